@@ -1,0 +1,82 @@
+// One open database file: a SQLite connection shared by every data control that names the same path.
+// Statements are written in the windows' own SQL dialect and translated here before SQLite reads them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+
+// A database failure: the message is what the user is shown.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), text(message) {}
+    QString text;
+};
+
+class Database {
+public:
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // The open connection to the file at path, opened on first use. Throws DbError when the file is
+    // missing or is not a database.
+    static std::shared_ptr<Database> open(const QString &path);
+    // The same, from a connection text "Provider=...;Data Source=PATH[;...]": only the path matters.
+    static std::shared_ptr<Database> fromConnectionString(const QString &connectionString);
+    static QString pathFromConnectionString(const QString &connectionString);
+    // Closes the connection to one file (or to every file) once no record set uses it any more; a later
+    // open makes a new one. Needed before the file is copied, compacted or replaced.
+    static void close(const QString &path);
+    static void closeAll();
+
+    QString path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    // Runs one statement in the windows' dialect with bound parameters (? or :name placeholders). Returns
+    // the number of rows changed. Throws DbError.
+    int execute(const QString &sql, const QVariantList &params = {});
+    // Runs a statement exactly as SQLite reads it, without translation (schema work, pragmas).
+    void executeNative(const QString &sql);
+    // The first column of the first row of a query, or an invalid value when it returns no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Every row of a query, each as its list of values.
+    QList<QVariantList> rows(const QString &sql, const QVariantList &params = {});
+
+    // Column names of a table in their physical order; empty when there is no such table.
+    QStringList columnNames(const QString &table) const;
+    bool hasTable(const QString &name) const;
+    bool hasView(const QString &name) const;
+    qint64 lastInsertId() const;
+
+    // One user action: every write between begin and commit is kept, or none. Actions nest; only the
+    // outermost one commits. An action still open when its guard dies is rolled back.
+    class Action {
+    public:
+        explicit Action(std::shared_ptr<Database> db);
+        ~Action();
+        void commit();
+    private:
+        std::shared_ptr<Database> m_db;
+        QString m_name;
+        bool m_done = false;
+    };
+    bool inAction() const { return m_actionDepth > 0; }
+
+private:
+    explicit Database(const QString &path, sqlite3 *db);
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    int m_actionDepth = 0;
+    friend class Action;
+};
+
+// Binds a value to a prepared statement parameter (1-based), as SQLite stores our kinds.
+struct sqlite3_stmt;
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+// Reads column i of the current row of a stepped statement.
+QVariant columnValue(sqlite3_stmt *stmt, int i);

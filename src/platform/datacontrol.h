@@ -1,0 +1,72 @@
+// The data control every window keeps for each of its lists and records (the members named Adodc...):
+// a connection text, a record source, and the record set that Refresh opens. Boxes, labels, check boxes and
+// combo boxes are bound to its columns: every move shows the current row and raises the box's change
+// handler, and what is typed (or set from code) goes into the current row.
+#pragma once
+
+#include "recordset.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+class QWidget;
+class QLineEdit;
+class QLabel;
+class QCheckBox;
+class QComboBox;
+
+class DataControl : public QObject {
+    Q_OBJECT
+public:
+    explicit DataControl(QObject *parent = nullptr);
+    ~DataControl() override;
+
+    QString ConnectionString() const { return m_connection; }
+    void setConnectionString(const QString &text) { m_connection = text; }
+    QString RecordSource() const { return m_source; }
+    // The query, with bound parameters for every value that comes from what a user typed.
+    void setRecordSource(const QString &sql, const QVariantList &params = {});
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+
+    // Opens the record source again. A control without a record source yields no record set (grids bound
+    // to it show nothing). Throws DbError.
+    void Refresh();
+    // The open record set, or nullptr before the first Refresh (and after Close).
+    Recordset *recordset() const { return m_recordset.get(); }
+    // Closes the record set; a control that was never opened is simply skipped.
+    void Close();
+
+    // Bindings. The field is a column name of the record source.
+    void bind(QLineEdit *box, const QString &field);
+    void bind(QLabel *label, const QString &field);
+    void bind(QCheckBox *box, const QString &field);
+    void bind(QComboBox *box, const QString &field);
+    void unbindAll();
+
+    // Shows the current row in every bound control (also called after any move of the record set).
+    void showCurrent();
+
+signals:
+    // A new record set was opened by Refresh (or the old one closed): bound grids reload.
+    void recordsetChanged();
+    // The current row moved or was reloaded.
+    void currentChanged();
+
+private:
+    struct Binding {
+        QPointer<QWidget> widget;
+        QString field;
+    };
+    void attach(Recordset *rs);
+    void writeBack(QWidget *widget, const QString &field, const QVariant &text);
+    QList<Binding> m_bindings;
+    QString m_connection;
+    QString m_source;
+    QVariantList m_params;
+    bool m_enabled = true;
+    bool m_showing = false;
+    std::unique_ptr<Recordset> m_recordset;
+};

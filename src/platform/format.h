@@ -1,0 +1,44 @@
+// Numbers, money and dates as the windows show and read them: Spanish decimal comma, point grouping,
+// "dd/mm/yyyy" in boxes; the grid's own "m/d/yyyy" and decimal point; ISO text in the database file.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace fmt {
+
+// "#,##0.00": 1234.5 -> "1.234,50", -0.5 -> "-0,50". Rounded half away from zero.
+QString money(double value);
+// A VB-style Format(value, pattern) for the numeric patterns the windows use ("#,##0.00", "0.00", "0000", "#0.00",
+// "00") and date patterns ("dd/mm/yyyy", "hh:mm" ...).
+QString format(const QVariant &value, const QString &pattern);
+// Plain number text with a decimal comma and no grouping: 185.6 -> "185,6", 3.0 -> "3".
+QString plainNumber(double value);
+// The same with a decimal point, as the grid shows numbers: 185.6 -> "185.6".
+QString gridNumber(double value);
+
+// VB's Val: the leading number of a text, reading a point as the decimal separator and stopping at the
+// first character that cannot continue it; blanks are skipped; "" -> 0.
+double val(const QString &text);
+// A number typed in Spanish form: "185,6", "1.234,50", "-3", "12.5" (a lone point with decimals after it
+// reads as a decimal point). nullopt when the text is not a number.
+std::optional<double> parseNumber(const QString &typed);
+
+// Dates. ISO "yyyy-MM-dd" (optionally " HH:mm:ss") is the stored form.
+std::optional<QDate> parseIsoDate(const QString &iso);
+QString isoDate(const QDate &date);
+QString isoDateTime(const QDateTime &dateTime);
+// A date typed as "d/m/yyyy" or "dd/mm/yy" (two-digit years as the original engine read them: 00-29 -> 20xx,
+// 30-99 -> 19xx). nullopt when not a valid date.
+std::optional<QDate> parseSpanishDate(const QString &typed);
+// Box text "dd/mm/yyyy" and grid text "m/d/yyyy".
+QString boxDate(const QDate &date);
+QString gridDate(const QDate &date);
+
+// Round to 4 decimals, as money is stored.
+double roundMoney(double value);
+
+}  // namespace fmt

@@ -1,0 +1,105 @@
+// A record set: the rows of one query held in memory with a current row, in the manner the windows expect
+// of it (positions from 1, a pending new row, edits written back to the base table of each column).
+#pragma once
+
+#include "database.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+// What a column holds, taken from its declared type in the schema.
+enum class ColumnKind { Counter, Whole, Number, Money, AmountText, Text, Date, DateTime, YesNo, Other };
+
+struct ColumnInfo {
+    QString name;     // the name the query gives the column
+    QString table;    // base table, empty for computed columns
+    QString origin;   // base column name in that table
+    ColumnKind kind = ColumnKind::Other;
+    bool rowKey = false;  // the table's counter (its rowid)
+};
+
+class Recordset : public QObject {
+    Q_OBJECT
+public:
+    enum EditMode { EditNone, EditInProgress, EditAdd };
+    enum FindStart { FromCurrent, FromFirst };
+
+    // Runs the query now. Throws DbError.
+    Recordset(std::shared_ptr<Database> db, const QString &sql, const QVariantList &params = {},
+              QObject *parent = nullptr);
+    ~Recordset() override;
+
+    std::shared_ptr<Database> database() const { return m_db; }
+    QString source() const { return m_sql; }
+
+    // Shape.
+    int fieldCount() const { return m_columns.size(); }
+    const ColumnInfo &column(int i) const { return m_columns.at(i); }
+    int fieldIndex(const QString &name) const;  // case-insensitive; -1 when absent
+    QString fieldName(int i) const { return m_columns.at(i).name; }
+
+    // Position. Positions count from 1; BOF and EOF stand before the first and after the last row.
+    int RecordCount() const { return m_rows.size(); }
+    bool Eof() const;
+    bool Bof() const;
+    bool hasCurrent() const { return !Eof() && !Bof(); }
+    int AbsolutePosition() const;
+    void setAbsolutePosition(int position);
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+
+    // Values of the current row (the pending row while adding). Throw DbError with no current row.
+    QVariant Fields(int i) const;
+    QVariant Fields(const QString &name) const;
+    void setField(int i, const QVariant &value);
+    void setField(const QString &name, const QVariant &value);
+    // Stores a value typed in Spanish form, converted by the column's kind ("185,6", "1.234,50", "d/m/yyyy";
+    // empty text becomes NULL).
+    void setFieldText(int i, const QString &typed);
+    // A value of any row, by position from 1 (the grid reads through this).
+    QVariant value(int position, int field) const;
+
+    // Editing.
+    EditMode editMode() const { return m_mode; }
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    // Runs the query again; the first row becomes current.
+    void Requery();
+    // Makes current the first row from the current (or the first) row on that meets a criterion such as
+    // "Id_Cli = 5" or "Codigo = '0001'". No match leaves EOF.
+    bool Find(const QString &criteria, FindStart start = FromCurrent);
+    void Close();
+    bool isOpen() const { return m_open; }
+
+signals:
+    // The current row changed, or its values were reloaded (move, refresh, AddNew, CancelUpdate, Find).
+    void currentChanged();
+    // Rows were added, removed or reloaded.
+    void rowsChanged();
+
+private:
+    void load();
+    void moveTo(int index);
+    void commitPendingBeforeMove();
+    QVariant &cell(int field);
+    const QVariantList &currentRow() const;
+    void writeRow(const QVariantList &before, QVariantList &after, bool inserting);
+
+    std::shared_ptr<Database> m_db;
+    QString m_sql;
+    QString m_translated;
+    QVariantList m_params;
+    QVector<ColumnInfo> m_columns;
+    QVector<QVariantList> m_rows;
+    int m_index = 0;           // 0-based index of the current row; -1 BOF, size() EOF
+    EditMode m_mode = EditNone;
+    QVariantList m_pending;    // the row being added or the edited copy of the current row
+    int m_indexBeforeAdd = -1;
+    bool m_open = false;
+};
