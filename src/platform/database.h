@@ -33,6 +33,7 @@ public:
     // open makes a new one. Needed before the file is copied, compacted or replaced.
     static void close(const QString &path);
     static void closeAll();
+    static QList<std::shared_ptr<Database>> openDatabases();
 
     QString path() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
@@ -40,6 +41,8 @@ public:
     // Runs one statement in the windows' dialect with bound parameters (? or :name placeholders). Returns
     // the number of rows changed. Throws DbError.
     int execute(const QString &sql, const QVariantList &params = {});
+    // The same for a statement already in SQLite's form.
+    int executeTranslated(const QString &sql, const QVariantList &params = {});
     // Runs a statement exactly as SQLite reads it, without translation (schema work, pragmas).
     void executeNative(const QString &sql);
     // The first column of the first row of a query, or an invalid value when it returns no row.
@@ -69,10 +72,32 @@ public:
 
 private:
     explicit Database(const QString &path, sqlite3 *db);
+    void beginUserAction();
+    void endUserAction(bool keep);
     QString m_path;
+    QString m_connectionName;
     sqlite3 *m_db = nullptr;
     int m_actionDepth = 0;
+    bool m_inUserAction = false;
     friend class Action;
+    friend class UserAction;
+};
+
+// One user action across every open file (a handler run from a window): every write made while it is open
+// is kept together, or none is. Actions nest; only the outermost one commits. A guard that dies without
+// commit() rolls back.
+class UserAction {
+public:
+    UserAction();
+    ~UserAction();
+    void commit();
+    UserAction(const UserAction &) = delete;
+    UserAction &operator=(const UserAction &) = delete;
+    static bool active();
+    // Keeps what the open action has written so far and goes on in a fresh one (before a file is copied).
+    static void settle();
+private:
+    bool m_done = false;
 };
 
 // Binds a value to a prepared statement parameter (1-based), as SQLite stores our kinds.

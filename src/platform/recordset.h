@@ -87,9 +87,11 @@ private:
     void load();
     void moveTo(int index);
     void commitPendingBeforeMove();
-    QVariant &cell(int field);
-    const QVariantList &currentRow() const;
-    void writeRow(const QVariantList &before, QVariantList &after, bool inserting);
+    void beginEdit();
+    int checkedCurrent() const;
+    void writeRow(int index);
+    QString locator(const QString &table, const QVariantList &original, QVariantList &params) const;
+    QStringList baseTables() const;
 
     std::shared_ptr<Database> m_db;
     QString m_sql;
@@ -97,9 +99,10 @@ private:
     QVariantList m_params;
     QVector<ColumnInfo> m_columns;
     QVector<QVariantList> m_rows;
-    int m_index = 0;           // 0-based index of the current row; -1 BOF, size() EOF
+    int m_index = -1;          // 0-based index of the current row; -1 BOF, size() EOF
+    bool m_onDeleted = false;  // the current row was deleted: it stands just before m_index until a move
     EditMode m_mode = EditNone;
-    QVariantList m_pending;    // the row being added or the edited copy of the current row
+    QVariantList m_original;   // the stored values of the row being edited
     int m_indexBeforeAdd = -1;
     bool m_open = false;
 };

@@ -1,0 +1,555 @@
+#include "recordset.h"
+
+#include "format.h"
+#include "jetsql.h"
+#include "valuetext.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace {
+
+struct Statement {
+    sqlite3_stmt *stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+QString quoted(const QString &identifier)
+{
+    QString id = identifier;
+    id.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + id + QLatin1Char('"');
+}
+
+}  // namespace
+
+Recordset::Recordset(std::shared_ptr<Database> db, const QString &sql, const QVariantList &params, QObject *parent)
+    : QObject(parent), m_db(std::move(db)), m_sql(sql), m_params(params)
+{
+    m_translated = jetsql::translate(sql);
+    load();
+}
+
+Recordset::~Recordset() = default;
+
+void Recordset::load()
+{
+    sqlite3 *h = m_db->handle();
+    Statement st;
+    const QByteArray utf8 = m_translated.toUtf8();
+    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    if (sqlite3_bind_parameter_count(st.stmt) != m_params.size())
+        throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2")
+                          .arg(sqlite3_bind_parameter_count(st.stmt))
+                          .arg(m_params.size()));
+    for (int i = 0; i < m_params.size(); ++i)
+        bindValue(st.stmt, i + 1, m_params.at(i));
+
+    const int n = sqlite3_column_count(st.stmt);
+    QVector<ColumnInfo> columns(n);
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo &c = columns[i];
+        c.name = QString::fromUtf8(sqlite3_column_name(st.stmt, i));
+        const char *table = sqlite3_column_table_name(st.stmt, i);
+        const char *origin = sqlite3_column_origin_name(st.stmt, i);
+        if (table && origin) {
+            c.table = QString::fromUtf8(table);
+            c.origin = QString::fromUtf8(origin);
+            const char *declared = nullptr;
+            const char *collation = nullptr;
+            int notNull = 0, primaryKey = 0, autoIncrement = 0;
+            if (sqlite3_table_column_metadata(h, sqlite3_column_database_name(st.stmt, i), table, origin, &declared,
+                                              &collation, &notNull, &primaryKey, &autoIncrement)
+                == SQLITE_OK) {
+                c.kind = valuetext::kindFromDeclaredType(QString::fromUtf8(declared ? declared : ""));
+                if (primaryKey && c.kind == ColumnKind::Whole) {
+                    c.kind = ColumnKind::Counter;
+                    c.rowKey = true;
+                }
+            }
+        } else {
+            const char *declared = sqlite3_column_decltype(st.stmt, i);
+            c.kind = valuetext::kindFromDeclaredType(QString::fromUtf8(declared ? declared : ""));
+        }
+    }
+
+    QVector<QVariantList> rows;
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(columnValue(st.stmt, i));
+        rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+
+    m_columns = std::move(columns);
+    m_rows = std::move(rows);
+    m_index = m_rows.isEmpty() ? 0 : 0;  // the first row, or EOF (and BOF) when there is none
+    m_onDeleted = false;
+    m_mode = EditNone;
+    m_original.clear();
+    m_open = true;
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    // A qualified name "Table.Column" finds the column by its origin.
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString table = name.left(dot), column = name.mid(dot + 1);
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const ColumnInfo &c = m_columns.at(i);
+            if (c.table.compare(table, Qt::CaseInsensitive) == 0 && c.origin.compare(column, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+bool Recordset::Eof() const
+{
+    if (m_rows.isEmpty())
+        return true;
+    return !m_onDeleted && m_index >= m_rows.size();
+}
+
+bool Recordset::Bof() const
+{
+    if (m_rows.isEmpty())
+        return true;
+    return !m_onDeleted && m_index < 0;
+}
+
+int Recordset::AbsolutePosition() const
+{
+    if (!hasCurrent())
+        return -1;
+    return m_index + 1;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    if (position < 1 || position > m_rows.size())
+        throw DbError(QStringLiteral("La posición %1 está fuera del conjunto de registros").arg(position));
+    commitPendingBeforeMove();
+    moveTo(position - 1);
+}
+
+void Recordset::moveTo(int index)
+{
+    m_onDeleted = false;
+    m_index = index;
+    emit currentChanged();
+}
+
+void Recordset::commitPendingBeforeMove()
+{
+    if (m_mode != EditNone)
+        Update();
+}
+
+void Recordset::MoveFirst()
+{
+    commitPendingBeforeMove();
+    moveTo(m_rows.isEmpty() ? 0 : 0);
+}
+
+void Recordset::MoveLast()
+{
+    commitPendingBeforeMove();
+    moveTo(m_rows.isEmpty() ? 0 : m_rows.size() - 1);
+}
+
+void Recordset::MoveNext()
+{
+    commitPendingBeforeMove();
+    if (Eof())
+        throw DbError(QStringLiteral("No hay registro siguiente: el conjunto de registros está al final"));
+    moveTo(m_onDeleted ? m_index : m_index + 1);
+}
+
+void Recordset::MovePrevious()
+{
+    commitPendingBeforeMove();
+    if (Bof())
+        throw DbError(QStringLiteral("No hay registro anterior: el conjunto de registros está al principio"));
+    moveTo(m_index - 1);
+}
+
+int Recordset::checkedCurrent() const
+{
+    if (!m_open)
+        throw DbError(QStringLiteral("El conjunto de registros está cerrado"));
+    if (m_onDeleted)
+        throw DbError(QStringLiteral("El registro actual se ha eliminado"));
+    if (!hasCurrent())
+        throw DbError(QStringLiteral("No hay registro actual"));
+    return m_index;
+}
+
+QVariant Recordset::Fields(int i) const
+{
+    const int row = checkedCurrent();
+    if (i < 0 || i >= m_columns.size())
+        throw DbError(QStringLiteral("No existe el campo %1").arg(i));
+    return m_rows.at(row).at(i);
+}
+
+QVariant Recordset::Fields(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("No existe el campo %1").arg(name));
+    return Fields(i);
+}
+
+QVariant Recordset::value(int position, int field) const
+{
+    if (position < 1 || position > m_rows.size() || field < 0 || field >= m_columns.size())
+        return QVariant();
+    return m_rows.at(position - 1).at(field);
+}
+
+void Recordset::beginEdit()
+{
+    if (m_mode == EditNone) {
+        m_original = m_rows.at(m_index);
+        m_mode = EditInProgress;
+    }
+}
+
+void Recordset::setField(int i, const QVariant &value)
+{
+    const int row = checkedCurrent();
+    if (i < 0 || i >= m_columns.size())
+        throw DbError(QStringLiteral("No existe el campo %1").arg(i));
+    const ColumnInfo &c = m_columns.at(i);
+    if (c.table.isEmpty())
+        throw DbError(QStringLiteral("El campo %1 no se puede modificar").arg(c.name));
+    if (c.rowKey && m_mode != EditAdd)
+        throw DbError(QStringLiteral("El campo %1 lo asigna la base de datos").arg(c.name));
+    beginEdit();
+    m_rows[row][i] = valuetext::forStorage(value, c.kind);
+}
+
+void Recordset::setField(const QString &name, const QVariant &value)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("No existe el campo %1").arg(name));
+    setField(i, value);
+}
+
+void Recordset::setFieldText(int i, const QString &typed)
+{
+    if (i < 0 || i >= m_columns.size())
+        throw DbError(QStringLiteral("No existe el campo %1").arg(i));
+    setField(i, valuetext::fromTyped(typed, m_columns.at(i).kind));
+}
+
+void Recordset::AddNew()
+{
+    if (!m_open)
+        throw DbError(QStringLiteral("El conjunto de registros está cerrado"));
+    commitPendingBeforeMove();
+    m_indexBeforeAdd = hasCurrent() ? m_index : -2;
+    QVariantList row;
+    row.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        row.append(QVariant());
+    m_rows.append(row);
+    m_original = row;
+    m_mode = EditAdd;
+    m_onDeleted = false;
+    m_index = m_rows.size() - 1;
+    emit rowsChanged();
+    emit currentChanged();
+}
+
+QStringList Recordset::baseTables() const
+{
+    QStringList tables;
+    for (const ColumnInfo &c : m_columns) {
+        if (!c.table.isEmpty() && !tables.contains(c.table, Qt::CaseInsensitive))
+            tables.append(c.table);
+    }
+    return tables;
+}
+
+// The WHERE text that finds the stored row of a table: its counter when the record set holds it, else every
+// stored value of that table's columns (the first such row only).
+QString Recordset::locator(const QString &table, const QVariantList &original, QVariantList &params) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const ColumnInfo &c = m_columns.at(i);
+        if (c.rowKey && c.table.compare(table, Qt::CaseInsensitive) == 0 && original.at(i).isValid()
+            && !original.at(i).isNull()) {
+            params.append(original.at(i));
+            return quoted(c.origin) + QStringLiteral(" = ?");
+        }
+    }
+    QStringList terms;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const ColumnInfo &c = m_columns.at(i);
+        if (c.table.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        terms.append(quoted(c.origin) + QStringLiteral(" IS ?"));
+        params.append(original.at(i));
+    }
+    if (terms.isEmpty())
+        throw DbError(QStringLiteral("No se puede localizar el registro de %1").arg(table));
+    return QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)").arg(quoted(table), terms.join(QLatin1String(" AND ")));
+}
+
+void Recordset::writeRow(int index)
+{
+    QVariantList &row = m_rows[index];
+    const bool inserting = m_mode == EditAdd;
+    for (const QString &table : baseTables()) {
+        QStringList names;
+        QVariantList values;
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const ColumnInfo &c = m_columns.at(i);
+            if (c.table.compare(table, Qt::CaseInsensitive) != 0 || c.rowKey)
+                continue;
+            const QVariant &now = row.at(i);
+            const QVariant &before = m_original.at(i);
+            const bool same = (now.isNull() && before.isNull()) || (!now.isNull() && !before.isNull() && now == before);
+            if (inserting ? now.isNull() : same)
+                continue;
+            names.append(quoted(c.origin));
+            values.append(now);
+        }
+        if (inserting) {
+            // A joined table without typed values gets no row of its own.
+            if (names.isEmpty() && table.compare(m_columns.value(0).table, Qt::CaseInsensitive) != 0
+                && baseTables().size() > 1)
+                continue;
+            QStringList marks;
+            for (int k = 0; k < names.size(); ++k)
+                marks.append(QStringLiteral("?"));
+            const QString sql = names.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(table), names.join(QLatin1Char(',')),
+                                                                        marks.join(QLatin1Char(',')));
+            m_db->executeTranslated(sql, values);
+            // Read back what the database gave the row: its counter and the columns' defaults.
+            const qint64 rowid = m_db->lastInsertId();
+            QStringList selected;
+            QList<int> fields;
+            for (int i = 0; i < m_columns.size(); ++i) {
+                if (m_columns.at(i).table.compare(table, Qt::CaseInsensitive) == 0) {
+                    selected.append(quoted(m_columns.at(i).origin));
+                    fields.append(i);
+                }
+            }
+            Statement st;
+            const QByteArray q = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                     .arg(selected.join(QLatin1Char(',')), quoted(table))
+                                     .toUtf8();
+            if (sqlite3_prepare_v2(m_db->handle(), q.constData(), -1, &st.stmt, nullptr) == SQLITE_OK) {
+                sqlite3_bind_int64(st.stmt, 1, rowid);
+                if (sqlite3_step(st.stmt) == SQLITE_ROW) {
+                    for (int k = 0; k < fields.size(); ++k)
+                        row[fields.at(k)] = columnValue(st.stmt, k);
+                }
+            }
+        } else {
+            if (names.isEmpty())
+                continue;
+            QStringList sets;
+            for (const QString &n : names)
+                sets.append(n + QStringLiteral(" = ?"));
+            QVariantList params = values;
+            const QString where = locator(table, m_original, params);
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(table), sets.join(QLatin1Char(',')), where);
+            if (m_db->executeTranslated(sql, params) == 0)
+                throw DbError(QStringLiteral("No se encuentra el registro que se quiere modificar: "
+                                             "otro proceso lo ha cambiado o eliminado"));
+        }
+    }
+}
+
+void Recordset::Update()
+{
+    if (m_mode == EditNone)
+        return;
+    writeRow(m_index);
+    m_mode = EditNone;
+    m_original.clear();
+    emit currentChanged();
+}
+
+void Recordset::CancelUpdate()
+{
+    if (m_mode == EditAdd) {
+        m_rows.removeAt(m_index);
+        m_mode = EditNone;
+        m_original.clear();
+        if (m_indexBeforeAdd >= 0 && m_indexBeforeAdd < m_rows.size())
+            m_index = m_indexBeforeAdd;
+        else
+            m_index = m_rows.isEmpty() ? 0 : 0;
+        emit rowsChanged();
+        emit currentChanged();
+    } else if (m_mode == EditInProgress) {
+        m_rows[m_index] = m_original;
+        m_mode = EditNone;
+        m_original.clear();
+        emit currentChanged();
+    }
+}
+
+void Recordset::Delete()
+{
+    if (m_mode == EditAdd) {
+        CancelUpdate();
+        return;
+    }
+    const int row = checkedCurrent();
+    const QVariantList stored = m_mode == EditInProgress ? m_original : m_rows.at(row);
+    const QStringList tables = baseTables();
+    if (tables.isEmpty())
+        throw DbError(QStringLiteral("Este conjunto de registros no se puede modificar"));
+    // The row belongs to the table of the first updatable column.
+    QString table = tables.first();
+    QVariantList params;
+    const QString where = locator(table, stored, params);
+    m_db->executeTranslated(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(table), where), params);
+    m_mode = EditNone;
+    m_original.clear();
+    m_rows.removeAt(row);
+    m_index = row;
+    m_onDeleted = true;
+    emit rowsChanged();
+    emit currentChanged();
+}
+
+void Recordset::Requery()
+{
+    if (m_mode != EditNone)
+        Update();
+    load();
+    emit rowsChanged();
+    emit currentChanged();
+}
+
+namespace {
+
+struct Criterion {
+    QString field;
+    QString op;
+    QVariant value;
+    bool valid = false;
+};
+
+Criterion parseCriterion(const QString &criteria)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*\[?([^\]\s=<>!]+)\]?\s*(<=|>=|<>|=|<|>|\blike\b)\s*(.*?)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    Criterion c;
+    const auto m = re.match(criteria);
+    if (!m.hasMatch())
+        return c;
+    c.field = m.captured(1);
+    c.op = m.captured(2).toLower();
+    QString v = m.captured(3);
+    if (v.size() >= 2 && (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))) {
+        c.value = v.mid(1, v.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    } else if (v.size() >= 2 && v.startsWith(QLatin1Char('#')) && v.endsWith(QLatin1Char('#'))) {
+        const QStringList parts = v.mid(1, v.size() - 2).split(QLatin1Char('/'));
+        if (parts.size() == 3) {
+            const QDate d(parts[2].toInt(), parts[0].toInt(), parts[1].toInt());
+            c.value = fmt::isoDate(d);
+        }
+    } else if (!v.isEmpty()) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        c.value = ok ? QVariant(d) : QVariant(v);
+    } else {
+        return c;
+    }
+    c.valid = true;
+    return c;
+}
+
+bool likeMatch(const QString &text, const QString &pattern)
+{
+    QString rx = QRegularExpression::escape(pattern);
+    rx.replace(QLatin1String("%"), QLatin1String(".*")).replace(QLatin1String("\\*"), QLatin1String(".*"));
+    rx.replace(QLatin1String("_"), QLatin1String(".")).replace(QLatin1String("\\?"), QLatin1String("."));
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption)
+        .match(text)
+        .hasMatch();
+}
+
+bool meets(const QVariant &stored, const Criterion &c)
+{
+    if (c.op == QLatin1String("like"))
+        return !stored.isNull() && likeMatch(stored.toString(), c.value.toString());
+    if (stored.isNull())
+        return false;
+    int cmp;
+    bool okStored = false;
+    const double a = stored.toDouble(&okStored);
+    if (c.value.typeId() == QMetaType::Double && okStored) {
+        const double b = c.value.toDouble();
+        cmp = a < b ? -1 : (a > b ? 1 : 0);
+    } else {
+        cmp = stored.toString().compare(c.value.toString(), Qt::CaseInsensitive);
+        if (c.value.typeId() == QMetaType::Double && !okStored)
+            cmp = 1;  // a text never equals a number
+    }
+    if (c.op == QLatin1String("="))
+        return cmp == 0;
+    if (c.op == QLatin1String("<>"))
+        return cmp != 0;
+    if (c.op == QLatin1String("<"))
+        return cmp < 0;
+    if (c.op == QLatin1String(">"))
+        return cmp > 0;
+    if (c.op == QLatin1String("<="))
+        return cmp <= 0;
+    return cmp >= 0;
+}
+
+}  // namespace
+
+bool Recordset::Find(const QString &criteria, FindStart start)
+{
+    const Criterion c = parseCriterion(criteria);
+    if (!c.valid)
+        throw DbError(QStringLiteral("Criterio de búsqueda no válido: %1").arg(criteria));
+    const int field = fieldIndex(c.field);
+    if (field < 0)
+        throw DbError(QStringLiteral("No existe el campo %1").arg(c.field));
+    commitPendingBeforeMove();
+    int from = start == FromFirst ? 0 : (m_index < 0 ? 0 : m_index);
+    for (int r = from; r < m_rows.size(); ++r) {
+        if (meets(m_rows.at(r).at(field), c)) {
+            moveTo(r);
+            return true;
+        }
+    }
+    moveTo(m_rows.size());
+    return false;
+}
+
+void Recordset::Close()
+{
+    m_open = false;
+    m_rows.clear();
+    m_mode = EditNone;
+    m_original.clear();
+    m_index = 0;
+    emit rowsChanged();
+}

@@ -1,0 +1,165 @@
+#include "valuetext.h"
+
+#include "format.h"
+
+#include <cmath>
+
+namespace valuetext {
+
+ColumnKind kindFromDeclaredType(const QString &declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("AMOUNTTEXT")))
+        return ColumnKind::AmountText;
+    if (t.contains(QLatin1String("MONEY")) || t.contains(QLatin1String("CURRENCY")))
+        return ColumnKind::Money;
+    if (t.contains(QLatin1String("DATETIME")))
+        return ColumnKind::DateTime;
+    if (t.contains(QLatin1String("DATE")))
+        return ColumnKind::Date;
+    if (t.contains(QLatin1String("YESNO")) || t.contains(QLatin1String("BOOL")))
+        return ColumnKind::YesNo;
+    if (t.contains(QLatin1String("INT")))
+        return ColumnKind::Whole;
+    if (t.contains(QLatin1String("DOUBLE")) || t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOAT"))
+        || t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")))
+        return ColumnKind::Number;
+    if (t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CHAR")))
+        return ColumnKind::Text;
+    return ColumnKind::Other;
+}
+
+static bool isNumber(const QVariant &v)
+{
+    const int id = v.typeId();
+    return id == QMetaType::Double || id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Float;
+}
+
+static QString dateText(const QVariant &value, bool grid)
+{
+    const QString text = value.toString();
+    const auto date = fmt::parseIsoDate(text);
+    if (!date)
+        return text;
+    QString shown = grid ? fmt::gridDate(*date) : fmt::boxDate(*date);
+    // A stored time other than midnight is shown after the date.
+    if (text.size() > 10) {
+        const QString time = text.mid(11, 8);
+        if (!time.isEmpty() && time != QLatin1String("00:00:00"))
+            shown += QLatin1Char(' ') + time;
+    }
+    return shown;
+}
+
+QString boxText(const QVariant &value, ColumnKind kind)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (kind) {
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+        return dateText(value, false);
+    case ColumnKind::YesNo:
+        return value.toLongLong() != 0 ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+    default:
+        if (isNumber(value))
+            return fmt::plainNumber(value.toDouble());
+        return value.toString();
+    }
+}
+
+QString gridText(const QVariant &value, ColumnKind kind)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (kind) {
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+        return dateText(value, true);
+    case ColumnKind::YesNo:
+        return value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        if (isNumber(value))
+            return fmt::gridNumber(value.toDouble());
+        return value.toString();
+    }
+}
+
+QVariant fromTyped(const QString &typed, ColumnKind kind)
+{
+    if (typed.isEmpty())
+        return QVariant();
+    switch (kind) {
+    case ColumnKind::Counter:
+    case ColumnKind::Whole: {
+        const auto n = fmt::parseNumber(typed);
+        if (!n)
+            return typed;
+        return QVariant(qlonglong(std::llround(*n)));
+    }
+    case ColumnKind::Number:
+    case ColumnKind::Money: {
+        const auto n = fmt::parseNumber(typed);
+        if (!n)
+            return typed;
+        return forStorage(*n, kind);
+    }
+    case ColumnKind::Date:
+    case ColumnKind::DateTime: {
+        if (fmt::parseIsoDate(typed))
+            return typed;
+        const QString datePart = typed.section(QLatin1Char(' '), 0, 0);
+        const auto d = fmt::parseSpanishDate(datePart);
+        if (!d)
+            return typed;
+        QString iso = fmt::isoDate(*d);
+        const QString timePart = typed.section(QLatin1Char(' '), 1).trimmed();
+        if (kind == ColumnKind::DateTime && !timePart.isEmpty())
+            iso += QLatin1Char(' ') + timePart;
+        return iso;
+    }
+    case ColumnKind::YesNo: {
+        const QString t = typed.trimmed().toLower();
+        if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("falso") || t == QLatin1String("no"))
+            return QVariant(qlonglong(0));
+        return QVariant(qlonglong(1));
+    }
+    default:
+        return typed;
+    }
+}
+
+QVariant forStorage(const QVariant &value, ColumnKind kind)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (kind) {
+    case ColumnKind::Money:
+        if (isNumber(value))
+            return fmt::roundMoney(value.toDouble());
+        break;
+    case ColumnKind::Date:
+        if (value.typeId() == QMetaType::QDate)
+            return fmt::isoDate(value.toDate());
+        if (value.typeId() == QMetaType::QDateTime)
+            return fmt::isoDate(value.toDateTime().date());
+        break;
+    case ColumnKind::DateTime:
+        if (value.typeId() == QMetaType::QDate)
+            return fmt::isoDate(value.toDate());
+        if (value.typeId() == QMetaType::QDateTime)
+            return fmt::isoDateTime(value.toDateTime());
+        break;
+    case ColumnKind::YesNo:
+        if (value.typeId() == QMetaType::Bool)
+            return QVariant(qlonglong(value.toBool() ? 1 : 0));
+        if (isNumber(value))
+            return QVariant(qlonglong(value.toDouble() != 0 ? 1 : 0));
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+}  // namespace valuetext

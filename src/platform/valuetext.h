@@ -1,0 +1,23 @@
+// How a stored value reads on screen, and how typed text becomes a stored value, by the column's kind.
+#pragma once
+
+#include "recordset.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace valuetext {
+
+ColumnKind kindFromDeclaredType(const QString &declared);
+// What a bound box shows: dates "dd/mm/yyyy", numbers in plain Spanish form ("185,6").
+QString boxText(const QVariant &value, ColumnKind kind);
+// What a bound grid shows: dates "m/d/yyyy", numbers with a decimal point ("185.6").
+QString gridText(const QVariant &value, ColumnKind kind);
+// Typed Spanish text as the value to store; empty text is NULL. Text that does not read as the column's kind
+// is stored as typed.
+QVariant fromTyped(const QString &typed, ColumnKind kind);
+// A value about to be written, normalised for its kind (money rounded to 4 decimals, dates as ISO text,
+// yes/no as 1/0).
+QVariant forStorage(const QVariant &value, ColumnKind kind);
+
+}  // namespace valuetext

@@ -1,0 +1,322 @@
+// The record set and the data control on a real SQLite file: positions, the pending new row, cancel, find,
+// delete, writes through joins, bound boxes and one user action's writes kept together.
+#include "datacontrol.h"
+#include "database.h"
+#include "recordset.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestRecordset : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<Database> db;
+
+    std::unique_ptr<Recordset> open(const QString &sql, const QVariantList &params = {})
+    {
+        return std::make_unique<Recordset>(db, sql, params);
+    }
+
+private slots:
+    void init()
+    {
+        Database::closeAll();
+        path = dir.filePath(QStringLiteral("prueba.tvx"));
+        QFile::remove(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        db = Database::open(path);
+        db->executeNative(QStringLiteral(
+            "CREATE TABLE Clientes (Id_Cli INTEGER PRIMARY KEY AUTOINCREMENT, Codigo TEXT COLLATE NOCASE,"
+            " Nombre TEXT COLLATE NOCASE, Alta DATE, Descuento INTEGER, Saldo MONEY, Moroso YESNO DEFAULT 0);"
+            "CREATE TABLE Vehiculos (Id_Veh INTEGER PRIMARY KEY AUTOINCREMENT, Id_Cli INTEGER, Matricula TEXT COLLATE NOCASE);"
+            "CREATE TABLE Departamentos (Departamento TEXT COLLATE NOCASE, Precio MONEY);"
+            "INSERT INTO Clientes (Codigo, Nombre, Alta, Descuento, Saldo) VALUES"
+            " ('0001','ANA','2024-01-31',5,10.5), ('0002','LUIS','2024-02-01',0,0), ('0004','PEDRO',NULL,NULL,NULL);"
+            "INSERT INTO Vehiculos (Id_Cli, Matricula) VALUES (1,'1234-BCD'), (2,'5678-FGH');"
+            "INSERT INTO Departamentos VALUES ('MECANICA', 30), ('CHAPA', 28), ('MECANICA', 30);"));
+    }
+
+    void cleanup()
+    {
+        db.reset();
+        Database::closeAll();
+    }
+
+    void positionsAndMoves()
+    {
+        auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
+        QCOMPARE(rs->RecordCount(), 3);
+        QCOMPARE(rs->fieldCount(), 7);
+        QCOMPARE(rs->AbsolutePosition(), 1);
+        QVERIFY(!rs->Bof() && !rs->Eof());
+        QCOMPARE(rs->Fields(1).toString(), QStringLiteral("0001"));
+        QCOMPARE(rs->Fields(QStringLiteral("nombre")).toString(), QStringLiteral("ANA"));
+        rs->MoveLast();
+        QCOMPARE(rs->AbsolutePosition(), 3);
+        rs->MoveNext();
+        QVERIFY(rs->Eof());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Fields(0));
+        rs->MoveFirst();
+        rs->MovePrevious();
+        QVERIFY(rs->Bof());
+        rs->setAbsolutePosition(2);
+        QCOMPARE(rs->Fields(QStringLiteral("Codigo")).toString(), QStringLiteral("0002"));
+        QCOMPARE(rs->column(0).kind, ColumnKind::Counter);
+        QCOMPARE(rs->column(3).kind, ColumnKind::Date);
+        QCOMPARE(rs->column(5).kind, ColumnKind::Money);
+    }
+
+    void emptyResultStandsAtBothEnds()
+    {
+        auto rs = open(QStringLiteral("select * from Clientes where Codigo = ?"), {QStringLiteral("9999")});
+        QCOMPARE(rs->RecordCount(), 0);
+        QVERIFY(rs->Eof() && rs->Bof());
+        QVERIFY(!rs->hasCurrent());
+        QCOMPARE(rs->AbsolutePosition(), -1);
+    }
+
+    void addNewIsPendingUntilUpdate()
+    {
+        auto rs = open(QStringLiteral("select * from Clientes"));
+        rs->MoveFirst();
+        rs->AddNew();
+        QCOMPARE(rs->editMode(), Recordset::EditAdd);
+        QCOMPARE(rs->RecordCount(), 4);
+        QVERIFY(rs->Fields(0).isNull());
+        rs->setFieldText(1, QStringLiteral("0003"));
+        rs->setFieldText(2, QStringLiteral("MARÍA"));
+        rs->setFieldText(3, QStringLiteral("5/3/2024"));
+        rs->setFieldText(5, QStringLiteral("1.234,56789"));
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), 3);
+        rs->Update();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), 4);
+        QCOMPARE(rs->Fields(0).toLongLong(), 4);  // the counter the database gave it
+        QCOMPARE(rs->Fields(QStringLiteral("Moroso")).toLongLong(), 0);  // the column's default, read back
+        const auto row = db->rows(QStringLiteral("select Alta, Saldo from Clientes where Codigo = '0003'")).value(0);
+        QCOMPARE(row.value(0).toString(), QStringLiteral("2024-03-05"));
+        QCOMPARE(row.value(1).toDouble(), 1234.5679);
+    }
+
+    void cancelUpdateRestoresTheRowBefore()
+    {
+        auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
+        rs->setAbsolutePosition(2);
+        rs->AddNew();
+        rs->setFieldText(2, QStringLiteral("NADIE"));
+        rs->CancelUpdate();
+        QCOMPARE(rs->RecordCount(), 3);
+        QCOMPARE(rs->AbsolutePosition(), 2);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), 3);
+
+        rs->setFieldText(2, QStringLiteral("CAMBIADO"));
+        QCOMPARE(rs->editMode(), Recordset::EditInProgress);
+        rs->CancelUpdate();
+        QCOMPARE(rs->Fields(2).toString(), QStringLiteral("LUIS"));
+        QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Codigo='0002'")).toString(), QStringLiteral("LUIS"));
+    }
+
+    void movingAwaySavesAPendingChange()
+    {
+        auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
+        rs->setFieldText(2, QStringLiteral("ANA MARÍA"));
+        rs->MoveNext();
+        QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Codigo='0001'")).toString(),
+                 QStringLiteral("ANA MARÍA"));
+    }
+
+    void find_data()
+    {
+        QTest::addColumn<QString>("criteria");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("position");  // -1: EOF
+        QTest::newRow("id") << "Id_Cli = 2" << int(Recordset::FromFirst) << 2;
+        QTest::newRow("glued id") << "Id_Cli =3" << int(Recordset::FromFirst) << 3;
+        QTest::newRow("text ignores case") << "Nombre = 'pedro'" << int(Recordset::FromFirst) << 3;
+        QTest::newRow("code text") << "Codigo='0001'" << int(Recordset::FromFirst) << 1;
+        QTest::newRow("forward from current") << "Codigo='0001'" << int(Recordset::FromCurrent) << -1;
+        QTest::newRow("no match") << "Id_Cli = 99" << int(Recordset::FromFirst) << -1;
+        QTest::newRow("like") << "Nombre LIKE 'LU%'" << int(Recordset::FromFirst) << 2;
+        QTest::newRow("date") << "Alta = #2/1/2024#" << int(Recordset::FromFirst) << 2;
+    }
+
+    void find()
+    {
+        QFETCH(QString, criteria);
+        QFETCH(int, start);
+        QFETCH(int, position);
+        auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
+        rs->setAbsolutePosition(2);
+        const bool found = rs->Find(criteria, Recordset::FindStart(start));
+        QCOMPARE(found, position > 0);
+        if (position > 0)
+            QCOMPARE(rs->AbsolutePosition(), position);
+        else
+            QVERIFY(rs->Eof());
+    }
+
+    void deleteRemovesOnlyThatRowAndKeepsMovesInStep()
+    {
+        auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
+        rs->setAbsolutePosition(2);
+        rs->Delete();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), 2);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt(), 2);
+        QVERIFY(!rs->Eof());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Fields(0));
+        rs->MoveNext();  // from the deleted row to the one that followed it
+        QCOMPARE(rs->Fields(1).toString(), QStringLiteral("0004"));
+    }
+
+    void tableWithoutCounterIsLocatedByItsValues()
+    {
+        auto rs = open(QStringLiteral("select * from Departamentos"));
+        rs->setAbsolutePosition(3);
+        rs->setFieldText(1, QStringLiteral("32,5"));
+        rs->Update();
+        // Only one of the two identical rows changes.
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Departamentos where Precio = 32.5")).toInt(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Departamentos where Precio = 30")).toInt(), 1);
+    }
+
+    void joinWritesGoToTheColumnsTable()
+    {
+        auto rs = open(QStringLiteral("select Vehiculos.Id_Veh, Vehiculos.Matricula, Clientes.Nombre AS Dueno,"
+                                      " Vehiculos.Id_Cli from Vehiculos inner join Clientes on Clientes.Id_Cli = Vehiculos.Id_Cli"
+                                      " order by Matricula"));
+        QCOMPARE(rs->column(2).table, QStringLiteral("Clientes"));
+        rs->setField(QStringLiteral("Matricula"), QStringLiteral("0000-XYZ"));
+        rs->setField(QStringLiteral("Dueno"), QStringLiteral("ANA B."));
+        rs->Update();
+        QCOMPARE(db->scalar(QStringLiteral("select Matricula from Vehiculos where Id_Veh = 1")).toString(), QStringLiteral("0000-XYZ"));
+        // Without the client's counter in the set, the client row is found by its shown values.
+        QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Id_Cli = 1")).toString(), QStringLiteral("ANA B."));
+        QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Id_Cli = 2")).toString(), QStringLiteral("LUIS"));
+    }
+
+    void computedColumnsAreReadOnly()
+    {
+        auto rs = open(QStringLiteral("select Codigo, Nombre || '!' AS Grito from Clientes"));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->setField(1, QStringLiteral("X")));
+    }
+
+    void requeryReadsAgain()
+    {
+        auto rs = open(QStringLiteral("select * from Clientes"));
+        db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0005', 'EVA')"));
+        QCOMPARE(rs->RecordCount(), 3);
+        rs->Requery();
+        QCOMPARE(rs->RecordCount(), 4);
+        QCOMPARE(rs->AbsolutePosition(), 1);
+    }
+
+    void badQueryAndMissingFileAreErrors()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, open(QStringLiteral("select * from NoExiste")));
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::open(dir.filePath(QStringLiteral("falta.tvx"))));
+        const QString junk = dir.filePath(QStringLiteral("basura.tvx"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::open(junk));
+    }
+
+    void connectionTextNamesTheFile()
+    {
+        const QString cs = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
+            + QStringLiteral(";Persist Security Info=False");
+        QCOMPARE(Database::pathFromConnectionString(cs), path);
+        QCOMPARE(Database::fromConnectionString(cs).get(), db.get());
+    }
+
+    void boundBoxesShowAndWrite()
+    {
+        DataControl adodc;
+        adodc.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+        adodc.setRecordSource(QStringLiteral("select * from Clientes order by Codigo"));
+        QLineEdit nombre, alta, saldo, id;
+        QCheckBox moroso;
+        int idChanges = 0;
+        connect(&id, &QLineEdit::textChanged, this, [&] { ++idChanges; });
+        adodc.bind(&nombre, QStringLiteral("Nombre"));
+        adodc.bind(&alta, QStringLiteral("Alta"));
+        adodc.bind(&saldo, QStringLiteral("Saldo"));
+        adodc.bind(&id, QStringLiteral("Id_Cli"));
+        adodc.bind(&moroso, QStringLiteral("Moroso"));
+        adodc.Refresh();
+        QCOMPARE(nombre.text(), QStringLiteral("ANA"));
+        QCOMPARE(alta.text(), QStringLiteral("31/01/2024"));
+        QCOMPARE(saldo.text(), QStringLiteral("10,5"));
+        QCOMPARE(idChanges, 1);
+        adodc.Refresh();  // the same row again still raises the change handler
+        QCOMPARE(idChanges, 2);
+
+        adodc.recordset()->MoveNext();
+        QCOMPARE(nombre.text(), QStringLiteral("LUIS"));
+        QCOMPARE(idChanges, 3);
+
+        nombre.setText(QStringLiteral("LUISA"));  // from code, as typing does
+        moroso.setChecked(true);
+        QCOMPARE(adodc.recordset()->editMode(), Recordset::EditInProgress);
+        adodc.recordset()->Update();
+        QCOMPARE(db->scalar(QStringLiteral("select Nombre || Moroso from Clientes where Id_Cli = 2")).toString(), QStringLiteral("LUISA1"));
+
+        adodc.recordset()->AddNew();
+        QCOMPARE(nombre.text(), QString());
+        QCOMPARE(id.text(), QString());
+        adodc.recordset()->CancelUpdate();
+        QCOMPARE(nombre.text(), QStringLiteral("LUISA"));
+    }
+
+    void queryLessControlYieldsNothing()
+    {
+        DataControl inutil;
+        inutil.Refresh();
+        QVERIFY(!inutil.recordset());
+        inutil.Close();
+    }
+
+    void oneUserActionKeepsAllOrNothing()
+    {
+        {
+            UserAction action;
+            db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula) values (1, 'A')"));
+            db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula) values (1, 'B')"));
+            // No commit: an error ended the action.
+        }
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt(), 2);
+        {
+            UserAction action;
+            db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula) values (1, 'A')"));
+            {
+                UserAction inner;  // a handler called from another handler
+                db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula) values (1, 'B')"));
+                inner.commit();
+            }
+            action.commit();
+        }
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt(), 4);
+    }
+
+    void fileOpenedDuringAnActionJoinsIt()
+    {
+        db.reset();
+        Database::closeAll();
+        {
+            UserAction action;
+            auto late = Database::open(path);
+            late->execute(QStringLiteral("delete from Vehiculos"));
+        }
+        db = Database::open(path);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestRecordset)
+#include "tst_recordset.moc"
