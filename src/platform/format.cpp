@@ -1,0 +1,493 @@
+#include "format.h"
+
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace fmt {
+
+namespace {
+
+// A number as decimal digits: what the user reads, not the binary value behind it.
+struct Decimal
+{
+    bool negative = false;
+    std::string whole;     // at least one digit, no leading zeros
+    std::string fraction;  // exactly the digits asked for
+};
+
+bool allZero(const std::string &digits)
+{
+    return digits.find_first_not_of('0') == std::string::npos;
+}
+
+// |value| rounded half away from zero to `decimals` places. The rounding works on the value's 15 significant
+// digits, so 1.005 (stored in binary as 1.00499999...) rounds to 1.01 as the typed amount would.
+Decimal toDecimal(double value, int decimals)
+{
+    Decimal d;
+    d.negative = std::signbit(value);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string digits;
+    digits += buf[0];
+    digits.append(buf + 2, 14);
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+
+    // Place the decimal point: `point` digits before it.
+    int point = exponent + 1;
+    if (point < 1) {
+        digits.insert(0, std::string(1 - point, '0'));
+        point = 1;
+    }
+    const std::size_t keep = std::size_t(point + decimals);
+    if (digits.size() < keep + 1)
+        digits.append(keep + 1 - digits.size(), '0');
+
+    const bool roundUp = digits[keep] >= '5';
+    digits.resize(keep);
+    if (roundUp) {
+        int i = int(keep) - 1;
+        while (i >= 0 && digits[std::size_t(i)] == '9') {
+            digits[std::size_t(i)] = '0';
+            --i;
+        }
+        if (i >= 0) {
+            ++digits[std::size_t(i)];
+        } else {
+            digits.insert(0, 1, '1');
+            ++point;
+        }
+    }
+    d.whole = digits.substr(0, std::size_t(point));
+    d.fraction = digits.substr(std::size_t(point));
+    const std::size_t firstSignificant = d.whole.find_first_not_of('0');
+    d.whole = firstSignificant == std::string::npos ? std::string("0") : d.whole.substr(firstSignificant);
+    if (allZero(d.whole) && allZero(d.fraction))
+        d.negative = false;
+    return d;
+}
+
+QString grouped(const std::string &whole)
+{
+    QString out;
+    const int n = int(whole.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char('.');
+        out += QLatin1Char(whole[std::size_t(i)]);
+    }
+    return out;
+}
+
+// Up to 15 significant digits, fixed notation, no grouping, no trailing zeros.
+QString shortNumber(double value, QChar decimalSeparator)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    int exponent = 0;
+    if (value != 0.0) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+        exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    }
+    Decimal d = toDecimal(value, std::max(0, 14 - exponent));
+    while (!d.fraction.empty() && d.fraction.back() == '0')
+        d.fraction.pop_back();
+    if (allZero(d.whole) && d.fraction.empty())
+        d.negative = false;
+    QString out = d.negative ? QStringLiteral("-") : QString();
+    out += QString::fromStdString(d.whole);
+    if (!d.fraction.empty())
+        out += decimalSeparator + QString::fromStdString(d.fraction);
+    return out;
+}
+
+bool isNumeric(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isPlaceholder(QChar c)
+{
+    return c == QLatin1Char('0') || c == QLatin1Char('#');
+}
+
+QString formatNumber(double value, const QString &pattern)
+{
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < pattern.size(); ++i) {
+        if (isPlaceholder(pattern[i])) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return pattern;
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const QString prefix = pattern.left(first);
+    const QString body = pattern.mid(first, last - first + 1);
+    const QString suffix = pattern.mid(last + 1);
+
+    const int dot = body.indexOf(QLatin1Char('.'));
+    const QString wholePart = dot < 0 ? body : body.left(dot);
+    const QString fractionPart = dot < 0 ? QString() : body.mid(dot + 1);
+    const bool grouping = wholePart.contains(QLatin1Char(','));
+    const int minWhole = int(wholePart.count(QLatin1Char('0')));
+    const int fixedDecimals = int(fractionPart.count(QLatin1Char('0')));
+    const int decimals = fixedDecimals + int(fractionPart.count(QLatin1Char('#')));
+
+    Decimal d = toDecimal(value, decimals);
+    while (int(d.fraction.size()) > fixedDecimals && d.fraction.back() == '0')
+        d.fraction.pop_back();
+    std::string whole = d.whole;
+    if (whole == "0" && minWhole == 0)
+        whole.clear();
+    if (int(whole.size()) < minWhole)
+        whole.insert(0, std::size_t(minWhole) - whole.size(), '0');
+
+    QString out = d.negative ? QStringLiteral("-") : QString();
+    out += prefix;
+    out += grouping ? grouped(whole) : QString::fromStdString(whole);
+    if (!d.fraction.empty())
+        out += QLatin1Char(',') + QString::fromStdString(d.fraction);
+    out += suffix;
+    return out;
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Day, month, year, hour, minute and second letters; "m" after an hour or before a second means minutes.
+QString formatDateTime(const QDateTime &dt, const QString &pattern)
+{
+    struct Token
+    {
+        QChar letter;  // lower case; null for literal text
+        int count;
+        QString literal;
+    };
+    QList<Token> tokens;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern[i].toLower();
+        if (QStringLiteral("dmyhns").contains(c)) {
+            int j = i;
+            while (j < pattern.size() && pattern[j].toLower() == c)
+                ++j;
+            tokens.append({c, j - i, QString()});
+            i = j;
+        } else {
+            tokens.append({QChar(), 0, QString(pattern[i])});
+            ++i;
+        }
+    }
+
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    QString out;
+    QChar previousLetter;
+    for (int k = 0; k < tokens.size(); ++k) {
+        const Token &t = tokens[k];
+        if (t.letter.isNull()) {
+            out += t.literal;
+            continue;
+        }
+        const bool wide = t.count >= 2;
+        const QChar l = t.letter;
+        if (l == QLatin1Char('d')) {
+            out += wide ? twoDigits(date.day()) : QString::number(date.day());
+        } else if (l == QLatin1Char('y')) {
+            out += t.count >= 3 ? QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'))
+                                : twoDigits(date.year() % 100);
+        } else if (l == QLatin1Char('h')) {
+            out += wide ? twoDigits(time.hour()) : QString::number(time.hour());
+        } else if (l == QLatin1Char('n')) {
+            out += wide ? twoDigits(time.minute()) : QString::number(time.minute());
+        } else if (l == QLatin1Char('s')) {
+            out += wide ? twoDigits(time.second()) : QString::number(time.second());
+        } else {  // 'm'
+            QChar nextLetter;
+            for (int n = k + 1; n < tokens.size() && nextLetter.isNull(); ++n)
+                nextLetter = tokens[n].letter;
+            const bool minutes = previousLetter == QLatin1Char('h') || nextLetter == QLatin1Char('s');
+            const int n = minutes ? time.minute() : date.month();
+            out += wide ? twoDigits(n) : QString::number(n);
+        }
+        previousLetter = l;
+    }
+    return out;
+}
+
+std::optional<QTime> parseTime(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d{1,3})?)?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QDateTime> dateTimeOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        if (!value.toDate().isValid())
+            return std::nullopt;
+        return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+        if (!value.toDateTime().isValid())
+            return std::nullopt;
+        return value.toDateTime();
+    case QMetaType::QTime:
+        if (!value.toTime().isValid())
+            return std::nullopt;
+        return QDateTime(QDate(1899, 12, 30), value.toTime());
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        if (const auto d = parseIsoDate(text)) {
+            const auto t = text.size() > 10 ? parseTime(text.mid(11)) : std::optional<QTime>(QTime(0, 0));
+            return QDateTime(*d, t.value_or(QTime(0, 0)));
+        }
+        const QString datePart = text.section(QLatin1Char(' '), 0, 0);
+        if (const auto d = parseSpanishDate(datePart)) {
+            const QString timePart = text.section(QLatin1Char(' '), 1).trimmed();
+            QTime t(0, 0);
+            if (!timePart.isEmpty()) {
+                const auto parsed = parseTime(timePart);
+                if (!parsed)
+                    return std::nullopt;
+                t = *parsed;
+            }
+            return QDateTime(*d, t);
+        }
+        const auto t = parseTime(text);
+        if (t)
+            return QDateTime(QDate(1899, 12, 30), *t);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isDatePattern(const QString &pattern)
+{
+    for (QChar c : pattern) {
+        if (QStringLiteral("dmyhns").contains(c.toLower()))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString money(double value)
+{
+    return formatNumber(value, QStringLiteral("#,##0.00"));
+}
+
+QString format(const QVariant &value, const QString &pattern)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (isDatePattern(pattern)) {
+        const auto dt = dateTimeOf(value);
+        return dt ? formatDateTime(*dt, pattern) : value.toString();
+    }
+    if (isNumeric(value))
+        return formatNumber(value.toDouble(), pattern);
+    const QString text = value.toString();
+    const auto n = parseNumber(text);
+    return n ? formatNumber(*n, pattern) : text;
+}
+
+QString plainNumber(double value)
+{
+    return shortNumber(value, QLatin1Char(','));
+}
+
+QString gridNumber(double value)
+{
+    return shortNumber(value, QLatin1Char('.'));
+}
+
+double val(const QString &text)
+{
+    // Blanks (space, tab, line feed) are skipped wherever they stand, as the original engine did.
+    QString number;
+    bool digitsSeen = false;
+    bool pointSeen = false;
+    bool exponentSeen = false;
+    bool exponentDigits = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            continue;
+        if (isDigit(c)) {
+            number += c;
+            if (exponentSeen)
+                exponentDigits = true;
+            else
+                digitsSeen = true;
+        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && number.isEmpty()) {
+            number += c;
+        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && exponentSeen && !exponentDigits
+                   && number.back().toLower() == QLatin1Char('e')) {
+            number += c;
+        } else if (c == QLatin1Char('.') && !pointSeen && !exponentSeen) {
+            number += c;
+            pointSeen = true;
+        } else if ((c.toLower() == QLatin1Char('e') || c.toLower() == QLatin1Char('d')) && digitsSeen && !exponentSeen) {
+            number += QLatin1Char('e');
+            exponentSeen = true;
+        } else {
+            break;
+        }
+    }
+    if (!digitsSeen)
+        return 0.0;
+    if (exponentSeen && !exponentDigits) {
+        // "12e" or "12e-": the exponent never started.
+        while (!number.isEmpty() && !isDigit(number.back()))
+            number.chop(1);
+    }
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+std::optional<double> parseNumber(const QString &typed)
+{
+    QString t = typed.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+')) {
+        negative = t.front() == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    QString whole;
+    QString fraction;
+    const int comma = t.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        // Decimal comma; points before it group thousands.
+        whole = t.left(comma);
+        fraction = t.mid(comma + 1);
+        whole.remove(QLatin1Char('.'));
+    } else if (t.count(QLatin1Char('.')) == 1) {
+        // A lone point reads as a decimal point.
+        const int dot = t.indexOf(QLatin1Char('.'));
+        whole = t.left(dot);
+        fraction = t.mid(dot + 1);
+    } else {
+        // Several points group thousands.
+        whole = t;
+        whole.remove(QLatin1Char('.'));
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    for (const QChar c : whole + fraction) {
+        if (!isDigit(c))
+            return std::nullopt;
+    }
+    const QString plain = (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.')
+                          + (fraction.isEmpty() ? QStringLiteral("0") : fraction);
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
+std::optional<QDate> parseIsoDate(const QString &iso)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const auto m = re.match(iso.left(10));
+    if (!m.hasMatch())
+        return std::nullopt;
+    if (iso.size() > 10) {
+        const QChar sep = iso[10];
+        if ((sep != QLatin1Char(' ') && sep != QLatin1Char('T')) || !parseTime(iso.mid(11)))
+            return std::nullopt;
+    }
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString isoDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString isoDateTime(const QDateTime &dateTime)
+{
+    return dateTime.isValid() ? dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+std::optional<QDate> parseSpanishDate(const QString &typed)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{1,2})$"));
+    const auto m = re.match(typed.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() <= 2)
+        year += year < 30 ? 2000 : 1900;
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString boxDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString gridDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("M/d/yyyy")) : QString();
+}
+
+double roundMoney(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const Decimal d = toDecimal(value, 4);
+    const QString text = QString::fromLatin1(d.negative ? "-" : "") + QString::fromStdString(d.whole) + QLatin1Char('.')
+                         + QString::fromStdString(d.fraction);
+    return text.toDouble();
+}
+
+}  // namespace fmt
