@@ -1,7 +1,15 @@
+#include "inicial.h"
+#include "modal.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Tarvex 2007"));
+    // The program ends when its own windows say so, not when the last visible window hides for a moment.
+    QApplication::setQuitOnLastWindowClosed(false);
+    modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
+    loadedForm<Inicial>();
+    return app.exec();
 }

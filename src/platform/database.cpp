@@ -27,6 +27,7 @@ QString keyFor(const QString &path)
 }
 
 int userActionDepth = 0;
+int pauses = 0;
 
 // A prepared statement that finalizes itself.
 struct Statement {
@@ -115,8 +116,24 @@ Database::Database(const QString &path, sqlite3 *db) : m_path(path), m_db(db) {}
 
 Database::~Database()
 {
+    shutdown();
+}
+
+sqlite3 *Database::handle() const
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("La conexión con la base de datos %1 está cerrada").arg(QDir::toNativeSeparators(m_path)));
+    return m_db;
+}
+
+void Database::shutdown()
+{
+    if (!m_db)
+        return;
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inUserAction = false;
+    m_db = nullptr;
     const QString name = m_connectionName;
     {
         QSqlDatabase qdb = QSqlDatabase::database(name, false);
@@ -167,7 +184,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
     sqlite3_busy_timeout(handle, 2000);
     sqlite3_exec(handle, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
     jetsql::registerFunctions(handle);
-    if (userActionDepth > 0)
+    if (userActionDepth > 0 && pauses == 0)
         db->beginUserAction();
     files.insert(key, db);
     return db;
@@ -192,12 +209,18 @@ std::shared_ptr<Database> Database::fromConnectionString(const QString &connecti
 
 void Database::close(const QString &path)
 {
-    openFiles().remove(keyFor(path));
+    // The connection closes now even while record sets still hold it: their next use reports a closed
+    // connection instead of writing to a file that is about to be replaced.
+    if (auto db = openFiles().take(keyFor(path)))
+        db->shutdown();
 }
 
 void Database::closeAll()
 {
+    const auto all = openFiles().values();
     openFiles().clear();
+    for (const auto &db : all)
+        db->shutdown();
 }
 
 QList<std::shared_ptr<Database>> Database::openDatabases()
@@ -213,7 +236,7 @@ int Database::execute(const QString &sql, const QVariantList &params)
 int Database::executeTranslated(const QString &sql, const QVariantList &params)
 {
     Statement st;
-    prepare(m_db, sql, params, st);
+    prepare(handle(), sql, params, st);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }
@@ -225,7 +248,7 @@ int Database::executeTranslated(const QString &sql, const QVariantList &params)
 void Database::executeNative(const QString &sql)
 {
     char *error = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString why = error ? QString::fromUtf8(error) : lastError(m_db);
         sqlite3_free(error);
         throw DbError(why);
@@ -235,7 +258,7 @@ void Database::executeNative(const QString &sql)
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
     Statement st;
-    prepare(m_db, jetsql::translate(sql), params, st);
+    prepare(handle(), jetsql::translate(sql), params, st);
     const int rc = sqlite3_step(st.stmt);
     if (rc == SQLITE_ROW)
         return columnValue(st.stmt, 0);
@@ -247,7 +270,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
 QList<QVariantList> Database::rows(const QString &sql, const QVariantList &params)
 {
     Statement st;
-    prepare(m_db, jetsql::translate(sql), params, st);
+    prepare(handle(), jetsql::translate(sql), params, st);
     QList<QVariantList> result;
     const int n = sqlite3_column_count(st.stmt);
     int rc;
@@ -268,7 +291,7 @@ QStringList Database::columnNames(const QString &table) const
     QStringList names;
     Statement st;
     const QByteArray sql = "SELECT name FROM pragma_table_info(?) ORDER BY cid";
-    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st.stmt, nullptr) != SQLITE_OK)
+    if (!m_db || sqlite3_prepare_v2(m_db, sql.constData(), -1, &st.stmt, nullptr) != SQLITE_OK)
         return names;
     bindValue(st.stmt, 1, table);
     while (sqlite3_step(st.stmt) == SQLITE_ROW)
@@ -287,9 +310,9 @@ static bool hasObject(sqlite3 *db, const char *type, const QString &name)
     return sqlite3_step(st.stmt) == SQLITE_ROW;
 }
 
-bool Database::hasTable(const QString &name) const { return hasObject(m_db, "table", name); }
-bool Database::hasView(const QString &name) const { return hasObject(m_db, "view", name); }
-qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+bool Database::hasTable(const QString &name) const { return m_db && hasObject(m_db, "table", name); }
+bool Database::hasView(const QString &name) const { return m_db && hasObject(m_db, "view", name); }
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(handle()); }
 
 // --- actions ---------------------------------------------------------------------------------------------
 
@@ -301,7 +324,7 @@ Database::Action::Action(std::shared_ptr<Database> db) : m_db(std::move(db))
 
 Database::Action::~Action()
 {
-    if (!m_done) {
+    if (!m_done && m_db->m_db) {
         sqlite3_exec(m_db->m_db, ("ROLLBACK TO " + m_name.toUtf8() + "; RELEASE " + m_name.toUtf8()).constData(), nullptr,
                      nullptr, nullptr);
         --m_db->m_actionDepth;
@@ -319,7 +342,7 @@ void Database::Action::commit()
 
 void Database::beginUserAction()
 {
-    if (m_inUserAction)
+    if (m_inUserAction || !m_db)
         return;
     if (sqlite3_exec(m_db, "SAVEPOINT useraction", nullptr, nullptr, nullptr) == SQLITE_OK)
         m_inUserAction = true;
@@ -327,7 +350,7 @@ void Database::beginUserAction()
 
 void Database::endUserAction(bool keep)
 {
-    if (!m_inUserAction)
+    if (!m_inUserAction || !m_db)
         return;
     m_inUserAction = false;
     if (keep) {
@@ -342,7 +365,7 @@ void Database::endUserAction(bool keep)
 
 UserAction::UserAction()
 {
-    if (userActionDepth++ == 0) {
+    if (userActionDepth++ == 0 && pauses == 0) {
         for (const auto &db : openFiles())
             db->beginUserAction();
     }
@@ -378,6 +401,22 @@ void UserAction::commit()
 }
 
 bool UserAction::active() { return userActionDepth > 0; }
+
+UserActionPause::UserActionPause()
+{
+    if (pauses++ == 0 && userActionDepth > 0) {
+        for (const auto &db : openFiles())
+            db->endUserAction(true);
+    }
+}
+
+UserActionPause::~UserActionPause()
+{
+    if (--pauses == 0 && userActionDepth > 0) {
+        for (const auto &db : openFiles())
+            db->beginUserAction();
+    }
+}
 
 void UserAction::settle()
 {

@@ -36,7 +36,9 @@ public:
     static QList<std::shared_ptr<Database>> openDatabases();
 
     QString path() const { return m_path; }
-    sqlite3 *handle() const { return m_db; }
+    // The SQLite connection. Throws DbError once the connection has been closed.
+    sqlite3 *handle() const;
+    bool isClosed() const { return m_db == nullptr; }
 
     // Runs one statement in the windows' dialect with bound parameters (? or :name placeholders). Returns
     // the number of rows changed. Throws DbError.
@@ -74,6 +76,7 @@ private:
     explicit Database(const QString &path, sqlite3 *db);
     void beginUserAction();
     void endUserAction(bool keep);
+    void shutdown();
     QString m_path;
     QString m_connectionName;
     sqlite3 *m_db = nullptr;
@@ -81,6 +84,7 @@ private:
     bool m_inUserAction = false;
     friend class Action;
     friend class UserAction;
+    friend class UserActionPause;
 };
 
 // One user action across every open file (a handler run from a window): every write made while it is open
@@ -98,6 +102,16 @@ public:
     static void settle();
 private:
     bool m_done = false;
+};
+
+// Keeps what the open user action has written so far and holds the files outside any transaction until it
+// ends (a file is copied, compacted or replaced meanwhile); then the action goes on.
+class UserActionPause {
+public:
+    UserActionPause();
+    ~UserActionPause();
+    UserActionPause(const UserActionPause &) = delete;
+    UserActionPause &operator=(const UserActionPause &) = delete;
 };
 
 // Binds a value to a prepared statement parameter (1-based), as SQLite stores our kinds.

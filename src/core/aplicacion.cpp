@@ -1,0 +1,54 @@
+#include "aplicacion.h"
+
+#include "form.h"
+#include "menu.h"
+
+#include <QCoreApplication>
+
+QString RutaBD;
+
+namespace {
+bool terminado = false;
+bool terminando = false;
+}
+
+void setRutaBD(const QString &path)
+{
+    RutaBD = path;
+    Menu *menu = form<Menu>();
+    if (menu->isLoaded())
+        menu->setPanelRuta(path);
+}
+
+QString conexion(const QString &path)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path;
+}
+
+void TerminarPrograma()
+{
+    if (terminando)
+        return;
+    terminando = true;
+    // Open windows close as they would by hand, so that half-made documents are tidied by their own
+    // closing actions; the main window goes last.
+    Menu *menu = form<Menu>();
+    for (Form *f : Form::loadedForms()) {
+        if (f != menu)
+            f->Unload();
+    }
+    if (menu->isLoaded())
+        menu->terminar();
+    terminado = true;
+    terminando = false;
+    QCoreApplication::exit(0);
+}
+
+bool programaTerminado() { return terminado; }
+
+void reiniciarEstadoPrograma()
+{
+    terminado = false;
+    terminando = false;
+    RutaBD.clear();
+}

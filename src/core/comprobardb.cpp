@@ -1,0 +1,105 @@
+#include "comprobardb.h"
+
+#include "aplicacion.h"
+#include "database.h"
+#include "modal.h"
+#include "settings.h"
+
+#include <QFile>
+
+bool ComprobarCampo(const QString &ruta, const QString &tabla, const QString &campo)
+{
+    int posicion;
+    if (campo == QLatin1String("Id_Proveedor"))
+        posicion = 10;
+    else if (campo == QLatin1String("Total"))
+        posicion = 6;
+    else
+        return false;
+    try {
+        const QStringList columnas = Database::open(ruta)->columnNames(tabla);
+        return columnas.size() > posicion && columnas.at(posicion) == campo;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void CrearConsulta(const QString &sql, const QString &nombre)
+{
+    try {
+        auto db = Database::open(RutaBD);
+        QString id = nombre;
+        id.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        db->executeNative(QStringLiteral("CREATE VIEW \"%1\" AS %2").arg(id, sql));
+    } catch (const DbError &e) {
+        modal::MsgBox(QStringLiteral("SQLite-->") + e.text, modal::OkOnly, QStringLiteral("Error"));
+    }
+}
+
+bool ComprobarYActualizar()
+{
+    const bool proveedor = ComprobarCampo(RutaBD, QStringLiteral("Articulos"), QStringLiteral("Id_Proveedor"));
+    const bool total = ComprobarCampo(RutaBD, QStringLiteral("Facturas"), QStringLiteral("Total"));
+    if (proveedor && total)
+        return true;
+    const int respuesta = modal::MsgBox(
+        QStringLiteral("La base de datos no está en fomato Tarvex 2007. ¿Desea actualizarla al nuevo formato?"),
+        modal::YesNo);
+    if (respuesta == modal::Yes) {
+        auto db = Database::open(RutaBD);
+        Database::Action accion(db);
+        if (!proveedor)
+            db->execute(QStringLiteral("ALTER TABLE Articulos ADD Id_Proveedor integer"));
+        if (!total)
+            db->execute(QStringLiteral("ALTER TABLE Facturas ADD Total double"));
+        accion.commit();
+        modal::MsgBox(QStringLiteral("Se ha actualizado la base de datos."), modal::Information);
+        return true;
+    }
+    modal::MsgBox(QStringLiteral("Para utilizar Tarvex 2007 debe Actualizar la Base de Datos"), modal::Critical);
+    QFile::remove(settings::rutaFile());
+    TerminarPrograma();
+    return false;
+}
+
+void CrearConsultasSiFaltan()
+{
+    auto db = Database::open(RutaBD);
+    if (db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt() != 0)
+        return;
+    CrearConsulta(QStringLiteral("SELECT Facturas.Id_Cli, Facturas.Fecha, Albaranes.Total, 'Fac' AS tipo FROM Facturas "
+                                 "INNER JOIN Albaranes ON Facturas.Id_Fac = Albaranes.NFactura"),
+                  QStringLiteral("ConFacAlb"));
+    CrearConsulta(QStringLiteral("SELECT FacturasCoches.Id_Cli, FacturasCoches.Fecha, FacturasCoches.Total, 'Coch' AS tipo "
+                                 "FROM FacturasCoches"),
+                  QStringLiteral("ConFacCoches"));
+    CrearConsulta(QStringLiteral("SELECT FacturasLibres.Id_Cli, FacturasLibres.Fecha, FacturasLibres.Total, 'Libr' AS tipo "
+                                 "FROM FacturasLibres"),
+                  QStringLiteral("ConFacLibres"));
+    CrearConsulta(QStringLiteral("SELECT ODTS.Id_Cli, FacturasODT.Fecha, FacturasODT.Importe, 'Odt' AS tipo FROM ODTS "
+                                 "INNER JOIN FacturasODT ON ODTS.NFactura = FacturasODT.NFactura"),
+                  QStringLiteral("ConFacOdt"));
+    CrearConsulta(QStringLiteral("select * from ConFacAlb union select * from ConFacCoches union select * from "
+                                 "ConFacLibres UNION select * from ConFacOdt"),
+                  QStringLiteral("ConUnion"));
+}
+
+bool EsBaseDeDatosDelTaller(const QString &ruta, QString *motivo)
+{
+    try {
+        auto db = Database::open(ruta);
+        for (const char *tabla : {"Clientes", "Vehiculos", "ODTS", "Articulos", "Facturas", "DatosEmpresa"}) {
+            if (!db->hasTable(QString::fromLatin1(tabla))) {
+                if (motivo)
+                    *motivo = QStringLiteral("falta la tabla %1").arg(QString::fromLatin1(tabla));
+                Database::close(ruta);
+                return false;
+            }
+        }
+        return true;
+    } catch (const DbError &e) {
+        if (motivo)
+            *motivo = e.text;
+        return false;
+    }
+}

@@ -1,0 +1,21 @@
+// The structure check of a database file, its upgrade from the earlier layout, and the saved queries.
+#pragma once
+
+#include <QString>
+
+// True when that table of that file has the column at the place the program expects of it
+// ("Id_Proveedor" at 10 of Articulos, "Total" at 6 of Facturas). Any failure answers false.
+bool ComprobarCampo(const QString &ruta, const QString &tabla, const QString &campo);
+
+// Stores a select statement as a saved query (view) of the file named by RutaBD. A failure shows
+// "source-->description" with the title "Error" and returns normally.
+void CrearConsulta(const QString &sql, const QString &nombre);
+
+// The steps every explicit open runs on the file named by RutaBD: the structure check with its upgrade
+// question, then the saved queries when the file has none. Returns false when the user refused the upgrade
+// (the settings file ruta has then been deleted and the program ended).
+bool ComprobarYActualizar();
+void CrearConsultasSiFaltan();
+
+// True when the file is a database of this program (the tables every window reads are there).
+bool EsBaseDeDatosDelTaller(const QString &ruta, QString *motivo = nullptr);

@@ -1,0 +1,284 @@
+#include "datosempresa.h"
+
+#include "aplicacion.h"
+#include "keys.h"
+#include "menu.h"
+#include "modal.h"
+#include "nif.h"
+
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+DatosEmpresa::DatosEmpresa()
+{
+    setObjectName(QStringLiteral("DatosEmpresa"));
+    setWindowTitle(QStringLiteral("Datos de la Empresa"));
+}
+
+QList<QLineEdit *> DatosEmpresa::cajas() const
+{
+    return {txtNombre, TxtNif, TxtTitular, txtCalle, TxtCP, txtLocalidad, txtProvincia, txtTelefono, txtFax, TxtIVA, TxtRegistro};
+}
+
+void DatosEmpresa::createControls()
+{
+    auto caja = [this](const QString &nombre, int longitud) {
+        auto *e = new QLineEdit(body());
+        e->setObjectName(nombre);
+        e->setMaxLength(longitud);
+        return e;
+    };
+    txtNombre = caja(QStringLiteral("txtNombre"), 50);
+    TxtNif = caja(QStringLiteral("TxtNif"), 15);
+    TxtTitular = caja(QStringLiteral("TxtTitular"), 50);
+    txtCalle = caja(QStringLiteral("txtCalle"), 40);
+    TxtCP = caja(QStringLiteral("TxtCP"), 5);
+    txtLocalidad = caja(QStringLiteral("txtLocalidad"), 20);
+    txtProvincia = caja(QStringLiteral("txtProvincia"), 20);
+    txtTelefono = caja(QStringLiteral("txtTelefono"), 20);
+    txtFax = caja(QStringLiteral("txtFax"), 20);
+    TxtIVA = caja(QStringLiteral("TxtIVA"), 8);
+    TxtRegistro = caja(QStringLiteral("TxtRegistro"), 255);
+    TxtRegistro->setMinimumHeight(60);
+    TxtRegistro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    OptNIF = new QRadioButton(QStringLiteral("NIF"), body());
+    OptCIF = new QRadioButton(QStringLiteral("CIF"), body());
+    OptLIBRE = new QRadioButton(QStringLiteral("LIBRE"), body());
+    OptNIF->setChecked(true);
+    auto *opciones = new QHBoxLayout;
+    opciones->addWidget(OptNIF);
+    opciones->addWidget(OptCIF);
+    opciones->addWidget(OptLIBRE);
+    opciones->addStretch(1);
+    auto *nif = new QVBoxLayout;
+    nif->addLayout(opciones);
+    nif->addWidget(TxtNif);
+    TxtNif->setAccessibleName(QStringLiteral("NIF"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Nombre:"), txtNombre);
+    form->addRow(QStringLiteral("NIF / CIF:"), nif);
+    form->addRow(QStringLiteral("Titular:"), TxtTitular);
+    form->addRow(QStringLiteral("Calle / Barrio..."), txtCalle);
+    auto *poblacion = new QHBoxLayout;
+    auto *lblCP = new QLabel(QStringLiteral("Cód. Postal:"), body());
+    lblCP->setBuddy(TxtCP);
+    TxtCP->setMaximumWidth(80);
+    auto *lblLocalidad = new QLabel(QStringLiteral("Localidad:"), body());
+    lblLocalidad->setBuddy(txtLocalidad);
+    poblacion->addWidget(lblCP);
+    poblacion->addWidget(TxtCP);
+    poblacion->addWidget(lblLocalidad);
+    poblacion->addWidget(txtLocalidad, 1);
+    form->addRow(poblacion);
+    form->addRow(QStringLiteral("Provincia:"), txtProvincia);
+    auto *telefonos = new QHBoxLayout;
+    auto *lblTel = new QLabel(QStringLiteral("Teléfono:"), body());
+    lblTel->setBuddy(txtTelefono);
+    auto *lblFax = new QLabel(QStringLiteral("Fax:"), body());
+    lblFax->setBuddy(txtFax);
+    telefonos->addWidget(lblTel);
+    telefonos->addWidget(txtTelefono, 1);
+    telefonos->addWidget(lblFax);
+    telefonos->addWidget(txtFax, 1);
+    form->addRow(telefonos);
+    TxtIVA->setMaximumWidth(80);
+    form->addRow(QStringLiteral("IVA que aplica:"), TxtIVA);
+    form->addRow(QStringLiteral("Registro Industrial:"), TxtRegistro);
+
+    CmdModificar = new QPushButton(QStringLiteral("Modificar"), body());
+    CmdGuardar = new QPushButton(QStringLiteral("Guardar"), body());
+    CmdCancelar = new QPushButton(QStringLiteral("Cancelar"), body());
+    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdSalir}) {
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+    }
+
+    auto *grupo = new QGroupBox(body());
+    grupo->setLayout(form);
+    auto *layout = new QVBoxLayout(body());
+    layout->addWidget(grupo);
+    layout->addLayout(botones);
+
+    // As designed: the boxes locked and only "Salir" enabled.
+    bloquear(true);
+    CmdModificar->setEnabled(false);
+    CmdGuardar->setEnabled(false);
+    CmdCancelar->setEnabled(false);
+
+    for (QLineEdit *e : {txtNombre, TxtNif, TxtTitular, txtCalle, txtLocalidad, txtProvincia})
+        keys::install(e, keys::EnterAsTab | keys::UpperCase);
+    for (QLineEdit *e : {TxtCP, txtTelefono, txtFax, TxtIVA})
+        keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
+
+    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
+    connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
+    TxtNif->installEventFilter(this);
+
+    Adodc1 = new DataControl(body());
+    Adodc1->bind(txtNombre, QStringLiteral("Nombre"));
+    Adodc1->bind(TxtNif, QStringLiteral("Nif"));
+    Adodc1->bind(TxtTitular, QStringLiteral("Titular"));
+    Adodc1->bind(txtCalle, QStringLiteral("Direccion"));
+    Adodc1->bind(TxtCP, QStringLiteral("CP"));
+    Adodc1->bind(txtLocalidad, QStringLiteral("Localidad"));
+    Adodc1->bind(txtProvincia, QStringLiteral("Provincia"));
+    Adodc1->bind(txtTelefono, QStringLiteral("Telefono"));
+    Adodc1->bind(txtFax, QStringLiteral("Fax"));
+    Adodc1->bind(TxtIVA, QStringLiteral("IVA"));
+    Adodc1->bind(TxtRegistro, QStringLiteral("Registro"));
+    resize(560, 460);
+}
+
+bool DatosEmpresa::eventFilter(QObject *watched, QEvent *event)
+{
+    // Focus taken by a message box or another application is not a move to another box.
+    if (watched == TxtNif && event->type() == QEvent::FocusOut && isLoaded()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            run([this] { TxtNif_LostFocus(); });
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void DatosEmpresa::Form_Load()
+{
+    Menu *menu = loadedForm<Menu>();
+    menu->setEnabled(false);
+    centre();
+    Adodc1->setConnectionString(conexion());
+    Adodc1->setRecordSource(QStringLiteral("select * from DatosEmpresa"));
+    Adodc1->Refresh();
+    if (Adodc1->recordset()->RecordCount() == 0)
+        Adodc1->recordset()->AddNew();
+    else
+        CmdModificar->setEnabled(true);
+}
+
+void DatosEmpresa::bloquear(bool bloqueadas)
+{
+    for (QLineEdit *e : cajas())
+        e->setReadOnly(bloqueadas);
+}
+
+bool DatosEmpresa::algunaVacia() const
+{
+    for (QLineEdit *e : cajas()) {
+        if (e->text().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void DatosEmpresa::CmdModificar_Click()
+{
+    CmdModificar->setEnabled(false);
+    CmdGuardar->setEnabled(true);
+    CmdCancelar->setEnabled(true);
+    bloquear(false);
+}
+
+void DatosEmpresa::CmdGuardar_Click()
+{
+    if (algunaVacia()) {
+        modal::MsgBox(QStringLiteral("Debe completar todos los campos"));
+        return;
+    }
+    Recordset *rs = Adodc1->recordset();
+    rs->Update();
+    rs->MoveFirst();
+    Adodc1->Refresh();
+
+    Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
+    Adodc1->Refresh();
+    const QString nombre = Adodc1->recordset()->RecordCount() > 0 ? Adodc1->recordset()->Fields(0).toString() : QString();
+    Adodc1->setRecordSource(QStringLiteral("select * from DatosEmpresa"));
+    Adodc1->Refresh();
+
+    Menu *menu = form<Menu>();
+    menu->Show();
+    setRutaBD(RutaBD);
+    menu->LblNombre->setText(nombre);
+
+    CmdModificar->setEnabled(true);
+    CmdGuardar->setEnabled(false);
+    CmdCancelar->setEnabled(false);
+    bloquear(true);
+    Unload();
+}
+
+void DatosEmpresa::CmdCancelar_Click()
+{
+    if (algunaVacia()) {
+        modal::MsgBox(QStringLiteral("Debe completar todos los campos"));
+        return;
+    }
+    Adodc1->recordset()->CancelUpdate();
+    Adodc1->Refresh();
+    CmdModificar->setEnabled(true);
+    CmdGuardar->setEnabled(false);
+    CmdCancelar->setEnabled(false);
+    bloquear(true);
+}
+
+void DatosEmpresa::CmdSalir_Click()
+{
+    Unload();
+}
+
+void DatosEmpresa::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    // Changes not saved are dropped: only "Guardar" stores the company data.
+    if (Recordset *rs = Adodc1->recordset(); rs && rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+    Adodc1->Close();
+    Menu *menu = form<Menu>();
+    if (menu->isLoaded() && menu->isVisible())
+        menu->setEnabled(true);
+    else
+        TerminarPrograma();
+}
+
+void DatosEmpresa::TxtNif_Change()
+{
+    // Only what the user types is completed: showing a stored number never changes it.
+    if (!TxtNif->hasFocus() || TxtNif->isReadOnly())
+        return;
+    if (TxtNif->text().size() == 8 && OptNIF->isChecked()) {
+        TxtNif->setText(LetraNIF(TxtNif->text(), false));
+        TxtTitular->setFocus();
+    }
+}
+
+void DatosEmpresa::TxtNif_LostFocus()
+{
+    if (TxtNif->isReadOnly())
+        return;
+    if (OptNIF->isChecked()) {
+        ValidarNIF(TxtNif->text());
+    } else if (OptCIF->isChecked()) {
+        QString copia = TxtNif->text();
+        ValidarCIF(copia);
+    }
+}
+
+void DatosEmpresa::OptNIF_Click()
+{
+    LetraNIF(TxtNif->text(), false);
+}

@@ -1,0 +1,56 @@
+// The company data window: the one row of DatosEmpresa.
+#pragma once
+
+#include "datacontrol.h"
+#include "form.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class DatosEmpresa : public Form {
+    Q_OBJECT
+public:
+    DatosEmpresa();
+
+    QLineEdit *txtNombre = nullptr;
+    QLineEdit *TxtNif = nullptr;
+    QLineEdit *TxtTitular = nullptr;
+    QLineEdit *txtCalle = nullptr;
+    QLineEdit *TxtCP = nullptr;
+    QLineEdit *txtLocalidad = nullptr;
+    QLineEdit *txtProvincia = nullptr;
+    QLineEdit *txtTelefono = nullptr;
+    QLineEdit *txtFax = nullptr;
+    QLineEdit *TxtIVA = nullptr;
+    QLineEdit *TxtRegistro = nullptr;
+    QRadioButton *OptNIF = nullptr;
+    QRadioButton *OptCIF = nullptr;
+    QRadioButton *OptLIBRE = nullptr;
+    QPushButton *CmdModificar = nullptr;
+    QPushButton *CmdGuardar = nullptr;
+    QPushButton *CmdCancelar = nullptr;
+    QPushButton *CmdSalir = nullptr;
+    DataControl *Adodc1 = nullptr;
+
+    void CmdModificar_Click();
+    void CmdGuardar_Click();
+    void CmdCancelar_Click();
+    void CmdSalir_Click();
+    void OptNIF_Click();
+    void TxtNif_Change();
+    void TxtNif_LostFocus();
+
+    QList<QLineEdit *> cajas() const;
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void bloquear(bool bloqueadas);
+    bool algunaVacia() const;
+};

@@ -1,0 +1,113 @@
+#include "iconos.h"
+
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+struct Dibujo {
+    QColor color;
+    QString sigla;
+};
+
+Dibujo dibujoDe(const QString &caption)
+{
+    static const QHash<QString, Dibujo> dibujos = {
+        {QStringLiteral("Nuevo"), {QColor(0x4a, 0x7b, 0xc0), QStringLiteral("+")}},
+        {QStringLiteral("Abrir"), {QColor(0xd0, 0x9a, 0x2c), QStringLiteral("▤")}},
+        {QStringLiteral("Clientes"), {QColor(0x2e, 0x86, 0x5f), QStringLiteral("C")}},
+        {QStringLiteral("Proveedores"), {QColor(0x6b, 0x4f, 0xa8), QStringLiteral("P")}},
+        {QStringLiteral("Operarios"), {QColor(0x99, 0x5c, 0x2e), QStringLiteral("O")}},
+        {QStringLiteral("Almacen"), {QColor(0x5d, 0x6d, 0x7e), QStringLiteral("AL")}},
+        {QStringLiteral("Familias"), {QColor(0x7e, 0x8c, 0x2a), QStringLiteral("F")}},
+        {QStringLiteral("Artículos"), {QColor(0x1f, 0x78, 0x9e), QStringLiteral("A")}},
+        {QStringLiteral("G. Cobros"), {QColor(0x2f, 0x9e, 0x44), QStringLiteral("€")}},
+        {QStringLiteral("Ord. Trabajo"), {QColor(0xc0, 0x39, 0x2b), QStringLiteral("OT")}},
+        {QStringLiteral("List. ODT"), {QColor(0xa9, 0x32, 0x26), QStringLiteral("≡")}},
+        {QStringLiteral("V. Recambios"), {QColor(0xe6, 0x7e, 0x22), QStringLiteral("VR")}},
+        {QStringLiteral("L.V. Recambios"), {QColor(0xca, 0x6f, 0x1e), QStringLiteral("≡")}},
+        {QStringLiteral("Compras"), {QColor(0x16, 0xa0, 0x85), QStringLiteral("CO")}},
+        {QStringLiteral("L. Compras"), {QColor(0x13, 0x8d, 0x75), QStringLiteral("≡")}},
+        {QStringLiteral("Facturas Libres"), {QColor(0x8e, 0x44, 0xad), QStringLiteral("FL")}},
+        {QStringLiteral("L. Fac. Libres"), {QColor(0x7d, 0x3c, 0x98), QStringLiteral("≡")}},
+        {QStringLiteral("Aseguradoras"), {QColor(0x27, 0x5d, 0xad), QStringLiteral("AS")}},
+        {QStringLiteral("Partes Grúa"), {QColor(0xd3, 0x54, 0x00), QStringLiteral("G")}},
+        {QStringLiteral("Recibos Bancarios"), {QColor(0x1a, 0x52, 0x76), QStringLiteral("R")}},
+        {QStringLiteral("Lista de Recibos"), {QColor(0x15, 0x43, 0x60), QStringLiteral("≡")}},
+        {QStringLiteral("Facturas Comisiones"), {QColor(0x9c, 0x64, 0x0c), QStringLiteral("%")}},
+        {QStringLiteral("L. F. Comisiones"), {QColor(0x7e, 0x51, 0x09), QStringLiteral("≡")}},
+        {QStringLiteral("Venta de Vehículos"), {QColor(0x34, 0x49, 0x5e), QStringLiteral("V")}},
+        {QStringLiteral("Otros"), {QColor(0x7f, 0x8c, 0x8d), QStringLiteral("…")}},
+        {QStringLiteral("Salir"), {QColor(0x96, 0x28, 0x1b), QStringLiteral("✕")}},
+    };
+    return dibujos.value(caption, Dibujo{QColor(0x55, 0x66, 0x77), caption.left(1)});
+}
+
+QPixmap pintarIcono(const Dibujo &d, int lado)
+{
+    QPixmap pm(lado, lado);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, lado);
+    g.setColorAt(0, d.color.lighter(125));
+    g.setColorAt(1, d.color.darker(110));
+    QPainterPath forma;
+    forma.addRoundedRect(QRectF(1, 1, lado - 2, lado - 2), lado / 5.0, lado / 5.0);
+    p.fillPath(forma, g);
+    p.setPen(QPen(d.color.darker(140), 1));
+    p.drawPath(forma);
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(d.sigla.size() > 1 ? lado * 2 / 5 : lado * 3 / 5);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, lado, lado), Qt::AlignCenter, d.sigla);
+    return pm;
+}
+
+}  // namespace
+
+QIcon iconoBoton(const QString &caption)
+{
+    QIcon icono;
+    for (int lado : {16, 24, 32, 48})
+        icono.addPixmap(pintarIcono(dibujoDe(caption), lado));
+    return icono;
+}
+
+QIcon iconoPrograma()
+{
+    QIcon icono;
+    for (int lado : {16, 32, 48, 64})
+        icono.addPixmap(pintarIcono({QColor(0xc0, 0x39, 0x2b), QStringLiteral("T")}, lado));
+    return icono;
+}
+
+QPixmap fondoPrincipal(const QSize &size)
+{
+    QPixmap pm(size.expandedTo(QSize(1, 1)));
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 0, pm.height());
+    g.setColorAt(0, QColor(0x2c, 0x3e, 0x50));
+    g.setColorAt(1, QColor(0x4b, 0x6a, 0x88));
+    p.fillRect(pm.rect(), g);
+    // A faint wheel in the lower right corner.
+    p.setRenderHint(QPainter::Antialiasing);
+    const int r = qMin(pm.width(), pm.height()) / 3;
+    const QPointF c(pm.width() - r * 0.9, pm.height() - r * 0.9);
+    p.setPen(QPen(QColor(255, 255, 255, 28), r / 6.0));
+    p.drawEllipse(c, r, r);
+    p.setPen(QPen(QColor(255, 255, 255, 22), r / 12.0));
+    p.drawEllipse(c, r * 0.45, r * 0.45);
+    for (int i = 0; i < 6; ++i) {
+        QLineF radio(c, c + QPointF(r * 0.45, 0));
+        radio.setAngle(i * 60.0);
+        QLineF llanta(c, c + QPointF(r * 0.9, 0));
+        llanta.setAngle(i * 60.0);
+        p.drawLine(QLineF(radio.p2(), llanta.p2()));
+    }
+    return pm;
+}

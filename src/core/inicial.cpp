@@ -1,0 +1,76 @@
+#include "inicial.h"
+
+#include "aplicacion.h"
+#include "comprobardb.h"
+#include "datosempresa.h"
+#include "inicial2.h"
+#include "menu.h"
+#include "modal.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+
+Inicial::Inicial()
+{
+    setObjectName(QStringLiteral("Inicial"));
+}
+
+void Inicial::createControls()
+{
+    Adodc1 = new DataControl(body());
+}
+
+void Inicial::abrirInicial2()
+{
+    form<Inicial2>()->Show();
+}
+
+void Inicial::Form_Load()
+{
+    // Every path ends with this window unloaded; it is never shown.
+    struct Descargar {
+        Inicial *self;
+        ~Descargar() { QMetaObject::invokeMethod(self, [s = self] { s->Unload(); }, Qt::QueuedConnection); }
+    } descargar{this};
+
+    if (!QFileInfo::exists(settings::rutaFile())) {
+        abrirInicial2();
+        return;
+    }
+    const QString ruta = settings::readRuta();
+    if (ruta.isEmpty() || !QFileInfo(ruta).isFile()) {
+        abrirInicial2();
+        return;
+    }
+    settings::loadConf();
+    // A file that is there but cannot be opened as a database of the workshop sends the user to the
+    // open-or-create window with the reason.
+    QString motivo;
+    if (!EsBaseDeDatosDelTaller(ruta, &motivo)) {
+        modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(ruta), motivo),
+                      modal::Critical);
+        abrirInicial2();
+        return;
+    }
+    RutaBD = ruta;
+    Adodc1->setConnectionString(conexion());
+    Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
+    Adodc1->Refresh();
+    if (Adodc1->recordset()->RecordCount() == 0) {
+        modal::MsgBox(QStringLiteral("Por favor rellene los datos de la empresa"));
+        DatosEmpresa *datos = form<DatosEmpresa>();
+        datos->LlamadoDesde = this;
+        datos->Show();
+        datos->CmdModificar_Click();
+        datos->CmdGuardar->setEnabled(true);
+        return;
+    }
+    const QString nombre = Adodc1->recordset()->Fields(QStringLiteral("Nombre")).toString();
+    Adodc1->Close();
+    Menu *menu = form<Menu>();
+    menu->Show();
+    setRutaBD(RutaBD);
+    menu->LblNombre->setText(nombre);
+}

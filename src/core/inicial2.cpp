@@ -1,0 +1,193 @@
+#include "inicial2.h"
+
+#include "aplicacion.h"
+#include "comprobardb.h"
+#include "datosempresa.h"
+#include "iconos.h"
+#include "menu.h"
+#include "modal.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+Inicial2::Inicial2()
+{
+    setObjectName(QStringLiteral("Inicial2"));
+    setWindowTitle(QStringLiteral("Inicio Molvane 2007"));
+    setWindowIcon(iconoPrograma());
+}
+
+void Inicial2::createControls()
+{
+    auto *Image1 = new QLabel(body());
+    Image1->setPixmap(iconoPrograma().pixmap(64, 64));
+    Image1->setAccessibleName(QStringLiteral("Tarvex"));
+    auto *texto1 = new QLabel(QStringLiteral("Para cargar el programa debe abrir o crear un archivo."), body());
+    auto *texto2 = new QLabel(QStringLiteral("*El archivo que abra o cree pasará a ser el archivo de apertura que utilizará "
+                                             "el programa por defecto."),
+                              body());
+    texto2->setWordWrap(true);
+    QFont f = texto1->font();
+    f.setBold(true);
+    texto1->setFont(f);
+
+    cmdAbrir = new QPushButton(QStringLiteral("Abrir"), body());
+    CmdNuevo = new QPushButton(QStringLiteral("Nuevo"), body());
+    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
+
+    auto *cabecera = new QHBoxLayout;
+    cabecera->addWidget(Image1, 0, Qt::AlignTop);
+    auto *textos = new QVBoxLayout;
+    textos->addWidget(texto1);
+    textos->addWidget(texto2);
+    cabecera->addLayout(textos, 1);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(cmdAbrir);
+    botones->addWidget(CmdNuevo);
+    botones->addWidget(CmdSalir);
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(cabecera);
+    layout->addStretch(1);
+    layout->addLayout(botones);
+
+    connect(cmdAbrir, &QPushButton::clicked, this, handler([this] { cmdAbrir_Click(); }));
+    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    Adodc1 = new DataControl(body());
+    resize(520, 200);
+}
+
+void Inicial2::Form_Load()
+{
+    centre();
+}
+
+void Inicial2::cmdAbrir_Click()
+{
+    const QString elegido = modal::OpenFileName(QStringLiteral("Abrir base de datos"),
+                                                QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
+    if (!elegido.endsWith(QLatin1String(".tvx"), Qt::CaseSensitive))
+        return;
+    // ruta names the file only once it has opened as a database of the workshop.
+    QString motivo;
+    if (!EsBaseDeDatosDelTaller(elegido, &motivo)) {
+        modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(elegido), motivo),
+                      modal::Critical);
+        return;
+    }
+    if (!settings::writeRuta(elegido)) {
+        modal::MsgBox(QStringLiteral("No se puede guardar la ruta de la base de datos en %1")
+                          .arg(QDir::toNativeSeparators(settings::rutaFile())),
+                      modal::Critical);
+        return;
+    }
+    RutaBD = elegido;
+    if (!ComprobarYActualizar())
+        return;
+    CrearConsultasSiFaltan();
+    settings::loadConf();
+
+    Adodc1->setConnectionString(conexion());
+    Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
+    Adodc1->Refresh();
+    QString nombre;
+    if (Adodc1->recordset()->RecordCount() > 0)
+        nombre = Adodc1->recordset()->Fields(0).toString();
+    Adodc1->Close();
+
+    Menu *menu = form<Menu>();
+    menu->Show();
+    setRutaBD(RutaBD);
+    menu->LblNombre->setText(nombre);
+    Unload();
+}
+
+void Inicial2::CmdNuevo_Click()
+{
+    const bool estabaCargada = isLoaded();
+    if (!estabaCargada)
+        Load();
+    struct Descargar {
+        Inicial2 *self;
+        ~Descargar() { self->Unload(); }
+    } descargar{this};
+
+    const QString elegido = modal::SaveFileName(QStringLiteral("Crear base de datos"),
+                                                QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
+    if (elegido.isEmpty())
+        return;
+    const QFileInfo destino(elegido);
+    if (destino.exists()) {
+        const bool abierta = !RutaBD.isEmpty() && QFileInfo(RutaBD).exists()
+            && destino.canonicalFilePath() == QFileInfo(RutaBD).canonicalFilePath();
+        if (abierta) {
+            modal::MsgBox(QStringLiteral("No se puede reemplazar la base de datos que está abierta."), modal::Critical);
+            return;
+        }
+        if (modal::MsgBox(QStringLiteral("El archivo %1 ya existe y perderá todos sus datos. ¿Desea reemplazarlo?")
+                              .arg(QDir::toNativeSeparators(elegido)),
+                          modal::YesNo + modal::Exclamation)
+            != modal::Yes)
+            return;
+    }
+    const QString plantilla = settings::programFolder() + QStringLiteral("/Nueva");
+    const QString trabajo = elegido + QStringLiteral(".parcial");
+    QFile::remove(trabajo);
+    bool copiado = QFile::copy(plantilla, trabajo);
+    if (copiado) {
+        QFile(trabajo).setPermissions(QFile(trabajo).permissions() | QFileDevice::WriteOwner);
+        Database::close(elegido);
+        std::error_code error;
+        std::filesystem::rename(trabajo.toStdString(), elegido.toStdString(), error);
+        copiado = !error;
+    }
+    if (!copiado) {
+        QFile::remove(trabajo);
+        modal::MsgBox(QStringLiteral("No se ha podido crear la base de datos %1 a partir de la plantilla %2")
+                          .arg(QDir::toNativeSeparators(elegido), QDir::toNativeSeparators(plantilla)),
+                      modal::Critical);
+        return;
+    }
+    RutaBD = elegido;
+    settings::writeRuta(elegido);
+    // The new file is the one in use from now on: the status bar says so at once.
+    setRutaBD(elegido);
+    if (Menu *menu = form<Menu>(); menu->isLoaded())
+        menu->LblNombre->clear();
+    settings::loadConf();
+    modal::MsgBox(QStringLiteral("Por favor rellene los datos de la empresa"));
+    DatosEmpresa *datos = form<DatosEmpresa>();
+    datos->LlamadoDesde = this;
+    datos->Show();
+    datos->CmdModificar_Click();
+    datos->CmdGuardar->setEnabled(true);
+}
+
+void Inicial2::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    // When this was the only window, the program ends with it.
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            for (Form *f : Form::loadedForms()) {
+                if (f->isVisible())
+                    return;
+            }
+            TerminarPrograma();
+        },
+        Qt::QueuedConnection);
+}
+
+void Inicial2::CmdSalir_Click()
+{
+    TerminarPrograma();
+}

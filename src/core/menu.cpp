@@ -1,0 +1,484 @@
+#include "menu.h"
+
+#include "aplicacion.h"
+#include "comprobardb.h"
+#include "database.h"
+#include "iconos.h"
+#include "inicial2.h"
+#include "modal.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <filesystem>
+
+Menu::Menu()
+{
+    setObjectName(QStringLiteral("Menu"));
+    setWindowTitle(QStringLiteral("Tarvex 2007 - Beta 1-"));
+    setWindowIcon(iconoPrograma());
+    resize(1024, 768);
+}
+
+QAction *Menu::addItem(QMenu *menu, const QString &caption, const QString &name)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    m_items.insert(name, a);
+    return a;
+}
+
+void Menu::buildMenus()
+{
+    QMenu *mArchivo = MenuBar->addMenu(QStringLiteral("Archivo"));
+    mArchivo->setObjectName(QStringLiteral("mArchivo"));
+    connect(addItem(mArchivo, QStringLiteral("Nuevo"), QStringLiteral("mNuevo")), &QAction::triggered, this,
+            handler([this] { mNuevo_Click(); }));
+    connect(addItem(mArchivo, QStringLiteral("Abrir"), QStringLiteral("mAbrir")), &QAction::triggered, this,
+            handler([this] { mAbrir_Click(); }));
+    mArchivo->addSeparator()->setObjectName(QStringLiteral("mGuion1"));
+    connect(addItem(mArchivo, QStringLiteral("Salir"), QStringLiteral("mSalir")), &QAction::triggered, this,
+            [this] { mSalir_Click(); });
+
+    QMenu *mOpciones = MenuBar->addMenu(QStringLiteral("Opciones"));
+    addItem(mOpciones, QStringLiteral("Datos Taller"), QStringLiteral("mDatosTaller"));
+    addItem(mOpciones, QStringLiteral("Departamentos"), QStringLiteral("mDepartamentos"));
+
+    QMenu *mListados = MenuBar->addMenu(QStringLiteral("Listados"));
+    QMenu *mClientes = mListados->addMenu(QStringLiteral("Clientes"));
+    addItem(mClientes, QStringLiteral("Simple"), QStringLiteral("mClientesSimple"));
+    addItem(mClientes, QStringLiteral("Completo"), QStringLiteral("mClientesCompleto"));
+    QMenu *mImporte = mClientes->addMenu(QStringLiteral("Por importe"));
+    addItem(mImporte, QStringLiteral("Hasta 3000 €"), QStringLiteral("mH3000"));
+    addItem(mImporte, QStringLiteral("Mas de 3000 €"), QStringLiteral("mM3000"));
+    addItem(mImporte, QStringLiteral("Todos"), QStringLiteral("mImpTodos"));
+    QMenu *mProveedores = mListados->addMenu(QStringLiteral("Proveedores"));
+    addItem(mProveedores, QStringLiteral("Simple"), QStringLiteral("mProvSimple"));
+    addItem(mProveedores, QStringLiteral("Completo"), QStringLiteral("mProvCom"));
+    QMenu *mProvImp = mProveedores->addMenu(QStringLiteral("Por importe"));
+    addItem(mProvImp, QStringLiteral("Hasta 3000 €"), QStringLiteral("mProvHasta"));
+    addItem(mProvImp, QStringLiteral("Mas de 3000 €"), QStringLiteral("mProvMas"));
+    addItem(mProvImp, QStringLiteral("Todos"), QStringLiteral("mProvTodos"));
+    QMenu *mVehiculos = mListados->addMenu(QStringLiteral("Vehículos"));
+    addItem(mVehiculos, QStringLiteral("Por cliente"), QStringLiteral("mVehCli"));
+    addItem(mVehiculos, QStringLiteral("Por marca"), QStringLiteral("mVehMarca"));
+    addItem(mVehiculos, QStringLiteral("Todos"), QStringLiteral("mVehTodos"));
+    QMenu *mArticulos = mListados->addMenu(QStringLiteral("Artículos"));
+    addItem(mArticulos, QStringLiteral("Completo"), QStringLiteral("mArticulosCompleto"));
+    addItem(mArticulos, QStringLiteral("Precios"), QStringLiteral("mArticulosPrecios"));
+    addItem(mArticulos, QStringLiteral("Por proveedor"), QStringLiteral("mPorproveedor"));
+    QMenu *mFacturas = mListados->addMenu(QStringLiteral("Facturas emitidas"));
+    QMenu *mReparaciones = mFacturas->addMenu(QStringLiteral("Reparaciones"));
+    addItem(mReparaciones, QStringLiteral("Por fecha con totales"), QStringLiteral("mReparacionesfechatotales"));
+    addItem(mReparaciones, QStringLiteral("Por fecha con clientes"), QStringLiteral("mReparacionesfechaclientes"));
+    addItem(mReparaciones, QStringLiteral("De un cliente"), QStringLiteral("mReparacionescliente"));
+    addItem(mReparaciones, QStringLiteral("Agrupadas por cliente"), QStringLiteral("mReparacionesporcliente"));
+    addItem(mReparaciones, QStringLiteral("Pendientes de cobro"), QStringLiteral("reppendcobro"));
+    QMenu *mRecambios = mFacturas->addMenu(QStringLiteral("Recambios"));
+    addItem(mRecambios, QStringLiteral("Por fecha con totales"), QStringLiteral("mRecambiosporfecha"));
+    addItem(mRecambios, QStringLiteral("Por fecha con clientes"), QStringLiteral("Mfeccli"));
+    addItem(mRecambios, QStringLiteral("De un cliente"), QStringLiteral("mRecambiosdecliente"));
+    addItem(mRecambios, QStringLiteral("Agrupadas por cliente"), QStringLiteral("mRecambiosagrupadascliente"));
+    QMenu *mGruas = mFacturas->addMenu(QStringLiteral("Gruas"));
+    addItem(mGruas, QStringLiteral("Por la fecha"), QStringLiteral("mGruasporfecha"));
+    addItem(mGruas, QStringLiteral("Por compañía"), QStringLiteral("mGruasporcompañia"));
+    QMenu *mComisiones = mFacturas->addMenu(QStringLiteral("Comisiones"));
+    addItem(mComisiones, QStringLiteral("Por fecha"), QStringLiteral("mComisionesporfecha"));
+    QMenu *mCompras = mListados->addMenu(QStringLiteral("Compras"));
+    addItem(mCompras, QStringLiteral("General"), QStringLiteral("mComprasgeneral"));
+    addItem(mCompras, QStringLiteral("Total General"), QStringLiteral("mtotgen"));
+    addItem(mCompras, QStringLiteral("Por proveedor"), QStringLiteral("mComprasporproveedor"));
+    QMenu *mOdts = mListados->addMenu(QStringLiteral("ODTS"));
+    addItem(mOdts, QStringLiteral("Beneficios ODT"), QStringLiteral("mBenef"));
+    addItem(mOdts, QStringLiteral("ODTS"), QStringLiteral("mOdts2"));
+    addItem(mListados, QStringLiteral("Etiquetas"), QStringLiteral("mEtiquetas"));
+
+    QAction *mVehiculo = MenuBar->addAction(QStringLiteral("Vehículos"));
+    mVehiculo->setObjectName(QStringLiteral("mVehiculo"));
+    m_items.insert(QStringLiteral("mVehiculo"), mVehiculo);
+
+    QMenu *mSeguridad = MenuBar->addMenu(QStringLiteral("Base de Datos"));
+    connect(addItem(mSeguridad, QStringLiteral("Crear copia de seguridad"), QStringLiteral("mCopiaSeguridad")),
+            &QAction::triggered, this, handler([this] { mCopiaSeguridad_Click(); }));
+    addItem(mSeguridad, QStringLiteral("Restaurar copia de seguridad"), QStringLiteral("mRestaurarCopia"));
+    connect(addItem(mSeguridad, QStringLiteral("Compactar y reparar BD"), QStringLiteral("mCompactar")),
+            &QAction::triggered, this, handler([this] { mCompactar_Click(); }));
+
+    QMenu *mConfiguracion = MenuBar->addMenu(QStringLiteral("Configuración"));
+    addItem(mConfiguracion, QStringLiteral("Numeraciones"), QStringLiteral("mConfFact"));
+
+    QAction *mAyuda = MenuBar->addAction(QStringLiteral("Ayuda"));
+    mAyuda->setObjectName(QStringLiteral("mAyuda"));
+    m_items.insert(QStringLiteral("mAyuda"), mAyuda);
+
+    // Items whose windows are not part of the program yet are shown, but cannot be chosen.
+    for (QAction *a : std::as_const(m_items)) {
+        if (!a->menu() && a->receivers(SIGNAL(triggered(bool))) == 0)
+            a->setEnabled(false);
+    }
+}
+
+void Menu::buildToolbar()
+{
+    const QList<QStringList> grupos = {
+        {QStringLiteral("Nuevo"), QStringLiteral("Abrir")},
+        {QStringLiteral("Clientes"), QStringLiteral("Proveedores"), QStringLiteral("Operarios")},
+        {QStringLiteral("Almacen"), QStringLiteral("Familias"), QStringLiteral("Artículos")},
+        {QStringLiteral("G. Cobros")},
+        {QStringLiteral("Ord. Trabajo"), QStringLiteral("List. ODT")},
+        {QStringLiteral("V. Recambios"), QStringLiteral("L.V. Recambios")},
+        {QStringLiteral("Compras"), QStringLiteral("L. Compras")},
+        {QStringLiteral("Facturas Libres"), QStringLiteral("L. Fac. Libres")},
+        {QStringLiteral("Aseguradoras"), QStringLiteral("Partes Grúa")},
+        {QStringLiteral("Recibos Bancarios"), QStringLiteral("Lista de Recibos")},
+        {QStringLiteral("Facturas Comisiones"), QStringLiteral("L. F. Comisiones")},
+        {QStringLiteral("Venta de Vehículos")},
+        {QStringLiteral("Otros")},
+        {QStringLiteral("Salir")},
+    };
+    const QHash<QString, QStringList> entradas = {
+        {QStringLiteral("Partes Grúa"), {QStringLiteral("Nuevo Parte"), QStringLiteral("Gestor de Partes")}},
+        {QStringLiteral("Venta de Vehículos"),
+         {QStringLiteral("Vehic. en Venta"), QStringLiteral("Venta de Vehículo"), QStringLiteral("L.V. Vehiculos")}},
+        {QStringLiteral("Otros"),
+         {QStringLiteral("Calculadora"), QStringLiteral("Autodata"), QStringLiteral("Guia Tasacciones"), QStringLiteral("Internet")}},
+    };
+    bool primero = true;
+    for (const QStringList &grupo : grupos) {
+        if (!primero)
+            Toolbar1->addSeparator();
+        primero = false;
+        for (const QString &caption : grupo) {
+            QAction *a = Toolbar1->addAction(iconoBoton(caption), caption);
+            a->setObjectName(caption);
+            a->setToolTip(caption);
+            m_tools.insert(caption, a);
+            connect(a, &QAction::triggered, this, handler([this, caption] { Toolbar1_ButtonClick(caption); }));
+            if (entradas.contains(caption)) {
+                auto *menu = new QMenu(Toolbar1);
+                for (const QString &texto : entradas.value(caption)) {
+                    QAction *e = menu->addAction(texto);
+                    e->setObjectName(texto);
+                    connect(e, &QAction::triggered, this, handler([this, texto] { Toolbar1_ButtonMenuClick(texto); }));
+                }
+                a->setMenu(menu);
+                if (QToolButton *b = toolbarButton(caption))
+                    b->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+        }
+    }
+    // Buttons of windows the program does not have yet stay visible but disabled.
+    const QStringList activos = {QStringLiteral("Nuevo"), QStringLiteral("Abrir"), QStringLiteral("Salir")};
+    for (auto it = m_tools.cbegin(); it != m_tools.cend(); ++it)
+        it.value()->setEnabled(activos.contains(it.key()));
+}
+
+QToolButton *Menu::toolbarButton(const QString &caption) const
+{
+    QAction *a = m_tools.value(caption);
+    return a && Toolbar1 ? qobject_cast<QToolButton *>(Toolbar1->widgetForAction(a)) : nullptr;
+}
+
+void Menu::createControls()
+{
+    m_items.clear();
+    m_tools.clear();
+    auto *layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MenuBar = new QMenuBar(body());
+    layout->setMenuBar(MenuBar);
+    Toolbar1 = new QToolBar(body());
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setAccessibleName(QStringLiteral("Barra de herramientas"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(32, 32));
+    layout->addWidget(Toolbar1);
+    buildMenus();
+    buildToolbar();
+
+    layout->addStretch(1);
+    LblNombre = new QLabel(QStringLiteral("Label1"), body());
+    LblNombre->setObjectName(QStringLiteral("LblNombre"));
+    QFont f = LblNombre->font();
+    f.setPointSize(24);
+    f.setBold(true);
+    LblNombre->setFont(f);
+    LblNombre->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    LblNombre->setContentsMargins(24, 0, 0, 0);
+    layout->addWidget(LblNombre);
+    // The label keeps 800 twips (about 53 pixels) above the status bar as the window is resized.
+    layout->addSpacing(53);
+
+    Command1 = new QPushButton(QStringLiteral("Generar Código"), body());
+    Command1->setVisible(false);
+    connect(Command1, &QPushButton::clicked, this, handler([this] { Command1_Click(); }));
+
+    StatusBar1 = new QStatusBar(body());
+    StatusBar1->setSizeGripEnabled(true);
+    for (int i = 0; i < 4; ++i) {
+        m_panel[i] = new QLabel(StatusBar1);
+        m_panel[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+    }
+    m_panel[0]->setAccessibleName(QStringLiteral("Base de datos"));
+    m_panel[2]->setAlignment(Qt::AlignCenter);
+    m_panel[2]->setFrameShape(QFrame::Panel);
+    m_panel[2]->setFrameShadow(QFrame::Sunken);
+    m_panel[2]->setMinimumWidth(110);
+    m_panel[2]->setAccessibleName(QStringLiteral("Fecha"));
+    m_panel[3]->setAlignment(Qt::AlignCenter);
+    m_panel[3]->setFrameShape(QFrame::Panel);
+    m_panel[3]->setFrameShadow(QFrame::Sunken);
+    m_panel[3]->setMinimumWidth(110);
+    m_panel[3]->setAccessibleName(QStringLiteral("Hora"));
+    StatusBar1->addWidget(m_panel[0]);
+    StatusBar1->addWidget(m_panel[1], 1);
+    StatusBar1->addPermanentWidget(m_panel[2]);
+    StatusBar1->addPermanentWidget(m_panel[3]);
+    m_panel[2]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    layout->addWidget(StatusBar1);
+
+    Timer1 = new QTimer(body());
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    Adodc1 = new DataControl(body());
+}
+
+void Menu::Form_Load()
+{
+    centre();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    // The toolbar's background: a soft pattern behind the buttons.
+    Toolbar1->setStyleSheet(QStringLiteral(
+        "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f8, stop:1 #d9dfe6);"
+        " border-bottom: 1px solid #a9b4c0; spacing: 2px; }"));
+    Timer1->start();
+}
+
+void Menu::paintEvent(QPaintEvent *event)
+{
+    Form::paintEvent(event);
+    QPainter p(this);
+    p.drawPixmap(0, 0, fondoPrincipal(size()));
+}
+
+void Menu::resizeEvent(QResizeEvent *event)
+{
+    Form::resizeEvent(event);
+}
+
+QString Menu::panelRuta() const { return m_panel[0] ? m_panel[0]->text() : QString(); }
+
+void Menu::setPanelRuta(const QString &ruta)
+{
+    if (m_panel[0])
+        m_panel[0]->setText(ruta);
+}
+
+QString Menu::panelHora() const { return m_panel[3] ? m_panel[3]->text() : QString(); }
+
+void Menu::Timer1_Timer()
+{
+    m_panel[3]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+QString GetGUID()
+{
+    const QUuid id = QUuid::createUuid();
+    if (id.isNull())
+        return QStringLiteral("00000000-0000-0000-0000000000000000");
+    QString texto = QStringLiteral("%1-%2-%3-")
+                        .arg(id.data1, 8, 16, QLatin1Char('0'))
+                        .arg(id.data2, 4, 16, QLatin1Char('0'))
+                        .arg(id.data3, 4, 16, QLatin1Char('0'));
+    for (uchar b : id.data4)
+        texto += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
+    return texto.toUpper();
+}
+
+void Menu::Command1_Click()
+{
+    modal::MsgBox(GetGUID());
+}
+
+void Menu::mSalir_Click()
+{
+    Unload();
+}
+
+void Menu::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (m_saliendo)
+        return;
+    m_saliendo = true;
+    if (modal::MsgBox(QStringLiteral("¿Realizar copia de seguridad antes de salir?"), modal::YesNo) == modal::Yes)
+        run([this] { mCopiaSeguridad_Click(); });
+    Timer1->stop();
+    TerminarPrograma();
+    m_saliendo = false;
+}
+
+void Menu::terminar()
+{
+    if (m_saliendo || !isLoaded())
+        return;
+    m_saliendo = true;
+    Unload();
+    m_saliendo = false;
+}
+
+void Menu::Toolbar1_ButtonClick(const QString &caption)
+{
+    if (caption == QLatin1String("Nuevo"))
+        mNuevo_Click();
+    else if (caption == QLatin1String("Abrir"))
+        mAbrir_Click();
+    else if (caption == QLatin1String("Salir"))
+        mSalir_Click();
+}
+
+void Menu::Toolbar1_ButtonMenuClick(const QString &text)
+{
+    Q_UNUSED(text);
+}
+
+// --- file actions ----------------------------------------------------------------------------------------
+
+void Menu::mNuevo_Click()
+{
+    form<Inicial2>()->CmdNuevo_Click();
+}
+
+void Menu::leerNombreEmpresa()
+{
+    Adodc1->setConnectionString(conexion());
+    Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
+    Adodc1->Refresh();
+    QString nombre;
+    Recordset *rs = Adodc1->recordset();
+    if (rs && rs->RecordCount() > 0)
+        nombre = rs->Fields(0).toString();
+    Adodc1->Close();
+    LblNombre->setText(nombre);
+}
+
+void Menu::mAbrir_Click()
+{
+    const QString elegido = modal::OpenFileName(QStringLiteral("Abrir base de datos"),
+                                                QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
+    if (!elegido.endsWith(QLatin1String(".tvx"), Qt::CaseSensitive))
+        return;
+    // The file is checked before anything names it: a file that cannot be opened leaves everything as it was.
+    QString motivo;
+    if (!EsBaseDeDatosDelTaller(elegido, &motivo)) {
+        modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(elegido), motivo),
+                      modal::Critical);
+        return;
+    }
+    const QString anterior = RutaBD;
+    if (!settings::writeRuta(elegido)) {
+        modal::MsgBox(QStringLiteral("No se puede guardar la ruta de la base de datos en %1")
+                          .arg(QDir::toNativeSeparators(settings::rutaFile())),
+                      modal::Critical);
+        return;
+    }
+    setRutaBD(elegido);
+    if (!anterior.isEmpty() && QFileInfo(anterior) != QFileInfo(elegido)) {
+        UserActionPause pausa;
+        Database::close(anterior);
+    }
+    if (!ComprobarYActualizar())
+        return;
+    CrearConsultasSiFaltan();
+    settings::loadConf();
+    leerNombreEmpresa();
+    setRutaBD(RutaBD);
+}
+
+void Menu::mCopiaSeguridad_Click()
+{
+    const QString destino = modal::SaveFileName(QStringLiteral("Abrir base de datos"),
+                                                QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
+    if (destino.isEmpty())
+        return;
+    const QFileInfo origen(RutaBD);
+    if (QFileInfo(destino).absoluteFilePath() == origen.absoluteFilePath()
+        || (QFileInfo::exists(destino) && QFileInfo(destino).canonicalFilePath() == origen.canonicalFilePath())) {
+        modal::MsgBox(QStringLiteral("La copia de seguridad no puede ocupar el lugar de la base de datos abierta"),
+                      modal::Critical);
+        return;
+    }
+    // What the current action wrote is kept first, so that the copy holds every stored row.
+    UserActionPause pausa;
+    const QString trabajo = destino + QStringLiteral(".parcial");
+    QFile::remove(trabajo);
+    bool ok = QFile::copy(RutaBD, trabajo);
+    if (ok) {
+        std::error_code error;
+        std::filesystem::rename(trabajo.toStdString(), destino.toStdString(), error);
+        ok = !error;
+    }
+    if (!ok) {
+        QFile::remove(trabajo);
+        modal::MsgBox(QStringLiteral("No se ha podido realizar la copia de seguridad en %1").arg(QDir::toNativeSeparators(destino)),
+                      modal::Critical);
+        return;
+    }
+    modal::MsgBox(QStringLiteral("Copia de seguridad realizada con éxito"), modal::Information);
+}
+
+QString Menu::archivoCompactacion(const QTime &hora)
+{
+    const QString base = settings::programFolder() + QStringLiteral("/DBT_") + hora.toString(QStringLiteral("mmss"));
+    QString nombre = base + QStringLiteral(".mdb");
+    for (int n = 1; QFileInfo::exists(nombre); ++n)
+        nombre = base + QStringLiteral("_%1.mdb").arg(n);
+    return nombre;
+}
+
+void Menu::mCompactar_Click()
+{
+    const QString trabajo = archivoCompactacion(QTime::currentTime());
+    try {
+        UserActionPause pausa;
+        auto db = Database::open(RutaBD);
+        db->execute(QStringLiteral("VACUUM INTO ?"), {trabajo});
+        // The compacted copy must read back whole before it takes the place of the database.
+        {
+            auto copia = Database::open(trabajo);
+            const QString estado = copia->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+            Database::close(trabajo);
+            if (estado != QLatin1String("ok"))
+                throw DbError(QStringLiteral("la copia compactada no es válida: %1").arg(estado));
+        }
+        Database::close(RutaBD);
+        db.reset();
+        std::error_code error;
+        std::filesystem::rename(trabajo.toStdString(), RutaBD.toStdString(), error);
+        if (error)
+            throw DbError(QString::fromStdString(error.message()));
+    } catch (const DbError &e) {
+        QFile::remove(trabajo);
+        modal::MsgBox(QStringLiteral("Error al compactar la base de datos:\r\n0 ") + e.text, modal::Exclamation,
+                      QStringLiteral("Error al compactar la base de datos"));
+        modal::MsgBox(QStringLiteral(" *** Error al compactar la base de datos ***"));
+        return;
+    }
+    modal::MsgBox(QStringLiteral(" Base de datos compactada."));
+}

@@ -1,0 +1,80 @@
+// The main window: menus, toolbar, status bar with the database path and the clock, the company name.
+#pragma once
+
+#include "datacontrol.h"
+#include "form.h"
+
+#include <QHash>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+class Menu : public Form {
+    Q_OBJECT
+public:
+    Menu();
+
+    // Controls other windows use.
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *LblNombre = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QMenuBar *MenuBar = nullptr;
+    QTimer *Timer1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    DataControl *Adodc1 = nullptr;
+
+    // Status panels 1 to 4.
+    QString panelRuta() const;
+    void setPanelRuta(const QString &ruta);
+    QString panelHora() const;
+
+    // Menu items by control name ("mNuevo", "mAbrir", ...), toolbar items by caption.
+    QAction *menuItem(const QString &name) const { return m_items.value(name); }
+    QAction *toolbarItem(const QString &caption) const { return m_tools.value(caption); }
+    QToolButton *toolbarButton(const QString &caption) const;
+
+    // Handlers.
+    void Timer1_Timer();
+    void Command1_Click();
+    void mSalir_Click();
+    void mNuevo_Click();
+    void mAbrir_Click();
+    void mCopiaSeguridad_Click();
+    void mCompactar_Click();
+    void Toolbar1_ButtonClick(const QString &caption);
+    void Toolbar1_ButtonMenuClick(const QString &text);
+
+    // Closes the main window as the end of the program does, without asking again.
+    void terminar();
+
+    // The work file of the compaction for a given time: the program folder, "DBT_", minute and second as two
+    // digits each, ".mdb"; a number is added when such a file is already there.
+    static QString archivoCompactacion(const QTime &hora);
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QAction *addItem(QMenu *menu, const QString &caption, const QString &name);
+    void buildMenus();
+    void buildToolbar();
+    void leerNombreEmpresa();
+    QHash<QString, QAction *> m_items;
+    QHash<QString, QAction *> m_tools;
+    QLabel *m_panel[4] = {};
+    bool m_saliendo = false;
+};
+
+// A new GUID as 35 upper-case hexadecimal characters: 8-4-4-16.
+QString GetGUID();
