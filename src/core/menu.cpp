@@ -125,9 +125,11 @@ void Menu::buildMenus()
     m_items.insert(QStringLiteral("mAyuda"), mAyuda);
 
     // Items whose windows are not part of the program yet are shown, but cannot be chosen.
-    for (QAction *a : std::as_const(m_items)) {
-        if (!a->menu() && a->receivers(SIGNAL(triggered(bool))) == 0)
-            a->setEnabled(false);
+    const QStringList conAccion = {QStringLiteral("mNuevo"), QStringLiteral("mAbrir"), QStringLiteral("mSalir"),
+                                   QStringLiteral("mCopiaSeguridad"), QStringLiteral("mCompactar")};
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        if (!it.value()->menu() && !conAccion.contains(it.key()))
+            it.value()->setEnabled(false);
     }
 }
 

@@ -1,0 +1,430 @@
+// The road from start-up to the main window, on real files in a temporary program folder: the settings
+// files, the open-or-create window, the company data, the structure check and the file actions.
+#include "aplicacion.h"
+#include "comprobardb.h"
+#include "database.h"
+#include "datosempresa.h"
+#include "fixture.h"
+#include "inicial.h"
+#include "inicial2.h"
+#include "menu.h"
+#include "scriptedmodal.h"
+#include "settings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+class TestArranque : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> programa;
+
+    void arrancar()
+    {
+        loadedForm<Inicial>();
+        QCoreApplication::processEvents();
+    }
+
+    void rellenarEmpresa(const QString &nombre = QStringLiteral("TALLERES PÉREZ"))
+    {
+        DatosEmpresa *d = form<DatosEmpresa>();
+        const QStringList valores = {nombre, QStringLiteral("B12345678"), QStringLiteral("JUAN PÉREZ"),
+                                     QStringLiteral("C/ MAYOR 1"), QStringLiteral("28001"), QStringLiteral("MADRID"),
+                                     QStringLiteral("MADRID"), QStringLiteral("910000000"), QStringLiteral("910000001"),
+                                     QStringLiteral("16"), QStringLiteral("R.I. 1234")};
+        const auto cajas = d->cajas();
+        for (int i = 0; i < cajas.size(); ++i)
+            cajas[i]->setText(valores[i]);
+    }
+
+    void guardarEmpresa(const QString &nombre)
+    {
+        auto db = Database::open(programa->databasePath());
+        db->execute(QStringLiteral("insert into DatosEmpresa (Nombre, Titular, Nif) values (?, 'X', 'Y')"), {nombre});
+    }
+
+    void escribirRuta(const QString &ruta) { QVERIFY(settings::writeRuta(ruta)); }
+
+    int filas(const QString &sql, const QString &ruta = QString())
+    {
+        return Database::open(ruta.isEmpty() ? programa->databasePath() : ruta)->scalar(sql).toInt();
+    }
+
+private slots:
+    void init()
+    {
+        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
+        programa = std::make_unique<TempProgram>();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        reiniciarEstadoPrograma();
+        for (QString *p : {&NumAlbVentas, &NumAlbaranesODT, &NumArticulos, &NumEntradas, &NumFacVentas, &NumFacLibres,
+                           &NumFacturasODT, &NumODT, &NumRecibos, &NumPartes})
+            p->clear();
+    }
+
+    void cleanup()
+    {
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void firstStartInAnEmptyFolderShowsTheOpenOrCreateWindow()
+    {
+        ScriptedModal script;
+        arrancar();
+        QVERIFY(form<Inicial2>()->isVisible());
+        QVERIFY(!form<Menu>()->isLoaded());
+        QVERIFY(!QFile::exists(settings::confFile()));
+        QVERIFY(NumODT.isEmpty());
+        QVERIFY(!form<Inicial>()->isLoaded());
+        script.verifyDone();
+    }
+
+    void rutaNamingAMissingFileLeavesItAsItIs()
+    {
+        ScriptedModal script;
+        const QString perdido = programa->folder() + QStringLiteral("/perdido.tvx");
+        escribirRuta(perdido);
+        arrancar();
+        QVERIFY(form<Inicial2>()->isVisible());
+        QCOMPARE(settings::readRuta(), perdido);
+        script.verifyDone();
+    }
+
+    void goodDatabaseGoesStraightToTheMainWindow()
+    {
+        ScriptedModal script;
+        guardarEmpresa(QStringLiteral("TALLERES GÓMEZ"));
+        escribirRuta(programa->databasePath());
+        arrancar();
+        Menu *menu = form<Menu>();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->panelRuta(), programa->databasePath());
+        QCOMPARE(RutaBD, programa->databasePath());
+        QCOMPARE(menu->LblNombre->text(), QStringLiteral("TALLERES GÓMEZ"));
+        QCOMPARE(menu->windowTitle(), QStringLiteral("Tarvex 2007 - Beta 1-"));
+        QVERIFY(menu->panelHora().isEmpty());  // the clock writes its first time after one second
+        // conf was missing: written with the defaults before the database opened.
+        QVERIFY(QFile::exists(settings::confFile()));
+        QCOMPARE(NumODT, QStringLiteral("ODT/&"));
+        script.verifyDone();
+    }
+
+    void fileThatIsNotADatabaseFallsBackWithAMessage()
+    {
+        ScriptedModal script;
+        const QString basura = programa->folder() + QStringLiteral("/basura.tvx");
+        QFile f(basura);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, '\x7f'));
+        f.close();
+        escribirRuta(basura);
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical && p.text.contains(QLatin1String("basura.tvx")); },
+                      modal::Ok, QStringLiteral("critical message naming the file"));
+        arrancar();
+        QVERIFY(form<Inicial2>()->isVisible());
+        QCOMPARE(settings::readRuta(), basura);
+        script.verifyDone();
+    }
+
+    void emptyCompanyTableAsksForTheCompanyData()
+    {
+        ScriptedModal script;
+        escribirRuta(programa->databasePath());
+        script.answer(modal::Ok, QStringLiteral("Por favor rellene los datos de la empresa"));
+        arrancar();
+        QCOMPARE(NumAlbVentas, QStringLiteral("AR&Año&/&Mes&/&"));  // loaded whatever comes next
+        DatosEmpresa *d = form<DatosEmpresa>();
+        QVERIFY(d->isVisible());
+        QVERIFY(!form<Menu>()->isVisible());
+        QVERIFY(!d->txtNombre->isReadOnly());
+        QVERIFY(d->CmdGuardar->isEnabled());
+
+        // An empty box refuses saving and cancelling; a blank counts as filled.
+        rellenarEmpresa();
+        d->TxtRegistro->clear();
+        script.answer(modal::Ok, QStringLiteral("Debe completar todos los campos"));
+        QTest::mouseClick(d->CmdGuardar, Qt::LeftButton);
+        script.answer(modal::Ok, QStringLiteral("Debe completar todos los campos"));
+        QTest::mouseClick(d->CmdCancelar, Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        d->TxtRegistro->setText(QStringLiteral(" "));
+
+        QTest::mouseClick(d->CmdGuardar, Qt::LeftButton);
+        QVERIFY(!d->isLoaded());
+        Menu *menu = form<Menu>();
+        QVERIFY(menu->isVisible());
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(menu->LblNombre->text(), QStringLiteral("TALLERES PÉREZ"));
+        QCOMPARE(menu->panelRuta(), programa->databasePath());
+        QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa where Registro = ' ' and Nif = 'B12345678'")), 1);
+        script.verifyDone();
+    }
+
+    void closingTheCompanyDataBeforeTheMainWindowEndsTheProgram()
+    {
+        ScriptedModal script;
+        escribirRuta(programa->databasePath());
+        script.answer(modal::Ok);
+        arrancar();
+        form<DatosEmpresa>()->CmdSalir->click();
+        QVERIFY(programaTerminado());
+        QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa")), 0);
+        script.verifyDone();
+    }
+
+    void storedTaxNumberIsNotChangedByShowingIt()
+    {
+        ScriptedModal script;
+        auto db = Database::open(programa->databasePath());
+        db->execute(QStringLiteral("insert into DatosEmpresa (Nombre, Nif) values ('TALLER', '12345678')"));
+        escribirRuta(programa->databasePath());
+        arrancar();
+        DatosEmpresa *d = form<DatosEmpresa>();
+        d->LlamadoDesde = form<Menu>();
+        d->Show();
+        QCOMPARE(d->TxtNif->text(), QStringLiteral("12345678"));
+        d->CmdSalir->click();
+        QCOMPARE(db->scalar(QStringLiteral("select Nif from DatosEmpresa")).toString(), QStringLiteral("12345678"));
+        QVERIFY(form<Menu>()->isEnabled());
+        script.verifyDone();
+    }
+
+    void typingTheEighthDigitCompletesTheTaxNumber()
+    {
+        ScriptedModal script;
+        guardarEmpresa(QStringLiteral("TALLER"));
+        escribirRuta(programa->databasePath());
+        arrancar();
+        DatosEmpresa *d = form<DatosEmpresa>();
+        d->Show();
+        d->CmdModificar_Click();
+        d->TxtNif->clear();
+        d->TxtNif->setFocus();
+        QTest::keyClicks(d->TxtNif, QStringLiteral("12345678"));
+        QCOMPARE(d->TxtNif->text(), QStringLiteral("12345678Z"));
+        QVERIFY(d->TxtTitular->hasFocus());
+        script.verifyDone();
+    }
+
+    void openActionChecksTheFileBeforeNamingIt_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("esBaseDeDatos");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("capital extension is ignored") << "OTRA.TVX" << true << false;
+        QTest::newRow("not a database") << "rota.tvx" << false << false;
+        QTest::newRow("good file") << "otra.tvx" << true << true;
+    }
+
+    void openActionChecksTheFileBeforeNamingIt()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(bool, esBaseDeDatos);
+        QFETCH(bool, abre);
+        ScriptedModal script;
+        const QString ruta = programa->folder() + QLatin1Char('/') + nombre;
+        if (esBaseDeDatos) {
+            QVERIFY(QFile::copy(programa->templatePath(), ruta));
+            QFile(ruta).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        } else {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("esto no es una base de datos");
+        }
+        arrancar();
+        script.answerText(ruta);
+        if (!esBaseDeDatos)
+            script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok);
+        form<Inicial2>()->cmdAbrir->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(form<Menu>()->isVisible(), abre);
+        QCOMPARE(QFile::exists(settings::rutaFile()), abre);
+        if (abre) {
+            QCOMPARE(settings::readRuta(), ruta);
+            QCOMPARE(form<Menu>()->panelRuta(), ruta);
+            QVERIFY(form<Menu>()->LblNombre->text().isEmpty());  // an empty company table is not reported here
+            QCOMPARE(NumODT, QStringLiteral("ODT/&"));             // the patterns are loaded on this road too
+            QVERIFY(!form<Inicial2>()->isLoaded());
+        }
+        script.verifyDone();
+    }
+
+    void oldFileIsUpgradedOnlyWhereItLacksAColumn()
+    {
+        ScriptedModal script;
+        auto db = Database::open(programa->databasePath());
+        db->executeNative(QStringLiteral("ALTER TABLE Articulos DROP COLUMN Id_Proveedor"));
+        QCOMPARE(db->columnNames(QStringLiteral("Articulos")).size(), 10);
+        RutaBD = programa->databasePath();
+        QVERIFY(!ComprobarCampo(RutaBD, QStringLiteral("Articulos"), QStringLiteral("Id_Proveedor")));
+        QVERIFY(ComprobarCampo(RutaBD, QStringLiteral("Facturas"), QStringLiteral("Total")));
+        QVERIFY(!ComprobarCampo(RutaBD, QStringLiteral("Facturas"), QStringLiteral("Nombre")));
+        script.answer(modal::Yes,
+                      QStringLiteral("La base de datos no está en fomato Tarvex 2007. ¿Desea actualizarla al nuevo formato?"));
+        script.answer(modal::Ok, QStringLiteral("Se ha actualizado la base de datos."));
+        QVERIFY(ComprobarYActualizar());
+        QCOMPARE(db->columnNames(QStringLiteral("Articulos")).value(10), QStringLiteral("Id_Proveedor"));
+        QCOMPARE(db->columnNames(QStringLiteral("Facturas")).size(), 7);
+        script.verifyDone();
+    }
+
+    void refusingTheUpgradeDeletesRutaAndEndsTheProgram()
+    {
+        ScriptedModal script;
+        auto db = Database::open(programa->databasePath());
+        db->executeNative(QStringLiteral("ALTER TABLE Facturas DROP COLUMN Total"));
+        escribirRuta(programa->databasePath());
+        RutaBD = programa->databasePath();
+        script.answer(modal::No);
+        script.answer(modal::Ok, QStringLiteral("Para utilizar Tarvex 2007 debe Actualizar la Base de Datos"));
+        QVERIFY(!ComprobarYActualizar());
+        QVERIFY(!QFile::exists(settings::rutaFile()));
+        QVERIFY(programaTerminado());
+        QCOMPARE(db->columnNames(QStringLiteral("Facturas")).size(), 6);
+        script.verifyDone();
+    }
+
+    void savedQueriesAreMadeOnlyWhenThereAreNone()
+    {
+        ScriptedModal script;
+        auto db = Database::open(programa->databasePath());
+        for (const char *v : {"ConUnion", "ConFacAlb", "ConFacCoches", "ConFacLibres", "ConFacOdt"})
+            db->executeNative(QStringLiteral("DROP VIEW IF EXISTS %1").arg(QString::fromLatin1(v)));
+        RutaBD = programa->databasePath();
+        CrearConsultasSiFaltan();
+        for (const char *v : {"ConFacAlb", "ConFacCoches", "ConFacLibres", "ConFacOdt", "ConUnion"})
+            QVERIFY2(db->hasView(QString::fromLatin1(v)), v);
+
+        db->executeNative(QStringLiteral("DROP VIEW ConUnion; DROP VIEW ConFacAlb; DROP VIEW ConFacCoches; DROP VIEW ConFacOdt"));
+        CrearConsultasSiFaltan();  // one saved query of any name: nothing is made
+        QCOMPARE(filas(QStringLiteral("select count(*) from sqlite_master where type = 'view'")), 1);
+        script.verifyDone();
+    }
+
+    void createActionCopiesTheTemplateAndAsksBeforeReplacing()
+    {
+        ScriptedModal script;
+        arrancar();
+        const QString nueva = programa->folder() + QStringLiteral("/nueva.tvx");
+        QFile f(nueva);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("datos de otro taller");
+        f.close();
+
+        script.answerText(nueva);
+        script.answer(modal::No);  // do not replace
+        form<Inicial2>()->CmdNuevo_Click();
+        QFile g(nueva);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        QCOMPARE(g.readAll(), QByteArray("datos de otro taller"));
+        g.close();
+        QCoreApplication::processEvents();
+        QVERIFY(programaTerminado());  // the window was the only one
+
+        reiniciarEstadoPrograma();
+        arrancar();
+        script.answerText(nueva);
+        script.answer(modal::Yes);
+        script.answer(modal::Ok, QStringLiteral("Por favor rellene los datos de la empresa"));
+        form<Inicial2>()->CmdNuevo_Click();
+        QCOMPARE(settings::readRuta(), nueva);
+        QCOMPARE(RutaBD, nueva);
+        QVERIFY(form<DatosEmpresa>()->isVisible());
+        QVERIFY(!form<DatosEmpresa>()->txtNombre->isReadOnly());
+        QCOMPARE(filas(QStringLiteral("select count(*) from sqlite_master where type = 'view'"), nueva), 5);
+        script.verifyDone();
+    }
+
+    void newFileCannotReplaceTheOpenDatabase()
+    {
+        ScriptedModal script;
+        guardarEmpresa(QStringLiteral("TALLER"));
+        escribirRuta(programa->databasePath());
+        arrancar();
+        script.answerText(programa->databasePath());
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok);
+        form<Menu>()->mNuevo_Click();
+        QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa")), 1);
+        QCOMPARE(form<Menu>()->panelRuta(), programa->databasePath());
+        script.verifyDone();
+    }
+
+    void backupAndCompactionKeepEveryRow()
+    {
+        ScriptedModal script;
+        guardarEmpresa(QStringLiteral("TALLER"));
+        auto db = Database::open(programa->databasePath());
+        {
+            Database::Action a(db);
+            for (int i = 0; i < 500; ++i)
+                db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values (?, ?)"),
+                            {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("CLIENTE %1").arg(i)});
+            a.commit();
+        }
+        db->execute(QStringLiteral("delete from Clientes where Id_Cli > 250"));
+        db.reset();
+        escribirRuta(programa->databasePath());
+        arrancar();
+        Menu *menu = form<Menu>();
+
+        const QString copia = programa->folder() + QStringLiteral("/copia.tvx");
+        script.answerText(copia);
+        script.answer(modal::Ok, QStringLiteral("Copia de seguridad realizada con éxito"));
+        menu->run([menu] { menu->mCopiaSeguridad_Click(); });
+        QCOMPARE(filas(QStringLiteral("select count(*) from Clientes"), copia), 250);
+
+        const qint64 antes = QFileInfo(programa->databasePath()).size();
+        script.answer(modal::Ok, QStringLiteral(" Base de datos compactada."));
+        menu->run([menu] { menu->mCompactar_Click(); });
+        QVERIFY(QFileInfo(programa->databasePath()).size() < antes);
+        QCOMPARE(filas(QStringLiteral("select count(*) from Clientes")), 250);
+        QVERIFY(QDir(programa->folder()).entryList({QStringLiteral("DBT_*")}).isEmpty());
+        script.verifyDone();
+    }
+
+    void compactionWorkFileNeverMeetsAnEarlierOne()
+    {
+        const QString primero = Menu::archivoCompactacion(QTime(10, 7, 5));
+        QCOMPARE(QFileInfo(primero).fileName(), QStringLiteral("DBT_0705.mdb"));
+        QFile f(primero);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(QFileInfo(Menu::archivoCompactacion(QTime(10, 7, 5))).fileName(), QStringLiteral("DBT_0705_1.mdb"));
+    }
+
+    void closingTheMainWindowOffersABackupAndEnds()
+    {
+        ScriptedModal script;
+        guardarEmpresa(QStringLiteral("TALLER"));
+        escribirRuta(programa->databasePath());
+        arrancar();
+        const QByteArray antes = [&] {
+            QFile f(programa->databasePath());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        script.answer(modal::No, QStringLiteral("¿Realizar copia de seguridad antes de salir?"));
+        form<Menu>()->close();
+        QVERIFY(programaTerminado());
+        QVERIFY(!form<Menu>()->isVisible());
+        QFile f(programa->databasePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
+        script.verifyDone();
+    }
+
+    void guidHasTheFixedShape()
+    {
+        const QString guid = GetGUID();
+        QCOMPARE(guid.size(), 35);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{16}$")).match(guid).hasMatch());
+    }
+};
+
+QTEST_MAIN(TestArranque)
+#include "tst_arranque.moc"
