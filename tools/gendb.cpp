@@ -1,0 +1,110 @@
+// Makes a database file full of demonstration data: a copy of the template "Nueva" filled by the generator.
+//   gendb OUTPUT.tvx --clients N [--demo] [--vehicles-per-client X] [--date YYYY-MM-DD] [--seed N] [--nueva PATH]
+// Without --demo only clients and their vehicles are added; with it also the company data, the catalogues and
+// three months of documents up to the date (today by default).
+#include "core/demodata.h"
+#include "platform/database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: gendb OUTPUT.tvx --clients N [--demo] [--vehicles-per-client X] [--date YYYY-MM-DD]\n"
+                 "             [--seed N] [--nueva PATH]\n");
+    return 2;
+}
+
+QString findTemplate(const QString &given)
+{
+    if (!given.isEmpty())
+        return given;
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {here.filePath(QStringLiteral("Nueva")), here.filePath(QStringLiteral("../programa/Nueva"))}) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return here.filePath(QStringLiteral("Nueva"));
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+
+    QString output, nueva;
+    DemoDataOptions options;
+    options.clients = -1;
+    options.catalogues = false;
+    options.documentMonths = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        bool ok = true;
+        if (a == QLatin1String("--clients") && hasValue) {
+            options.clients = args.at(++i).toInt(&ok);
+        } else if (a == QLatin1String("--vehicles-per-client") && hasValue) {
+            options.vehiclesPerClient = args.at(++i).toDouble(&ok);
+        } else if (a == QLatin1String("--date") && hasValue) {
+            options.referenceDate = QDate::fromString(args.at(++i), Qt::ISODate);
+            ok = options.referenceDate.isValid();
+        } else if (a == QLatin1String("--seed") && hasValue) {
+            options.seed = args.at(++i).toUInt(&ok);
+        } else if (a == QLatin1String("--nueva") && hasValue) {
+            nueva = args.at(++i);
+        } else if (a == QLatin1String("--demo")) {
+            options.catalogues = true;
+            options.documentMonths = 3;
+        } else if (!a.startsWith(QLatin1String("--")) && output.isEmpty()) {
+            output = a;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return usage();
+    }
+    if (output.isEmpty() || options.clients < 0)
+        return usage();
+
+    const QString source = findTemplate(nueva);
+    if (!QFileInfo::exists(source)) {
+        std::fprintf(stderr, "gendb: template not found: %s\n", qPrintable(source));
+        return 1;
+    }
+    if (QFileInfo::exists(output) && !QFile::remove(output)) {
+        std::fprintf(stderr, "gendb: cannot replace %s\n", qPrintable(output));
+        return 1;
+    }
+    if (!QFile::copy(source, output)) {
+        std::fprintf(stderr, "gendb: cannot copy %s to %s\n", qPrintable(source), qPrintable(output));
+        return 1;
+    }
+    QFile::setPermissions(output, QFile::permissions(output) | QFile::WriteOwner);
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const DemoDataCounts n = generateDemoData(output, options);
+        std::printf("%s: %d clients, %d vehicles, %d articles, %d work orders (%d invoiced), %d counter sales "
+                    "(%d invoiced), %d payments, %d purchase lines in %lld ms\n",
+                    qPrintable(output), n.clients, n.vehicles, n.articles, n.workOrders, n.workOrderInvoices,
+                    n.counterSales, n.counterSaleInvoices, n.payments, n.purchaseLines, timer.elapsed());
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "gendb: %s\n", qPrintable(e.text));
+        QFile::remove(output);
+        return 1;
+    }
+    return 0;
+}
