@@ -1,0 +1,1006 @@
+#include "flexgrid.h"
+
+#include "datacontrol.h"
+#include "format.h"
+#include "valuetext.h"
+
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int DefaultColTwips = 960;
+
+int toPixels(int twips)
+{
+    return twips <= 0 ? 0 : std::max(1, (twips + TwipsPerPixel / 2) / TwipsPerPixel);
+}
+
+quint64 cellKey(int slot, int col)
+{
+    return (quint64(quint32(slot)) << 32) | quint32(col);
+}
+
+int slotOfKey(quint64 key)
+{
+    return int(quint32(key >> 32));
+}
+
+int colOfKey(quint64 key)
+{
+    return int(quint32(key));
+}
+
+struct CellLook {
+    QColor back;
+    QColor fore;
+    bool bold = false;
+};
+
+// What a cell sorts by: empty cells, then numbers by value, then texts.
+struct SortKey {
+    enum Rank { Empty, Number, Text };
+    Rank rank = Empty;
+    double number = 0;
+    QString text;
+};
+
+bool isNumeric(const QVariant &v)
+{
+    const int id = v.typeId();
+    return id == QMetaType::Double || id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Float
+           || id == QMetaType::ULongLong || id == QMetaType::UInt;
+}
+
+bool isNumericKind(ColumnKind kind)
+{
+    return kind == ColumnKind::Counter || kind == ColumnKind::Whole || kind == ColumnKind::Number
+           || kind == ColumnKind::Money;
+}
+
+SortKey textKey(const QString &text)
+{
+    SortKey key;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return key;
+    if (const auto n = fmt::parseNumber(t)) {
+        key.rank = SortKey::Number;
+        key.number = *n;
+        return key;
+    }
+    key.rank = SortKey::Text;
+    key.text = text;
+    return key;
+}
+
+// Key codes as the windows' key handlers know them.
+int windowsKeyCode(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int shiftState(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+           | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+}  // namespace
+
+// The grid's contents. Every grid row shows one line ("slot"); sorting only changes which slot a row shows,
+// so texts, colours and heights are kept by slot and go with their line. In a bound grid the slots from
+// recordBase on are the records read at the last reading, in their order.
+class FlexGridModel : public QAbstractTableModel {
+public:
+    explicit FlexGridModel(FlexGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : std::max(0, rows - fixedRows);
+    }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : cols; }
+    Qt::ItemFlags flags(const QModelIndex &) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const int row = index.row() + fixedRows;
+        const int col = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+            return text(row, col);
+        case Qt::TextAlignmentRole:
+            return QVariant(int(alignment(col)));
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        case Qt::FontRole: {
+            if (looks.isEmpty())
+                return {};
+            const auto it = looks.constFind(cellKey(order.at(row), col));
+            if (it == looks.cend())
+                return {};
+            if (role == Qt::BackgroundRole)
+                return it->back.isValid() ? QVariant(it->back) : QVariant();
+            if (role == Qt::ForegroundRole)
+                return it->fore.isValid() ? QVariant(it->fore) : QVariant();
+            if (!it->bold)
+                return {};
+            QFont bold = m_grid->font();
+            bold.setBold(true);
+            return bold;
+        }
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && fixedRows == 1)
+            return text(0, section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    void startReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+    void cellChanged(int row, int col)
+    {
+        if (row < fixedRows) {
+            emit headerDataChanged(Qt::Horizontal, col, col);
+        } else {
+            const QModelIndex i = index(row - fixedRows, col);
+            emit dataChanged(i, i);
+        }
+    }
+
+    bool inGrid(int row, int col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
+    bool isLayoutRow(int row) const { return bound && row >= 0 && row < recordBase; }
+    int firstSortRow() const { return bound ? recordBase : fixedRows; }
+
+    // The record a slot shows, by position from 1; 0 for none.
+    int recordPosition(int slot) const
+    {
+        const int i = slot - recordBase;
+        return i >= 0 && i < records ? i + 1 : 0;
+    }
+
+    Recordset *openRecordset() const
+    {
+        Recordset *r = rs.data();
+        return r && r->isOpen() ? r : nullptr;
+    }
+
+    QString boundText(int slot, int col) const
+    {
+        Recordset *r = openRecordset();
+        if (!r || col >= fields || col >= r->fieldCount())
+            return {};
+        if (fixedRows == 1 && slot == 0)
+            return r->fieldName(col);
+        const int position = recordPosition(slot);
+        if (position == 0)
+            return {};
+        return valuetext::gridText(r->value(position, col), r->column(col).kind);
+    }
+
+    QString text(int row, int col) const
+    {
+        if (!inGrid(row, col))
+            return {};
+        const int slot = order.at(row);
+        if (!texts.isEmpty()) {
+            const auto it = texts.constFind(cellKey(slot, col));
+            if (it != texts.cend())
+                return *it;
+        }
+        return bound ? boundText(slot, col) : QString();
+    }
+
+    Qt::Alignment alignment(int col) const
+    {
+        const auto it = alignments.constFind(col);
+        if (it != alignments.cend())
+            return *it;
+        Recordset *r = openRecordset();
+        if (bound && r && col < fields && col < r->fieldCount() && isNumericKind(r->column(col).kind))
+            return Qt::AlignRight | Qt::AlignVCenter;
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+
+    // Stored height in twips; -1 for the default height.
+    int heightOf(int row) const
+    {
+        if (isLayoutRow(row))
+            return layoutHeights.value(row, -1);
+        if (row < 0 || row >= rows)
+            return -1;
+        return heights.value(order.at(row), -1);
+    }
+
+    SortKey sortKey(int row, int col) const
+    {
+        const int slot = order.at(row);
+        Recordset *r = bound ? openRecordset() : nullptr;
+        const int position = r && col < fields && col < r->fieldCount() ? recordPosition(slot) : 0;
+        if (position > 0) {
+            const QVariant v = r->value(position, col);
+            if (isNumeric(v)) {
+                SortKey key;
+                key.rank = SortKey::Number;
+                key.number = v.toDouble();
+                return key;
+            }
+            const ColumnKind kind = r->column(col).kind;
+            if ((kind == ColumnKind::Date || kind == ColumnKind::DateTime) && !v.isNull()) {
+                const QString iso = v.toString();
+                if (const auto date = fmt::parseIsoDate(iso)) {
+                    const QTime time = iso.size() > 10 ? QTime::fromString(iso.mid(11, 8), QStringLiteral("HH:mm:ss"))
+                                                       : QTime(0, 0);
+                    SortKey key;
+                    key.rank = SortKey::Number;
+                    key.number = double(date->toJulianDay()) * 86400.0 + (time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0);
+                    return key;
+                }
+            }
+        }
+        return textKey(text(row, col));
+    }
+
+    // Forgets what code set on the lines of the given slots.
+    void forgetSlots(const QSet<int> &gone)
+    {
+        if (gone.isEmpty())
+            return;
+        for (auto it = texts.begin(); it != texts.end();)
+            it = gone.contains(slotOfKey(it.key())) ? texts.erase(it) : std::next(it);
+        for (auto it = looks.begin(); it != looks.end();)
+            it = gone.contains(slotOfKey(it.key())) ? looks.erase(it) : std::next(it);
+        for (int slot : gone)
+            heights.remove(slot);
+    }
+
+    void forgetColumnsFrom(int firstGone)
+    {
+        for (auto it = texts.begin(); it != texts.end();)
+            it = colOfKey(it.key()) >= firstGone ? texts.erase(it) : std::next(it);
+        for (auto it = looks.begin(); it != looks.end();)
+            it = colOfKey(it.key()) >= firstGone ? looks.erase(it) : std::next(it);
+    }
+
+    FlexGrid *m_grid;
+    int rows = 0;
+    int cols = 0;
+    int fixedRows = 1;
+    bool spareRow = false;
+
+    bool bound = false;
+    QPointer<Recordset> rs;
+    int recordBase = 1;  // grid row (and slot) of the first record
+    int records = 0;     // records shown, read at the last reading
+    int fields = 0;
+
+    QVector<int> order;  // grid row -> slot
+    int nextSlot = 0;
+    QHash<quint64, QString> texts;      // texts set by code, by slot and column
+    QHash<quint64, CellLook> looks;     // cell colours and bold, by slot and column
+    QHash<int, int> heights;            // row heights in twips, by slot
+    QHash<int, int> layoutHeights;      // bound grids: heights of the header and spare rows, by row
+    QHash<int, int> widths;             // column widths in twips, by column
+    QHash<int, Qt::Alignment> alignments;
+};
+
+FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setCornerButtonEnabled(false);
+
+    QHeaderView *rowsHeader = verticalHeader();
+    rowsHeader->hide();
+    rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowsHeader->setMinimumSectionSize(1);
+    rowsHeader->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
+
+    QHeaderView *header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setMinimumSectionSize(1);
+    header->setDefaultSectionSize(DefaultColTwips / TwipsPerPixel);
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(true);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont bold = header->font();
+    bold.setBold(true);
+    header->setFont(bold);
+    QPalette grey = header->palette();
+    grey.setColor(QPalette::Button, QColor(0xD4, 0xD0, 0xC8));
+    grey.setColor(QPalette::Window, QColor(0xD4, 0xD0, 0xC8));
+    header->setPalette(grey);
+    header->setAutoFillBackground(true);
+
+    connect(header, &QHeaderView::sectionPressed, this, [this](int col) {
+        m_mouseRow = 0;
+        m_mouseCol = col;
+    });
+    connect(header, &QHeaderView::sectionClicked, this, [this](int col) {
+        emit HeaderClick(col);
+        emit Click();
+    });
+    connect(header, &QHeaderView::sectionDoubleClicked, this, [this](int) { emit DblClick(); });
+
+    applyHeader();
+}
+
+FlexGrid::~FlexGrid() = default;
+
+// ---- binding ----
+
+void FlexGrid::setDataSource(DataControl *control)
+{
+    FlexGridModel &m = *m_model;
+    if (m_control)
+        m_control->disconnect(this);
+    if (m.rs)
+        m.rs->disconnect(this);
+    m_pendingAdd = false;
+
+    if (!control) {
+        // Keep what is shown as plain texts.
+        if (m.bound) {
+            for (int r = 0; r < m.rows; ++r) {
+                const int slot = m.order.at(r);
+                for (int c = 0; c < m.cols; ++c) {
+                    const quint64 key = cellKey(slot, c);
+                    if (m.texts.contains(key))
+                        continue;
+                    const QString t = m.boundText(slot, c);
+                    if (!t.isEmpty())
+                        m.texts.insert(key, t);
+                }
+            }
+            for (auto it = m.layoutHeights.cbegin(); it != m.layoutHeights.cend(); ++it) {
+                if (it.key() < m.rows)
+                    m.heights.insert(m.order.at(it.key()), it.value());
+            }
+            m.layoutHeights.clear();
+            m.bound = false;
+            m.rs = nullptr;
+        }
+        m_control = nullptr;
+        return;
+    }
+
+    if (!m.bound) {
+        // Heights given to the header and spare rows before binding stay with them.
+        const int base = m.fixedRows + (m.spareRow ? 1 : 0);
+        for (int r = 0; r < std::min(base, m.rows); ++r) {
+            const auto it = m.heights.constFind(m.order.at(r));
+            if (it != m.heights.cend() && !m.layoutHeights.contains(r))
+                m.layoutHeights.insert(r, *it);
+        }
+    }
+    m_control = control;
+    m.bound = true;
+    connect(control, &DataControl::recordsetChanged, this, &FlexGrid::reload);
+    connect(control, &QObject::destroyed, this, &FlexGrid::reload);
+    reload();
+}
+
+DataControl *FlexGrid::DataSource() const
+{
+    return m_control;
+}
+
+void FlexGrid::reload()
+{
+    FlexGridModel &m = *m_model;
+    if (!m.bound)
+        return;
+    if (m.rs)
+        m.rs->disconnect(this);
+    Recordset *rs = m_control ? m_control->recordset() : nullptr;
+    if (rs && !rs->isOpen())
+        rs = nullptr;
+
+    const bool wasCodeMove = m_codeMove;
+    m_codeMove = true;
+    m.startReset();
+    m.rs = rs;
+    m.recordBase = m.fixedRows + (m.spareRow ? 1 : 0);
+    m.fields = rs ? rs->fieldCount() : 0;
+    m_pendingAdd = rs && rs->editMode() == Recordset::EditAdd;
+    m.records = rs ? std::max(0, rs->RecordCount() - (m_pendingAdd ? 1 : 0)) : 0;
+    m.rows = rs ? m.recordBase + m.records : 0;
+    m.cols = m.fields;
+    m.order.resize(m.rows);
+    std::iota(m.order.begin(), m.order.end(), 0);
+    m.nextSlot = m.rows;
+    m.texts.clear();
+    m.looks.clear();
+    m.heights.clear();
+    m.endReset();
+    watchRecordset();
+    applyLayout();
+    m_col = 0;
+    placeCurrentAfterReset(m.records > 0 ? m.recordBase : m.fixedRows);
+    m_codeMove = wasCodeMove;
+}
+
+void FlexGrid::watchRecordset()
+{
+    Recordset *rs = m_model->rs.data();
+    if (!rs)
+        return;
+    connect(rs, &Recordset::rowsChanged, this, &FlexGrid::recordsetRowsChanged);
+    connect(rs, &Recordset::currentChanged, this, &FlexGrid::recordsetCurrentChanged);
+}
+
+void FlexGrid::recordsetRowsChanged()
+{
+    Recordset *rs = m_model->openRecordset();
+    if (rs && rs->editMode() == Recordset::EditAdd) {
+        // A pending new row goes after the rows shown; they are not moved.
+        m_pendingAdd = true;
+        return;
+    }
+    if (rs && m_pendingAdd && rs->RecordCount() == m_model->records) {
+        // The pending new row was dropped again.
+        m_pendingAdd = false;
+        return;
+    }
+    m_pendingAdd = false;
+    reload();
+}
+
+void FlexGrid::recordsetCurrentChanged()
+{
+    Recordset *rs = m_model->openRecordset();
+    if (rs && rs->editMode() != Recordset::EditAdd)
+        m_pendingAdd = false;
+    // Values of a row may have been stored or taken back.
+    viewport()->update();
+}
+
+// ---- shape ----
+
+int FlexGrid::Rows() const
+{
+    return m_model->rows;
+}
+
+void FlexGrid::setRows(int rows)
+{
+    FlexGridModel &m = *m_model;
+    rows = std::max(0, rows);
+    if (rows == m.rows)
+        return;
+    const bool wasCodeMove = m_codeMove;
+    m_codeMove = true;
+    m.startReset();
+    if (rows < m.rows) {
+        QSet<int> gone;
+        if (!m.texts.isEmpty() || !m.looks.isEmpty() || !m.heights.isEmpty()) {
+            for (int r = rows; r < m.rows; ++r)
+                gone.insert(m.order.at(r));
+        }
+        m.forgetSlots(gone);
+        m.order.resize(rows);
+    } else {
+        m.order.reserve(rows);
+        for (int r = m.rows; r < rows; ++r)
+            m.order.append(m.nextSlot++);
+    }
+    m.rows = rows;
+    m.endReset();
+    applyLayout();
+    placeCurrentAfterReset(m_row);
+    m_codeMove = wasCodeMove;
+}
+
+int FlexGrid::Cols() const
+{
+    return m_model->cols;
+}
+
+void FlexGrid::setCols(int cols)
+{
+    FlexGridModel &m = *m_model;
+    cols = std::max(0, cols);
+    if (cols == m.cols)
+        return;
+    const bool wasCodeMove = m_codeMove;
+    m_codeMove = true;
+    m.startReset();
+    if (cols < m.cols)
+        m.forgetColumnsFrom(cols);
+    m.cols = cols;
+    m.endReset();
+    applyLayout();
+    placeCurrentAfterReset(m_row);
+    m_codeMove = wasCodeMove;
+}
+
+int FlexGrid::FixedRows() const
+{
+    return m_model->fixedRows;
+}
+
+void FlexGrid::setFixedRows(int rows)
+{
+    FlexGridModel &m = *m_model;
+    rows = std::clamp(rows, 0, 1);
+    if (rows == m.fixedRows)
+        return;
+    if (m.bound) {
+        m.fixedRows = rows;
+        reload();
+        return;
+    }
+    const bool wasCodeMove = m_codeMove;
+    m_codeMove = true;
+    m.startReset();
+    m.fixedRows = rows;
+    m.endReset();
+    applyLayout();
+    placeCurrentAfterReset(m_row);
+    m_codeMove = wasCodeMove;
+}
+
+bool FlexGrid::SpareRow() const
+{
+    return m_model->spareRow;
+}
+
+void FlexGrid::setSpareRow(bool on)
+{
+    if (on == m_model->spareRow)
+        return;
+    m_model->spareRow = on;
+    if (m_model->bound)
+        reload();
+}
+
+// ---- texts ----
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    return m_model->text(row, col);
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString &text)
+{
+    FlexGridModel &m = *m_model;
+    if (!m.inGrid(row, col))
+        return;
+    m.texts.insert(cellKey(m.order.at(row), col), text);
+    m.cellChanged(row, col);
+}
+
+// ---- current cell ----
+
+int FlexGrid::Row() const
+{
+    return m_row;
+}
+
+void FlexGrid::setRow(int row)
+{
+    if (row < 0 || row >= m_model->rows)
+        return;
+    m_row = row;
+    showCurrent();
+}
+
+int FlexGrid::Col() const
+{
+    return m_col;
+}
+
+void FlexGrid::setCol(int col)
+{
+    if (col < 0 || col >= m_model->cols)
+        return;
+    m_col = col;
+    showCurrent();
+}
+
+int FlexGrid::MouseRow() const
+{
+    return m_mouseRow;
+}
+
+int FlexGrid::MouseCol() const
+{
+    return m_mouseCol;
+}
+
+void FlexGrid::showCurrent()
+{
+    const FlexGridModel &m = *m_model;
+    QItemSelectionModel *selection = selectionModel();
+    const bool wasCodeMove = m_codeMove;
+    m_codeMove = true;
+    if (m_row >= m.fixedRows && m.inGrid(m_row, m_col)) {
+        selection->setCurrentIndex(m.index(m_row - m.fixedRows, m_col),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        selection->clearSelection();
+        selection->clearCurrentIndex();
+    }
+    m_codeMove = wasCodeMove;
+}
+
+void FlexGrid::placeCurrentAfterReset(int preferredRow)
+{
+    const FlexGridModel &m = *m_model;
+    int row = std::clamp(preferredRow, 0, std::max(0, m.rows - 1));
+    if (row < m.fixedRows && m.rows > m.fixedRows)
+        row = m.fixedRows;
+    m_row = row;
+    m_col = std::clamp(m_col, 0, std::max(0, m.cols - 1));
+    showCurrent();
+}
+
+// ---- sizes ----
+
+int FlexGrid::defaultRowTwips() const
+{
+    return verticalHeader()->defaultSectionSize() * TwipsPerPixel;
+}
+
+int FlexGrid::RowHeight(int row) const
+{
+    const FlexGridModel &m = *m_model;
+    if (!m.isLayoutRow(row) && (row < 0 || row >= m.rows))
+        return 0;
+    const int twips = m.heightOf(row);
+    return twips < 0 ? defaultRowTwips() : twips;
+}
+
+void FlexGrid::setRowHeight(int row, int twips)
+{
+    FlexGridModel &m = *m_model;
+    if (m.isLayoutRow(row)) {
+        if (twips < 0)
+            m.layoutHeights.remove(row);
+        else
+            m.layoutHeights.insert(row, twips);
+    } else if (row >= 0 && row < m.rows) {
+        if (twips < 0)
+            m.heights.remove(m.order.at(row));
+        else
+            m.heights.insert(m.order.at(row), twips);
+    } else {
+        return;
+    }
+    if (row < m.rows)
+        applyRow(row);
+}
+
+int FlexGrid::ColWidth(int col) const
+{
+    if (col < 0)
+        return 0;
+    return m_model->widths.value(col, DefaultColTwips);
+}
+
+void FlexGrid::setColWidth(int col, int twips)
+{
+    if (col < 0)
+        return;
+    if (twips < 0)
+        m_model->widths.remove(col);
+    else
+        m_model->widths.insert(col, twips);
+    if (col < m_model->cols)
+        applyColumn(col);
+}
+
+Qt::Alignment FlexGrid::ColAlignment(int col) const
+{
+    return m_model->alignment(col);
+}
+
+void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
+{
+    if (col < 0)
+        return;
+    m_model->alignments.insert(col, alignment);
+    if (col < m_model->cols && m_model->rowCount() > 0)
+        emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->rowCount() - 1, col),
+                                  {Qt::TextAlignmentRole});
+}
+
+void FlexGrid::applyLayout()
+{
+    const FlexGridModel &m = *m_model;
+    applyHeader();
+    for (auto it = m.widths.cbegin(); it != m.widths.cend(); ++it) {
+        if (it.key() < m.cols)
+            applyColumn(it.key());
+    }
+    // The view keeps row sizes and hidden rows across a reset: rows set before go back to the default first.
+    for (int viewRow : std::as_const(m_viewRowsSet)) {
+        if (viewRow < m.rowCount()) {
+            setRowHidden(viewRow, false);
+            QTableView::setRowHeight(viewRow, verticalHeader()->defaultSectionSize());
+        }
+    }
+    m_viewRowsSet.clear();
+    for (auto it = m.layoutHeights.cbegin(); m.bound && it != m.layoutHeights.cend(); ++it) {
+        if (it.key() < m.rows)
+            applyRow(it.key());
+    }
+    if (!m.heights.isEmpty()) {
+        for (int r = 0; r < m.rows; ++r) {
+            if (m.heights.contains(m.order.at(r)))
+                applyRow(r);
+        }
+    }
+}
+
+void FlexGrid::applyHeader()
+{
+    const FlexGridModel &m = *m_model;
+    horizontalHeader()->setVisible(m.fixedRows == 1 && m.heightOf(0) != 0);
+}
+
+void FlexGrid::applyRow(int row)
+{
+    const FlexGridModel &m = *m_model;
+    if (row < m.fixedRows) {
+        applyHeader();
+        return;
+    }
+    const int viewRow = row - m.fixedRows;
+    const int twips = m.heightOf(row);
+    m_viewRowsSet.insert(viewRow);
+    if (twips == 0) {
+        setRowHidden(viewRow, true);
+        return;
+    }
+    if (isRowHidden(viewRow))
+        setRowHidden(viewRow, false);
+    QTableView::setRowHeight(viewRow, twips < 0 ? verticalHeader()->defaultSectionSize() : toPixels(twips));
+}
+
+void FlexGrid::applyColumn(int col)
+{
+    const int twips = m_model->widths.value(col, -1);
+    if (twips == 0) {
+        setColumnHidden(col, true);
+        return;
+    }
+    if (isColumnHidden(col))
+        setColumnHidden(col, false);
+    setColumnWidth(col, toPixels(twips < 0 ? DefaultColTwips : twips));
+}
+
+// ---- colours ----
+
+QColor FlexGrid::BackColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+QColor FlexGrid::BackColorSel() const
+{
+    return palette().color(QPalette::Highlight);
+}
+
+QColor FlexGrid::ForeColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+QColor FlexGrid::CellBackColor() const
+{
+    const FlexGridModel &m = *m_model;
+    if (m.inGrid(m_row, m_col)) {
+        const auto it = m.looks.constFind(cellKey(m.order.at(m_row), m_col));
+        if (it != m.looks.cend() && it->back.isValid())
+            return it->back;
+    }
+    return BackColor();
+}
+
+void FlexGrid::setCellBackColor(const QColor &color)
+{
+    FlexGridModel &m = *m_model;
+    if (!m.inGrid(m_row, m_col))
+        return;
+    m.looks[cellKey(m.order.at(m_row), m_col)].back = color;
+    m.cellChanged(m_row, m_col);
+}
+
+QColor FlexGrid::CellForeColor() const
+{
+    const FlexGridModel &m = *m_model;
+    if (m.inGrid(m_row, m_col)) {
+        const auto it = m.looks.constFind(cellKey(m.order.at(m_row), m_col));
+        if (it != m.looks.cend() && it->fore.isValid())
+            return it->fore;
+    }
+    return ForeColor();
+}
+
+void FlexGrid::setCellForeColor(const QColor &color)
+{
+    FlexGridModel &m = *m_model;
+    if (!m.inGrid(m_row, m_col))
+        return;
+    m.looks[cellKey(m.order.at(m_row), m_col)].fore = color;
+    m.cellChanged(m_row, m_col);
+}
+
+bool FlexGrid::CellFontBold() const
+{
+    const FlexGridModel &m = *m_model;
+    if (!m.inGrid(m_row, m_col))
+        return false;
+    const auto it = m.looks.constFind(cellKey(m.order.at(m_row), m_col));
+    return it != m.looks.cend() && it->bold;
+}
+
+void FlexGrid::setCellFontBold(bool bold)
+{
+    FlexGridModel &m = *m_model;
+    if (!m.inGrid(m_row, m_col))
+        return;
+    m.looks[cellKey(m.order.at(m_row), m_col)].bold = bold;
+    m.cellChanged(m_row, m_col);
+}
+
+// ---- sorting ----
+
+void FlexGrid::sortByColumn(int col, Qt::SortOrder order)
+{
+    sortByColumn(col, order == Qt::AscendingOrder);
+}
+
+void FlexGrid::sortByColumn(int col, bool ascending)
+{
+    FlexGridModel &m = *m_model;
+    if (col < 0 || col >= m.cols)
+        return;
+    const int first = m.firstSortRow();
+    const int count = m.rows - first;
+    if (count < 2)
+        return;
+
+    QVector<SortKey> keys(count);
+    for (int i = 0; i < count; ++i)
+        keys[i] = m.sortKey(first + i, col);
+    QCollator collator{QLocale(QLocale::Spanish, QLocale::Spain)};
+    const auto compare = [&](int a, int b) {
+        const SortKey &x = keys.at(a);
+        const SortKey &y = keys.at(b);
+        if (x.rank != y.rank)
+            return x.rank < y.rank ? -1 : 1;
+        if (x.rank == SortKey::Number)
+            return x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+        if (x.rank == SortKey::Text)
+            return collator.compare(x.text, y.text);
+        return 0;
+    };
+    QVector<int> sorted(count);
+    std::iota(sorted.begin(), sorted.end(), 0);
+    if (ascending)
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    else
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compare(b, a) < 0; });
+
+    const int currentSlot = m_row >= 0 && m_row < m.rows ? m.order.at(m_row) : -1;
+    const QVector<int> before = m.order;
+    const bool wasCodeMove = m_codeMove;
+    m_codeMove = true;
+    m.startReset();
+    for (int i = 0; i < count; ++i)
+        m.order[first + i] = before.at(first + sorted.at(i));
+    m.endReset();
+    applyLayout();
+    const int currentRow = currentSlot >= 0 ? int(m.order.indexOf(currentSlot)) : m_row;
+    placeCurrentAfterReset(currentRow);
+    m_codeMove = wasCodeMove;
+}
+
+// ---- events ----
+
+void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_codeMove || !current.isValid())
+        return;
+    m_row = current.row() + m_model->fixedRows;
+    m_col = current.column();
+    emit EnterCell();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    m_mouseRow = index.isValid() ? index.row() + m_model->fixedRows : -1;
+    m_mouseCol = index.isValid() ? index.column() : columnAt(pos.x());
+    QTableView::mousePressEvent(event);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    // The release that ends a double click is not another click.
+    const bool afterDoubleClick = m_doubleClicked;
+    m_doubleClicked = false;
+    if (event->button() == Qt::LeftButton && !afterDoubleClick)
+        emit Click();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_doubleClicked = true;
+        emit DblClick();
+    }
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableView::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        emit KeyUp(windowsKeyCode(event->key()), shiftState(event->modifiers()));
+}
+
+void FlexGrid::focusInEvent(QFocusEvent *event)
+{
+    // Taking the focus does not enter a cell.
+    const bool wasCodeMove = m_codeMove;
+    m_codeMove = true;
+    QTableView::focusInEvent(event);
+    m_codeMove = wasCodeMove;
+}
+
+void FlexGrid::keyboardSearch(const QString &)
+{
+    // Typing letters does not move to a matching row.
+}
