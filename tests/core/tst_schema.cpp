@@ -1,7 +1,6 @@
 // The template database "Nueva": tables with their column order, saved queries, indexes for the searches;
 // and the demonstration data generator that fills a copy of it.
 #include "core/demodata.h"
-#include "fixture.h"
 #include "platform/database.h"
 
 #include <sqlite3.h>
@@ -93,6 +92,27 @@ private:
 };
 
 const QString kNueva = QStringLiteral(TALLER_PROGRAM_DIR "/Nueva");
+
+// A new database file made from the template, as the create action makes one.
+class NewFile {
+public:
+    NewFile()
+    {
+        if (!m_dir.isValid())
+            m_error = QStringLiteral("no temporary folder");
+        else if (!QFile::copy(kNueva, path()))
+            m_error = QStringLiteral("cannot copy ") + kNueva;
+        else
+            QFile::setPermissions(path(), QFile::permissions(path()) | QFile::WriteOwner);
+    }
+    bool isValid() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    QString path() const { return m_dir.filePath(QStringLiteral("taller.tvx")); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_error;
+};
 
 bool validNif(const QString &nif)
 {
@@ -274,9 +294,9 @@ void TestSchema::declaredKinds()
 
 void TestSchema::textComparesWithoutCase()
 {
-    TempProgram program;
+    NewFile program;
     QVERIFY2(program.isValid(), qPrintable(program.error()));
-    Sql db(program.databasePath());
+    Sql db(program.path());
     QVERIFY(db.exec(QStringLiteral("INSERT INTO Clientes (Codigo, Nombre) VALUES ('0001', 'Jose Garcia')")));
     QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Clientes WHERE Nombre = 'JOSE GARCIA'")).toInt(), 1);
     QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Clientes WHERE Nombre LIKE 'jose g%'")).toInt(), 1);
@@ -286,9 +306,9 @@ void TestSchema::textComparesWithoutCase()
 // A work order stored without its documents, as a pending row gets them from the table.
 void TestSchema::documentNumbersStartAsNo()
 {
-    TempProgram program;
+    NewFile program;
     QVERIFY2(program.isValid(), qPrintable(program.error()));
-    Sql db(program.databasePath());
+    Sql db(program.path());
     QVERIFY(db.exec(QStringLiteral("INSERT INTO ODTS (NODT, Fecha, Id_Cli, Id_Coche) VALUES ('ODT/00001', '2008-04-01', 1, 1)")));
     const auto row = db.rows(QStringLiteral("SELECT * FROM ODTS")).value(0);
     QCOMPARE(row.size(), 17);
@@ -363,9 +383,9 @@ void TestSchema::conUnionMergesEqualRows()
     QFETCH(QStringList, statements);
     QFETCH(int, rows);
 
-    TempProgram program;
+    NewFile program;
     QVERIFY2(program.isValid(), qPrintable(program.error()));
-    Sql db(program.databasePath());
+    Sql db(program.path());
     for (const QString &s : statements)
         QVERIFY2(db.exec(s), qPrintable(db.error()));
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM ConUnion")).size(), rows);
@@ -419,16 +439,16 @@ void TestSchema::searchesUseIndexes()
 
 void TestSchema::generatorFillsClientsAndVehicles()
 {
-    TempProgram program;
+    NewFile program;
     QVERIFY2(program.isValid(), qPrintable(program.error()));
     DemoDataOptions options;
     options.clients = 40;
     options.catalogues = false;
     options.documentMonths = 0;
     options.referenceDate = QDate(2008, 4, 15);
-    const DemoDataCounts counts = generateDemoData(program.databasePath(), options);
+    const DemoDataCounts counts = generateDemoData(program.path(), options);
 
-    Sql db(program.databasePath());
+    Sql db(program.path());
     QCOMPARE(counts.clients, 40);
     QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Clientes")).toInt(), 40);
     QCOMPARE(db.value(QStringLiteral("SELECT min(Codigo) FROM Clientes")).toString(), QStringLiteral("0001"));
@@ -449,14 +469,14 @@ void TestSchema::generatorFillsClientsAndVehicles()
 
 void TestSchema::generatedTaxNumbersAreValid()
 {
-    TempProgram program;
+    NewFile program;
     QVERIFY2(program.isValid(), qPrintable(program.error()));
     DemoDataOptions options;
     options.clients = 200;
     options.referenceDate = QDate(2008, 4, 15);
-    generateDemoData(program.databasePath(), options);
+    generateDemoData(program.path(), options);
 
-    Sql db(program.databasePath());
+    Sql db(program.path());
     int personal = 0;
     for (const auto &r : db.rows(QStringLiteral("SELECT NIF FROM Clientes UNION ALL SELECT NIF FROM Operarios"))) {
         const QString nif = r.at(0).toString();
@@ -474,14 +494,14 @@ void TestSchema::generatedTaxNumbersAreValid()
 
 void TestSchema::generatedDocumentsHangTogether()
 {
-    TempProgram program;
+    NewFile program;
     QVERIFY2(program.isValid(), qPrintable(program.error()));
     DemoDataOptions options;
     options.clients = 100;
     options.referenceDate = QDate(2008, 4, 15);
-    const DemoDataCounts counts = generateDemoData(program.databasePath(), options);
+    const DemoDataCounts counts = generateDemoData(program.path(), options);
 
-    Sql db(program.databasePath());
+    Sql db(program.path());
     QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM DatosEmpresa")).toInt(), 1);
     QVERIFY(counts.workOrders > 50);
     QVERIFY(counts.workOrderInvoices > 20);
@@ -550,10 +570,10 @@ void TestSchema::generatorIsDeterministic()
         "UNION ALL SELECT group_concat(Id_Alb || Total) FROM Albaranes");
     QStringList first, second;
     for (QStringList *out : {&first, &second}) {
-        TempProgram program;
+        NewFile program;
         QVERIFY2(program.isValid(), qPrintable(program.error()));
-        generateDemoData(program.databasePath(), options);
-        Sql db(program.databasePath());
+        generateDemoData(program.path(), options);
+        Sql db(program.path());
         for (const auto &r : db.rows(dump))
             *out << r.at(0).toString();
     }
@@ -564,16 +584,16 @@ void TestSchema::generatorIsDeterministic()
 // Client codes and document numbers go on from those already stored; the company row is not repeated.
 void TestSchema::generatorAddsAfterExistingData()
 {
-    TempProgram program;
+    NewFile program;
     QVERIFY2(program.isValid(), qPrintable(program.error()));
     DemoDataOptions options;
     options.clients = 20;
     options.referenceDate = QDate(2008, 4, 15);
-    const DemoDataCounts first = generateDemoData(program.databasePath(), options);
+    const DemoDataCounts first = generateDemoData(program.path(), options);
     options.seed = 7;
-    const DemoDataCounts second = generateDemoData(program.databasePath(), options);
+    const DemoDataCounts second = generateDemoData(program.path(), options);
 
-    Sql db(program.databasePath());
+    Sql db(program.path());
     QCOMPARE(db.value(QStringLiteral("SELECT count(DISTINCT Codigo) FROM Clientes")).toInt(), 40);
     QCOMPARE(db.value(QStringLiteral("SELECT max(Codigo) FROM Clientes")).toString(), QStringLiteral("0040"));
     QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM DatosEmpresa")).toInt(), 1);
