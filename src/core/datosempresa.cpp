@@ -258,7 +258,7 @@ void DatosEmpresa::Form_Unload(bool &cancel)
 void DatosEmpresa::TxtNif_Change()
 {
     // Only what the user types is completed: showing a stored number never changes it.
-    if (!TxtNif->hasFocus() || TxtNif->isReadOnly())
+    if (Adodc1->showing() || TxtNif->isReadOnly())
         return;
     if (TxtNif->text().size() == 8 && OptNIF->isChecked()) {
         TxtNif->setText(LetraNIF(TxtNif->text(), false));

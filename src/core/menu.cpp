@@ -2,6 +2,7 @@
 
 #include "aplicacion.h"
 #include "comprobardb.h"
+#include "configinf.h"
 #include "database.h"
 #include "iconos.h"
 #include "inicial2.h"
@@ -118,7 +119,8 @@ void Menu::buildMenus()
             &QAction::triggered, this, handler([this] { mCompactar_Click(); }));
 
     QMenu *mConfiguracion = MenuBar->addMenu(QStringLiteral("Configuración"));
-    addItem(mConfiguracion, QStringLiteral("Numeraciones"), QStringLiteral("mConfFact"));
+    connect(addItem(mConfiguracion, QStringLiteral("Numeraciones"), QStringLiteral("mConfFact")), &QAction::triggered,
+            this, handler([this] { mConfFact_Click(); }));
 
     QAction *mAyuda = MenuBar->addAction(QStringLiteral("Ayuda"));
     mAyuda->setObjectName(QStringLiteral("mAyuda"));
@@ -126,7 +128,8 @@ void Menu::buildMenus()
 
     // Items whose windows are not part of the program yet are shown, but cannot be chosen.
     const QStringList conAccion = {QStringLiteral("mNuevo"), QStringLiteral("mAbrir"), QStringLiteral("mSalir"),
-                                   QStringLiteral("mCopiaSeguridad"), QStringLiteral("mCompactar")};
+                                   QStringLiteral("mCopiaSeguridad"), QStringLiteral("mCompactar"),
+                                   QStringLiteral("mConfFact")};
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         if (!it.value()->menu() && !conAccion.contains(it.key()))
             it.value()->setEnabled(false);
@@ -358,6 +361,14 @@ void Menu::Toolbar1_ButtonClick(const QString &caption)
 void Menu::Toolbar1_ButtonMenuClick(const QString &text)
 {
     Q_UNUSED(text);
+}
+
+void Menu::mConfFact_Click()
+{
+    setEnabled(false);
+    ConfigInf *config = form<ConfigInf>();
+    config->LlamadoDesde = this;
+    config->Show();
 }
 
 // --- file actions ----------------------------------------------------------------------------------------

@@ -48,6 +48,7 @@ public:
     void mAbrir_Click();
     void mCopiaSeguridad_Click();
     void mCompactar_Click();
+    void mConfFact_Click();
     void Toolbar1_ButtonClick(const QString &caption);
     void Toolbar1_ButtonMenuClick(const QString &text);
 

@@ -48,6 +48,9 @@ public:
 
     // Shows the current row in every bound control (also called after any move of the record set).
     void showCurrent();
+    // True while the bound controls are being given the current row's values: change handlers can tell a
+    // shown row from what the user typed.
+    bool showing() const { return m_showing; }
 
 signals:
     // A new record set was opened by Refresh (or the old one closed): bound grids reload.

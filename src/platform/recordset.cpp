@@ -484,10 +484,18 @@ Criterion parseCriterion(const QString &criteria)
 
 bool likeMatch(const QString &text, const QString &pattern)
 {
-    QString rx = QRegularExpression::escape(pattern);
-    rx.replace(QLatin1String("%"), QLatin1String(".*")).replace(QLatin1String("\\*"), QLatin1String(".*"));
-    rx.replace(QLatin1String("_"), QLatin1String(".")).replace(QLatin1String("\\?"), QLatin1String("."));
-    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption)
+    // "%" or "*" any run, "_" or "?" one character; everything else stands for itself.
+    QString rx;
+    for (const QChar ch : pattern) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('*'))
+            rx += QLatin1String(".*");
+        else if (ch == QLatin1Char('_') || ch == QLatin1Char('?'))
+            rx += QLatin1Char('.');
+        else
+            rx += QRegularExpression::escape(QString(ch));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption)
         .match(text)
         .hasMatch();
 }

@@ -204,6 +204,7 @@ private slots:
         d->Show();
         d->CmdModificar_Click();
         d->TxtNif->clear();
+        QApplication::setActiveWindow(d);
         d->TxtNif->setFocus();
         QTest::keyClicks(d->TxtNif, QStringLiteral("12345678"));
         QCOMPARE(d->TxtNif->text(), QStringLiteral("12345678Z"));

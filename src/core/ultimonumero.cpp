@@ -1,0 +1,33 @@
+#include "ultimonumero.h"
+
+#include "numeracion.h"
+
+// A name as the windows' SQL writes it: in brackets (double quotes would make it a text).
+static QString identificador(const QString &nombre)
+{
+    QString n = nombre;
+    n.remove(QLatin1Char(']'));
+    return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+QString UltimoNumero(const std::shared_ptr<Database> &db, const QString &tabla, const QString &columna,
+                     const QString &prefijo)
+{
+    const QString c = identificador(columna);
+    // The counter is what follows the prefix; the longest counter is the greatest, then the text order.
+    const QString sql = QStringLiteral(
+                            "SELECT %1 FROM %2 WHERE substr(%1, 1, length(?)) = ? COLLATE BINARY"
+                            " AND length(%1) > length(?)"
+                            " AND substr(%1, length(?) + 1) NOT GLOB '*[^0-9]*'"
+                            " ORDER BY length(%1) DESC, %1 COLLATE BINARY DESC LIMIT 1")
+                            .arg(c, identificador(tabla));
+    const QVariant ultimo = db->scalar(sql, {prefijo, prefijo, prefijo, prefijo});
+    return ultimo.isValid() && !ultimo.isNull() ? ultimo.toString() : QStringLiteral("a0");
+}
+
+QString NuevoNumero(const std::shared_ptr<Database> &db, const QString &tabla, const QString &columna,
+                    const QString &patron, int desplazamiento)
+{
+    const QString prefijo = ExpandirPatron(patron);
+    return SiguienteNumero(UltimoNumero(db, tabla, columna, prefijo), prefijo, desplazamiento);
+}
