@@ -1,11 +1,16 @@
 // The window layer: every window of the program derives from Form. A window has one instance, created on
 // first use and kept with its public members after it closes; its controls are built again at each
 // opening in their design-time state.
+//
+// Tabbed windows keep a QTabWidget named SSTab1 (SSTab2 ...) among their controls; a tab is made
+// unavailable with setTabEnabled(index, false).
 #pragma once
 
+#include <QMap>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <type_traits>
 #include <typeindex>
 
 class Form : public QWidget {
@@ -18,7 +23,8 @@ public:
     QPointer<QWidget> LlamadoDesde;
 
     bool isLoaded() const { return m_loaded; }
-    // Loads the window without showing it: builds its controls and runs Form_Load.
+    // Loads the window without showing it: builds its controls and runs Form_Load. A Form_Load that
+    // throws leaves the window unloaded and passes the error on.
     void Load();
     // Loads when needed and shows the window modeless; it becomes the active window.
     void Show();
@@ -35,12 +41,25 @@ public:
     template <typename F>
     auto handler(F f)
     {
-        return [this, f](auto &&...args) { run([&] { f(args...); }); };
+        // A handler may take the signal's arguments or none of them.
+        return [this, f](auto &&...args) {
+            run([&] {
+                if constexpr (std::is_invocable_v<const F &, decltype(args)...>)
+                    f(args...);
+                else
+                    f();
+            });
+        };
     }
 
     // Windows that are open (loaded) now, and the one active among them.
     static QList<Form *> loadedForms();
     static Form *activeForm();
+
+    // Counts a window that is not a Form (a modal report preview, for instance) as one of the program's
+    // own windows: when it is closed, the window the user returns to runs its Form_Activate. Message boxes
+    // and input boxes are never marked.
+    static void markProgramWindow(QWidget *window);
 
 protected:
     // Builds the controls of the window, in their design-time state, into body().
@@ -62,6 +81,7 @@ private:
     bool m_loaded = false;
     bool m_unloading = false;
     friend class FormRegistry;
+    friend class ActivationTracker;
 };
 
 // The one instance of a window class, created on first use (not loaded).
@@ -77,13 +97,75 @@ public:
         }
         return static_cast<T *>(f);
     }
+    // The window whose class has this name (its object name, its meta-object class name or its C++ class
+    // name), or nullptr when none has been created.
     static Form *byName(const QString &className);
-    // Deletes every window (end of the program, or between tests).
+    // Deletes every window (end of the program, or between tests). No Form_Unload runs.
     static void clear();
 private:
     static Form *find(std::type_index type);
     static void add(std::type_index type, Form *form);
+    static void remove(Form *form);
+    friend class Form;
 };
 
 template <typename T>
 T *form() { return FormRegistry::get<T>(); }
+
+// The window loaded (its Form_Load has run) but not shown: what reading or setting one of its controls
+// does to a window that is not open.
+template <typename T>
+T *loadedForm()
+{
+    T *f = FormRegistry::get<T>();
+    if (!f->isLoaded())
+        f->Load();
+    return f;
+}
+
+// A control array: controls of one kind sharing a name, told apart by an index (indexes need not be
+// contiguous), with one handler that receives the index. The controls are added again at each Load.
+template <class W>
+class ControlArray {
+public:
+    void add(int index, W *control) { m_items.insert(index, control); }
+    void clear() { m_items.clear(); }
+    W *operator[](int index) const { return m_items.value(index); }
+    W *at(int index) const { return m_items.value(index); }
+    bool contains(int index) const { return !m_items.value(index).isNull(); }
+    // The indexes of the controls that exist, in ascending order.
+    QList<int> indexes() const
+    {
+        QList<int> out;
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+            if (!it.value().isNull())
+                out.append(it.key());
+        return out;
+    }
+    int count() const { return indexes().size(); }
+    // The index of a control of the array, or -1.
+    int indexOf(const QObject *control) const
+    {
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+            if (it.value() && it.value() == control)
+                return it.key();
+        return -1;
+    }
+    // Connects the signal of every control now in the array to one handler, run through form->run with
+    // the control's index: arr.connect(&QPushButton::clicked, this, [this](int i) { Cmd_Click(i); }).
+    template <typename Signal, typename F>
+    void connect(Signal signal, Form *form, F handler)
+    {
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+            if (!it.value())
+                continue;
+            const int index = it.key();
+            QObject::connect(it.value().data(), signal, form, [form, handler, index]() {
+                form->run([&] { handler(index); });
+            });
+        }
+    }
+
+private:
+    QMap<int, QPointer<W>> m_items;
+};

@@ -29,7 +29,8 @@ struct Prompt {
     QString title;
     int buttons = OkOnly;
     int icon = NoIcon;
-    QStringList buttonTexts;  // custom button captions, when relabelled
+    QStringList buttonTexts;  // custom button captions, when relabelled: entry i names the button whose
+                              // result code is i + 1 (Ok, Cancel, Abort, Retry, Ignore, Yes, No); "" keeps it
     QString detail;        // default input text, file filter, or selection formula
     QVariantMap extra;     // anything else a caller wants a test to see (report destination, ...)
 };
@@ -59,5 +60,14 @@ QString OpenFileName(const QString &title, const QString &filter, const QString 
 QString SaveFileName(const QString &title, const QString &filter, const QString &initialDir = QString());
 // Any other prompt (report previews, printing, custom buttons) goes through here.
 Answer ask(const Prompt &prompt);
+
+// What answers a kind of prompt that this layer cannot show by itself (report previews, printing) when no
+// handler is installed. Without one such a prompt is answered Cancel.
+using Answerer = std::function<Answer(const Prompt &prompt, QWidget *parent)>;
+void setAnswerer(Prompt::Kind kind, Answerer answerer);
+
+// A filter in the form "Description|*.ext;*.ext2|Description 2|*.x" as a file dialog filter
+// ("Description (*.ext *.ext2);;Description 2 (*.x)").
+QString fileDialogFilter(const QString &filter);
 
 }  // namespace modal

@@ -1,0 +1,349 @@
+#include "form.h"
+
+#include "database.h"
+#include "modal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <map>
+
+// Which of the program's own windows is the active one. The platform tells us about activations late and
+// sometimes more than once (a window shown twice in a row, focus coming back from another application, a
+// message box closing), so an activation only counts when the window the user works in is another program
+// window than before. Show() and the closing of the active window settle it at once, so that a window's
+// Form_Activate runs inside the call that made it active, as it does on the desktop.
+class ActivationTracker : public QObject {
+public:
+    static ActivationTracker &instance()
+    {
+        static ActivationTracker *tracker = new ActivationTracker;
+        return *tracker;
+    }
+
+    void watch(QWidget *window)
+    {
+        window->installEventFilter(this);
+    }
+
+    // A window that is being deleted: no activation passes to another window on its account.
+    void forget(QWidget *window)
+    {
+        window->removeEventFilter(this);
+        m_history.removeAll(window);
+        if (m_active == window)
+            m_active = nullptr;
+    }
+
+    // The window has become the active one among the program's windows.
+    void activated(QWidget *window)
+    {
+        if (m_suspended || !window || window == m_active)
+            return;
+        m_active = window;
+        m_history.removeAll(window);
+        m_history.removeAll(nullptr);
+        m_history.append(window);
+        if (Form *f = qobject_cast<Form *>(window))
+            f->noteActivated();
+    }
+
+    // The window was hidden: when it was the active one, the most recent program window that is still
+    // visible and enabled becomes active again.
+    void hidden(QWidget *window)
+    {
+        m_history.removeAll(window);
+        if (m_suspended || window != m_active)
+            return;
+        m_active = nullptr;
+        for (int i = m_history.size() - 1; i >= 0; --i) {
+            QWidget *w = m_history.at(i);
+            if (w && w->isVisible() && w->isEnabled()) {
+                w->activateWindow();
+                activated(w);
+                return;
+            }
+        }
+    }
+
+    QWidget *active() const { return m_active; }
+
+    void reset()
+    {
+        m_active = nullptr;
+        m_history.clear();
+    }
+
+    void setSuspended(bool suspended) { m_suspended = suspended; }
+
+    static bool isProgramWindow(const QWidget *w)
+    {
+        return w && (qobject_cast<const Form *>(w) || w->property(programWindowProperty).toBool());
+    }
+
+    static constexpr const char *programWindowProperty = "tallerProgramWindow";
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            scheduleCheck();
+            break;
+        case QEvent::Show:
+            // A program window that appears is the one the user works in from then on (a modal report
+            // preview, or a window shown by code); the platform's own notice may come much later.
+            if (!event->spontaneous())
+                activated(static_cast<QWidget *>(watched));
+            break;
+        case QEvent::Hide:
+            if (!event->spontaneous())
+                hidden(static_cast<QWidget *>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The platform's activations are read once its pending notices have all arrived: a window shown
+    // after another one leaves a stale activation of the first behind it.
+    void scheduleCheck()
+    {
+        if (m_checkPending)
+            return;
+        m_checkPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_checkPending = false;
+                QWidget *w = QApplication::activeWindow();
+                if (isProgramWindow(w) && w->isVisible() && w->isEnabled())
+                    activated(w);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<QWidget> m_active;
+    QList<QPointer<QWidget>> m_history;
+    bool m_checkPending = false;
+    bool m_suspended = false;
+};
+
+namespace {
+
+struct RegistryEntry {
+    Form *form;
+    QString name;
+};
+
+std::map<std::type_index, RegistryEntry> &registry()
+{
+    static std::map<std::type_index, RegistryEntry> entries;
+    return entries;
+}
+
+QList<Form *> &allForms()
+{
+    static QList<Form *> forms;
+    return forms;
+}
+
+QString demangled(const char *name)
+{
+    int status = 0;
+    char *text = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    QString out = status == 0 && text ? QString::fromLatin1(text) : QString::fromLatin1(name);
+    std::free(text);
+    return out;
+}
+
+}  // namespace
+
+Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    allForms().append(this);
+    ActivationTracker::instance().watch(this);
+}
+
+Form::~Form()
+{
+    ActivationTracker::instance().forget(this);
+    allForms().removeAll(this);
+    FormRegistry::remove(this);
+}
+
+void Form::Load()
+{
+    if (m_loaded)
+        return;
+    m_body = new QWidget(this);
+    layout()->addWidget(m_body);
+    m_loaded = true;
+    try {
+        createControls();
+        Form_Load();
+    } catch (...) {
+        m_loaded = false;
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+        throw;
+    }
+}
+
+void Form::Show()
+{
+    Load();
+    show();
+    raise();
+    activateWindow();
+    ActivationTracker::instance().activated(this);
+}
+
+bool Form::Unload()
+{
+    if (!m_loaded)
+        return true;
+    if (m_unloading)
+        return false;
+    m_unloading = true;
+    bool cancel = false;
+    try {
+        Form_Unload(cancel);
+    } catch (...) {
+        m_unloading = false;
+        throw;
+    }
+    m_unloading = false;
+    if (cancel)
+        return false;
+    m_loaded = false;
+    // Handler code may still touch the controls after the window has closed: they go once it returns.
+    QWidget *oldBody = m_body;
+    m_body = nullptr;
+    layout()->removeWidget(oldBody);
+    oldBody->deleteLater();
+    hide();
+    return true;
+}
+
+void Form::centre()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
+void Form::run(const std::function<void()> &handler)
+{
+    UserAction action;
+    try {
+        handler();
+        action.commit();
+    } catch (const DbError &e) {
+        modal::MsgBox(e.text, modal::Critical);
+    } catch (const std::exception &e) {
+        modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
+    }
+}
+
+QList<Form *> Form::loadedForms()
+{
+    QList<Form *> out;
+    for (Form *f : allForms())
+        if (f->isLoaded())
+            out.append(f);
+    return out;
+}
+
+Form *Form::activeForm()
+{
+    return qobject_cast<Form *>(ActivationTracker::instance().active());
+}
+
+void Form::markProgramWindow(QWidget *window)
+{
+    if (!window || ActivationTracker::isProgramWindow(window))
+        return;
+    window->setProperty(ActivationTracker::programWindowProperty, true);
+    ActivationTracker::instance().watch(window);
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    bool closed = false;
+    run([&] { closed = Unload(); });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool Form::event(QEvent *event)
+{
+    return QWidget::event(event);
+}
+
+void Form::noteActivated()
+{
+    run([this] { Form_Activate(); });
+}
+
+Form *FormRegistry::byName(const QString &className)
+{
+    for (const auto &[type, entry] : registry()) {
+        if (entry.name == className || entry.name.section(QStringLiteral("::"), -1) == className || entry.form->objectName() == className
+            || QString::fromLatin1(entry.form->metaObject()->className()) == className)
+            return entry.form;
+    }
+    return nullptr;
+}
+
+void FormRegistry::clear()
+{
+    ActivationTracker &tracker = ActivationTracker::instance();
+    tracker.setSuspended(true);
+    std::vector<Form *> forms;
+    for (const auto &[type, entry] : registry())
+        forms.push_back(entry.form);
+    registry().clear();
+    for (Form *f : forms)
+        delete f;
+    tracker.reset();
+    tracker.setSuspended(false);
+}
+
+Form *FormRegistry::find(std::type_index type)
+{
+    auto it = registry().find(type);
+    return it == registry().end() ? nullptr : it->second.form;
+}
+
+void FormRegistry::add(std::type_index type, Form *form)
+{
+    registry()[type] = RegistryEntry{form, demangled(type.name())};
+}
+
+void FormRegistry::remove(Form *form)
+{
+    for (auto it = registry().begin(); it != registry().end(); ++it) {
+        if (it->second.form == form) {
+            registry().erase(it);
+            return;
+        }
+    }
+}

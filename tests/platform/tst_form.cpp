@@ -1,0 +1,547 @@
+// Windows: loading, closing (also by the close box), activation, handler errors, control arrays and the key
+// conventions of input boxes, driven headless.
+#include "platform/database.h"
+#include "fixture.h"
+#include "platform/form.h"
+#include "platform/keys.h"
+#include "scriptedmodal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+
+// A window that counts its events; its public members live across openings.
+class Ventana : public Form {
+public:
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    ControlArray<QPushButton> CmdAcciones;
+
+    int recordado = 0;
+    bool negarCierre = false;
+    int cargas = 0;
+    int descargas = 0;
+    int activaciones = 0;
+    QList<int> pulsados;
+
+protected:
+    void createControls() override
+    {
+        auto *layout = new QVBoxLayout(body());
+        Text1 = new QLineEdit(body());
+        Text2 = new QLineEdit(body());
+        layout->addWidget(Text1);
+        layout->addWidget(Text2);
+        CmdAcciones.clear();
+        for (int index : {0, 3}) {
+            auto *b = new QPushButton(QStringLiteral("Accion %1").arg(index), body());
+            layout->addWidget(b);
+            CmdAcciones.add(index, b);
+        }
+        CmdAcciones.connect(&QPushButton::clicked, this, [this](int index) { pulsados.append(index); });
+    }
+    void Form_Load() override { ++cargas; }
+    void Form_Unload(bool &cancel) override
+    {
+        ++descargas;
+        cancel = negarCierre;
+        if (!cancel && LlamadoDesde)
+            LlamadoDesde->setEnabled(true);
+    }
+    void Form_Activate() override { ++activaciones; }
+};
+
+class Busqueda : public Ventana {};
+class Listado : public Ventana {};
+
+// Types a text key by key, letters outside ASCII included.
+void type(QWidget *box, const QString &text)
+{
+    for (QChar c : text) {
+        const int key = c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key(key), QString(c), Qt::NoModifier);
+    }
+}
+
+// Lets every pending platform notice and queued call arrive.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+// Runs a modal dialog and closes it once the platform has made it the active window.
+void runDialogUntilActive(QDialog *dialog)
+{
+    QTimer::singleShot(0, dialog, [dialog] {
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QCoreApplication::sendPostedEvents();
+        dialog->accept();
+    });
+    dialog->exec();
+    settle();
+}
+
+}  // namespace
+
+class TestForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        FormRegistry::clear();
+        settle();
+    }
+
+    void oneInstancePerClassFoundByName()
+    {
+        Ventana *a = form<Ventana>();
+        QCOMPARE(form<Ventana>(), a);
+        QVERIFY(static_cast<Form *>(form<Busqueda>()) != a);
+        QCOMPARE(FormRegistry::byName(QStringLiteral("Busqueda")), form<Busqueda>());
+        QVERIFY(!FormRegistry::byName(QStringLiteral("Listado")));
+        QVERIFY(!a->isLoaded());
+        QVERIFY(a->isWindow());
+    }
+
+    void loadBuildsControlsWithoutShowing()
+    {
+        Ventana *v = loadedForm<Ventana>();
+        QVERIFY(v->isLoaded());
+        QVERIFY(!v->isVisible());
+        QVERIFY(v->Text1);
+        QCOMPARE(v->cargas, 1);
+        v->Load();
+        QCOMPARE(v->cargas, 1);
+        QCOMPARE(Form::loadedForms(), QList<Form *>{v});
+    }
+
+    void reopeningRebuildsControlsButKeepsPublicMembers()
+    {
+        Ventana *v = form<Ventana>();
+        v->Show();
+        v->Text1->setText(QStringLiteral("ESCRITO"));
+        v->recordado = 7;
+        QPointer<QLineEdit> old = v->Text1;
+
+        QVERIFY(v->Unload());
+        QVERIFY(!v->isLoaded());
+        QVERIFY(!v->isVisible());
+        QVERIFY(old);  // still usable by the handler that closed the window
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!old);
+
+        v->Show();
+        QCOMPARE(v->cargas, 2);
+        QCOMPARE(v->descargas, 1);
+        QVERIFY(v->Text1 != nullptr);
+        QCOMPARE(v->Text1->text(), QString());
+        QCOMPARE(v->recordado, 7);
+    }
+
+    void unloadOfAWindowNotOpenDoesNothing()
+    {
+        Ventana *v = form<Ventana>();
+        QVERIFY(v->Unload());
+        QCOMPARE(v->descargas, 0);
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("Unload") << false << false;
+        QTest::newRow("Unload refused") << false << true;
+        QTest::newRow("close box") << true << false;
+        QTest::newRow("close box refused") << true << true;
+    }
+
+    void closing()
+    {
+        QFETCH(bool, byCloseBox);
+        QFETCH(bool, refuse);
+        Ventana *v = form<Ventana>();
+        v->Show();
+        v->negarCierre = refuse;
+        const bool closed = byCloseBox ? v->close() : v->Unload();
+        QCOMPARE(closed, !refuse);
+        QCOMPARE(v->descargas, 1);
+        QCOMPARE(v->isLoaded(), refuse);
+        QCOMPARE(v->isVisible(), refuse);
+    }
+
+    void firstShowingActivatesOnce()
+    {
+        Ventana *v = form<Ventana>();
+        v->Show();
+        QCOMPARE(v->activaciones, 1);
+        QCOMPARE(Form::activeForm(), v);
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        settle();
+        v->Show();
+        settle();
+        QCOMPARE(v->activaciones, 1);
+    }
+
+    void windowsShownTogetherActivateOnceEach()
+    {
+        Ventana *a = form<Ventana>();
+        Busqueda *b = form<Busqueda>();
+        a->Show();
+        b->Show();
+        settle();
+        QCOMPARE(a->activaciones, 1);
+        QCOMPARE(b->activaciones, 1);
+        QCOMPARE(Form::activeForm(), b);
+    }
+
+    void returnFromAnotherWindowActivates()
+    {
+        Ventana *a = form<Ventana>();
+        a->Show();
+        Busqueda *b = form<Busqueda>();
+        a->setEnabled(false);
+        b->LlamadoDesde = a;
+        b->Show();
+        settle();
+        QCOMPARE(b->activaciones, 1);
+        QCOMPARE(a->activaciones, 1);
+
+        QVERIFY(b->Unload());
+        QVERIFY(a->isEnabled());
+        QCOMPARE(a->activaciones, 2);
+        QCOMPARE(Form::activeForm(), a);
+        settle();
+        QCOMPARE(a->activaciones, 2);
+    }
+
+    void switchingBetweenOpenWindowsActivates()
+    {
+        Ventana *a = form<Ventana>();
+        Busqueda *b = form<Busqueda>();
+        a->Show();
+        b->Show();
+        settle();
+        a->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(a));
+        settle();
+        QCOMPARE(a->activaciones, 2);
+        QCOMPARE(b->activaciones, 1);
+    }
+
+    void reopenedWindowActivatesAgain()
+    {
+        Ventana *v = form<Ventana>();
+        v->Show();
+        QVERIFY(v->Unload());
+        v->Show();
+        settle();
+        QCOMPARE(v->activaciones, 2);
+    }
+
+    void messageBoxDoesNotActivate()
+    {
+        ScriptedModal script;
+        script.answer(modal::Ok);
+        Ventana *v = form<Ventana>();
+        v->Show();
+        v->run([] { modal::MsgBox(QStringLiteral("Aviso")); });
+        settle();
+        QCOMPARE(v->activaciones, 1);
+        script.verifyDone();
+    }
+
+    void realMessageBoxDoesNotActivate()
+    {
+        Ventana *v = form<Ventana>();
+        v->Show();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        settle();
+        QTimer::singleShot(0, v, [] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(modal::MsgBox(QStringLiteral("Copia de seguridad realizada con éxito"), modal::Information),
+                 int(modal::Ok));
+        v->activateWindow();  // the desktop gives the window back
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        settle();
+        QCOMPARE(v->activaciones, 1);
+    }
+
+    void focusBackFromAnotherApplicationDoesNotActivate()
+    {
+        Ventana *v = form<Ventana>();
+        v->Show();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        settle();
+        QApplication::setActiveWindow(nullptr);
+        settle();
+        QApplication::setActiveWindow(v);
+        settle();
+        QCOMPARE(v->activaciones, 1);
+    }
+
+    void closingDialog_data()
+    {
+        QTest::addColumn<bool>("programWindow");
+        QTest::addColumn<int>("activations");
+        QTest::newRow("plain dialog") << false << 1;
+        QTest::newRow("report preview") << true << 2;
+    }
+
+    void closingDialog()
+    {
+        QFETCH(bool, programWindow);
+        QFETCH(int, activations);
+        Ventana *v = form<Ventana>();
+        v->Show();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        settle();
+        QDialog dialog(v);
+        if (programWindow)
+            Form::markProgramWindow(&dialog);
+        runDialogUntilActive(&dialog);
+        QCOMPARE(v->activaciones, activations);
+    }
+
+    void disabledWindowDoesNotBecomeActive()
+    {
+        Ventana *a = form<Ventana>();
+        Busqueda *b = form<Busqueda>();
+        a->Show();
+        a->setEnabled(false);
+        b->Show();
+        settle();
+        QApplication::setActiveWindow(a);
+        settle();
+        QCOMPARE(a->activaciones, 1);
+        QCOMPARE(Form::activeForm(), b);
+    }
+
+    void handlerError_data()
+    {
+        QTest::addColumn<bool>("database");
+        QTest::newRow("database error") << true;
+        QTest::newRow("other error") << false;
+    }
+
+    void handlerError()
+    {
+        QFETCH(bool, database);
+        ScriptedModal script;
+        script.answer(modal::Ok);
+        Ventana *v = form<Ventana>();
+        v->Show();
+        bool after = false;
+        v->run([&] {
+            if (database)
+                throw DbError(QStringLiteral("No se puede abrir la tabla"));
+            throw std::runtime_error("Fallo inesperado");
+            after = true;
+        });
+        QVERIFY(!after);
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.lastText(), database ? QStringLiteral("No se puede abrir la tabla") : QStringLiteral("Fallo inesperado"));
+        QCOMPARE(script.shown().constFirst().icon, int(modal::Critical));
+        QCOMPARE(script.shown().constFirst().title, modal::applicationTitle());
+        QVERIFY(v->isEnabled());
+        QVERIFY(v->isVisible());
+        script.verifyDone();
+    }
+
+    void failedHandlerKeepsNoneOfItsWrites()
+    {
+        TempProgram program;
+        QVERIFY2(program.isValid(), qPrintable(program.error()));
+        auto db = Database::open(program.databasePath());
+        db->executeNative(QStringLiteral("CREATE TABLE Prueba (Valor INTEGER)"));
+        ScriptedModal script;
+        script.answer(modal::Ok);
+        Ventana *v = form<Ventana>();
+        v->Show();
+        v->run([&] {
+            db->execute(QStringLiteral("INSERT INTO Prueba (Valor) VALUES (1)"));
+            throw DbError(QStringLiteral("Fallo"));
+        });
+        v->run([&] { db->execute(QStringLiteral("INSERT INTO Prueba (Valor) VALUES (2)")); });
+        QCOMPARE(db->rows(QStringLiteral("SELECT Valor FROM Prueba")), (QList<QVariantList>{{2}}));
+        script.verifyDone();
+    }
+
+    void failingLoadLeavesWindowClosed()
+    {
+        class Rota : public Form {
+        protected:
+            void createControls() override {}
+            void Form_Load() override { throw DbError(QStringLiteral("Sin base de datos")); }
+        };
+        ScriptedModal script;
+        script.answer(modal::Ok, QStringLiteral("Sin base de datos"));
+        Ventana *v = form<Ventana>();
+        v->Show();
+        v->run([] { form<Rota>()->Show(); });
+        QVERIFY(!form<Rota>()->isLoaded());
+        QVERIFY(!form<Rota>()->isVisible());
+        script.verifyDone();
+    }
+
+    void controlArrayHandlerGetsIndex()
+    {
+        Ventana *v = form<Ventana>();
+        v->Show();
+        QCOMPARE(v->CmdAcciones.indexes(), (QList<int>{0, 3}));
+        QVERIFY(!v->CmdAcciones.contains(1));
+        QCOMPARE(v->CmdAcciones.indexOf(v->CmdAcciones[3]), 3);
+        QTest::mouseClick(v->CmdAcciones[3], Qt::LeftButton);
+        QTest::mouseClick(v->CmdAcciones[0], Qt::LeftButton);
+        QCOMPARE(v->pulsados, (QList<int>{3, 0}));
+
+        QVERIFY(v->Unload());
+        v->Show();
+        QTest::mouseClick(v->CmdAcciones[3], Qt::LeftButton);
+        QCOMPARE(v->pulsados, (QList<int>{3, 0, 3}));
+    }
+
+    void centreOnScreen()
+    {
+        Ventana *v = form<Ventana>();
+        v->Load();
+        v->resize(300, 200);
+        v->centre();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect g = v->frameGeometry();
+        QVERIFY(qAbs((g.left() - area.left()) - (area.right() - g.right())) <= 1);
+        QVERIFY(qAbs((g.top() - area.top()) - (area.bottom() - g.bottom())) <= 1);
+    }
+
+    // Key conventions of the input boxes.
+
+    void typing_data()
+    {
+        QTest::addColumn<int>("filters");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<bool>("locked");
+        const int upper = keys::UpperCase;
+        const int digits = keys::DigitsOnly;
+        const int money = keys::Money;
+        QTest::newRow("upper case") << upper << "" << false << "calle mayor ñ 3" << "CALLE MAYOR Ñ 3" << 32767 << false;
+        QTest::newRow("upper case keeps max length") << upper << "" << false << "abcd" << "ABC" << 3 << false;
+        QTest::newRow("upper case in a locked box") << upper << "ANA" << false << "x" << "ANA" << 32767 << true;
+        QTest::newRow("digits") << digits << "" << false << "28a0-1 5" << "28015" << 32767 << false;
+        QTest::newRow("money point becomes comma") << money << "" << false << "12.5" << "12,5" << 32767 << false;
+        QTest::newRow("money one comma") << money << "" << false << "1,2,3" << "1,23" << 32767 << false;
+        QTest::newRow("money no letters") << money << "" << false << "a1b" << "1" << 32767 << false;
+        QTest::newRow("money comma over selected comma") << money << "1,5" << true << ",7" << ",7" << 32767 << false;
+    }
+
+    void typing()
+    {
+        QFETCH(int, filters);
+        QFETCH(QString, before);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QFETCH(int, maxLength);
+        QFETCH(bool, locked);
+        QLineEdit box;
+        box.setMaxLength(maxLength);
+        box.setText(before);
+        box.setReadOnly(locked);
+        if (selectAll)
+            box.selectAll();
+        keys::install(&box, keys::Filters(filters));
+        type(&box, typed);
+        QCOMPARE(box.text(), after);
+    }
+
+    void backspacePassesDigitFilters_data()
+    {
+        QTest::addColumn<int>("filters");
+        QTest::newRow("digits") << int(keys::DigitsOnly);
+        QTest::newRow("money") << int(keys::Money);
+    }
+
+    void backspacePassesDigitFilters()
+    {
+        QFETCH(int, filters);
+        QLineEdit box;
+        box.setText(QStringLiteral("123"));
+        box.end(false);
+        keys::install(&box, keys::Filters(filters));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.text(), QStringLiteral("12"));
+    }
+
+    void enterMovesToNextField_data()
+    {
+        QTest::addColumn<int>("filters");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("Enter, upper case") << int(keys::EnterAsTab | keys::UpperCase) << true;
+        QTest::newRow("Enter, digits") << int(keys::EnterAsTab | keys::DigitsOnly) << true;
+        QTest::newRow("upper case only") << int(keys::UpperCase) << false;
+    }
+
+    void enterMovesToNextField()
+    {
+        QFETCH(int, filters);
+        QFETCH(bool, moves);
+        Ventana *v = form<Ventana>();
+        v->Show();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        keys::install(v->Text1, keys::Filters(filters));
+        v->Text1->setFocus();
+        QVERIFY(v->Text1->hasFocus());
+        type(v->Text1, QStringLiteral("12"));
+        QTest::keyClick(v->Text1, Qt::Key_Return);
+        QCOMPARE(v->Text2->hasFocus(), moves);
+        QCOMPARE(v->Text1->text(), QStringLiteral("12"));
+    }
+
+    void handlerCanChangeOrSwallowKeys()
+    {
+        QLineEdit box;
+        QList<int> seen;
+        keys::onKeyPress(&box, [&](int &k) {
+            seen.append(k);
+            if (k == 'x')
+                k = 0;
+            else if (k == 'a')
+                k = 'b';
+        });
+        type(&box, QStringLiteral("axc"));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(box.text(), QStringLiteral("bc"));
+        QCOMPARE(seen, (QList<int>{'a', 'x', 'c', 13}));
+    }
+
+    void filtersWorkInEditableComboBox()
+    {
+        QComboBox combo;
+        combo.setEditable(true);
+        keys::install(&combo, keys::UpperCase);
+        type(&combo, QStringLiteral("cambio aceite"));
+        QCOMPARE(combo.currentText(), QStringLiteral("CAMBIO ACEITE"));
+    }
+};
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"
