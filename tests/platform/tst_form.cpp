@@ -383,6 +383,26 @@ private slots:
         script.verifyDone();
     }
 
+    void temporaryProgramHasAFreshDatabase()
+    {
+        QStringList told;
+        TempProgram::programFolderHook() = [&](const QString &folder) { told.append(folder); };
+        QString folder;
+        {
+            TempProgram program;
+            QVERIFY2(program.isValid(), qPrintable(program.error()));
+            folder = program.folder();
+            QVERIFY(QFile::exists(program.templatePath()));
+            QCOMPARE(program.databasePath(), folder + QStringLiteral("/taller.tvx"));
+            QVERIFY(Database::open(program.databasePath())->hasTable(QStringLiteral("Clientes")));
+            form<Ventana>()->Show();
+        }
+        TempProgram::programFolderHook() = nullptr;
+        QCOMPARE(told, (QStringList{folder, QString()}));
+        QVERIFY(!QFile::exists(folder));
+        QVERIFY(!FormRegistry::byName(QStringLiteral("Ventana")));
+    }
+
     void failingLoadLeavesWindowClosed()
     {
         class Rota : public Form {
