@@ -993,11 +993,14 @@ void FlexGrid::keyReleaseEvent(QKeyEvent *event)
 
 void FlexGrid::focusInEvent(QFocusEvent *event)
 {
-    // Taking the focus does not enter a cell.
+    // Taking the focus does not enter a cell, nor move the current one.
     const bool wasCodeMove = m_codeMove;
     m_codeMove = true;
     QTableView::focusInEvent(event);
     m_codeMove = wasCodeMove;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() + m_model->fixedRows != m_row || current.column() != m_col)
+        showCurrent();
 }
 
 void FlexGrid::keyboardSearch(const QString &)

@@ -90,11 +90,15 @@ private slots:
         QCOMPARE(grid.TextMatrix(4, 0), QString());
         QCOMPARE(grid.TextMatrix(-1, 0), QString());
 
-        // Rows taken away lose their texts; rows added come empty.
+        // Rows taken away lose their texts; rows added come empty; hidden rows stay hidden.
+        grid.setRowHeight(1, 0);
         grid.setRows(3);
         grid.setRows(5);
         QCOMPARE(grid.TextMatrix(3, 2), QString());
         QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Codigo"));
+        QCOMPARE(grid.RowHeight(1), 0);
+        QVERIFY(grid.isRowHidden(0));
+        QVERIFY(grid.RowHeight(4) > 0);
     }
 
     void unboundSortIsGeneric_data()
@@ -201,6 +205,13 @@ private slots:
         QCOMPARE(grid.TextMatrix(0, 0), QString());
         // Binding the list again shows it again.
         grid.setDataSource(&control);
+        QCOMPARE(grid.Rows(), 5);
+        // Emptied by code, it shows the list again at the next reading.
+        grid.setRows(0);
+        QCOMPARE(grid.Rows(), 0);
+        QCOMPARE(grid.TextMatrix(1, 1), QString());
+        QCOMPARE(grid.model()->rowCount(), 0);
+        control.Refresh();
         QCOMPARE(grid.Rows(), 5);
     }
 
@@ -439,6 +450,7 @@ private slots:
         QVERIFY(grid.CellFontBold());
         QCOMPARE(grid.RowHeight(2), 0);
         QVERIFY(grid.isRowHidden(1));
+        QVERIFY(!grid.isRowHidden(0));
         QCOMPARE(grid.TextMatrix(3, 4), QStringLiteral("9,00"));
         QCOMPARE(grid.selectionModel()->currentIndex().row(), 0);
     }
