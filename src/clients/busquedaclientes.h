@@ -1,0 +1,53 @@
+// The client search: lists the clients, narrows the list as the user types, and hands the chosen client to
+// the window named by the caller tag in Destino (or to the client window while it is visible).
+#pragma once
+
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "form.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class BusquedaClientes : public Form {
+    Q_OBJECT
+public:
+    BusquedaClientes();
+
+    // Set by the opener; kept after the window closes.
+    QString Destino;  // the caller tag: "Listados", "ListVeh", "CambioPropietario" ...; "no" after a change of owner
+    int IdCoche = 0;  // Vehiculos.Id_Veh of the vehicle whose owner is being changed ("CambioPropietario")
+
+    // Controls.
+    QLineEdit *txtBusqueda = nullptr;
+    QGroupBox *Frame1 = nullptr;                // "Busqueda por:"
+    ControlArray<QRadioButton> Option1;         // 0 Código, 1 NIF, 2 Nombre, 3 Apellido, 4 Matricula
+    FlexGrid *MSHFlexGrid1 = nullptr;
+    QLineEdit *Text1 = nullptr;                 // hidden, bound to Id_Cli: the chosen client's id
+    ControlArray<QPushButton> CmdAcciones;      // 1 "Seleccionar", 2 "Salir"
+    DataControl *AdodcClientes = nullptr;
+    DataControl *AdodcInutil = nullptr;
+    DataControl *AdodcVehiculos = nullptr;
+
+    // Handlers.
+    void txtBusqueda_Change();
+    void txtBusqueda_KeyPress(int &KeyAscii);
+    void MSHFlexGrid1_Click();
+    void MSHFlexGrid1_DblClick();
+    void MSHFlexGrid1_EnterCell();
+    void CmdAcciones_Click(int Index);
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    // The client window, when it is open and visible.
+    bool clientesVisible() const;
+    void cambiarPropietario(int id);
+    bool m_ordenDescendente = false;  // direction of the next header sort, shared by all columns
+};

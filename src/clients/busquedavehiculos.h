@@ -1,0 +1,63 @@
+// The vehicle search: lists the vehicles with their owners, narrows the list as the user types and hands the
+// chosen vehicle on; around the list, the vehicle's history, a new vehicle or client through the client window
+// and the change of owner through the client search.
+#pragma once
+
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "form.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class BusquedaVehiculos : public Form {
+    Q_OBJECT
+public:
+    BusquedaVehiculos();
+
+    // The client whose vehicles are listed at first when the tow-truck report window opened the search.
+    int idCliente = 0;
+
+    // Controls.
+    DataControl *AdodcVehiculos = nullptr;
+    DataControl *AdodcInutil = nullptr;
+    FlexGrid *MSHFlexGrid1 = nullptr;
+    QLineEdit *Text1 = nullptr;             // hidden, bound to Id_Veh: the current vehicle's id
+    QGroupBox *Frame1 = nullptr;            // "Búsqueda por:"
+    ControlArray<QRadioButton> Option1;     // 0 Matrícula, 1 Marca, 2 Modelo, 3 Cliente
+    QLineEdit *TxtBusqueda = nullptr;
+    QPushButton *CmdSeleccionar = nullptr;
+    QPushButton *CmdHistorial = nullptr;
+    QPushButton *CmdNuevoVehiculo = nullptr;
+    QPushButton *KewlButtons1 = nullptr;    // "Nuevo Cliente"
+    QPushButton *KewlButtons2 = nullptr;    // "Cambiar Propietario"
+    QPushButton *CmdSalir = nullptr;
+
+    // Re-runs the search from the current text and option (also called by the client search after a change
+    // of owner).
+    void TxtBusqueda_Change();
+
+    // Handlers.
+    void TxtBusqueda_KeyPress(int &KeyAscii);
+    void MSHFlexGrid1_EnterCell();
+    void MSHFlexGrid1_DblClick();
+    void CmdSeleccionar_Click();
+    void CmdHistorial_Click();
+    void CmdNuevoVehiculo_Click();
+    void KewlButtons1_Click();
+    void KewlButtons2_Click();
+    void CmdSalir_Click();
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    bool desdePartesGrua() const;
+    // The current vehicle's id (Text1), 0 when there is none.
+    int idVehiculo() const;
+};
