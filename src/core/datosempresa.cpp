@@ -74,22 +74,20 @@ void DatosEmpresa::createControls()
     TxtCP->setMaximumWidth(80);
     auto *lblLocalidad = new QLabel(QStringLiteral("Localidad:"), body());
     lblLocalidad->setBuddy(txtLocalidad);
-    poblacion->addWidget(lblCP);
     poblacion->addWidget(TxtCP);
     poblacion->addWidget(lblLocalidad);
     poblacion->addWidget(txtLocalidad, 1);
-    form->addRow(poblacion);
+    form->addRow(lblCP, poblacion);
     form->addRow(QStringLiteral("Provincia:"), txtProvincia);
     auto *telefonos = new QHBoxLayout;
     auto *lblTel = new QLabel(QStringLiteral("Teléfono:"), body());
     lblTel->setBuddy(txtTelefono);
     auto *lblFax = new QLabel(QStringLiteral("Fax:"), body());
     lblFax->setBuddy(txtFax);
-    telefonos->addWidget(lblTel);
     telefonos->addWidget(txtTelefono, 1);
     telefonos->addWidget(lblFax);
     telefonos->addWidget(txtFax, 1);
-    form->addRow(telefonos);
+    form->addRow(lblTel, telefonos);
     TxtIVA->setMaximumWidth(80);
     form->addRow(QStringLiteral("IVA que aplica:"), TxtIVA);
     form->addRow(QStringLiteral("Registro Industrial:"), TxtRegistro);
@@ -142,7 +140,8 @@ void DatosEmpresa::createControls()
     Adodc1->bind(txtFax, QStringLiteral("Fax"));
     Adodc1->bind(TxtIVA, QStringLiteral("IVA"));
     Adodc1->bind(TxtRegistro, QStringLiteral("Registro"));
-    resize(560, 460);
+    resize(560, 10);
+    resize(560, sizeHint().height());
 }
 
 bool DatosEmpresa::eventFilter(QObject *watched, QEvent *event)

@@ -62,7 +62,7 @@ void Inicial2::createControls()
     connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
     connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
     Adodc1 = new DataControl(body());
-    resize(520, 200);
+    resize(520, 170);
 }
 
 void Inicial2::Form_Load()

@@ -211,7 +211,7 @@ void Menu::createControls()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setAccessibleName(QStringLiteral("Barra de herramientas"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Toolbar1->setIconSize(QSize(32, 32));
+    Toolbar1->setIconSize(QSize(24, 24));
     layout->addWidget(Toolbar1);
     buildMenus();
     buildToolbar();
@@ -235,6 +235,7 @@ void Menu::createControls()
 
     StatusBar1 = new QStatusBar(body());
     StatusBar1->setSizeGripEnabled(true);
+    StatusBar1->setStyleSheet(QStringLiteral("QStatusBar { background: #eef1f4; border-top: 1px solid #a9b4c0; }"));
     for (int i = 0; i < 4; ++i) {
         m_panel[i] = new QLabel(StatusBar1);
         m_panel[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
