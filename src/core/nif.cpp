@@ -1,0 +1,103 @@
+#include "nif.h"
+
+#include "format.h"
+#include "modal.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString letrasNIF = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKE");
+const QString letrasCIF = QStringLiteral("ABCDEFGHKLMPQSX");
+
+void avisar(const QString &mensaje)
+{
+    modal::MsgBox(mensaje, modal::Critical);
+}
+
+// The leading number of the text as a whole number (halves to the even one), when it has a check letter.
+std::optional<qint32> numeroNIF(const QString &numero)
+{
+    const double valor = std::nearbyint(fmt::val(numero));
+    if (valor < 0 || valor > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(valor);
+}
+
+}  // namespace
+
+QString LetraNIF(const QString &numero, bool soloLetra)
+{
+    if (numero.isEmpty()) {
+        avisar(QStringLiteral("No se han introducido datos"));
+        return QString();
+    }
+    if (numero.size() < 7) {
+        avisar(QStringLiteral("No se puede calcular el NIF porque faltan dígitos"));
+        return QString();
+    }
+    const auto valor = numeroNIF(numero);
+    if (!valor)
+        return QString();
+    const QChar letra = letrasNIF.at(*valor % 23);
+    return soloLetra ? QString(letra) : numero + letra;
+}
+
+bool ValidarNIF(QString nif)
+{
+    nif = nif.toUpper();
+    const QString numero = nif.left(nif.size() - 1);
+    if (numero.size() < 7 || !fmt::parseNumber(numero) || !numeroNIF(numero)) {
+        avisar(QStringLiteral("El NIF introducido no es correcto"));
+        return false;
+    }
+    return nif == LetraNIF(numero, false);
+}
+
+bool ValidarCIF(QString &cif)
+{
+    cif = cif.toUpper();
+    const QString digitos = cif.mid(1, 7);
+    bool soloDigitos = digitos.size() == 7;
+    for (const QChar c : digitos)
+        soloDigitos = soloDigitos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (cif.size() < 9 || !soloDigitos) {
+        avisar(QStringLiteral("El dato introducido no corresponde a un CIF"));
+        return false;
+    }
+    const QChar letra = cif.at(0);
+    const QString control = cif.mid(8);
+    if (!letrasCIF.contains(letra)) {
+        avisar(QStringLiteral("la letra introducida no corresponde a un CIF"));
+        return false;
+    }
+
+    // Digits in odd positions are doubled and the digits of the product added; even positions count as they are.
+    int suma = 0;
+    for (int i = 0; i < 7; ++i) {
+        const int d = digitos.at(i).digitValue();
+        if (i % 2 == 0) {
+            const int doble = 2 * d;
+            suma += doble / 10 + doble % 10;
+        } else {
+            suma += d;
+        }
+    }
+    const int c = (10 - suma % 10) % 10;
+
+    QString esperado;
+    if (QStringLiteral("KPQS").contains(letra))
+        esperado = c == 0 ? QStringLiteral("J") : QString(QChar(u'A' + c - 1));
+    else if (letra == QLatin1Char('X'))
+        esperado = LetraNIF(digitos, true);
+    else
+        esperado = QString::number(c);
+
+    if (control != esperado) {
+        avisar(QStringLiteral("El cif no es correcto, el dígito de control no coincide"));
+        return false;
+    }
+    return true;
+}
