@@ -1,0 +1,843 @@
+#include "opcentrada.h"
+
+#include "format.h"
+#include "modal.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+// The inner line edit: it hands its keys and focus changes to the control that owns it.
+class MaskEdBox : public QLineEdit {
+public:
+    explicit MaskEdBox(OpcEntrada *owner) : QLineEdit(owner), m_owner(owner) {}
+    // The owner is going away: from now on the box behaves as a plain line edit.
+    void soltar() { m_owner = nullptr; }
+    void teclaBase(QKeyEvent *e) { QLineEdit::keyPressEvent(e); }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (m_owner)
+            m_owner->maskEdKeyPress(e);
+        else
+            QLineEdit::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent *e) override
+    {
+        QLineEdit::keyReleaseEvent(e);
+        if (m_owner)
+            m_owner->maskEdKeyRelease(e);
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QLineEdit::focusInEvent(e);
+        if (m_owner)
+            m_owner->maskEdGotFocus(e->reason());
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        if (m_owner)
+            m_owner->maskEdLostFocus(e->reason());
+    }
+
+private:
+    OpcEntrada *m_owner;
+};
+
+namespace {
+
+const QChar separadorDecimal = QLatin1Char(',');
+const QChar sinRellenar = QLatin1Char('_');
+
+// While a box gives the focus back to itself after a refusal, the boxes that lose the focus on the way
+// check nothing: the user has not left them.
+int devolviendoFoco = 0;
+
+QDate hoyFijado;
+
+// After a refusal caused by a click on another control, that click goes nowhere: the control that was
+// clicked does not act on it.
+class TragaClic : public QObject {
+public:
+    TragaClic() : QObject(qApp) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *receptor, QEvent *e) override
+    {
+        if (!receptor->isWidgetType())
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (m_pulsado) {
+                // A new click: the one being swallowed has ended long ago.
+                terminar();
+                return false;
+            }
+            m_pulsado = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            terminar();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void terminar()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+    bool m_pulsado = false;
+};
+
+bool esVacio(const QVariant &valor)
+{
+    return !valor.isValid() || valor.isNull() || (valor.typeId() == QMetaType::QString && valor.toString().isEmpty());
+}
+
+std::optional<double> leerNumero(const QVariant &valor)
+{
+    if (esVacio(valor))
+        return std::nullopt;
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return valor.toDouble();
+    default:
+        return fmt::parseNumber(valor.toString());
+    }
+}
+
+std::optional<QDate> AFecha(const QVariant &valor)
+{
+    if (esVacio(valor))
+        return std::nullopt;
+    if (valor.typeId() == QMetaType::QDate || valor.typeId() == QMetaType::QDateTime) {
+        const QDate fecha = valor.toDate();
+        return fecha.isValid() ? std::optional<QDate>(fecha) : std::nullopt;
+    }
+    return fmt::parseSpanishDate(valor.toString());
+}
+
+// A number as bounds are written in messages: a leading blank unless negative, a decimal point, no grouping.
+QString textoLimite(double valor)
+{
+    if (valor == 0)
+        valor = 0;  // no "-0"
+    const QString texto = QString::number(valor, 'g', 15);
+    return valor >= 0 ? QLatin1Char(' ') + texto : texto;
+}
+
+// The line edit's mask for a mask of ours; marcadores receives, for each shown position, whether it takes a
+// typed character (true) or shows a literal (false).
+QString mascaraQt(const QString &mascara, QList<bool> *marcadores = nullptr)
+{
+    if (mascara.isEmpty())
+        return QString();
+    static const QString especiales = QStringLiteral("AaNnXx90Dd#HhBb<>!\\[]{};");
+    QString qt;
+    for (int i = 0; i < mascara.size(); ++i) {
+        QChar c = mascara.at(i);
+        QChar marcador;
+        switch (c.unicode()) {
+        case u'#': marcador = QLatin1Char('9'); break;
+        case u'9': marcador = QLatin1Char('0'); break;
+        case u'?': marcador = QLatin1Char('A'); break;
+        case u'A': marcador = QLatin1Char('N'); break;
+        case u'a': marcador = QLatin1Char('n'); break;
+        case u'&': marcador = QLatin1Char('X'); break;
+        case u'C': marcador = QLatin1Char('x'); break;
+        case u'>':
+        case u'<':
+            qt += c;
+            continue;
+        case u'\\':
+            if (i + 1 < mascara.size())
+                c = mascara.at(++i);
+            break;
+        default:
+            break;
+        }
+        if (!marcador.isNull()) {
+            qt += marcador;
+        } else {
+            if (especiales.contains(c))
+                qt += QLatin1Char('\\');
+            qt += c;
+        }
+        if (marcadores)
+            marcadores->append(!marcador.isNull());
+    }
+    return qt + QLatin1Char(';') + sinRellenar;
+}
+
+QString AjustarMascara(int tipo)
+{
+    switch (tipo) {
+    case OpcEntrada::TipoFecha: return QStringLiteral("##/##/####");
+    case OpcEntrada::TipoHora: return QStringLiteral("##:##");
+    default: return QString();
+    }
+}
+
+// A date typed as bare digits (d/dd + mm + yy/yyyy), completed to day/month/year; "" when it makes no date.
+QString CompletarFecha(const QString &tecleado, const QString &mascara)
+{
+    QString s = tecleado.trimmed();
+    if (!s.contains(QLatin1Char('/')) && !fmt::parseSpanishDate(s)) {
+        QString dia, mes, anio;
+        const int n = int(s.size());
+        if (n == 5 || n == 6) {
+            anio = s.right(2);
+            mes = s.mid(n - 4, 2);
+            dia = s.left(n - 4);
+            // A two-digit year takes its century from the usual rule unless the mask wants two digits.
+            const int barra = int(mascara.indexOf(QLatin1Char('/'), 3));
+            const QString grupoAnio = barra >= 0 ? mascara.mid(barra + 1) : mascara;
+            if (grupoAnio.size() != anio.size()) {
+                if (const auto enero = fmt::parseSpanishDate(QStringLiteral("01/01/") + anio))
+                    anio = QString::number(enero->year());
+            }
+        } else if (n == 7 || n == 8) {
+            anio = s.right(4);
+            mes = s.mid(n - 6, 2);
+            dia = s.left(n - 6);
+        }
+        // A one-digit day is written with two, so that the date fits the box.
+        if (dia.size() == 1)
+            dia.prepend(QLatin1Char('0'));
+        s = dia + QLatin1Char('/') + mes + QLatin1Char('/') + anio;
+    }
+    return fmt::parseSpanishDate(s) ? s : QString();
+}
+
+// The character a key types, as the filter sees it: 13 Enter, 8 Backspace, 1 to 26 for Ctrl and a letter;
+// -1 for keys that type nothing (arrows, Delete, function keys...), which pass unfiltered.
+int caracterDe(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return -1;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+            return e->key() - Qt::Key_A + 1;
+        return -1;
+    }
+    const QString texto = e->text();
+    if (texto.isEmpty())
+        return -1;
+    const char16_t c = texto.at(0).unicode();
+    if (c < 32 || c == 127)
+        return -1;
+    return c;
+}
+
+bool esDigito(int k)
+{
+    return k >= '0' && k <= '9';
+}
+
+}  // namespace
+
+OpcEntrada::OpcEntrada(QWidget *parent) : QWidget(parent), m_box(new MaskEdBox(this))
+{
+    m_box->setObjectName(QStringLiteral("MaskEd"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_box);
+    setFocusProxy(m_box);
+    m_box->setMaxLength(m_maxLength);
+    connect(m_box, &QLineEdit::textChanged, this, [this] {
+        if (!m_updating)
+            emit Change();
+    });
+}
+
+OpcEntrada::~OpcEntrada()
+{
+    m_box->soltar();
+}
+
+QLineEdit *OpcEntrada::MaskEd() const
+{
+    return m_box;
+}
+
+void OpcEntrada::setHoy(const QDate &fecha)
+{
+    hoyFijado = fecha;
+}
+
+QDate OpcEntrada::hoy()
+{
+    return hoyFijado.isValid() ? hoyFijado : QDate::currentDate();
+}
+
+// ---- Properties
+
+void OpcEntrada::setTypeInput(int tipo)
+{
+    if (tipo == m_typeInput)
+        return;
+    m_typeInput = tipo;
+    setMask(AjustarMascara(tipo));
+    setText(QString());
+}
+
+QVariant OpcEntrada::ANumero(const QVariant &valor) const
+{
+    const auto numero = leerNumero(valor);
+    if (!numero)
+        return QString();
+    switch (m_typeInput) {
+    case TipoEntero: {
+        // Whole numbers round halves to the even one.
+        const double entero = std::nearbyint(*numero);
+        if (entero < std::numeric_limits<qint32>::min() || entero > std::numeric_limits<qint32>::max())
+            return QString();
+        return int(entero);
+    }
+    case TipoDecimal:
+        return *numero;
+    default:
+        return fmt::val(valor.toString());
+    }
+}
+
+QVariant OpcEntrada::MinNum() const
+{
+    return ANumero(m_minNum);
+}
+
+QVariant OpcEntrada::MaxNum() const
+{
+    return ANumero(m_maxNum);
+}
+
+void OpcEntrada::setMinNum(const QVariant &valor)
+{
+    if (!leerNumero(valor)) {
+        m_minNum = QString();
+        return;
+    }
+    if (!m_ajustando) {
+        const auto nuevo = leerNumero(ANumero(valor));
+        const auto maximo = leerNumero(MaxNum());
+        if (nuevo && maximo && *nuevo > *maximo) {
+            QScopedValueRollback ajustando(m_ajustando, true);
+            setMaxNum(valor);
+        }
+    }
+    m_minNum = valor;
+}
+
+void OpcEntrada::setMaxNum(const QVariant &valor)
+{
+    if (!leerNumero(valor)) {
+        m_maxNum = QString();
+        return;
+    }
+    if (!m_ajustando) {
+        const auto nuevo = leerNumero(ANumero(valor));
+        const auto minimo = leerNumero(MinNum());
+        if (nuevo && minimo && *minimo > *nuevo) {
+            QScopedValueRollback ajustando(m_ajustando, true);
+            setMinNum(valor);
+        }
+    }
+    m_maxNum = valor;
+}
+
+QVariant OpcEntrada::FechaRelativa(const QVariant &fija, int codigo)
+{
+    if (codigo < 1 || codigo > 15) {
+        const auto fecha = AFecha(fija);
+        return fecha ? QVariant(*fecha) : QVariant(QString());
+    }
+    const QDate h = hoy();
+    const int base = codigo <= 5 ? codigo : (codigo - 4) / 2;
+    QDate fecha;
+    switch (base) {
+    case 1: fecha = h; break;
+    case 2: fecha = QDate(h.year(), h.month(), 1); break;
+    case 3: fecha = QDate(h.year(), h.month(), h.daysInMonth()); break;
+    case 4: fecha = QDate(h.year(), 1, 1); break;
+    default: fecha = QDate(h.year(), 12, 31); break;
+    }
+    if (codigo > 5)
+        fecha = fecha.addDays(codigo % 2 == 0 ? 1 : -1);
+    return fecha;
+}
+
+QVariant OpcEntrada::MinDate() const
+{
+    return FechaRelativa(m_minDate, m_minDateVar);
+}
+
+QVariant OpcEntrada::MaxDate() const
+{
+    return FechaRelativa(m_maxDate, m_maxDateVar);
+}
+
+void OpcEntrada::setMinDate(const QVariant &valor)
+{
+    const auto nueva = AFecha(valor);
+    if (!nueva) {
+        m_minDate = QString();
+        return;
+    }
+    if (!m_ajustando) {
+        const auto maxima = AFecha(MaxDate());
+        if (maxima && *nueva > *maxima) {
+            QScopedValueRollback ajustando(m_ajustando, true);
+            setMaxDate(valor);
+        }
+    }
+    m_minDate = valor;
+}
+
+void OpcEntrada::setMaxDate(const QVariant &valor)
+{
+    const auto nueva = AFecha(valor);
+    if (!nueva) {
+        m_maxDate = QString();
+        return;
+    }
+    if (!m_ajustando) {
+        // Against the fixed lower date only, not a relative one.
+        const auto minima = AFecha(m_minDate);
+        if (minima && *minima > *nueva) {
+            QScopedValueRollback ajustando(m_ajustando, true);
+            setMinDate(valor);
+        }
+    }
+    m_maxDate = valor;
+}
+
+void OpcEntrada::setMinDateVar(int codigo)
+{
+    if (codigo == m_minDateVar)
+        return;
+    m_minDateVar = codigo;
+    m_minDate = QString();
+}
+
+void OpcEntrada::setMaxDateVar(int codigo)
+{
+    if (codigo == m_maxDateVar)
+        return;
+    m_maxDateVar = codigo;
+    m_maxDate = QString();
+}
+
+int OpcEntrada::MaxLength() const
+{
+    return m_box->maxLength();
+}
+
+void OpcEntrada::setMaxLength(int longitud)
+{
+    m_maxLength = longitud;
+    if (m_mask.isEmpty())
+        m_box->setMaxLength(longitud);
+}
+
+int OpcEntrada::SelStart() const
+{
+    return m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition();
+}
+
+void OpcEntrada::setSelStart(int inicio)
+{
+    m_box->setCursorPosition(inicio);
+}
+
+int OpcEntrada::SelLength() const
+{
+    return m_box->hasSelectedText() ? m_box->selectionLength() : 0;
+}
+
+void OpcEntrada::setSelLength(int longitud)
+{
+    m_box->setSelection(SelStart(), longitud);
+}
+
+QString OpcEntrada::SelText() const
+{
+    return m_box->selectedText();
+}
+
+void OpcEntrada::setSelText(const QString &texto)
+{
+    m_box->insert(texto);
+}
+
+void OpcEntrada::setMask(const QString &mascara)
+{
+    m_mask = mascara;
+    aplicarMascara();
+}
+
+void OpcEntrada::aplicarMascara()
+{
+    QScopedValueRollback actualizando(m_updating, true);
+    m_box->setInputMask(mascaraQt(m_mask));
+    if (m_mask.isEmpty())
+        m_box->setMaxLength(m_maxLength);
+}
+
+QString OpcEntrada::Text() const
+{
+    return m_box->displayText();
+}
+
+void OpcEntrada::setText(const QString &texto)
+{
+    QScopedValueRollback actualizando(m_updating, true);
+    m_box->setText(texto);
+}
+
+QString OpcEntrada::ClipText() const
+{
+    if (m_mask.isEmpty())
+        return m_box->text();
+    QList<bool> marcadores;
+    mascaraQt(m_mask, &marcadores);
+    const QString mostrado = m_box->displayText();
+    QString tecleado;
+    for (int i = 0; i < mostrado.size() && i < marcadores.size(); ++i) {
+        if (marcadores.at(i) && mostrado.at(i) != sinRellenar)
+            tecleado += mostrado.at(i);
+    }
+    return tecleado;
+}
+
+void OpcEntrada::setAccessibleName(const QString &nombre)
+{
+    QWidget::setAccessibleName(nombre);
+    m_box->setAccessibleName(nombre);
+}
+
+// ---- Keys
+
+void OpcEntrada::maskEdKeyPress(QKeyEvent *e)
+{
+    emit KeyDown(e->key(), e->modifiers());
+    int tecla = caracterDe(e);
+    if (tecla < 0) {
+        m_box->teclaBase(e);
+        return;
+    }
+    const int original = tecla;
+    m_tabPendiente = false;
+    if (!FiltrarTecla(tecla))
+        return;
+    QPointer<OpcEntrada> vivo(this);
+    emit KeyPress(tecla);
+    if (!vivo)
+        return;
+    if (m_tabPendiente) {
+        m_tabPendiente = false;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_box, &tab);
+        return;
+    }
+    if (tecla == 0)
+        return;
+    if (tecla == original) {
+        m_box->teclaBase(e);
+    } else {
+        QKeyEvent cambiada(QEvent::KeyPress, Qt::Key_unknown, e->modifiers() & Qt::ShiftModifier,
+                           QString(QChar(char16_t(tecla))));
+        m_box->teclaBase(&cambiada);
+    }
+}
+
+void OpcEntrada::maskEdKeyRelease(QKeyEvent *e)
+{
+    emit KeyUp(e->key(), e->modifiers());
+}
+
+bool OpcEntrada::FiltrarTecla(int &KeyAscii)
+{
+    const QString texto = m_box->text();
+    const int separador = int(texto.indexOf(separadorDecimal)) + 1;  // 0 when there is none
+
+    if (KeyAscii == 13) {
+        KeyAscii = 0;
+        m_tabPendiente = true;
+        return true;
+    }
+    if (KeyAscii == 8)
+        return true;
+
+    switch (m_typeInput) {
+    case TipoTexto:
+        if (m_luCase == 1)
+            KeyAscii = QChar(char16_t(KeyAscii)).toUpper().unicode();
+        else if (m_luCase == 2)
+            KeyAscii = QChar(char16_t(KeyAscii)).toLower().unicode();
+        return true;
+    case TipoEntero:
+        if (esDigito(KeyAscii))
+            return true;
+        if (KeyAscii == '-') {
+            if (!texto.isEmpty()) {
+                cambiarSigno();
+                KeyAscii = 0;
+            }
+            return true;
+        }
+        KeyAscii = 0;
+        return false;
+    case TipoDecimal:
+        if (KeyAscii == ',' || KeyAscii == '.')
+            KeyAscii = separadorDecimal.unicode();
+        if (esDigito(KeyAscii)) {
+            if (separador > 0 && texto.size() - separador >= m_dec) {
+                KeyAscii = 0;
+                return false;
+            }
+            return true;
+        }
+        if (KeyAscii == separadorDecimal.unicode()) {
+            if (m_dec != 0 && separador == 0)
+                return true;
+            KeyAscii = 0;
+            return false;
+        }
+        if (KeyAscii == '-') {
+            if (!texto.isEmpty()) {
+                cambiarSigno();
+                KeyAscii = 0;
+            }
+            return true;
+        }
+        KeyAscii = 0;
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The minus key on a box that holds a number: the same number with the other sign, caret at the end. This
+// is a change the user made, so it raises Change.
+void OpcEntrada::cambiarSigno()
+{
+    const QString texto = m_box->text();
+    QString cambiado;
+    const auto numero = fmt::parseNumber(texto);
+    if (m_typeInput == TipoEntero && numero && std::abs(*numero) <= std::numeric_limits<qint32>::max())
+        cambiado = QString::number(-qint64(std::nearbyint(*numero)));
+    else if (texto.startsWith(QLatin1Char('-')))
+        cambiado = texto.mid(1);
+    else
+        cambiado = QLatin1Char('-') + texto;
+    m_box->setText(cambiado);
+    m_box->setCursorPosition(int(cambiado.size()));
+}
+
+// ---- Focus and the check
+
+void OpcEntrada::seleccionarTodo()
+{
+    m_box->setSelection(0, int(m_box->displayText().size()));
+}
+
+void OpcEntrada::maskEdGotFocus(Qt::FocusReason reason)
+{
+    // The window becoming active again (a message box closed, the user came back from another program)
+    // does not count as entering the box.
+    const bool regreso = reason == Qt::ActiveWindowFocusReason && m_enPausa;
+    m_enPausa = false;
+    if (regreso)
+        return;
+    if (reason == Qt::PopupFocusReason || devolviendoFoco > 0)
+        return;
+    if (m_selectWhenFocus)
+        seleccionarTodo();
+    emit GotFocus();
+}
+
+bool OpcEntrada::exento() const
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (!foco)
+        return false;
+    QWidget *control = foco;
+    for (QWidget *w = foco; w && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<OpcEntrada *>(w)) {
+            control = w;
+            break;
+        }
+    }
+    if (control == this)
+        return true;
+    if (control->property("Tag").toString().compare(QLatin1String("canfocus"), Qt::CaseInsensitive) == 0)
+        return true;
+    return !objectName().isEmpty() && control->objectName() == objectName();
+}
+
+void OpcEntrada::maskEdLostFocus(Qt::FocusReason reason)
+{
+    // The window losing the activation (a message box opening, another program, the window closing) is not
+    // leaving the box.
+    if (reason == Qt::ActiveWindowFocusReason) {
+        m_enPausa = true;
+        return;
+    }
+    if (reason == Qt::PopupFocusReason || devolviendoFoco > 0 || QCoreApplication::closingDown())
+        return;
+    QWidget *destino = QApplication::focusWidget();
+    if (!destino || destino->window() != window() || !window()->isVisible() || !isVisible())
+        return;
+
+    QPointer<OpcEntrada> vivo(this);
+    if (!exento()) {
+        QString mensaje;
+        const bool valido = Validar(mensaje);
+        if (!vivo)
+            return;
+        if (!valido && m_allowMsgBox) {
+            {
+                QScopedValueRollback devolviendo(devolviendoFoco, devolviendoFoco + 1);
+                m_box->setFocus(Qt::OtherFocusReason);
+                modal::MsgBox(mensaje, modal::Information);
+            }
+            if (!vivo)
+                return;
+            if (m_selectWhenFocus)
+                seleccionarTodo();
+            if (reason == Qt::MouseFocusReason)
+                new TragaClic;
+            return;
+        }
+    }
+    emit LostFocus();
+}
+
+bool OpcEntrada::rechazar(int codigo, const QString &mensaje, QString &aMostrar)
+{
+    if (m_allowMsgBox) {
+        aMostrar = mensaje;
+        return false;
+    }
+    emit ErrorValidacion(QString::number(codigo), mensaje);
+    return true;
+}
+
+bool OpcEntrada::Validar(QString &mensaje)
+{
+    if (ClipText().isEmpty()) {
+        if (!m_allowEmpty) {
+            mensaje = QStringLiteral("No puede dejar los datos en blanco");
+            return false;
+        }
+        return true;
+    }
+    const QString valor = Text();
+
+    switch (m_typeInput) {
+    case TipoEntero:
+    case TipoDecimal: {
+        const auto minimo = leerNumero(MinNum());
+        const auto maximo = leerNumero(MaxNum());
+        if (!minimo && !maximo)
+            return true;
+        // A text that is no number (a lone minus sign) is outside any bound.
+        const QVariant numero = ANumero(valor);
+        const auto n = leerNumero(numero);
+        int codigo = 0;
+        QString texto;
+        if (maximo && !minimo) {
+            if (!n || *n > *maximo) {
+                codigo = 1;
+                texto = (m_typeInput == TipoEntero ? QStringLiteral("El numero debe ser igual o menor que")
+                                                   : QStringLiteral("El numero debe ser igual o menor que "))
+                        + textoLimite(*maximo);
+            }
+        } else if (minimo && !maximo) {
+            if (!n || *n < *minimo) {
+                codigo = 2;
+                texto = QStringLiteral("El numero debe ser igual o mayor que ") + textoLimite(*minimo);
+            }
+        } else if (!n || *n < *minimo || *n > *maximo) {
+            codigo = 3;
+            texto = QStringLiteral("Rango ") + textoLimite(*minimo) + QStringLiteral("...") + textoLimite(*maximo);
+        }
+        bool resultado = true;
+        if (codigo != 0)
+            resultado = rechazar(codigo, texto, mensaje);
+        if (m_typeInput == TipoEntero && n)
+            setText(QString::number(numero.toInt()));
+        return resultado;
+    }
+    case TipoFecha: {
+        setText(CompletarFecha(ClipText(), m_mask));
+        const auto fecha = AFecha(Text());
+        if (!fecha)
+            return rechazar(7, QStringLiteral("La fecha no es válida"), mensaje);
+        const auto minima = AFecha(MinDate());
+        const auto maxima = AFecha(MaxDate());
+        if (minima && !maxima) {
+            if (*fecha < *minima)
+                return rechazar(4, QStringLiteral("La fecha debe ser igual o mayor que ") + fmt::boxDate(*minima),
+                                mensaje);
+        } else if (maxima && !minima) {
+            if (*fecha > *maxima)
+                return rechazar(5, QStringLiteral("La Fecha debe ser igual o menor que ") + fmt::boxDate(*maxima),
+                                mensaje);
+        } else if (minima && maxima) {
+            if (*fecha < *minima || *fecha > *maxima)
+                return rechazar(6, QStringLiteral("Rango: ") + fmt::boxDate(*minima) + QStringLiteral(" ... ")
+                                       + fmt::boxDate(*maxima),
+                                mensaje);
+        }
+        return true;
+    }
+    case TipoHora: {
+        const QString horaNoValida = QStringLiteral("La hora no es válida");
+        if (ClipText().size() < 4)
+            return rechazar(8, horaNoValida, mensaje);
+        const int dosPuntos = int(valor.indexOf(QLatin1Char(':')));
+        const double horas = fmt::val(dosPuntos >= 0 ? valor.left(dosPuntos) : valor);
+        const double minutos = fmt::val(valor.mid(dosPuntos + 1));
+        if (horas < 0 || horas > 23 || minutos < 0 || minutos > 59)
+            return rechazar(8, horaNoValida, mensaje);
+        setText(QStringLiteral("%1:%2").arg(int(horas), 2, 10, QLatin1Char('0')).arg(int(minutos), 2, 10, QLatin1Char('0')));
+        return true;
+    }
+    default:
+        return true;
+    }
+}
