@@ -517,6 +517,7 @@ private slots:
                                                      << "3" << "Rango  0... 2147483647" << "-12";
         QTest::newRow("integer lone minus") << integer << QVariant(0) << QVariant(100) << "-" << "3"
                                             << "Rango  0... 100" << "-";
+        QTest::newRow("integer minus zero") << integer << QVariant(0) << QVariant(100) << "-0" << "" << "" << "0";
         QTest::newRow("integer without bounds") << integer << none << none << "007" << "" << "" << "007";
         QTest::newRow("decimal above the only bound") << decimal << none << QVariant(100) << "150,5" << "1"
                                                       << "El numero debe ser igual o menor que  100" << "150,5";
