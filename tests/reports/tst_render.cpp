@@ -1,3 +1,4 @@
+#include "fixture.h"
 #include "platform/database.h"
 #include "reports/render.h"
 
@@ -98,6 +99,8 @@ private slots:
     void faultsAreReportErrors_data();
     void faultsAreReportErrors();
     void pdfHasEveryPage();
+    void shippedTemplatesAcceptTheirCallersFormulas_data();
+    void shippedTemplatesAcceptTheirCallersFormulas();
 
 private:
     void exec(const QString &sql);
@@ -350,6 +353,147 @@ void TestRender::pdfHasEveryPage()
 
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY_THROWS_EXCEPTION(ReportError, r.renderToPdf(m_dir->filePath(QStringLiteral("no/such/folder/x.pdf"))));
+}
+
+// A small workshop in a database file made from the template "Nueva".
+const char *kWorkshop = R"(
+INSERT INTO DatosEmpresa (Nombre, Nif, Direccion, CP, Localidad, Provincia, Telefono, Registro)
+  VALUES ('TALLER PRUEBA', 'B11111111', 'C/ TALLER 1', '28001', 'MADRID', 'MADRID', '910000000', 'REG. MERC. MADRID');
+INSERT INTO Clientes (Id_Cli, Codigo, NIF, Nombre, Direccion, Localidad, Provincia, CP, Telefono)
+  VALUES (1, '0001', '12345678Z', 'ANA GARCÍA', 'C/ SOL 2', 'ALCALÁ', 'MADRID', '28801', '600000001'),
+         (2, '0002', 'B22222222', 'O''BRIEN MOTOR', 'C/ LUNA 3', 'GETAFE', 'MADRID', '28901', '600000002');
+INSERT INTO Vehiculos (Id_Veh, Id_Cli, Matricula, Marca, Modelo, Color) VALUES (1, 1, '1234-BCD', 'SEAT', 'IBIZA', 'ROJO'),
+  (2, 2, '5678-FGH', 'O''NEILL', 'CAMPER', 'BLANCO');
+INSERT INTO ODTS (NODT, Fecha, FechaEntrega, Id_Cli, Id_Coche, Kilometros, Combustible, NAlbaran, NFactura, NPresupuesto, Interna, Nominal)
+  VALUES ('ODT/00001', '2008-05-10', '2008-05-12', 1, 1, 120500, 'Desconocido', 'AO/00001', 'F/00001', 'No', 'No', 52.5),
+         ('ODT/00002', '2008-05-20', '2008-05-21', 2, 2, 80000, 'Depósito lleno', 'No', 'F/00002', 'No', 'No', 200),
+         ('ODT/00003', '2008-05-22', '2008-05-23', 2, 2, 80100, 'Depósito lleno', 'No', 'F/00002', 'No', 'No', 100);
+INSERT INTO FacturasODT (NFactura, Fecha, Nominal, Iva, Importe, Pagado)
+  VALUES ('F/00001', '2008-05-12', 52.5, 8.4, 60.9, 0), ('F/00002', '2008-05-31', 300, 48, 348, 348);
+INSERT INTO TrabajosRealizar_ODT (NODT, Trabajo) VALUES ('ODT/00001', 'REVISAR FRENOS');
+INSERT INTO TrabajosRealizadosODT (NODT, NOperario, Departamento, TRealizado, Fecha, TReal, TFacturado, Precio, Dto)
+  VALUES ('ODT/00001', '01', 'MECANICA', 'CAMBIO DE ACEITE', '2008-05-11', 1, 1, 30, 0);
+INSERT INTO MaterialesODT (NODT, NArticulo, Unidades, Precio, Dto, Descripcion) VALUES ('ODT/00001', 'FIL01', 2, 10, 10, 'FILTRO');
+INSERT INTO LineasLibresODT (nODT, Referencia, TextoLibre, Unidades, Precio, Dto) VALUES ('ODT/00001', '', 'GRÚA', 1.5, 3, 0);
+INSERT INTO Albaranes (Id_Alb, Fecha, Id_Cli, NFactura, Suma, Nominal, Iva, Total)
+  VALUES ('AV/00001', '2008-05-13', 1, 'FV/00001', '50', '50', '8', '58'), ('AV/00002', '2008-05-14', 1, 'No', '10', '10', '1.6', '11.6');
+INSERT INTO Salidas (Id_Alb, Id_Art, Descripcion, Cantidad, Codigo, Precio, Dto) VALUES ('AV/00001', 0, 'ESCOBILLAS', 2, 'ESC', 25, 0);
+INSERT INTO Facturas (Id_Fac, Id_Cli, Fecha, Importe, Pagado, Total) VALUES ('FV/00001', 1, '2008-05-13', 58, 0, 58);
+INSERT INTO FacturasLibres (Fecha, NFactura, Id_Cli, Suma, Iva, Total, Dto, TipoDto, TipoIVA)
+  VALUES ('2008-05-15', 'FL/00001', 2, 100, 16, 116, 0, 0, 16);
+INSERT INTO SalidasLibres (NFactura, Concepto, Unidades, Precio, Dto, Importe) VALUES ('FL/00001', 'ALQUILER', 1, 100, 0, 100);
+INSERT INTO Comisiones (NFactura, Id_Cli, Fecha, Suma, Iva, Retencion, Resto) VALUES ('FC08050001', 2, '2008-05-16', 200, 32, 30, 202);
+INSERT INTO SalidasComisiones (NFactura, Concepto, Unidades, Precio, Dto, Total) VALUES ('FC08050001', 'COMISIÓN', 1, 200, 0, 200);
+INSERT INTO Recibos (id, NRecibo, Fecha, Vto, Importe, Id_cli, NCuenta, NFactura, ImporteLetras)
+  VALUES (7, 'R/00001', '2008-05-17', '2008-06-17', 60.9, 1, '3058 0000 00 0000000000', 'F/00001', 'Sesenta Euros con noventa céntimos');
+INSERT INTO Aseguradoras (Id_Ase, Codigo, Nombre) VALUES (3, '0003', 'MAPFRE');
+INSERT INTO Partes (NParte, Fecha, Compañia, Matricula, Marca, Modelo, Nombre, NFactura, FechaFactura, Id_Ase, IVA)
+  VALUES ('PG/0001', '2008-05-18', 'MAPFRE', '9999-XYZ', 'FORD', 'FOCUS', 'LUIS PÉREZ', 'FG/0001', '2008-05-19', 3, '16');
+INSERT INTO LineasPartes (NParte, Texto, Cantidad, Precio, Importe) VALUES ('PG/0001', 'SALIDA URBANA', '1', 60, 60),
+  ('PG/0001', 'ESPERA', '01:30', 20, 30);
+INSERT INTO Proveedores (Id_Pro, Codigo_Pro, Nombre, NIF) VALUES (4, '0004', 'RECAMBIOS SUR', 'B33333333');
+INSERT INTO Articulos (Codigo, Nombre, PrecioVenta, Descuento, StockInicial, Familia, Almacen, Id_Proveedor)
+  VALUES ('FIL01', 'FILTRO DE ACEITE', 10, 0, 5, 'FILTROS', 'A1', 4);
+INSERT INTO Entradas (Id_Pro, Id_Art, Cantidad, Descuento, NEntrada, Fecha, NAlbaran, Precio)
+  VALUES (4, 1, 5, 0, 'E/00001', '2008-05-15', 'ALB-9', 4);
+)";
+
+void TestRender::shippedTemplatesAcceptTheirCallersFormulas_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("shown");
+
+    const QString may = QStringLiteral(" in DateTime (2008,05,01,00, 00, 00) to DateTime (2008,05,31 ,00, 00, 00)");
+
+    // Documents.
+    QTest::newRow("work-order invoice") << "VORNAFACODT.rpt" << "{ODTS.NODT} ='ODT/00001'"
+                                        << QStringList{"F/00001", "CAMBIO DE ACEITE", "18,00", "4,50", "52,50", "8,40", "60,90"};
+    QTest::newRow("several orders, one invoice")
+        << "VORNAFACODT2.rpt" << "{ODTS.NODT} like [\"ODT/00002\",\"ODT/00003\"]" << QStringList{"F/00002", "ODT/00003", "348,00"};
+    QTest::newRow("internal invoice") << "VORNAFACODTI.rpt" << "{ODTS.NODT} ='ODT/00001'" << QStringList{"FACTURA INTERNA"};
+    QTest::newRow("work-order ticket") << "TICKETODT.rpt" << "{ODTS.NODT} ='ODT/00001'"
+                                       << QStringList{"CAMBIO DE ACEITE", "FILTRO", "GRÚA", "60,90"};
+    QTest::newRow("work-order delivery note") << "vornaalbodt.rpt" << "{ODTS.NODT}='ODT/00001'"
+                                              << QStringList{"AO/00001", "52,50", "8,40", "60,90"};
+    QTest::newRow("workshop copy") << "VORNAODTTALLER.rpt" << "{ODTS.NODT}= 'ODT/00001'"
+                                   << QStringList{"ODT/00001", "REVISAR FRENOS", "120500"};
+    QTest::newRow("client copy") << "vornaodtcli.rpt" << "{ODTS.NODT}='ODT/00001'" << QStringList{"REVISAR FRENOS"};
+    QTest::newRow("counter-sale invoice") << "vornafacventa.rpt" << "{Albaranes.Id_Alb}='AV/00001'"
+                                          << QStringList{"FV/00001", "ESCOBILLAS", "50,00", "8,00", "58,00"};
+    QTest::newRow("grouped counter-sale invoice") << "vornafacventa2.rpt" << "{Albaranes.Id_Alb} like [\"AV/00001\"]"
+                                                  << QStringList{"FV/00001"};
+    QTest::newRow("counter-sale internal invoice") << "vornafacventai.rpt" << "{Albaranes.Id_Alb}='AV/00001'"
+                                                   << QStringList{"FACTURA INTERNA"};
+    QTest::newRow("counter-sale delivery note") << "vornaalbventa.rpt" << "{Albaranes.Id_Alb}='AV/00002'"
+                                                << QStringList{"AV/00002", "11,60"};
+    QTest::newRow("counter-sale ticket") << "TICKETVENTA.rpt" << "{Albaranes.Id_Alb}='AV/00001'" << QStringList{"ESCOBILLAS"};
+    QTest::newRow("free invoice") << "vornafli.rpt" << "{FacturasLibres.NFactura}='FL/00001'" << QStringList{"ALQUILER", "116,00"};
+    QTest::newRow("commission invoice") << "vornafaccomi.rpt" << "{Comisiones.NFactura}='FC08050001'"
+                                        << QStringList{"COMISIÓN", "202,00"};
+    QTest::newRow("receipt") << "vornarecibo.rpt" << "{Recibos.id}=7" << QStringList{"R/00001", "60,90", "Sesenta Euros con noventa céntimos"};
+    QTest::newRow("tow-truck report") << "VORNApgrua.rpt" << "{Partes.NParte}='PG/0001'"
+                                      << QStringList{"PG/0001", "01:30", "90,00", "14,40", "104,40"};
+
+    // Period listings, as the date-range dialog and the supplier search compose them.
+    QTest::newRow("work-order invoices") << "VORNALFAC.rpt" << "{FacturasODT.Fecha}" + may << QStringList{"F/00001", "408,90"};
+    QTest::newRow("work-order invoices with clients") << "VORNALFACCC.rpt" << "{FacturasODT.Fecha}" + may
+                                                      << QStringList{"O'BRIEN MOTOR"};
+    QTest::newRow("work-order invoices of one client") << "VORNALFAC2.rpt" << "{ODTS.Id_Cli} =2 and {FacturasODT.Fecha}" + may
+                                                       << QStringList{"F/00002", "348,00"};
+    QTest::newRow("counter-sale invoices") << "vornalfacven.rpt" << " {Facturas.Fecha}" + may << QStringList{"FV/00001"};
+    QTest::newRow("counter-sale invoices of one client") << "vornalfacven2.rpt" << "{Facturas.Id_Cli} =1 and {Facturas.Fecha}" + may
+                                                         << QStringList{"FV/00001"};
+    QTest::newRow("counter-sale invoices with clients") << "vornalfacven3.rpt" << " {Facturas.Fecha}" + may
+                                                        << QStringList{"ANA GARCÍA"};
+    QTest::newRow("pending invoices") << "vornalfacvenpend.rpt" << " {Facturas.Fecha}" + may + " and {@PENDIENTE}>0"
+                                      << QStringList{"FV/00001", "58,00"};
+    QTest::newRow("tow-truck services") << "vornalgrua.rpt" << " {Partes.FechaFactura}" + may << QStringList{"PG/0001", "MAPFRE"};
+    QTest::newRow("tow-truck services of one insurer") << "vornalgrua.rpt" << "{Partes.Id_Ase}=3and {Partes.FechaFactura}" + may
+                                                       << QStringList{"PG/0001"};
+    QTest::newRow("commission invoices") << "vornalfaccomi.rpt" << "{Comisiones.Fecha}" + may << QStringList{"FC08050001"};
+    QTest::newRow("work orders") << "vornalodt.rpt" << "{ODTS.Fecha}" + may << QStringList{"ODT/00003", "352,50"};
+    QTest::newRow("purchases") << "vornalentrp.rpt" << "{Entradas.Fecha}" + may << QStringList{"E/00001", "20,00"};
+    QTest::newRow("purchases of one supplier") << "vornalentrp.rpt" << "{Entradas.Fecha}" + may + " and {Proveedores.Id_Pro}=4"
+                                               << QStringList{"RECAMBIOS SUR"};
+    QTest::newRow("purchase totals") << "vornalentrprotot.rpt" << "{Entradas.Fecha}" + may << QStringList{"RECAMBIOS SUR", "20,00"};
+    QTest::newRow("clients up to 3000") << "VORNACLIENTESIMPMEN.rpt" << "{ConUnion.Fecha}" + may
+                                        << QStringList{"ANA GARCÍA", "118,90", "O'BRIEN MOTOR", "464,00"};
+    QTest::newRow("clients above 3000") << "VORNACLIENTESIMPMAS.rpt" << "{ConUnion.Fecha}" + may << QStringList{"0 clientes"};
+    QTest::newRow("clients by amount") << "VORNACLIENTESIMPORTE.rpt" << "{ConUnion.Fecha}" + may << QStringList{"582,90"};
+    QTest::newRow("suppliers up to 3000") << "VORNALPROIMPMEN.rpt" << "{Entradas.Fecha}" + may << QStringList{"RECAMBIOS SUR"};
+    QTest::newRow("suppliers above 3000") << "VORNALPROIMPMAS.rpt" << "{Entradas.Fecha}" + may << QStringList{"0 proveedores"};
+    QTest::newRow("suppliers by amount") << "VORNALPROIMPORTE.rpt" << "{Entradas.Fecha}" + may << QStringList{"20,00"};
+
+    // Listings without a formula, or with the formula of a search.
+    QTest::newRow("clients") << "VORNACLIENTES2.rpt" << "" << QStringList{"ANA GARCÍA", "O'BRIEN MOTOR"};
+    QTest::newRow("clients in full") << "VORNACLIENTES.rpt" << "" << QStringList{"1234-BCD"};
+    QTest::newRow("suppliers") << "VORNALPRO.rpt" << "" << QStringList{"RECAMBIOS SUR"};
+    QTest::newRow("suppliers in full") << "VORNALPRO2.rpt" << "" << QStringList{"NIF B33333333"};
+    QTest::newRow("vehicles") << "VORNAVEHICULOS.rpt" << "" << QStringList{"1234-BCD", "5678-FGH"};
+    QTest::newRow("vehicles of one make") << "VORNAVEHICULOS.rpt" << "{Vehiculos.Marca}='O''NEILL'" << QStringList{"5678-FGH"};
+    QTest::newRow("vehicles of one client") << "VORNAVEHICULOSCLI.rpt" << "{Clientes.Id_Cli}=1" << QStringList{"1234-BCD"};
+    QTest::newRow("articles") << "VORNAARTICULOS.rpt" << "" << QStringList{"FIL01"};
+    QTest::newRow("articles of one supplier") << "VORNAARTICULOS.rpt" << "{Proveedores.Id_Pro}=4" << QStringList{"FIL01", "50,00"};
+    QTest::newRow("article prices") << "VORNAARTICULOS2.rpt" << "" << QStringList{"FILTRO DE ACEITE", "10,00"};
+}
+
+void TestRender::shippedTemplatesAcceptTheirCallersFormulas()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, formula);
+    QFETCH(QStringList, shown);
+
+    const QString folder = QFINDTESTDATA("../../resources/reports/VORNAFACODT.rpt").section(QLatin1Char('/'), 0, -2);
+    QVERIFY(!folder.isEmpty());
+    TempProgram program;
+    QVERIFY2(program.isValid(), qPrintable(program.error()));
+    Database::open(program.databasePath())->executeNative(QString::fromUtf8(kWorkshop));
+
+    const Report r = Report::run(folder + QLatin1Char('/') + name, program.databasePath(), formula);
+    const QString text = allText(r);
+    for (const QString &s : shown)
+        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + text));
 }
 
 QTEST_MAIN(TestRender)
