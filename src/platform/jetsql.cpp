@@ -518,16 +518,16 @@ void rewriteStatements(Items &v)
 
 QString render(Items &v);
 
-void append(QString &out, const QString &piece)
+void append(QString &out, const QString &chunk)
 {
     // Never let two tokens meet as a comment opener: the original engine had no comments.
-    if (!out.isEmpty() && !piece.isEmpty()) {
+    if (!out.isEmpty() && !chunk.isEmpty()) {
         const QChar a = out.back();
-        const QChar b = piece.front();
+        const QChar b = chunk.front();
         if ((a == QLatin1Char('-') && b == QLatin1Char('-')) || (a == QLatin1Char('/') && b == QLatin1Char('*')))
             out += QLatin1Char(' ');
     }
-    out += piece;
+    out += chunk;
 }
 
 QString renderItem(Item &it)
@@ -648,9 +648,9 @@ QString render(Items &v)
                 Items operand = trimmed(v, from, to);
                 if (p > 0)
                     call += QLatin1String(", ");
-                QString piece;
-                renderRange(operand, 0, operand.size(), piece);
-                call += piece;
+                QString chunk;
+                renderRange(operand, 0, operand.size(), chunk);
+                call += chunk;
                 from = to + 1;
             }
             call += QLatin1Char(')');
