@@ -1,0 +1,169 @@
+// The client window: the client record, the client's vehicles (tab "Vehículos") and the client's history of
+// counter sales and work orders (tab "Historial").
+#pragma once
+
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "form.h"
+
+class OpcEntrada;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class Clientes : public Form {
+    Q_OBJECT
+public:
+    Clientes();
+
+    // Always visible, above the tabs.
+    QLineEdit *TxtCodigo = nullptr;
+    QLineEdit *txtNombre = nullptr;
+    QLineEdit *txtEmpresa = nullptr;
+    QPushButton *CmdBuscarCli = nullptr;
+    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
+    QTabWidget *SSTab1 = nullptr;            // 0 "Datos personales", 1 "Vehículos", 2 "Historial"
+
+    // Tab "Datos personales".
+    QRadioButton *OptNIF = nullptr;
+    QRadioButton *OptCIF = nullptr;
+    QRadioButton *OptLIBRE = nullptr;
+    QLineEdit *TxtNif = nullptr;
+    QLineEdit *txtCodContable = nullptr;
+    QLineEdit *txtCalle = nullptr;
+    QLineEdit *txtLocalidad = nullptr;
+    QLineEdit *txtProvincia = nullptr;
+    QLineEdit *txtCodPostal = nullptr;
+    QLineEdit *txtTelefono = nullptr;
+    QLineEdit *txtMovil = nullptr;
+    QLineEdit *txtFax = nullptr;
+    QLineEdit *TxtDescuento = nullptr;
+    QLineEdit *txtFormaPago = nullptr;
+    QLineEdit *txtNumCuenta = nullptr;
+    QLineEdit *txtBanco = nullptr;
+    QLineEdit *txtSucursal = nullptr;
+    QLineEdit *txtDiaPago = nullptr;
+    QLineEdit *TxtId = nullptr;  // hidden: Id_Cli of the current client
+    // 0 the client bar, 1 the vehicle bar, 2 the frame of "Selec. para ODT".
+    ControlArray<QGroupBox> Frame3;
+    QPushButton *CmdNuevo = nullptr;
+    QPushButton *CmdModificar = nullptr;
+    QPushButton *CmdGuardar = nullptr;
+    QPushButton *CmdEliminar = nullptr;
+    QPushButton *CmdCancelar = nullptr;
+    ControlArray<QPushButton> CmdSalir;  // 0 on the vehicle bar, 1 on the client bar
+
+    // Tab "Vehículos".
+    QLineEdit *txtMatricula = nullptr;
+    QLineEdit *txtMarca = nullptr;
+    QLineEdit *txtFechaVenta = nullptr;
+    QLineEdit *txtModelo = nullptr;
+    OpcEntrada *OpcFechaVenta = nullptr;
+    OpcEntrada *OpcFechaItv = nullptr;
+    QLineEdit *txtColor = nullptr;
+    QLineEdit *txtCodLlave = nullptr;
+    QLineEdit *txtCodRadio = nullptr;
+    QLineEdit *txtNumChasis = nullptr;
+    QLineEdit *TxtNumMotor = nullptr;
+    QLineEdit *txtCodColor = nullptr;
+    QLineEdit *txtFechaItv = nullptr;
+    QLineEdit *txtNotas = nullptr;
+    QLineEdit *TxtIdCliVeh = nullptr;         // hidden: Id_Cli of the current vehicle
+    QLineEdit *TxtVehiculosId_Veh = nullptr;  // hidden: the same column
+    QPushButton *CmdNuevoV = nullptr;
+    QPushButton *CmdModificarV = nullptr;
+    QPushButton *CmdGuardarV = nullptr;
+    QPushButton *CmdEliminarV = nullptr;
+    QPushButton *CmdCancelarV = nullptr;
+    QPushButton *CmdSeleccionar = nullptr;  // "Selec. para ODT"
+    QPushButton *CmdHistorial = nullptr;
+    QPushButton *KewlButtons2 = nullptr;    // "Cambiar Propietario"
+    FlexGrid *MSHVehiculos = nullptr;
+
+    // Tab "Historial".
+    QTabWidget *SSTab2 = nullptr;  // 0 "Recambios", 1 "Reparaciones"
+    FlexGrid *MSHRecambios = nullptr;
+    FlexGrid *MSHVehiculos2 = nullptr;
+    FlexGrid *MshOdts = nullptr;
+    FlexGrid *MSHTrabajosODT = nullptr;
+    FlexGrid *MSHMateriales = nullptr;
+    QLineEdit *TxtOculto = nullptr;  // hidden: NODT of the current work order
+
+    // Data controls.
+    DataControl *AdodcClientes = nullptr;
+    DataControl *AdodcVehiculos = nullptr;
+    DataControl *AdodcVehiculos2 = nullptr;
+    DataControl *AdodcODTS = nullptr;
+    DataControl *AdodcTrabajosODT = nullptr;
+    DataControl *AdodcMateriales = nullptr;
+    DataControl *AdodcRecambios = nullptr;
+    DataControl *AdodcSalidas = nullptr;
+    DataControl *AdodcInutil = nullptr;
+
+    // Client record.
+    void KewlButtons1_Click(int Index);
+    void CmdNuevo_Click();
+    void CmdModificar_Click();
+    void CmdGuardar_Click();
+    void CmdCancelar_Click();
+    void CmdEliminar_Click();
+    void CmdBuscarCli_Click();
+    void CmdSalir_Click(int Index);
+    void TxtNif_Change();
+    void TxtNif_LostFocus();
+    void OptNIF_Click();
+    void OptCIF_Click();
+
+    // Vehicles.
+    void CmdNuevoV_Click();
+    void CmdModificarV_Click();
+    void CmdGuardarV_Click();
+    void CmdCancelarV_Click();
+    void CmdEliminarV_Click();
+    void MSHVehiculos_EnterCell();
+    void OpcFechaVenta_LostFocus();
+    void OpcFechaItv_LostFocus();
+    void CmdSeleccionar_Click();
+    void CmdHistorial_Click();
+    void KewlButtons2_Click();
+
+    // History.
+    void TxtId_Change();
+    void MSHVehiculos2_EnterCell();
+    void MshOdts_EnterCell();
+
+    // The eighteen client boxes in tab order, and the ten vehicle boxes the vehicle bar unlocks.
+    QList<QLineEdit *> cajasCliente() const;
+    QList<QLineEdit *> cajasVehiculo() const;
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool &cancel) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *crearDatosPersonales();
+    QWidget *crearVehiculos();
+    QWidget *crearHistorial();
+    bool editandoCliente() const;
+    bool editandoVehiculo() const;
+    void bloquearCliente(bool bloqueadas);
+    void bloquearVehiculo(bool bloqueadas);
+    void pestanasDisponibles(bool disponibles);
+    void barraVehiculoNavegando();
+    void ocultarFechas();
+    void soltarClientePendiente();
+    void soltarVehiculoPendiente();
+    void abrirVehiculos();
+    void abrirOdts(const QVariant &idVeh);
+    void abrirLineas();
+    void mostrarFechasOdts();
+    void abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql, const QVariantList &params);
+    QString idCliente() const;
+    bool m_cerrando = false;  // the window is closing: its lists are being closed, nothing reloads
+};
