@@ -6,10 +6,20 @@
 #include "flexgrid.h"
 #include "form.h"
 
+#include <functional>
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+// What the search windows share.
+namespace busqueda {
+// The typed text as a LIKE pattern (with ESCAPE '\') that matches it literally: "%", "_" and "\" escaped.
+QString literal(const QString &typed);
+// One step of a handler that passes over errors: a database error skips the step and the handler goes on.
+void paso(const std::function<void()> &step);
+}  // namespace busqueda
 
 class BusquedaClientes : public Form {
     Q_OBJECT
@@ -48,6 +58,8 @@ protected:
 private:
     // The client window, when it is open and visible.
     bool clientesVisible() const;
+    // Makes the client current in the client window's list.
+    void colocarClientes(int id);
     void cambiarPropietario(int id);
     bool m_ordenDescendente = false;  // direction of the next header sort, shared by all columns
 };

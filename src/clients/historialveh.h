@@ -45,4 +45,10 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(bool &cancel) override;
+
+private:
+    // A work-order list has arrived: its dates are shown day first and its first work order's lines listed.
+    void listaNueva();
+    // Lists the jobs and materials of one work order.
+    void mostrarLineas(const QString &nodt);
 };

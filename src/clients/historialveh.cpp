@@ -1,0 +1,198 @@
+#include "historialveh.h"
+
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "menu.h"
+#include "numeracion.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+// The owner is the vehicle's owner now, not the client of each work order. The address joins street, postal
+// code, town and province with two blanks; an empty part counts as empty text.
+const QString HistorialVeh::ConsultaODT = QStringLiteral(
+    "SELECT ODTS.Id_ODT, ODTS.NODT, ODTS.Fecha, ODTS.Presupuesto, ODTS.NAlbaran, ODTS.NFactura, ODTS.Kilometros, "
+    "Vehiculos.Marca, Vehiculos.Modelo, Vehiculos.Matricula, Clientes.Codigo, Clientes.NIF, Clientes.Nombre,"
+    "[Clientes]![Direccion] & space(2) & [Clientes]![CP]& space(2) & [Clientes]![Localidad]& space(2) & "
+    "[Clientes]![Provincia] AS Direccion, Clientes.Telefono, Clientes.Movil, Clientes.Fax FROM (ODTS INNER JOIN "
+    "Vehiculos ON ODTS.Id_Coche = Vehiculos.Id_Veh) INNER JOIN Clientes ON Vehiculos.Id_Cli = Clientes.Id_Cli "
+    "Where ODTS.Id_Coche =");
+
+namespace {
+
+const QString ConsultaTrabajos = QStringLiteral("select Id, TRealizado from TrabajosRealizadosODT where NODT = ?");
+const QString ConsultaMateriales = QStringLiteral("select Id, Descripcion from MaterialesODT where NODT = ?");
+
+QString conexionMenu()
+{
+    return conexion(loadedForm<Menu>()->panelRuta());
+}
+
+}  // namespace
+
+HistorialVeh::HistorialVeh()
+{
+    setObjectName(QStringLiteral("HistorialVeh"));
+    setWindowTitle(QStringLiteral("Historial de Vehículo"));
+}
+
+void HistorialVeh::Abrir(QWidget *opener, int idVeh)
+{
+    HistorialVeh *h = form<HistorialVeh>();
+    h->LlamadoDesde = opener;
+    h->Show();
+    h->AdodcODT->setConnectionString(conexionMenu());
+    h->AdodcODT->setRecordSource(ConsultaODT + QStringLiteral("?"), {idVeh});
+    h->AdodcODT->Refresh();
+    if (opener)
+        opener->setEnabled(false);
+}
+
+void HistorialVeh::createControls()
+{
+    auto valor = [this](QLabel *&label, const QString &nombre, const QString &texto, QFormLayout *form) {
+        label = new QLabel(body());
+        label->setObjectName(nombre);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *titulo = new QLabel(texto, body());
+        titulo->setBuddy(label);
+        form->addRow(titulo, label);
+    };
+    auto *vehiculo = new QFormLayout;
+    valor(LblMatricula, QStringLiteral("LblMatricula"), QStringLiteral("Matricula:"), vehiculo);
+    valor(LblMarca, QStringLiteral("LblMarca"), QStringLiteral("Marca:"), vehiculo);
+    valor(LblModelo, QStringLiteral("LblModelo"), QStringLiteral("Modelo:"), vehiculo);
+    auto *frameVehiculo = new QGroupBox(QStringLiteral("Vehiculo"), body());
+    frameVehiculo->setLayout(vehiculo);
+
+    auto *propietario = new QFormLayout;
+    valor(LblNombre, QStringLiteral("LblNombre"), QStringLiteral("Nombre:"), propietario);
+    valor(LblDireccion, QStringLiteral("LblDireccion"), QStringLiteral("Dirección:"), propietario);
+    valor(LblNIF, QStringLiteral("LblNIF"), QStringLiteral("CIF/NIF:"), propietario);
+    valor(LblTelefono, QStringLiteral("LblTelefono"), QStringLiteral("Teléfono:"), propietario);
+    valor(LblMovil, QStringLiteral("LblMovil"), QStringLiteral("Móvil:"), propietario);
+    valor(LblFax, QStringLiteral("LblFax"), QStringLiteral("Fax:"), propietario);
+    auto *framePropietario = new QGroupBox(QStringLiteral("Propietario"), body());
+    framePropietario->setLayout(propietario);
+
+    auto rejilla = [this](FlexGrid *&grid, const QString &nombre, const QString &titulo, QVBoxLayout *into) {
+        auto *label = new QLabel(titulo, body());
+        grid = new FlexGrid(body());
+        grid->setObjectName(nombre);
+        grid->setAccessibleName(titulo);
+        label->setBuddy(grid);
+        into->addWidget(label);
+        into->addWidget(grid, 1);
+    };
+    auto *izquierda = new QVBoxLayout;
+    izquierda->addWidget(frameVehiculo);
+    izquierda->addWidget(framePropietario);
+    rejilla(MshOdts, QStringLiteral("MshOdts"), QStringLiteral("ODTS (Ordenes de Trabajo)"), izquierda);
+    MshOdts->setSpareRow(true);
+    MshOdts->setMinimumHeight(160);
+    auto *derecha = new QVBoxLayout;
+    rejilla(MSHTrabajosODT, QStringLiteral("MSHTrabajosODT"), QStringLiteral("Trabajos realizados para la odt seleccionada"),
+            derecha);
+    rejilla(MSHMateriales, QStringLiteral("MSHMateriales"), QStringLiteral("Materiales empleados"), derecha);
+    auto *layout = new QHBoxLayout(body());
+    layout->addLayout(izquierda, 3);
+    layout->addLayout(derecha, 2);
+
+    AdodcODT = new DataControl(body());
+    AdodcTrabajos = new DataControl(body());
+    AdodcMateriales = new DataControl(body());
+    AdodcODT->bind(LblMatricula, QStringLiteral("Matricula"));
+    AdodcODT->bind(LblMarca, QStringLiteral("Marca"));
+    AdodcODT->bind(LblModelo, QStringLiteral("Modelo"));
+    AdodcODT->bind(LblNombre, QStringLiteral("Nombre"));
+    AdodcODT->bind(LblDireccion, QStringLiteral("Direccion"));
+    AdodcODT->bind(LblNIF, QStringLiteral("NIF"));
+    AdodcODT->bind(LblTelefono, QStringLiteral("Telefono"));
+    AdodcODT->bind(LblMovil, QStringLiteral("Movil"));
+    AdodcODT->bind(LblFax, QStringLiteral("Fax"));
+    MshOdts->setDataSource(AdodcODT);
+    MSHTrabajosODT->setDataSource(AdodcTrabajos);
+    MSHMateriales->setDataSource(AdodcMateriales);
+
+    // The list reaches this window after it has been shown (its opener refreshes it then): each list that
+    // arrives gets its dates turned and its first work order's lines, once.
+    connect(AdodcODT, &DataControl::recordsetChanged, this, handler([this] { listaNueva(); }));
+    connect(MshOdts, &FlexGrid::EnterCell, this, handler([this] { MshOdts_EnterCell(); }));
+    resize(900, 560);
+}
+
+void HistorialVeh::Form_Load()
+{
+    centre();
+}
+
+void HistorialVeh::Form_Activate()
+{
+    MshOdts->setRowHeight(1, 0);
+    for (int c : {0, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
+        MshOdts->setColWidth(c, 0);
+    MshOdts->setColWidth(1, 1200);
+    MshOdts->setColWidth(2, 1000);
+    MshOdts->setColWidth(4, 1300);
+    MshOdts->setColWidth(5, 1300);
+    for (FlexGrid *g : {MSHTrabajosODT, MSHMateriales}) {
+        g->setRowHeight(0, 0);
+        g->setColWidth(0, 0);
+        g->setColWidth(1, 4800);
+    }
+}
+
+void HistorialVeh::listaNueva()
+{
+    const Recordset *rs = AdodcODT->recordset();
+    if (!rs)
+        return;  // the list was closed
+    // Grid rows from 2 on hold the work orders; row 1 is the hidden spare row.
+    for (int r = 2; r < MshOdts->Rows(); ++r) {
+        QString fecha = MshOdts->TextMatrix(r, 2);
+        if (!fecha.isEmpty())
+            MshOdts->setTextMatrix(r, 2, InvertirDiaMes(fecha));
+    }
+    mostrarLineas(rs->hasCurrent() ? rs->Fields(1).toString() : QString());
+}
+
+void HistorialVeh::mostrarLineas(const QString &nodt)
+{
+    using busqueda::paso;
+    paso([&] {
+        AdodcTrabajos->setConnectionString(conexionMenu());
+        AdodcTrabajos->setRecordSource(ConsultaTrabajos, {nodt});
+        AdodcTrabajos->Refresh();
+    });
+    paso([&] {
+        AdodcMateriales->setConnectionString(conexionMenu());
+        AdodcMateriales->setRecordSource(ConsultaMateriales, {nodt});
+        AdodcMateriales->Refresh();
+    });
+}
+
+void HistorialVeh::MshOdts_EnterCell()
+{
+    Recordset *rs = AdodcODT->recordset();
+    if (!rs)
+        return;
+    const int posicion = MshOdts->Row() - 1;
+    // The hidden spare row stands for no work order.
+    if (posicion < 1 || posicion > rs->RecordCount())
+        return;
+    rs->setAbsolutePosition(posicion);
+    mostrarLineas(rs->Fields(1).toString());
+}
+
+void HistorialVeh::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    AdodcMateriales->Close();
+    AdodcODT->Close();
+    AdodcTrabajos->Close();
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+}
