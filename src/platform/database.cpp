@@ -1,7 +1,10 @@
 #include "database.h"
 
 #include "jetsql.h"
+#include "likerange.h"
+#include "recordset.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -13,10 +16,17 @@
 
 namespace {
 
+// Kept for the whole run and emptied when the application object goes (before Qt SQL's own globals do).
 QHash<QString, std::shared_ptr<Database>> &openFiles()
 {
-    static QHash<QString, std::shared_ptr<Database>> files;
-    return files;
+    static auto *files = new QHash<QString, std::shared_ptr<Database>>;
+    static const bool cleanup = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&Database::closeAll);
+        return true;
+    }();
+    Q_UNUSED(cleanup);
+    return *files;
 }
 
 QString keyFor(const QString &path)
@@ -37,8 +47,11 @@ struct Statement {
 
 QString lastError(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-void prepare(sqlite3 *db, const QString &sql, const QVariantList &params, Statement &st)
+void prepare(sqlite3 *db, const QString &text, const QVariantList &values, Statement &st)
 {
+    QString sql = text;
+    QVariantList params = values;
+    likerange::addRanges(sql, params);
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
         throw DbError(lastError(db));
@@ -130,6 +143,7 @@ void Database::shutdown()
 {
     if (!m_db)
         return;
+    drainCursors();
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;
@@ -233,8 +247,27 @@ int Database::execute(const QString &sql, const QVariantList &params)
     return executeTranslated(jetsql::translate(sql), params);
 }
 
+void Database::addCursor(const Recordset *rs)
+{
+    if (!m_cursors.contains(rs))
+        m_cursors.append(rs);
+}
+
+void Database::removeCursor(const Recordset *rs)
+{
+    m_cursors.removeAll(rs);
+}
+
+void Database::drainCursors()
+{
+    const auto cursors = m_cursors;
+    for (const Recordset *rs : cursors)
+        rs->fetchAll();
+}
+
 int Database::executeTranslated(const QString &sql, const QVariantList &params)
 {
+    drainCursors();
     Statement st;
     prepare(handle(), sql, params, st);
     int rc;
@@ -247,6 +280,7 @@ int Database::executeTranslated(const QString &sql, const QVariantList &params)
 
 void Database::executeNative(const QString &sql)
 {
+    drainCursors();
     char *error = nullptr;
     if (sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString why = error ? QString::fromUtf8(error) : lastError(m_db);
@@ -325,6 +359,7 @@ Database::Action::Action(std::shared_ptr<Database> db) : m_db(std::move(db))
 Database::Action::~Action()
 {
     if (!m_done && m_db->m_db) {
+        m_db->drainCursors();
         sqlite3_exec(m_db->m_db, ("ROLLBACK TO " + m_name.toUtf8() + "; RELEASE " + m_name.toUtf8()).constData(), nullptr,
                      nullptr, nullptr);
         --m_db->m_actionDepth;
@@ -352,6 +387,7 @@ void Database::endUserAction(bool keep)
 {
     if (!m_inUserAction || !m_db)
         return;
+    drainCursors();
     m_inUserAction = false;
     if (keep) {
         if (sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) == SQLITE_OK)

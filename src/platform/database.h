@@ -58,6 +58,12 @@ public:
     bool hasView(const QString &name) const;
     qint64 lastInsertId() const;
 
+    // Record sets still reading rows from this connection. Before anything writes, they read the rest, so
+    // that what a list holds never mixes the file before and after a change.
+    void addCursor(const class Recordset *rs);
+    void removeCursor(const class Recordset *rs);
+    void drainCursors();
+
     // One user action: every write between begin and commit is kept, or none. Actions nest; only the
     // outermost one commits. An action still open when its guard dies is rolled back.
     class Action {
@@ -82,6 +88,7 @@ private:
     sqlite3 *m_db = nullptr;
     int m_actionDepth = 0;
     bool m_inUserAction = false;
+    QList<const Recordset *> m_cursors;
     friend class Action;
     friend class UserAction;
     friend class UserActionPause;

@@ -2,9 +2,11 @@
 
 #include "format.h"
 #include "jetsql.h"
+#include "likerange.h"
 #include "valuetext.h"
 
 #include <QRegularExpression>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -21,6 +23,34 @@ QString quoted(const QString &identifier)
     return QLatin1Char('"') + id + QLatin1Char('"');
 }
 
+// The query without its final ORDER BY: the order changes no count, and without it SQLite counts from the
+// index alone. A query that limits its rows keeps everything.
+QString withoutFinalOrder(const QString &sql)
+{
+    int depth = 0;
+    int orderAt = -1;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sql.indexOf(c, i + 1);
+            if (end < 0)
+                return sql;
+            i = end;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && (i == 0 || !sql.at(i - 1).isLetterOrNumber())) {
+            if (sql.mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0
+                && (i + 5 >= sql.size() || !sql.at(i + 5).isLetterOrNumber()))
+                orderAt = i;
+            else if (orderAt >= 0 && (sql.mid(i, 5).compare(QLatin1String("LIMIT"), Qt::CaseInsensitive) == 0))
+                return sql;
+        }
+    }
+    return orderAt < 0 ? sql : sql.left(orderAt);
+}
+
 }  // namespace
 
 Recordset::Recordset(std::shared_ptr<Database> db, const QString &sql, const QVariantList &params, QObject *parent)
@@ -30,21 +60,66 @@ Recordset::Recordset(std::shared_ptr<Database> db, const QString &sql, const QVa
     load();
 }
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset()
+{
+    closeCursor();
+}
+
+void Recordset::closeCursor() const
+{
+    if (!m_cursor)
+        return;
+    sqlite3_finalize(m_cursor);
+    m_cursor = nullptr;
+    m_db->removeCursor(this);
+}
+
+void Recordset::fetchUntil(int count) const
+{
+    if (!m_cursor)
+        return;
+    const int n = int(m_columns.size());
+    while (m_rows.size() < count) {
+        const int rc = sqlite3_step(m_cursor);
+        if (rc == SQLITE_ROW) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(columnValue(m_cursor, i));
+            m_rows.append(std::move(row));
+        } else {
+            const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
+            closeCursor();
+            if (!why.isEmpty())
+                throw DbError(why);
+            break;
+        }
+    }
+    if (m_cursor && m_rows.size() >= m_total + (m_mode == EditAdd ? 1 : 0))
+        closeCursor();
+}
+
+void Recordset::fetchAll() const
+{
+    fetchUntil(std::numeric_limits<int>::max());
+}
 
 void Recordset::load()
 {
     sqlite3 *h = m_db->handle();
     Statement st;
-    const QByteArray utf8 = m_translated.toUtf8();
+    QString sql = m_translated;
+    QVariantList params = m_params;
+    likerange::addRanges(sql, params);
+    const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
-    if (sqlite3_bind_parameter_count(st.stmt) != m_params.size())
+    if (sqlite3_bind_parameter_count(st.stmt) != params.size())
         throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2")
                           .arg(sqlite3_bind_parameter_count(st.stmt))
                           .arg(m_params.size()));
-    for (int i = 0; i < m_params.size(); ++i)
-        bindValue(st.stmt, i + 1, m_params.at(i));
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st.stmt, i + 1, params.at(i));
 
     const int n = sqlite3_column_count(st.stmt);
     QVector<ColumnInfo> columns(n);
@@ -74,21 +149,42 @@ void Recordset::load()
         }
     }
 
-    QVector<QVariantList> rows;
-    int rc;
-    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(columnValue(st.stmt, i));
-        rows.append(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
-
+    // The first rows now, the rest as they are reached; the count is asked for only when the first rows do
+    // not exhaust the query.
+    closeCursor();
     m_columns = std::move(columns);
-    m_rows = std::move(rows);
-    m_index = m_rows.isEmpty() ? 0 : 0;  // the first row, or EOF (and BOF) when there is none
+    m_rows.clear();
+    m_total = std::numeric_limits<int>::max();  // not known until the query is exhausted or counted
+    m_cursor = st.stmt;
+    st.stmt = nullptr;
+    m_db->addCursor(this);
+    constexpr int FirstRows = 256;
+    try {
+        fetchUntil(FirstRows + 1);
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+    if (!m_cursor) {
+        m_total = m_rows.size();
+    } else {
+        Statement count;
+        const QByteArray countSql = (QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(sql) + QLatin1Char(')')).toUtf8();
+        int counted = -1;
+        if (sqlite3_prepare_v2(h, countSql.constData(), int(countSql.size()), &count.stmt, nullptr) == SQLITE_OK) {
+            for (int i = 0; i < params.size(); ++i)
+                bindValue(count.stmt, i + 1, params.at(i));
+            if (sqlite3_step(count.stmt) == SQLITE_ROW)
+                counted = sqlite3_column_int(count.stmt, 0);
+        }
+        if (counted < m_rows.size()) {
+            // A query that cannot be counted on its own is read whole.
+            fetchAll();
+            counted = m_rows.size();
+        }
+        m_total = counted;
+    }
+    m_index = 0;  // the first row, or EOF (and BOF) when there is none
     m_onDeleted = false;
     m_mode = EditNone;
     m_original.clear();
@@ -116,14 +212,14 @@ int Recordset::fieldIndex(const QString &name) const
 
 bool Recordset::Eof() const
 {
-    if (m_rows.isEmpty())
+    if (m_total == 0)
         return true;
-    return !m_onDeleted && m_index >= m_rows.size();
+    return !m_onDeleted && m_index >= m_total;
 }
 
 bool Recordset::Bof() const
 {
-    if (m_rows.isEmpty())
+    if (m_total == 0)
         return true;
     return !m_onDeleted && m_index < 0;
 }
@@ -137,7 +233,7 @@ int Recordset::AbsolutePosition() const
 
 void Recordset::setAbsolutePosition(int position)
 {
-    if (position < 1 || position > m_rows.size())
+    if (position < 1 || position > m_total)
         throw DbError(QStringLiteral("La posición %1 está fuera del conjunto de registros").arg(position));
     commitPendingBeforeMove();
     moveTo(position - 1);
@@ -145,6 +241,7 @@ void Recordset::setAbsolutePosition(int position)
 
 void Recordset::moveTo(int index)
 {
+    fetchUntil(index + 1);
     m_onDeleted = false;
     m_index = index;
     emit currentChanged();
@@ -159,13 +256,13 @@ void Recordset::commitPendingBeforeMove()
 void Recordset::MoveFirst()
 {
     commitPendingBeforeMove();
-    moveTo(m_rows.isEmpty() ? 0 : 0);
+    moveTo(0);
 }
 
 void Recordset::MoveLast()
 {
     commitPendingBeforeMove();
-    moveTo(m_rows.isEmpty() ? 0 : m_rows.size() - 1);
+    moveTo(m_total == 0 ? 0 : m_total - 1);
 }
 
 void Recordset::MoveNext()
@@ -213,8 +310,9 @@ QVariant Recordset::Fields(const QString &name) const
 
 QVariant Recordset::value(int position, int field) const
 {
-    if (position < 1 || position > m_rows.size() || field < 0 || field >= m_columns.size())
+    if (position < 1 || position > m_total || field < 0 || field >= m_columns.size())
         return QVariant();
+    fetchUntil(position);
     return m_rows.at(position - 1).at(field);
 }
 
@@ -260,12 +358,14 @@ void Recordset::AddNew()
     if (!m_open)
         throw DbError(QStringLiteral("El conjunto de registros está cerrado"));
     commitPendingBeforeMove();
+    fetchAll();
     m_indexBeforeAdd = hasCurrent() ? m_index : -2;
     QVariantList row;
     row.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
         row.append(QVariant());
     m_rows.append(row);
+    ++m_total;
     m_original = row;
     m_mode = EditAdd;
     m_onDeleted = false;
@@ -382,6 +482,7 @@ void Recordset::Update()
 {
     if (m_mode == EditNone)
         return;
+    fetchAll();
     writeRow(m_index);
     m_mode = EditNone;
     m_original.clear();
@@ -392,12 +493,13 @@ void Recordset::CancelUpdate()
 {
     if (m_mode == EditAdd) {
         m_rows.removeAt(m_index);
+        --m_total;
         m_mode = EditNone;
         m_original.clear();
         if (m_indexBeforeAdd >= 0 && m_indexBeforeAdd < m_rows.size())
             m_index = m_indexBeforeAdd;
         else
-            m_index = m_rows.isEmpty() ? 0 : 0;
+            m_index = 0;
         emit rowsChanged();
         emit currentChanged();
     } else if (m_mode == EditInProgress) {
@@ -414,6 +516,7 @@ void Recordset::Delete()
         CancelUpdate();
         return;
     }
+    fetchAll();
     const int row = checkedCurrent();
     const QVariantList stored = m_mode == EditInProgress ? m_original : m_rows.at(row);
     const QStringList tables = baseTables();
@@ -427,6 +530,7 @@ void Recordset::Delete()
     m_mode = EditNone;
     m_original.clear();
     m_rows.removeAt(row);
+    --m_total;
     m_index = row;
     m_onDeleted = true;
     emit rowsChanged();
@@ -541,6 +645,7 @@ bool Recordset::Find(const QString &criteria, FindStart start)
     if (field < 0)
         throw DbError(QStringLiteral("No existe el campo %1").arg(c.field));
     commitPendingBeforeMove();
+    fetchAll();
     int from = start == FromFirst ? 0 : (m_index < 0 ? 0 : m_index);
     for (int r = from; r < m_rows.size(); ++r) {
         if (meets(m_rows.at(r).at(field), c)) {
@@ -554,8 +659,10 @@ bool Recordset::Find(const QString &criteria, FindStart start)
 
 void Recordset::Close()
 {
+    closeCursor();
     m_open = false;
     m_rows.clear();
+    m_total = 0;
     m_mode = EditNone;
     m_original.clear();
     m_index = 0;

@@ -41,7 +41,8 @@ public:
     QString fieldName(int i) const { return m_columns.at(i).name; }
 
     // Position. Positions count from 1; BOF and EOF stand before the first and after the last row.
-    int RecordCount() const { return m_rows.size(); }
+    // Rows are read from the database as they are reached; the count is exact from the start.
+    int RecordCount() const { return m_total; }
     bool Eof() const;
     bool Bof() const;
     bool hasCurrent() const { return !Eof() && !Bof(); }
@@ -76,6 +77,8 @@ public:
     bool Find(const QString &criteria, FindStart start = FromCurrent);
     void Close();
     bool isOpen() const { return m_open; }
+    // Reads every row still waiting in the database (before this connection writes, or when all are needed).
+    void fetchAll() const;
 
 signals:
     // The current row changed, or its values were reloaded (move, refresh, AddNew, CancelUpdate, Find).
@@ -85,6 +88,8 @@ signals:
 
 private:
     void load();
+    void fetchUntil(int count) const;
+    void closeCursor() const;
     void moveTo(int index);
     void commitPendingBeforeMove();
     void beginEdit();
@@ -98,7 +103,9 @@ private:
     QString m_translated;
     QVariantList m_params;
     QVector<ColumnInfo> m_columns;
-    QVector<QVariantList> m_rows;
+    mutable QVector<QVariantList> m_rows;  // the rows read so far
+    mutable struct sqlite3_stmt *m_cursor = nullptr;  // the query still giving rows, until all are read
+    int m_total = 0;
     int m_index = -1;          // 0-based index of the current row; -1 BOF, size() EOF
     bool m_onDeleted = false;  // the current row was deleted: it stands just before m_index until a move
     EditMode m_mode = EditNone;

@@ -304,6 +304,64 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt(), 4);
     }
 
+    void prefixSearchesFindWhatTheyFind_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("rows");
+        const QString like = QStringLiteral("select * from Nombres where Nombre like ?");
+        QTest::newRow("lower case prefix") << like << "gar%" << 4;
+        QTest::newRow("escaped underscore") << like + QStringLiteral(" escape '\\'") << "GAR\\_%" << 1;
+        QTest::newRow("ascii prefix before ñ") << like << "muñ%" << 2;
+        QTest::newRow("upper ñ") << like << "MUÑ%" << 2;
+        QTest::newRow("leading wildcard") << like << "%cia" << 2;
+        QTest::newRow("accented first letter") << like << "á%" << 2;
+        QTest::newRow("negated") << QStringLiteral("select * from Nombres where not Nombre like ?") << "gar%" << 5;
+        QTest::newRow("qualified column") << QStringLiteral("select * from Nombres where Nombres.Nombre like ? order by Nombre")
+                                          << "G%" << 4;
+        QTest::newRow("quote in the text") << like << "O'B%" << 1;
+    }
+
+    void prefixSearchesFindWhatTheyFind()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, pattern);
+        QFETCH(int, rows);
+        db->executeNative(QStringLiteral(
+            "CREATE TABLE Nombres (Id INTEGER PRIMARY KEY AUTOINCREMENT, Nombre TEXT COLLATE NOCASE);"
+            "CREATE INDEX Nombres_Nombre ON Nombres (Nombre);"
+            "INSERT INTO Nombres (Nombre) VALUES ('MUÑOZ'), ('muñoz'), ('GARCÍA'), ('garcia'), ('GAR_CIA'), ('GAR%X'),"
+            " ('ÁLVAREZ'), ('álvarez'), ('O''BRIEN');"));
+        auto rs = open(sql, {pattern});
+        QCOMPARE(rs->RecordCount(), rows);
+        QCOMPARE(db->rows(sql, {pattern}).size(), rows);
+    }
+
+    void longListsAreReadAsTheyAreReached()
+    {
+        db->executeNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+            " INSERT INTO Vehiculos (Id_Cli, Matricula) SELECT 1, printf('%04d-AAA', i) FROM n;"));
+        auto rs = open(QStringLiteral("select * from Vehiculos where Matricula like ? order by Matricula"), {QStringLiteral("0%")});
+        QCOMPARE(rs->RecordCount(), 999);  // 0001-AAA to 0999-AAA
+        QCOMPARE(rs->value(500, 2).toString(), QStringLiteral("0500-AAA"));
+        rs->MoveLast();
+        QCOMPARE(rs->AbsolutePosition(), 999);
+        QCOMPARE(rs->Fields(2).toString(), QStringLiteral("0999-AAA"));
+        QVERIFY(rs->Find(QStringLiteral("Matricula = '0700-AAA'"), Recordset::FromFirst));
+        QCOMPARE(rs->AbsolutePosition(), 700);
+
+        // A write while a long list is still being read: the list keeps what it showed before the change.
+        auto other = open(QStringLiteral("select * from Vehiculos order by Matricula"));
+        const int before = other->RecordCount();
+        db->execute(QStringLiteral("delete from Vehiculos where Matricula like '08%'"));
+        QCOMPARE(other->RecordCount(), before);
+        other->MoveLast();
+        QCOMPARE(other->AbsolutePosition(), before);
+        other->Requery();
+        QCOMPARE(other->RecordCount(), before - 100);
+    }
+
     void fileOpenedDuringAnActionJoinsIt()
     {
         db.reset();

@@ -1,0 +1,21 @@
+// The benchmark program: "taller_bench datos" (data layer at 100 000 clients), "taller_bench grid" (the flex
+// grid on 10 000 rows; Qt Test benchmark options follow), or no argument for both.
+#include <QApplication>
+#include <cstring>
+
+int runDataBench();
+int runGridBench(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const char *which = argc > 1 ? argv[1] : "";
+    int rc = 0;
+    if (!*which || std::strcmp(which, "datos") == 0)
+        rc |= runDataBench();
+    if (!*which || std::strcmp(which, "grid") == 0) {
+        char *args[] = {argv[0], nullptr};
+        rc |= runGridBench(1, args);
+    }
+    return rc;
+}

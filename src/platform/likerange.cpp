@@ -1,0 +1,122 @@
+#include "likerange.h"
+
+#include <QRegularExpression>
+
+namespace likerange {
+
+namespace {
+
+// The plain text a LIKE pattern begins with, up to its first wildcard, lower-cased, and cut at the first
+// character that is not ASCII (case folding beyond ASCII is the LIKE's own business).
+QString literalPrefix(const QString &pattern, QChar escape)
+{
+    QString prefix;
+    for (int i = 0; i < pattern.size(); ++i) {
+        QChar c = pattern.at(i);
+        if (!escape.isNull() && c == escape) {
+            if (i + 1 >= pattern.size())
+                break;
+            c = pattern.at(++i);
+        } else if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            break;
+        }
+        if (c.unicode() >= 0x7f || c.unicode() < 0x20)
+            break;
+        prefix += c.toLower();
+    }
+    return prefix;
+}
+
+// The smallest text greater than every text that begins with the prefix.
+QString upperBound(const QString &prefix)
+{
+    QString hi = prefix;
+    hi[hi.size() - 1] = QChar(hi.at(hi.size() - 1).unicode() + 1);
+    return hi;
+}
+
+}  // namespace
+
+void addRanges(QString &sql, QVariantList &params)
+{
+    if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
+        return;
+    static const QRegularExpression like(
+        QStringLiteral(R"(((?:"[^"]+"|[A-Za-z_]\w*)(?:\.(?:"[^"]+"|[A-Za-z_]\w*))?)\s+LIKE\s+\?(\s+ESCAPE\s+'(.)')?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    QVariantList values;
+    int param = 0;
+    int copied = 0;
+    int i = 0;
+    // Walk the text outside string literals, counting placeholders.
+    while (i < sql.size()) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            while (j < sql.size()) {
+                if (sql.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < sql.size() && sql.at(j + 1) == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('?')) {
+            ++param;
+            ++i;
+            continue;
+        }
+        const bool wordStart = (c.isLetter() || c == QLatin1Char('"') || c == QLatin1Char('_'))
+            && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')
+                            || sql.at(i - 1) == QLatin1Char('.') || sql.at(i - 1) == QLatin1Char('"')));
+        if (!wordStart) {
+            ++i;
+            continue;
+        }
+        const auto m = like.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch() || param >= params.size() || params.at(param).typeId() != QMetaType::QString) {
+            // Skip the word (a quoted name runs to its closing quote).
+            if (c == QLatin1Char('"')) {
+                const int end = sql.indexOf(QLatin1Char('"'), i + 1);
+                i = end < 0 ? sql.size() : end + 1;
+            } else {
+                while (i < sql.size() && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_')))
+                    ++i;
+            }
+            continue;
+        }
+        // "NOT column LIKE ?" keeps its meaning only without the range.
+        static const QRegularExpression notBefore(QStringLiteral(R"(\bNOT\s*$)"), QRegularExpression::CaseInsensitiveOption);
+        const bool negated = notBefore.match(sql.left(i)).hasMatch();
+        const QString escape = m.captured(3);
+        const QString prefix = literalPrefix(params.at(param).toString(), escape.isEmpty() ? QChar() : escape.at(0));
+        if (negated || prefix.isEmpty()) {
+            i = m.capturedEnd(0);
+            ++param;
+            continue;
+        }
+        const QString column = m.captured(1);
+        out += sql.mid(copied, i - copied);
+        out += QStringLiteral("(%1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE AND %2)").arg(column, m.captured(0));
+        copied = m.capturedEnd(0);
+        // The two range values go in front of the LIKE's own value.
+        values.append(QVariant(prefix));
+        values.append(QVariant(upperBound(prefix)));
+        params.insert(param, values.takeLast());
+        params.insert(param, values.takeLast());
+        param += 3;
+        i = copied;
+    }
+    if (copied > 0) {
+        out += sql.mid(copied);
+        sql = out;
+    }
+}
+
+}  // namespace likerange

@@ -1,0 +1,15 @@
+// Prefix searches that an index can answer. A LIKE whose pattern begins with plain text ("GAR%") is given a
+// range on the same column (>= 'gar' and < 'gas', compared without regard to case) in front of it, so SQLite
+// reads only that stretch of the column's index instead of every row; the LIKE itself still decides.
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+namespace likerange {
+
+// Rewrites a statement already in SQLite's form, with its bound values, in place. Only "column LIKE ?" with a
+// text value is touched; everything else stays as it is.
+void addRanges(QString &sql, QVariantList &params);
+
+}  // namespace likerange
