@@ -156,6 +156,7 @@ private:
     void bloquearVehiculo(bool bloqueadas);
     void pestanasDisponibles(bool disponibles);
     void barraVehiculoNavegando();
+    void mostrarFechas(bool enEdicion);
     void ocultarFechas();
     void soltarClientePendiente();
     void soltarVehiculoPendiente();

@@ -1,0 +1,1204 @@
+#include "clientes.h"
+
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "historialveh.h"
+#include "keys.h"
+#include "menu.h"
+#include "modal.h"
+#include "nif.h"
+#include "numeracion.h"
+#include "opcentrada.h"
+
+#include <QDate>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ListaClientes = QStringLiteral("select * from Clientes order by Val(Codigo) asc");
+const QString ListaVehiculos = QStringLiteral("select * from Vehiculos where Id_Cli = ?");
+const QString OdtsDelVehiculo = QStringLiteral("select * from ODTS where ODTS.Id_Coche = ?");
+const QString NingunRegistro = QStringLiteral("Ningún registro activo");
+
+QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud = 0)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nombre);
+    if (longitud > 0)
+        e->setMaxLength(longitud);
+    return e;
+}
+
+QLineEdit *oculta(QWidget *parent, const QString &nombre)
+{
+    QLineEdit *e = caja(parent, nombre);
+    e->setVisible(false);
+    return e;
+}
+
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible)
+{
+    QPushButton *b = boton(parent, nombre, QString());
+    b->setIcon(parent->style()->standardIcon(dibujo));
+    b->setAccessibleName(nombreAccesible);
+    b->setToolTip(nombreAccesible);
+    return b;
+}
+
+FlexGrid *rejilla(QWidget *parent, const QString &nombre)
+{
+    auto *g = new FlexGrid(parent);
+    g->setObjectName(nombre);
+    return g;
+}
+
+// A label and its box, the label naming the box for the keyboard and for screen readers.
+QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setBuddy(box);
+    return l;
+}
+
+// A date as the bound date box takes it: a complete date as "dd/mm/yyyy"; a blank or incomplete one is no date.
+QString fechaParaCaja(const OpcEntrada *entrada)
+{
+    const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+// The id of a box as a bound value; an empty or unreadable id matches no row.
+QVariant idDe(const QString &texto)
+{
+    bool ok = false;
+    const qlonglong id = texto.trimmed().toLongLong(&ok);
+    return ok ? QVariant(id) : QVariant(qlonglong(-1));
+}
+
+}  // namespace
+
+Clientes::Clientes()
+{
+    setObjectName(QStringLiteral("Clientes"));
+    setWindowTitle(QStringLiteral("Clientes"));
+}
+
+QList<QLineEdit *> Clientes::cajasCliente() const
+{
+    return {TxtCodigo,   txtNombre,  txtEmpresa,   TxtNif,       txtCodContable, txtCalle,
+            txtLocalidad, txtProvincia, txtCodPostal, txtTelefono, txtMovil,       txtFax,
+            TxtDescuento, txtFormaPago, txtNumCuenta, txtBanco,    txtSucursal,    txtDiaPago};
+}
+
+QList<QLineEdit *> Clientes::cajasVehiculo() const
+{
+    return {txtMatricula, txtMarca,     txtModelo,   TxtNumMotor, txtColor,
+            txtCodLlave,  txtCodRadio,  txtNumChasis, txtCodColor, txtNotas};
+}
+
+// ---- building the window ----
+
+void Clientes::createControls()
+{
+    KewlButtons1.clear();
+    Frame3.clear();
+    CmdSalir.clear();
+
+    TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 15);
+    txtNombre = caja(body(), QStringLiteral("txtNombre"), 40);
+    txtEmpresa = caja(body(), QStringLiteral("txtEmpresa"), 40);
+    CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
+                               QStringLiteral("Buscar cliente"));
+    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
+        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer cliente")},
+        {QStyle::SP_MediaSeekBackward, QStringLiteral("Cliente anterior")},
+        {QStyle::SP_MediaSeekForward, QStringLiteral("Cliente siguiente")},
+        {QStyle::SP_MediaSkipForward, QStringLiteral("Último cliente")},
+    };
+    auto *navegar = new QHBoxLayout;
+    for (int i = 0; i < navegacion.size(); ++i) {
+        QPushButton *b = botonDibujo(body(), QStringLiteral("KewlButtons1_%1").arg(i), navegacion[i].first, navegacion[i].second);
+        KewlButtons1.add(i, b);
+        navegar->addWidget(b);
+    }
+    navegar->addStretch(1);
+
+    auto *cabecera = new QGridLayout;
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
+    TxtCodigo->setMaximumWidth(120);
+    auto *codigo = new QHBoxLayout;
+    codigo->addWidget(TxtCodigo);
+    codigo->addWidget(CmdBuscarCli);
+    codigo->addStretch(1);
+    codigo->addLayout(navegar);
+    cabecera->addLayout(codigo, 0, 1);
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre:"), txtNombre), 1, 0);
+    cabecera->addWidget(txtNombre, 1, 1);
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre comercial, empresa:"), txtEmpresa), 2, 0);
+    cabecera->addWidget(txtEmpresa, 2, 1);
+
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(crearDatosPersonales(), QStringLiteral("Datos personales"));
+    SSTab1->addTab(crearVehiculos(), QStringLiteral("Vehículos"));
+    SSTab1->addTab(crearHistorial(), QStringLiteral("Historial"));
+    SSTab1->setCurrentIndex(0);
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(cabecera);
+    layout->addWidget(SSTab1, 1);
+
+    // The data controls, in the order the window gives them their connection.
+    AdodcClientes = new DataControl(body());
+    AdodcVehiculos = new DataControl(body());
+    AdodcVehiculos2 = new DataControl(body());
+    AdodcODTS = new DataControl(body());
+    AdodcTrabajosODT = new DataControl(body());
+    AdodcMateriales = new DataControl(body());
+    AdodcRecambios = new DataControl(body());
+    AdodcSalidas = new DataControl(body());
+    AdodcInutil = new DataControl(body());
+
+    AdodcClientes->bind(TxtCodigo, QStringLiteral("Codigo"));
+    AdodcClientes->bind(txtNombre, QStringLiteral("Nombre"));
+    AdodcClientes->bind(txtEmpresa, QStringLiteral("Apellido1"));
+    AdodcClientes->bind(TxtNif, QStringLiteral("NIF"));
+    AdodcClientes->bind(txtCodContable, QStringLiteral("CodigoContable"));
+    AdodcClientes->bind(txtCalle, QStringLiteral("Direccion"));
+    AdodcClientes->bind(txtLocalidad, QStringLiteral("Localidad"));
+    AdodcClientes->bind(txtProvincia, QStringLiteral("Provincia"));
+    AdodcClientes->bind(txtCodPostal, QStringLiteral("CP"));
+    AdodcClientes->bind(txtTelefono, QStringLiteral("Telefono"));
+    AdodcClientes->bind(txtMovil, QStringLiteral("Movil"));
+    AdodcClientes->bind(txtFax, QStringLiteral("Fax"));
+    AdodcClientes->bind(TxtDescuento, QStringLiteral("Descuento"));
+    AdodcClientes->bind(txtFormaPago, QStringLiteral("Forma_Pago"));
+    AdodcClientes->bind(txtNumCuenta, QStringLiteral("NumeroCuenta"));
+    AdodcClientes->bind(txtBanco, QStringLiteral("Banco"));
+    AdodcClientes->bind(txtSucursal, QStringLiteral("Sucursal"));
+    AdodcClientes->bind(txtDiaPago, QStringLiteral("DiaDePago"));
+    AdodcClientes->bind(TxtId, QStringLiteral("Id_Cli"));
+
+    AdodcVehiculos->bind(txtMatricula, QStringLiteral("Matricula"));
+    AdodcVehiculos->bind(txtMarca, QStringLiteral("Marca"));
+    AdodcVehiculos->bind(txtFechaVenta, QStringLiteral("FechaVenta"));
+    AdodcVehiculos->bind(txtModelo, QStringLiteral("Modelo"));
+    AdodcVehiculos->bind(txtColor, QStringLiteral("Color"));
+    AdodcVehiculos->bind(txtCodLlave, QStringLiteral("CodigoLLave"));
+    AdodcVehiculos->bind(txtCodRadio, QStringLiteral("CodigoRadio"));
+    AdodcVehiculos->bind(txtNumChasis, QStringLiteral("NChasis"));
+    AdodcVehiculos->bind(TxtNumMotor, QStringLiteral("NMotor"));
+    AdodcVehiculos->bind(txtCodColor, QStringLiteral("CodigoColor"));
+    AdodcVehiculos->bind(txtFechaItv, QStringLiteral("FechaITV"));
+    AdodcVehiculos->bind(txtNotas, QStringLiteral("Notas"));
+    AdodcVehiculos->bind(TxtIdCliVeh, QStringLiteral("Id_Cli"));
+    AdodcVehiculos->bind(TxtVehiculosId_Veh, QStringLiteral("Id_Cli"));
+
+    AdodcODTS->bind(TxtOculto, QStringLiteral("NODT"));
+
+    // As designed: every box locked; of the buttons only "Nuevo", "Salir", search and navigation enabled.
+    bloquearCliente(true);
+    bloquearVehiculo(true);
+    // A vehicle needs a client: the vehicle "Nuevo" waits for the first one.
+    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdEliminar, CmdCancelar, CmdNuevoV, CmdModificarV, CmdGuardarV,
+                           CmdEliminarV, CmdCancelarV, CmdSeleccionar})
+        b->setEnabled(false);
+    txtFechaVenta->setReadOnly(true);
+    txtFechaItv->setReadOnly(true);
+
+    // Key filters.
+    for (QLineEdit *e : {txtNombre, txtEmpresa, TxtNif, txtCodContable, txtCalle, txtLocalidad, txtProvincia,
+                         txtFormaPago, txtNumCuenta, txtBanco, txtSucursal})
+        keys::install(e, keys::EnterAsTab | keys::UpperCase);
+    keys::install(TxtCodigo, keys::UpperCase);
+    for (QLineEdit *e : {txtCodPostal, txtTelefono, txtMovil, txtFax, TxtDescuento, txtDiaPago})
+        keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
+    for (QLineEdit *e : cajasVehiculo())
+        keys::install(e, keys::EnterAsTab | keys::UpperCase);
+
+    // Handlers.
+    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
+    CmdSalir.connect(&QPushButton::clicked, this, [this](int i) { CmdSalir_Click(i); });
+    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
+    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
+    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
+    connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
+    connect(OptCIF, &QRadioButton::clicked, this, handler([this] { OptCIF_Click(); }));
+    connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
+    TxtNif->installEventFilter(this);
+    connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
+
+    connect(CmdNuevoV, &QPushButton::clicked, this, handler([this] { CmdNuevoV_Click(); }));
+    connect(CmdModificarV, &QPushButton::clicked, this, handler([this] { CmdModificarV_Click(); }));
+    connect(CmdGuardarV, &QPushButton::clicked, this, handler([this] { CmdGuardarV_Click(); }));
+    connect(CmdEliminarV, &QPushButton::clicked, this, handler([this] { CmdEliminarV_Click(); }));
+    connect(CmdCancelarV, &QPushButton::clicked, this, handler([this] { CmdCancelarV_Click(); }));
+    connect(CmdSeleccionar, &QPushButton::clicked, this, handler([this] { CmdSeleccionar_Click(); }));
+    connect(CmdHistorial, &QPushButton::clicked, this, handler([this] { CmdHistorial_Click(); }));
+    connect(KewlButtons2, &QPushButton::clicked, this, handler([this] { KewlButtons2_Click(); }));
+    connect(MSHVehiculos, &FlexGrid::EnterCell, this, handler([this] { MSHVehiculos_EnterCell(); }));
+    connect(OpcFechaVenta, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaVenta_LostFocus(); }));
+    connect(OpcFechaItv, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaItv_LostFocus(); }));
+
+    connect(MSHVehiculos2, &FlexGrid::EnterCell, this, handler([this] { MSHVehiculos2_EnterCell(); }));
+    connect(MshOdts, &FlexGrid::EnterCell, this, handler([this] { MshOdts_EnterCell(); }));
+
+    resize(820, 640);
+}
+
+QWidget *Clientes::crearDatosPersonales()
+{
+    auto *pagina = new QWidget(body());
+
+    TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
+    txtCodContable = caja(pagina, QStringLiteral("txtCodContable"));
+    txtCalle = caja(pagina, QStringLiteral("txtCalle"), 40);
+    txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
+    txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
+    txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
+    txtTelefono = caja(pagina, QStringLiteral("txtTelefono"), 15);
+    txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
+    txtFax = caja(pagina, QStringLiteral("txtFax"), 15);
+    TxtDescuento = caja(pagina, QStringLiteral("TxtDescuento"), 3);
+    txtFormaPago = caja(pagina, QStringLiteral("txtFormaPago"), 30);
+    txtNumCuenta = caja(pagina, QStringLiteral("txtNumCuenta"), 30);
+    txtBanco = caja(pagina, QStringLiteral("txtBanco"), 50);
+    txtSucursal = caja(pagina, QStringLiteral("txtSucursal"), 50);
+    txtDiaPago = caja(pagina, QStringLiteral("txtDiaPago"), 50);
+    TxtId = oculta(pagina, QStringLiteral("TxtId"));
+
+    // The tax number with its three ways of reading it.
+    OptNIF = new QRadioButton(QStringLiteral("NIF"), pagina);
+    OptNIF->setObjectName(QStringLiteral("OptNIF"));
+    OptCIF = new QRadioButton(QStringLiteral("CIF"), pagina);
+    OptCIF->setObjectName(QStringLiteral("OptCIF"));
+    OptLIBRE = new QRadioButton(QStringLiteral("LIBRE"), pagina);
+    OptLIBRE->setObjectName(QStringLiteral("OptLIBRE"));
+    OptNIF->setChecked(true);
+    auto *opciones = new QHBoxLayout;
+    opciones->addWidget(OptNIF);
+    opciones->addWidget(OptCIF);
+    opciones->addWidget(OptLIBRE);
+    opciones->addStretch(1);
+    auto *nif = new QVBoxLayout;
+    nif->addLayout(opciones);
+    nif->addWidget(TxtNif);
+    TxtNif->setAccessibleName(QStringLiteral("NIF"));
+    auto *fiscal = new QFormLayout;
+    fiscal->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), nif);
+    fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
+
+    auto *direccion = new QGroupBox(QStringLiteral("Dirección"), pagina);
+    auto *dir = new QFormLayout(direccion);
+    dir->addRow(QStringLiteral("Calle / Barrio..."), txtCalle);
+    dir->addRow(QStringLiteral("Localidad:"), txtLocalidad);
+    dir->addRow(QStringLiteral("Provincia:"), txtProvincia);
+    txtCodPostal->setMaximumWidth(80);
+    dir->addRow(QStringLiteral("Cód. Postal:"), txtCodPostal);
+
+    auto *telefonos = new QFormLayout;
+    telefonos->addRow(QStringLiteral("Teléfono:"), txtTelefono);
+    telefonos->addRow(QStringLiteral("Telf. Móvil:"), txtMovil);
+    telefonos->addRow(QStringLiteral("Fax:"), txtFax);
+
+    auto *bancarios = new QGroupBox(QStringLiteral("Datos Bancarios"), pagina);
+    auto *banco = new QFormLayout(bancarios);
+    TxtDescuento->setMaximumWidth(60);
+    banco->addRow(QStringLiteral("Desc. %:"), TxtDescuento);
+    banco->addRow(QStringLiteral("Forma de pago:"), txtFormaPago);
+    banco->addRow(QStringLiteral("Número de Cuenta:"), txtNumCuenta);
+    banco->addRow(QStringLiteral("Banco:"), txtBanco);
+    banco->addRow(QStringLiteral("Sucursal:"), txtSucursal);
+    txtDiaPago->setMaximumWidth(60);
+    banco->addRow(QStringLiteral("Día de pago:"), txtDiaPago);
+
+    // The client button bar.
+    auto *barra = new QGroupBox(pagina);
+    barra->setObjectName(QStringLiteral("Frame3_0"));
+    Frame3.add(0, barra);
+    CmdNuevo = boton(barra, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    CmdModificar = boton(barra, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    CmdGuardar = boton(barra, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdEliminar = boton(barra, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    CmdCancelar = boton(barra, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    QPushButton *salir = boton(barra, QStringLiteral("CmdSalir_1"), QStringLiteral("Salir"));
+    CmdSalir.add(1, salir);
+    auto *botones = new QHBoxLayout(barra);
+    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdEliminar, CmdCancelar, salir})
+        botones->addWidget(b);
+
+    auto *izquierda = new QVBoxLayout;
+    izquierda->addLayout(fiscal);
+    izquierda->addWidget(direccion);
+    izquierda->addLayout(telefonos);
+    izquierda->addStretch(1);
+    auto *columnas = new QHBoxLayout;
+    columnas->addLayout(izquierda, 1);
+    auto *derecha = new QVBoxLayout;
+    derecha->addWidget(bancarios);
+    derecha->addStretch(1);
+    columnas->addLayout(derecha, 1);
+
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addLayout(columnas, 1);
+    layout->addWidget(barra);
+    return pagina;
+}
+
+QWidget *Clientes::crearVehiculos()
+{
+    auto *pagina = new QWidget(body());
+
+    txtMatricula = caja(pagina, QStringLiteral("txtMatricula"), 15);
+    txtMarca = caja(pagina, QStringLiteral("txtMarca"), 20);
+    txtFechaVenta = caja(pagina, QStringLiteral("txtFechaVenta"));
+    txtModelo = caja(pagina, QStringLiteral("txtModelo"), 20);
+    txtColor = caja(pagina, QStringLiteral("txtColor"), 20);
+    txtCodLlave = caja(pagina, QStringLiteral("txtCodLlave"), 10);
+    txtCodRadio = caja(pagina, QStringLiteral("txtCodRadio"), 10);
+    txtNumChasis = caja(pagina, QStringLiteral("txtNumChasis"), 30);
+    TxtNumMotor = caja(pagina, QStringLiteral("TxtNumMotor"), 30);
+    txtCodColor = caja(pagina, QStringLiteral("txtCodColor"), 30);
+    txtFechaItv = caja(pagina, QStringLiteral("txtFechaItv"));
+    txtNotas = caja(pagina, QStringLiteral("txtNotas"));
+    txtNotas->setMinimumHeight(48);
+    TxtIdCliVeh = oculta(pagina, QStringLiteral("TxtIdCliVeh"));
+    TxtVehiculosId_Veh = oculta(pagina, QStringLiteral("TxtVehiculosId_Veh"));
+
+    // Each date input lies over its bound date box: one or the other is on show.
+    auto fecha = [pagina](QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre, const QString &texto) {
+        entrada = new OpcEntrada(pagina);
+        entrada->setObjectName(nombre);
+        entrada->setTypeInput(OpcEntrada::TipoFecha);
+        entrada->setAccessibleName(texto);
+        auto *sitio = new QStackedWidget(pagina);
+        sitio->addWidget(enlazada);
+        sitio->addWidget(entrada);
+        sitio->setMaximumHeight(enlazada->sizeHint().height() + 4);
+        return sitio;
+    };
+    QWidget *sitioVenta = fecha(txtFechaVenta, OpcFechaVenta, QStringLiteral("OpcFechaVenta"), QStringLiteral("Fecha Venta:"));
+    QWidget *sitioItv = fecha(txtFechaItv, OpcFechaItv, QStringLiteral("OpcFechaItv"), QStringLiteral("Fecha ITV:"));
+
+    auto *datos = new QGridLayout;
+    int fila = 0;
+    auto par = [&](int columna, const QString &texto, QWidget *box, QWidget *sitio = nullptr) {
+        datos->addWidget(etiqueta(pagina, texto, box), fila, columna);
+        datos->addWidget(sitio ? sitio : box, fila, columna + 1);
+    };
+    par(0, QStringLiteral("Matricula:"), txtMatricula);
+    par(2, QStringLiteral("Marca:"), txtMarca);
+    ++fila;
+    par(0, QStringLiteral("Fecha Venta:"), txtFechaVenta, sitioVenta);
+    par(2, QStringLiteral("Modelo:"), txtModelo);
+    ++fila;
+    par(0, QStringLiteral("Color:"), txtColor);
+    par(2, QStringLiteral("Cód. Llave:"), txtCodLlave);
+    ++fila;
+    par(0, QStringLiteral("Cód. Radio:"), txtCodRadio);
+    par(2, QStringLiteral("N.º Chasis:"), txtNumChasis);
+    ++fila;
+    par(0, QStringLiteral("N.º Motor:"), TxtNumMotor);
+    par(2, QStringLiteral("Cod. Color:"), txtCodColor);
+    ++fila;
+    par(0, QStringLiteral("Fecha ITV:"), txtFechaItv, sitioItv);
+    ++fila;
+    datos->addWidget(etiqueta(pagina, QStringLiteral("Notas:"), txtNotas), fila, 0);
+    datos->addWidget(txtNotas, fila, 1, 1, 3);
+    // The date inputs take the place of their boxes in the tab order.
+    setTabOrder(txtMarca, OpcFechaVenta);
+    setTabOrder(OpcFechaVenta, txtModelo);
+
+    // The vehicle button bar.
+    auto *barra = new QGroupBox(pagina);
+    barra->setObjectName(QStringLiteral("Frame3_1"));
+    Frame3.add(1, barra);
+    CmdNuevoV = boton(barra, QStringLiteral("CmdNuevoV"), QStringLiteral("Nuevo"));
+    CmdModificarV = boton(barra, QStringLiteral("CmdModificarV"), QStringLiteral("Modificar"));
+    CmdGuardarV = boton(barra, QStringLiteral("CmdGuardarV"), QStringLiteral("Guardar"));
+    CmdEliminarV = boton(barra, QStringLiteral("CmdEliminarV"), QStringLiteral("Eliminar"));
+    CmdCancelarV = boton(barra, QStringLiteral("CmdCancelarV"), QStringLiteral("Cancelar"));
+    QPushButton *salir = boton(barra, QStringLiteral("CmdSalir_0"), QStringLiteral("Salir"));
+    CmdSalir.add(0, salir);
+    auto *botones = new QHBoxLayout(barra);
+    for (QPushButton *b : {CmdNuevoV, CmdModificarV, CmdGuardarV, CmdEliminarV, CmdCancelarV, salir})
+        botones->addWidget(b);
+
+    // The vehicle list and the actions on its selected vehicle.
+    MSHVehiculos = rejilla(pagina, QStringLiteral("MSHVehiculos"));
+    MSHVehiculos->setAccessibleName(QStringLiteral("Vehículos del cliente"));
+    auto *odt = new QGroupBox(pagina);
+    odt->setObjectName(QStringLiteral("Frame3_2"));
+    Frame3.add(2, odt);
+    CmdSeleccionar = boton(odt, QStringLiteral("CmdSeleccionar"), QStringLiteral("Selec. para ODT"));
+    auto *odtLayout = new QHBoxLayout(odt);
+    odtLayout->addWidget(CmdSeleccionar);
+    CmdHistorial = boton(pagina, QStringLiteral("CmdHistorial"), QStringLiteral("Historial"));
+    KewlButtons2 = boton(pagina, QStringLiteral("KewlButtons2"), QStringLiteral("Cambiar Propietario"));
+    auto *acciones = new QVBoxLayout;
+    acciones->addWidget(odt);
+    acciones->addWidget(CmdHistorial);
+    acciones->addWidget(KewlButtons2);
+    acciones->addStretch(1);
+    auto *lista = new QHBoxLayout;
+    lista->addWidget(MSHVehiculos, 1);
+    lista->addLayout(acciones);
+
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addLayout(datos);
+    layout->addWidget(barra);
+    layout->addLayout(lista, 1);
+    return pagina;
+}
+
+QWidget *Clientes::crearHistorial()
+{
+    auto *pagina = new QWidget(body());
+    SSTab2 = new QTabWidget(pagina);
+    SSTab2->setObjectName(QStringLiteral("SSTab2"));
+
+    MSHRecambios = rejilla(SSTab2, QStringLiteral("MSHRecambios"));
+    MSHRecambios->setAccessibleName(QStringLiteral("Recambios"));
+    SSTab2->addTab(MSHRecambios, QStringLiteral("Recambios"));
+
+    auto *reparaciones = new QWidget(SSTab2);
+    MSHVehiculos2 = rejilla(reparaciones, QStringLiteral("MSHVehiculos2"));
+    MSHVehiculos2->setAccessibleName(QStringLiteral("Vehículos"));
+    MshOdts = rejilla(reparaciones, QStringLiteral("MshOdts"));
+    MSHTrabajosODT = rejilla(reparaciones, QStringLiteral("MSHTrabajosODT"));
+    MSHMateriales = rejilla(reparaciones, QStringLiteral("MSHMateriales"));
+    TxtOculto = oculta(reparaciones, QStringLiteral("TxtOculto"));
+    auto *rep = new QGridLayout(reparaciones);
+    rep->addWidget(MSHVehiculos2, 0, 0, 1, 2);
+    rep->addWidget(etiqueta(reparaciones, QStringLiteral("ODTS (Ordenes de Trabajo)"), MshOdts), 1, 0, 1, 2);
+    rep->addWidget(MshOdts, 2, 0, 1, 2);
+    rep->addWidget(etiqueta(reparaciones, QStringLiteral("Trabajos realizados para la odt seleccionada"), MSHTrabajosODT), 3, 0);
+    rep->addWidget(etiqueta(reparaciones, QStringLiteral("Materiales empleados"), MSHMateriales), 3, 1);
+    rep->addWidget(MSHTrabajosODT, 4, 0);
+    rep->addWidget(MSHMateriales, 4, 1);
+    SSTab2->addTab(reparaciones, QStringLiteral("Reparaciones"));
+
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addWidget(SSTab2);
+    return pagina;
+}
+
+bool Clientes::eventFilter(QObject *watched, QEvent *event)
+{
+    // Focus taken by a message box or another application is not a move to another box.
+    if (watched == TxtNif && event->type() == QEvent::FocusOut && isLoaded()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            run([this] { TxtNif_LostFocus(); });
+    }
+    return Form::eventFilter(watched, event);
+}
+
+// ---- opening, activation, closing ----
+
+void Clientes::Form_Load()
+{
+    m_cerrando = false;
+    centre();
+    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
+    for (DataControl *d : {AdodcVehiculos, AdodcODTS, AdodcTrabajosODT, AdodcMateriales, AdodcVehiculos2, AdodcRecambios,
+                           AdodcClientes})
+        d->setConnectionString(conexionBD);
+    AdodcClientes->setRecordSource(ListaClientes);
+    AdodcClientes->Refresh();
+    if (AdodcClientes->recordset()->RecordCount() > 0) {
+        CmdModificar->setEnabled(true);
+        CmdEliminar->setEnabled(true);
+        CmdNuevoV->setEnabled(true);
+        CmdBuscarCli->setEnabled(true);
+    }
+}
+
+void Clientes::Form_Activate()
+{
+    // Only the columns that mean something to the user are shown; ids and the rest get width 0.
+    for (int c = 0; c <= 15; ++c)
+        MSHVehiculos->setColWidth(c, c >= 2 && c <= 4 ? 1500 : 0);
+    for (int c = 0; c <= 16; ++c)
+        MshOdts->setColWidth(c, c == 1 || c == 2 || c == 8 || c == 12 || c == 13 ? -1 : 0);
+    for (int c = 0; c <= 9; ++c)
+        MSHTrabajosODT->setColWidth(c, c == 4 ? 4800 : 0);
+    for (int c = 0; c <= 7; ++c)
+        MSHMateriales->setColWidth(c, c == 6 ? 4800 : 0);
+    for (int c = 0; c <= 6; ++c)
+        MSHRecambios->setColWidth(c, c == 0 ? 0 : -1);
+    for (int c : {0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13})
+        MSHVehiculos2->setColWidth(c, 0);
+}
+
+void Clientes::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    // Closing drops what is being typed: only "Guardar" stores a client or a vehicle.
+    m_cerrando = true;
+    for (DataControl *d : {AdodcClientes, AdodcVehiculos, AdodcVehiculos2, AdodcODTS, AdodcTrabajosODT, AdodcMateriales,
+                           AdodcRecambios, AdodcSalidas, AdodcInutil}) {
+        try {
+            d->Close();
+        } catch (const DbError &) {
+        }
+    }
+}
+
+void Clientes::CmdSalir_Click(int Index)
+{
+    Q_UNUSED(Index);
+    Unload();
+}
+
+// ---- states ----
+
+bool Clientes::editandoCliente() const
+{
+    return CmdCancelar->isEnabled();
+}
+
+bool Clientes::editandoVehiculo() const
+{
+    return CmdCancelarV->isEnabled();
+}
+
+void Clientes::bloquearCliente(bool bloqueadas)
+{
+    for (QLineEdit *e : cajasCliente())
+        e->setReadOnly(bloqueadas);
+}
+
+void Clientes::bloquearVehiculo(bool bloqueadas)
+{
+    for (QLineEdit *e : cajasVehiculo())
+        e->setReadOnly(bloqueadas);
+}
+
+void Clientes::pestanasDisponibles(bool disponibles)
+{
+    SSTab1->setTabEnabled(1, disponibles);
+    SSTab1->setTabEnabled(2, disponibles);
+}
+
+QString Clientes::idCliente() const
+{
+    return TxtId->text();
+}
+
+// The pending changes of the current row are dropped, not stored, when the user moves away from it: only
+// "Guardar" writes a client or a vehicle, after checking it. (The boxes stay unlocked after "Guardar", so text
+// may be typed into them while browsing.)
+void Clientes::soltarClientePendiente()
+{
+    Recordset *rs = AdodcClientes->recordset();
+    if (rs && rs->isOpen() && rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+}
+
+void Clientes::soltarVehiculoPendiente()
+{
+    Recordset *rs = AdodcVehiculos->recordset();
+    if (rs && rs->isOpen() && rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+}
+
+// ---- the client record ----
+
+void Clientes::KewlButtons1_Click(int Index)
+{
+    Recordset *rs = AdodcClientes->recordset();
+    if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
+        return;
+    soltarClientePendiente();
+    if (rs->RecordCount() == 0)
+        return;
+    switch (Index) {
+    case 0:
+        rs->MoveFirst();
+        break;
+    case 1:
+        if (rs->hasCurrent() && rs->AbsolutePosition() > 1)
+            rs->MovePrevious();
+        break;
+    case 2:
+        if (rs->hasCurrent() && rs->AbsolutePosition() < rs->RecordCount())
+            rs->MoveNext();
+        break;
+    case 3:
+        rs->MoveLast();
+        break;
+    default:
+        break;
+    }
+}
+
+void Clientes::CmdNuevo_Click()
+{
+    CmdCancelar->setEnabled(true);
+    CmdGuardar->setEnabled(true);
+    AdodcClientes->setEnabled(false);
+    CmdModificar->setEnabled(false);
+    CmdEliminar->setEnabled(false);
+    CmdSalir[1]->setEnabled(false);
+    CmdNuevo->setEnabled(false);
+    pestanasDisponibles(false);
+    soltarClientePendiente();
+
+    // The first free code from 0001 upward, counted as a number and written with at least four digits.
+    AdodcClientes->setRecordSource(QStringLiteral("select Codigo from Clientes"));
+    AdodcClientes->Refresh();
+    QSet<QString> usados;
+    Recordset *codigos = AdodcClientes->recordset();
+    for (int i = 1; i <= codigos->RecordCount(); ++i)
+        usados.insert(codigos->value(i, 0).toString());
+    qlonglong numero = 1;
+    auto candidato = [&numero] { return QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0')); };
+    while (usados.contains(candidato()))
+        ++numero;
+
+    AdodcClientes->setRecordSource(ListaClientes);
+    AdodcClientes->Refresh();
+    AdodcClientes->recordset()->AddNew();
+
+    TxtCodigo->setText(candidato());
+    for (QLineEdit *e : cajasCliente()) {
+        if (e != TxtCodigo)
+            e->clear();
+    }
+    bloquearCliente(false);
+    txtNombre->setFocus();
+}
+
+void Clientes::CmdModificar_Click()
+{
+    // There is no client to change over an empty list.
+    const Recordset *rs = AdodcClientes->recordset();
+    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
+    CmdCancelar->setEnabled(true);
+    CmdGuardar->setEnabled(true);
+    AdodcClientes->setEnabled(false);
+    CmdNuevo->setEnabled(false);
+    CmdEliminar->setEnabled(false);
+    CmdSalir[1]->setEnabled(false);
+    pestanasDisponibles(false);
+    bloquearCliente(false);
+    txtNombre->setFocus();
+}
+
+void Clientes::CmdGuardar_Click()
+{
+    const QString codigo = TxtCodigo->text();
+    if (codigo.isEmpty() || txtNombre->text().isEmpty() || TxtNif->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Los campos Codigo Nombre y NIF son obligatorios"), modal::Critical);
+        txtNombre->setFocus();
+        return;
+    }
+    Recordset *rs = AdodcClientes->recordset();
+    rs->Update();
+    AdodcClientes->Refresh();
+    QString literal = codigo;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    AdodcClientes->recordset()->Find(QStringLiteral("Codigo = '%1'").arg(literal), Recordset::FromFirst);
+
+    CmdCancelar->setEnabled(false);
+    CmdGuardar->setEnabled(false);
+    AdodcClientes->setEnabled(true);
+    CmdNuevo->setEnabled(true);
+    CmdEliminar->setEnabled(true);
+    CmdSalir[1]->setEnabled(true);
+    CmdModificar->setEnabled(true);
+    CmdNuevoV->setEnabled(true);
+    CmdBuscarCli->setEnabled(true);
+    pestanasDisponibles(true);
+    TxtId_Change();
+}
+
+void Clientes::CmdCancelar_Click()
+{
+    Recordset *rs = AdodcClientes->recordset();
+    const bool filas = rs && rs->isOpen() && rs->RecordCount() > 0;
+    if (filas)
+        rs->CancelUpdate();
+    CmdCancelar->setEnabled(false);
+    CmdGuardar->setEnabled(false);
+    AdodcClientes->setEnabled(true);
+    CmdNuevo->setEnabled(true);
+    CmdEliminar->setEnabled(true);
+    CmdSalir[1]->setEnabled(true);
+    CmdModificar->setEnabled(true);
+    pestanasDisponibles(true);
+    bloquearCliente(true);
+    if (rs && rs->isOpen() && rs->hasCurrent())
+        rs->setAbsolutePosition(rs->AbsolutePosition());
+}
+
+void Clientes::CmdEliminar_Click()
+{
+    Recordset *rs = AdodcClientes->recordset();
+    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
+    if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el registro ") + txtNombre->text(), modal::YesNo) != modal::Yes)
+        return;
+
+    // A client with documents in its name stays.
+    const QVariant id = rs->Fields(QStringLiteral("Id_Cli"));
+    auto db = Database::fromConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + RutaBD
+                                             + QStringLiteral(";Persist Security Info=False"));
+    const Recordset cuentas(db,
+                            QStringLiteral("select (select count(Id_Fac) from Facturas where Id_Cli = ?), "
+                                           "(select count(NFactura) from FacturasCoches where Id_Cli = ?), "
+                                           "(select count(NFactura) from FacturasLibres where Id_Cli = ?), "
+                                           "(select count(NODT) from ODTS where Id_Cli = ?)"),
+                            {id, id, id, id});
+    const QStringList clases = {QStringLiteral(" Facturas"), QStringLiteral(" Facturas de venta de Vehiculos"),
+                                QStringLiteral(" Facturas libres"), QStringLiteral(" Ordenes de trabajo")};
+    QStringList tiene;
+    for (int i = 0; i < clases.size(); ++i) {
+        const qlonglong n = cuentas.Fields(i).toLongLong();
+        if (n > 0)
+            tiene.append(QString::number(n) + clases[i]);
+    }
+    if (!tiene.isEmpty()) {
+        QString lista = tiene.takeLast();
+        if (!tiene.isEmpty())
+            lista = tiene.join(QStringLiteral(", ")) + QStringLiteral(" y ") + lista;
+        modal::MsgBox(QStringLiteral("No se puede eliminar este cliente porque tiene ") + lista + QStringLiteral(" a su nombre."),
+                      modal::Critical);
+        return;
+    }
+
+    // Only the client's own row goes: its vehicles and other documents stay as they are.
+    rs->database()->execute(QStringLiteral("delete from Clientes where Id_Cli = ?"), {id});
+    AdodcClientes->Refresh();
+    if (AdodcClientes->recordset()->RecordCount() > 0)
+        return;
+    for (QLineEdit *e : cajasCliente())
+        e->clear();
+    CmdEliminar->setEnabled(false);
+    CmdModificar->setEnabled(false);
+    CmdNuevoV->setEnabled(false);
+    CmdBuscarCli->setEnabled(false);
+    modal::MsgBox(QStringLiteral("Se han eliminado todos los clientes"), modal::Exclamation);
+    AdodcClientes->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    AdodcClientes->Refresh();
+}
+
+void Clientes::CmdBuscarCli_Click()
+{
+    // The search moves the list to the chosen client: what is being typed here is not stored by that move.
+    soltarClientePendiente();
+    BusquedaClientes *busqueda = form<BusquedaClientes>();
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
+    setEnabled(false);
+}
+
+void Clientes::TxtNif_Change()
+{
+    // Only what the user types is completed: showing a stored client never changes its tax number.
+    if (!isLoaded() || AdodcClientes->showing() || TxtNif->isReadOnly())
+        return;
+    if (TxtNif->text().size() == 8 && OptNIF->isChecked()) {
+        TxtNif->setText(LetraNIF(TxtNif->text(), false));
+        txtCodContable->setFocus();
+    }
+}
+
+void Clientes::TxtNif_LostFocus()
+{
+    if (TxtNif->isReadOnly())
+        return;
+    if (OptNIF->isChecked()) {
+        ValidarNIF(TxtNif->text());
+    } else if (OptCIF->isChecked()) {
+        QString copia = TxtNif->text();
+        ValidarCIF(copia);
+    }
+}
+
+void Clientes::OptNIF_Click()
+{
+    LetraNIF(TxtNif->text(), false);
+}
+
+void Clientes::OptCIF_Click()
+{
+    QString copia = TxtNif->text();
+    ValidarCIF(copia);
+}
+
+// ---- the client's vehicles ----
+
+void Clientes::barraVehiculoNavegando()
+{
+    CmdCancelarV->setEnabled(false);
+    CmdGuardarV->setEnabled(false);
+    AdodcVehiculos->setEnabled(true);
+    CmdNuevoV->setEnabled(true);
+    CmdEliminarV->setEnabled(true);
+    CmdSalir[0]->setEnabled(true);
+    CmdModificarV->setEnabled(true);
+    MSHVehiculos->setEnabled(true);
+    MSHVehiculos2->setEnabled(true);
+}
+
+// A date input on show covers its bound date box; hidden, it leaves the box in view.
+void Clientes::mostrarFechas(bool enEdicion)
+{
+    for (OpcEntrada *entrada : {OpcFechaVenta, OpcFechaItv}) {
+        if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget()))
+            sitio->setCurrentWidget(enEdicion ? static_cast<QWidget *>(entrada) : sitio->widget(0));
+    }
+}
+
+void Clientes::ocultarFechas()
+{
+    mostrarFechas(false);
+    OpcFechaVenta->setText(txtFechaVenta->text());
+    OpcFechaItv->setText(txtFechaItv->text());
+}
+
+void Clientes::CmdNuevoV_Click()
+{
+    Form *busqueda = FormRegistry::byName(QStringLiteral("BusquedaVehiculos"));
+    if (busqueda && busqueda->isLoaded() && busqueda->isVisible())
+        Frame3[2]->setVisible(true);
+    CmdCancelarV->setEnabled(true);
+    CmdGuardarV->setEnabled(true);
+    AdodcVehiculos->setEnabled(false);
+    CmdModificarV->setEnabled(false);
+    CmdEliminarV->setEnabled(false);
+    CmdSalir[0]->setEnabled(false);
+    CmdNuevoV->setEnabled(false);
+    // Both lists of vehicles stand still while one is being written.
+    MSHVehiculos->setEnabled(false);
+    MSHVehiculos2->setEnabled(false);
+
+    if (!AdodcVehiculos->recordset() || !AdodcVehiculos->recordset()->isOpen())
+        abrirVehiculos();
+    Recordset *rs = AdodcVehiculos->recordset();
+    soltarVehiculoPendiente();
+    if (rs->RecordCount() > 0)
+        rs->MoveLast();
+    rs->AddNew();
+    TxtIdCliVeh->setText(idCliente());
+    TxtVehiculosId_Veh->setText(idCliente());
+
+    for (QLineEdit *e : cajasVehiculo()) {
+        e->clear();
+        e->setReadOnly(false);
+    }
+    OpcFechaVenta->setText(QString());
+    OpcFechaItv->setText(QString());
+    mostrarFechas(true);
+    txtMatricula->setFocus();
+}
+
+void Clientes::CmdModificarV_Click()
+{
+    const Recordset *rs = AdodcVehiculos->recordset();
+    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
+    CmdCancelarV->setEnabled(true);
+    CmdGuardarV->setEnabled(true);
+    AdodcVehiculos->setEnabled(false);
+    CmdNuevoV->setEnabled(false);
+    CmdEliminarV->setEnabled(false);
+    CmdSalir[0]->setEnabled(false);
+    MSHVehiculos->setEnabled(false);
+    MSHVehiculos2->setEnabled(false);
+    bloquearVehiculo(false);
+    OpcFechaVenta->setText(txtFechaVenta->text());
+    OpcFechaItv->setText(txtFechaItv->text());
+    mostrarFechas(true);
+    txtMatricula->setFocus();
+}
+
+void Clientes::CmdGuardarV_Click()
+{
+    if (txtMatricula->text().isEmpty() || txtMarca->text().isEmpty() || txtModelo->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Los campos Matrícula, Marca y Modelo son obligatorios"), modal::Critical);
+        txtMatricula->setFocus();
+        return;
+    }
+    // The dates as the date inputs hold them now, also when "Guardar" is reached without leaving them.
+    OpcFechaVenta_LostFocus();
+    OpcFechaItv_LostFocus();
+    AdodcVehiculos->recordset()->Update();
+
+    const int fila = MSHVehiculos->Row();
+    abrirVehiculos();
+    Recordset *rs = AdodcVehiculos->recordset();
+    if (rs->RecordCount() > 0) {
+        MSHVehiculos->setDataSource(AdodcVehiculos);
+        MSHVehiculos2->setDataSource(AdodcVehiculos);
+        if (fila >= 1 && fila <= rs->RecordCount()) {
+            MSHVehiculos->setRow(fila);
+            rs->setAbsolutePosition(fila);
+        }
+    }
+
+    barraVehiculoNavegando();
+    CmdSeleccionar->setEnabled(true);
+    ocultarFechas();
+}
+
+void Clientes::CmdCancelarV_Click()
+{
+    Recordset *rs = AdodcVehiculos->recordset();
+    if (rs && rs->isOpen() && rs->RecordCount() > 0) {
+        rs->CancelUpdate();
+        const bool desdeGrua = LlamadoDesde && (LlamadoDesde->objectName() == QLatin1String("PartesGrua")
+                                                || QLatin1String(LlamadoDesde->metaObject()->className()) == QLatin1String("PartesGrua"));
+        if (!desdeGrua)
+            CmdSeleccionar->setEnabled(true);
+    }
+    barraVehiculoNavegando();
+    bloquearVehiculo(true);
+    ocultarFechas();
+    if (rs && rs->isOpen() && rs->hasCurrent())
+        rs->setAbsolutePosition(rs->AbsolutePosition());
+}
+
+void Clientes::CmdEliminarV_Click()
+{
+    Recordset *rs = AdodcVehiculos->recordset();
+    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
+    if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el vehículo con matrícula ") + txtMatricula->text(),
+                      modal::YesNo)
+        != modal::Yes)
+        return;
+    rs->database()->execute(QStringLiteral("delete from Vehiculos where Id_Veh = ?"), {rs->Fields(0)});
+    abrirVehiculos();
+    if (AdodcVehiculos->recordset()->RecordCount() == 0) {
+        for (QLineEdit *e : cajasVehiculo())
+            e->clear();
+        txtFechaVenta->clear();
+        txtFechaItv->clear();
+        CmdEliminarV->setEnabled(false);
+        CmdModificarV->setEnabled(false);
+        modal::MsgBox(QStringLiteral("Se han eliminado todos los vehiculos para este cliente"), modal::Exclamation);
+        AdodcVehiculos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+        abrirVehiculos();
+        MSHVehiculos->setDataSource(AdodcInutil);
+        MSHVehiculos2->setDataSource(AdodcInutil);
+    }
+    // The work orders shown are those of the vehicle now current.
+    const Recordset *quedan = AdodcVehiculos->recordset();
+    abrirOdts(quedan->hasCurrent() ? quedan->Fields(0) : QVariant());
+    abrirLineas();
+}
+
+void Clientes::MSHVehiculos_EnterCell()
+{
+    Recordset *rs = AdodcVehiculos->recordset();
+    const int fila = MSHVehiculos->Row();
+    if (!rs || !rs->isOpen() || MSHVehiculos->DataSource() != AdodcVehiculos || fila < 1 || fila > rs->RecordCount())
+        return;
+    soltarVehiculoPendiente();
+    rs->setAbsolutePosition(fila);
+}
+
+void Clientes::OpcFechaVenta_LostFocus()
+{
+    if (OpcFechaVenta->isVisible() || editandoVehiculo())
+        txtFechaVenta->setText(fechaParaCaja(OpcFechaVenta));
+}
+
+void Clientes::OpcFechaItv_LostFocus()
+{
+    if (OpcFechaItv->isVisible() || editandoVehiculo())
+        txtFechaItv->setText(fechaParaCaja(OpcFechaItv));
+}
+
+void Clientes::CmdSeleccionar_Click()
+{
+    // The new work order for the current vehicle is prepared by the work-order editor ODTS, which closes this
+    // window when it is done.
+}
+
+// The selected vehicle of the list on the tab "Vehículos"; with none, the user is told so.
+static int vehiculoElegido(FlexGrid *grid)
+{
+    bool ok = false;
+    const int id = grid->Rows() > 1 && grid->Row() >= 1 ? grid->TextMatrix(grid->Row(), 0).toInt(&ok) : 0;
+    if (!ok) {
+        modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Critical);
+        return 0;
+    }
+    return id;
+}
+
+void Clientes::CmdHistorial_Click()
+{
+    if (MSHVehiculos->DataSource() != AdodcVehiculos) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
+    const int idVeh = vehiculoElegido(MSHVehiculos);
+    if (idVeh == 0)
+        return;
+    HistorialVeh::Abrir(this, idVeh);
+}
+
+void Clientes::KewlButtons2_Click()
+{
+    if (MSHVehiculos->DataSource() != AdodcVehiculos) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
+    const int idVeh = vehiculoElegido(MSHVehiculos);
+    if (idVeh == 0)
+        return;
+    modal::MsgBox(QStringLiteral("Seleccione el nuevo propietario para este vehiculo."), modal::Information);
+    setEnabled(false);
+    BusquedaClientes *busqueda = form<BusquedaClientes>();
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
+    busqueda->Destino = QStringLiteral("CambioPropietario");
+    busqueda->IdCoche = idVeh;
+}
+
+// ---- the client's history ----
+
+// Opens a list again; its grid shows it only when it has rows (an empty list leaves the grid empty).
+void Clientes::abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql, const QVariantList &params)
+{
+    grid->setDataSource(AdodcInutil);
+    adodc->setRecordSource(sql, params);
+    adodc->Refresh();
+    if (adodc->recordset()->RecordCount() > 0)
+        grid->setDataSource(adodc);
+}
+
+void Clientes::abrirVehiculos()
+{
+    AdodcVehiculos->setRecordSource(ListaVehiculos, {idDe(idCliente())});
+    AdodcVehiculos->Refresh();
+}
+
+void Clientes::abrirOdts(const QVariant &idVeh)
+{
+    if (idVeh.isValid() && !idVeh.isNull())
+        abrirLista(AdodcODTS, MshOdts, OdtsDelVehiculo, {idVeh});
+    else
+        abrirLista(AdodcODTS, MshOdts, QStringLiteral("select * from ODTS where Id_Cli=-1"), {});
+    mostrarFechasOdts();
+}
+
+// The jobs and materials of the current work order.
+void Clientes::abrirLineas()
+{
+    const QString nodt = TxtOculto->text();
+    abrirLista(AdodcTrabajosODT, MSHTrabajosODT, QStringLiteral("select * from TrabajosRealizadosODT where NODT = ?"), {nodt});
+    abrirLista(AdodcMateriales, MSHMateriales, QStringLiteral("select * from MaterialesODT where NODT = ?"), {nodt});
+}
+
+// The grid shows dates month first; the work-order list shows them day first.
+void Clientes::mostrarFechasOdts()
+{
+    if (MshOdts->DataSource() != AdodcODTS)
+        return;
+    for (int fila = 1; fila < MshOdts->Rows(); ++fila) {
+        QString fecha = MshOdts->TextMatrix(fila, 2);
+        MshOdts->setTextMatrix(fila, 2, InvertirDiaMes(fecha));
+    }
+}
+
+void Clientes::TxtId_Change()
+{
+    if (m_cerrando || !isLoaded())
+        return;
+    if (editandoCliente())
+        return;
+    // A vehicle being written belongs to the client that was shown: it is dropped with the change of client.
+    if (editandoVehiculo())
+        CmdCancelarV_Click();
+
+    for (FlexGrid *g : {MSHVehiculos, MSHVehiculos2, MshOdts, MSHTrabajosODT, MSHMateriales, MSHRecambios})
+        g->setDataSource(AdodcInutil);
+
+    if (!idCliente().isEmpty()) {
+        abrirVehiculos();
+        const Recordset *vehiculos = AdodcVehiculos->recordset();
+        const bool tiene = vehiculos->RecordCount() > 0;
+        if (tiene) {
+            MSHVehiculos->setDataSource(AdodcVehiculos);
+            MSHVehiculos2->setDataSource(AdodcVehiculos);
+        }
+        CmdModificarV->setEnabled(tiene);
+        CmdEliminarV->setEnabled(tiene);
+        Frame3[2]->setVisible(tiene);
+        CmdSeleccionar->setEnabled(tiene);
+        abrirOdts(vehiculos->hasCurrent() ? vehiculos->Fields(0) : QVariant());
+    }
+    abrirLineas();
+
+    if (idCliente().isEmpty())
+        TxtId->setText(QStringLiteral("1"));  // runs this reload again, for the client id 1
+
+    abrirLista(AdodcRecambios, MSHRecambios,
+               QStringLiteral("SELECT Salidas.Id, Salidas.Id_Alb AS Albaran, Salidas.Cantidad AS Cant, Salidas.Dto, "
+                              "Salidas.Codigo, Salidas.Descripcion, CCur([Precio]) AS Precio FROM Albaranes INNER JOIN "
+                              "Salidas ON Albaranes.Id_Alb = Salidas.Id_Alb where Albaranes.Id_Cli = ?"),
+               {idDe(idCliente())});
+}
+
+void Clientes::MSHVehiculos2_EnterCell()
+{
+    Recordset *rs = AdodcVehiculos->recordset();
+    const int fila = MSHVehiculos2->Row();
+    if (!rs || !rs->isOpen() || MSHVehiculos2->DataSource() != AdodcVehiculos || fila < 1 || fila > rs->RecordCount())
+        return;
+    soltarVehiculoPendiente();
+    rs->setAbsolutePosition(fila);
+    abrirOdts(rs->Fields(0));
+    abrirLineas();
+}
+
+void Clientes::MshOdts_EnterCell()
+{
+    Recordset *rs = AdodcODTS->recordset();
+    const int fila = MshOdts->Row();
+    if (!rs || !rs->isOpen() || MshOdts->DataSource() != AdodcODTS || fila < 1 || fila > rs->RecordCount())
+        return;
+    rs->setAbsolutePosition(fila);
+    abrirLineas();
+}
