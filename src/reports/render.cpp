@@ -400,14 +400,16 @@ private:
         return bottom;
     }
 
-    void placeBand(const Band &band, const Scope &s, bool mayBreak = true)
+    // Places a band under the current position; keepWith is the height of what must follow it on the same page
+    // (the column captions and a first row under a heading).
+    void placeBand(const Band &band, const Scope &s, bool mayBreak = true, double keepWith = 0)
     {
         if (band.isEmpty())
             return;
         QList<PageItem> items;
         const double h = bandItems(band, s, &items);
         if (mayBreak)
-            need(h);
+            need(h + keepWith);
         for (PageItem &item : items) {
             item.rect.translate(0, m_y);
             add(item);
@@ -417,11 +419,14 @@ private:
 
     // ---- tables ----------------------------------------------------------------------------------------
 
+    double columnHeaderHeight(const Template &t) { return lineHeight(t.columnSize, true) + 1.4 * kMm; }
+    double firstRowHeight(const Template &t) { return t.columns.isEmpty() ? 0 : lineHeight(t.columnSize) + 0.5 * kMm; }
+
     void columnHeader(const Template &t)
     {
         const double size = t.columnSize;
         const double h = lineHeight(size, true);
-        need(h + 2 * kMm + lineHeight(size));
+        need(columnHeaderHeight(t) + firstRowHeight(t));
         double x = m_left;
         for (const Column &c : t.columns) {
             const double w = c.width * kMm;
@@ -506,15 +511,17 @@ private:
     {
         const qsizetype n = rows.size();
         const Scope all{&rows, 0, n, n > 0 ? 0 : -1};
-        placeBand(t.reportHeader, all);
-
         const qsizetype levels = t.groups.size();
         const bool headerAfterGroup = t.columnHeaderAfterGroup && levels > 0 && !t.columns.isEmpty();
+        const double captions = t.columns.isEmpty() ? 0 : columnHeaderHeight(t) + firstRowHeight(t);
+        placeBand(t.reportHeader, all, true, headerAfterGroup ? 0 : captions);
+
         const std::function<void()> previousHeader = m_tableHeader;
         const std::function<void()> ownHeader = [this, &t] { columnHeader(t); };
         if (!t.columns.isEmpty() && !headerAfterGroup) {
-            m_tableHeader = ownHeader;
+            // Drawn before it becomes the page's repeated header, so that a page break inside draws it once.
             columnHeader(t);
+            m_tableHeader = ownHeader;
         }
 
         QList<QStringList> keys(levels);
@@ -552,7 +559,8 @@ private:
                 starts[l] = i;
                 if (t.groups.at(l).newPage && i > 0)
                     newPage();
-                placeBand(t.groups.at(l).header, Scope{&rows, i, end, i});
+                const double keep = (headerAfterGroup && l == levels - 1 ? captions : firstRowHeight(t));
+                placeBand(t.groups.at(l).header, Scope{&rows, i, end, i}, true, keep);
                 if (headerAfterGroup && l == levels - 1) {
                     columnHeader(t);
                     m_tableHeader = ownHeader;

@@ -99,6 +99,7 @@ private slots:
     void faultsAreReportErrors_data();
     void faultsAreReportErrors();
     void pdfHasEveryPage();
+    void headingsStayWithTheirLines();
     void shippedTemplatesAcceptTheirCallersFormulas_data();
     void shippedTemplatesAcceptTheirCallersFormulas();
 
@@ -353,6 +354,33 @@ void TestRender::pdfHasEveryPage()
 
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY_THROWS_EXCEPTION(ReportError, r.renderToPdf(m_dir->filePath(QStringLiteral("no/such/folder/x.pdf"))));
+}
+
+void TestRender::headingsStayWithTheirLines()
+{
+    // Whatever the length of the first order, the second order's labour heading is followed on its page by the
+    // column captions and a first line, and no page shows the captions twice in a row.
+    const QString path = m_dir->filePath(QStringLiteral("ORDEN.rpt"));
+    const QString formula = QStringLiteral("{ODTS.NODT} like [\"ODT/00001\",\"ODT/00002\"]");
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 49)"
+                        " INSERT INTO TrabajosRealizadosODT (NODT, TRealizado, TFacturado, Precio) SELECT 'ODT/00001', 'X', 1, 1 FROM n;"));
+    for (int lines = 50; lines < 80; ++lines) {
+        exec(QStringLiteral("INSERT INTO TrabajosRealizadosODT (NODT, TRealizado, TFacturado, Precio) VALUES ('ODT/00001', 'X', 1, 1)"));
+        const Report r = Report::run(path, m_db, formula);
+        for (int p = 0; p < r.pageCount(); ++p) {
+            const QStringList texts = r.pageTexts(p);
+            const QString where = QStringLiteral("%1 lines, page %2").arg(lines).arg(p + 1);
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                // Captions follow their heading, or open a page where the lines go on (after the five company
+                // lines and the title).
+                if (texts.at(i) == QLatin1String("Trabajo"))
+                    QVERIFY2(texts.value(i - 1) == QLatin1String("MANO DE OBRA") || i == 6, qPrintable(where));
+                if (texts.at(i) != QLatin1String("MANO DE OBRA"))
+                    continue;
+                QVERIFY2(texts.value(i + 1) == QLatin1String("Trabajo") && i + 5 < texts.size() - 1, qPrintable(where));
+            }
+        }
+    }
 }
 
 // A small workshop in a database file made from the template "Nueva".
