@@ -3,13 +3,18 @@
 #include "aplicacion.h"
 #include "comprobardb.h"
 #include "configinf.h"
+#include "datosempresa.h"
 #include "database.h"
 #include "iconos.h"
 #include "inicial2.h"
 #include "modal.h"
 #include "settings.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +30,41 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <filesystem>
+
+namespace {
+QHash<QString, Menu::Accion> &acciones()
+{
+    static QHash<QString, Menu::Accion> todas;
+    return todas;
+}
+
+// Entries the core itself answers.
+const QStringList &accionesPropias()
+{
+    static const QStringList propias = {
+        QStringLiteral("mNuevo"), QStringLiteral("mAbrir"), QStringLiteral("mSalir"), QStringLiteral("mCopiaSeguridad"),
+        QStringLiteral("mCompactar"), QStringLiteral("mConfFact"), QStringLiteral("mDatosTaller"),
+        QStringLiteral("Nuevo"), QStringLiteral("Abrir"), QStringLiteral("Salir"), QStringLiteral("Otros"),
+        QStringLiteral("Calculadora"), QStringLiteral("Autodata"), QStringLiteral("Guia Tasacciones"),
+        QStringLiteral("Internet")};
+    return propias;
+}
+}  // namespace
+
+void Menu::setAccion(const QString &nombre, Accion accion)
+{
+    acciones().insert(nombre, std::move(accion));
+}
+
+bool Menu::tieneAccion(const QString &nombre)
+{
+    return accionesPropias().contains(nombre) || acciones().contains(nombre);
+}
+
+void Menu::borrarAcciones()
+{
+    acciones().clear();
+}
 
 Menu::Menu()
 {
@@ -126,13 +166,17 @@ void Menu::buildMenus()
     mAyuda->setObjectName(QStringLiteral("mAyuda"));
     m_items.insert(QStringLiteral("mAyuda"), mAyuda);
 
-    // Items whose windows are not part of the program yet are shown, but cannot be chosen.
-    const QStringList conAccion = {QStringLiteral("mNuevo"), QStringLiteral("mAbrir"), QStringLiteral("mSalir"),
-                                   QStringLiteral("mCopiaSeguridad"), QStringLiteral("mCompactar"),
-                                   QStringLiteral("mConfFact")};
+    connect(m_items.value(QStringLiteral("mDatosTaller")), &QAction::triggered, this, handler([this] { mDatosTaller_Click(); }));
+    // Items answered by the libraries above; the rest are shown, but cannot be chosen yet.
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        if (!it.value()->menu() && !conAccion.contains(it.key()))
-            it.value()->setEnabled(false);
+        QAction *a = it.value();
+        if (a->menu())
+            continue;
+        const QString nombre = it.key();
+        if (acciones().contains(nombre))
+            connect(a, &QAction::triggered, this, handler([this, nombre] { acciones().value(nombre)(this); }));
+        else if (!accionesPropias().contains(nombre))
+            a->setEnabled(false);
     }
 }
 
@@ -185,10 +229,18 @@ void Menu::buildToolbar()
             }
         }
     }
-    // Buttons of windows the program does not have yet stay visible but disabled.
-    const QStringList activos = {QStringLiteral("Nuevo"), QStringLiteral("Abrir"), QStringLiteral("Salir")};
-    for (auto it = m_tools.cbegin(); it != m_tools.cend(); ++it)
-        it.value()->setEnabled(activos.contains(it.key()));
+    // Buttons of windows the program does not have yet stay visible but disabled; so do drop-down entries.
+    for (auto it = m_tools.cbegin(); it != m_tools.cend(); ++it) {
+        bool activo = tieneAccion(it.key());
+        if (QMenu *menu = it.value()->menu()) {
+            for (QAction *e : menu->actions()) {
+                e->setEnabled(tieneAccion(e->text()));
+                activo = activo || e->isEnabled();
+            }
+            activo = true;  // the body of a drop-down does nothing, but opens its entries
+        }
+        it.value()->setEnabled(activo);
+    }
 }
 
 QToolButton *Menu::toolbarButton(const QString &caption) const
@@ -357,11 +409,86 @@ void Menu::Toolbar1_ButtonClick(const QString &caption)
         mAbrir_Click();
     else if (caption == QLatin1String("Salir"))
         mSalir_Click();
+    else if (acciones().contains(caption))
+        acciones().value(caption)(this);
+    // "Partes Grúa", "Venta de Vehículos" and "Otros" act only through their entries.
 }
 
 void Menu::Toolbar1_ButtonMenuClick(const QString &text)
 {
-    Q_UNUSED(text);
+    if (text == QLatin1String("Calculadora"))
+        Calculadora();
+    else if (text == QLatin1String("Internet"))
+        Internet();
+    else if (text == QLatin1String("Autodata"))
+        ProgramaExterno(settings::autodataFile(), QStringLiteral("Abrir Autodata"));
+    else if (text == QLatin1String("Guia Tasacciones"))
+        ProgramaExterno(settings::tasaccionesFile(), QStringLiteral("Abrir Guia de Tasacciones"));
+    else if (acciones().contains(text))
+        acciones().value(text)(this);
+}
+
+void Menu::abrir(Form *ventana)
+{
+    setEnabled(false);
+    ventana->LlamadoDesde = this;
+    ventana->Show();
+}
+
+void Menu::mDatosTaller_Click()
+{
+    DatosEmpresa *datos = form<DatosEmpresa>();
+    datos->LlamadoDesde = this;
+    datos->Show();
+}
+
+// --- outside programs ------------------------------------------------------------------------------------
+
+QString Menu::direccionInternet()
+{
+    return QStringLiteral("https://www.google.es");
+}
+
+void Menu::Calculadora()
+{
+    // The desktop's own calculator, whichever is installed.
+    for (const char *programa : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
+        const QString ruta = QStandardPaths::findExecutable(QString::fromLatin1(programa));
+        if (!ruta.isEmpty()) {
+            QProcess::startDetached(ruta, {});
+            return;
+        }
+    }
+    modal::MsgBox(QStringLiteral("No hay ninguna calculadora instalada en este equipo."), modal::Information);
+}
+
+void Menu::Internet()
+{
+    // Errors are passed over: with no browser nothing happens.
+    QDesktopServices::openUrl(QUrl(direccionInternet()));
+}
+
+void Menu::ProgramaExterno(const QString &fichero, const QString &titulo)
+{
+    // Errors are passed over. The program is started directly from its path, never through a command line.
+    QString programa;
+    if (!QFileInfo::exists(fichero)) {
+        programa = modal::OpenFileName(titulo, QStringLiteral("Archivos ejecutable (*.exe)|*.exe|Todos los archivos|*"));
+        if (programa.isEmpty())
+            return;
+        const QFileInfo info(programa);
+        const bool exe = programa.endsWith(QLatin1String(".exe")) || programa.endsWith(QLatin1String(".EXE"));
+        if (!exe && !(info.isFile() && info.isExecutable()))
+            return;
+        if (!settings::writeRecord(fichero, {programa}))
+            return;
+    } else {
+        const auto valores = settings::readRecordValues(fichero);
+        if (!valores || valores->isEmpty())
+            return;
+        programa = valores->first();
+    }
+    QProcess::startDetached(programa, {});
 }
 
 void Menu::mConfFact_Click()

@@ -5,6 +5,7 @@
 #include "form.h"
 
 #include <QHash>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -20,6 +21,14 @@ class Menu : public Form {
     Q_OBJECT
 public:
     Menu();
+
+    // What a menu item (by control name), a toolbar button (by caption) or a drop-down entry (by text) does,
+    // when the window it opens lives in a library above this one. Libraries register their entries once at
+    // start-up; an entry nobody registered is shown disabled.
+    using Accion = std::function<void(Menu *)>;
+    static void setAccion(const QString &nombre, Accion accion);
+    static bool tieneAccion(const QString &nombre);
+    static void borrarAcciones();
 
     // Controls other windows use.
     QStatusBar *StatusBar1 = nullptr;
@@ -49,6 +58,15 @@ public:
     void mCopiaSeguridad_Click();
     void mCompactar_Click();
     void mConfFact_Click();
+    void mDatosTaller_Click();
+    // Opens a window in the usual way: this window disabled, the window's LlamadoDesde set to it, shown.
+    void abrir(Form *ventana);
+    // The outside programs of the "Otros" drop-down.
+    void Calculadora();
+    void Internet();
+    void ProgramaExterno(const QString &fichero, const QString &titulo);
+    // The web address "Internet" opens.
+    static QString direccionInternet();
     void Toolbar1_ButtonClick(const QString &caption);
     void Toolbar1_ButtonMenuClick(const QString &text);
 
