@@ -1,0 +1,162 @@
+// The main window's own entries: company data, outside programs, entries answered by other libraries.
+#include "aplicacion.h"
+#include "database.h"
+#include "datosempresa.h"
+#include "fixture.h"
+#include "menu.h"
+#include "scriptedmodal.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+class TestMenu : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+    QByteArray pathAntes;
+
+    // A small program that leaves a mark when it runs.
+    QString programaDePrueba(const QString &nombre)
+    {
+        const QString ruta = programa->folder() + QLatin1Char('/') + nombre;
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(QStringLiteral("#!/bin/sh\n/usr/bin/touch '%1/%2.marca'\n").arg(programa->folder(), nombre).toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+        return ruta;
+    }
+
+    bool arrancado(const QString &nombre)
+    {
+        return QFile::exists(programa->folder() + QLatin1Char('/') + nombre + QStringLiteral(".marca"));
+    }
+
+private slots:
+    void init()
+    {
+        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
+        programa = std::make_unique<TempProgram>();
+        QVERIFY(programa->isValid());
+        reiniciarEstadoPrograma();
+        setRutaBD(programa->databasePath());
+        pathAntes = qgetenv("PATH");
+    }
+
+    void cleanup()
+    {
+        qputenv("PATH", pathAntes);
+        Menu::borrarAcciones();
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void entriesWithoutTheirWindowAreShownDisabled()
+    {
+        Menu::setAccion(QStringLiteral("Clientes"), [](Menu *) {});
+        Menu *menu = form<Menu>();
+        menu->Show();
+        QVERIFY(menu->toolbarItem(QStringLiteral("Clientes"))->isEnabled());
+        QVERIFY(!menu->toolbarItem(QStringLiteral("Proveedores"))->isEnabled());
+        QVERIFY(menu->toolbarItem(QStringLiteral("Nuevo"))->isEnabled());
+        QVERIFY(menu->toolbarItem(QStringLiteral("Otros"))->isEnabled());
+        QVERIFY(!menu->menuItem(QStringLiteral("mDepartamentos"))->isEnabled());
+        QVERIFY(menu->menuItem(QStringLiteral("mDatosTaller"))->isEnabled());
+        const auto entradas = menu->toolbarItem(QStringLiteral("Partes Grúa"))->menu()->actions();
+        for (QAction *e : entradas)
+            QVERIFY2(!e->isEnabled(), qPrintable(e->text()));
+        // A registered entry runs from its button.
+        int veces = 0;
+        Menu::setAccion(QStringLiteral("Aseguradoras"), [&](Menu *) { ++veces; });
+        menu->Toolbar1_ButtonClick(QStringLiteral("Aseguradoras"));
+        menu->Toolbar1_ButtonClick(QStringLiteral("Partes Grúa"));  // the body of a drop-down does nothing
+        QCOMPARE(veces, 1);
+    }
+
+    void companyDataOpensInBrowseStateAndGivesTheMainWindowBack()
+    {
+        ScriptedModal script;
+        Database::open(programa->databasePath())
+            ->execute(QStringLiteral("insert into DatosEmpresa (Nombre, Nif) values ('TALLER', 'B1')"));
+        Menu *menu = form<Menu>();
+        menu->Show();
+        menu->menuItem(QStringLiteral("mDatosTaller"))->trigger();
+        DatosEmpresa *d = form<DatosEmpresa>();
+        QVERIFY(d->isVisible());
+        QVERIFY(!menu->isEnabled());
+        QVERIFY(d->txtNombre->isReadOnly());
+        QCOMPARE(d->txtNombre->text(), QStringLiteral("TALLER"));
+        QVERIFY(d->CmdModificar->isEnabled());
+        d->CmdSalir->click();
+        QVERIFY(menu->isEnabled());
+        QVERIFY(!programaTerminado());
+        script.verifyDone();
+    }
+
+    void outsideProgramIsAskedForOnceAndStartedFromItsPath()
+    {
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        const QString autodata = programaDePrueba(QStringLiteral("autodata"));
+
+        // A cancelled dialog starts nothing and stores nothing.
+        script.answerText(QString());
+        menu->Toolbar1_ButtonMenuClick(QStringLiteral("Autodata"));
+        QVERIFY(!QFile::exists(settings::autodataFile()));
+        QCOMPARE(script.shown().last().text, QStringLiteral("Abrir Autodata"));
+
+        // A file that is neither ".exe" nor executable is refused silently.
+        const QString texto = programa->folder() + QStringLiteral("/notas.txt");
+        QFile f(texto);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        script.answerText(texto);
+        menu->Toolbar1_ButtonMenuClick(QStringLiteral("Autodata"));
+        QVERIFY(!QFile::exists(settings::autodataFile()));
+
+        script.answerText(autodata);
+        menu->Toolbar1_ButtonMenuClick(QStringLiteral("Autodata"));
+        QCOMPARE(settings::readAutodata().value_or(QString()), autodata);
+        QTRY_VERIFY(arrancado(QStringLiteral("autodata")));
+
+        // From now on no dialog: the stored program starts.
+        QFile::remove(programa->folder() + QStringLiteral("/autodata.marca"));
+        menu->Toolbar1_ButtonMenuClick(QStringLiteral("Autodata"));
+        QTRY_VERIFY(arrancado(QStringLiteral("autodata")));
+
+        // The valuation guide keeps a file of its own.
+        script.answerText(QString());
+        menu->Toolbar1_ButtonMenuClick(QStringLiteral("Guia Tasacciones"));
+        QCOMPARE(script.shown().last().text, QStringLiteral("Abrir Guia de Tasacciones"));
+        QVERIFY(!QFile::exists(settings::tasaccionesFile()));
+        script.verifyDone();
+    }
+
+    void calculatorIsTheDesktopsOwnOrAMessage()
+    {
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        const QString vacia = programa->folder() + QStringLiteral("/sinprogramas");
+        QVERIFY(QDir().mkpath(vacia));
+        qputenv("PATH", vacia.toUtf8());
+        script.answer(modal::Ok, QStringLiteral("No hay ninguna calculadora instalada en este equipo."));
+        menu->Toolbar1_ButtonMenuClick(QStringLiteral("Calculadora"));
+
+        qputenv("PATH", programa->folder().toUtf8());
+        programaDePrueba(QStringLiteral("xcalc"));
+        menu->Toolbar1_ButtonMenuClick(QStringLiteral("Calculadora"));
+        QTRY_VERIFY(arrancado(QStringLiteral("xcalc")));
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestMenu)
+#include "tst_menu.moc"
