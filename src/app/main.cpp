@@ -1,5 +1,6 @@
 #include "inicial.h"
 #include "modal.h"
+#include "registro.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     // The program ends when its own windows say so, not when the last visible window hides for a moment.
     QApplication::setQuitOnLastWindowClosed(false);
     modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
+    registrarInformes();
     loadedForm<Inicial>();
     return app.exec();
 }

@@ -293,6 +293,7 @@ void Menu::createControls()
         m_panel[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
     }
     m_panel[0]->setAccessibleName(QStringLiteral("Base de datos"));
+    m_panel[0]->setText(RutaBD);  // one source of the path: the panel always names the open file
     m_panel[2]->setAlignment(Qt::AlignCenter);
     m_panel[2]->setFrameShape(QFrame::Panel);
     m_panel[2]->setFrameShadow(QFrame::Sunken);

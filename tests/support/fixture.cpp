@@ -29,6 +29,14 @@ TempProgram::TempProgram()
         }
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
     }
+    // The report templates lie in the program folder too.
+    const QDir built(QStringLiteral(TALLER_PROGRAM_DIR));
+    for (const QString &name : built.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
+        if (!QFile::copy(built.filePath(name), folder() + QLatin1Char('/') + name)) {
+            m_error = QStringLiteral("cannot copy the report template ") + name;
+            return;
+        }
+    }
     if (programFolderHook())
         programFolderHook()(folder());
 }

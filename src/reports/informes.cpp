@@ -1,0 +1,76 @@
+#include "informes.h"
+
+#include "aplicacion.h"
+#include "modal.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QVariantMap>
+
+namespace {
+
+// One request of the report engine: the template, the selection (empty: the template's own), the data files
+// pointed at the database and the sub-reports, shown or printed.
+void lanzar(const char *lanzador, const QString &plantilla, const QString &formula, int ficheros,
+            const QStringList &subinformes, bool vistaPrevia)
+{
+    modal::Prompt p;
+    p.kind = vistaPrevia ? modal::Prompt::Report : modal::Prompt::Print;
+    p.text = plantilla;
+    p.detail = formula;
+    p.extra.insert(QStringLiteral("launcher"), QString::fromLatin1(lanzador));
+    p.extra.insert(QStringLiteral("database"), RutaBD);
+    p.extra.insert(QStringLiteral("dataFiles"), ficheros);
+    p.extra.insert(QStringLiteral("subreports"), subinformes);
+    p.extra.insert(QStringLiteral("zoom"), 88);
+    modal::ask(p);
+}
+
+const QStringList subinformesODT = {QStringLiteral("TR.rpt"), QStringLiteral("ME.rpt"), QStringLiteral("LL.rpt")};
+
+}  // namespace
+
+void InformeConFormula(const QString &formula, const QString &plantilla, bool vistaPrevia)
+{
+    lanzar("InformeConFormula", plantilla, formula, 2, {}, vistaPrevia);
+}
+
+void InformeConFormula1(const QString &formula, const QString &plantilla, bool vistaPrevia)
+{
+    lanzar("InformeConFormula1", plantilla, formula, 1, {}, vistaPrevia);
+}
+
+void VerListado1(const QString &plantilla)
+{
+    lanzar("VerListado1", plantilla, QString(), 1, {}, true);
+}
+
+void VerListado2(const QString &plantilla)
+{
+    lanzar("VerListado2", plantilla, QString(), 2, {}, true);
+}
+
+void VerListado3(const QString &plantilla)
+{
+    lanzar("VerListado3", plantilla, QString(), 3, {}, true);
+}
+
+void InformeAlbaranODT(const QString &formula, const QString &plantilla)
+{
+    lanzar("InformeAlbaranODT", plantilla, formula, 7, subinformesODT, true);
+}
+
+void InformeFacturaODT(const QString &numeroOFormula, const QString &plantilla, bool vistaPrevia)
+{
+    // The several-orders invoice takes a whole formula; every other template a work-order number.
+    const QString varias = settings::programFolder() + QStringLiteral("/VORNAFACODT2.rpt");
+    const QString formula = plantilla == varias ? numeroOFormula
+                                                : QStringLiteral("{ODTS.NODT} ='") + numeroOFormula + QLatin1Char('\'');
+    lanzar("InformeFacturaODT", plantilla, formula, 8, subinformesODT, vistaPrevia);
+}
+
+void InformeOrdenTrabajo(const QString &numero, const QString &plantilla, bool vistaPrevia)
+{
+    lanzar("InformeOrdenTrabajo", plantilla, QStringLiteral("{ODTS.NODT}= '") + numero + QLatin1Char('\''), 1,
+           {QStringLiteral("TRREALIZAR.rpt")}, vistaPrevia);
+}

@@ -1,0 +1,173 @@
+// The report launchers, the report window and the listing entries of the main window.
+#include "aplicacion.h"
+#include "database.h"
+#include "etiquetas.h"
+#include "fechas.h"
+#include "fixture.h"
+#include "frminfexternos.h"
+#include "informes.h"
+#include "menu.h"
+#include "registro.h"
+#include "scriptedmodal.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QFile>
+#include <optional>
+#include <QPushButton>
+#include <QtTest>
+
+class TestInformes : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+
+    QString ruta(const QString &nombre) const { return settings::programFolder() + QLatin1Char('/') + nombre; }
+
+private slots:
+    void initTestCase()
+    {
+        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
+    }
+
+    void init()
+    {
+        programa = std::make_unique<TempProgram>();
+        QVERIFY(programa->isValid());
+        reiniciarEstadoPrograma();
+        setRutaBD(programa->databasePath());
+    }
+
+    void cleanup()
+    {
+        Menu::borrarAcciones();
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void launchersAskForTheirTemplateAndFormula_data()
+    {
+        QTest::addColumn<int>("launcher");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("plantilla");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("InformeConFormula prints") << 0 << "{Clientes.Id_Cli} = 5" << "VORNALFAC2.rpt" << false
+                                                  << int(modal::Prompt::Print) << "{Clientes.Id_Cli} = 5";
+        QTest::newRow("InformeConFormula1 previews") << 1 << "{Vehiculos.Marca}='SEAT'" << "VORNAVEHICULOS.rpt" << true
+                                                     << int(modal::Prompt::Report) << "{Vehiculos.Marca}='SEAT'";
+        QTest::newRow("VerListado2 sets no formula") << 2 << "" << "VORNACLIENTES2.rpt" << true << int(modal::Prompt::Report) << "";
+        QTest::newRow("invoice of one work order") << 3 << "ODT/00012" << "VORNAFACODT.rpt" << true
+                                                   << int(modal::Prompt::Report) << "{ODTS.NODT} ='ODT/00012'";
+        QTest::newRow("invoice of several work orders") << 3 << "{ODTS.NFactura}='FR08/04/00001'" << "VORNAFACODT2.rpt"
+                                                        << false << int(modal::Prompt::Print) << "{ODTS.NFactura}='FR08/04/00001'";
+        QTest::newRow("other letter case is one work order") << 3 << "X" << "vornafacodt2.rpt" << true
+                                                             << int(modal::Prompt::Report) << "{ODTS.NODT} ='X'";
+        QTest::newRow("work order copy") << 4 << "ODT/00012" << "VORNAODTTALLER.rpt" << true << int(modal::Prompt::Report)
+                                         << "{ODTS.NODT}= 'ODT/00012'";
+    }
+
+    void launchersAskForTheirTemplateAndFormula()
+    {
+        QFETCH(int, launcher);
+        QFETCH(QString, argument);
+        QFETCH(QString, plantilla);
+        QFETCH(bool, preview);
+        QFETCH(int, kind);
+        QFETCH(QString, formula);
+        ScriptedModal script;
+        script.answer(modal::Ok);
+        const QString path = ruta(plantilla);
+        switch (launcher) {
+        case 0: InformeConFormula(argument, path, preview); break;
+        case 1: InformeConFormula1(argument, path, preview); break;
+        case 2: VerListado2(path); break;
+        case 3: InformeFacturaODT(argument, path, preview); break;
+        default: InformeOrdenTrabajo(argument, path, preview); break;
+        }
+        QCOMPARE(script.count(), 1);
+        const modal::Prompt &p = script.shown().first();
+        QCOMPARE(int(p.kind), kind);
+        QCOMPARE(p.text, path);
+        QCOMPARE(p.detail, formula);
+        QCOMPARE(p.extra.value(QStringLiteral("database")).toString(), programa->databasePath());
+        script.verifyDone();
+    }
+
+    void reportWindowShowsPagesAtEightyEightPerCent()
+    {
+        ScriptedModal script;
+        auto db = Database::open(programa->databasePath());
+        for (int i = 1; i <= 120; ++i)
+            db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values (?, ?)"),
+                        {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("CLIENTE NÚMERO %1").arg(i)});
+        modal::Prompt p;
+        p.kind = modal::Prompt::Report;
+        p.text = ruta(QStringLiteral("VORNACLIENTES2.rpt"));
+        std::optional<report::Report> informe;
+        try {
+            informe = report::Report::run(p.text, programa->databasePath());
+        } catch (const report::ReportError &e) {
+            QFAIL(qPrintable(e.text));
+        }
+        frmInfExternos ventana(*informe, p);
+        QCOMPARE(ventana.zoom(), 88);
+        QVERIFY(ventana.informe().pageCount() >= 2);
+        QVERIFY(ventana.buscar(QStringLiteral("CLIENTE NÚMERO 120")));
+        QVERIFY(ventana.paginaActual() > 0);
+        QVERIFY(!ventana.buscar(QStringLiteral("NADIE SE LLAMA ASÍ")));
+
+        const QString pdf = programa->folder() + QStringLiteral("/listado.pdf");
+        script.answerText(pdf);
+        ventana.exportarPdf();
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+
+        // Printing from the window sends the same report to the printer.
+        script.answer(modal::Ok);
+        ventana.imprimir();
+        QCOMPARE(int(script.shown().last().kind), int(modal::Prompt::Print));
+        QCOMPARE(script.shown().last().text, p.text);
+        script.verifyDone();
+    }
+
+    void listingEntriesOfTheMainWindow()
+    {
+        registrarInformes();
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+
+        script.answer(modal::Ok);
+        menu->menuItem(QStringLiteral("mClientesSimple"))->trigger();
+        QCOMPARE(script.shown().last().text, ruta(QStringLiteral("VORNACLIENTES2.rpt")));
+        QCOMPARE(script.shown().last().extra.value(QStringLiteral("launcher")).toString(), QStringLiteral("VerListado2"));
+        QVERIFY(menu->isEnabled());
+
+        // A make with an apostrophe stays one text of the formula.
+        script.answerText(QStringLiteral("o'brien"));
+        script.answer(modal::Ok);
+        menu->menuItem(QStringLiteral("mVehMarca"))->trigger();
+        QCOMPARE(script.shown().at(1).text, QStringLiteral("Introduce Marca:"));
+        QCOMPARE(script.shown().last().detail, QStringLiteral("{Vehiculos.Marca}='o''brien'"));
+        const int antes = script.count();
+        script.answerText(QString());
+        menu->menuItem(QStringLiteral("mVehMarca"))->trigger();
+        QCOMPARE(script.count(), antes + 1);  // only the question: nothing runs
+
+        menu->menuItem(QStringLiteral("mH3000"))->trigger();
+        QVERIFY(form<Fechas>()->isVisible());
+        QCOMPARE(form<Fechas>()->Opcion, QStringLiteral("VORNACLIENTESIMPMEN.rpt"));
+        QVERIFY(!menu->isEnabled());
+        form<Fechas>()->CmdSalir->click();
+        QVERIFY(menu->isEnabled());
+
+        menu->menuItem(QStringLiteral("mEtiquetas"))->trigger();
+        QVERIFY2(form<Etiquetas>()->isVisible(), qPrintable(script.texts().join(QLatin1String(" | "))));
+        QVERIFY(!menu->isEnabled());
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestInformes)
+#include "tst_informes.moc"
