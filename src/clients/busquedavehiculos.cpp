@@ -195,7 +195,9 @@ void BusquedaVehiculos::MSHFlexGrid1_EnterCell()
 
 void BusquedaVehiculos::MSHFlexGrid1_DblClick()
 {
-    CmdSeleccionar_Click();
+    // The double click is the accept button's shortcut: in browse mode, or with no list at opening, it does nothing.
+    if (CmdSeleccionar->isEnabled())
+        CmdSeleccionar_Click();
 }
 
 void BusquedaVehiculos::CmdSeleccionar_Click()

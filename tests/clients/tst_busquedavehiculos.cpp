@@ -304,6 +304,23 @@ private slots:
         script.verifyDone();
     }
 
+    void doubleClickAcceptsOnlyWhenSeleccionarIsEnabled()
+    {
+        flota();
+        ScriptedModal script;
+        BusquedaVehiculos *b = abrir(menu);
+        // Browse mode, as the main menu's "Vehículos" leaves it.
+        b->CmdSeleccionar->setEnabled(false);
+        FlexGrid *g = b->MSHFlexGrid1;
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, celda(g, 2, 1));
+        QVERIFY(b->isVisible());
+        b->CmdSeleccionar->setEnabled(true);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, celda(g, 2, 1));
+        QVERIFY(!b->isVisible());
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
     void historialShowsTheVehiclesWorkOrders()
     {
         flota();

@@ -1,0 +1,206 @@
+// How fast the client search and the vehicle search answer a keystroke in a large workshop (100 000 clients,
+// 200 000 vehicles): the real windows, offscreen, typing words taken from the data one key at a time. Each
+// keystroke is timed from the key press to the painted grid (key filter, re-query, record set, grid rebind,
+// paint); the same query run directly through Database::rows is timed for comparison.
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "busquedavehiculos.h"
+#include "database.h"
+#include "demodata.h"
+#include "fixture.h"
+#include "menu.h"
+#include "settings.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSignalBlocker>
+#include <QtTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int Clientes = 100000;
+constexpr int PalabrasPorOpcion = 30;
+constexpr int TeclasPorPalabra = 5;
+
+struct Cifras {
+    QList<double> ventana;   // ms per keystroke in the window
+    QList<double> directo;   // ms for the same query through Database::rows
+    QList<double> filas;     // rows listed after the keystroke
+};
+
+double percentil(QList<double> v, double p)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5)));
+}
+
+void linea(const char *ventana, const QString &opcion, const Cifras &c)
+{
+    std::printf("| %s | %s | %lld | %.0f | %.1f | %.1f | %.1f | %.1f |\n", ventana, qPrintable(opcion),
+                static_cast<long long>(c.ventana.size()), percentil(c.filas, 0.5), percentil(c.ventana, 0.5),
+                percentil(c.ventana, 0.9), percentil(c.ventana, 1.0), percentil(c.directo, 0.5));
+    std::fflush(stdout);
+}
+
+// Words to type for one option: values of a column of random rows of the data, upper-cased as typed.
+QStringList palabras(Database &db, const QString &sql, QRandomGenerator &azar)
+{
+    const QList<QVariantList> filas = db.rows(sql);
+    QStringList out;
+    while (out.size() < PalabrasPorOpcion && !filas.isEmpty()) {
+        const QString v = filas.at(int(azar.bounded(quint32(filas.size())))).value(0).toString().trimmed().toUpper();
+        if (!v.isEmpty())
+            out << v;
+    }
+    return out;
+}
+
+// Types each word into the box, one key at a time after emptying the box quietly, and times every keystroke.
+// `patron` gives the bound pattern the window made of the text, `consulta` the window's record source.
+Cifras teclear(QLineEdit *caja, FlexGrid *grid, const QStringList &lista, const std::function<QString()> &consulta,
+               const std::function<QString(const QString &)> &patron, Database &db)
+{
+    Cifras c;
+    QElapsedTimer t;
+    for (const QString &palabra : lista) {
+        {
+            const QSignalBlocker quieto(caja);
+            caja->clear();
+        }
+        for (int i = 0; i < std::min<qsizetype>(TeclasPorPalabra, palabra.size()); ++i) {
+            t.start();
+            QTest::keyClicks(caja, QString(palabra.at(i)));
+            grid->viewport()->repaint();
+            c.ventana << t.nsecsElapsed() / 1e6;
+            c.filas << std::max(0, grid->Rows() - 2);
+            t.start();
+            db.rows(consulta(), {patron(caja->text())});
+            c.directo << t.nsecsElapsed() / 1e6;
+        }
+    }
+    return c;
+}
+
+// Emptying the box lists everything again: the slowest keystroke there is.
+Cifras vaciar(QLineEdit *caja, FlexGrid *grid, const QString &texto, const std::function<QString()> &consulta,
+              const std::function<QString(const QString &)> &patron, Database &db)
+{
+    Cifras c;
+    QElapsedTimer t;
+    for (int i = 0; i < 5; ++i) {
+        {
+            const QSignalBlocker quieto(caja);
+            caja->setText(texto);
+        }
+        caja->setCursorPosition(int(texto.size()));
+        t.start();
+        QTest::keyClick(caja, Qt::Key_Backspace);
+        grid->viewport()->repaint();
+        c.ventana << t.nsecsElapsed() / 1e6;
+        c.filas << std::max(0, grid->Rows() - 2);
+        t.start();
+        db.rows(consulta(), {patron(caja->text())});
+        c.directo << t.nsecsElapsed() / 1e6;
+    }
+    return c;
+}
+
+}  // namespace
+
+int runSearchBench()
+{
+    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
+    TempProgram programa;
+    if (!programa.isValid()) {
+        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
+        return 1;
+    }
+    DemoDataOptions opciones;
+    opciones.clients = Clientes;
+    opciones.vehiclesPerClient = 2.0;
+    opciones.catalogues = false;
+    opciones.documentMonths = 0;
+    opciones.referenceDate = QDate(2008, 4, 9);
+    QElapsedTimer reloj;
+    reloj.start();
+    const DemoDataCounts cuenta = generateDemoData(programa.databasePath(), opciones);
+    std::printf("Búsquedas: %d clientes, %d vehículos (generados en %.1f s)\n\n", cuenta.clients, cuenta.vehicles,
+                reloj.elapsed() / 1000.0);
+
+    RutaBD = programa.databasePath();
+    Menu *menu = loadedForm<Menu>();
+    menu->setPanelRuta(RutaBD);
+    Database &db = *Database::open(RutaBD);
+    QRandomGenerator azar(2008);
+
+    std::printf("| ventana | opción | pulsaciones | filas (mediana) | mediana ms | p90 ms | máx ms | Database::rows, mediana ms |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+
+    // The client search.
+    BusquedaClientes *bc = form<BusquedaClientes>();
+    bc->LlamadoDesde = menu;
+    reloj.start();
+    bc->Show();
+    const double aperturaClientes = reloj.nsecsElapsed() / 1e6;
+    if (!QTest::qWaitForWindowExposed(bc))
+        std::fprintf(stderr, "client search not exposed\n");
+    const QStringList opcionesClientes = {QStringLiteral("Código"), QStringLiteral("NIF"), QStringLiteral("Nombre"),
+                                          QStringLiteral("Apellido"), QStringLiteral("Matricula")};
+    const QStringList columnasClientes = {
+        QStringLiteral("select Codigo from Clientes"), QStringLiteral("select NIF from Clientes"),
+        QStringLiteral("select Nombre from Clientes"),
+        QStringLiteral("select substr(Nombre, instr(Nombre, ' ') + 1) from Clientes where instr(Nombre, ' ') > 0"),
+        QStringLiteral("select Matricula from Vehiculos")};
+    auto consultaClientes = [bc] { return bc->AdodcClientes->RecordSource(); };
+    for (int o = 0; o < opcionesClientes.size(); ++o) {
+        bc->Option1[o]->setChecked(true);
+        auto patron = [o](const QString &t) {
+            return (o == 3 ? QStringLiteral("% ") : QString()) + busqueda::literal(t) + QLatin1Char('%');
+        };
+        const QStringList lista = palabras(db, columnasClientes.at(o), azar);
+        linea("Clientes", opcionesClientes.at(o), teclear(bc->txtBusqueda, bc->MSHFlexGrid1, lista, consultaClientes, patron, db));
+    }
+    bc->Option1[2]->setChecked(true);
+    linea("Clientes", QStringLiteral("Nombre, vaciar"),
+          vaciar(bc->txtBusqueda, bc->MSHFlexGrid1, QStringLiteral("J"), consultaClientes,
+                 [](const QString &t) { return busqueda::literal(t) + QLatin1Char('%'); }, db));
+    bc->Unload();
+
+    // The vehicle search.
+    BusquedaVehiculos *bv = form<BusquedaVehiculos>();
+    bv->LlamadoDesde = menu;
+    reloj.start();
+    bv->Show();
+    const double aperturaVehiculos = reloj.nsecsElapsed() / 1e6;
+    if (!QTest::qWaitForWindowExposed(bv))
+        std::fprintf(stderr, "vehicle search not exposed\n");
+    const QStringList opcionesVehiculos = {QStringLiteral("Matrícula"), QStringLiteral("Marca"), QStringLiteral("Modelo"),
+                                           QStringLiteral("Cliente")};
+    const QStringList columnasVehiculos = {QStringLiteral("select Matricula from Vehiculos"), QStringLiteral("select Marca from Vehiculos"),
+                                           QStringLiteral("select Modelo from Vehiculos"), QStringLiteral("select Nombre from Clientes")};
+    auto consultaVehiculos = [bv] { return bv->AdodcVehiculos->RecordSource(); };
+    auto patronVehiculos = [](const QString &t) { return busqueda::literal(t) + QLatin1Char('%'); };
+    for (int o = 0; o < opcionesVehiculos.size(); ++o) {
+        bv->Option1[o]->setChecked(true);
+        const QStringList lista = palabras(db, columnasVehiculos.at(o), azar);
+        linea("Vehículos", opcionesVehiculos.at(o),
+              teclear(bv->TxtBusqueda, bv->MSHFlexGrid1, lista, consultaVehiculos, patronVehiculos, db));
+    }
+    bv->Option1[3]->setChecked(true);
+    linea("Vehículos", QStringLiteral("Cliente, vaciar"),
+          vaciar(bv->TxtBusqueda, bv->MSHFlexGrid1, QStringLiteral("J"), consultaVehiculos, patronVehiculos, db));
+    bv->Unload();
+
+    std::printf("\nApertura (carga de la lista completa): búsqueda de clientes %.1f ms, búsqueda de vehículos %.1f ms\n",
+                aperturaClientes, aperturaVehiculos);
+    FormRegistry::clear();
+    Database::closeAll();
+    return 0;
+}
