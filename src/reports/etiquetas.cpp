@@ -444,7 +444,14 @@ void Etiquetas::CmdImprimir_Click()
         impresion.extra.insert(QStringLiteral("etiquetas"), int(etiquetas.size()));
         impresion.extra.insert(QStringLiteral("dibujo"), QVariant::fromValue(dibujo));
         // A print that did not go out leaves the window open as it was, to try again.
-        if (modal::ask(impresion).code != modal::Ok) {
+        modal::Answer respuesta;
+        try {
+            respuesta = modal::ask(impresion);
+        } catch (...) {
+            PosicionEtiqueta = posicionInicial;
+            throw;
+        }
+        if (respuesta.code != modal::Ok) {
             PosicionEtiqueta = posicionInicial;
             return;
         }

@@ -21,9 +21,6 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-// Until the report launchers land in the library: the date-range dialog, in the same library, calls this one.
-void InformeConFormula(const QString &, const QString &, bool) {}
-
 namespace {
 
 // A page that keeps what is written on it: each text with the top left corner of its line, in centimetres.
@@ -529,11 +526,26 @@ private slots:
         script.verifyDone();
     }
 
+    void aPrintThatDidNotGoOutKeepsTheWindow_data()
+    {
+        QTest::addColumn<bool>("error");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("printer error") << true;
+    }
     void aPrintThatDidNotGoOutKeepsTheWindow()
     {
+        QFETCH(bool, error);
         cliente(QStringLiteral("0001"), QStringLiteral("ANA"));
         ScriptedModal script;
-        script.expect(esImpresion, modal::Cancel, QStringLiteral("the labels"));
+        if (error) {
+            script.answerWith([](const modal::Prompt &) -> modal::Answer {
+                throw DbError(QStringLiteral("No se ha podido imprimir en HP"));
+            });
+            script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok,
+                          QStringLiteral("the printer's error"));
+        } else {
+            script.expect(esImpresion, modal::Cancel, QStringLiteral("the labels"));
+        }
         Etiquetas *e = abrir();
         hacerClic(e->Label1[5]);
         hacerClic(e->CmdImprimir);

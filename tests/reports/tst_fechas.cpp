@@ -13,17 +13,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-// Until the report launchers land in the library, the one the dialog calls asks the modal seam as they do.
-void InformeConFormula(const QString &formula, const QString &plantilla, bool vistaPrevia)
-{
-    modal::Prompt p;
-    p.kind = vistaPrevia ? modal::Prompt::Report : modal::Prompt::Print;
-    p.text = plantilla;
-    p.detail = formula;
-    p.extra.insert(QStringLiteral("launcher"), QStringLiteral("InformeConFormula"));
-    modal::ask(p);
-}
-
 // Another window of the program, to leave the dialog for and come back.
 class OtraVentana : public Form {
 protected:
