@@ -1,9 +1,10 @@
-// The benchmark program: "taller_bench datos" (data layer at 100 000 clients), "taller_bench grid" (the flex
-// grid on 10 000 rows; Qt Test benchmark options follow), or no argument for both.
+// The benchmark program: "taller_bench datos" (data layer at 100 000 clients), "taller_bench busquedas" (the
+// search windows at that size), "taller_bench grid" (the flex grid on 10 000 rows), or no argument for all.
 #include <QApplication>
 #include <cstring>
 
 int runDataBench();
+int runSearchBench();
 int runGridBench(int argc, char **argv);
 
 int main(int argc, char **argv)
@@ -13,6 +14,8 @@ int main(int argc, char **argv)
     int rc = 0;
     if (!*which || std::strcmp(which, "datos") == 0)
         rc |= runDataBench();
+    if (!*which || std::strcmp(which, "busquedas") == 0)
+        rc |= runSearchBench();
     if (!*which || std::strcmp(which, "grid") == 0) {
         char *args[] = {argv[0], nullptr};
         rc |= runGridBench(1, args);

@@ -1,6 +1,7 @@
 #include "inicial.h"
 #include "modal.h"
-#include "registro.h"
+#include "clients/registro.h"
+#include "reports/registro.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
     registrarInformes();
+    registrarClientes();
     loadedForm<Inicial>();
     return app.exec();
 }

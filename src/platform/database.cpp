@@ -353,7 +353,10 @@ qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(handle(
 Database::Action::Action(std::shared_ptr<Database> db) : m_db(std::move(db))
 {
     m_name = QStringLiteral("action%1").arg(++m_db->m_actionDepth);
-    m_db->executeNative(QStringLiteral("SAVEPOINT ") + m_name);
+    if (sqlite3_exec(m_db->handle(), ("SAVEPOINT " + m_name.toUtf8()).constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        --m_db->m_actionDepth;
+        throw DbError(lastError(m_db->m_db));
+    }
 }
 
 Database::Action::~Action()
@@ -370,7 +373,8 @@ void Database::Action::commit()
 {
     if (m_done)
         return;
-    m_db->executeNative(QStringLiteral("RELEASE ") + m_name);
+    if (sqlite3_exec(m_db->handle(), ("RELEASE " + m_name.toUtf8()).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(lastError(m_db->m_db));
     --m_db->m_actionDepth;
     m_done = true;
 }
@@ -387,7 +391,9 @@ void Database::endUserAction(bool keep)
 {
     if (!m_inUserAction || !m_db)
         return;
-    drainCursors();
+    // Keeping the action leaves lists that are still reading untouched; undoing it first lets them read the rest.
+    if (!keep)
+        drainCursors();
     m_inUserAction = false;
     if (keep) {
         if (sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) == SQLITE_OK)

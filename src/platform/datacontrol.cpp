@@ -109,7 +109,12 @@ void DataControl::showCurrent()
 {
     Recordset *rs = m_recordset.get();
     const bool current = rs && rs->isOpen() && rs->hasCurrent();
-    const bool wasShowing = m_showing;
+    // Restored on every way out, an error included, so that typing writes again afterwards.
+    struct Showing {
+        bool &flag;
+        bool was;
+        ~Showing() { flag = was; }
+    } showingGuard{m_showing, m_showing};
     m_showing = true;
     const QList<Binding> bindings = m_bindings;
     for (const Binding &b : bindings) {
@@ -145,5 +150,4 @@ void DataControl::showCurrent()
                 emit combo->currentTextChanged(text);
         }
     }
-    m_showing = wasShowing;
 }

@@ -45,7 +45,8 @@ public:
     int RecordCount() const { return m_total; }
     bool Eof() const;
     bool Bof() const;
-    bool hasCurrent() const { return !Eof() && !Bof(); }
+    // No current row before the first, after the last, or on a row just deleted.
+    bool hasCurrent() const { return !m_onDeleted && !Eof() && !Bof(); }
     int AbsolutePosition() const;
     void setAbsolutePosition(int position);
     void MoveFirst();

@@ -274,6 +274,24 @@ private slots:
         QCOMPARE(nombre.text(), QStringLiteral("LUISA"));
     }
 
+    void deletingThroughABoundControlShowsNoRow()
+    {
+        DataControl adodc;
+        adodc.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+        adodc.setRecordSource(QStringLiteral("select * from Clientes order by Codigo"));
+        QLineEdit nombre;
+        adodc.bind(&nombre, QStringLiteral("Nombre"));
+        adodc.Refresh();
+        adodc.recordset()->Delete();
+        QVERIFY(!adodc.recordset()->hasCurrent());
+        QCOMPARE(nombre.text(), QString());
+        adodc.recordset()->MoveNext();
+        QCOMPARE(nombre.text(), QStringLiteral("LUIS"));
+        nombre.setText(QStringLiteral("LUISA"));  // typing writes again
+        adodc.recordset()->Update();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes where Nombre = 'LUISA'")).toInt(), 1);
+    }
+
     void queryLessControlYieldsNothing()
     {
         DataControl inutil;

@@ -1,0 +1,211 @@
+// Screenshots of the program's windows for the documentation: builds a small demonstration workshop in a
+// temporary program folder, opens the windows as a user would and saves each as a PNG.
+//   capturas OUTPUT_FOLDER   (run with QT_QPA_PLATFORM=offscreen)
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "busquedavehiculos.h"
+#include "clientes.h"
+#include "clients/registro.h"
+#include "configinf.h"
+#include "database.h"
+#include "datosempresa.h"
+#include "demodata.h"
+#include "etiquetas.h"
+#include "fechas.h"
+#include "frminfexternos.h"
+#include "historialveh.h"
+#include "inicial2.h"
+#include "menu.h"
+#include "modal.h"
+#include "opcentrada.h"
+#include "reports/registro.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+QString salida;
+
+void guardar(QWidget *w, const QString &nombre)
+{
+    QApplication::processEvents();
+    w->grab().save(salida + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+    std::printf("%s.png\n", qPrintable(nombre));
+}
+
+// Answers every prompt as a user who agrees would; report previews are saved as pictures, prints as PDF.
+class Respuestas : public modal::Handler {
+public:
+    QString proxima;  // the name of the next preview picture
+    modal::Answer ask(const modal::Prompt &p, QWidget *) override
+    {
+        if (p.kind == modal::Prompt::Report && !proxima.isEmpty()) {
+            frmInfExternos ventana(report::Report::run(p.text, RutaBD, p.detail), p);
+            ventana.resize(1100, 800);
+            ventana.show();
+            guardar(&ventana, proxima);
+            proxima.clear();
+        } else if (p.kind == modal::Prompt::Print && p.extra.contains(QStringLiteral("dibujo"))) {
+            const QString pdf = salida + QStringLiteral("/etiquetas.pdf");
+            {
+                QPdfWriter escritor(pdf);
+                escritor.setPageSize(QPageSize(QPageSize::A4));
+                escritor.setResolution(150);
+                pintarDibujo(p, escritor);
+            }
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                             QStringLiteral("-singlefile"), pdf, salida + QStringLiteral("/etiquetas-pagina")});
+            QFile::remove(pdf);
+        }
+        return {p.buttons == modal::YesNo ? modal::Yes : modal::Ok, QString()};
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: capturas OUTPUT_FOLDER\n");
+        return 2;
+    }
+    salida = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(salida);
+    QTemporaryDir carpeta;
+    const QString programa = QCoreApplication::applicationDirPath();
+    settings::setProgramFolder(carpeta.path());
+    for (const QString &f : QDir(programa).entryList({QStringLiteral("Nueva"), QStringLiteral("*.rpt")}, QDir::Files))
+        QFile::copy(programa + QLatin1Char('/') + f, carpeta.path() + QLatin1Char('/') + f);
+    const QString ruta = carpeta.path() + QStringLiteral("/demo.tvx");
+    QFile::copy(carpeta.path() + QStringLiteral("/Nueva"), ruta);
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    DemoDataOptions opciones;
+    opciones.clients = 60;
+    opciones.referenceDate = QDate(2008, 5, 31);
+    generateDemoData(ruta, opciones);
+    settings::loadConf();
+
+    Respuestas respuestas;
+    modal::setHandler(&respuestas);
+    modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
+    registrarInformes();
+    registrarClientes();
+
+    Inicial2 *inicial2 = form<Inicial2>();
+    inicial2->Show();
+    guardar(inicial2, QStringLiteral("inicial2"));
+    inicial2->hide();
+
+    setRutaBD(ruta);
+    Menu *menu = form<Menu>();
+    menu->Show();
+    menu->resize(1280, 800);
+    menu->LblNombre->setText(Database::open(ruta)->scalar(QStringLiteral("select Nombre from DatosEmpresa")).toString());
+    menu->Timer1_Timer();
+    {
+        // The main window with the listings menu open: the drop-down is a window of its own, drawn over it.
+        QApplication::processEvents();
+        QPixmap ventana = menu->grab();
+        QMenu *listados = nullptr;
+        for (QAction *a : menu->MenuBar->actions())
+            if (a->text() == QLatin1String("Listados"))
+                listados = a->menu();
+        QMenu *facturas = nullptr;
+        for (QAction *a : listados->actions())
+            if (a->text() == QLatin1String("Facturas emitidas"))
+                facturas = a->menu();
+        listados->popup(menu->MenuBar->mapTo(menu, QPoint(120, menu->MenuBar->height())));
+        listados->setActiveAction(listados->actions().value(4));
+        facturas->popup(QPoint(120 + listados->width(), menu->MenuBar->height() + 4 * listados->actionGeometry(listados->actions().value(0)).height()));
+        QApplication::processEvents();
+        QPainter p(&ventana);
+        p.drawPixmap(menu->MenuBar->mapTo(menu, QPoint(120, menu->MenuBar->height())), listados->grab());
+        p.drawPixmap(QPoint(120 + listados->width(), menu->MenuBar->height() + listados->actionGeometry(listados->actions().value(4)).top()),
+                     facturas->grab());
+        p.end();
+        ventana.save(salida + QStringLiteral("/menu.png"));
+        std::printf("menu.png\n");
+        facturas->hide();
+        listados->hide();
+    }
+
+    menu->mDatosTaller_Click();
+    guardar(form<DatosEmpresa>(), QStringLiteral("datosempresa"));
+    form<DatosEmpresa>()->Unload();
+
+    menu->mConfFact_Click();
+    guardar(form<ConfigInf>(), QStringLiteral("configinf"));
+    form<ConfigInf>()->Unload();
+
+    Clientes *clientes = form<Clientes>();
+    menu->abrir(clientes);
+    clientes->AdodcClientes->recordset()->setAbsolutePosition(3);
+    const QStringList pestanas = {QStringLiteral("clientes-datos"), QStringLiteral("clientes-vehiculos"),
+                                  QStringLiteral("clientes-historial")};
+    for (int i = 0; i < pestanas.size(); ++i) {
+        clientes->SSTab1->setCurrentIndex(i);
+        guardar(clientes, pestanas.at(i));
+    }
+    clientes->SSTab2->setCurrentIndex(1);
+    guardar(clientes, QStringLiteral("clientes-historial-reparaciones"));
+    clientes->Unload();
+
+    BusquedaClientes *busqueda = form<BusquedaClientes>();
+    menu->abrir(busqueda);
+    busqueda->Option1[2]->click();
+    QTest::keyClicks(busqueda->txtBusqueda, QStringLiteral("MA"));
+    guardar(busqueda, QStringLiteral("busquedaclientes"));
+    busqueda->Unload();
+
+    BusquedaVehiculos *vehiculos = form<BusquedaVehiculos>();
+    menu->abrir(vehiculos);
+    guardar(vehiculos, QStringLiteral("busquedavehiculos"));
+    const int idVeh = Database::open(ruta)
+                          ->scalar(QStringLiteral("select Id_Coche from ODTS group by Id_Coche order by count(*) desc"))
+                          .toInt();
+    HistorialVeh::Abrir(vehiculos, idVeh);
+    guardar(form<HistorialVeh>(), QStringLiteral("historialveh"));
+    form<HistorialVeh>()->Unload();
+    vehiculos->Unload();
+
+    // A period listing through the date-range dialog.
+    Fechas *fechas = form<Fechas>();
+    fechas->LlamadoDesde = menu;
+    fechas->Show();
+    fechas->Opcion = QStringLiteral("VORNALFAC.rpt");
+    fechas->opcDesde->setText(QStringLiteral("01/03/2008"));
+    fechas->OpcHasta->setText(QStringLiteral("31/05/2008"));
+    guardar(fechas, QStringLiteral("fechas"));
+    respuestas.proxima = QStringLiteral("listado-facturas");
+    fechas->run([fechas] { fechas->CmdSeleccionar_Click(); });
+    fechas->Unload();
+
+    Etiquetas *etiquetas = form<Etiquetas>();
+    menu->abrir(etiquetas);
+    etiquetas->OptionTodos->click();
+    guardar(etiquetas, QStringLiteral("etiquetas"));
+    etiquetas->run([etiquetas] { etiquetas->CmdImprimir_Click(); });
+    etiquetas->Unload();
+
+    modal::setHandler(nullptr);
+    FormRegistry::clear();
+    Database::closeAll();
+    return 0;
+}
