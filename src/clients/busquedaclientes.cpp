@@ -1,5 +1,7 @@
 #include "busquedaclientes.h"
 
+#include "likerange.h"
+
 #include "aplicacion.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
@@ -21,14 +23,7 @@ namespace busqueda {
 
 QString literal(const QString &typed)
 {
-    QString out;
-    out.reserve(typed.size() + 4);
-    for (const QChar c : typed) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
+    return likerange::literal(typed);
 }
 
 void paso(const std::function<void()> &step)

@@ -4,6 +4,18 @@
 
 namespace likerange {
 
+QString literal(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size() + 4);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 namespace {
 
 // The plain text a LIKE pattern begins with, up to its first wildcard, lower-cased, and cut at the first

@@ -8,6 +8,10 @@
 
 namespace likerange {
 
+// What a user typed into a search box, as a LIKE pattern that matches it literally (with ESCAPE '\'):
+// "%", "_" and "\" are escaped, so they find themselves and nothing else.
+QString literal(const QString &typed);
+
 // Rewrites a statement already in SQLite's form, with its bound values, in place. Only "column LIKE ?" with a
 // text value is touched; everything else stays as it is.
 void addRanges(QString &sql, QVariantList &params);

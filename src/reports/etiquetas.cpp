@@ -2,6 +2,7 @@
 
 #include "aplicacion.h"
 #include "flexgrid.h"
+#include "likerange.h"
 #include "menu.h"
 
 #include <QFocusEvent>
@@ -376,24 +377,25 @@ void Etiquetas::txtBusqueda_Change()
     };
     paso([this] { MSHFlexGrid1->setDataSource(AdodcInutil); });
 
-    // The text typed is a value of the query, never part of its text.
-    const QString texto = txtBusqueda->text();
+    // The text typed is a value of the query, never part of its text, and finds what it says: "%" and "_"
+    // match themselves.
+    const QString texto = likerange::literal(txtBusqueda->text());
     QString sql;
     QString patron = texto + QLatin1Char('%');
     if (Option1[0]->isChecked()) {
-        sql = columnasClientes + QStringLiteral("where Codigo like ?");
+        sql = columnasClientes + QStringLiteral("where Codigo like ? escape '\\'");
     } else if (Option1[1]->isChecked()) {
-        sql = columnasClientes + QStringLiteral("where NIF like ?");
+        sql = columnasClientes + QStringLiteral("where NIF like ? escape '\\'");
     } else if (Option1[2]->isChecked()) {
-        sql = columnasClientes + QStringLiteral("where Nombre like ?");
+        sql = columnasClientes + QStringLiteral("where Nombre like ? escape '\\'");
     } else if (Option1[3]->isChecked()) {
         // A later word of the name begins with the text.
-        sql = columnasClientes + QStringLiteral("where Nombre like ?");
+        sql = columnasClientes + QStringLiteral("where Nombre like ? escape '\\'");
         patron = QStringLiteral("% ") + texto + QLatin1Char('%');
     } else if (Option1[4]->isChecked()) {
         sql = QStringLiteral("select Clientes.Id_Cli,Codigo,NIF,Nombre,Direccion,Localidad,Provincia,CP "
                              "FROM Clientes INNER JOIN Vehiculos ON Clientes.Id_Cli = Vehiculos.Id_Cli "
-                             "where Vehiculos.Matricula like ?");
+                             "where Vehiculos.Matricula like ? escape '\\'");
     }
     if (!sql.isEmpty()) {
         paso([&] {

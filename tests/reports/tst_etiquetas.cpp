@@ -416,6 +416,8 @@ private slots:
         QTest::newRow("apostrophe stays a text") << 2 << "O'B" << QStringList{"0004"};
         QTest::newRow("injection stays a text") << 2 << "x' or '1'='1" << QStringList{};
         QTest::newRow("nothing found") << 2 << "ZZZ" << QStringList{};
+        QTest::newRow("percent finds itself") << 0 << "%" << QStringList{};
+        QTest::newRow("underscore finds itself") << 0 << "00_" << QStringList{};
     }
     void searching()
     {
