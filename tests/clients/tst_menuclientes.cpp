@@ -1,0 +1,140 @@
+// The main window's entries that open the client windows and the searches of the listings menu.
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "busquedavehiculos.h"
+#include "clientes.h"
+#include "clients/registro.h"
+#include "database.h"
+#include "fechas.h"
+#include "fixture.h"
+#include "menu.h"
+#include "reports/registro.h"
+#include "scriptedmodal.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+class TestMenuClientes : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+    Menu *menu = nullptr;
+
+private slots:
+    void init()
+    {
+        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
+        programa = std::make_unique<TempProgram>();
+        QVERIFY(programa->isValid());
+        reiniciarEstadoPrograma();
+        setRutaBD(programa->databasePath());
+        Database::open(programa->databasePath())
+            ->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
+        registrarInformes();
+        registrarClientes();
+        menu = form<Menu>();
+        menu->Show();
+    }
+
+    void cleanup()
+    {
+        Menu::borrarAcciones();
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void buttonsOfWindowsStillToComeAreDisabled_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("Clientes") << "Clientes" << true;
+        QTest::newRow("Ord. Trabajo") << "Ord. Trabajo" << true;
+        QTest::newRow("Nuevo") << "Nuevo" << true;
+        QTest::newRow("Salir") << "Salir" << true;
+        QTest::newRow("Proveedores") << "Proveedores" << false;
+        QTest::newRow("List. ODT") << "List. ODT" << false;
+        QTest::newRow("V. Recambios") << "V. Recambios" << false;
+        QTest::newRow("Recibos Bancarios") << "Recibos Bancarios" << false;
+    }
+
+    void buttonsOfWindowsStillToComeAreDisabled()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, enabled);
+        QCOMPARE(menu->toolbarItem(caption)->isEnabled(), enabled);
+    }
+
+    void clientsButtonOpensTheClientWindow()
+    {
+        ScriptedModal script;
+        QTest::mouseClick(menu->toolbarButton(QStringLiteral("Clientes")), Qt::LeftButton);
+        Clientes *clientes = form<Clientes>();
+        QVERIFY(clientes->isVisible());
+        QVERIFY(!menu->isEnabled());
+        QVERIFY(clientes->LlamadoDesde == menu);
+        clientes->Unload();
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void workOrderButtonOpensTheVehicleSearch()
+    {
+        ScriptedModal script;
+        menu->Toolbar1_ButtonClick(QStringLiteral("Ord. Trabajo"));
+        BusquedaVehiculos *busqueda = form<BusquedaVehiculos>();
+        QVERIFY(busqueda->isVisible());
+        QVERIFY(!menu->isEnabled());
+        busqueda->Unload();
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void vehicleBrowserKeepsItsAcceptDisabled()
+    {
+        ScriptedModal script;
+        menu->menuItem(QStringLiteral("mVehiculo"))->trigger();
+        BusquedaVehiculos *busqueda = form<BusquedaVehiculos>();
+        QVERIFY(busqueda->isVisible());
+        QVERIFY(!busqueda->CmdSeleccionar->isEnabled());
+        QVERIFY(!menu->isEnabled());
+        busqueda->Unload();
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void listingSearchesLeaveTheMainWindowUsable_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<QString>("opcion");
+        QTest::newRow("vehicles of a client") << "mVehCli" << "ListVeh" << "";
+        QTest::newRow("repair invoices of a client") << "mReparacionescliente" << "Listados" << "vornalfac2.rpt";
+        QTest::newRow("parts invoices of a client") << "mRecambiosdecliente" << "Listados" << "vornalfacven2.rpt";
+    }
+
+    void listingSearchesLeaveTheMainWindowUsable()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, destino);
+        QFETCH(QString, opcion);
+        ScriptedModal script;
+        form<Fechas>()->Opcion.clear();
+        menu->menuItem(item)->trigger();
+        BusquedaClientes *busqueda = form<BusquedaClientes>();
+        QVERIFY(busqueda->isVisible());
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(busqueda->Destino, destino);
+        QCOMPARE(form<Fechas>()->Opcion, opcion);
+        // Closing without a choice runs no listing and leaves the key set.
+        busqueda->Unload();
+        QCOMPARE(form<Fechas>()->Opcion, opcion);
+        QVERIFY(!form<Fechas>()->isVisible());
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestMenuClientes)
+#include "tst_menuclientes.moc"
