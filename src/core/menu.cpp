@@ -8,6 +8,7 @@
 #include "iconos.h"
 #include "inicial2.h"
 #include "modal.h"
+#include "numeracion.h"
 #include "settings.h"
 
 #include <QDesktopServices>
@@ -441,6 +442,18 @@ void Menu::mDatosTaller_Click()
     DatosEmpresa *datos = form<DatosEmpresa>();
     datos->LlamadoDesde = this;
     datos->Show();
+}
+
+QString Menu::numeroNuevoParte()
+{
+    const QString prefijo = ExpandirPatron(NumPartes);
+    auto db = Database::open(RutaBD);
+    for (int k = 1;; ++k) {
+        const QString candidato = prefijo + QStringLiteral("%1").arg(k, 4, 10, QLatin1Char('0'));
+        // The candidate reaches the query as a value: a pattern holding a quote cannot change it.
+        if (!db->scalar(QStringLiteral("SELECT 1 From Partes Where NParte=?"), {candidato}).isValid())
+            return candidato;
+    }
 }
 
 // --- outside programs ------------------------------------------------------------------------------------

@@ -67,6 +67,9 @@ public:
     void ProgramaExterno(const QString &fichero, const QString &titulo);
     // The web address "Internet" opens.
     static QString direccionInternet();
+    // The number of a new tow-truck report: the tow-truck pattern's prefix followed by the first free counter
+    // of at least four digits (PG04/0001, PG04/0002, ...), probed one candidate at a time.
+    static QString numeroNuevoParte();
     void Toolbar1_ButtonClick(const QString &caption);
     void Toolbar1_ButtonMenuClick(const QString &text);
 

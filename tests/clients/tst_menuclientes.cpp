@@ -105,6 +105,21 @@ private slots:
         script.verifyDone();
     }
 
+    void closingTheMainWindowClosesTheOpenWindowsFirst()
+    {
+        ScriptedModal script;
+        menu->menuItem(QStringLiteral("mVehCli"))->trigger();
+        BusquedaClientes *busqueda = form<BusquedaClientes>();
+        QVERIFY(busqueda->isVisible());
+        script.answer(modal::No, QStringLiteral("¿Realizar copia de seguridad antes de salir?"));
+        menu->close();
+        QVERIFY(programaTerminado());
+        // The search had its own close: its change-of-owner request is cleared, it is unloaded.
+        QVERIFY(!busqueda->isLoaded());
+        QVERIFY(!menu->isVisible());
+        script.verifyDone();
+    }
+
     void listingSearchesLeaveTheMainWindowUsable_data()
     {
         QTest::addColumn<QString>("item");

@@ -4,6 +4,7 @@
 #include "datosempresa.h"
 #include "fixture.h"
 #include "menu.h"
+#include "numeracion.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 
@@ -137,6 +138,32 @@ private slots:
         QCOMPARE(script.shown().last().text, QStringLiteral("Abrir Guia de Tasacciones"));
         QVERIFY(!QFile::exists(settings::tasaccionesFile()));
         script.verifyDone();
+    }
+
+    void newTowTruckReportTakesTheFirstFreeNumber_data()
+    {
+        QTest::addColumn<QString>("patron");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("none this month") << "PG&Mes&/&" << QStringList{"PG03/0001"} << "PG04/0001";
+        QTest::newRow("after two") << "PG&Mes&/&" << QStringList{"PG04/0001", "PG04/0002"} << "PG04/0003";
+        QTest::newRow("a gap is filled") << "PG&Mes&/&" << QStringList{"PG04/0001", "PG04/0003"} << "PG04/0002";
+        QTest::newRow("patterns not loaded") << "" << QStringList{"0001"} << "0002";
+        QTest::newRow("quote in the pattern") << "P'G&" << QStringList{"P'G0001"} << "P'G0002";
+    }
+
+    void newTowTruckReportTakesTheFirstFreeNumber()
+    {
+        QFETCH(QString, patron);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, number);
+        numeracion::setHoy(QDate(2008, 4, 9));
+        NumPartes = patron;
+        auto db = Database::open(programa->databasePath());
+        for (const QString &n : stored)
+            db->execute(QStringLiteral("insert into Partes (NParte) values (?)"), {n});
+        QCOMPARE(Menu::numeroNuevoParte(), number);
+        numeracion::setHoy(QDate());
     }
 
     void calculatorIsTheDesktopsOwnOrAMessage()

@@ -131,6 +131,79 @@ private slots:
         script.verifyDone();
     }
 
+    void directListingsRunAtOnce_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("plantilla");
+        QTest::addColumn<QString>("launcher");
+        QTest::newRow("clients simple") << "mClientesSimple" << "VORNACLIENTES2.rpt" << "VerListado2";
+        QTest::newRow("clients complete") << "mClientesCompleto" << "VORNACLIENTES.rpt" << "VerListado3";
+        QTest::newRow("suppliers simple") << "mProvSimple" << "VORNALPRO.rpt" << "VerListado1";
+        QTest::newRow("suppliers complete") << "mProvCom" << "VORNALPRO2.rpt" << "VerListado1";
+        QTest::newRow("all vehicles") << "mVehTodos" << "VORNAVEHICULOS.rpt" << "VerListado3";
+        QTest::newRow("articles complete") << "mArticulosCompleto" << "VORNAARTICULOS.rpt" << "VerListado2";
+        QTest::newRow("article prices") << "mArticulosPrecios" << "VORNAARTICULOS2.rpt" << "VerListado2";
+    }
+
+    void directListingsRunAtOnce()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, plantilla);
+        QFETCH(QString, launcher);
+        registrarInformes();
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        script.answer(modal::Ok);
+        menu->menuItem(item)->trigger();
+        QCOMPARE(script.count(), 1);
+        const modal::Prompt &p = script.shown().first();
+        QCOMPARE(int(p.kind), int(modal::Prompt::Report));
+        QCOMPARE(p.text, ruta(plantilla));
+        QVERIFY(p.detail.isEmpty());
+        QCOMPARE(p.extra.value(QStringLiteral("launcher")).toString(), launcher);
+        QVERIFY(menu->isEnabled());
+        QVERIFY(QFile::exists(p.text));
+        script.verifyDone();
+    }
+
+    void periodListingsOpenTheDateRangeWithTheirKey_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("clave");
+        const QList<QPair<const char *, const char *>> filas = {
+            {"mH3000", "VORNACLIENTESIMPMEN.rpt"}, {"mM3000", "VORNACLIENTESIMPMAS.rpt"},
+            {"mImpTodos", "VORNACLIENTESIMPORTE.rpt"}, {"mProvHasta", "VORNALPROIMPMEN.rpt"},
+            {"mProvMas", "VORNALPROIMPMAS.rpt"}, {"mProvTodos", "VORNALPROIMPORTE.rpt"},
+            {"mReparacionesfechatotales", "VORNALFAC.rpt"}, {"mReparacionesfechaclientes", "VORNALFACCC.rpt"},
+            {"mReparacionesporcliente", "VORNALFAC22.rpt"}, {"reppendcobro", "VORNALFACpend.rpt"},
+            {"mRecambiosporfecha", "vornalfacven3.rpt"}, {"Mfeccli", "vornalfacven.rpt"},
+            {"mRecambiosagrupadascliente", "vornalfacven22.rpt"}, {"mGruasporfecha", "vornalgrua.rpt"},
+            {"mComisionesporfecha", "vornalfaccomi.rpt"}, {"mComprasgeneral", "Comprasgeneral"},
+            {"mtotgen", "Comprasgeneraltot"}, {"mOdts2", "vornalodt.rpt"}};
+        for (const auto &[item, clave] : filas)
+            QTest::newRow(item) << QString::fromLatin1(item) << QString::fromLatin1(clave);
+    }
+
+    void periodListingsOpenTheDateRangeWithTheirKey()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, clave);
+        registrarInformes();
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        menu->menuItem(item)->trigger();
+        Fechas *fechas = form<Fechas>();
+        QVERIFY(fechas->isVisible());
+        QCOMPARE(fechas->Opcion, clave);
+        QVERIFY(!menu->isEnabled());
+        QVERIFY(fechas->LlamadoDesde == menu);
+        fechas->CmdSalir->click();
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
     void listingEntriesOfTheMainWindow()
     {
         registrarInformes();
