@@ -779,10 +779,21 @@ void FlexGrid::applyLayout()
     }
 }
 
+// The header row is drawn by the horizontal header, which stays above the rows as they scroll and follows the
+// columns' widths, hidden columns and horizontal scrolling by itself.
 void FlexGrid::applyHeader()
 {
     const FlexGridModel &m = *m_model;
-    horizontalHeader()->setVisible(m.fixedRows == 1 && m.heightOf(0) != 0);
+    const int twips = m.fixedRows == 1 ? m.heightOf(0) : 0;
+    QHeaderView *header = horizontalHeader();
+    header->setVisible(twips != 0);
+    if (twips > 0) {
+        header->setFixedHeight(toPixels(twips));
+    } else {
+        header->setMinimumHeight(0);
+        header->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    updateGeometries();
 }
 
 void FlexGrid::applyRow(int row)
@@ -818,19 +829,20 @@ void FlexGrid::applyColumn(int col)
 
 // ---- colours ----
 
+// The colours in use: a disabled grid, or one in a window that is not the active one, reads the same colours.
 QColor FlexGrid::BackColor() const
 {
-    return palette().color(QPalette::Base);
+    return palette().color(QPalette::Active, QPalette::Base);
 }
 
 QColor FlexGrid::BackColorSel() const
 {
-    return palette().color(QPalette::Highlight);
+    return palette().color(QPalette::Active, QPalette::Highlight);
 }
 
 QColor FlexGrid::ForeColor() const
 {
-    return palette().color(QPalette::Text);
+    return palette().color(QPalette::Active, QPalette::Text);
 }
 
 QColor FlexGrid::CellBackColor() const

@@ -72,7 +72,8 @@ public:
     Qt::Alignment ColAlignment(int col) const;
     void setColAlignment(int col, Qt::Alignment alignment);
 
-    // The grid's colours: normal background, selection background, normal text.
+    // The grid's colours: normal background, selection background, normal text. They read the same whether the
+    // grid is enabled or not and whether its window is the active one.
     QColor BackColor() const;
     QColor BackColorSel() const;
     QColor ForeColor() const;

@@ -6,6 +6,7 @@
 #include "recordset.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +40,44 @@ class TestFlexGrid : public QObject {
     static QPoint cellCentre(FlexGrid &grid, int row, int col)
     {
         return grid.visualRect(grid.model()->index(row - grid.FixedRows(), col)).center();
+    }
+
+    // 200 more parts, named P001 ... P200 in the opposite order of their ids.
+    void addManyParts()
+    {
+        db->executeNative(QStringLiteral(
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200)"
+            " INSERT INTO Piezas (Codigo, Nombre) SELECT 'C' || x, printf('P%03d', 201 - x) FROM n;"));
+    }
+
+    // A long list in a small grid, its column 1 hidden, scrolled to the bottom and to the right.
+    void showLongListScrolled(FlexGrid &grid, DataControl &control, bool bound)
+    {
+        addManyParts();
+        grid.resize(300, 200);
+        grid.setColWidth(1, 0);
+        for (int c = 2; c < 6; ++c)
+            grid.setColWidth(c, 4500);
+        if (bound) {
+            bindParts(control, grid);
+        } else {
+            grid.setCols(3);
+            grid.setRows(205);
+            grid.setTextMatrix(0, 0, QStringLiteral("Id"));
+            grid.setTextMatrix(0, 1, QStringLiteral("Codigo"));
+            grid.setTextMatrix(0, 2, QStringLiteral("Nombre"));
+            for (int r = 1; r < grid.Rows(); ++r) {
+                grid.setTextMatrix(r, 0, QString::number(r));
+                grid.setTextMatrix(r, 2, QStringLiteral("P%1").arg(205 - r, 3, 10, QLatin1Char('0')));
+            }
+        }
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(grid.rowAt(0) > 150);
+        QVERIFY(grid.horizontalScrollBar()->value() > 0);
     }
 
 private slots:
@@ -380,6 +419,110 @@ private slots:
         QVERIFY(!grid.horizontalHeader()->isVisibleTo(&grid));
     }
 
+    void headerRowStaysWhenScrolled_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("bound list") << true;
+        QTest::newRow("list filled by code") << false;
+    }
+
+    void headerRowStaysWhenScrolled()
+    {
+        QFETCH(bool, bound);
+        DataControl control;
+        FlexGrid grid;
+        showLongListScrolled(grid, control, bound);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The captions sit over the first visible line, in the grid's own frame, and nothing covers them.
+        QHeaderView *h = grid.horizontalHeader();
+        QVERIFY(h->isVisible());
+        QCOMPARE(grid.viewport()->geometry().top(), h->geometry().bottom() + 1);
+        const QPoint captions = h->mapTo(&grid, QPoint(h->width() / 2, h->height() / 2));
+        QCOMPARE(grid.childAt(captions), h->viewport());
+        for (int c = 0; c < grid.Cols(); ++c)
+            QCOMPARE(grid.model()->headerData(c, Qt::Horizontal).toString(), grid.TextMatrix(0, c));
+        QCOMPARE(grid.TextMatrix(0, 2), QStringLiteral("Nombre"));
+
+        // The captions stay over their columns: the hidden one stays hidden, the others follow the scrolling.
+        QVERIFY(h->isSectionHidden(1));
+        for (int c : {0, 2}) {
+            QCOMPARE(h->sectionViewportPosition(c), grid.columnViewportPosition(c));
+            QCOMPARE(h->sectionSize(c), grid.columnWidth(c));
+        }
+        QVERIFY(grid.columnViewportPosition(2) < grid.columnWidth(0));
+    }
+
+    void headerClickAfterScrollingSorts()
+    {
+        DataControl control;
+        FlexGrid grid;
+        showLongListScrolled(grid, control, true);
+        if (QTest::currentTestFailed())
+            return;
+        connect(&grid, &FlexGrid::HeaderClick, &grid, [&grid](int col) { grid.sortByColumn(col, true); });
+        QSignalSpy header(&grid, &FlexGrid::HeaderClick);
+        QSignalSpy enter(&grid, &FlexGrid::EnterCell);
+        QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("OSO"));
+
+        QHeaderView *h = grid.horizontalHeader();
+        const QPoint pos(h->sectionViewportPosition(2) + h->sectionSize(2) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, pos);
+        QCOMPARE(header.count(), 1);
+        QCOMPARE(header.at(0).at(0).toInt(), 2);
+        QCOMPARE(grid.MouseRow(), 0);
+        QCOMPARE(grid.MouseCol(), 2);
+        QCOMPARE(enter.count(), 0);
+        QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("ÁRBOL"));
+        QCOMPARE(grid.TextMatrix(5, 2), QStringLiteral("P001"));
+        QCOMPARE(grid.TextMatrix(grid.Rows() - 1, 2), QStringLiteral("P200"));
+        QVERIFY(h->isVisible());
+    }
+
+    void headerRowHeight_data()
+    {
+        QTest::addColumn<int>("fixedRows");
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("pixels");  // -1: the header's natural height
+        QTest::newRow("default") << 1 << -1 << true << -1;
+        QTest::newRow("taller") << 1 << 600 << true << 40;
+        QTest::newRow("height 0") << 1 << 0 << false << 0;
+        QTest::newRow("no header row") << 0 << -1 << false << 0;
+    }
+
+    void headerRowHeight()
+    {
+        QFETCH(int, fixedRows);
+        QFETCH(int, twips);
+        QFETCH(bool, shown);
+        QFETCH(int, pixels);
+        FlexGrid grid;
+        grid.resize(300, 200);
+        grid.setCols(2);
+        grid.setRows(10);
+        grid.setTextMatrix(0, 0, QStringLiteral("Codigo"));
+        // A height given before goes back to the default.
+        grid.setRowHeight(0, 300);
+        grid.setRowHeight(0, twips);
+        grid.setFixedRows(fixedRows);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        QHeaderView *h = grid.horizontalHeader();
+        QCOMPARE(h->isVisible(), shown);
+        if (shown) {
+            QCOMPARE(h->height(), pixels < 0 ? h->sizeHint().height() : pixels);
+            QCOMPARE(grid.viewport()->geometry().top(), h->geometry().bottom() + 1);
+        } else {
+            // The rows start at the top; with no header row, row 0 is the first line.
+            QCOMPARE(grid.viewport()->geometry().top(), grid.frameWidth());
+            QCOMPARE(grid.rowAt(1), 0);
+            QCOMPARE(grid.TextMatrix(0, 0), QStringLiteral("Codigo"));
+        }
+    }
+
     void spareRowHeightSetWhileEmptyHolds()
     {
         DataControl unused;
@@ -488,6 +631,66 @@ private slots:
         grid.setCol(2);
         QVERIFY(!grid.CellFontBold());
         QCOMPARE(grid.CellBackColor(), grid.BackColor());
+    }
+
+    void coloursReadTheSameInAnyState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("in use") << QStringLiteral("active");
+        QTest::newRow("disabled") << QStringLiteral("disabled");
+        QTest::newRow("window not active") << QStringLiteral("inactive");
+    }
+
+    // The windows tell marked rows by comparing a cell's background with the grid's.
+    void coloursReadTheSameInAnyState()
+    {
+        QFETCH(QString, state);
+        DataControl control;
+        FlexGrid grid;
+        QPalette colours = grid.palette();
+        const QList<QPalette::ColorRole> roles{QPalette::Base, QPalette::Highlight, QPalette::Text};
+        for (QPalette::ColorRole role : roles) {
+            colours.setColor(QPalette::Active, role, QColor(10, 20, 30 + role));
+            colours.setColor(QPalette::Inactive, role, QColor(110, 120, 130 + role));
+            colours.setColor(QPalette::Disabled, role, QColor(210, 220, 230 + role));
+        }
+        grid.setPalette(colours);
+        bindParts(control, grid);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QWidget other;
+        if (state == QLatin1String("disabled")) {
+            grid.setEnabled(false);
+        } else if (state == QLatin1String("inactive")) {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        // The grid is drawn in the colours of its state.
+        QCOMPARE(grid.palette().color(QPalette::Base) == colours.color(QPalette::Active, QPalette::Base),
+                 state == QLatin1String("active"));
+
+        QCOMPARE(grid.BackColor(), colours.color(QPalette::Active, QPalette::Base));
+        QCOMPARE(grid.BackColorSel(), colours.color(QPalette::Active, QPalette::Highlight));
+        QCOMPARE(grid.ForeColor(), colours.color(QPalette::Active, QPalette::Text));
+        grid.setRow(2);
+        grid.setCol(1);
+        QCOMPARE(grid.CellBackColor(), grid.BackColor());
+        QCOMPARE(grid.CellForeColor(), grid.ForeColor());
+
+        // Marking and clearing the mark.
+        grid.setCellBackColor(grid.BackColorSel());
+        QVERIFY(grid.CellBackColor() != grid.BackColor());
+        grid.setCellBackColor(grid.BackColor());
+        QCOMPARE(grid.CellBackColor(), grid.BackColor());
+
+        // A mark cleared in that state stays cleared in use.
+        grid.setEnabled(true);
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QCOMPARE(grid.CellBackColor(), grid.BackColor());
+        QCOMPARE(grid.palette().color(QPalette::Base), grid.BackColor());
     }
 
     // ---- events ----
