@@ -1,10 +1,12 @@
 // The benchmark program: "taller_bench datos" (data layer at 100 000 clients), "taller_bench busquedas" (the
-// search windows at that size), "taller_bench grid" (the flex grid on 10 000 rows), or no argument for all.
+// search windows at that size), "taller_bench informes" (the report engine), "taller_bench grid" (the flex grid on 10 000 rows), or
+// no argument for all.
 #include <QApplication>
 #include <cstring>
 
 int runDataBench();
 int runSearchBench();
+int runReportBench();
 int runGridBench(int argc, char **argv);
 
 int main(int argc, char **argv)
@@ -16,6 +18,8 @@ int main(int argc, char **argv)
         rc |= runDataBench();
     if (!*which || std::strcmp(which, "busquedas") == 0)
         rc |= runSearchBench();
+    if (!*which || std::strcmp(which, "informes") == 0)
+        rc |= runReportBench();
     if (!*which || std::strcmp(which, "grid") == 0) {
         char *args[] = {argv[0], nullptr};
         rc |= runGridBench(1, args);

@@ -197,6 +197,8 @@ std::shared_ptr<Database> Database::open(const QString &path)
     }
     sqlite3_busy_timeout(handle, 2000);
     sqlite3_exec(handle, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+    // A workshop's whole file fits in memory: searches then read pages without asking the disk again.
+    sqlite3_exec(handle, "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     jetsql::registerFunctions(handle);
     if (userActionDepth > 0 && pauses == 0)
         db->beginUserAction();
