@@ -31,6 +31,7 @@ frmInfExternos::frmInfExternos(report::Report informe, const modal::Prompt &peti
 
     m_barra = new QToolBar(this);
     m_barra->setAccessibleName(QStringLiteral("Barra del informe"));
+    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QStyle *estilo = style();
     QAction *accionImprimir = m_barra->addAction(estilo->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Imprimir"));
     QAction *pdf = m_barra->addAction(estilo->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Exportar a PDF"));
