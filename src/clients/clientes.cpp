@@ -828,24 +828,14 @@ void Clientes::CmdBuscarCli_Click()
 void Clientes::TxtNif_Change()
 {
     // Only what the user types is completed: showing a stored client never changes its tax number.
-    if (!isLoaded() || AdodcClientes->showing() || TxtNif->isReadOnly())
+    if (!isLoaded())
         return;
-    if (TxtNif->text().size() == 8 && OptNIF->isChecked()) {
-        TxtNif->setText(LetraNIF(TxtNif->text(), false));
-        txtCodContable->setFocus();
-    }
+    CompletarNIF(TxtNif, OptNIF->isChecked(), AdodcClientes->showing(), txtCodContable);
 }
 
 void Clientes::TxtNif_LostFocus()
 {
-    if (TxtNif->isReadOnly())
-        return;
-    if (OptNIF->isChecked()) {
-        ValidarNIF(TxtNif->text());
-    } else if (OptCIF->isChecked()) {
-        QString copia = TxtNif->text();
-        ValidarCIF(copia);
-    }
+    ComprobarNIFAlSalir(TxtNif, OptNIF->isChecked(), OptCIF->isChecked());
 }
 
 void Clientes::OptNIF_Click()

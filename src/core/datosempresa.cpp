@@ -257,24 +257,12 @@ void DatosEmpresa::Form_Unload(bool &cancel)
 void DatosEmpresa::TxtNif_Change()
 {
     // Only what the user types is completed: showing a stored number never changes it.
-    if (Adodc1->showing() || TxtNif->isReadOnly())
-        return;
-    if (TxtNif->text().size() == 8 && OptNIF->isChecked()) {
-        TxtNif->setText(LetraNIF(TxtNif->text(), false));
-        TxtTitular->setFocus();
-    }
+    CompletarNIF(TxtNif, OptNIF->isChecked(), Adodc1->showing(), TxtTitular);
 }
 
 void DatosEmpresa::TxtNif_LostFocus()
 {
-    if (TxtNif->isReadOnly())
-        return;
-    if (OptNIF->isChecked()) {
-        ValidarNIF(TxtNif->text());
-    } else if (OptCIF->isChecked()) {
-        QString copia = TxtNif->text();
-        ValidarCIF(copia);
-    }
+    ComprobarNIFAlSalir(TxtNif, OptNIF->isChecked(), OptCIF->isChecked());
 }
 
 void DatosEmpresa::OptNIF_Click()

@@ -1,5 +1,7 @@
 #include "nif.h"
 
+#include <QLineEdit>
+
 #include "format.h"
 #include "modal.h"
 
@@ -100,4 +102,27 @@ bool ValidarCIF(QString &cif)
         return false;
     }
     return true;
+}
+
+void CompletarNIF(QLineEdit *caja, bool nifElegido, bool mostrando, QWidget *siguiente)
+{
+    if (mostrando || caja->isReadOnly())
+        return;
+    if (caja->text().size() == 8 && nifElegido) {
+        caja->setText(LetraNIF(caja->text(), false));
+        if (siguiente)
+            siguiente->setFocus();
+    }
+}
+
+void ComprobarNIFAlSalir(QLineEdit *caja, bool nifElegido, bool cifElegido)
+{
+    if (caja->isReadOnly())
+        return;
+    if (nifElegido) {
+        ValidarNIF(caja->text());
+    } else if (cifElegido) {
+        QString copia = caja->text();
+        ValidarCIF(copia);
+    }
 }

@@ -17,3 +17,14 @@ bool ValidarNIF(QString nif);
 // True when the text is a valid company number. The caller's text is upper-cased in place, whatever the
 // answer.
 bool ValidarCIF(QString &cif);
+
+class QLineEdit;
+class QWidget;
+
+// The tax-number aids the record windows share.
+// After a change of the box: with "NIF" chosen, a text of exactly eight characters typed by the user becomes the
+// number followed by its check letter and the focus moves on to `siguiente`. A record being shown
+// (`mostrando`) or a locked box is never changed.
+void CompletarNIF(QLineEdit *caja, bool nifElegido, bool mostrando, QWidget *siguiente);
+// Leaving the unlocked box: the check of the chosen kind runs for its messages; the box keeps its text.
+void ComprobarNIFAlSalir(QLineEdit *caja, bool nifElegido, bool cifElegido);
