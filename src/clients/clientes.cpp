@@ -249,7 +249,7 @@ void Clientes::createControls()
     connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
     connect(OptCIF, &QRadioButton::clicked, this, handler([this] { OptCIF_Click(); }));
     connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
-    TxtNif->installEventFilter(this);
+    keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
 
     connect(CmdNuevoV, &QPushButton::clicked, this, handler([this] { CmdNuevoV_Click(); }));
@@ -507,16 +507,6 @@ QWidget *Clientes::crearHistorial()
     return pagina;
 }
 
-bool Clientes::eventFilter(QObject *watched, QEvent *event)
-{
-    // Focus taken by a message box or another application is not a move to another box.
-    if (watched == TxtNif && event->type() == QEvent::FocusOut && isLoaded()) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            run([this] { TxtNif_LostFocus(); });
-    }
-    return Form::eventFilter(watched, event);
-}
 
 // ---- opening, activation, closing ----
 

@@ -144,7 +144,6 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(bool &cancel) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *crearDatosPersonales();

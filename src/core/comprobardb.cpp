@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "settings.h"
 
+#include <QDir>
 #include <QFile>
 
 bool ComprobarCampo(const QString &ruta, const QString &tabla, const QString &campo)
@@ -102,4 +103,26 @@ bool EsBaseDeDatosDelTaller(const QString &ruta, QString *motivo)
             *motivo = e.text;
         return false;
     }
+}
+
+QString ElegirBaseDeDatosParaAbrir()
+{
+    const QString elegido = modal::OpenFileName(QStringLiteral("Abrir base de datos"),
+                                                QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
+    if (!elegido.endsWith(QLatin1String(".tvx"), Qt::CaseSensitive))
+        return QString();
+    // ruta names the file only once it has opened as a database of the workshop.
+    QString motivo;
+    if (!EsBaseDeDatosDelTaller(elegido, &motivo)) {
+        modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(elegido), motivo),
+                      modal::Critical);
+        return QString();
+    }
+    if (!settings::writeRuta(elegido)) {
+        modal::MsgBox(QStringLiteral("No se puede guardar la ruta de la base de datos en %1")
+                          .arg(QDir::toNativeSeparators(settings::rutaFile())),
+                      modal::Critical);
+        return QString();
+    }
+    return elegido;
 }

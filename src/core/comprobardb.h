@@ -17,5 +17,10 @@ void CrearConsulta(const QString &sql, const QString &nombre);
 bool ComprobarYActualizar();
 void CrearConsultasSiFaltan();
 
+// The first steps of both open actions: the open dialog, a name ending exactly in ".tvx", a file that opens as a
+// database of the workshop (a critical message says why not) and the settings file ruta written with it (a
+// critical message when it cannot be). The chosen path, or "" when nothing is to be opened.
+QString ElegirBaseDeDatosParaAbrir();
+
 // True when the file is a database of this program (the tables every window reads are there).
 bool EsBaseDeDatosDelTaller(const QString &ruta, QString *motivo = nullptr);

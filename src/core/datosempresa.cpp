@@ -126,7 +126,7 @@ void DatosEmpresa::createControls()
     connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
     connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
     connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
-    TxtNif->installEventFilter(this);
+    keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
 
     Adodc1 = new DataControl(body());
     Adodc1->bind(txtNombre, QStringLiteral("Nombre"));
@@ -144,16 +144,6 @@ void DatosEmpresa::createControls()
     resize(560, sizeHint().height());
 }
 
-bool DatosEmpresa::eventFilter(QObject *watched, QEvent *event)
-{
-    // Focus taken by a message box or another application is not a move to another box.
-    if (watched == TxtNif && event->type() == QEvent::FocusOut && isLoaded()) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            run([this] { TxtNif_LostFocus(); });
-    }
-    return Form::eventFilter(watched, event);
-}
 
 void DatosEmpresa::Form_Load()
 {

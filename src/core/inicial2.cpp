@@ -72,23 +72,9 @@ void Inicial2::Form_Load()
 
 void Inicial2::cmdAbrir_Click()
 {
-    const QString elegido = modal::OpenFileName(QStringLiteral("Abrir base de datos"),
-                                                QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
-    if (!elegido.endsWith(QLatin1String(".tvx"), Qt::CaseSensitive))
+    const QString elegido = ElegirBaseDeDatosParaAbrir();
+    if (elegido.isEmpty())
         return;
-    // ruta names the file only once it has opened as a database of the workshop.
-    QString motivo;
-    if (!EsBaseDeDatosDelTaller(elegido, &motivo)) {
-        modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(elegido), motivo),
-                      modal::Critical);
-        return;
-    }
-    if (!settings::writeRuta(elegido)) {
-        modal::MsgBox(QStringLiteral("No se puede guardar la ruta de la base de datos en %1")
-                          .arg(QDir::toNativeSeparators(settings::rutaFile())),
-                      modal::Critical);
-        return;
-    }
     RutaBD = elegido;
     if (!ComprobarYActualizar())
         return;

@@ -535,24 +535,10 @@ void Menu::leerNombreEmpresa()
 
 void Menu::mAbrir_Click()
 {
-    const QString elegido = modal::OpenFileName(QStringLiteral("Abrir base de datos"),
-                                                QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
-    if (!elegido.endsWith(QLatin1String(".tvx"), Qt::CaseSensitive))
-        return;
-    // The file is checked before anything names it: a file that cannot be opened leaves everything as it was.
-    QString motivo;
-    if (!EsBaseDeDatosDelTaller(elegido, &motivo)) {
-        modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(elegido), motivo),
-                      modal::Critical);
-        return;
-    }
     const QString anterior = RutaBD;
-    if (!settings::writeRuta(elegido)) {
-        modal::MsgBox(QStringLiteral("No se puede guardar la ruta de la base de datos en %1")
-                          .arg(QDir::toNativeSeparators(settings::rutaFile())),
-                      modal::Critical);
+    const QString elegido = ElegirBaseDeDatosParaAbrir();
+    if (elegido.isEmpty())
         return;
-    }
     setRutaBD(elegido);
     if (!anterior.isEmpty() && QFileInfo(anterior) != QFileInfo(elegido)) {
         UserActionPause pausa;

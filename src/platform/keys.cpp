@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include <QFocusEvent>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -159,6 +161,37 @@ void money(int &keyAscii, const QString &text, const QString &selected)
         return;
     }
     digitsOnly(keyAscii);
+}
+
+namespace {
+
+class LostFocus : public QObject {
+public:
+    LostFocus(QWidget *box, std::function<void()> handler) : QObject(box), m_handler(std::move(handler))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_handler();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+}  // namespace
+
+void onLostFocus(QWidget *box, std::function<void()> handler)
+{
+    new LostFocus(box, std::move(handler));
 }
 
 }  // namespace keys

@@ -45,6 +45,10 @@ KeyPress *onKeyPress(QWidget *box, KeyPressHandler handler);
 // Adds the ready-made handlers of the filters to the box's hook: Enter first, then the character filters.
 void install(QWidget *box, Filters filters);
 
+// Runs the handler when the focus leaves the box for another control of its window; the focus taken by a
+// message box or by another application is not leaving the box.
+void onLostFocus(QWidget *box, std::function<void()> handler);
+
 // The simulated Tab keystroke: the focus moves from the box to the next control in the tab order.
 void sendTab(QWidget *from);
 
