@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTime>
@@ -323,11 +325,29 @@ void Menu::Form_Load()
 {
     centre();
     setWindowState(windowState() | Qt::WindowMaximized);
-    // The toolbar's background: a soft pattern behind the buttons.
-    Toolbar1->setStyleSheet(QStringLiteral(
-        "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f8, stop:1 #d9dfe6);"
-        " border-bottom: 1px solid #a9b4c0; spacing: 2px; }"));
+    PintarFondoBarra();
     Timer1->start();
+}
+
+void Menu::PintarFondoBarra()
+{
+    // The toolbar's background is a pattern brush made from a picture, repeated behind the buttons.
+    QPixmap dibujo(64, 64);
+    {
+        QLinearGradient degradado(0, 0, 0, 64);
+        degradado.setColorAt(0, QColor(0xf4, 0xf6, 0xf8));
+        degradado.setColorAt(1, QColor(0xd9, 0xdf, 0xe6));
+        QPainter p(&dibujo);
+        p.fillRect(dibujo.rect(), degradado);
+        p.setPen(QColor(255, 255, 255, 90));
+        for (int x = -64; x < 64; x += 8)
+            p.drawLine(x, 64, x + 64, 0);
+    }
+    QPalette paleta = Toolbar1->palette();
+    paleta.setBrush(QPalette::Window, QBrush(dibujo));
+    Toolbar1->setPalette(paleta);
+    Toolbar1->setAutoFillBackground(true);
+    Toolbar1->setStyleSheet(QStringLiteral("QToolBar::separator { background: #a9b4c0; width: 1px; margin: 6px 4px; }"));
 }
 
 void Menu::paintEvent(QPaintEvent *event)

@@ -51,6 +51,7 @@ public:
 
     // Handlers.
     void Timer1_Timer();
+    void PintarFondoBarra();
     void Command1_Click();
     void mSalir_Click();
     void mNuevo_Click();
