@@ -504,9 +504,9 @@ CREATE INDEX TrabajosRealizadosODT_NODT ON TrabajosRealizadosODT (NODT);
 CREATE INDEX TrabajosRealizadosODT_NOperario ON TrabajosRealizadosODT (NOperario);
 CREATE INDEX TrabajosRealizar_ODT_NODT ON TrabajosRealizar_ODT (NODT);
 CREATE INDEX Vehiculos_Id_Cli ON Vehiculos (Id_Cli);
-CREATE INDEX Vehiculos_Matricula ON Vehiculos (Matricula);
-CREATE INDEX Vehiculos_Marca ON Vehiculos (Marca);
-CREATE INDEX Vehiculos_Modelo ON Vehiculos (Modelo);
+CREATE INDEX Vehiculos_Matricula ON Vehiculos (Matricula, Id_Cli);
+CREATE INDEX Vehiculos_Marca ON Vehiculos (Marca, Id_Cli);
+CREATE INDEX Vehiculos_Modelo ON Vehiculos (Modelo, Id_Cli);
 
 -- The saved queries behind the listings of clients by amount, in the order they are made.
 CREATE VIEW ConFacAlb AS SELECT Facturas.Id_Cli, Facturas.Fecha, Albaranes.Total, 'Fac' AS tipo FROM Facturas INNER JOIN Albaranes ON Facturas.Id_Fac = Albaranes.NFactura;
