@@ -1,0 +1,146 @@
+// Every box of every window can be found by assistive technology: a label names it (its buddy) or it carries
+// an accessible name, and every button without a caption has one.
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "busquedavehiculos.h"
+#include "clientes.h"
+#include "configinf.h"
+#include "database.h"
+#include "datosempresa.h"
+#include "etiquetas.h"
+#include "fechas.h"
+#include "fixture.h"
+#include "historialveh.h"
+#include "inicial2.h"
+#include "menu.h"
+#include "scriptedmodal.h"
+#include "settings.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestAccesibilidad : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+
+    // The boxes of a window that no label names and that have no accessible name of their own.
+    static QStringList sinNombre(QWidget *ventana)
+    {
+        QSet<const QWidget *> conEtiqueta;
+        for (QLabel *l : ventana->findChildren<QLabel *>())
+            if (l->buddy())
+                conEtiqueta.insert(l->buddy());
+        QStringList faltan;
+        const auto nombrado = [&](QWidget *w) {
+            if (!w->accessibleName().isEmpty() || conEtiqueta.contains(w))
+                return true;
+            // A box inside a composite control is named by the control.
+            for (QWidget *p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
+                if (!p->accessibleName().isEmpty() || conEtiqueta.contains(p))
+                    return true;
+            return false;
+        };
+        for (QWidget *w : ventana->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(ventana))
+                continue;
+            const bool caja = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+                || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
+            // The editor inside an editable combo box or spin box belongs to it.
+            if (caja && qobject_cast<QLineEdit *>(w)
+                && (qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget())))
+                continue;
+            if (caja && !nombrado(w))
+                faltan << QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+            if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->text().isEmpty() && !nombrado(w))
+                faltan << QStringLiteral("button %1").arg(w->objectName());
+        }
+        return faltan;
+    }
+
+private slots:
+    void init()
+    {
+        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
+        programa = std::make_unique<TempProgram>();
+        QVERIFY(programa->isValid());
+        reiniciarEstadoPrograma();
+        setRutaBD(programa->databasePath());
+        auto db = Database::open(programa->databasePath());
+        db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
+        db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo) values (1, '1234-BCD', 'SEAT', 'IBIZA')"));
+        db->execute(QStringLiteral("insert into DatosEmpresa (Nombre) values ('TALLER')"));
+    }
+
+    void cleanup()
+    {
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void aBoxWithoutALabelIsFound()
+    {
+        QWidget ventana;
+        auto *sola = new QLineEdit(&ventana);
+        sola->setObjectName(QStringLiteral("sola"));
+        auto *nombrada = new QLineEdit(&ventana);
+        (new QLabel(QStringLiteral("Nombre:"), &ventana))->setBuddy(nombrada);
+        auto *dibujo = new QPushButton(&ventana);
+        dibujo->setObjectName(QStringLiteral("dibujo"));
+        QCOMPARE(sinNombre(&ventana), (QStringList{QStringLiteral("QLineEdit sola"), QStringLiteral("button dibujo")}));
+    }
+
+    void everyBoxHasAName_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        for (const char *v : {"Inicial2", "Menu", "DatosEmpresa", "ConfigInf", "Clientes", "BusquedaClientes",
+                              "BusquedaVehiculos", "HistorialVeh", "Fechas", "Etiquetas"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+
+    void everyBoxHasAName()
+    {
+        QFETCH(QString, ventana);
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        Form *w = nullptr;
+        if (ventana == QLatin1String("Inicial2")) w = form<Inicial2>();
+        else if (ventana == QLatin1String("Menu")) w = menu;
+        else if (ventana == QLatin1String("DatosEmpresa")) w = form<DatosEmpresa>();
+        else if (ventana == QLatin1String("ConfigInf")) w = form<ConfigInf>();
+        else if (ventana == QLatin1String("Clientes")) w = form<Clientes>();
+        else if (ventana == QLatin1String("BusquedaClientes")) w = form<BusquedaClientes>();
+        else if (ventana == QLatin1String("BusquedaVehiculos")) w = form<BusquedaVehiculos>();
+        else if (ventana == QLatin1String("Fechas")) w = form<Fechas>();
+        else if (ventana == QLatin1String("Etiquetas")) w = form<Etiquetas>();
+        if (ventana == QLatin1String("HistorialVeh")) {
+            HistorialVeh::Abrir(menu, 1);
+            w = form<HistorialVeh>();
+        } else {
+            w->LlamadoDesde = menu;
+            w->Show();
+        }
+        if (auto *clientes = qobject_cast<Clientes *>(w)) {
+            QStringList faltan;
+            for (int t = 0; t < clientes->SSTab1->count(); ++t) {
+                clientes->SSTab1->setCurrentIndex(t);
+                faltan += sinNombre(w);
+            }
+            faltan.removeDuplicates();
+            QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+        } else {
+            const QStringList faltan = sinNombre(w);
+            QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+        }
+    }
+};
+
+QTEST_MAIN(TestAccesibilidad)
+#include "tst_accesibilidad.moc"
