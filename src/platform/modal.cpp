@@ -142,11 +142,8 @@ Answer showFileDialog(const Prompt &prompt, QWidget *parent)
     return Answer{Ok, dialog.selectedFiles().constFirst()};
 }
 
-Answer answer(const Prompt &prompt)
+Answer answerForReal(const Prompt &prompt, QWidget *parent)
 {
-    QWidget *parent = dialogParent();
-    if (Handler *h = installed())
-        return h->ask(prompt, parent);
     switch (prompt.kind) {
     case Prompt::Message:
     case Prompt::Custom:
@@ -163,7 +160,20 @@ Answer answer(const Prompt &prompt)
     }
 }
 
+Answer answer(const Prompt &prompt)
+{
+    QWidget *parent = dialogParent();
+    if (Handler *h = installed())
+        return h->ask(prompt, parent);
+    return answerForReal(prompt, parent);
+}
+
 }  // namespace
+
+Answer realAnswer(const Prompt &prompt, QWidget *parent)
+{
+    return answerForReal(prompt, parent ? parent : dialogParent());
+}
 
 QString applicationTitle()
 {

@@ -61,6 +61,10 @@ QString SaveFileName(const QString &title, const QString &filter, const QString 
 // Any other prompt (report previews, printing, custom buttons) goes through here.
 Answer ask(const Prompt &prompt);
 
+// The answer the program itself gives a prompt (real dialogs, the registered answerers), bypassing any installed
+// handler: a test's script passes a report or print request on to the engine with it.
+Answer realAnswer(const Prompt &prompt, QWidget *parent = nullptr);
+
 // What answers a kind of prompt that this layer cannot show by itself (report previews, printing) when no
 // handler is installed. Without one such a prompt is answered Cancel.
 using Answerer = std::function<Answer(const Prompt &prompt, QWidget *parent)>;

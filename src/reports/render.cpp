@@ -681,7 +681,7 @@ Report Report::run(const Template &tpl, const QString &databasePath, const QStri
     try {
         condition = tpl.select(selectionFormula);
     } catch (const formula::FormulaError &e) {
-        throw ReportError(e.text);
+        throw ReportError(QStringLiteral("La fórmula de selección del informe %1 no es válida: %2").arg(tpl.name, e.text));
     }
 
     std::shared_ptr<Database> db;

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPrinterInfo>
 #include <optional>
 #include <QPushButton>
 #include <QtTest>
@@ -92,6 +93,35 @@ private slots:
         QCOMPARE(p.text, path);
         QCOMPARE(p.detail, formula);
         QCOMPARE(p.extra.value(QStringLiteral("database")).toString(), programa->databasePath());
+        script.verifyDone();
+    }
+
+    void printingWithoutAPrinterSaysSo()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("this machine has a printer: the message is for machines without one");
+        registrarMotorInformes();
+        ScriptedModal script;
+        script.answerWithEngine();
+        script.answer(modal::Ok, QStringLiteral("No hay ninguna impresora instalada en el sistema: no se puede imprimir."));
+        InformeConFormula(QString(), ruta(QStringLiteral("VORNACLIENTES2.rpt")), false);
+        script.verifyDone();
+    }
+
+    void aFormulaThatCannotBeReadNamesItsTemplate()
+    {
+        registrarMotorInformes();
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        script.answerWithEngine();
+        script.expect(
+            [](const modal::Prompt &p) {
+                return p.icon == modal::Critical && p.text.contains(QLatin1String("VORNACLIENTES2.rpt"));
+            },
+            modal::Ok, QStringLiteral("critical message naming the template"));
+        menu->run([this] { InformeConFormula(QStringLiteral("{Clientes.Nombre} = "), ruta(QStringLiteral("VORNACLIENTES2.rpt")), true); });
+        QVERIFY(menu->isEnabled());
         script.verifyDone();
     }
 

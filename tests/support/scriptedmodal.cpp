@@ -41,6 +41,11 @@ ScriptedModal &ScriptedModal::expect(Matcher matcher, int code, const QString &d
     return *this;
 }
 
+ScriptedModal &ScriptedModal::answerWithEngine()
+{
+    return answerWith([](const modal::Prompt &p) { return modal::realAnswer(p); });
+}
+
 ScriptedModal &ScriptedModal::answerWith(Responder responder)
 {
     m_queue.append(Step{Matcher(), QString(), std::move(responder)});

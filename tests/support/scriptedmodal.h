@@ -31,6 +31,8 @@ public:
     ScriptedModal &expect(Matcher matcher, int code, const QString &description = QString());
     // The next prompt is answered by the lambda, which may look at it.
     ScriptedModal &answerWith(Responder responder);
+    // The next prompt (a report preview or a print) goes on to the program's own engine.
+    ScriptedModal &answerWithEngine();
 
     // Every prompt shown so far, in order.
     const QList<modal::Prompt> &shown() const { return m_shown; }
