@@ -565,6 +565,10 @@ private slots:
         QTest::addColumn<QString>("queda");
         QTest::addColumn<QString>("trasEnter");  // the box that has the focus after Enter
         QTest::newRow("name: upper case") << "txtNombre" << "jose perez" << "JOSE PEREZ" << "txtEmpresa";
+        QTest::newRow("trade name: on to the tax number") << "txtEmpresa" << "taxis" << "TAXIS" << "TxtNif";
+        QTest::newRow("accounting code: on to the street") << "txtCodContable" << "430" << "430" << "txtCalle";
+        QTest::newRow("province: on to the postal code") << "txtProvincia" << "madrid" << "MADRID" << "txtCodPostal";
+        QTest::newRow("fax: on to the discount") << "txtFax" << "91" << "91" << "TxtDescuento";
         QTest::newRow("code: upper case, Enter stays") << "TxtCodigo" << "ab1" << "AB1" << "TxtCodigo";
         QTest::newRow("postal code: digits only") << "txtCodPostal" << "28a0b1" << "2801" << "txtTelefono";
         QTest::newRow("discount: digits only") << "TxtDescuento" << "1x5" << "15" << "txtFormaPago";
@@ -597,6 +601,32 @@ private slots:
     }
 
     // ---- vehicles ----
+
+    void enterGoesThroughTheVehicleBoxesInOrder_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("siguiente");
+        QTest::newRow("plate to make") << "txtMatricula" << "txtMarca";
+        QTest::newRow("colour to key code") << "txtColor" << "txtCodLlave";
+        QTest::newRow("engine to colour code") << "TxtNumMotor" << "txtCodColor";
+    }
+
+    void enterGoesThroughTheVehicleBoxesInOrder()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, siguiente);
+        ScriptedModal script;
+        cliente(QStringLiteral("0001"), QStringLiteral("ANA"));
+        Clientes *w = abrirActiva();
+        w->SSTab1->setCurrentIndex(1);
+        w->CmdNuevoV->click();
+        auto *box = w->findChild<QLineEdit *>(caja);
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), siguiente);
+        script.verifyDone();
+    }
 
     void aNewVehicleIsSavedWithItsDates()
     {
