@@ -4,6 +4,9 @@
 #include "reports/registro.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char **argv)
 {
@@ -12,6 +15,12 @@ int main(int argc, char **argv)
     // The program ends when its own windows say so, not when the last visible window hides for a moment.
     QApplication::setQuitOnLastWindowClosed(false);
     modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
+    // Qt's own dialogs (file dialogs, the print dialog) speak Spanish too.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    QTranslator qt;
+    if (qt.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt);
     registrarInformes();
     registrarClientes();
     loadedForm<Inicial>();

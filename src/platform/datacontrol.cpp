@@ -53,9 +53,11 @@ void DataControl::Close()
 void DataControl::bind(QLineEdit *box, const QString &field)
 {
     m_bindings.append({box, field});
-    connect(box, &QLineEdit::textChanged, this, [this, box, field](const QString &text) {
+    // The box's text as it is now, not as the signal carried it: a change handler that ran first may have
+    // rewritten it (the tax number completed with its letter), and that is what the row must keep.
+    connect(box, &QLineEdit::textChanged, this, [this, box, field] {
         if (!m_showing)
-            writeBack(box, field, text);
+            writeBack(box, field, box->text());
     });
 }
 
@@ -67,18 +69,18 @@ void DataControl::bind(QLabel *label, const QString &field)
 void DataControl::bind(QCheckBox *box, const QString &field)
 {
     m_bindings.append({box, field});
-    connect(box, &QCheckBox::toggled, this, [this, box, field](bool on) {
+    connect(box, &QCheckBox::toggled, this, [this, box, field] {
         if (!m_showing)
-            writeBack(box, field, QVariant(qlonglong(on ? 1 : 0)));
+            writeBack(box, field, QVariant(qlonglong(box->isChecked() ? 1 : 0)));
     });
 }
 
 void DataControl::bind(QComboBox *box, const QString &field)
 {
     m_bindings.append({box, field});
-    connect(box, &QComboBox::currentTextChanged, this, [this, box, field](const QString &text) {
+    connect(box, &QComboBox::currentTextChanged, this, [this, box, field] {
         if (!m_showing)
-            writeBack(box, field, text);
+            writeBack(box, field, box->currentText());
     });
 }
 

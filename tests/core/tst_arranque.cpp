@@ -209,6 +209,8 @@ private slots:
         QTest::keyClicks(d->TxtNif, QStringLiteral("12345678"));
         QCOMPARE(d->TxtNif->text(), QStringLiteral("12345678Z"));
         QVERIFY(d->TxtTitular->hasFocus());
+        // The row keeps the completed number, not the eight digits typed.
+        QCOMPARE(d->Adodc1->recordset()->Fields(QStringLiteral("Nif")).toString(), QStringLiteral("12345678Z"));
         script.verifyDone();
     }
 

@@ -292,6 +292,26 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes where Nombre = 'LUISA'")).toInt(), 1);
     }
 
+    void aChangeHandlerThatRewritesTheBoxIsWhatIsStored()
+    {
+        DataControl adodc;
+        adodc.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+        adodc.setRecordSource(QStringLiteral("select * from Clientes order by Codigo"));
+        QLineEdit nombre;
+        // The window's own handler is connected before the binding, as windows do.
+        connect(&nombre, &QLineEdit::textChanged, this, [&](const QString &t) {
+            if (!adodc.showing() && t == QStringLiteral("ANITA"))
+                nombre.setText(QStringLiteral("ANITA LA HUERFANITA"));
+        });
+        adodc.bind(&nombre, QStringLiteral("Nombre"));
+        adodc.Refresh();
+        nombre.setText(QStringLiteral("ANITA"));
+        QCOMPARE(nombre.text(), QStringLiteral("ANITA LA HUERFANITA"));
+        adodc.recordset()->Update();
+        QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Codigo = '0001'")).toString(),
+                 QStringLiteral("ANITA LA HUERFANITA"));
+    }
+
     void queryLessControlYieldsNothing()
     {
         DataControl inutil;
