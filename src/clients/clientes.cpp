@@ -173,9 +173,11 @@ void Clientes::createControls()
     const QList<QLineEdit *> orden = cajasCliente();
     for (int i = 1; i < orden.size(); ++i)
         QWidget::setTabOrder(orden.at(i - 1), orden.at(i));
-    const QList<QWidget *> ordenVehiculo = {txtMatricula, txtMarca,     txtFechaVenta, txtModelo,   OpcFechaVenta,
-                                            OpcFechaItv,  txtColor,     txtCodLlave,   txtCodRadio, txtNumChasis,
-                                            TxtNumMotor,  txtCodColor,  txtFechaItv,   txtNotas};
+    // The date inputs take the focus through the box inside them.
+    const QList<QWidget *> ordenVehiculo = {txtMatricula, txtMarca,      txtFechaVenta, txtModelo,
+                                            OpcFechaVenta->MaskEd(),     OpcFechaItv->MaskEd(),
+                                            txtColor,     txtCodLlave,   txtCodRadio,   txtNumChasis,
+                                            TxtNumMotor,  txtCodColor,   txtFechaItv,   txtNotas};
     for (int i = 1; i < ordenVehiculo.size(); ++i)
         QWidget::setTabOrder(ordenVehiculo.at(i - 1), ordenVehiculo.at(i));
 
@@ -439,9 +441,6 @@ QWidget *Clientes::crearVehiculos()
     ++fila;
     datos->addWidget(etiqueta(pagina, QStringLiteral("Notas:"), txtNotas), fila, 0);
     datos->addWidget(txtNotas, fila, 1, 1, 3);
-    // The date inputs take the place of their boxes in the tab order.
-    setTabOrder(txtMarca, OpcFechaVenta);
-    setTabOrder(OpcFechaVenta, txtModelo);
 
     // The vehicle button bar.
     auto *barra = new QGroupBox(pagina);

@@ -607,6 +607,7 @@ private slots:
         QTest::addColumn<QString>("caja");
         QTest::addColumn<QString>("siguiente");
         QTest::newRow("plate to make") << "txtMatricula" << "txtMarca";
+        QTest::newRow("model to date of sale") << "txtModelo" << "OpcFechaVenta";
         QTest::newRow("colour to key code") << "txtColor" << "txtCodLlave";
         QTest::newRow("engine to colour code") << "TxtNumMotor" << "txtCodColor";
     }
@@ -624,7 +625,11 @@ private slots:
         QVERIFY(box);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget()->objectName(), siguiente);
+        // A date input has the focus through the box inside it.
+        QWidget *esperado = w->findChild<QWidget *>(siguiente);
+        QWidget *foco = QApplication::focusWidget();
+        QVERIFY(esperado);
+        QVERIFY2(foco == esperado || esperado->isAncestorOf(foco), qPrintable(foco ? foco->objectName() : QString()));
         script.verifyDone();
     }
 
