@@ -304,22 +304,7 @@ QWidget *Clientes::crearDatosPersonales()
     TxtId = oculta(pagina, QStringLiteral("TxtId"));
 
     // The tax number with its three ways of reading it.
-    OptNIF = new QRadioButton(QStringLiteral("NIF"), pagina);
-    OptNIF->setObjectName(QStringLiteral("OptNIF"));
-    OptCIF = new QRadioButton(QStringLiteral("CIF"), pagina);
-    OptCIF->setObjectName(QStringLiteral("OptCIF"));
-    OptLIBRE = new QRadioButton(QStringLiteral("LIBRE"), pagina);
-    OptLIBRE->setObjectName(QStringLiteral("OptLIBRE"));
-    OptNIF->setChecked(true);
-    auto *opciones = new QHBoxLayout;
-    opciones->addWidget(OptNIF);
-    opciones->addWidget(OptCIF);
-    opciones->addWidget(OptLIBRE);
-    opciones->addStretch(1);
-    auto *nif = new QVBoxLayout;
-    nif->addLayout(opciones);
-    nif->addWidget(TxtNif);
-    TxtNif->setAccessibleName(QStringLiteral("NIF"));
+    QVBoxLayout *nif = BloqueNIF(pagina, TxtNif, OptNIF, OptCIF, OptLIBRE);
     auto *fiscal = new QFormLayout;
     fiscal->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);

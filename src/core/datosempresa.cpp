@@ -49,19 +49,7 @@ void DatosEmpresa::createControls()
     TxtRegistro->setMinimumHeight(60);
     TxtRegistro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    OptNIF = new QRadioButton(QStringLiteral("NIF"), body());
-    OptCIF = new QRadioButton(QStringLiteral("CIF"), body());
-    OptLIBRE = new QRadioButton(QStringLiteral("LIBRE"), body());
-    OptNIF->setChecked(true);
-    auto *opciones = new QHBoxLayout;
-    opciones->addWidget(OptNIF);
-    opciones->addWidget(OptCIF);
-    opciones->addWidget(OptLIBRE);
-    opciones->addStretch(1);
-    auto *nif = new QVBoxLayout;
-    nif->addLayout(opciones);
-    nif->addWidget(TxtNif);
-    TxtNif->setAccessibleName(QStringLiteral("NIF"));
+    QVBoxLayout *nif = BloqueNIF(body(), TxtNif, OptNIF, OptCIF, OptLIBRE);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Nombre:"), txtNombre);

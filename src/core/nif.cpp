@@ -1,6 +1,9 @@
 #include "nif.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "format.h"
 #include "modal.h"
@@ -125,4 +128,26 @@ void ComprobarNIFAlSalir(QLineEdit *caja, bool nifElegido, bool cifElegido)
         QString copia = caja->text();
         ValidarCIF(copia);
     }
+}
+
+QVBoxLayout *BloqueNIF(QWidget *padre, QLineEdit *caja, QRadioButton *&optNif, QRadioButton *&optCif,
+                       QRadioButton *&optLibre)
+{
+    optNif = new QRadioButton(QStringLiteral("NIF"), padre);
+    optNif->setObjectName(QStringLiteral("OptNIF"));
+    optCif = new QRadioButton(QStringLiteral("CIF"), padre);
+    optCif->setObjectName(QStringLiteral("OptCIF"));
+    optLibre = new QRadioButton(QStringLiteral("LIBRE"), padre);
+    optLibre->setObjectName(QStringLiteral("OptLIBRE"));
+    optNif->setChecked(true);
+    auto *opciones = new QHBoxLayout;
+    opciones->addWidget(optNif);
+    opciones->addWidget(optCif);
+    opciones->addWidget(optLibre);
+    opciones->addStretch(1);
+    auto *bloque = new QVBoxLayout;
+    bloque->addLayout(opciones);
+    bloque->addWidget(caja);
+    caja->setAccessibleName(QStringLiteral("NIF"));
+    return bloque;
 }

@@ -19,7 +19,14 @@ bool ValidarNIF(QString nif);
 bool ValidarCIF(QString &cif);
 
 class QLineEdit;
+class QRadioButton;
+class QVBoxLayout;
 class QWidget;
+
+// The tax-number block of the record windows: the option buttons "NIF" (chosen), "CIF" and "LIBRE" in a row
+// above the box. The buttons are made here and handed back; the layout goes where the window wants it.
+QVBoxLayout *BloqueNIF(QWidget *padre, QLineEdit *caja, QRadioButton *&optNif, QRadioButton *&optCif,
+                       QRadioButton *&optLibre);
 
 // The tax-number aids the record windows share.
 // After a change of the box: with "NIF" chosen, a text of exactly eight characters typed by the user becomes the
