@@ -47,6 +47,16 @@ struct Statement {
 
 QString lastError(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+// Reads what the lists still have to read where no error can be passed on (an action undone, a connection
+// closing): a list whose rest cannot be read keeps the rows it has.
+void drainQuietly(Database &db)
+{
+    try {
+        db.drainCursors();
+    } catch (const DbError &) {
+    }
+}
+
 void prepare(sqlite3 *db, const QString &text, const QVariantList &values, Statement &st)
 {
     QString sql = text;
@@ -143,7 +153,7 @@ void Database::shutdown()
 {
     if (!m_db)
         return;
-    drainCursors();
+    drainQuietly(*this);
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;
@@ -364,7 +374,7 @@ Database::Action::Action(std::shared_ptr<Database> db) : m_db(std::move(db))
 Database::Action::~Action()
 {
     if (!m_done && m_db->m_db) {
-        m_db->drainCursors();
+        drainQuietly(*m_db);
         sqlite3_exec(m_db->m_db, ("ROLLBACK TO " + m_name.toUtf8() + "; RELEASE " + m_name.toUtf8()).constData(), nullptr,
                      nullptr, nullptr);
         --m_db->m_actionDepth;
@@ -395,7 +405,7 @@ void Database::endUserAction(bool keep)
         return;
     // Keeping the action leaves lists that are still reading untouched; undoing it first lets them read the rest.
     if (!keep)
-        drainCursors();
+        drainQuietly(*this);
     m_inUserAction = false;
     if (keep) {
         if (sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) == SQLITE_OK)

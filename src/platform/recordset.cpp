@@ -90,8 +90,11 @@ void Recordset::fetchUntil(int count) const
         } else {
             const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
             closeCursor();
-            if (!why.isEmpty())
+            if (!why.isEmpty()) {
+                // The rows that could not be read are not in the list: it ends with the last row read.
+                m_total = int(m_rows.size());
                 throw DbError(why);
+            }
             break;
         }
     }

@@ -106,7 +106,7 @@ private:
     QVector<ColumnInfo> m_columns;
     mutable QVector<QVariantList> m_rows;  // the rows read so far
     mutable struct sqlite3_stmt *m_cursor = nullptr;  // the query still giving rows, until all are read
-    int m_total = 0;
+    mutable int m_total = 0;  // cut to the rows read when the rest cannot be read
     int m_index = -1;          // 0-based index of the current row; -1 BOF, size() EOF
     bool m_onDeleted = false;  // the current row was deleted: it stands just before m_index until a move
     EditMode m_mode = EditNone;

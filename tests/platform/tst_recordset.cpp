@@ -21,6 +21,16 @@ class TestRecordset : public QObject {
         return std::make_unique<Recordset>(db, sql, params);
     }
 
+    // A long list whose 300th row cannot be read (its value overflows): the first rows are read at once,
+    // the rest only when they are reached or before something writes.
+    void makeAListThatFailsHalfWay()
+    {
+        db->executeNative(QStringLiteral(
+            "CREATE TABLE Numeros (Id INTEGER PRIMARY KEY, N INTEGER);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+            " INSERT INTO Numeros SELECT i, CASE WHEN i = 300 THEN -9223372036854775807 - 1 ELSE i END FROM n;"));
+    }
+
 private slots:
     void init()
     {
@@ -398,6 +408,54 @@ private slots:
         QCOMPARE(other->AbsolutePosition(), before);
         other->Requery();
         QCOMPARE(other->RecordCount(), before - 100);
+    }
+
+    void endingAnActionWhileAListFailsHalfWay_data()
+    {
+        QTest::addColumn<bool>("userAction");
+        QTest::newRow("user action undone") << true;
+        QTest::newRow("file action undone") << false;
+    }
+
+    void endingAnActionWhileAListFailsHalfWay()
+    {
+        QFETCH(bool, userAction);
+        makeAListThatFailsHalfWay();
+        std::unique_ptr<Recordset> rs;
+        {
+            std::unique_ptr<UserAction> user;
+            std::unique_ptr<Database::Action> file;
+            if (userAction)
+                user = std::make_unique<UserAction>();
+            else
+                file = std::make_unique<Database::Action>(db);
+            db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula) values (1, 'A')"));
+            rs = open(QStringLiteral("select abs(N) from Numeros order by Id"));
+            QCOMPARE(rs->RecordCount(), 400);
+            // No commit: an error ended the action, and undoing it reads the rest of the list first.
+        }
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt(), 2);
+        // The list ends with the last row it could read.
+        QCOMPARE(rs->RecordCount(), 299);
+        QVERIFY(!rs->value(350, 0).isValid());
+        rs->MoveLast();
+        QCOMPARE(rs->Fields(0).toInt(), 299);
+    }
+
+    void readingPastTheRowThatFailsCutsTheList()
+    {
+        makeAListThatFailsHalfWay();
+        auto rs = open(QStringLiteral("select abs(N) from Numeros order by Id"));
+        QCOMPARE(rs->value(299, 0).toInt(), 299);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->value(300, 0));
+        QCOMPARE(rs->RecordCount(), 299);
+        QVERIFY(!rs->value(300, 0).isValid());
+        rs->MoveLast();
+        QCOMPARE(rs->AbsolutePosition(), 299);
+        // Closing the file with such a list open closes it.
+        auto other = open(QStringLiteral("select abs(N) from Numeros order by Id"));
+        Database::close(path);
+        QVERIFY(db->isClosed());
     }
 
     void fileOpenedDuringAnActionJoinsIt()
