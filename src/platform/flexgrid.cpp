@@ -143,7 +143,12 @@ public:
         const int col = index.column();
         switch (role) {
         case Qt::DisplayRole:
-            return text(row, col);
+            // Drawing passes no error on: a row that cannot be read shows empty.
+            try {
+                return text(row, col);
+            } catch (const DbError &) {
+                return {};
+            }
         case Qt::TextAlignmentRole:
             return QVariant(int(alignment(col)));
         case Qt::BackgroundRole:

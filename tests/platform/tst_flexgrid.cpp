@@ -254,6 +254,27 @@ private slots:
         QCOMPARE(grid.Rows(), 5);
     }
 
+    void listThatFailsHalfWayIsDrawnUpToWhereItFails()
+    {
+        // The 300th of 400 rows cannot be read (its value overflows); the grid draws what it reaches.
+        db->executeNative(QStringLiteral(
+            "CREATE TABLE Numeros (Id INTEGER PRIMARY KEY, N INTEGER);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+            " INSERT INTO Numeros SELECT i, CASE WHEN i = 300 THEN -9223372036854775807 - 1 ELSE i END FROM n;"));
+        DataControl control;
+        FlexGrid grid;
+        bindParts(control, grid, QStringLiteral("select Id, abs(N) from Numeros order by Id"));
+        QCOMPARE(grid.Rows(), 401);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.scrollTo(grid.model()->index(320, 0));
+        QVERIFY(!grid.grab().isNull());
+        QCOMPARE(control.recordset()->RecordCount(), 299);
+        QCOMPARE(grid.model()->data(grid.model()->index(298, 1)).toString(), QStringLiteral("299"));
+        QCOMPARE(grid.model()->data(grid.model()->index(320, 1)).toString(), QString());
+    }
+
     void requeryToEmptySetLeavesHeaderOnly()
     {
         DataControl control;
