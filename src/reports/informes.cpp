@@ -1,6 +1,7 @@
 #include "informes.h"
 
 #include "aplicacion.h"
+#include "formula.h"
 #include "modal.h"
 #include "settings.h"
 
@@ -64,13 +65,14 @@ void InformeFacturaODT(const QString &numeroOFormula, const QString &plantilla, 
 {
     // The several-orders invoice takes a whole formula; every other template a work-order number.
     const QString varias = settings::programFolder() + QStringLiteral("/VORNAFACODT2.rpt");
+    // The number stays a text of the formula whatever it holds: a quote in it is doubled, never an end.
     const QString formula = plantilla == varias ? numeroOFormula
-                                                : QStringLiteral("{ODTS.NODT} ='") + numeroOFormula + QLatin1Char('\'');
+                                                : QStringLiteral("{ODTS.NODT} =") + formula::quoted(numeroOFormula);
     lanzar("InformeFacturaODT", plantilla, formula, 8, subinformesODT, vistaPrevia);
 }
 
 void InformeOrdenTrabajo(const QString &numero, const QString &plantilla, bool vistaPrevia)
 {
-    lanzar("InformeOrdenTrabajo", plantilla, QStringLiteral("{ODTS.NODT}= '") + numero + QLatin1Char('\''), 1,
+    lanzar("InformeOrdenTrabajo", plantilla, QStringLiteral("{ODTS.NODT}= ") + formula::quoted(numero), 1,
            {QStringLiteral("TRREALIZAR.rpt")}, vistaPrevia);
 }

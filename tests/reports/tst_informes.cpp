@@ -67,6 +67,11 @@ private slots:
                                                              << int(modal::Prompt::Report) << "{ODTS.NODT} ='X'";
         QTest::newRow("work order copy") << 4 << "ODT/00012" << "VORNAODTTALLER.rpt" << true << int(modal::Prompt::Report)
                                          << "{ODTS.NODT}= 'ODT/00012'";
+        // A number made from a pattern holding a quote stays one text of the formula.
+        QTest::newRow("quote in the invoiced number") << 3 << "O'1' or 'A'='A" << "VORNAFACODT.rpt" << true
+                                                      << int(modal::Prompt::Report) << "{ODTS.NODT} ='O''1'' or ''A''=''A'";
+        QTest::newRow("quote in the copied number") << 4 << "O'1" << "VORNAODTTALLER.rpt" << true << int(modal::Prompt::Report)
+                                                    << "{ODTS.NODT}= 'O''1'";
     }
 
     void launchersAskForTheirTemplateAndFormula()
