@@ -4,6 +4,7 @@
 #include "menu.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 
 QString RutaBD;
 
@@ -29,7 +30,8 @@ void TerminarPrograma()
 {
     if (terminando)
         return;
-    terminando = true;
+    // Set back on every way out: a window whose closing action fails leaves the program able to end later.
+    const QScopedValueRollback enCurso(terminando, true);
     // Open windows close as they would by hand, so that half-made documents are tidied by their own
     // closing actions; the main window goes last.
     Menu *menu = form<Menu>();
@@ -40,7 +42,6 @@ void TerminarPrograma()
     if (menu->isLoaded())
         menu->terminar();
     terminado = true;
-    terminando = false;
     QCoreApplication::exit(0);
 }
 

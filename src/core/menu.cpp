@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -95,7 +96,7 @@ void Menu::buildMenus()
             handler([this] { mAbrir_Click(); }));
     mArchivo->addSeparator()->setObjectName(QStringLiteral("mGuion1"));
     connect(addItem(mArchivo, QStringLiteral("Salir"), QStringLiteral("mSalir")), &QAction::triggered, this,
-            [this] { mSalir_Click(); });
+            handler([this] { mSalir_Click(); }));
 
     QMenu *mOpciones = MenuBar->addMenu(QStringLiteral("Opciones"));
     addItem(mOpciones, QStringLiteral("Datos Taller"), QStringLiteral("mDatosTaller"));
@@ -406,12 +407,12 @@ void Menu::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     if (m_saliendo)
         return;
-    m_saliendo = true;
+    // Set back on every way out: when a window's closing action fails, "Salir" can be tried again.
+    const QScopedValueRollback saliendo(m_saliendo, true);
     if (modal::MsgBox(QStringLiteral("¿Realizar copia de seguridad antes de salir?"), modal::YesNo) == modal::Yes)
         run([this] { mCopiaSeguridad_Click(); });
-    Timer1->stop();
     TerminarPrograma();
-    m_saliendo = false;
+    Timer1->stop();
 }
 
 void Menu::terminar()

@@ -15,6 +15,24 @@
 #include <QToolButton>
 #include <QtTest>
 
+// A window whose closing action writes a row and then, while fallar holds, fails.
+class VentanaQueCierraConError : public Form {
+public:
+    QString ruta;
+    bool fallar = true;
+
+protected:
+    void createControls() override {}
+    void Form_Unload(bool &cancel) override
+    {
+        Q_UNUSED(cancel);
+        auto db = Database::open(ruta);
+        db->execute(QStringLiteral("insert into DatosEmpresa (Nombre) values ('CERRANDO')"));
+        if (fallar)
+            db->execute(QStringLiteral("insert into TablaQueNoExiste values (1)"));
+    }
+};
+
 class TestMenu : public QObject {
     Q_OBJECT
     std::unique_ptr<TempProgram> programa;
@@ -97,6 +115,35 @@ private slots:
         d->CmdSalir->click();
         QVERIFY(menu->isEnabled());
         QVERIFY(!programaTerminado());
+        script.verifyDone();
+    }
+
+    void anErrorWhileClosingFromSalirIsShownAndUndone()
+    {
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        auto *ventana = form<VentanaQueCierraConError>();
+        ventana->ruta = programa->databasePath();
+        ventana->Show();
+        const QString copia = QStringLiteral("¿Realizar copia de seguridad antes de salir?");
+        const QString cerrando = QStringLiteral("select count(*) from DatosEmpresa where Nombre = 'CERRANDO'");
+        script.answer(modal::No, copia);
+        script.expect([](const modal::Prompt &p) { return p.text.contains(QLatin1String("TablaQueNoExiste")); }, modal::Ok,
+                      QStringLiteral("the error of the closing action"));
+        menu->menuItem(QStringLiteral("mSalir"))->trigger();
+        QVERIFY(!programaTerminado());
+        QVERIFY(menu->isVisible());
+        QVERIFY(menu->Timer1->isActive());
+        QCOMPARE(Database::open(programa->databasePath())->scalar(cerrando).toInt(), 0);
+
+        // Once the window closes without error, "Salir" ends the program.
+        ventana->fallar = false;
+        script.answer(modal::No, copia);
+        menu->menuItem(QStringLiteral("mSalir"))->trigger();
+        QVERIFY(programaTerminado());
+        QVERIFY(!ventana->isLoaded());
+        QCOMPARE(Database::open(programa->databasePath())->scalar(cerrando).toInt(), 1);
         script.verifyDone();
     }
 
