@@ -58,7 +58,17 @@ void Inicial::Form_Load()
     RutaBD = ruta;
     Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
-    Adodc1->Refresh();
+    // Start-up runs before any window can show an error: a company table that cannot be read sends the user
+    // to the open-or-create window with the reason, as a file that is not a database does.
+    try {
+        Adodc1->Refresh();
+    } catch (const DbError &e) {
+        RutaBD.clear();
+        modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(ruta), e.text),
+                      modal::Critical);
+        abrirInicial2();
+        return;
+    }
     if (Adodc1->recordset()->RecordCount() == 0) {
         modal::MsgBox(QStringLiteral("Por favor rellene los datos de la empresa"));
         DatosEmpresa *datos = form<DatosEmpresa>();

@@ -131,6 +131,22 @@ private slots:
         script.verifyDone();
     }
 
+    void fileWhoseCompanyDataCannotBeReadFallsBackWithAMessage()
+    {
+        ScriptedModal script;
+        Database::open(programa->databasePath())
+            ->executeNative(QStringLiteral("ALTER TABLE DatosEmpresa RENAME COLUMN Nombre TO Razon"));
+        Database::closeAll();
+        escribirRuta(programa->databasePath());
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical && p.text.contains(QLatin1String("taller.tvx")); },
+                      modal::Ok, QStringLiteral("critical message naming the file"));
+        arrancar();
+        QVERIFY(form<Inicial2>()->isVisible());
+        QVERIFY(!form<Menu>()->isVisible());
+        QVERIFY(RutaBD.isEmpty());
+        script.verifyDone();
+    }
+
     void emptyCompanyTableAsksForTheCompanyData()
     {
         ScriptedModal script;
