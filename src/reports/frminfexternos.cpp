@@ -24,7 +24,8 @@ frmInfExternos::frmInfExternos(report::Report informe, const modal::Prompt &peti
     : QDialog(parent), m_informe(std::move(informe)), m_peticion(peticion)
 {
     setObjectName(QStringLiteral("frmInfExternos"));
-    setWindowTitle(m_informe.title());
+    // The report window has no caption; assistive technology reads the report's title.
+    setAccessibleName(m_informe.title());
     setModal(true);
     if (QScreen *pantalla = QGuiApplication::primaryScreen())
         setGeometry(pantalla->availableGeometry());
