@@ -472,12 +472,3 @@ UserActionPause::~UserActionPause()
     }
 }
 
-void UserAction::settle()
-{
-    if (userActionDepth == 0)
-        return;
-    for (const auto &db : openFiles()) {
-        db->endUserAction(true);
-        db->beginUserAction();
-    }
-}

@@ -105,8 +105,6 @@ public:
     UserAction(const UserAction &) = delete;
     UserAction &operator=(const UserAction &) = delete;
     static bool active();
-    // Keeps what the open action has written so far and goes on in a fresh one (before a file is copied).
-    static void settle();
 private:
     bool m_done = false;
 };
