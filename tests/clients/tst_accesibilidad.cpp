@@ -10,6 +10,7 @@
 #include "etiquetas.h"
 #include "fechas.h"
 #include "fixture.h"
+#include "programa.h"
 #include "historialveh.h"
 #include "inicial2.h"
 #include "menu.h"
@@ -66,11 +67,8 @@ class TestAccesibilidad : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
-        programa = std::make_unique<TempProgram>();
-        QVERIFY(programa->isValid());
-        reiniciarEstadoPrograma();
-        setRutaBD(programa->databasePath());
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
         auto db = Database::open(programa->databasePath());
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
         db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo) values (1, '1234-BCD', 'SEAT', 'IBIZA')"));

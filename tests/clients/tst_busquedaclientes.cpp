@@ -7,6 +7,7 @@
 #include "database.h"
 #include "fechas.h"
 #include "fixture.h"
+#include "programa.h"
 #include "menu.h"
 #include "scriptedmodal.h"
 #include "settings.h"
@@ -113,11 +114,8 @@ class TestBusquedaClientes : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-        programa = std::make_unique<TempProgram>();
+        programa = nuevoPrograma();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        reiniciarEstadoPrograma();
-        RutaBD = programa->databasePath();
         menu = form<Menu>();
         menu->Show();
         menu->setPanelRuta(RutaBD);

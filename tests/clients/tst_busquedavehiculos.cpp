@@ -6,6 +6,7 @@
 #include "clientes.h"
 #include "database.h"
 #include "fixture.h"
+#include "programa.h"
 #include "historialveh.h"
 #include "menu.h"
 #include "scriptedmodal.h"
@@ -117,11 +118,8 @@ class TestBusquedaVehiculos : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-        programa = std::make_unique<TempProgram>();
+        programa = nuevoPrograma();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        reiniciarEstadoPrograma();
-        RutaBD = programa->databasePath();
         menu = form<Menu>();
         menu->Show();
         menu->setPanelRuta(RutaBD);

@@ -4,6 +4,7 @@
 #include "clientes.h"
 #include "database.h"
 #include "fixture.h"
+#include "programa.h"
 #include "historialveh.h"
 #include "menu.h"
 #include "opcentrada.h"
@@ -85,11 +86,8 @@ class TestClientes : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
-        programa = std::make_unique<TempProgram>();
+        programa = nuevoPrograma();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        reiniciarEstadoPrograma();
-        RutaBD = programa->databasePath();
         loadedForm<Menu>()->setPanelRuta(RutaBD);
     }
 

@@ -2,6 +2,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "fixture.h"
+#include "programa.h"
 #include "historialveh.h"
 #include "menu.h"
 #include "scriptedmodal.h"
@@ -112,11 +113,8 @@ class TestHistorialVeh : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-        programa = std::make_unique<TempProgram>();
+        programa = nuevoPrograma();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        reiniciarEstadoPrograma();
-        RutaBD = programa->databasePath();
         Menu *menu = form<Menu>();
         menu->Show();
         menu->setPanelRuta(RutaBD);

@@ -7,6 +7,7 @@
 #include "database.h"
 #include "fechas.h"
 #include "fixture.h"
+#include "programa.h"
 #include "menu.h"
 #include "reports/registro.h"
 #include "scriptedmodal.h"
@@ -25,11 +26,8 @@ class TestMenuClientes : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
-        programa = std::make_unique<TempProgram>();
-        QVERIFY(programa->isValid());
-        reiniciarEstadoPrograma();
-        setRutaBD(programa->databasePath());
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
         Database::open(programa->databasePath())
             ->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
         registrarInformes();

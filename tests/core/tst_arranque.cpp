@@ -5,6 +5,7 @@
 #include "database.h"
 #include "datosempresa.h"
 #include "fixture.h"
+#include "programa.h"
 #include "inicial.h"
 #include "inicial2.h"
 #include "menu.h"
@@ -56,10 +57,8 @@ class TestArranque : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
-        programa = std::make_unique<TempProgram>();
+        programa = nuevoPrograma();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        reiniciarEstadoPrograma();
         for (QString *p : {&NumAlbVentas, &NumAlbaranesODT, &NumArticulos, &NumEntradas, &NumFacVentas, &NumFacLibres,
                            &NumFacturasODT, &NumODT, &NumRecibos, &NumPartes})
             p->clear();

@@ -3,6 +3,7 @@
 #include "configinf.h"
 #include "database.h"
 #include "fixture.h"
+#include "programa.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "scriptedmodal.h"
@@ -26,10 +27,8 @@ class TestConfigInf : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
-        programa = std::make_unique<TempProgram>();
-        QVERIFY(programa->isValid());
-        reiniciarEstadoPrograma();
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
         QVERIFY(settings::loadConf());  // the ten defaults
         RutaBD = programa->databasePath();
         numeracion::setHoy(QDate(2008, 4, 9));

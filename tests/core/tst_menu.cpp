@@ -3,6 +3,7 @@
 #include "database.h"
 #include "datosempresa.h"
 #include "fixture.h"
+#include "programa.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "scriptedmodal.h"
@@ -59,11 +60,8 @@ class TestMenu : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
-        programa = std::make_unique<TempProgram>();
-        QVERIFY(programa->isValid());
-        reiniciarEstadoPrograma();
-        setRutaBD(programa->databasePath());
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
         pathAntes = qgetenv("PATH");
     }
 

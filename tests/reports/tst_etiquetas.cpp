@@ -4,6 +4,7 @@
 #include "database.h"
 #include "etiquetas.h"
 #include "fixture.h"
+#include "programa.h"
 #include "flexgrid.h"
 #include "menu.h"
 #include "scriptedmodal.h"
@@ -224,10 +225,8 @@ class TestEtiquetas : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
-        programa = std::make_unique<TempProgram>();
+        programa = nuevoPrograma();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        reiniciarEstadoPrograma();
         menu = loadedForm<Menu>();
         setRutaBD(programa->databasePath());
         menu->Show();

@@ -3,6 +3,7 @@
 // main window enabled again whichever way the dialog closes.
 #include "fechas.h"
 #include "fixture.h"
+#include "programa.h"
 #include "menu.h"
 #include "opcentrada.h"
 #include "scriptedmodal.h"
@@ -47,8 +48,7 @@ class TestFechas : public QObject {
 private slots:
     void init()
     {
-        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
-        programa = std::make_unique<TempProgram>();
+        programa = nuevoPrograma();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
         OpcEntrada::setHoy(QDate(2008, 5, 20));
         menu = form<Menu>();

@@ -4,6 +4,7 @@
 #include "etiquetas.h"
 #include "fechas.h"
 #include "fixture.h"
+#include "programa.h"
 #include "frminfexternos.h"
 #include "informes.h"
 #include "menu.h"
@@ -25,17 +26,10 @@ class TestInformes : public QObject {
     QString ruta(const QString &nombre) const { return settings::programFolder() + QLatin1Char('/') + nombre; }
 
 private slots:
-    void initTestCase()
-    {
-        TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
-    }
-
     void init()
     {
-        programa = std::make_unique<TempProgram>();
-        QVERIFY(programa->isValid());
-        reiniciarEstadoPrograma();
-        setRutaBD(programa->databasePath());
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
     }
 
     void cleanup()
