@@ -1,6 +1,8 @@
 // Screenshots of the program's windows for the documentation: builds a small demonstration workshop in a
 // temporary program folder, opens the windows as a user would and saves each as a PNG.
 //   capturas OUTPUT_FOLDER   (run with QT_QPA_PLATFORM=offscreen)
+#include "capturas.h"
+
 #include "aplicacion.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
@@ -19,6 +21,13 @@
 #include "modal.h"
 #include "opcentrada.h"
 #include "reports/registro.h"
+#include "catalogues/registro.h"
+#include "workorders/registro.h"
+#include "workorder_billing/registro.h"
+#include "counter_sales/registro.h"
+#include "purchases/registro.h"
+#include "collections/registro.h"
+#include "towing/registro.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -38,9 +47,8 @@
 #include <QTest>
 #include <cstdio>
 
-namespace {
-
 QString salida;
+QString *proximaVista = nullptr;
 
 void guardar(QWidget *w, const QString &nombre)
 {
@@ -48,6 +56,8 @@ void guardar(QWidget *w, const QString &nombre)
     w->grab().save(salida + QLatin1Char('/') + nombre + QStringLiteral(".png"));
     std::printf("%s.png\n", qPrintable(nombre));
 }
+
+namespace {
 
 // Answers every prompt as a user who agrees would; report previews are saved as pictures, prints as PDF.
 class Respuestas : public modal::Handler {
@@ -103,10 +113,18 @@ int main(int argc, char **argv)
     settings::loadConf();
 
     Respuestas respuestas;
+    proximaVista = &respuestas.proxima;
     modal::setHandler(&respuestas);
     modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
     registrarInformes();
     registrarClientes();
+    registrarCatalogos();
+    registrarOrdenes();
+    registrarFacturacionOrdenes();
+    registrarVentas();
+    registrarCompras();
+    registrarCobros();
+    registrarGruas();
 
     Inicial2 *inicial2 = form<Inicial2>();
     inicial2->Show();
@@ -203,6 +221,11 @@ int main(int argc, char **argv)
     guardar(etiquetas, QStringLiteral("etiquetas"));
     etiquetas->run([etiquetas] { etiquetas->CmdImprimir_Click(); });
     etiquetas->Unload();
+
+    // The windows of the other modules, each from its own file.
+    for (const auto &capturas : {capturasCatalogos, capturasOrdenes, capturasFacturacionOrdenes, capturasVentas,
+                                 capturasCompras, capturasCobros, capturasGruas})
+        capturas(menu);
 
     modal::setHandler(nullptr);
     FormRegistry::clear();

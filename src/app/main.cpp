@@ -2,6 +2,13 @@
 #include "modal.h"
 #include "clients/registro.h"
 #include "reports/registro.h"
+#include "catalogues/registro.h"
+#include "workorders/registro.h"
+#include "workorder_billing/registro.h"
+#include "counter_sales/registro.h"
+#include "purchases/registro.h"
+#include "collections/registro.h"
+#include "towing/registro.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -23,6 +30,13 @@ int main(int argc, char **argv)
         QApplication::installTranslator(&qt);
     registrarInformes();
     registrarClientes();
+    registrarCatalogos();
+    registrarOrdenes();
+    registrarFacturacionOrdenes();
+    registrarVentas();
+    registrarCompras();
+    registrarCobros();
+    registrarGruas();
     loadedForm<Inicial>();
     return app.exec();
 }

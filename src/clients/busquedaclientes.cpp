@@ -1,5 +1,7 @@
 #include "busquedaclientes.h"
 
+#include <QHash>
+
 #include "likerange.h"
 
 #include "aplicacion.h"
@@ -216,6 +218,19 @@ void BusquedaClientes::colocarClientes(int id)
     });
 }
 
+namespace {
+QHash<QString, BusquedaClientes::Entrega> &entregas()
+{
+    static QHash<QString, BusquedaClientes::Entrega> registradas;
+    return registradas;
+}
+}  // namespace
+
+void BusquedaClientes::setEntrega(const QString &destino, Entrega entrega)
+{
+    entregas().insert(destino, std::move(entrega));
+}
+
 void BusquedaClientes::CmdAcciones_Click(int Index)
 {
     using busqueda::paso;
@@ -232,16 +247,10 @@ void BusquedaClientes::CmdAcciones_Click(int Index)
         // Nothing to hand over.
     } else if (clientesVisible() && Destino != QLatin1String("CambioPropietario")) {
         colocarClientes(id);
-    } else if (Destino == QLatin1String("Venta Recambios")) {
-        // A new counter sale: the counter-sale window VentaRecambios takes this branch.
-    } else if (Destino == QLatin1String("Facturas Libres")) {
-        // A free invoice: the free-invoice window FactLibres takes this branch.
-    } else if (Destino == QLatin1String("PartesGrua")) {
-        // The client of a tow-truck report: the report window PartesGrua takes this branch.
-    } else if (Destino == QLatin1String("Recibos")) {
-        // Bank receipts: the receipts window Recibos takes this branch.
-    } else if (Destino == QLatin1String("Comisiones")) {
-        // A commission invoice: the commission-invoice window FactComisiones takes this branch.
+    } else if (entregas().contains(Destino)) {
+        // A window of a later module takes the client (counter sale, free or commission invoice, tow-truck
+        // report, bank receipts).
+        entregas().value(Destino)(this, id);
     } else if (Destino == QLatin1String("Listados")) {
         Fechas *fechas = form<Fechas>();
         paso([&] {

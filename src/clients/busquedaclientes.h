@@ -41,6 +41,12 @@ public:
     DataControl *AdodcInutil = nullptr;
     DataControl *AdodcVehiculos = nullptr;
 
+    // What accepting a client does for a caller tag whose window lives in a later module ("Venta Recambios",
+    // "Facturas Libres", "PartesGrua", "Recibos", "Comisiones"): that module registers it at start-up. The
+    // search closes after it runs.
+    using Entrega = std::function<void(BusquedaClientes *busqueda, int idCliente)>;
+    static void setEntrega(const QString &destino, Entrega entrega);
+
     // Handlers.
     void txtBusqueda_Change();
     void txtBusqueda_KeyPress(int &KeyAscii);

@@ -200,13 +200,35 @@ void BusquedaVehiculos::MSHFlexGrid1_DblClick()
         CmdSeleccionar_Click();
 }
 
+namespace {
+BusquedaVehiculos::Entrega &nuevaOrden()
+{
+    static BusquedaVehiculos::Entrega entrega;
+    return entrega;
+}
+BusquedaVehiculos::Entrega &partesGrua()
+{
+    static BusquedaVehiculos::Entrega entrega;
+    return entrega;
+}
+}  // namespace
+
+void BusquedaVehiculos::setNuevaOrden(Entrega entrega)
+{
+    nuevaOrden() = std::move(entrega);
+}
+
+void BusquedaVehiculos::setPartesGrua(Entrega entrega)
+{
+    partesGrua() = std::move(entrega);
+}
+
 void BusquedaVehiculos::CmdSeleccionar_Click()
 {
-    if (desdePartesGrua()) {
-        // Plate, make, model and colour into the tow-truck report: the report window PartesGrua takes this branch.
-    } else {
-        // A new work order for the current vehicle: the work-order editor ODTS takes this branch.
-    }
+    // Plate, make, model and colour into the tow-truck report, or a new work order for the current vehicle.
+    const Entrega &entrega = desdePartesGrua() ? partesGrua() : nuevaOrden();
+    if (entrega)
+        entrega(this, idVehiculo());
     Unload();
 }
 

@@ -7,6 +7,8 @@
 #include "flexgrid.h"
 #include "form.h"
 
+#include <functional>
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +40,13 @@ public:
     // Re-runs the search from the current text and option (also called by the client search after a change
     // of owner).
     void TxtBusqueda_Change();
+
+    // What "Seleccionar" does with the current vehicle, registered at start-up by the module whose window takes
+    // it: a new work order (no tow-truck report opened the search) or the vehicle of a tow-truck report. The
+    // search closes after it runs.
+    using Entrega = std::function<void(BusquedaVehiculos *busqueda, int idVehiculo)>;
+    static void setNuevaOrden(Entrega entrega);
+    static void setPartesGrua(Entrega entrega);
 
     // Handlers.
     void TxtBusqueda_KeyPress(int &KeyAscii);

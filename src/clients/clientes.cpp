@@ -1022,10 +1022,25 @@ void Clientes::OpcFechaItv_LostFocus()
         txtFechaItv->setText(fechaParaCaja(OpcFechaItv));
 }
 
+namespace {
+std::function<void(Clientes *)> &seleccionParaOdt()
+{
+    static std::function<void(Clientes *)> accion;
+    return accion;
+}
+}  // namespace
+
+void Clientes::setSeleccionParaOdt(std::function<void(Clientes *)> accion)
+{
+    seleccionParaOdt() = std::move(accion);
+}
+
 void Clientes::CmdSeleccionar_Click()
 {
     // The new work order for the current vehicle is prepared by the work-order editor ODTS, which closes this
     // window when it is done.
+    if (seleccionParaOdt())
+        seleccionParaOdt()(this);
 }
 
 // The selected vehicle of the list on the tab "Vehículos"; with none, the user is told so.

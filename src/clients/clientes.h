@@ -2,6 +2,8 @@
 // counter sales and work orders (tab "Historial").
 #pragma once
 
+#include <functional>
+
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
@@ -126,6 +128,8 @@ public:
     void MSHVehiculos_EnterCell();
     void OpcFechaVenta_LostFocus();
     void OpcFechaItv_LostFocus();
+    // What "Selec. para ODT" does: the work-order module registers the new work order for the current vehicle.
+    static void setSeleccionParaOdt(std::function<void(Clientes *clientes)> accion);
     void CmdSeleccionar_Click();
     void CmdHistorial_Click();
     void KewlButtons2_Click();

@@ -1,0 +1,5 @@
+#include "registro.h"
+
+void registrarOrdenes()
+{
+}
