@@ -2,6 +2,7 @@
 
 #include "aplicacion.h"
 #include "busquedaoperarios.h"
+#include "format.h"
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
@@ -553,6 +554,28 @@ void Operarios::cargarHistorial()
     AdodcTrabajosRealizados->setRecordSource(QStringLiteral("select * from TrabajosRealizadosODT where NOperario = ?"),
                                              {codigo});
     AdodcTrabajosRealizados->Refresh();
+    mostrarHistorial();
+}
+
+// The lines as the office reads them: dates day first, hours and prices with a decimal comma.
+void Operarios::mostrarHistorial()
+{
+    FlexGrid *g = MSHTrabajosODT;
+    g->setColWidth(0, 600);
+    g->setColWidth(1, 1500);
+    g->setColWidth(4, 2800);
+    g->setColWidth(5, 1200);
+    for (int fila = 1; fila < g->Rows(); ++fila) {
+        const QDate fecha = QDate::fromString(g->TextMatrix(fila, 5), QStringLiteral("M/d/yyyy"));
+        if (fecha.isValid())
+            g->setTextMatrix(fila, 5, fmt::boxDate(fecha));
+        for (int col : {6, 7, 8}) {
+            bool ok = false;
+            const double n = g->TextMatrix(fila, col).toDouble(&ok);
+            if (ok)
+                g->setTextMatrix(fila, col, col == 8 ? fmt::money(n) : fmt::plainNumber(n));
+        }
+    }
 }
 
 void Operarios::TxtId_Change()

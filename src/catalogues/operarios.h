@@ -92,5 +92,6 @@ private:
     void bloquear(bool bloqueadas);
     void mostrarFechas(bool visibles);
     void cargarHistorial();
+    void mostrarHistorial();
     bool m_cerrando = false;
 };

@@ -215,6 +215,22 @@ private slots:
         script.verifyDone();
     }
 
+    void theHistoryShowsDatesAndNumbersInSpanish()
+    {
+        operario(QStringLiteral("1"), QStringLiteral("ANA"));
+        db()->execute(QStringLiteral("insert into TrabajosRealizadosODT (NODT, NOperario, TRealizado, Fecha, TReal, TFacturado, Precio) "
+                                     "values ('ODT/1', '1', 'FRENOS', '2008-03-04', 1.25, 2, 1234.5)"));
+        ScriptedModal script;
+        Operarios *w = abrir();
+        FlexGrid *g = w->MSHTrabajosODT;
+        QCOMPARE(g->Rows(), 2);
+        QCOMPARE(g->TextMatrix(1, 5), QStringLiteral("04/03/2008"));
+        QCOMPARE(g->TextMatrix(1, 6), QStringLiteral("1,25"));
+        QCOMPARE(g->TextMatrix(1, 7), QStringLiteral("2"));
+        QCOMPARE(g->TextMatrix(1, 8), QStringLiteral("1.234,50"));
+        script.verifyDone();
+    }
+
     void actionsWithNoStaffMemberSaySo()
     {
         operario(QStringLiteral("1"), QStringLiteral("ANA"));
