@@ -489,6 +489,7 @@ CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha);
 CREATE INDEX Operarios_Codigo ON Operarios (Codigo);
 CREATE INDEX Operarios_Nombre ON Operarios (Nombre);
+CREATE INDEX Operarios_Departamento ON Operarios (Departamento);
 CREATE INDEX Partes_NParte ON Partes (NParte);
 CREATE INDEX Partes_Id_Ase ON Partes (Id_Ase);
 CREATE INDEX Proveedores_Codigo_Pro ON Proveedores (Codigo_Pro);

@@ -15,6 +15,7 @@ void guardar(QWidget *w, const QString &nombre);
 extern QString *proximaVista;
 
 void capturasCatalogos(Menu *menu);
+void capturasFichas(Menu *menu);
 void capturasOrdenes(Menu *menu);
 void capturasFacturacionOrdenes(Menu *menu);
 void capturasVentas(Menu *menu);

@@ -5,4 +5,6 @@
 void capturasCatalogos(Menu *menu)
 {
     Q_UNUSED(menu);
+    // Warehouses, families, staff, departments and insurers (capturas_fichas.cpp).
+    capturasFichas(menu);
 }

@@ -1,5 +1,42 @@
 #include "registro.h"
 
+#include "menu.h"
+
+static void registrarAlmacenPersonalAseguradoras();
+
 void registrarCatalogos()
 {
+    registrarAlmacenPersonalAseguradoras();
+}
+
+// ---- warehouses, families, staff, departments, insurers ----
+
+#include "almacen.h"
+#include "busquedaaseguradoras.h"
+#include "departamentos.h"
+#include "fechas.h"
+#include "frmaseguradoras.h"
+#include "operarios.h"
+
+static void registrarAlmacenPersonalAseguradoras()
+{
+    Menu::setAccion(QStringLiteral("Operarios"), [](Menu *menu) { menu->abrir(form<Operarios>()); });
+    Menu::setAccion(QStringLiteral("Almacen"), [](Menu *menu) { menu->abrir(form<Almacen>()); });
+    Menu::setAccion(QStringLiteral("Familias"), [](Menu *menu) { menu->abrir(form<Familias>()); });
+    Menu::setAccion(QStringLiteral("Aseguradoras"), [](Menu *menu) { menu->abrir(form<frmAseguradoras>()); });
+    // Shown first, then the main window disabled.
+    Menu::setAccion(QStringLiteral("mDepartamentos"), [](Menu *menu) {
+        Departamentos *departamentos = form<Departamentos>();
+        departamentos->LlamadoDesde = menu;
+        departamentos->Show();
+        menu->setEnabled(false);
+    });
+    // The tow-truck services of one insurer: the main window stays usable while the insurer list is open.
+    Menu::setAccion(QStringLiteral("mGruasporcompañia"), [](Menu *menu) {
+        BusquedaAseguradoras *busqueda = form<BusquedaAseguradoras>();
+        busqueda->LlamadoDesde = menu;
+        busqueda->Show();
+        busqueda->Destino = QStringLiteral("informes");
+        form<Fechas>()->Opcion = QStringLiteral("vornalgrua2.rpt");
+    });
 }

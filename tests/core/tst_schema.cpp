@@ -416,6 +416,9 @@ void TestSchema::searchesUseIndexes_data()
     QTest::newRow("jobs of an order") << "select * from TrabajosRealizar_ODT where NODT = 'ODT/00001'";
     QTest::newRow("article by code") << "select * from Articulos where Codigo like 'A08%'";
     QTest::newRow("article by description") << "select * from Articulos where Nombre like 'FILT%'";
+    QTest::newRow("staff by code") << "select Id_Ope,Codigo,Nombre,Departamento from Operarios where Codigo like '00%'";
+    QTest::newRow("staff by name") << "select Id_Ope,Codigo,Nombre,Departamento from Operarios where Nombre like 'GAR%'";
+    QTest::newRow("staff by department") << "select Id_Ope,Codigo,Nombre,Departamento from Operarios where Departamento like 'MEC%'";
     QTest::newRow("sale by number") << "select * from Albaranes where Id_Alb like 'AR08/04/%'";
     QTest::newRow("lines of a sale") << "select * from Salidas where Id_Alb = 'AR08/04/00001'";
     QTest::newRow("sale invoice") << "SELECT * from Facturas where Id_Fac like 'FV08/04/%'";

@@ -1,0 +1,443 @@
+#include "almacen.h"
+
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "keys.h"
+#include "menu.h"
+#include "modal.h"
+#include "registroactivo.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using busqueda::paso;
+
+namespace {
+
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *oculta(QWidget *parent, const QString &nombre)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nombre);
+    e->setAccessibleName(nombre);
+    e->setVisible(false);
+    return e;
+}
+
+ListaNombres::Ajustes ajustesAlmacen()
+{
+    ListaNombres::Ajustes a;
+    a.nombreVentana = QStringLiteral("Almacen");
+    a.titulo = QStringLiteral("Almacen");
+    a.marcoLista = QStringLiteral("Almacenes");
+    a.marcoArticulos = QStringLiteral("Artículos del almacen:");
+    a.etiqueta = QStringLiteral("*Almacen:");
+    a.tabla = QStringLiteral("Almacenes");
+    a.columna = QStringLiteral("Almacen");
+    a.columnaId = QStringLiteral("Id_Alm");
+    a.nombreLista = QStringLiteral("MSHAlmacenes");
+    a.nombreAdodcLista = QStringLiteral("AdodcAlmacenes");
+    a.nombreCaja = QStringLiteral("txtAlmacen");
+    a.nombreId = QStringLiteral("TxtIdAlm");
+    a.nombreCajaArticulo = QStringLiteral("TxtArticuloAlmacen");
+    a.listaConCabecera = false;
+    a.mayusculas = false;
+    a.enterSiguiente = true;
+    a.articulosCompletos = false;
+    a.articulosConCabecera = true;
+    a.recargarAlActivar = false;
+    a.nombreVacio = QStringLiteral("Debe introducir un nombre para el nuevo almacen");
+    a.preguntaEliminar = QStringLiteral("Seguro que quiere eliminar el almacen ");
+    a.todosEliminados = QStringLiteral("Se han eliminado todos los almacenes");
+    return a;
+}
+
+ListaNombres::Ajustes ajustesFamilias()
+{
+    ListaNombres::Ajustes a;
+    a.nombreVentana = QStringLiteral("Familias");
+    a.titulo = QStringLiteral("Familias");
+    a.marcoLista = QStringLiteral("Familias");
+    a.marcoArticulos = QStringLiteral("Artículos del la familia");
+    a.etiqueta = QStringLiteral("*Familia:");
+    a.tabla = QStringLiteral("Familias");
+    a.columna = QStringLiteral("Familia");
+    a.columnaId = QStringLiteral("Id_Fam");
+    a.nombreLista = QStringLiteral("MSHFamilia");
+    a.nombreAdodcLista = QStringLiteral("AdodcFamilia");
+    a.nombreCaja = QStringLiteral("txtFamilia");
+    a.nombreId = QStringLiteral("TxtIdFam");
+    a.nombreCajaArticulo = QStringLiteral("TxtArticulosFamilia");
+    a.listaConCabecera = true;
+    a.mayusculas = true;
+    a.enterSiguiente = false;
+    a.articulosCompletos = true;
+    a.articulosConCabecera = false;
+    a.recargarAlActivar = true;
+    a.nombreVacio = QStringLiteral("Debe introducir un nombre para la nueva familia");
+    a.preguntaEliminar = QStringLiteral("Seguro que quiere eliminar la familia ");
+    a.todosEliminados = QStringLiteral("Se han eliminado todos las familias");
+    return a;
+}
+
+}  // namespace
+
+Almacen::Almacen() : ListaNombres(ajustesAlmacen()) {}
+
+Familias::Familias() : ListaNombres(ajustesFamilias()) {}
+
+ListaNombres::ListaNombres(Ajustes ajustes) : m_ajustes(std::move(ajustes))
+{
+    setObjectName(m_ajustes.nombreVentana);
+    setWindowTitle(m_ajustes.titulo);
+}
+
+QString ListaNombres::sqlLista() const
+{
+    return QStringLiteral("select * from %1 order by %2 asc").arg(m_ajustes.tabla, m_ajustes.columna);
+}
+
+void ListaNombres::createControls()
+{
+    FrameLista = new QGroupBox(m_ajustes.marcoLista, body());
+    m_lista = new FlexGrid(FrameLista);
+    m_lista->setObjectName(m_ajustes.nombreLista);
+    m_lista->setAccessibleName(m_ajustes.marcoLista);
+    m_lista->setFixedRows(m_ajustes.listaConCabecera ? 1 : 0);
+    m_lista->setMinimumSize(300, 280);
+    m_nombre = new QLineEdit(FrameLista);
+    m_nombre->setObjectName(m_ajustes.nombreCaja);
+    m_nombre->setMaxLength(30);
+    auto *etiqueta = new QLabel(m_ajustes.etiqueta, FrameLista);
+    etiqueta->setBuddy(m_nombre);
+    m_id = oculta(FrameLista, m_ajustes.nombreId);
+    auto *nombre = new QHBoxLayout;
+    nombre->addWidget(etiqueta);
+    nombre->addWidget(m_nombre, 1);
+    auto *izquierda = new QVBoxLayout(FrameLista);
+    izquierda->addWidget(m_lista, 1);
+    izquierda->addLayout(nombre);
+    izquierda->addWidget(m_id);
+
+    FrameArticulos = new QGroupBox(m_ajustes.marcoArticulos, body());
+    MSHArticulos = new FlexGrid(FrameArticulos);
+    MSHArticulos->setObjectName(QStringLiteral("MSHArticulos"));
+    MSHArticulos->setAccessibleName(m_ajustes.marcoArticulos);
+    MSHArticulos->setMinimumSize(320, 280);
+    if (m_ajustes.articulosConCabecera) {
+        MSHArticulos->setFixedRows(1);
+        MSHArticulos->setSpareRow(true);
+    } else {
+        MSHArticulos->setFixedRows(0);
+    }
+    m_cajaArticulo = oculta(FrameArticulos, m_ajustes.nombreCajaArticulo);
+    auto *derecha = new QVBoxLayout(FrameArticulos);
+    derecha->addWidget(MSHArticulos, 1);
+    derecha->addWidget(m_cajaArticulo);
+
+    CmdNuevo = boton(body(), QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    CmdModificar = boton(body(), QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdCancelar = boton(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    CmdEliminar = boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    auto *botones = new QHBoxLayout;
+    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
+        botones->addWidget(b);
+
+    auto *columnas = new QHBoxLayout;
+    columnas->addWidget(FrameLista, 1);
+    columnas->addWidget(FrameArticulos, 1);
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(columnas, 1);
+    layout->addLayout(botones);
+
+    m_adodcLista = new DataControl(body());
+    m_adodcLista->setObjectName(m_ajustes.nombreAdodcLista);
+    AdodcArticulos = new DataControl(body());
+    AdodcArticulos->setObjectName(QStringLiteral("AdodcArticulos"));
+    AdodcInutil = new DataControl(body());
+    AdodcInutil->setObjectName(QStringLiteral("AdodcInutil"));
+    m_adodcLista->bind(m_nombre, m_ajustes.columna);
+    m_adodcLista->bind(m_id, m_ajustes.columnaId);
+    AdodcArticulos->bind(m_cajaArticulo, m_ajustes.columna);
+    m_lista->setDataSource(m_adodcLista);
+
+    // As designed: the name locked, only "Nuevo" and "Salir" enabled.
+    m_nombre->setReadOnly(true);
+    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar})
+        b->setEnabled(false);
+
+    keys::onKeyPress(m_nombre, [this](int &k) { nombre_KeyPress(k); });
+    connect(m_nombre, &QLineEdit::textChanged, this, handler([this] { nombre_Change(); }));
+    connect(m_lista, &FlexGrid::EnterCell, this, handler([this] { lista_EnterCell(); }));
+    connect(MSHArticulos, &FlexGrid::Click, this, handler([this] { MSHArticulos_Click(); }));
+    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
+    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    resize(760, 460);
+}
+
+// ---- opening, activation, closing ----
+
+void ListaNombres::Form_Load()
+{
+    centre();
+    m_marcaBorrado = false;
+    paso([this] {
+        m_adodcLista->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+        m_adodcLista->setRecordSource(sqlLista());
+        m_adodcLista->Refresh();
+    });
+    paso([this] {
+        const Recordset *rs = AdodcArticulos->recordset();
+        if (!rs || rs->RecordCount() == 0)
+            MSHArticulos->setDataSource(AdodcInutil);
+    });
+}
+
+void ListaNombres::Form_Activate()
+{
+    if (m_ajustes.recargarAlActivar && !editando() && !m_nombre->text().isEmpty())
+        paso([this] { abrirArticulos(true); });
+    m_lista->setColWidth(0, 0);
+    m_lista->setColWidth(1, 3225);
+    m_lista->setColWidth(2, 900);
+    const Recordset *rs = m_adodcLista->recordset();
+    // An entry being written keeps its buttons: "Modificar" enabled would turn a new entry into a rename.
+    if (rs && rs->isOpen() && rs->RecordCount() > 0 && !editando()) {
+        CmdModificar->setEnabled(true);
+        CmdEliminar->setEnabled(true);
+    }
+}
+
+void ListaNombres::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    // What was being typed is dropped: only "Guardar" stores.
+    paso([this] { registroactivo::soltarPendiente(m_adodcLista); });
+    paso([this] { m_adodcLista->Close(); });
+    paso([this] { AdodcArticulos->Close(); });
+}
+
+void ListaNombres::CmdSalir_Click()
+{
+    Unload();
+}
+
+// ---- the list and its articles ----
+
+bool ListaNombres::editando() const
+{
+    return CmdGuardar && CmdGuardar->isEnabled();
+}
+
+void ListaNombres::anchosArticulos()
+{
+    const int ultima = m_ajustes.articulosCompletos ? 9 : 10;
+    MSHArticulos->setColWidth(0, 0);
+    MSHArticulos->setColWidth(1, 1500);
+    MSHArticulos->setColWidth(2, 3080);
+    for (int c = 3; c <= ultima; ++c)
+        MSHArticulos->setColWidth(c, 0);
+    if (m_ajustes.articulosConCabecera)
+        MSHArticulos->setRowHeight(1, 0);
+}
+
+// The articles whose name equals the current one, letter case aside (accented capitals and Ñ included); the
+// name reaches the query as a value.
+void ListaNombres::abrirArticulos(bool completos)
+{
+    AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    const QString columnas = completos ? QStringLiteral("*") : QStringLiteral("Id_art,Codigo,Nombre");
+    AdodcArticulos->setRecordSource(
+        QStringLiteral("select %1 from Articulos where UCase(%2) = UCase(?)").arg(columnas, m_ajustes.columna),
+        {m_nombre->text()});
+    AdodcArticulos->Refresh();
+    if (AdodcArticulos->recordset()->RecordCount() > 0) {
+        MSHArticulos->setDataSource(AdodcArticulos);
+        anchosArticulos();
+    } else {
+        MSHArticulos->setDataSource(AdodcInutil);
+    }
+}
+
+void ListaNombres::lista_EnterCell()
+{
+    Recordset *rs = m_adodcLista->recordset();
+    if (!rs || !rs->isOpen() || editando())
+        return;
+    const int registro = m_lista->Row() + (m_ajustes.listaConCabecera ? 0 : 1);
+    if (registro < 1 || registro > rs->RecordCount())
+        return;
+    registroactivo::soltarPendiente(m_adodcLista);
+    rs->setAbsolutePosition(registro);
+    paso([this] { abrirArticulos(true); });
+}
+
+void ListaNombres::nombre_Change()
+{
+    if (!isLoaded())
+        return;
+    if (m_marcaBorrado) {
+        m_marcaBorrado = false;
+        paso([this] { m_adodcLista->recordset()->Requery(); });
+    }
+    // While a new entry or a rename is being typed nothing is loaded.
+    if (editando())
+        return;
+    if (m_nombre->text().isEmpty()) {
+        MSHArticulos->setDataSource(AdodcInutil);
+        return;
+    }
+    abrirArticulos(m_ajustes.articulosCompletos);
+}
+
+void ListaNombres::nombre_KeyPress(int &KeyAscii)
+{
+    if (m_ajustes.enterSiguiente)
+        keys::enterAsTab(KeyAscii, m_nombre);
+    if (m_ajustes.mayusculas)
+        keys::upperCase(KeyAscii);
+}
+
+void ListaNombres::MSHArticulos_Click()
+{
+    if (m_ajustes.articulosConCabecera)
+        m_orden.clic(MSHArticulos);
+}
+
+// ---- the buttons ----
+
+void ListaNombres::navegando()
+{
+    CmdCancelar->setEnabled(false);
+    CmdGuardar->setEnabled(false);
+    CmdNuevo->setEnabled(true);
+    CmdEliminar->setEnabled(true);
+    CmdSalir->setEnabled(true);
+    CmdModificar->setEnabled(true);
+    m_nombre->setReadOnly(true);
+    m_lista->setEnabled(true);
+}
+
+void ListaNombres::CmdNuevo_Click()
+{
+    CmdCancelar->setEnabled(true);
+    CmdGuardar->setEnabled(true);
+    CmdModificar->setEnabled(false);
+    CmdEliminar->setEnabled(false);
+    CmdSalir->setEnabled(false);
+    CmdNuevo->setEnabled(false);
+    // The list stands still while an entry is written: moving would drop it.
+    m_lista->setEnabled(false);
+    Recordset *rs = m_adodcLista->recordset();
+    registroactivo::soltarPendiente(m_adodcLista);
+    if (rs->RecordCount() > 0)
+        rs->MoveLast();
+    rs->AddNew();
+    m_nombre->clear();
+    m_nombre->setReadOnly(false);
+    m_nombre->setFocus();
+}
+
+void ListaNombres::CmdModificar_Click()
+{
+    if (!registroactivo::comprobar(m_adodcLista))
+        return;
+    m_nombreAnterior = m_adodcLista->recordset()->Fields(m_ajustes.columna).toString();
+    CmdCancelar->setEnabled(true);
+    CmdGuardar->setEnabled(true);
+    CmdNuevo->setEnabled(false);
+    CmdEliminar->setEnabled(false);
+    CmdSalir->setEnabled(false);
+    m_lista->setEnabled(false);
+    m_nombre->setReadOnly(false);
+    m_nombre->setFocus();
+}
+
+void ListaNombres::CmdGuardar_Click()
+{
+    if (m_nombre->text().isEmpty()) {
+        modal::MsgBox(m_ajustes.nombreVacio, modal::Critical);
+        m_nombre->setFocus();
+        return;
+    }
+    if (!registroactivo::comprobar(m_adodcLista))
+        return;
+    const QString nuevo = m_nombre->text();
+    if (CmdModificar->isEnabled()) {
+        // A rename: every article of the old name takes the new one. The articles and the entry are stored
+        // in one action, so a failing store leaves every article as it was.
+        AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+        AdodcArticulos->setRecordSource(
+            QStringLiteral("select * from Articulos where UCase(%1) = UCase(?)").arg(m_ajustes.columna),
+            {m_nombreAnterior});
+        AdodcArticulos->Refresh();
+        Recordset *articulos = AdodcArticulos->recordset();
+        for (int i = 1; i <= articulos->RecordCount(); ++i) {
+            articulos->setAbsolutePosition(i);
+            articulos->setField(m_ajustes.columna, nuevo);
+            articulos->Update();
+        }
+    }
+    m_adodcLista->recordset()->Update();
+
+    m_adodcLista->Refresh();
+    navegando();
+    m_lista->setDataSource(m_adodcLista);
+    // The first entry is current: its articles are listed.
+    if (m_adodcLista->recordset()->RecordCount() > 0)
+        nombre_Change();
+}
+
+void ListaNombres::CmdCancelar_Click()
+{
+    Recordset *rs = m_adodcLista->recordset();
+    if (rs && rs->isOpen() && (rs->RecordCount() > 0 || rs->editMode() != Recordset::EditNone))
+        registroactivo::soltarPendiente(m_adodcLista);
+    navegando();
+    if (rs && rs->isOpen() && rs->hasCurrent()) {
+        rs->setAbsolutePosition(rs->AbsolutePosition());
+        nombre_Change();
+    }
+}
+
+void ListaNombres::CmdEliminar_Click()
+{
+    if (!registroactivo::comprobar(m_adodcLista))
+        return;
+    if (modal::MsgBox(m_ajustes.preguntaEliminar + m_nombre->text(), modal::YesNo) != modal::Yes)
+        return;
+    Recordset *rs = m_adodcLista->recordset();
+    rs->Delete();
+    m_adodcLista->Refresh();
+    if (m_adodcLista->recordset()->RecordCount() == 0) {
+        m_nombre->clear();
+        CmdEliminar->setEnabled(false);
+        CmdModificar->setEnabled(false);
+        MSHArticulos->setDataSource(AdodcInutil);
+        modal::MsgBox(m_ajustes.todosEliminados, modal::Exclamation);
+        m_adodcLista->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+        m_adodcLista->setRecordSource(sqlLista());
+        m_adodcLista->Refresh();
+        return;
+    }
+    nombre_Change();
+}

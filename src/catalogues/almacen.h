@@ -1,0 +1,126 @@
+// The warehouse window (Almacen) and the family window (Familias): one list editor of names whose articles
+// refer to them by text. The list of names on the left, the current name in a box under it, the articles that
+// carry that name on the right. Renaming an entry rewrites the name in its articles; deleting one leaves them.
+// The two windows differ only in the settings that each gives the shared design.
+#pragma once
+
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "form.h"
+#include "ordencabecera.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class ListaNombres : public Form {
+    Q_OBJECT
+public:
+    // What tells the two windows apart.
+    struct Ajustes {
+        QString nombreVentana;      // class and object name
+        QString titulo;             // window caption
+        QString marcoLista;         // list frame caption
+        QString marcoArticulos;     // articles frame caption
+        QString etiqueta;           // label of the name box
+        QString tabla;              // "Almacenes"
+        QString columna;            // "Almacen": the name column, in the list and in Articulos
+        QString columnaId;          // "Id_Alm"
+        QString nombreLista, nombreAdodcLista, nombreCaja, nombreId, nombreCajaArticulo;
+        bool listaConCabecera = false;  // the list grid has a header row
+        bool mayusculas = false;        // every typed letter of the name turned to upper case
+        bool enterSiguiente = false;    // Enter in the name box moves on to the next field
+        bool articulosCompletos = false;  // the name box change loads the full article rows
+        bool articulosConCabecera = false;  // the articles grid has a header row (row 1 hidden) and sorts
+        bool recargarAlActivar = false;   // activation reloads the full article rows first
+        QString nombreVacio;        // the message of a save with an empty name
+        QString preguntaEliminar;   // the delete question, followed by the name
+        QString todosEliminados;    // after the last row is deleted
+    };
+
+    explicit ListaNombres(Ajustes ajustes);
+
+    const Ajustes &ajustes() const { return m_ajustes; }
+
+    // Controls shared by both windows.
+    QGroupBox *FrameLista = nullptr;
+    QGroupBox *FrameArticulos = nullptr;
+    FlexGrid *MSHArticulos = nullptr;
+    QPushButton *CmdNuevo = nullptr;
+    QPushButton *CmdModificar = nullptr;
+    QPushButton *CmdGuardar = nullptr;
+    QPushButton *CmdCancelar = nullptr;
+    QPushButton *CmdEliminar = nullptr;
+    QPushButton *CmdSalir = nullptr;
+    DataControl *AdodcArticulos = nullptr;
+    DataControl *AdodcInutil = nullptr;
+
+    // Handlers shared by both windows.
+    void MSHArticulos_Click();
+    void CmdNuevo_Click();
+    void CmdModificar_Click();
+    void CmdGuardar_Click();
+    void CmdCancelar_Click();
+    void CmdEliminar_Click();
+    void CmdSalir_Click();
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool &cancel) override;
+
+    // The list row change, the name box change and its key filter; each window names them after its controls.
+    void lista_EnterCell();
+    void nombre_Change();
+    void nombre_KeyPress(int &KeyAscii);
+
+    // The controls each window names after its table.
+    FlexGrid *m_lista = nullptr;
+    DataControl *m_adodcLista = nullptr;
+    QLineEdit *m_nombre = nullptr;
+    QLineEdit *m_id = nullptr;
+    QLineEdit *m_cajaArticulo = nullptr;
+
+private:
+    QString sqlLista() const;
+    void abrirArticulos(bool completos);
+    void anchosArticulos();
+    void navegando();
+    bool editando() const;
+    Ajustes m_ajustes;
+    bool m_marcaBorrado = false;  // a delete left rows: the next change of the name box re-reads the list
+    QString m_nombreAnterior;     // the name as stored when a rename began
+    OrdenCabecera m_orden;        // the articles grid's sort flag, kept while the program runs
+};
+
+class Almacen : public ListaNombres {
+    Q_OBJECT
+public:
+    Almacen();
+    FlexGrid *&MSHAlmacenes = m_lista;
+    DataControl *&AdodcAlmacenes = m_adodcLista;
+    QLineEdit *&txtAlmacen = m_nombre;
+    QLineEdit *&TxtIdAlm = m_id;
+    QLineEdit *&TxtArticuloAlmacen = m_cajaArticulo;
+
+    void MSHAlmacenes_EnterCell() { lista_EnterCell(); }
+    void txtAlmacen_Change() { nombre_Change(); }
+    void txtAlmacen_KeyPress(int &KeyAscii) { nombre_KeyPress(KeyAscii); }
+};
+
+class Familias : public ListaNombres {
+    Q_OBJECT
+public:
+    Familias();
+    FlexGrid *&MSHFamilia = m_lista;
+    DataControl *&AdodcFamilia = m_adodcLista;
+    QLineEdit *&txtFamilia = m_nombre;
+    QLineEdit *&TxtIdFam = m_id;
+    QLineEdit *&TxtArticulosFamilia = m_cajaArticulo;
+
+    void MSHFamilia_EnterCell() { lista_EnterCell(); }
+    void txtFamilia_Change() { nombre_Change(); }
+    void txtFamilia_KeyPress(int &KeyAscii) { nombre_KeyPress(KeyAscii); }
+};

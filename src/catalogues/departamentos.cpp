@@ -1,0 +1,217 @@
+#include "departamentos.h"
+
+#include "aplicacion.h"
+#include "format.h"
+#include "keys.h"
+#include "menu.h"
+#include "registroactivo.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The price is selected twice: the first copy fills a hidden column, the last one is shown. The row's own
+// id comes last, hidden: saving and deleting find the row by it, never by its name.
+const QString ListaDepartamentos = QStringLiteral("select Precio,Departamento,Precio,rowid from PreciosHora");
+
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+Departamentos::Departamentos()
+{
+    setObjectName(QStringLiteral("Departamentos"));
+    setWindowTitle(QStringLiteral("Departamentos"));
+}
+
+void Departamentos::createControls()
+{
+    MSHFlexGrid1 = new FlexGrid(body());
+    MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    MSHFlexGrid1->setAccessibleName(QStringLiteral("Departamentos"));
+    MSHFlexGrid1->setSpareRow(true);
+    MSHFlexGrid1->setMinimumSize(420, 240);
+
+    txtDepartamento = new QLineEdit(body());
+    txtDepartamento->setObjectName(QStringLiteral("txtDepartamento"));
+    txtDepartamento->setMaxLength(20);
+    TxtPrecio = new QLineEdit(body());
+    TxtPrecio->setObjectName(QStringLiteral("TxtPrecio"));
+    TxtPrecio->setMaxLength(8);
+    TxtPrecio->setMaximumWidth(120);
+    auto *cajas = new QFormLayout;
+    auto *etDep = new QLabel(QStringLiteral("Departamento:"), body());
+    etDep->setBuddy(txtDepartamento);
+    auto *etPrecio = new QLabel(QStringLiteral("Precio hora:"), body());
+    etPrecio->setBuddy(TxtPrecio);
+    cajas->addRow(etDep, txtDepartamento);
+    cajas->addRow(etPrecio, TxtPrecio);
+
+    CmdNuevo = boton(body(), QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    CmdModificar = boton(body(), QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdCancelar = boton(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    CmdEliminar = boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    auto *fila = new QHBoxLayout;
+    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
+        fila->addWidget(b);
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addWidget(MSHFlexGrid1, 1);
+    layout->addLayout(cajas);
+    layout->addLayout(fila);
+
+    AdodcDepartamentos = new DataControl(body());
+    AdodcDepartamentos->setObjectName(QStringLiteral("AdodcDepartamentos"));
+    AdodcDepartamentos->bind(txtDepartamento, QStringLiteral("Departamento"));
+    AdodcDepartamentos->bind(TxtPrecio, QStringLiteral("Precio"));
+    MSHFlexGrid1->setDataSource(AdodcDepartamentos);
+
+    txtDepartamento->setReadOnly(true);
+    TxtPrecio->setReadOnly(true);
+    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar})
+        b->setEnabled(false);
+
+    keys::onKeyPress(txtDepartamento, [this](int &k) { txtDepartamento_KeyPress(k); });
+    keys::onKeyPress(TxtPrecio, [this](int &k) { TxtPrecio_KeyPress(k); });
+    connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
+    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
+    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    resize(520, 420);
+}
+
+void Departamentos::Form_Load()
+{
+    centre();
+    AdodcDepartamentos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    AdodcDepartamentos->setRecordSource(ListaDepartamentos);
+    AdodcDepartamentos->Refresh();
+    const bool hay = AdodcDepartamentos->recordset()->RecordCount() > 0;
+    CmdModificar->setEnabled(hay);
+    CmdEliminar->setEnabled(hay);
+}
+
+// The list set-up: the hidden columns and row, and the prices shown "#,##0.00".
+void Departamentos::Form_Activate()
+{
+    MSHFlexGrid1->setRowHeight(1, 0);
+    MSHFlexGrid1->setColWidth(0, 0);
+    MSHFlexGrid1->setColWidth(1, 4600);
+    MSHFlexGrid1->setColWidth(3, 0);
+    for (int fila = 1; fila < MSHFlexGrid1->Rows(); ++fila) {
+        QString texto = MSHFlexGrid1->TextMatrix(fila, 2);
+        texto.replace(QLatin1Char('.'), QLatin1Char(','));
+        if (const auto n = fmt::parseNumber(texto))
+            MSHFlexGrid1->setTextMatrix(fila, 2, fmt::money(*n));
+    }
+}
+
+void Departamentos::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    // A department being written is dropped: only "Guardar" stores.
+    registroactivo::soltarPendiente(AdodcDepartamentos);
+}
+
+void Departamentos::CmdSalir_Click()
+{
+    Unload();
+}
+
+void Departamentos::botones(bool editando)
+{
+    CmdNuevo->setEnabled(!editando);
+    CmdModificar->setEnabled(!editando);
+    CmdEliminar->setEnabled(!editando);
+    CmdGuardar->setEnabled(editando);
+    CmdCancelar->setEnabled(editando);
+    txtDepartamento->setReadOnly(!editando);
+    TxtPrecio->setReadOnly(!editando);
+}
+
+void Departamentos::MSHFlexGrid1_EnterCell()
+{
+    Recordset *rs = AdodcDepartamentos->recordset();
+    if (!rs || !rs->isOpen())
+        return;
+    const int registro = MSHFlexGrid1->Row() - 1;
+    if (registro < 1 || registro > rs->RecordCount())
+        return;
+    // Moving to another department drops what was typed: only "Guardar" stores.
+    registroactivo::soltarPendiente(AdodcDepartamentos);
+    rs->setAbsolutePosition(registro);
+}
+
+void Departamentos::CmdNuevo_Click()
+{
+    botones(true);
+    registroactivo::soltarPendiente(AdodcDepartamentos);
+    AdodcDepartamentos->recordset()->AddNew();
+}
+
+void Departamentos::CmdModificar_Click()
+{
+    if (!registroactivo::comprobar(AdodcDepartamentos))
+        return;
+    botones(true);
+}
+
+void Departamentos::CmdGuardar_Click()
+{
+    if (!registroactivo::comprobar(AdodcDepartamentos))
+        return;
+    botones(false);
+    // Whatever the boxes hold is stored, an empty name or price too.
+    AdodcDepartamentos->recordset()->Update();
+    AdodcDepartamentos->Refresh();
+    Form_Activate();
+}
+
+void Departamentos::CmdCancelar_Click()
+{
+    botones(false);
+    registroactivo::soltarPendiente(AdodcDepartamentos);
+}
+
+void Departamentos::CmdEliminar_Click()
+{
+    if (!registroactivo::comprobar(AdodcDepartamentos))
+        return;
+    AdodcDepartamentos->recordset()->Delete();
+    AdodcDepartamentos->Refresh();
+    // The prices read again from the table are shown in the Spanish form as after a save.
+    Form_Activate();
+    MSHFlexGrid1_EnterCell();
+}
+
+void Departamentos::txtDepartamento_KeyPress(int &KeyAscii)
+{
+    keys::upperCase(KeyAscii);
+}
+
+void Departamentos::TxtPrecio_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii == '.')
+        KeyAscii = ',';
+    keys::enterAsTab(KeyAscii, TxtPrecio);
+    if (KeyAscii != 0 && KeyAscii != 8 && KeyAscii != ',' && (KeyAscii < '0' || KeyAscii > '9'))
+        KeyAscii = 0;
+}

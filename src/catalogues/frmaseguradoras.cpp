@@ -1,0 +1,572 @@
+#include "frmaseguradoras.h"
+
+#include "aplicacion.h"
+#include "busquedaaseguradoras.h"
+#include "format.h"
+#include "keys.h"
+#include "menu.h"
+#include "modal.h"
+#include "registroactivo.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ListaAseguradoras = QStringLiteral("SELECT * from Aseguradoras");
+
+QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud = 0)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nombre);
+    if (longitud > 0)
+        e->setMaxLength(longitud);
+    return e;
+}
+
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setBuddy(box);
+    return l;
+}
+
+// The tariff columns by box index.
+const char *const ColumnasTarifa[29] = {"UTL",  "Espera", "Rescate", "Deposito", "UTF",  "UFL",  "UFF",  "CTL",
+                                        "CTF",  "CFL",    "CFF",     "ITL",      "ITF",  "IFL",  "IFF",  "PTL",
+                                        "PTF",  "PFL",    "PFF",     "SLTL",     "SLTF", "SLFL", "SLFF", "KLTL",
+                                        "KLTF", "KLFL",   "KLFF",    "P1",       "P2"};
+
+}  // namespace
+
+QString frmAseguradoras::columnaTarifa(int index)
+{
+    return index >= 0 && index < 29 ? QString::fromLatin1(ColumnasTarifa[index]) : QString();
+}
+
+frmAseguradoras::frmAseguradoras()
+{
+    setObjectName(QStringLiteral("frmAseguradoras"));
+    setWindowTitle(QStringLiteral("Aseguradoras"));
+}
+
+QList<QLineEdit *> frmAseguradoras::cajas() const
+{
+    return {TxtCodigo,    txtNombre,    TxtNif,      TxtReferencia, txtCodContable, txtCalle, txtLocalidad,
+            txtProvincia, txtCodPostal, txtTelefono, txtMovil,      txtFax,         txtNotas};
+}
+
+void frmAseguradoras::createControls()
+{
+    KewlButtons1.clear();
+    Text1.clear();
+    TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 10);
+    TxtCodigo->setMaximumWidth(120);
+    txtNombre = caja(body(), QStringLiteral("txtNombre"), 50);
+    txtId_Ase = caja(body(), QStringLiteral("txtId_Ase"));
+    txtId_Ase->setAccessibleName(QStringLiteral("Id_Ase"));
+    txtId_Ase->setVisible(false);
+    CmdBuscar = boton(body(), QStringLiteral("CmdBuscar"), QString());
+    CmdBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    CmdBuscar->setAccessibleName(QStringLiteral("Buscar aseguradora"));
+    CmdBuscar->setToolTip(QStringLiteral("Buscar aseguradora"));
+    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
+        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primera aseguradora")},
+        {QStyle::SP_MediaSeekBackward, QStringLiteral("Aseguradora anterior")},
+        {QStyle::SP_MediaSeekForward, QStringLiteral("Aseguradora siguiente")},
+        {QStyle::SP_MediaSkipForward, QStringLiteral("Última aseguradora")},
+    };
+    auto *codigo = new QHBoxLayout;
+    codigo->addWidget(TxtCodigo);
+    codigo->addWidget(CmdBuscar);
+    codigo->addStretch(1);
+    for (int i = 0; i < navegacion.size(); ++i) {
+        QPushButton *b = boton(body(), QStringLiteral("KewlButtons1_%1").arg(i), QString());
+        b->setIcon(style()->standardIcon(navegacion[i].first));
+        b->setAccessibleName(navegacion[i].second);
+        b->setToolTip(navegacion[i].second);
+        KewlButtons1.add(i, b);
+        codigo->addWidget(b);
+    }
+    auto *cabecera = new QGridLayout;
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("*Código:"), TxtCodigo), 0, 0);
+    cabecera->addLayout(codigo, 0, 1);
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("*Nombre:"), txtNombre), 1, 0);
+    cabecera->addWidget(txtNombre, 1, 1);
+
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(crearDatos(), QStringLiteral("Datos"));
+    SSTab1->addTab(crearTarifas(), QStringLiteral("Tarifas"));
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(cabecera);
+    layout->addWidget(txtId_Ase);
+    layout->addWidget(SSTab1, 1);
+
+    AdodcAseguradoras = new DataControl(body());
+    AdodcAseguradoras->setObjectName(QStringLiteral("AdodcAseguradoras"));
+    AdodcTarifas = new DataControl(body());
+    AdodcTarifas->setObjectName(QStringLiteral("AdodcTarifas"));
+    // The id first: the code's change reads the tariff of the insurer shown.
+    AdodcAseguradoras->bind(txtId_Ase, QStringLiteral("Id_Ase"));
+    const QList<std::pair<QLineEdit *, const char *>> enlaces = {
+        {TxtCodigo, "Codigo"},      {txtNombre, "Nombre"},       {TxtNif, "NIF"},        {TxtReferencia, "Referencia"},
+        {txtCodContable, "CodigoContable"}, {txtCalle, "Direccion"}, {txtLocalidad, "Localidad"},
+        {txtProvincia, "Provincia"}, {txtCodPostal, "CP"},        {txtTelefono, "Telefono"}, {txtMovil, "Movil"},
+        {txtFax, "Fax"},            {txtNotas, "Notas"}};
+    for (const auto &[box, columna] : enlaces)
+        AdodcAseguradoras->bind(box, QString::fromLatin1(columna));
+    for (int i = 0; i < 29; ++i)
+        AdodcTarifas->bind(Text1[i], columnaTarifa(i));
+
+    // Typed letters become capitals in every insurer box; Enter is not turned into Tab here.
+    for (QLineEdit *e : cajas())
+        keys::install(e, keys::UpperCase);
+
+    // As designed.
+    bloquear(true);
+    bloquearTarifa(true);
+    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdModificar2, CmdGuardar2, CmdCancelar2})
+        b->setEnabled(false);
+
+    connect(TxtCodigo, &QLineEdit::textChanged, this, handler([this] { TxtCodigo_Change(); }));
+    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
+    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
+    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
+    connect(CmdModificar2, &QPushButton::clicked, this, handler([this] { CmdModificar2_Click(); }));
+    connect(CmdGuardar2, &QPushButton::clicked, this, handler([this] { CmdGuardar2_Click(); }));
+    connect(CmdCancelar2, &QPushButton::clicked, this, handler([this] { CmdCancelar2_Click(); }));
+    connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    connect(KewlButtons5, &QPushButton::clicked, this, handler([this] { KewlButtons5_Click(); }));
+    resize(780, 560);
+}
+
+QWidget *frmAseguradoras::crearDatos()
+{
+    auto *pagina = new QWidget(body());
+    TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
+    TxtReferencia = caja(pagina, QStringLiteral("TxtReferencia"), 20);
+    txtCodContable = caja(pagina, QStringLiteral("txtCodContable"), 15);
+    txtCalle = caja(pagina, QStringLiteral("txtCalle"), 60);
+    txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
+    txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
+    txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
+    txtCodPostal->setMaximumWidth(80);
+    txtTelefono = caja(pagina, QStringLiteral("txtTelefono"), 15);
+    txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
+    txtFax = caja(pagina, QStringLiteral("txtFax"), 15);
+    txtNotas = caja(pagina, QStringLiteral("txtNotas"), 255);
+
+    auto *izquierda = new QFormLayout;
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("*DNI, NIF:"), TxtNif), TxtNif);
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Referencia:"), TxtReferencia), TxtReferencia);
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Cod. Contable:"), txtCodContable), txtCodContable);
+    auto *direccion = new QGroupBox(QStringLiteral("Dirección"), pagina);
+    auto *dir = new QFormLayout(direccion);
+    dir->addRow(etiqueta(direccion, QStringLiteral("Calle / Barrio..."), txtCalle), txtCalle);
+    dir->addRow(etiqueta(direccion, QStringLiteral("Localidad:"), txtLocalidad), txtLocalidad);
+    dir->addRow(etiqueta(direccion, QStringLiteral("Provincia:"), txtProvincia), txtProvincia);
+    dir->addRow(etiqueta(direccion, QStringLiteral("Cód. Postal:"), txtCodPostal), txtCodPostal);
+    auto *derecha = new QFormLayout;
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Teléfono:"), txtTelefono), txtTelefono);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Fax:"), txtFax), txtFax);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Notas:"), txtNotas), txtNotas);
+
+    CmdNuevo = boton(pagina, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    CmdModificar = boton(pagina, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    CmdGuardar = boton(pagina, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdCancelar = boton(pagina, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    CmdEliminar = boton(pagina, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    CmdSalir = boton(pagina, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    auto *botones = new QHBoxLayout;
+    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
+        botones->addWidget(b);
+
+    auto *columnas = new QHBoxLayout;
+    auto *col = new QVBoxLayout;
+    col->addLayout(izquierda);
+    col->addWidget(direccion);
+    columnas->addLayout(col, 1);
+    columnas->addLayout(derecha, 1);
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addLayout(columnas);
+    layout->addStretch(1);
+    layout->addLayout(botones);
+    return pagina;
+}
+
+QWidget *frmAseguradoras::crearTarifas()
+{
+    auto *pagina = new QWidget(body());
+    for (int i = 0; i < 29; ++i) {
+        QLineEdit *e = caja(pagina, QStringLiteral("Text1_%1").arg(i), 8);
+        e->setMaximumWidth(90);
+        e->setAlignment(Qt::AlignRight);
+        Text1.add(i, e);
+    }
+    auto *rejilla = new QGridLayout;
+    const QStringList cabeceras = {QStringLiteral("Laborables"), QStringLiteral("Fest/Noct"), QStringLiteral("Laborables"),
+                                   QStringLiteral("Fest/Noct")};
+    rejilla->addWidget(new QLabel(QStringLiteral("Turismos"), pagina), 0, 1, 1, 2, Qt::AlignCenter);
+    rejilla->addWidget(new QLabel(QStringLiteral("Furgones"), pagina), 0, 3, 1, 2, Qt::AlignCenter);
+    for (int c = 0; c < 4; ++c)
+        rejilla->addWidget(new QLabel(cabeceras.at(c), pagina), 1, c + 1, Qt::AlignCenter);
+    struct Fila {
+        QString texto;
+        int cajas[4];  // -1: none
+        QString unidad;
+    };
+    const QList<Fila> filas = {
+        {QStringLiteral("Servicio Urbano"), {0, 4, 5, 6}, QStringLiteral("€")},
+        {QStringLiteral("Servicio en Carretera"), {7, 8, 9, 10}, QStringLiteral("€")},
+        {QStringLiteral("Km Incluidos en Salida"), {11, 12, 13, 14}, QStringLiteral("Km")},
+        {QStringLiteral("Precio por Km."), {15, 16, 17, 18}, QStringLiteral("€")},
+        {QStringLiteral("Salida Largo Recorrido"), {19, 20, 21, 22}, QStringLiteral("€")},
+        {QStringLiteral("Km. Largo Recorrido"), {23, 24, 25, 26}, QStringLiteral("€")},
+        {QStringLiteral("Porcentaje Sobre"), {-1, 27, -1, 28}, QStringLiteral("%")},
+    };
+    const QStringList columnas = {QStringLiteral("Turismos Laborables"), QStringLiteral("Turismos Fest/Noct"),
+                                  QStringLiteral("Furgones Laborables"), QStringLiteral("Furgones Fest/Noct")};
+    for (int f = 0; f < filas.size(); ++f) {
+        auto *rotulo = new QLabel(filas[f].texto, pagina);
+        rejilla->addWidget(rotulo, f + 2, 0);
+        for (int c = 0; c < 4; ++c) {
+            const int i = filas[f].cajas[c];
+            if (i < 0)
+                continue;
+            Text1[i]->setAccessibleName(filas[f].texto + QStringLiteral(", ") + columnas.at(c));
+            rejilla->addWidget(Text1[i], f + 2, c + 1);
+        }
+        rejilla->addWidget(new QLabel(filas[f].unidad, pagina), f + 2, 5);
+    }
+    auto *precios = new QHBoxLayout;
+    const QList<std::tuple<QString, int, QString>> sueltos = {
+        {QStringLiteral("Espera:"), 1, QStringLiteral("€ /Hora")},
+        {QStringLiteral("Rescate:"), 2, QStringLiteral("€ /Hora")},
+        {QStringLiteral("Depósito:"), 3, QStringLiteral("€")}};
+    for (const auto &[texto, i, unidad] : sueltos) {
+        precios->addWidget(etiqueta(pagina, texto, Text1[i]));
+        precios->addWidget(Text1[i]);
+        precios->addWidget(new QLabel(unidad, pagina));
+        precios->addSpacing(16);
+    }
+    precios->addStretch(1);
+
+    CmdGuardar2 = boton(pagina, QStringLiteral("CmdGuardar2"), QStringLiteral("Guardar"));
+    CmdModificar2 = boton(pagina, QStringLiteral("CmdModificar2"), QStringLiteral("Modificar"));
+    CmdCancelar2 = boton(pagina, QStringLiteral("CmdCancelar2"), QStringLiteral("Cancelar"));
+    KewlButtons5 = boton(pagina, QStringLiteral("KewlButtons5"), QStringLiteral("Salir"));
+    auto *botones = new QHBoxLayout;
+    for (QPushButton *b : {CmdModificar2, CmdGuardar2, CmdCancelar2, KewlButtons5})
+        botones->addWidget(b);
+
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addLayout(rejilla);
+    layout->addLayout(precios);
+    layout->addStretch(1);
+    layout->addLayout(botones);
+    return pagina;
+}
+
+// ---- opening, activation, closing ----
+
+bool frmAseguradoras::tieneId() const
+{
+    return !txtId_Ase->text().trimmed().isEmpty();
+}
+
+// The load routine, also run again by Guardar and Eliminar: the first insurer is shown.
+void frmAseguradoras::cargar()
+{
+    centre();
+    AdodcAseguradoras->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    AdodcAseguradoras->setRecordSource(ListaAseguradoras);
+    AdodcAseguradoras->Refresh();
+    if (AdodcAseguradoras->recordset()->RecordCount() > 0) {
+        CmdModificar->setEnabled(true);
+        CmdModificar2->setEnabled(true);
+        CmdEliminar->setEnabled(true);
+    }
+    TxtCodigo_Change();
+}
+
+void frmAseguradoras::Form_Load()
+{
+    m_cerrando = false;
+    cargar();
+}
+
+void frmAseguradoras::Form_Activate()
+{
+    bloquearTarifa(true);
+}
+
+void frmAseguradoras::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    m_cerrando = true;
+    for (DataControl *d : {AdodcAseguradoras, AdodcTarifas}) {
+        try {
+            registroactivo::soltarPendiente(d);
+            d->Close();
+        } catch (const DbError &) {
+        }
+    }
+}
+
+void frmAseguradoras::CmdSalir_Click()
+{
+    Unload();
+}
+
+void frmAseguradoras::KewlButtons5_Click()
+{
+    Unload();
+}
+
+// ---- states ----
+
+void frmAseguradoras::bloquear(bool bloqueadas)
+{
+    for (QLineEdit *e : cajas())
+        e->setReadOnly(bloqueadas);
+}
+
+void frmAseguradoras::bloquearTarifa(bool bloqueadas)
+{
+    for (int i : Text1.indexes())
+        Text1[i]->setReadOnly(bloqueadas);
+}
+
+void frmAseguradoras::navegando()
+{
+    CmdModificar->setEnabled(true);
+    CmdEliminar->setEnabled(true);
+    CmdGuardar->setEnabled(false);
+    CmdCancelar->setEnabled(false);
+    bloquear(true);
+}
+
+// The tariff row browsing; its "Modificar" waits while the insurer shown has no id (a new one not yet saved).
+void frmAseguradoras::navegandoTarifa()
+{
+    bloquearTarifa(true);
+    CmdGuardar2->setEnabled(false);
+    CmdCancelar2->setEnabled(false);
+    CmdModificar2->setEnabled(tieneId());
+}
+
+void frmAseguradoras::soltarEdicion()
+{
+    if (!isLoaded())
+        return;
+    if (CmdGuardar2->isEnabled()) {
+        registroactivo::soltarPendiente(AdodcTarifas);
+        navegandoTarifa();
+    }
+    if (CmdGuardar->isEnabled()) {
+        registroactivo::soltarPendiente(AdodcAseguradoras);
+        navegando();
+        Recordset *rs = AdodcAseguradoras->recordset();
+        if (rs && rs->isOpen() && rs->hasCurrent())
+            rs->setAbsolutePosition(rs->AbsolutePosition());
+        TxtCodigo_Change();
+    }
+}
+
+// ---- the tariff row of the insurer shown ----
+
+void frmAseguradoras::TxtCodigo_Change()
+{
+    if (m_cerrando || !isLoaded())
+        return;
+    AdodcTarifas->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    // An insurer without an id (a new one) has no tariff yet: its id looks nothing up.
+    bool ok = false;
+    const qlonglong id = txtId_Ase->text().trimmed().toLongLong(&ok);
+    AdodcTarifas->setRecordSource(QStringLiteral("SELECT * from Tarifas where Id_Ase=?"),
+                                  {ok ? QVariant(id) : QVariant()});
+    AdodcTarifas->Refresh();
+    Recordset *rs = AdodcTarifas->recordset();
+    if (rs->RecordCount() == 0) {
+        // A row started here reaches the table only through the tariff's "Guardar".
+        rs->AddNew();
+        for (int i = 0; i < 29; ++i)
+            Text1[i]->setText(QStringLiteral("0"));
+    }
+    if (!CmdGuardar2->isEnabled() || !ok)
+        navegandoTarifa();
+}
+
+// ---- the insurer ----
+
+void frmAseguradoras::KewlButtons1_Click(int Index)
+{
+    Recordset *rs = AdodcAseguradoras->recordset();
+    if (!rs || !rs->isOpen())
+        return;
+    // Leaving the insurer drops what was typed in it: only "Guardar" stores.
+    soltarEdicion();
+    if (rs->RecordCount() == 0)
+        return;
+    switch (Index) {
+    case 0:
+        rs->MoveFirst();
+        break;
+    case 1:
+        if (!rs->hasCurrent() || rs->AbsolutePosition() > 1)
+            rs->MovePrevious();
+        break;
+    case 2:
+        if (!rs->hasCurrent() || rs->AbsolutePosition() < rs->RecordCount())
+            rs->MoveNext();
+        break;
+    case 3:
+        rs->MoveLast();
+        break;
+    default:
+        break;
+    }
+    if (!rs->hasCurrent())
+        rs->MoveFirst();
+}
+
+void frmAseguradoras::CmdNuevo_Click()
+{
+    soltarEdicion();
+    CmdModificar->setEnabled(false);
+    CmdEliminar->setEnabled(false);
+    CmdGuardar->setEnabled(true);
+    CmdCancelar->setEnabled(true);
+    bloquear(false);
+    AdodcAseguradoras->recordset()->AddNew();
+    // The new insurer has no id: the tariff shows zeros and waits for the insurer to be saved.
+    TxtCodigo_Change();
+}
+
+void frmAseguradoras::CmdModificar_Click()
+{
+    // With no insurer there is nothing to change.
+    if (!registroactivo::hay(AdodcAseguradoras))
+        return;
+    CmdModificar->setEnabled(false);
+    CmdEliminar->setEnabled(false);
+    CmdGuardar->setEnabled(true);
+    CmdCancelar->setEnabled(true);
+    bloquear(false);
+}
+
+void frmAseguradoras::CmdGuardar_Click()
+{
+    if (!registroactivo::hay(AdodcAseguradoras))
+        return;
+    if (TxtCodigo->text().isEmpty() || txtNombre->text().isEmpty() || TxtNif->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Los campos Código, Nombre y Nif son obligatorios"), modal::Critical);
+        registroactivo::soltarPendiente(AdodcAseguradoras);
+    } else {
+        AdodcAseguradoras->recordset()->Update();
+        AdodcAseguradoras->Refresh();
+    }
+    cargar();
+    navegando();
+}
+
+void frmAseguradoras::CmdCancelar_Click()
+{
+    navegando();
+    registroactivo::soltarPendiente(AdodcAseguradoras);
+    AdodcAseguradoras->Refresh();
+    TxtCodigo_Change();
+}
+
+void frmAseguradoras::CmdEliminar_Click()
+{
+    if (!registroactivo::hay(AdodcAseguradoras) || AdodcAseguradoras->recordset()->editMode() == Recordset::EditAdd)
+        return;
+    if (modal::MsgBox(QStringLiteral("¿Seguro que quiere eliminar la aseguradora") + txtNombre->text() + QStringLiteral("?"),
+                      modal::YesNo)
+        != modal::Yes)
+        return;
+    AdodcAseguradoras->recordset()->Delete();
+    AdodcAseguradoras->Refresh();
+    cargar();
+}
+
+// ---- the tariff row ----
+
+void frmAseguradoras::CmdModificar2_Click()
+{
+    // Only the tariff of a stored insurer is written.
+    if (!tieneId() || !AdodcTarifas->recordset())
+        return;
+    bloquearTarifa(false);
+    CmdGuardar2->setEnabled(true);
+    CmdCancelar2->setEnabled(true);
+    CmdModificar2->setEnabled(false);
+}
+
+void frmAseguradoras::CmdGuardar2_Click()
+{
+    bool ok = false;
+    const qlonglong id = txtId_Ase->text().trimmed().toLongLong(&ok);
+    Recordset *rs = AdodcTarifas->recordset();
+    if (!ok || !rs || !rs->isOpen())
+        return;
+    // The report prices its lines from these columns: each value must be a number.
+    for (int i = 0; i < 29; ++i) {
+        if (!fmt::parseNumber(Text1[i]->text().trimmed())) {
+            modal::MsgBox(QStringLiteral("Los valores de la tarifa deben ser numéricos"), modal::Critical);
+            Text1[i]->setFocus();
+            return;
+        }
+    }
+    bloquearTarifa(true);
+    CmdGuardar2->setEnabled(false);
+    CmdCancelar2->setEnabled(false);
+    CmdModificar2->setEnabled(true);
+    rs->setField(1, id);
+    rs->Update();
+    AdodcTarifas->Refresh();
+}
+
+void frmAseguradoras::CmdCancelar2_Click()
+{
+    registroactivo::soltarPendiente(AdodcTarifas);
+    navegandoTarifa();
+    // A row started for an insurer without tariff shows its zeros again.
+    const Recordset *rs = AdodcTarifas->recordset();
+    if (rs && rs->isOpen() && rs->RecordCount() == 0)
+        TxtCodigo_Change();
+}
+
+void frmAseguradoras::CmdBuscar_Click()
+{
+    // The search moves this window to the insurer chosen; this window stays usable meanwhile.
+    BusquedaAseguradoras *busqueda = form<BusquedaAseguradoras>();
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
+}

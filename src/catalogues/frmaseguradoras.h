@@ -1,0 +1,93 @@
+// The insurer editor: the insurers and, on the tab "Tarifas", each insurer's tow-truck tariff row, whose 29
+// values price the lines of the tow-truck service reports. The insurer and its tariff row are edited apart,
+// each with its own buttons.
+#pragma once
+
+#include "datacontrol.h"
+#include "form.h"
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class frmAseguradoras : public Form {
+    Q_OBJECT
+public:
+    frmAseguradoras();
+
+    // Above the tabs.
+    QLineEdit *TxtCodigo = nullptr;
+    QLineEdit *txtNombre = nullptr;
+    QLineEdit *txtId_Ase = nullptr;  // hidden
+    QPushButton *CmdBuscar = nullptr;
+    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
+    QTabWidget *SSTab1 = nullptr;            // 0 "Datos", 1 "Tarifas"
+
+    // Tab "Datos".
+    QLineEdit *TxtNif = nullptr;
+    QLineEdit *TxtReferencia = nullptr;
+    QLineEdit *txtCodContable = nullptr;
+    QLineEdit *txtCalle = nullptr;
+    QLineEdit *txtLocalidad = nullptr;
+    QLineEdit *txtProvincia = nullptr;
+    QLineEdit *txtCodPostal = nullptr;
+    QLineEdit *txtTelefono = nullptr;
+    QLineEdit *txtMovil = nullptr;
+    QLineEdit *txtFax = nullptr;
+    QLineEdit *txtNotas = nullptr;
+    QPushButton *CmdNuevo = nullptr;
+    QPushButton *CmdModificar = nullptr;
+    QPushButton *CmdGuardar = nullptr;
+    QPushButton *CmdCancelar = nullptr;
+    QPushButton *CmdEliminar = nullptr;
+    QPushButton *CmdSalir = nullptr;
+
+    // Tab "Tarifas".
+    ControlArray<QLineEdit> Text1;  // 0 to 28
+    QPushButton *CmdGuardar2 = nullptr;
+    QPushButton *CmdModificar2 = nullptr;
+    QPushButton *CmdCancelar2 = nullptr;
+    QPushButton *KewlButtons5 = nullptr;  // "Salir"
+
+    DataControl *AdodcAseguradoras = nullptr;
+    DataControl *AdodcTarifas = nullptr;
+
+    // The tariff column of each box of Text1, by index.
+    static QString columnaTarifa(int index);
+    // The 13 insurer boxes, in tab order.
+    QList<QLineEdit *> cajas() const;
+
+    void TxtCodigo_Change();
+    void KewlButtons1_Click(int Index);
+    void CmdNuevo_Click();
+    void CmdModificar_Click();
+    void CmdGuardar_Click();
+    void CmdCancelar_Click();
+    void CmdEliminar_Click();
+    void CmdModificar2_Click();
+    void CmdGuardar2_Click();
+    void CmdCancelar2_Click();
+    void CmdBuscar_Click();
+    void CmdSalir_Click();
+    void KewlButtons5_Click();
+    // Drops what is being typed in the insurer and its tariff row and goes back to browsing, before the list
+    // is moved by the navigation or by the insurer search: only "Guardar" stores.
+    void soltarEdicion();
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    QWidget *crearDatos();
+    QWidget *crearTarifas();
+    void cargar();
+    void bloquear(bool bloqueadas);
+    void bloquearTarifa(bool bloqueadas);
+    void navegandoTarifa();
+    void navegando();
+    bool tieneId() const;
+    bool m_cerrando = false;
+};

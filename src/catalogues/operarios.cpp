@@ -1,0 +1,587 @@
+#include "operarios.h"
+
+#include "aplicacion.h"
+#include "busquedaoperarios.h"
+#include "format.h"
+#include "keys.h"
+#include "menu.h"
+#include "modal.h"
+#include "nif.h"
+#include "opcentrada.h"
+#include "registroactivo.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ListaOperarios = QStringLiteral("select * from Operarios order by Id_Ope asc");
+
+QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud = 0)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nombre);
+    if (longitud > 0)
+        e->setMaxLength(longitud);
+    return e;
+}
+
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &accesible)
+{
+    QPushButton *b = boton(parent, nombre, QString());
+    b->setIcon(parent->style()->standardIcon(dibujo));
+    b->setAccessibleName(accesible);
+    b->setToolTip(accesible);
+    return b;
+}
+
+QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setBuddy(box);
+    return l;
+}
+
+// A complete date as the bound box takes it; a blank or incomplete one is no date.
+QString fechaParaCaja(const OpcEntrada *entrada)
+{
+    const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+}  // namespace
+
+Operarios::Operarios()
+{
+    setObjectName(QStringLiteral("Operarios"));
+    setWindowTitle(QStringLiteral("Operarios"));
+}
+
+QList<QLineEdit *> Operarios::cajas() const
+{
+    return {TxtCodigo,   txtNombre,   TxtNif,       txtSSocial,  txtCalle,    txtLocalidad, txtProvincia, txtCodPostal,
+            txtTelefono1, txtTelefono2, txtMovil,   txtFechaNac, TxtFechaAlta, txtCategoria, TxtCoste,    txtObservaciones};
+}
+
+void Operarios::createControls()
+{
+    KewlButtons1.clear();
+    TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 15);
+    TxtCodigo->setMaximumWidth(120);
+    txtNombre = caja(body(), QStringLiteral("txtNombre"), 50);
+    TxtId = caja(body(), QStringLiteral("TxtId"));
+    TxtId->setAccessibleName(QStringLiteral("Id_Ope"));
+    TxtId->setVisible(false);
+    CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
+                               QStringLiteral("Buscar operario"));
+    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
+        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer operario")},
+        {QStyle::SP_MediaSeekBackward, QStringLiteral("Operario anterior")},
+        {QStyle::SP_MediaSeekForward, QStringLiteral("Operario siguiente")},
+        {QStyle::SP_MediaSkipForward, QStringLiteral("Último operario")},
+    };
+    auto *cabecera = new QGridLayout;
+    auto *codigo = new QHBoxLayout;
+    codigo->addWidget(TxtCodigo);
+    codigo->addWidget(CmdBuscarCli);
+    codigo->addStretch(1);
+    for (int i = 0; i < navegacion.size(); ++i) {
+        QPushButton *b = botonDibujo(body(), QStringLiteral("KewlButtons1_%1").arg(i), navegacion[i].first, navegacion[i].second);
+        KewlButtons1.add(i, b);
+        codigo->addWidget(b);
+    }
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
+    cabecera->addLayout(codigo, 0, 1);
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("*Nombre:"), txtNombre), 1, 0);
+    cabecera->addWidget(txtNombre, 1, 1);
+
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(crearDatos(), QStringLiteral("Datos personales"));
+    MSHTrabajosODT = new FlexGrid(SSTab1);
+    MSHTrabajosODT->setObjectName(QStringLiteral("MSHTrabajosODT"));
+    MSHTrabajosODT->setAccessibleName(QStringLiteral("Historial"));
+    SSTab1->addTab(MSHTrabajosODT, QStringLiteral("Historial"));
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(cabecera);
+    layout->addWidget(TxtId);
+    layout->addWidget(SSTab1, 1);
+
+    AdodcOperarios = new DataControl(body());
+    AdodcOperarios->setObjectName(QStringLiteral("AdodcOperarios"));
+    AdodcTrabajosRealizados = new DataControl(body());
+    AdodcTrabajosRealizados->setObjectName(QStringLiteral("AdodcTrabajosRealizados"));
+    const QList<std::pair<QLineEdit *, const char *>> enlaces = {
+        {TxtCodigo, "Codigo"},     {txtNombre, "Nombre"},      {TxtId, "Id_Ope"},          {TxtNif, "NIF"},
+        {txtSSocial, "SS"},        {txtCalle, "Direccion"},    {txtLocalidad, "Localidad"}, {txtProvincia, "Provincia"},
+        {txtCodPostal, "CP"},      {txtTelefono1, "Telefono1"}, {txtTelefono2, "Telefono2"}, {txtMovil, "Movil"},
+        {txtFechaNac, "Fecha_Nac"}, {TxtFechaAlta, "Fecha_Alta"}, {txtCategoria, "Categoria"}, {TxtCoste, "PrecioHora"},
+        {txtObservaciones, "Notas"}};
+    for (const auto &[box, columna] : enlaces)
+        AdodcOperarios->bind(box, QString::fromLatin1(columna));
+    AdodcOperarios->bind(ComboDepartamento, QStringLiteral("Departamento"));
+    MSHTrabajosODT->setDataSource(AdodcTrabajosRealizados);
+
+    // Tab order: the record's boxes one after the other.
+    const QList<QWidget *> orden = {TxtCodigo,   txtNombre,    TxtNif,       txtSSocial,   txtCalle,
+                                    txtLocalidad, txtProvincia, txtCodPostal, txtTelefono1, txtTelefono2,
+                                    txtMovil,    OpcFechaNac->MaskEd(), OpcFechaAlta->MaskEd(), ComboDepartamento,
+                                    txtCategoria, TxtCoste,     txtObservaciones};
+    for (int i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden.at(i - 1), orden.at(i));
+
+    // Key filters: Enter moves on in every box.
+    for (QLineEdit *e : {TxtCodigo, txtNombre, TxtNif, txtSSocial, txtCalle, txtLocalidad, txtProvincia, txtObservaciones})
+        keys::install(e, keys::EnterAsTab | keys::UpperCase);
+    for (QLineEdit *e : {txtCodPostal, txtTelefono1, txtTelefono2, txtMovil})
+        keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
+    keys::install(TxtCoste, keys::EnterAsTab | keys::Money);
+    keys::install(txtCategoria, keys::EnterAsTab);
+    keys::install(ComboDepartamento, keys::EnterAsTab | keys::UpperCase);
+    for (OpcEntrada *o : {OpcFechaNac, OpcFechaAlta}) {
+        connect(o, &OpcEntrada::KeyPress, this, [o](int &k) { keys::enterAsTab(k, o->MaskEd()); });
+    }
+
+    // As designed: every box locked, the date inputs hidden; "Nuevo", "Salir", search and navigation enabled.
+    bloquear(true);
+    txtFechaNac->setReadOnly(true);
+    TxtFechaAlta->setReadOnly(true);
+    mostrarFechas(false);
+    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar})
+        b->setEnabled(false);
+
+    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
+    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
+    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
+    connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
+    connect(OptCIF, &QRadioButton::clicked, this, handler([this] { OptCIF_Click(); }));
+    connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
+    keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
+    connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
+    connect(OpcFechaNac, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaNac_LostFocus(); }));
+    connect(OpcFechaAlta, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaAlta_LostFocus(); }));
+    resize(780, 600);
+}
+
+QWidget *Operarios::crearDatos()
+{
+    auto *pagina = new QWidget(body());
+    TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
+    txtSSocial = caja(pagina, QStringLiteral("txtSSocial"), 20);
+    txtCalle = caja(pagina, QStringLiteral("txtCalle"), 50);
+    txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
+    txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
+    txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
+    txtCodPostal->setMaximumWidth(80);
+    txtTelefono1 = caja(pagina, QStringLiteral("txtTelefono1"), 15);
+    txtTelefono2 = caja(pagina, QStringLiteral("txtTelefono2"), 15);
+    txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
+    txtFechaNac = caja(pagina, QStringLiteral("txtFechaNac"));
+    TxtFechaAlta = caja(pagina, QStringLiteral("TxtFechaAlta"));
+    txtCategoria = caja(pagina, QStringLiteral("txtCategoria"), 30);
+    TxtCoste = caja(pagina, QStringLiteral("TxtCoste"), 10);
+    TxtCoste->setMaximumWidth(100);
+    txtObservaciones = caja(pagina, QStringLiteral("txtObservaciones"));
+    ComboDepartamento = new QComboBox(pagina);
+    ComboDepartamento->setObjectName(QStringLiteral("ComboDepartamento"));
+    ComboDepartamento->setEditable(true);
+    ComboDepartamento->addItems({QStringLiteral("CHAPA"), QStringLiteral("ELECTRICIDAD"), QStringLiteral("MECANICA"),
+                                 QStringLiteral("OTRO")});
+    ComboDepartamento->setCurrentIndex(-1);
+
+    // Each date input lies over its bound date box: one or the other is on show.
+    auto fecha = [pagina](QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre, const QString &texto) {
+        entrada = new OpcEntrada(pagina);
+        entrada->setObjectName(nombre);
+        entrada->setTypeInput(OpcEntrada::TipoFecha);
+        entrada->setAccessibleName(texto);
+        auto *sitio = new QStackedWidget(pagina);
+        sitio->addWidget(enlazada);
+        sitio->addWidget(entrada);
+        sitio->setMaximumHeight(enlazada->sizeHint().height() + 4);
+        sitio->setMaximumWidth(140);
+        return sitio;
+    };
+    QWidget *sitioNac = fecha(txtFechaNac, OpcFechaNac, QStringLiteral("OpcFechaNac"), QStringLiteral("Fec. Nacimiento:"));
+    QWidget *sitioAlta = fecha(TxtFechaAlta, OpcFechaAlta, QStringLiteral("OpcFechaAlta"), QStringLiteral("Fec. Alta:"));
+
+    auto *izquierda = new QFormLayout;
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, TxtNif, OptNIF, OptCIF, OptLIBRE));
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Nº Seg. Social:"), txtSSocial), txtSSocial);
+    auto *direccion = new QGroupBox(QStringLiteral("Dirección"), pagina);
+    auto *dir = new QFormLayout(direccion);
+    dir->addRow(etiqueta(direccion, QStringLiteral("Calle / Barrio..."), txtCalle), txtCalle);
+    dir->addRow(etiqueta(direccion, QStringLiteral("Localidad:"), txtLocalidad), txtLocalidad);
+    dir->addRow(etiqueta(direccion, QStringLiteral("Provincia:"), txtProvincia), txtProvincia);
+    dir->addRow(etiqueta(direccion, QStringLiteral("Cód. Postal:"), txtCodPostal), txtCodPostal);
+    izquierda->addRow(direccion);
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("*Teléfono:"), txtTelefono1), txtTelefono1);
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Teléfono 2:"), txtTelefono2), txtTelefono2);
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
+
+    auto *derecha = new QFormLayout;
+    auto *etNac = etiqueta(pagina, QStringLiteral("Fec. Nacimiento:"), txtFechaNac);
+    derecha->addRow(etNac, sitioNac);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Fec. Alta:"), TxtFechaAlta), sitioAlta);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("*Departamento:"), ComboDepartamento), ComboDepartamento);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Categoria:"), txtCategoria), txtCategoria);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Observaciones:"), txtObservaciones), txtObservaciones);
+
+    CmdNuevo = boton(pagina, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    CmdModificar = boton(pagina, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    CmdGuardar = boton(pagina, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdCancelar = boton(pagina, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    CmdEliminar = boton(pagina, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    CmdSalir = boton(pagina, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    auto *botones = new QHBoxLayout;
+    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
+        botones->addWidget(b);
+
+    auto *columnas = new QHBoxLayout;
+    columnas->addLayout(izquierda, 1);
+    columnas->addLayout(derecha, 1);
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addLayout(columnas);
+    layout->addStretch(1);
+    layout->addLayout(botones);
+    return pagina;
+}
+
+// ---- opening and closing ----
+
+void Operarios::Form_Load()
+{
+    m_cerrando = false;
+    centre();
+    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
+    AdodcOperarios->setConnectionString(conexionBD);
+    AdodcTrabajosRealizados->setConnectionString(conexionBD);
+    AdodcOperarios->setRecordSource(ListaOperarios);
+    AdodcOperarios->Refresh();
+    if (AdodcOperarios->recordset()->RecordCount() > 0) {
+        CmdModificar->setEnabled(true);
+        CmdEliminar->setEnabled(true);
+        CmdBuscarCli->setEnabled(true);
+    }
+    // The first staff member's lines are listed from the start.
+    cargarHistorial();
+}
+
+void Operarios::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    m_cerrando = true;
+    // What was being typed is dropped: only "Guardar" stores.
+    for (DataControl *d : {AdodcOperarios, AdodcTrabajosRealizados}) {
+        try {
+            registroactivo::soltarPendiente(d);
+            d->Close();
+        } catch (const DbError &) {
+        }
+    }
+}
+
+void Operarios::CmdSalir_Click()
+{
+    Unload();
+}
+
+// ---- states ----
+
+bool Operarios::editando() const
+{
+    return CmdGuardar->isEnabled();
+}
+
+void Operarios::bloquear(bool bloqueadas)
+{
+    for (QLineEdit *e : cajas()) {
+        if (e != txtFechaNac && e != TxtFechaAlta)
+            e->setReadOnly(bloqueadas);
+    }
+    ComboDepartamento->setEnabled(!bloqueadas);
+}
+
+void Operarios::mostrarFechas(bool visibles)
+{
+    for (OpcEntrada *entrada : {OpcFechaNac, OpcFechaAlta}) {
+        if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget()))
+            sitio->setCurrentWidget(visibles ? static_cast<QWidget *>(entrada) : sitio->widget(0));
+    }
+}
+
+void Operarios::navegando()
+{
+    CmdNuevo->setEnabled(true);
+    CmdModificar->setEnabled(true);
+    CmdGuardar->setEnabled(false);
+    CmdCancelar->setEnabled(false);
+    CmdEliminar->setEnabled(true);
+    CmdSalir->setEnabled(true);
+    AdodcOperarios->setEnabled(true);
+    bloquear(true);
+    mostrarFechas(false);
+}
+
+// ---- the record ----
+
+void Operarios::CmdNuevo_Click()
+{
+    CmdNuevo->setEnabled(false);
+    CmdModificar->setEnabled(false);
+    CmdGuardar->setEnabled(true);
+    CmdCancelar->setEnabled(true);
+    CmdEliminar->setEnabled(false);
+    CmdSalir->setEnabled(false);
+    AdodcOperarios->setEnabled(false);
+
+    Recordset *rs = AdodcOperarios->recordset();
+    registroactivo::soltarPendiente(AdodcOperarios);
+    if (rs->RecordCount() > 0)
+        rs->MoveLast();
+    // The code of the most recently created staff member, plus one when it is a number.
+    bool numero = false;
+    const qlonglong ultimo = TxtCodigo->text().trimmed().toLongLong(&numero);
+    const QString propuesta = numero ? QString::number(ultimo + 1) : QString();
+    rs->AddNew();
+
+    TxtCodigo->setText(propuesta);
+    for (QLineEdit *e : cajas()) {
+        if (e != TxtCodigo && e != TxtFechaAlta)
+            e->clear();
+    }
+    bloquear(false);
+    txtNombre->setFocus();
+    OpcFechaNac->setText(txtFechaNac->text());
+    OpcFechaAlta->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    mostrarFechas(true);
+}
+
+void Operarios::CmdModificar_Click()
+{
+    if (!registroactivo::comprobar(AdodcOperarios))
+        return;
+    CmdNuevo->setEnabled(false);
+    CmdGuardar->setEnabled(true);
+    CmdCancelar->setEnabled(true);
+    CmdEliminar->setEnabled(false);
+    CmdSalir->setEnabled(false);
+    AdodcOperarios->setEnabled(false);
+    bloquear(false);
+    OpcFechaNac->setText(txtFechaNac->text());
+    OpcFechaAlta->setText(TxtFechaAlta->text());
+    mostrarFechas(true);
+    txtNombre->setFocus();
+}
+
+void Operarios::CmdGuardar_Click()
+{
+    if (!registroactivo::comprobar(AdodcOperarios))
+        return;
+    if (TxtCodigo->text().isEmpty() || txtNombre->text().isEmpty() || TxtNif->text().isEmpty()
+        || txtTelefono1->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Los campos Codigo, Nombre, NIF y Teléfono1 son obligatorios"), modal::Critical);
+        txtNombre->setFocus();
+        return;
+    }
+    AdodcOperarios->recordset()->Update();
+    AdodcOperarios->Refresh();
+    navegando();
+    CmdBuscarCli->setEnabled(true);
+    cargarHistorial();
+}
+
+void Operarios::CmdCancelar_Click()
+{
+    Recordset *rs = AdodcOperarios->recordset();
+    if (rs && rs->isOpen() && (rs->RecordCount() > 0 || rs->editMode() != Recordset::EditNone))
+        registroactivo::soltarPendiente(AdodcOperarios);
+    navegando();
+    if (rs && rs->isOpen() && rs->hasCurrent())
+        rs->setAbsolutePosition(rs->AbsolutePosition());
+    cargarHistorial();
+}
+
+void Operarios::CmdEliminar_Click()
+{
+    if (!registroactivo::comprobar(AdodcOperarios))
+        return;
+    if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el operario ") + txtNombre->text(), modal::YesNo) != modal::Yes)
+        return;
+    Recordset *rs = AdodcOperarios->recordset();
+    rs->Delete();
+    if (rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        cargarHistorial();
+        return;
+    }
+    for (QLineEdit *e : cajas())
+        e->clear();
+    ComboDepartamento->setEnabled(false);
+    CmdEliminar->setEnabled(false);
+    CmdModificar->setEnabled(false);
+    CmdBuscarCli->setEnabled(false);
+    modal::MsgBox(QStringLiteral("Se han eliminado todos los operarios"), modal::Exclamation);
+    AdodcOperarios->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    AdodcOperarios->setRecordSource(ListaOperarios);
+    AdodcOperarios->Refresh();
+    cargarHistorial();
+}
+
+void Operarios::KewlButtons1_Click(int Index)
+{
+    Recordset *rs = AdodcOperarios->recordset();
+    if (!rs || !rs->isOpen() || (rs->RecordCount() == 0 && rs->editMode() == Recordset::EditNone))
+        return;
+    // Moving drops what was being typed: only "Guardar" stores.
+    if (editando())
+        CmdCancelar_Click();
+    if (rs->RecordCount() == 0)
+        return;
+    switch (Index) {
+    case 0:
+        rs->MoveFirst();
+        break;
+    case 1:
+        if (!rs->hasCurrent() || rs->AbsolutePosition() > 1)
+            rs->MovePrevious();
+        break;
+    case 2:
+        if (!rs->hasCurrent() || rs->AbsolutePosition() < rs->RecordCount())
+            rs->MoveNext();
+        break;
+    case 3:
+        rs->MoveLast();
+        break;
+    default:
+        break;
+    }
+    if (!rs->hasCurrent())
+        rs->MoveFirst();
+}
+
+void Operarios::CmdBuscarCli_Click()
+{
+    // The search moves the list to the chosen staff member: what is being typed here is dropped.
+    if (editando())
+        CmdCancelar_Click();
+    BusquedaOperarios *busqueda = form<BusquedaOperarios>();
+    setEnabled(false);
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
+}
+
+// ---- tax number ----
+
+void Operarios::TxtNif_Change()
+{
+    // Only what the user types is completed: showing a stored staff member never changes its tax number.
+    if (!isLoaded())
+        return;
+    CompletarNIF(TxtNif, OptNIF->isChecked(), AdodcOperarios->showing(), txtSSocial);
+}
+
+void Operarios::TxtNif_LostFocus()
+{
+    ComprobarNIFAlSalir(TxtNif, OptNIF->isChecked(), OptCIF->isChecked());
+}
+
+void Operarios::OptNIF_Click()
+{
+    LetraNIF(TxtNif->text(), false);
+}
+
+void Operarios::OptCIF_Click()
+{
+    QString copia = TxtNif->text();
+    ValidarCIF(copia);
+}
+
+// ---- dates ----
+
+void Operarios::OpcFechaNac_LostFocus()
+{
+    if (!editando())
+        return;
+    txtFechaNac->setText(fechaParaCaja(OpcFechaNac));
+}
+
+void Operarios::OpcFechaAlta_LostFocus()
+{
+    if (!editando())
+        return;
+    TxtFechaAlta->setText(fechaParaCaja(OpcFechaAlta));
+}
+
+// ---- history ----
+
+// The labour lines of the staff member shown; the code reaches the query as a value.
+void Operarios::cargarHistorial()
+{
+    if (m_cerrando || !isLoaded())
+        return;
+    const Recordset *rs = AdodcOperarios->recordset();
+    const QString codigo = rs && rs->isOpen() && rs->hasCurrent() ? rs->Fields(QStringLiteral("Codigo")).toString() : QString();
+    AdodcTrabajosRealizados->setRecordSource(QStringLiteral("select * from TrabajosRealizadosODT where NOperario = ?"),
+                                             {codigo});
+    AdodcTrabajosRealizados->Refresh();
+    mostrarHistorial();
+}
+
+// The lines as the office reads them: dates day first, hours and prices with a decimal comma.
+void Operarios::mostrarHistorial()
+{
+    FlexGrid *g = MSHTrabajosODT;
+    g->setColWidth(0, 600);
+    g->setColWidth(1, 1500);
+    g->setColWidth(4, 2800);
+    g->setColWidth(5, 1200);
+    for (int fila = 1; fila < g->Rows(); ++fila) {
+        const QDate fecha = QDate::fromString(g->TextMatrix(fila, 5), QStringLiteral("M/d/yyyy"));
+        if (fecha.isValid())
+            g->setTextMatrix(fila, 5, fmt::boxDate(fecha));
+        for (int col : {6, 7, 8}) {
+            bool ok = false;
+            const double n = g->TextMatrix(fila, col).toDouble(&ok);
+            if (ok)
+                g->setTextMatrix(fila, col, col == 8 ? fmt::money(n) : fmt::plainNumber(n));
+        }
+    }
+}
+
+void Operarios::TxtId_Change()
+{
+    // The history follows every move to another staff member; while a record is written it stays as it is.
+    if (editando() || TxtId->text().isEmpty())
+        return;
+    cargarHistorial();
+}

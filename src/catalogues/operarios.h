@@ -1,0 +1,97 @@
+// The staff editor: one staff member at a time, with the labour lines the staff member worked in work orders
+// on the tab "Historial". The staff code links a staff member to those lines.
+#pragma once
+
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "form.h"
+
+class OpcEntrada;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class Operarios : public Form {
+    Q_OBJECT
+public:
+    Operarios();
+
+    // Above the tabs.
+    QLineEdit *TxtCodigo = nullptr;
+    QLineEdit *txtNombre = nullptr;
+    QLineEdit *TxtId = nullptr;  // hidden: Id_Ope
+    QPushButton *CmdBuscarCli = nullptr;
+    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
+    QTabWidget *SSTab1 = nullptr;            // 0 "Datos personales", 1 "Historial"
+
+    // Tab "Datos personales".
+    QRadioButton *OptNIF = nullptr;
+    QRadioButton *OptCIF = nullptr;
+    QRadioButton *OptLIBRE = nullptr;
+    QLineEdit *TxtNif = nullptr;
+    QLineEdit *txtSSocial = nullptr;
+    QLineEdit *txtCalle = nullptr;
+    QLineEdit *txtLocalidad = nullptr;
+    QLineEdit *txtProvincia = nullptr;
+    QLineEdit *txtCodPostal = nullptr;
+    QLineEdit *txtTelefono1 = nullptr;
+    QLineEdit *txtTelefono2 = nullptr;
+    QLineEdit *txtMovil = nullptr;
+    QLineEdit *txtFechaNac = nullptr;
+    QLineEdit *TxtFechaAlta = nullptr;
+    OpcEntrada *OpcFechaNac = nullptr;
+    OpcEntrada *OpcFechaAlta = nullptr;
+    QComboBox *ComboDepartamento = nullptr;
+    QLineEdit *txtCategoria = nullptr;
+    QLineEdit *TxtCoste = nullptr;
+    QLineEdit *txtObservaciones = nullptr;
+    QPushButton *CmdNuevo = nullptr;
+    QPushButton *CmdModificar = nullptr;
+    QPushButton *CmdGuardar = nullptr;
+    QPushButton *CmdCancelar = nullptr;
+    QPushButton *CmdEliminar = nullptr;
+    QPushButton *CmdSalir = nullptr;
+
+    // Tab "Historial".
+    FlexGrid *MSHTrabajosODT = nullptr;
+
+    // Data controls; the staff search moves AdodcOperarios to the chosen staff member.
+    DataControl *AdodcOperarios = nullptr;
+    DataControl *AdodcTrabajosRealizados = nullptr;
+
+    void CmdNuevo_Click();
+    void CmdModificar_Click();
+    void CmdGuardar_Click();
+    void CmdCancelar_Click();
+    void CmdEliminar_Click();
+    void CmdSalir_Click();
+    void CmdBuscarCli_Click();
+    void KewlButtons1_Click(int Index);
+    void OptNIF_Click();
+    void OptCIF_Click();
+    void TxtNif_Change();
+    void TxtNif_LostFocus();
+    void TxtId_Change();
+    void OpcFechaNac_LostFocus();
+    void OpcFechaAlta_LostFocus();
+
+    // The boxes that Nuevo empties and the edit unlocks, in tab order (the code first).
+    QList<QLineEdit *> cajas() const;
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    QWidget *crearDatos();
+    bool editando() const;
+    void navegando();
+    void bloquear(bool bloqueadas);
+    void mostrarFechas(bool visibles);
+    void cargarHistorial();
+    void mostrarHistorial();
+    bool m_cerrando = false;
+};

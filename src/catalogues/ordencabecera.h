@@ -1,0 +1,18 @@
+// Sorting a list by a click on its header row: the clicked column sorts ascending while the list's flag is
+// false (the flag becomes true) and descending otherwise (the flag becomes false). One flag per list, kept for
+// as long as the program runs; only the grid's rows are reordered, never the record set.
+#pragma once
+
+class FlexGrid;
+
+class OrdenCabecera {
+public:
+    // Runs the rule for a click on the grid: a click that does not fall on the header row does nothing.
+    // Returns true when the grid was sorted.
+    bool clic(FlexGrid *grid);
+    // The flag: true when the last sort went upwards (the next one goes downwards).
+    bool ascendente() const { return m_flag; }
+
+private:
+    bool m_flag = false;
+};

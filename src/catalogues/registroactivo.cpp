@@ -1,0 +1,36 @@
+#include "registroactivo.h"
+
+#include "datacontrol.h"
+#include "modal.h"
+#include "recordset.h"
+
+namespace registroactivo {
+
+const QString NingunRegistro = QStringLiteral("Ningún registro activo");
+
+bool hay(const Recordset *rs)
+{
+    return rs && rs->isOpen() && (rs->editMode() == Recordset::EditAdd || rs->hasCurrent());
+}
+
+bool hay(const DataControl *control)
+{
+    return control && hay(control->recordset());
+}
+
+bool comprobar(const DataControl *control)
+{
+    if (hay(control))
+        return true;
+    modal::MsgBox(NingunRegistro, modal::Critical);
+    return false;
+}
+
+void soltarPendiente(DataControl *control)
+{
+    Recordset *rs = control ? control->recordset() : nullptr;
+    if (rs && rs->isOpen() && rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+}
+
+}  // namespace registroactivo

@@ -1,0 +1,24 @@
+// The record windows' guard for an action on the current record: with no current record (an empty list, or
+// the list standing before its first or after its last record) the user is told "Ningún registro activo"
+// (critical icon) and the action does nothing else.
+#pragma once
+
+#include <QString>
+
+class DataControl;
+class Recordset;
+
+namespace registroactivo {
+
+extern const QString NingunRegistro;
+
+// True when the data control has a current record; false, without a message.
+bool hay(const DataControl *control);
+bool hay(const Recordset *rs);
+// The same, telling the user when there is none.
+bool comprobar(const DataControl *control);
+// Drops what was typed into the current record and not stored: moving or closing never stores a change, only
+// "Guardar" does.
+void soltarPendiente(DataControl *control);
+
+}  // namespace registroactivo

@@ -1,0 +1,131 @@
+// Every box of the warehouse, family, staff, department and insurer windows can be found by assistive
+// technology: a label names it (its buddy) or it carries an accessible name, and every button without a
+// caption has one. Each tab of the staff and insurer editors is looked at, in browsing and in editing.
+#include "aplicacion.h"
+#include "almacen.h"
+#include "busquedaaseguradoras.h"
+#include "busquedaoperarios.h"
+#include "database.h"
+#include "departamentos.h"
+#include "fixture.h"
+#include "frmaseguradoras.h"
+#include "menu.h"
+#include "operarios.h"
+#include "programa.h"
+#include "scriptedmodal.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestAccesibilidadFichas : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+
+    // The boxes of a window that no label names and that have no accessible name of their own.
+    static QStringList sinNombre(QWidget *ventana)
+    {
+        QSet<const QWidget *> conEtiqueta;
+        for (QLabel *l : ventana->findChildren<QLabel *>())
+            if (l->buddy())
+                conEtiqueta.insert(l->buddy());
+        QStringList faltan;
+        const auto nombrado = [&](QWidget *w) {
+            if (!w->accessibleName().isEmpty() || conEtiqueta.contains(w))
+                return true;
+            // A box inside a composite control is named by the control.
+            for (QWidget *p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
+                if (!p->accessibleName().isEmpty() || conEtiqueta.contains(p))
+                    return true;
+            return false;
+        };
+        for (QWidget *w : ventana->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(ventana))
+                continue;
+            const bool caja = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+                || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
+            // The editor inside an editable combo box or spin box belongs to it.
+            if (caja && qobject_cast<QLineEdit *>(w)
+                && (qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget())))
+                continue;
+            if (caja && !nombrado(w))
+                faltan << QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+            if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->text().isEmpty() && !nombrado(w))
+                faltan << QStringLiteral("button %1").arg(w->objectName());
+        }
+        return faltan;
+    }
+
+private slots:
+    void init()
+    {
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        auto db = Database::open(programa->databasePath());
+        db->execute(QStringLiteral("insert into Almacenes (Almacen) values ('NAVE')"));
+        db->execute(QStringLiteral("insert into Familias (Familia) values ('FILTROS')"));
+        db->execute(QStringLiteral("insert into Articulos (Codigo, Nombre, Almacen, Familia) values ('A1', 'FILTRO', 'NAVE', 'FILTROS')"));
+        db->execute(QStringLiteral("insert into Operarios (Codigo, Nombre, NIF, Telefono1) values ('1', 'ANA', '1A', '600')"));
+        db->execute(QStringLiteral("insert into PreciosHora (Departamento, Precio) values ('CHAPA', 20)"));
+        db->execute(QStringLiteral("insert into Aseguradoras (Codigo, Nombre, NIF) values ('M', 'MAPFRE', 'A1')"));
+    }
+
+    void cleanup()
+    {
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void everyBoxHasAName_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        for (const char *v : {"Almacen", "Familias", "Operarios", "BusquedaOperarios", "Departamentos", "frmAseguradoras",
+                              "BusquedaAseguradoras"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+
+    void everyBoxHasAName()
+    {
+        QFETCH(QString, ventana);
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        menu->setPanelRuta(RutaBD);
+        Form *w = nullptr;
+        if (ventana == QLatin1String("Almacen")) w = form<Almacen>();
+        else if (ventana == QLatin1String("Familias")) w = form<Familias>();
+        else if (ventana == QLatin1String("Operarios")) w = form<Operarios>();
+        else if (ventana == QLatin1String("BusquedaOperarios")) w = form<BusquedaOperarios>();
+        else if (ventana == QLatin1String("Departamentos")) w = form<Departamentos>();
+        else if (ventana == QLatin1String("frmAseguradoras")) w = form<frmAseguradoras>();
+        else if (ventana == QLatin1String("BusquedaAseguradoras")) w = form<BusquedaAseguradoras>();
+        QVERIFY(w);
+        w->LlamadoDesde = menu;
+        w->Show();
+        QStringList faltan;
+        auto *pestanas = w->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        for (int t = 0; t < (pestanas ? pestanas->count() : 1); ++t) {
+            if (pestanas)
+                pestanas->setCurrentIndex(t);
+            faltan += sinNombre(w);
+        }
+        // While editing, the date inputs of the staff editor are on show.
+        if (auto *operarios = qobject_cast<Operarios *>(w)) {
+            operarios->CmdModificar_Click();
+            operarios->SSTab1->setCurrentIndex(0);
+            faltan += sinNombre(w);
+        }
+        faltan.removeDuplicates();
+        QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+    }
+};
+
+QTEST_MAIN(TestAccesibilidadFichas)
+#include "tst_accesibilidadfichas.moc"

@@ -1,0 +1,152 @@
+// The staff search: the list narrows on every key by the chosen field and the choice moves the staff editor.
+#include "aplicacion.h"
+#include "busquedaoperarios.h"
+#include "database.h"
+#include "fixture.h"
+#include "menu.h"
+#include "operarios.h"
+#include "programa.h"
+#include "rejillas.h"
+#include "scriptedmodal.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+class TestBusquedaOperarios : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+    Menu *menu = nullptr;
+
+    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
+
+    void operario(const QString &codigo, const QString &nombre, const QString &departamento)
+    {
+        db()->execute(QStringLiteral("insert into Operarios (Codigo, Nombre, NIF, Telefono1, Departamento) values (?, ?, 'X', '600', ?)"),
+                      {codigo, nombre, departamento});
+    }
+
+    BusquedaOperarios *abrirDesdeEditor()
+    {
+        Operarios *editor = form<Operarios>();
+        menu->abrir(editor);
+        editor->CmdBuscarCli->click();
+        return form<BusquedaOperarios>();
+    }
+
+    static QStringList codigos(BusquedaOperarios *b)
+    {
+        QStringList out = rejillas::columna(b->MSHFlexGrid1, 1, 1);
+        out.sort();
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        menu = form<Menu>();
+        menu->Show();
+        menu->setPanelRuta(RutaBD);
+        operario(QStringLiteral("03"), QStringLiteral("GARCIA LOPEZ JUAN"), QStringLiteral("CHAPA"));
+        operario(QStringLiteral("01"), QStringLiteral("PEREZ GARRIDO ANA"), QStringLiteral("MECANICA"));
+        operario(QStringLiteral("02"), QStringLiteral("RUIZ DEL GARAJE"), QStringLiteral("MECANICA"));
+        operario(QStringLiteral("04"), QStringLiteral("SANZ ROMERO"), QStringLiteral("ELECTRICIDAD"));
+        operario(QStringLiteral("O'5"), QStringLiteral("D'ANGELO 100% A_B"), QStringLiteral("OTRO"));
+        operario(QStringLiteral("06"), QStringLiteral("DXANGELO 1000 AXB"), QStringLiteral("OTRO"));
+    }
+
+    void cleanup()
+    {
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void opensWithEveryStaffMemberByCode()
+    {
+        ScriptedModal script;
+        BusquedaOperarios *b = abrirDesdeEditor();
+        QVERIFY(b->isVisible());
+        QVERIFY(!form<Operarios>()->isEnabled());
+        QCOMPARE(rejillas::columna(b->MSHFlexGrid1, 1, 1), (QStringList{"01", "02", "03", "04", "06", "O'5"}));
+        QVERIFY(b->Option1[2]->isChecked());
+        QVERIFY(!b->Option1.contains(1));
+        QVERIFY(b->txtBusqueda->text().isEmpty());
+        QCOMPARE(b->MSHFlexGrid1->ColWidth(0), 0);
+        b->CmdAcciones[2]->click();
+        QVERIFY(form<Operarios>()->isEnabled());
+        script.verifyDone();
+    }
+
+    void typingNarrowsTheListByTheOption_data()
+    {
+        QTest::addColumn<int>("opcion");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::newRow("code") << 0 << "0" << QStringList{"01", "02", "03", "04", "06"};
+        QTest::newRow("name") << 2 << "gar" << QStringList{"03"};
+        QTest::newRow("surname: later words only") << 3 << "GAR" << QStringList{"01", "02"};
+        QTest::newRow("department") << 4 << "mec" << QStringList{"01", "02"};
+        QTest::newRow("a quote finds itself") << 2 << "D'" << QStringList{"O'5"};
+        QTest::newRow("a percent finds itself") << 3 << "100%" << QStringList{"O'5"};
+        QTest::newRow("an underscore finds itself") << 3 << "A_" << QStringList{"O'5"};
+        QTest::newRow("nothing found") << 2 << "ZZ" << QStringList{};
+    }
+
+    void typingNarrowsTheListByTheOption()
+    {
+        QFETCH(int, opcion);
+        QFETCH(QString, tecleado);
+        QFETCH(QStringList, esperados);
+        ScriptedModal script;
+        BusquedaOperarios *b = abrirDesdeEditor();
+        b->Option1[opcion]->click();
+        QTest::keyClicks(b->txtBusqueda, tecleado);
+        QCOMPARE(b->txtBusqueda->text(), tecleado.toUpper());
+        QCOMPARE(codigos(b), esperados);
+        script.verifyDone();
+    }
+
+    void acceptingMovesTheEditor_data()
+    {
+        QTest::addColumn<bool>("doble");
+        QTest::newRow("Seleccionar") << false;
+        QTest::newRow("double click") << true;
+    }
+
+    void acceptingMovesTheEditor()
+    {
+        QFETCH(bool, doble);
+        ScriptedModal script;
+        BusquedaOperarios *b = abrirDesdeEditor();
+        QTest::keyClicks(b->txtBusqueda, QStringLiteral("SANZ"));
+        QCOMPARE(b->MSHFlexGrid1->Rows(), 2);
+        if (doble) {
+            rejillas::dobleClic(b->MSHFlexGrid1, 1, 1);
+        } else {
+            rejillas::pulsarFila(b->MSHFlexGrid1, 1, 1);
+            b->CmdAcciones[1]->click();
+        }
+        QVERIFY(!b->isLoaded());
+        Operarios *editor = form<Operarios>();
+        QVERIFY(editor->isEnabled());
+        QCOMPARE(editor->TxtCodigo->text(), QStringLiteral("04"));
+        script.verifyDone();
+    }
+
+    void acceptingAnEmptyListChangesNothing()
+    {
+        ScriptedModal script;
+        BusquedaOperarios *b = abrirDesdeEditor();
+        QTest::keyClicks(b->txtBusqueda, QStringLiteral("ZZZ"));
+        b->CmdAcciones_Click(1);
+        QCOMPARE(form<Operarios>()->TxtCodigo->text(), QStringLiteral("03"));
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestBusquedaOperarios)
+#include "tst_busquedaoperarios.moc"

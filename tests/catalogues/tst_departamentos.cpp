@@ -1,0 +1,152 @@
+// The departments with their price per hour: a list and two boxes, acting on the row shown.
+#include "aplicacion.h"
+#include "database.h"
+#include "departamentos.h"
+#include "fixture.h"
+#include "menu.h"
+#include "programa.h"
+#include "rejillas.h"
+#include "scriptedmodal.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestDepartamentos : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+    Menu *menu = nullptr;
+
+    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
+
+    void departamento(const QString &nombre, const QVariant &precio)
+    {
+        db()->execute(QStringLiteral("insert into PreciosHora (Departamento, Precio) values (?, ?)"), {nombre, precio});
+    }
+
+    Departamentos *abrir()
+    {
+        Departamentos *w = form<Departamentos>();
+        w->LlamadoDesde = menu;
+        w->Show();
+        menu->setEnabled(false);
+        return w;
+    }
+
+    QList<QVariantList> filas()
+    {
+        return db()->rows(QStringLiteral("select Departamento, Precio from PreciosHora order by rowid"));
+    }
+
+private slots:
+    void init()
+    {
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        menu = form<Menu>();
+        menu->Show();
+        menu->setPanelRuta(RutaBD);
+    }
+
+    void cleanup()
+    {
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void pricesShowInSpanish_data()
+    {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("lista");
+        QTest::newRow("12.5") << "12.5" << "12,5" << "12,50";
+        QTest::newRow("1234") << "1234" << "1234" << "1.234,00";
+        QTest::newRow("letters dropped") << "3a0,25" << "30,25" << "30,25";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+
+    void pricesShowInSpanish()
+    {
+        QFETCH(QString, tecleado);
+        QFETCH(QString, caja);
+        QFETCH(QString, lista);
+        ScriptedModal script;
+        Departamentos *w = abrir();
+        QVERIFY(!w->CmdModificar->isEnabled());
+        w->CmdNuevo->click();
+        QTest::keyClicks(w->txtDepartamento, QStringLiteral("chapa"));
+        QCOMPARE(w->txtDepartamento->text(), QStringLiteral("CHAPA"));
+        QTest::keyClicks(w->TxtPrecio, tecleado);
+        QCOMPARE(w->TxtPrecio->text(), caja);
+        w->CmdGuardar->click();
+        QCOMPARE(w->MSHFlexGrid1->TextMatrix(2, 1), QStringLiteral("CHAPA"));
+        QCOMPARE(w->MSHFlexGrid1->TextMatrix(2, 2), lista);
+        QCOMPARE(w->MSHFlexGrid1->RowHeight(1), 0);
+        QCOMPARE(w->MSHFlexGrid1->ColWidth(0), 0);
+        QCOMPARE(w->TxtPrecio->text(), caja);
+        QVERIFY(w->TxtPrecio->isReadOnly());
+        script.verifyDone();
+    }
+
+    void theRowShownIsTheOneChangedAndDeleted()
+    {
+        // Two rows alike: only the row on show is touched.
+        departamento(QStringLiteral("CHAPA"), 20.0);
+        departamento(QStringLiteral("CHAPA"), 20.0);
+        departamento(QStringLiteral("PINTURA"), 30.0);
+        ScriptedModal script;
+        Departamentos *w = abrir();
+        QVERIFY(w->CmdModificar->isEnabled());
+        QVERIFY(w->CmdEliminar->isEnabled());
+        rejillas::pulsarFila(w->MSHFlexGrid1, 3, 1);
+        QCOMPARE(w->txtDepartamento->text(), QStringLiteral("CHAPA"));
+        w->CmdModificar->click();
+        w->TxtPrecio->selectAll();
+        QTest::keyClicks(w->TxtPrecio, QStringLiteral("25"));
+        w->CmdGuardar->click();
+        QCOMPARE(filas(), (QList<QVariantList>{{"CHAPA", 20.0}, {"CHAPA", 25.0}, {"PINTURA", 30.0}}));
+        // The delete asks nothing and takes the row shown.
+        rejillas::pulsarFila(w->MSHFlexGrid1, 3, 1);
+        w->CmdEliminar->click();
+        QCOMPARE(filas(), (QList<QVariantList>{{"CHAPA", 20.0}, {"PINTURA", 30.0}}));
+        QCOMPARE(w->MSHFlexGrid1->TextMatrix(3, 2), QStringLiteral("30,00"));
+        script.verifyDone();
+    }
+
+    void cancelAndCloseDropWhatWasTyped()
+    {
+        departamento(QStringLiteral("CHAPA"), 20.0);
+        ScriptedModal script;
+        Departamentos *w = abrir();
+        w->CmdModificar_Click();
+        QTest::keyClicks(w->txtDepartamento, QStringLiteral("X"));
+        w->CmdCancelar_Click();
+        QCOMPARE(w->txtDepartamento->text(), QStringLiteral("CHAPA"));
+        w->CmdNuevo_Click();
+        QTest::keyClicks(w->txtDepartamento, QStringLiteral("OTRO"));
+        w->CmdSalir->click();
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(filas(), (QList<QVariantList>{{"CHAPA", 20.0}}));
+        script.verifyDone();
+    }
+
+    void withNoDepartmentTheActionsSaySo()
+    {
+        ScriptedModal script;
+        Departamentos *w = abrir();
+        w->CmdNuevo_Click();
+        w->CmdCancelar_Click();
+        QVERIFY(w->CmdModificar->isEnabled());
+        for (auto accion : {&Departamentos::CmdModificar_Click, &Departamentos::CmdGuardar_Click, &Departamentos::CmdEliminar_Click}) {
+            script.answer(modal::Ok, QStringLiteral("Ningún registro activo"));
+            (w->*accion)();
+        }
+        QVERIFY(!w->CmdGuardar->isEnabled());
+        QVERIFY(filas().isEmpty());
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestDepartamentos)
+#include "tst_departamentos.moc"

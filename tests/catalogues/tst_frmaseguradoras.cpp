@@ -1,0 +1,277 @@
+// The insurer editor and its tow-truck tariff row: two records with their own buttons.
+#include "aplicacion.h"
+#include "busquedaaseguradoras.h"
+#include "database.h"
+#include "fixture.h"
+#include "frmaseguradoras.h"
+#include "menu.h"
+#include "programa.h"
+#include "scriptedmodal.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestFrmAseguradoras : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+    Menu *menu = nullptr;
+
+    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
+
+    qlonglong aseguradora(const QString &codigo, const QString &nombre)
+    {
+        db()->execute(QStringLiteral("insert into Aseguradoras (Codigo, Nombre, NIF) values (?, ?, 'A28000000')"), {codigo, nombre});
+        return db()->lastInsertId();
+    }
+
+    void tarifa(qlonglong id, double utl)
+    {
+        db()->execute(QStringLiteral("insert into Tarifas (Id_Ase, UTL) values (?, ?)"), {id, utl});
+    }
+
+    int cuenta(const QString &tabla) { return db()->scalar(QStringLiteral("select count(*) from ") + tabla).toInt(); }
+
+    frmAseguradoras *abrir()
+    {
+        frmAseguradoras *w = form<frmAseguradoras>();
+        menu->abrir(w);
+        return w;
+    }
+
+    static bool tarifaEnCeros(frmAseguradoras *w)
+    {
+        for (int i = 0; i < 29; ++i)
+            if (w->Text1[i]->text() != QLatin1String("0"))
+                return false;
+        return true;
+    }
+
+    static bool tarifaBloqueada(frmAseguradoras *w)
+    {
+        for (int i = 0; i < 29; ++i)
+            if (!w->Text1[i]->isReadOnly())
+                return false;
+        return true;
+    }
+
+private slots:
+    void init()
+    {
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        menu = form<Menu>();
+        menu->Show();
+        menu->setPanelRuta(RutaBD);
+    }
+
+    void cleanup()
+    {
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void theTariffBoxesSitOnTheirColumns()
+    {
+        QCOMPARE(frmAseguradoras::columnaTarifa(0), QStringLiteral("UTL"));
+        QCOMPARE(frmAseguradoras::columnaTarifa(1), QStringLiteral("Espera"));
+        QCOMPARE(frmAseguradoras::columnaTarifa(3), QStringLiteral("Deposito"));
+        QCOMPARE(frmAseguradoras::columnaTarifa(4), QStringLiteral("UTF"));
+        QCOMPARE(frmAseguradoras::columnaTarifa(26), QStringLiteral("KLFF"));
+        QCOMPARE(frmAseguradoras::columnaTarifa(28), QStringLiteral("P2"));
+        QStringList todas;
+        for (int i = 0; i < 29; ++i)
+            todas << frmAseguradoras::columnaTarifa(i);
+        const QStringList tabla = db()->columnNames(QStringLiteral("Tarifas")).mid(3);
+        QStringList a = todas, b = tabla;
+        a.sort();
+        b.sort();
+        QCOMPARE(a, b);
+    }
+
+    void anInsurerWithoutTariffShowsZerosSavedWithItsId()
+    {
+        aseguradora(QStringLiteral("A1"), QStringLiteral("MAPFRE"));
+        const qlonglong id = aseguradora(QStringLiteral("A2"), QStringLiteral("ALLIANZ"));
+        tarifa(1, 50);
+        ScriptedModal script;
+        frmAseguradoras *w = abrir();
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("50"));
+        w->KewlButtons1[2]->click();
+        QCOMPARE(w->txtNombre->text(), QStringLiteral("ALLIANZ"));
+        QVERIFY(tarifaEnCeros(w));
+        QCOMPARE(cuenta(QStringLiteral("Tarifas")), 1);
+        QVERIFY(tarifaBloqueada(w));
+        w->CmdModificar2->click();
+        QVERIFY(!w->Text1[7]->isReadOnly());
+        w->Text1[7]->selectAll();
+        QTest::keyClicks(w->Text1[7], QStringLiteral("85,5"));
+        w->CmdGuardar2->click();
+        const QList<QVariantList> guardadas = db()->rows(QStringLiteral("select Id_Ase, CTL, UTL from Tarifas order by Id"));
+        QCOMPARE(guardadas.size(), 2);
+        QCOMPARE(guardadas.at(0).at(2).toDouble(), 50.0);
+        QCOMPARE(guardadas.at(1).at(0).toLongLong(), id);
+        QCOMPARE(guardadas.at(1).at(1).toDouble(), 85.5);
+        QCOMPARE(guardadas.at(1).at(2).toDouble(), 0.0);
+        QVERIFY(tarifaBloqueada(w));
+        QVERIFY(w->CmdModificar2->isEnabled());
+        QVERIFY(!w->CmdGuardar2->isEnabled());
+        script.verifyDone();
+    }
+
+    void aNewInsurersTariffChangesNoOtherRow()
+    {
+        const qlonglong id = aseguradora(QStringLiteral("A1"), QStringLiteral("MAPFRE"));
+        tarifa(id, 50);
+        ScriptedModal script;
+        frmAseguradoras *w = abrir();
+        w->CmdNuevo->click();
+        QVERIFY(w->TxtCodigo->text().isEmpty());
+        QVERIFY(tarifaEnCeros(w));
+        QVERIFY(!w->CmdModificar2->isEnabled());
+        // Even reached from code, the tariff of an insurer without id is not written.
+        w->CmdModificar2_Click();
+        w->CmdGuardar2_Click();
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Tarifas where Id_Ase = ? and UTL = 50"), {id}).toInt(), 1);
+        QCOMPARE(cuenta(QStringLiteral("Tarifas")), 1);
+        QTest::keyClicks(w->TxtCodigo, QStringLiteral("b7"));
+        QTest::keyClicks(w->txtNombre, QStringLiteral("axa"));
+        QTest::keyClicks(w->TxtNif, QStringLiteral("b123"));
+        QCOMPARE(w->txtNombre->text(), QStringLiteral("AXA"));
+        w->CmdGuardar->click();
+        QCOMPARE(db()->scalar(QStringLiteral("select Codigo from Aseguradoras where Nombre = 'AXA'")).toString(), QStringLiteral("B7"));
+        // The first insurer is shown again, with its own tariff.
+        QCOMPARE(w->txtNombre->text(), QStringLiteral("MAPFRE"));
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("50"));
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Tarifas where Id_Ase = ? and UTL = 50"), {id}).toInt(), 1);
+        QCOMPARE(cuenta(QStringLiteral("Tarifas")), 1);
+        script.verifyDone();
+    }
+
+    void aTariffThatIsNotANumberIsRefused()
+    {
+        aseguradora(QStringLiteral("A1"), QStringLiteral("MAPFRE"));
+        ScriptedModal script;
+        frmAseguradoras *w = abrir();
+        w->CmdModificar2_Click();
+        w->Text1[5]->setText(QStringLiteral("12O"));
+        script.expect([](const modal::Prompt &p) {
+            return p.text == QStringLiteral("Los valores de la tarifa deben ser numéricos") && p.icon == modal::Critical;
+        }, modal::Ok);
+        w->CmdGuardar2_Click();
+        QCOMPARE(w->Text1[5]->text(), QStringLiteral("12O"));
+        QVERIFY(w->CmdGuardar2->isEnabled());
+        QVERIFY(!w->Text1[5]->isReadOnly());
+        QCOMPARE(cuenta(QStringLiteral("Tarifas")), 0);
+        w->Text1[5]->setText(QStringLiteral("12"));
+        w->CmdGuardar2_Click();
+        QCOMPARE(db()->scalar(QStringLiteral("select UFL from Tarifas")).toDouble(), 12.0);
+        script.verifyDone();
+    }
+
+    void aRefusedSaveLosesWhatWasTyped()
+    {
+        aseguradora(QStringLiteral("A1"), QStringLiteral("MAPFRE"));
+        aseguradora(QStringLiteral("A2"), QStringLiteral("ALLIANZ"));
+        ScriptedModal script;
+        frmAseguradoras *w = abrir();
+        w->KewlButtons1_Click(3);
+        w->CmdModificar_Click();
+        w->TxtNif->clear();
+        script.expect([](const modal::Prompt &p) {
+            return p.text == QStringLiteral("Los campos Código, Nombre y Nif son obligatorios") && p.icon == modal::Critical;
+        }, modal::Ok);
+        w->CmdGuardar_Click();
+        QCOMPARE(db()->scalar(QStringLiteral("select NIF from Aseguradoras where Codigo = 'A2'")).toString(), QStringLiteral("A28000000"));
+        QCOMPARE(w->txtNombre->text(), QStringLiteral("MAPFRE"));
+        QVERIFY(w->TxtNif->isReadOnly());
+        QVERIFY(!w->CmdGuardar->isEnabled());
+        script.verifyDone();
+    }
+
+    void deletingAsksWithoutABlankBeforeTheName()
+    {
+        const qlonglong id = aseguradora(QStringLiteral("A1"), QStringLiteral("MAPFRE"));
+        tarifa(id, 50);
+        ScriptedModal script;
+        frmAseguradoras *w = abrir();
+        script.answer(modal::No, QStringLiteral("¿Seguro que quiere eliminar la aseguradoraMAPFRE?"));
+        w->CmdEliminar->click();
+        QCOMPARE(cuenta(QStringLiteral("Aseguradoras")), 1);
+        script.answer(modal::Yes, QStringLiteral("¿Seguro que quiere eliminar la aseguradoraMAPFRE?"));
+        w->CmdEliminar->click();
+        QCOMPARE(cuenta(QStringLiteral("Aseguradoras")), 0);
+        QCOMPARE(cuenta(QStringLiteral("Tarifas")), 1);
+        // No insurer: the actions on one do nothing, and say nothing.
+        w->CmdEliminar_Click();
+        w->CmdModificar_Click();
+        w->CmdGuardar_Click();
+        w->CmdModificar2_Click();
+        w->CmdGuardar2_Click();
+        QVERIFY(!w->CmdGuardar->isEnabled());
+        QCOMPARE(cuenta(QStringLiteral("Tarifas")), 1);
+        script.verifyDone();
+    }
+
+    void theTariffBoxesAreLockedAgainOnActivation()
+    {
+        aseguradora(QStringLiteral("A1"), QStringLiteral("MAPFRE"));
+        ScriptedModal script;
+        frmAseguradoras *w = abrir();
+        w->CmdModificar2->click();
+        QVERIFY(!tarifaBloqueada(w));
+        w->CmdBuscar->click();
+        BusquedaAseguradoras *b = form<BusquedaAseguradoras>();
+        QVERIFY(b->isVisible());
+        QVERIFY(w->isEnabled());
+        b->CmdAcciones[2]->click();
+        QTRY_VERIFY(tarifaBloqueada(w));
+        QVERIFY(w->CmdGuardar2->isEnabled());
+        QVERIFY(w->CmdCancelar2->isEnabled());
+        script.verifyDone();
+    }
+
+    void typedLettersBecomeCapitalsInTheInsurerBoxesOnly()
+    {
+        aseguradora(QStringLiteral("A1"), QStringLiteral("MAPFRE"));
+        ScriptedModal script;
+        frmAseguradoras *w = abrir();
+        w->CmdModificar_Click();
+        QTest::keyClicks(w->txtNotas, QStringLiteral("avisar antes"));
+        QCOMPARE(w->txtNotas->text(), QStringLiteral("AVISAR ANTES"));
+        w->CmdModificar2_Click();
+        w->Text1[0]->clear();
+        QTest::keyClicks(w->Text1[0], QStringLiteral("1e"));
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("1e"));
+        script.verifyDone();
+    }
+
+    void movingAndClosingDropWhatWasTyped()
+    {
+        aseguradora(QStringLiteral("A1"), QStringLiteral("MAPFRE"));
+        aseguradora(QStringLiteral("A2"), QStringLiteral("ALLIANZ"));
+        ScriptedModal script;
+        frmAseguradoras *w = abrir();
+        w->CmdModificar_Click();
+        QTest::keyClicks(w->txtNombre, QStringLiteral("X"));
+        w->CmdModificar2_Click();
+        w->Text1[0]->setText(QStringLiteral("99"));
+        w->KewlButtons1[2]->click();
+        QCOMPARE(w->txtNombre->text(), QStringLiteral("ALLIANZ"));
+        QVERIFY(!w->CmdGuardar->isEnabled());
+        QVERIFY(!w->CmdGuardar2->isEnabled());
+        w->CmdNuevo_Click();
+        QTest::keyClicks(w->TxtCodigo, QStringLiteral("Z"));
+        w->CmdSalir->click();
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(db()->rows(QStringLiteral("select Nombre from Aseguradoras order by Id_Ase")),
+                 (QList<QVariantList>{{"MAPFRE"}, {"ALLIANZ"}}));
+        QCOMPARE(cuenta(QStringLiteral("Tarifas")), 0);
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestFrmAseguradoras)
+#include "tst_frmaseguradoras.moc"
