@@ -12,6 +12,7 @@
 #include "opcentrada.h"
 #include "programa.h"
 #include "registro.h"
+#include "render.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -214,6 +216,21 @@ private slots:
         QCOMPARE(e->Combo1->count(), 1);
         QCOMPARE(e->ComboDepartamento->count(), 2);
         QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where NODT=?"), {esperado}), 0);
+        script.verifyDone();
+    }
+
+    void prefixMatchesExactly()
+    {
+        // A pattern whose prefix holds "%", "_" and a quote counts only the numbers that begin with it as typed.
+        const QString antes = NumODT;
+        NumODT = QStringLiteral("O%_'&");
+        cabecera(QStringLiteral("O%_'00004"));
+        cabecera(QStringLiteral("OXY'00009"));
+        cabecera(QStringLiteral("O%_'X0012"));
+        ScriptedModal script;
+        ODTS *e = nueva();
+        NumODT = antes;
+        QCOMPARE(e->TxtNODT->text(), QStringLiteral("O%_'00005"));
         script.verifyDone();
     }
 
@@ -854,6 +871,57 @@ private slots:
         f->Show();
         f->CmdCancelar->click();
         QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    // ---- documents on paper ----
+
+    void documentsExportedToPdf_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QStringList>("textos");
+        const QStringList comunes = {"JOSE GARCIA", "1234ABC", "SEAT"};
+        QTest::newRow("delivery note") << "albaran" << comunes + QStringList{"AL24/09/00001", "CAMBIO DE ACEITE", "FILTRO ACEITE", "GRUA", "95,00", "15,20", "110,20"};
+        QTest::newRow("invoice") << "factura" << comunes + QStringList{"FR24/09/00001", "CAMBIO DE ACEITE", "FILTRO ACEITE", "GRUA", "95,00", "15,20", "110,20"};
+        QTest::newRow("workshop copy") << "taller" << comunes + QStringList{"REVISION", "12345"};
+    }
+    void documentsExportedToPdf()
+    {
+        QFETCH(QString, documento);
+        QFETCH(QStringList, textos);
+        ScriptedModal script;
+        ODTS *e = nuevaLista();
+        manoObra(e, QStringLiteral("2"), QStringLiteral("30"));
+        material(e, QStringLiteral("A"), QStringLiteral("2"));
+        libre(e, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("GRUA"));
+        const QString n = e->TxtNODT->text();
+        QString texto;
+        const QString pdf = programa->folder() + QStringLiteral("/documento.pdf");
+        const auto exportar = [&](const Prompt &p) {
+            report::Report::run(p.text, RutaBD, p.detail).renderToPdf(pdf);
+            QProcess proc;
+            proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            proc.waitForFinished(30000);
+            texto = QString::fromUtf8(proc.readAllStandardOutput());
+            return modal::Answer{modal::Ok, QString()};
+        };
+        if (documento == QLatin1String("albaran")) {
+            script.answerWith(exportar);
+            e->CmdAlbaran->click();
+        } else if (documento == QLatin1String("factura")) {
+            script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+            script.answerWith(exportar);
+            e->CmdFacturar->click();
+        } else {
+            script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
+            script.answer(modal::Yes, QStringLiteral("¿Desea imprimirla ahora?"));
+            e->CmdGuardar->click();
+            script.answerWith(exportar);
+            form<FrmImprODT>()->CmdAceptar->click();
+        }
+        QVERIFY2(!texto.isEmpty(), "nothing read back from the PDF");
+        for (const QString &t : textos + QStringList{n})
+            QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + texto));
         script.verifyDone();
     }
 
