@@ -838,7 +838,7 @@ void ODTS::enlazarLineas()
     MSHFlexGrid1->setColWidth(2, 8200);
 
     MSHTrabajosRealizados->setColWidth(0, 0);
-    MSHTrabajosRealizados->setColWidth(1, 1500);
+    MSHTrabajosRealizados->setColWidth(1, 1800);
     MSHTrabajosRealizados->setColWidth(2, 1500);
     MSHTrabajosRealizados->setColWidth(3, 3600);
     MSHTrabajosRealizados->setColWidth(4, 1200);
@@ -863,7 +863,7 @@ void ODTS::enlazarLineas()
     MSHMateriales->setColWidth(0, 0);
     MSHMateriales->setColWidth(1, 1500);
     MSHMateriales->setColWidth(2, 5000);
-    MSHMateriales->setColWidth(3, 900);
+    MSHMateriales->setColWidth(3, 1000);
     MSHMateriales->setColWidth(4, 1100);
     MSHMateriales->setColWidth(5, 500);
     MSHMateriales->setColWidth(6, 1300);
@@ -876,7 +876,7 @@ void ODTS::enlazarLineas()
     MSHLibres->setColWidth(1, 0);
     MSHLibres->setColWidth(2, 1500);
     MSHLibres->setColWidth(3, 5000);
-    MSHLibres->setColWidth(4, 900);
+    MSHLibres->setColWidth(4, 1000);
     MSHLibres->setColWidth(5, 1100);
     MSHLibres->setColWidth(6, 500);
     MSHLibres->setColWidth(7, 1300);
@@ -952,6 +952,8 @@ void ODTS::ocultarListadas(FlexGrid *grid, const QStringList &lista)
 // Money cells read with a decimal comma and shown "#,##0.00"; the date cell as day/month/year.
 void ODTS::formatear(FlexGrid *grid, const QList<int> &columnasDinero, int columnaFecha)
 {
+    for (int c : columnasDinero)
+        grid->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     for (int r = 1; r < grid->Rows(); ++r) {
         for (int c : columnasDinero) {
             QString t = grid->TextMatrix(r, c);
