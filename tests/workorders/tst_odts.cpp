@@ -769,6 +769,12 @@ private slots:
         // The greatest counter of the prefix over the invoices and the orders together.
         db()->execute(QStringLiteral("insert into FacturasODT (NFactura) values ('FR24/09/00003'), ('FR24/09/00001')"));
         cabecera(QStringLiteral("ODT/9"), QStringLiteral("FR24/09/00006"));
+        // The order in which the rows reach the file.
+        db()->executeNative(QStringLiteral(
+            "create table Orden (Paso integer primary key autoincrement, Tabla text);"
+            "create trigger c after insert on Cobros begin insert into Orden (Tabla) values ('Cobros'); end;"
+            "create trigger f after insert on FacturasODT begin insert into Orden (Tabla) values ('FacturasODT'); end;"
+            "create trigger o after insert on ODTS begin insert into Orden (Tabla) values ('ODTS'); end;"));
         ScriptedModal script;
         ODTS *e = nuevaLista();
         manoObra(e, QStringLiteral("1"), QStringLiteral("100"));
@@ -795,6 +801,90 @@ private slots:
         if (pagada)
             QVERIFY(valor(QStringLiteral("select min(Id) from Cobros")).toInt() > 0);
         QCOMPARE(valor(QStringLiteral("select NFactura from ODTS where NODT=?"), {n}).toString(), QStringLiteral("FR24/09/00007"));
+        QStringList pasos;
+        for (const QVariantList &f : db()->rows(QStringLiteral("select Tabla from Orden order by Paso")))
+            pasos << f.value(0).toString();
+        QCOMPARE(pasos, pagada ? (QStringList{"Cobros", "FacturasODT", "ODTS"}) : (QStringList{"FacturasODT", "ODTS"}));
+        script.verifyDone();
+    }
+
+    void anInvoiceButtonRefusesAnInvoicedOrder()
+    {
+        cabecera(QStringLiteral("ODT/0001"));
+        db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values ('ODT/0001', 'FRENOS')"));
+        ScriptedModal script;
+        QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+        ODTS *e = form<ODTS>();
+        e->TxtNFactura->setText(QStringLiteral("FR24/09/00001"));
+        script.answer(modal::Ok, QStringLiteral("No se puede editar una Orden de Trabajo ya facturada"));
+        e->KewlButtons2->click();
+        QVERIFY(e->isVisible());
+        QCOMPARE(filas(QStringLiteral("select count(*) from FacturasODT")), 0);
+        script.verifyDone();
+    }
+
+    void vehicleButtonStartsANewOrderInTheSameEditor()
+    {
+        ScriptedModal script;
+        ODTS *e = nueva();
+        QCOMPARE(e->LlamadoDesde.data(), static_cast<QWidget *>(menu));
+        const QString primero = e->TxtNODT->text();
+        e->Command1->click();
+        BusquedaVehiculos *b = form<BusquedaVehiculos>();
+        QVERIFY(b->isVisible());
+        QVERIFY(!e->isEnabled());
+        // Closing the search gives the editor back.
+        b->CmdSalir->click();
+        QVERIFY(e->isEnabled());
+        QCOMPARE(e->TxtNODT->text(), primero);
+        // A vehicle accepted there starts a new order in the editor, which keeps the window it returns to.
+        trabajo(e, QStringLiteral("uno"));
+        e->Command1->click();
+        script.answer(modal::No, QStringLiteral("¿Desea guardar esta ODT?"));
+        form<BusquedaVehiculos>()->CmdSeleccionar_Click();
+        QVERIFY(e->isVisible() && e->isEnabled());
+        QVERIFY(e->Nuevo);
+        QCOMPARE(e->LlamadoDesde.data(), static_cast<QWidget *>(menu));
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT")), 0);
+        script.verifyDone();
+    }
+
+    void namesWithQuotesAreLookedUp()
+    {
+        db()->execute(QStringLiteral("insert into Operarios (Codigo, Nombre, Departamento) values ('02', 'O''NEIL', 'CHAPA''S')"));
+        db()->execute(QStringLiteral("insert into PreciosHora (Departamento, Precio) values ('CHAPA''S', 27.5)"));
+        ScriptedModal script;
+        ODTS *e = nueva();
+        e->Combo1->setCurrentText(QStringLiteral("O'NEIL"));
+        e->Combo1_Click();
+        QCOMPARE(e->TxtCodigoOperario->text(), QStringLiteral("02"));
+        QCOMPARE(e->ComboDepartamento->currentText(), QStringLiteral("CHAPA'S"));
+        e->ComboDepartamento_Click();
+        QCOMPARE(e->TxtPrecioHr->text(), QStringLiteral("27,5"));
+        script.verifyDone();
+    }
+
+    void keyFilters()
+    {
+        ScriptedModal script;
+        ODTS *e = nueva();
+        e->SSTab1->setCurrentIndex(2);
+        e->TxtDescArt->setFocus();
+        QTest::keyClicks(e->TxtDescArt, QStringLiteral("250"));
+        QCOMPARE(e->TxtDescArt->text(), QStringLiteral("100"));
+        e->TxtUnidades->clear();
+        QTest::keyClicks(e->TxtUnidades, QStringLiteral("-1.5x"));
+        QCOMPARE(e->TxtUnidades->text(), QStringLiteral("-1,5"));
+        e->TxtPrecUnidad->clear();
+        QTest::keyClicks(e->TxtPrecUnidad, QStringLiteral("-2.5"));
+        QCOMPARE(e->TxtPrecUnidad->text(), QStringLiteral("2,5"));
+        e->SSTab1->setCurrentIndex(0);
+        QTest::keyClicks(e->txtKm, QStringLiteral("12a3"));
+        QCOMPARE(e->txtKm->text(), QStringLiteral("123"));
+        e->ComboCombustible->setFocus();
+        e->ComboCombustible->setCurrentText(QString());
+        QTest::keyClicks(e->ComboCombustible, QStringLiteral("lleno"));
+        QCOMPARE(e->ComboCombustible->currentText(), QStringLiteral("LLENO"));
         script.verifyDone();
     }
 
@@ -832,30 +922,37 @@ private slots:
         QTest::addColumn<bool>("cliente");
         QTest::addColumn<bool>("previa");
         QTest::addColumn<int>("informes");
-        QTest::newRow("defaults") << false << true << 1;
-        QTest::newRow("both copies") << true << true << 2;
-        QTest::newRow("both printed") << true << false << 2;
+        QTest::addColumn<QString>("nodt");
+        QTest::addColumn<QString>("enFormula");
+        QTest::newRow("defaults") << false << true << 1 << "ODT/00001" << "'ODT/00001'";
+        QTest::newRow("both copies") << true << true << 2 << "ODT/00001" << "'ODT/00001'";
+        QTest::newRow("both printed") << true << false << 2 << "ODT/00001" << "'ODT/00001'";
+        QTest::newRow("a quote in the number") << true << true << 2 << "ODT/O'1" << "'ODT/O''1'";
     }
     void printOptions()
     {
         QFETCH(bool, cliente);
         QFETCH(bool, previa);
         QFETCH(int, informes);
+        QFETCH(QString, nodt);
+        QFETCH(QString, enFormula);
         ScriptedModal script;
         FrmImprODT *f = form<FrmImprODT>();
         f->LlamadoDesde = menu;
-        f->Nodt = QStringLiteral("ODT/00001");
+        f->Nodt = nodt;
         f->Show();
         QVERIFY(!menu->isEnabled());
         f->ChkCliente->setChecked(cliente);
         f->ChkPrevis->setChecked(previa);
         const Prompt::Kind tipo = previa ? Prompt::Report : Prompt::Print;
-        script.expect([tipo](const Prompt &p) {
-            return p.kind == tipo && p.text.endsWith(QStringLiteral("/VORNAODTTALLER.rpt")) && p.detail == QStringLiteral("{ODTS.NODT}= 'ODT/00001'");
+        script.expect([tipo, enFormula](const Prompt &p) {
+            return p.kind == tipo && p.text.endsWith(QStringLiteral("/VORNAODTTALLER.rpt"))
+                && p.detail == QStringLiteral("{ODTS.NODT}= ") + enFormula;
         }, modal::Ok, QStringLiteral("workshop copy"));
         if (informes == 2)
-            script.expect([tipo](const Prompt &p) {
-                return p.kind == tipo && p.text.endsWith(QStringLiteral("/vornaodtcli.rpt")) && p.detail == QStringLiteral("{ODTS.NODT}='ODT/00001'");
+            script.expect([tipo, enFormula](const Prompt &p) {
+                return p.kind == tipo && p.text.endsWith(QStringLiteral("/vornaodtcli.rpt"))
+                    && p.detail == QStringLiteral("{ODTS.NODT}=") + enFormula;
             }, modal::Ok, QStringLiteral("client copy"));
         f->CmdAceptar->click();
         QVERIFY(!f->isLoaded());
