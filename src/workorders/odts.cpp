@@ -692,6 +692,11 @@ void ODTS::Form_Activate()
 void ODTS::ajustesActivacion()
 {
     leerVehiculo(idDe(TxtIdCli2->text()), idDe(TxtIdVeh2->text()));
+    // A client or vehicle no longer on file leaves the order tied to the ones it holds.
+    if (TxtIdCli->text().isEmpty())
+        TxtIdCli->setText(TxtIdCli2->text());
+    if (txtIdVeh->text().isEmpty())
+        txtIdVeh->setText(TxtIdVeh2->text());
     banListOdt->setText(QStringLiteral("False"));
     for (QLineEdit *e : {TxtNODT, txtNPresupuesto, TxtNFactura, TxtNAlbaran, Text1, Text2, Text3, Text4, Text5, Text6, Text7})
         e->setReadOnly(true);
@@ -1600,6 +1605,19 @@ void ODTS::deshacer()
 
 namespace {
 // The save's messages stay off while a document button runs it, whatever happens.
+// A document number put into its box goes back to what the box held when the action does not get to its end:
+// a failure stores none of the rows and leaves the order as it was.
+struct RestaurarSiFalla {
+    QLineEdit *box;
+    QString antes;
+    bool hecho = false;
+    explicit RestaurarSiFalla(QLineEdit *b) : box(b), antes(b->text()) {}
+    ~RestaurarSiFalla()
+    {
+        if (!hecho && box)
+            box->setText(antes);
+    }
+};
 struct SinMensajesMientras {
     bool &flag;
     explicit SinMensajesMientras(bool &f) : flag(f) { flag = true; }
@@ -1635,6 +1653,7 @@ void ODTS::CmdAlbaran_Click()
         return;
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
     const auto db = Database::fromConnectionString(AdodcODT->ConnectionString());
+    RestaurarSiFalla deshacerNumero(TxtNAlbaran);
     TxtNAlbaran->setText(SiguienteNumero(UltimoNumero(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo),
                                          prefijo, 0));
     const QString n = numero();
@@ -1643,6 +1662,7 @@ void ODTS::CmdAlbaran_Click()
         if (!guardar())
             return;
     }
+    deshacerNumero.hecho = true;
     Unload();
     // What is stored stays stored: the report comes after and cannot undo it.
     try {
@@ -1663,13 +1683,7 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
         return;
     const auto db = Database::fromConnectionString(AdodcODT->ConnectionString());
     const QString factura = NuevoNumeroFacturaOdt(db);
-    // A failure stores none of the rows and leaves the order as it was.
-    struct Deshacer {
-        QLineEdit *box;
-        QString antes;
-        bool hecho = false;
-        ~Deshacer() { if (!hecho && box) box->setText(antes); }
-    } deshacerNumero{TxtNFactura, TxtNFactura->text()};
+    RestaurarSiFalla deshacerNumero(TxtNFactura);
     TxtNFactura->setText(factura);
     const QString fecha = txtFechaSalida->text();
     const Decimal importe = numeroDe(TxtImporte->text());

@@ -714,6 +714,23 @@ private slots:
         script.verifyDone();
     }
 
+    void aStoredOrderWhoseVehicleIsGoneKeepsItsIds()
+    {
+        cabecera(QStringLiteral("ODT/0001"));
+        db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values ('ODT/0001', 'FRENOS')"));
+        db()->execute(QStringLiteral("delete from Vehiculos"));
+        ScriptedModal script;
+        QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+        ODTS *e = form<ODTS>();
+        QVERIFY(e->Text3->text().isEmpty());
+        script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
+        script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
+        e->CmdGuardar->click();
+        QCOMPARE(valor(QStringLiteral("select Id_Cli from ODTS")).toLongLong(), idCli);
+        QCOMPARE(valor(QStringLiteral("select Id_Coche from ODTS")).toLongLong(), idVeh);
+        script.verifyDone();
+    }
+
     void invoicedOrderIsRefused_data()
     {
         QTest::addColumn<int>("pestana");
