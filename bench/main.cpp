@@ -1,6 +1,10 @@
-// The benchmark program: "taller_bench datos" (data layer at 100 000 clients), "taller_bench busquedas" (the
-// search windows at that size; "taller_bench operarios" the staff search alone), "taller_bench informes" (the report engine), "taller_bench grid" (the flex grid on 10 000 rows), or
-// no argument for all.
+// The benchmark program: "taller_bench NAME" runs one benchmark, no argument runs them all.
+//   datos       the data layer at 100 000 clients
+//   busquedas   the search windows at that size (with the staff search)
+//   operarios   the staff search alone
+//   informes    the report engine
+//   grid        the flex grid on 10 000 rows
+//   odt         a work order of 200 lines opened and saved
 #include <QApplication>
 #include <cstring>
 
@@ -9,6 +13,7 @@ int runSearchBench();
 int runStaffSearchBench();
 int runReportBench();
 int runGridBench(int argc, char **argv);
+int runOdtBench();
 
 int main(int argc, char **argv)
 {
@@ -27,5 +32,7 @@ int main(int argc, char **argv)
         char *args[] = {argv[0], nullptr};
         rc |= runGridBench(1, args);
     }
+    if (!*which || std::strcmp(which, "odt") == 0)
+        rc |= runOdtBench();
     return rc;
 }

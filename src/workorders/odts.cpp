@@ -1,0 +1,1742 @@
+#include "odts.h"
+
+#include "aplicacion.h"
+#include "busquedavehiculos.h"
+#include "formula.h"
+#include "frmimprodt.h"
+#include "informes.h"
+#include "keys.h"
+#include "menu.h"
+#include "modal.h"
+#include "numeracion.h"
+#include "numerosodt.h"
+#include "opcentrada.h"
+#include "settings.h"
+#include "ultimonumero.h"
+#include "valuetext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Record sources. The order number, codes and names typed or stored reach them as bound values.
+const QString FuenteVehiculo = QStringLiteral(
+    "SELECT Vehiculos.Id_Veh, Clientes.Id_Cli, Vehiculos.Marca, Vehiculos.Modelo, Vehiculos.Matricula, Clientes.Nombre, "
+    "Clientes.Apellido1, Clientes.Telefono, Clientes.Movil FROM Clientes INNER JOIN Vehiculos ON Clientes.Id_Cli = "
+    "Vehiculos.Id_Cli WHERE (((Vehiculos.Id_Veh)=?))");
+// The client and the vehicle stored in an order (the order's client need not own the vehicle any more).
+const QString FuenteVehiculoOrden = QStringLiteral(
+    "SELECT Vehiculos.Id_Veh, Clientes.Id_Cli, Vehiculos.Marca, Vehiculos.Modelo, Vehiculos.Matricula, Clientes.Nombre, "
+    "Clientes.Apellido1, Clientes.Telefono, Clientes.Movil From Clientes,Vehiculos Where Clientes.Id_Cli=? and "
+    "Vehiculos.Id_Veh=?");
+const QString CabeceraNueva = QStringLiteral("SELECT * From ODTS ");
+const QString CabeceraGuardada = QStringLiteral("SELECT * From ODTS Where ODTS.NODT =?");
+const QString BuscarNumero = QStringLiteral("SELECT * From ODTS Where NODT=?");
+const QString Trabajos = QStringLiteral("SELECT Id_Tr, NODT,Trabajo From TrabajosRealizar_ODT Where NODT=?");
+// One staff row per code (the first by Id_Ope), so that a line is listed and counted once.
+const QString ManoObraLista = QStringLiteral(
+    "SELECT TrabajosRealizadosODT.Id, Operarios.Nombre as Operario, TrabajosRealizadosODT.Departamento, "
+    "TrabajosRealizadosODT.TRealizado as Trabajo, TrabajosRealizadosODT.Fecha, TrabajosRealizadosODT.TReal as TR, "
+    "TrabajosRealizadosODT.TFacturado as TF, CCur([TrabajosRealizadosODT]![Precio]) AS Prec, TrabajosRealizadosODT.Dto, "
+    "CCur(([TrabajosRealizadosODT]![TFacturado]*[TrabajosRealizadosODT]![Precio])-(([TrabajosRealizadosODT]![TFacturado]*"
+    "[TrabajosRealizadosODT]![Precio])*([TrabajosRealizadosODT]![Dto]/100))) AS Importe FROM TrabajosRealizadosODT "
+    "LEFT JOIN Operarios ON Operarios.Id_Ope = (SELECT Min(Op.Id_Ope) FROM Operarios AS Op WHERE Op.Codigo = "
+    "TrabajosRealizadosODT.NOperario) Where NODT=?");
+const QString ManoObraEntrada = QStringLiteral(
+    "SELECT TrabajosRealizadosODT.Id,TrabajosRealizadosODT.NODT,TRealizado as Trabajo,TrabajosRealizadosODT.TReal as TR, "
+    "TrabajosRealizadosODT.TFacturado as TF, TrabajosRealizadosODT.Precio as PH,* from TrabajosRealizadosODT Where NODT=?");
+const QString Materiales = QStringLiteral(
+    "SELECT MaterialesODT.NODT, MaterialesODT.NArticulo, MaterialesODT.Descripcion, MaterialesODT.Unidades, "
+    "MaterialesODT.Precio, MaterialesODT.Dto, ([MaterialesODT]![Unidades]*[MaterialesODT]![Precio])-(([MaterialesODT]!"
+    "[Unidades]*[MaterialesODT]![Precio])*[MaterialesODT]![Dto]/100) AS Importe,MaterialesODT.Id FROM MaterialesODT "
+    "where NODT=?");
+const QString Libres = QStringLiteral(
+    "SELECT LineasLibresODT.Id, LineasLibresODT.nODT, LineasLibresODT.Referencia, LineasLibresODT.TextoLibre as Concepto, "
+    "LineasLibresODT.Unidades, LineasLibresODT.Precio,LineasLibresODT.Dto, CCur(([LineasLibresODT]![Unidades]*"
+    "[LineasLibresODT]![Precio])-([LineasLibresODT]![Unidades]*[LineasLibresODT]![Precio])*[LineasLibresODT]![Dto]/100) "
+    "AS Importe FROM LineasLibresODT where nODT=?");
+const QString Articulo = QStringLiteral("SELECT * from Articulos where Codigo=?");
+
+const QString Completar = QStringLiteral("Debe completar todos los campos");
+const QString Facturada = QStringLiteral("No se puede editar una Orden de Trabajo ya facturada");
+const QString InfoGrid = QStringLiteral("Haga doble clik para Editar o pulse Supr para Eliminar.");
+
+QLineEdit *caja(QWidget *parent, const QString &nombre, int ancho = 0)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nombre);
+    if (ancho > 0)
+        e->setMinimumWidth(ancho);
+    return e;
+}
+
+QLineEdit *oculta(QWidget *parent, const QString &nombre, const QString &texto = QString())
+{
+    QLineEdit *e = caja(parent, nombre);
+    e->setText(texto);
+    e->setAccessibleName(nombre);
+    e->setVisible(false);
+    return e;
+}
+
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &accesible)
+{
+    QPushButton *b = boton(parent, nombre, QString());
+    b->setIcon(parent->style()->standardIcon(dibujo));
+    b->setAccessibleName(accesible);
+    b->setToolTip(accesible);
+    return b;
+}
+
+QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setBuddy(box);
+    return l;
+}
+
+OpcEntrada *entradaFecha(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *e = new OpcEntrada(parent);
+    e->setObjectName(nombre);
+    e->setTypeInput(OpcEntrada::TipoFecha);
+    e->setAccessibleName(texto);
+    return e;
+}
+
+FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &accesible)
+{
+    auto *g = new FlexGrid(parent);
+    g->setObjectName(nombre);
+    g->setAccessibleName(accesible);
+    g->setToolTip(InfoGrid);
+    return g;
+}
+
+QComboBox *lista(QWidget *parent, const QString &nombre)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nombre);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+// The date of a date input as "dd/mm/yyyy"; "" when it holds no valid date.
+QString fechaDe(const OpcEntrada *entrada)
+{
+    const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString hoy()
+{
+    return numeracion::hoy().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// A stored value as its bound box shows it.
+QString textoDe(const Recordset *rs, const QString &campo)
+{
+    const int i = rs->fieldIndex(campo);
+    if (i < 0 || !rs->hasCurrent())
+        return QString();
+    return valuetext::boxText(rs->Fields(i), rs->column(i).kind);
+}
+
+// A typed amount; empty or unreadable text counts 0.
+Decimal numeroDe(const QString &texto)
+{
+    return Decimal::parse(texto).value_or(Decimal());
+}
+
+// An id typed or stored as text, as a bound value; empty text is no id.
+QVariant idDe(const QString &texto)
+{
+    bool ok = false;
+    const qlonglong id = texto.trimmed().toLongLong(&ok);
+    return ok ? QVariant(id) : QVariant();
+}
+
+// The order's selection formula: the number quoted, a quote in it doubled, as the launchers quote it.
+QString formulaOrden(const QString &nodt)
+{
+    return QStringLiteral("{ODTS.NODT}=") + formula::quoted(nodt);
+}
+
+// Moves the record set to the row whose column `campo` holds the id; false when no row has it.
+bool irAId(Recordset *rs, const QString &campo, qint64 id)
+{
+    if (!rs)
+        return false;
+    const int col = rs->fieldIndex(campo);
+    for (int p = 1; p <= rs->RecordCount(); ++p) {
+        if (rs->value(p, col).toLongLong() == id) {
+            rs->setAbsolutePosition(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The discount filter: above 100 reads 100.
+void limitarDescuento(QLineEdit *box)
+{
+    bool ok = false;
+    const int v = box->text().toInt(&ok);
+    if (ok && v > 100)
+        box->setText(QStringLiteral("100"));
+}
+
+}  // namespace
+
+// ---- the existing-order opener ----
+
+bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana)
+{
+    Q_UNUSED(pestana);  // every tab prepares the order alike
+    Recordset cabecera(Database::open(RutaBD), QStringLiteral("SELECT NFactura From ODTS Where ODTS.NODT =?"), {numero});
+    if (cabecera.RecordCount() == 0)
+        return false;
+    const QString factura = cabecera.Fields(0).toString().trimmed();
+    if (!factura.isEmpty() && factura.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0) {
+        modal::MsgBox(Facturada, modal::Critical);
+        return false;
+    }
+    ODTS *editor = form<ODTS>();
+    if (!editor->cerrarOrdenAbierta())
+        return false;
+    editor->Nuevo = false;
+    editor->LlamadoDesde = llamadoDesde;
+    editor->Show();
+    return editor->prepararExistente(numero);
+}
+
+// ---- building the window ----
+
+ODTS::ODTS()
+{
+    setObjectName(QStringLiteral("ODTS"));
+    setWindowTitle(QStringLiteral("Ordenes de trabajo"));
+}
+
+void ODTS::createControls()
+{
+    ListTrabajosRealizar.clear();
+    ListTrabajosRealizados.clear();
+    ListMateriales.clear();
+    ListLineasLibres.clear();
+
+    QWidget *cabecera = crearCabecera();
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(crearOrden(), QStringLiteral("Orden de trabajo"));
+    SSTab1->addTab(crearTrabajos(), QStringLiteral("Trabajos realizados"));
+    SSTab1->addTab(crearMateriales(), QStringLiteral("Materiales empleados"));
+    SSTab1->addTab(crearLibres(), QStringLiteral("Lineas libres"));
+
+    TxtTotal = caja(body(), QStringLiteral("TxtTotal"));
+    TxtIVA = caja(body(), QStringLiteral("TxtIVA"));
+    TxtImporte = caja(body(), QStringLiteral("TxtImporte"));
+    for (QLineEdit *e : {TxtTotal, TxtIVA, TxtImporte}) {
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(130);
+    }
+    auto *totales = new QHBoxLayout;
+    totales->addStretch(1);
+    totales->addWidget(etiqueta(body(), QStringLiteral("Total:"), TxtTotal));
+    totales->addWidget(TxtTotal);
+    totales->addWidget(etiqueta(body(), QStringLiteral("IVA:"), TxtIVA));
+    totales->addWidget(TxtIVA);
+    totales->addWidget(etiqueta(body(), QStringLiteral("IMPORTE:"), TxtImporte));
+    totales->addWidget(TxtImporte);
+
+    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar ODT"));
+    CmdAlbaran = boton(body(), QStringLiteral("CmdAlbaran"), QStringLiteral("Crear albaran"));
+    CmdFacturar = boton(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
+    KewlButtons1 = boton(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Factura interna"));
+    KewlButtons2 = boton(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
+    CmdPresupuesto = boton(body(), QStringLiteral("CmdPresupuesto"), QStringLiteral("Presup."));
+    Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
+    auto *botones = new QHBoxLayout;
+    for (QPushButton *b : {CmdGuardar, CmdAlbaran, CmdFacturar, KewlButtons1, KewlButtons2, CmdPresupuesto})
+        botones->addWidget(b);
+    botones->addStretch(1);
+    botones->addWidget(Command6);
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addWidget(cabecera);
+    layout->addWidget(SSTab1, 1);
+    layout->addLayout(totales);
+    layout->addLayout(botones);
+
+    // Data controls.
+    auto dc = [this] { return new DataControl(body()); };
+    AdodcODT = dc();
+    AdodcODT2 = dc();
+    AdodcVehCli = dc();
+    AdodcTrabajosRealizar = dc();
+    AdodcTrabajosRealizadosMSH = dc();
+    AdodcTrabajosRealizados = dc();
+    AdodcMaterialesODT = dc();
+    AdodcLineasLibres = dc();
+    AdodcArticulos = dc();
+    AdodcOperarios = dc();
+    AdodcDepartamentos = dc();
+    AlbODT = dc();
+    FactODT = dc();
+    Cobros = dc();
+
+    MSHFlexGrid1->setFixedRows(0);
+    MSHFlexGrid1->setDataSource(AdodcTrabajosRealizar);
+    MSHTrabajosRealizados->setDataSource(AdodcTrabajosRealizadosMSH);
+    MSHMateriales->setDataSource(AdodcMaterialesODT);
+    MSHLibres->setDataSource(AdodcLineasLibres);
+
+    conectar();
+    resize(980, 720);
+}
+
+QWidget *ODTS::crearCabecera()
+{
+    auto *w = new QWidget(body());
+    TxtNODT = caja(w, QStringLiteral("TxtNODT"), 110);
+    txtNPresupuesto = caja(w, QStringLiteral("txtNPresupuesto"), 100);
+    TxtNFactura = caja(w, QStringLiteral("TxtNFactura"), 110);
+    TxtNAlbaran = caja(w, QStringLiteral("TxtNAlbaran"), 110);
+    for (QLineEdit *e : {txtNPresupuesto, TxtNFactura, TxtNAlbaran})
+        e->setText(QStringLiteral("No"));
+    CheckOrden = new QCheckBox(QStringLiteral("Orden Interna"), w);
+    CheckOrden->setObjectName(QStringLiteral("CheckOrden"));
+    auto *numeros = new QHBoxLayout;
+    numeros->addWidget(etiqueta(w, QStringLiteral("Nº ODT:"), TxtNODT));
+    numeros->addWidget(TxtNODT);
+    LabelPresupuesto = etiqueta(w, QStringLiteral("Nº PRESUPUESTO:"), txtNPresupuesto);
+    LabelPresupuesto->setObjectName(QStringLiteral("Label1_1"));
+    LabelFactura = etiqueta(w, QStringLiteral("Nº FACTURA:"), TxtNFactura);
+    LabelFactura->setObjectName(QStringLiteral("Label1_9"));
+    LabelAlbaran = etiqueta(w, QStringLiteral("Nº ALBARAN:"), TxtNAlbaran);
+    LabelAlbaran->setObjectName(QStringLiteral("Label1_10"));
+    numeros->addWidget(LabelPresupuesto);
+    numeros->addWidget(txtNPresupuesto);
+    numeros->addWidget(LabelFactura);
+    numeros->addWidget(TxtNFactura);
+    numeros->addWidget(LabelAlbaran);
+    numeros->addWidget(TxtNAlbaran);
+    numeros->addStretch(1);
+    numeros->addWidget(CheckOrden);
+
+    Frame1 = new QGroupBox(QStringLiteral("Vehículo:"), w);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Text1 = caja(Frame1, QStringLiteral("Text1"));
+    Text2 = caja(Frame1, QStringLiteral("Text2"));
+    Text3 = caja(Frame1, QStringLiteral("Text3"));
+    Command1 = botonDibujo(Frame1, QStringLiteral("Command1"), QStyle::SP_FileDialogContentsView,
+                           QStringLiteral("Buscar vehículo"));
+    auto *veh = new QFormLayout(Frame1);
+    veh->addRow(etiqueta(Frame1, QStringLiteral("Marca:"), Text1), Text1);
+    veh->addRow(etiqueta(Frame1, QStringLiteral("Modelo:"), Text2), Text2);
+    auto *mat = new QHBoxLayout;
+    mat->addWidget(Text3);
+    mat->addWidget(Command1);
+    veh->addRow(etiqueta(Frame1, QStringLiteral("Matrícula:"), Text3), mat);
+
+    Frame2 = new QGroupBox(QStringLiteral("Propietario:"), w);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Text4 = caja(Frame2, QStringLiteral("Text4"), 220);
+    Text7 = caja(Frame2, QStringLiteral("Text7"));
+    Text5 = caja(Frame2, QStringLiteral("Text5"));
+    Text6 = caja(Frame2, QStringLiteral("Text6"));
+    auto *prop = new QGridLayout(Frame2);
+    prop->addWidget(etiqueta(Frame2, QStringLiteral("Nombre:"), Text4), 0, 0);
+    prop->addWidget(Text4, 0, 1, 1, 3);
+    prop->addWidget(etiqueta(Frame2, QStringLiteral("Nombre comercial:"), Text7), 1, 0);
+    prop->addWidget(Text7, 1, 1, 1, 3);
+    prop->addWidget(etiqueta(Frame2, QStringLiteral("Teléfono:"), Text5), 2, 0);
+    prop->addWidget(Text5, 2, 1);
+    prop->addWidget(etiqueta(Frame2, QStringLiteral("Tel. Móvil:"), Text6), 2, 2);
+    prop->addWidget(Text6, 2, 3);
+
+    TxtIdCli2 = oculta(w, QStringLiteral("TxtIdCli2"));
+    TxtIdVeh2 = oculta(w, QStringLiteral("TxtIdVeh2"));
+    TxtIdCli = oculta(w, QStringLiteral("TxtIdCli"));
+    txtIdVeh = oculta(w, QStringLiteral("txtIdVeh"));
+    banListOdt = oculta(w, QStringLiteral("banListOdt"), QStringLiteral("False"));
+    bandera = oculta(w, QStringLiteral("bandera"), QStringLiteral("False"));
+
+    auto *marcos = new QHBoxLayout;
+    marcos->addWidget(Frame1, 1);
+    marcos->addWidget(Frame2, 2);
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(numeros);
+    layout->addLayout(marcos);
+    return w;
+}
+
+QWidget *ODTS::crearOrden()
+{
+    auto *p = new QWidget(body());
+    OpcEntrada1 = entradaFecha(p, QStringLiteral("OpcEntrada1"), QStringLiteral("Fecha Entrada:"));
+    OpcEntrada2 = entradaFecha(p, QStringLiteral("OpcEntrada2"), QStringLiteral("Fecha Salida:"));
+    txtFechaEntrada = oculta(p, QStringLiteral("txtFechaEntrada"));
+    txtFechaSalida = oculta(p, QStringLiteral("txtFechaSalida"));
+    txtKm = caja(p, QStringLiteral("txtKm"));
+    txtKm->setMaximumWidth(120);
+    ComboCombustible = lista(p, QStringLiteral("ComboCombustible"));
+    ComboCombustible->addItems({QStringLiteral("Desconocido"), QStringLiteral("Depósito lleno"),
+                                QStringLiteral("3/4 depósito"), QStringLiteral("1/2 depósito"),
+                                QStringLiteral("1/4 deposito")});
+    ComboCombustible->setCurrentText(QStringLiteral("Desconocido"));
+    CheckPresupuesto = new QCheckBox(QStringLiteral("Con presupuesto previo"), p);
+    CheckPresupuesto->setObjectName(QStringLiteral("CheckPresupuesto"));
+    Check1 = new QCheckBox(QStringLiteral("Recoge las piezas substituidas"), p);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check2 = new QCheckBox(QStringLiteral("Continuar reparacion en caso de imprevisto"), p);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Combo2 = caja(p, QStringLiteral("Combo2"));
+    MSHFlexGrid1 = rejilla(p, QStringLiteral("MSHFlexGrid1"), QStringLiteral("Trabajos a realizar"));
+    MSHFlexGrid1->setToolTip(QString());
+
+    auto *datos = new QGridLayout;
+    datos->addWidget(etiqueta(p, QStringLiteral("Fecha Entrada:"), OpcEntrada1->MaskEd()), 0, 0);
+    datos->addWidget(OpcEntrada1, 0, 1);
+    datos->addWidget(etiqueta(p, QStringLiteral("Fecha Salida:"), OpcEntrada2->MaskEd()), 0, 2);
+    datos->addWidget(OpcEntrada2, 0, 3);
+    datos->addWidget(etiqueta(p, QStringLiteral("Kilometros:"), txtKm), 1, 0);
+    datos->addWidget(txtKm, 1, 1);
+    datos->addWidget(etiqueta(p, QStringLiteral("Combustible:"), ComboCombustible), 1, 2);
+    datos->addWidget(ComboCombustible, 1, 3);
+    datos->setColumnStretch(4, 1);
+    auto *opciones = new QVBoxLayout;
+    opciones->addWidget(CheckPresupuesto);
+    opciones->addWidget(Check1);
+    opciones->addWidget(Check2);
+    auto *arriba = new QHBoxLayout;
+    arriba->addLayout(datos, 1);
+    arriba->addLayout(opciones);
+
+    auto *trabajos = new QGroupBox(QStringLiteral("Trabajos a realizar"), p);
+    auto *t = new QVBoxLayout(trabajos);
+    Combo2->setAccessibleName(QStringLiteral("Nuevo trabajo a realizar"));
+    t->addWidget(Combo2);
+    t->addWidget(MSHFlexGrid1, 1);
+
+    auto *layout = new QVBoxLayout(p);
+    layout->addLayout(arriba);
+    layout->addWidget(trabajos, 1);
+    return p;
+}
+
+QWidget *ODTS::crearTrabajos()
+{
+    auto *p = new QWidget(body());
+    Combo1 = lista(p, QStringLiteral("Combo1"));
+    ComboDepartamento = lista(p, QStringLiteral("ComboDepartamento"));
+    Combo4 = caja(p, QStringLiteral("Combo4"), 300);
+    OpcEntrada3 = entradaFecha(p, QStringLiteral("OpcEntrada3"), QStringLiteral("Fecha:"));
+    TxtFecha = oculta(p, QStringLiteral("TxtFecha"));
+    TxtTReal = caja(p, QStringLiteral("TxtTReal"));
+    TxtTFact = caja(p, QStringLiteral("TxtTFact"));
+    TxtPrecioHr = caja(p, QStringLiteral("TxtPrecioHr"));
+    TxtDesc = caja(p, QStringLiteral("TxtDesc"));
+    TxtDesc->setText(QStringLiteral("0"));
+    for (QLineEdit *e : {TxtTReal, TxtTFact, TxtPrecioHr, TxtDesc})
+        e->setMaximumWidth(90);
+    TxtCodigoOperario = oculta(p, QStringLiteral("TxtCodigoOperario"));
+    TxtNODTtrabajosrealizados = oculta(p, QStringLiteral("TxtNODTtrabajosrealizados"));
+    KewlButtons4 = botonDibujo(p, QStringLiteral("KewlButtons4"), QStyle::SP_DialogApplyButton,
+                               QStringLiteral("Aceptar trabajo realizado"));
+    MSHTrabajosRealizados = rejilla(p, QStringLiteral("MSHTrabajosRealizados"), QStringLiteral("Trabajos realizados"));
+
+    auto *g = new QGridLayout;
+    g->addWidget(etiqueta(p, QStringLiteral("Operario:"), Combo1), 0, 0);
+    g->addWidget(Combo1, 0, 1);
+    g->addWidget(etiqueta(p, QStringLiteral("Departamento:"), ComboDepartamento), 0, 2);
+    g->addWidget(ComboDepartamento, 0, 3);
+    g->addWidget(etiqueta(p, QStringLiteral("Fecha:"), OpcEntrada3->MaskEd()), 0, 4);
+    g->addWidget(OpcEntrada3, 0, 5);
+    g->addWidget(etiqueta(p, QStringLiteral("Trabajo realizado:"), Combo4), 1, 0);
+    g->addWidget(Combo4, 1, 1, 1, 5);
+    auto *n = new QHBoxLayout;
+    n->addWidget(etiqueta(p, QStringLiteral("Tpo. real:"), TxtTReal));
+    n->addWidget(TxtTReal);
+    n->addWidget(etiqueta(p, QStringLiteral("Tpo. Fact:"), TxtTFact));
+    n->addWidget(TxtTFact);
+    n->addWidget(etiqueta(p, QStringLiteral("Precio Hr:"), TxtPrecioHr));
+    n->addWidget(TxtPrecioHr);
+    n->addWidget(etiqueta(p, QStringLiteral("Desc:"), TxtDesc));
+    n->addWidget(TxtDesc);
+    n->addStretch(1);
+    n->addWidget(KewlButtons4);
+    g->addLayout(n, 2, 0, 1, 6);
+    auto *layout = new QVBoxLayout(p);
+    layout->addLayout(g);
+    layout->addWidget(MSHTrabajosRealizados, 1);
+    return p;
+}
+
+QWidget *ODTS::crearMateriales()
+{
+    auto *p = new QWidget(body());
+    TxtCodArt = caja(p, QStringLiteral("TxtCodArt"));
+    TxtCodArt->setMaximumWidth(150);
+    CmdBuscarCli = botonDibujo(p, QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
+                               QStringLiteral("Buscar artículo"));
+    TxtArticulo = caja(p, QStringLiteral("TxtArticulo"), 300);
+    TxtUnidades = caja(p, QStringLiteral("TxtUnidades"));
+    TxtPrecUnidad = caja(p, QStringLiteral("TxtPrecUnidad"));
+    TxtDescArt = caja(p, QStringLiteral("TxtDescArt"));
+    for (QLineEdit *e : {TxtUnidades, TxtPrecUnidad, TxtDescArt})
+        e->setMaximumWidth(90);
+    TxtNODTmateriales = oculta(p, QStringLiteral("TxtNODTmateriales"));
+    TxtStock = oculta(p, QStringLiteral("TxtStock"));
+    LabelDesdeAlmacen = new QLabel(QStringLiteral("Salida desde almacen"), p);
+    LabelDesdeAlmacen->setObjectName(QStringLiteral("LabelDesdeAlmacen"));
+    LabelDesdeAlmacen->setStyleSheet(QStringLiteral("color: #1a7f1a; font-weight: bold;"));
+    LabelDesdeAlmacen->setVisible(false);
+    LabelSinAlmacen = new QLabel(QStringLiteral("Salida sin control de almacen"), p);
+    LabelSinAlmacen->setObjectName(QStringLiteral("LabelSinAlmacen"));
+    LabelSinAlmacen->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    LabelSinAlmacen->setVisible(false);
+    KewlButtons5 = botonDibujo(p, QStringLiteral("KewlButtons5"), QStyle::SP_DialogApplyButton,
+                               QStringLiteral("Aceptar material"));
+    MSHMateriales = rejilla(p, QStringLiteral("MSHMateriales"), QStringLiteral("Materiales empleados"));
+
+    auto *g = new QGridLayout;
+    g->addWidget(etiqueta(p, QStringLiteral("Cód. Artículo:"), TxtCodArt), 0, 0);
+    auto *cod = new QHBoxLayout;
+    cod->addWidget(TxtCodArt);
+    cod->addWidget(CmdBuscarCli);
+    cod->addWidget(LabelDesdeAlmacen);
+    cod->addWidget(LabelSinAlmacen);
+    cod->addStretch(1);
+    g->addLayout(cod, 0, 1);
+    g->addWidget(etiqueta(p, QStringLiteral("Artículo:"), TxtArticulo), 1, 0);
+    g->addWidget(TxtArticulo, 1, 1);
+    auto *n = new QHBoxLayout;
+    n->addWidget(etiqueta(p, QStringLiteral("Unidades:"), TxtUnidades));
+    n->addWidget(TxtUnidades);
+    n->addWidget(etiqueta(p, QStringLiteral("Precio Und:"), TxtPrecUnidad));
+    n->addWidget(TxtPrecUnidad);
+    n->addWidget(etiqueta(p, QStringLiteral("Desc:"), TxtDescArt));
+    n->addWidget(TxtDescArt);
+    n->addStretch(1);
+    n->addWidget(KewlButtons5);
+    g->addLayout(n, 2, 0, 1, 2);
+    auto *layout = new QVBoxLayout(p);
+    layout->addLayout(g);
+    layout->addWidget(MSHMateriales, 1);
+    return p;
+}
+
+QWidget *ODTS::crearLibres()
+{
+    auto *p = new QWidget(body());
+    Text13 = caja(p, QStringLiteral("Text13"));
+    Text9 = caja(p, QStringLiteral("Text9"), 300);
+    Text10 = caja(p, QStringLiteral("Text10"));
+    Text11 = caja(p, QStringLiteral("Text11"));
+    Text12 = caja(p, QStringLiteral("Text12"));
+    Text12->setText(QStringLiteral("0"));
+    for (QLineEdit *e : {Text10, Text11, Text12})
+        e->setMaximumWidth(90);
+    Text13->setMaximumWidth(200);
+    KewlButtons6 = botonDibujo(p, QStringLiteral("KewlButtons6"), QStyle::SP_DialogApplyButton,
+                               QStringLiteral("Aceptar línea libre"));
+    MSHLibres = rejilla(p, QStringLiteral("MSHLibres"), QStringLiteral("Lineas libres"));
+    auto *g = new QGridLayout;
+    g->addWidget(etiqueta(p, QStringLiteral("Referencia:"), Text13), 0, 0);
+    g->addWidget(Text13, 0, 1);
+    g->addWidget(etiqueta(p, QStringLiteral("Concepto:"), Text9), 1, 0);
+    g->addWidget(Text9, 1, 1);
+    auto *n = new QHBoxLayout;
+    n->addWidget(etiqueta(p, QStringLiteral("Unidades:"), Text10));
+    n->addWidget(Text10);
+    n->addWidget(etiqueta(p, QStringLiteral("Precio Und:"), Text11));
+    n->addWidget(Text11);
+    n->addWidget(etiqueta(p, QStringLiteral("Desc:"), Text12));
+    n->addWidget(Text12);
+    n->addStretch(1);
+    n->addWidget(KewlButtons6);
+    g->addLayout(n, 2, 0, 1, 2);
+    auto *layout = new QVBoxLayout(p);
+    layout->addLayout(g);
+    layout->addWidget(MSHLibres, 1);
+    return p;
+}
+
+void ODTS::conectar()
+{
+    // Key filters.
+    keys::install(TxtNODT, keys::EnterAsTab | keys::UpperCase);
+    for (QLineEdit *e : {txtNPresupuesto, TxtNFactura, TxtNAlbaran})
+        keys::install(e, keys::UpperCase);
+    for (QLineEdit *e : {Text1, Text2, Text3, Text4, Text7})
+        keys::install(e, keys::EnterAsTab | keys::UpperCase);
+    for (QLineEdit *e : {Text5, Text6, txtKm, TxtDesc, TxtDescArt, Text12})
+        keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
+    for (QWidget *e : {static_cast<QWidget *>(ComboCombustible), static_cast<QWidget *>(Combo1),
+                       static_cast<QWidget *>(ComboDepartamento), static_cast<QWidget *>(Combo4),
+                       static_cast<QWidget *>(TxtCodArt), static_cast<QWidget *>(Text13), static_cast<QWidget *>(Text9)})
+        keys::install(e, keys::EnterAsTab | keys::UpperCase);
+    for (QLineEdit *e : {TxtTReal, TxtTFact, TxtPrecioHr, TxtPrecUnidad, Text10, Text11})
+        keys::install(e, keys::EnterAsTab | keys::Money);
+    keys::install(TxtUnidades, keys::EnterAsTab);
+    keys::onKeyPress(TxtUnidades, [this](int &k) {
+        if (k != '-')
+            keys::money(k, TxtUnidades->text(), TxtUnidades->selectedText());
+    });
+    keys::install(TxtArticulo, keys::EnterAsTab | keys::UpperCase);
+    keys::onKeyPress(TxtArticulo, [this](int &k) { run([&] { TxtArticulo_KeyPress(k); }); });
+    keys::onKeyPress(Combo2, [this](int &k) { run([&] { Combo2_KeyPress(k); }); });
+
+    // Discount boxes: 100 at most; empty reads 0 once left.
+    for (QLineEdit *e : {TxtDesc, TxtDescArt, Text12}) {
+        connect(e, &QLineEdit::textChanged, this, [e] { limitarDescuento(e); });
+        keys::onLostFocus(e, [e] {
+            if (e->text().isEmpty())
+                e->setText(QStringLiteral("0"));
+        });
+    }
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, handler([this] { SSTab1_Click(0); }));
+    keys::onLostFocus(TxtNODT, handler([this] { TxtNODT_LostFocus(); }));
+    connect(OpcEntrada1, &OpcEntrada::LostFocus, this, handler([this] { OpcEntrada1_LostFocus(); }));
+    connect(OpcEntrada2, &OpcEntrada::LostFocus, this, handler([this] { OpcEntrada2_LostFocus(); }));
+    connect(OpcEntrada3, &OpcEntrada::GotFocus, this, handler([this] { OpcEntrada3_GotFocus(); }));
+    connect(OpcEntrada3, &OpcEntrada::LostFocus, this, handler([this] { OpcEntrada3_LostFocus(); }));
+    connect(Command1, &QPushButton::clicked, this, handler([this] { Command1_Click(); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(Command6, &QPushButton::clicked, this, handler([this] { Command6_Click(); }));
+    connect(CmdAlbaran, &QPushButton::clicked, this, handler([this] { CmdAlbaran_Click(); }));
+    connect(CmdFacturar, &QPushButton::clicked, this, handler([this] { CmdFacturar_Click(); }));
+    connect(KewlButtons1, &QPushButton::clicked, this, handler([this] { KewlButtons1_Click(); }));
+    connect(KewlButtons2, &QPushButton::clicked, this, handler([this] { KewlButtons2_Click(); }));
+    connect(MSHFlexGrid1, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHFlexGrid1_KeyUp(k, s); }));
+    connect(Combo1, &QComboBox::activated, this, handler([this] { Combo1_Click(); }));
+    connect(ComboDepartamento, &QComboBox::activated, this, handler([this] { ComboDepartamento_Click(); }));
+    connect(KewlButtons4, &QPushButton::clicked, this, handler([this] { KewlButtons4_Click(); }));
+    connect(MSHTrabajosRealizados, &FlexGrid::DblClick, this, handler([this] { MSHTrabajosRealizados_DblClick(); }));
+    connect(MSHTrabajosRealizados, &FlexGrid::KeyUp, this,
+            handler([this](int k, int s) { MSHTrabajosRealizados_KeyUp(k, s); }));
+    connect(TxtCodArt, &QLineEdit::textChanged, this, handler([this] { TxtCodArt_Change(); }));
+    keys::onLostFocus(TxtCodArt, handler([this] { TxtCodArt_LostFocus(); }));
+    connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
+    connect(KewlButtons5, &QPushButton::clicked, this, handler([this] { KewlButtons5_Click(); }));
+    connect(MSHMateriales, &FlexGrid::DblClick, this, handler([this] { MSHMateriales_DblClick(); }));
+    connect(MSHMateriales, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHMateriales_KeyUp(k, s); }));
+    connect(KewlButtons6, &QPushButton::clicked, this, handler([this] { KewlButtons6_Click(); }));
+    connect(MSHLibres, &FlexGrid::DblClick, this, handler([this] { MSHLibres_DblClick(); }));
+    connect(MSHLibres, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHLibres_KeyUp(k, s); }));
+}
+
+// ---- loading, activation ----
+
+void ODTS::Form_Load()
+{
+    centre();
+    Guardado = false;
+    m_preparada = false;
+    SinMensajes = false;
+    EditandoMaterial = false;
+    m_manoObraEditada = m_materialEditado = m_libreEditada = 0;
+    m_trabajosAlAbrir.clear();
+    m_manoObraAlAbrir.clear();
+    const QString cadena = conexion(loadedForm<Menu>()->panelRuta());
+    for (DataControl *d : {AdodcODT, AdodcODT2, AdodcVehCli, AdodcTrabajosRealizar, AdodcTrabajosRealizadosMSH,
+                           AdodcTrabajosRealizados, AdodcMaterialesODT, AdodcLineasLibres, AdodcArticulos, AdodcOperarios,
+                           AdodcDepartamentos, AlbODT, FactODT, Cobros})
+        d->setConnectionString(cadena);
+    AdodcOperarios->setRecordSource(QStringLiteral("SELECT * From Operarios"));
+    AdodcOperarios->Refresh();
+    AdodcDepartamentos->setRecordSource(QStringLiteral("SELECT * From PreciosHora"));
+    AdodcDepartamentos->Refresh();
+    ComboDepartamento->clear();
+    if (Recordset *rs = AdodcDepartamentos->recordset())
+        for (int p = 1; p <= rs->RecordCount(); ++p)
+            ComboDepartamento->addItem(rs->value(p, 0).toString());
+    ComboDepartamento->setCurrentIndex(-1);
+    Combo1->setCurrentIndex(-1);
+    OpcEntrada1->setText(hoy());
+    OpcEntrada2->setText(hoy());
+}
+
+void ODTS::Form_Activate()
+{
+    if (!Nuevo && m_preparada)
+        ajustesActivacion();
+}
+
+// What an order that is not new shows each time the editor becomes active: its stored vehicle and owner, the
+// numbers read-only and its stored dates.
+void ODTS::ajustesActivacion()
+{
+    leerVehiculo(idDe(TxtIdCli2->text()), idDe(TxtIdVeh2->text()));
+    // A client or vehicle no longer on file leaves the order tied to the ones it holds.
+    if (TxtIdCli->text().isEmpty())
+        TxtIdCli->setText(TxtIdCli2->text());
+    if (txtIdVeh->text().isEmpty())
+        txtIdVeh->setText(TxtIdVeh2->text());
+    banListOdt->setText(QStringLiteral("False"));
+    for (QLineEdit *e : {TxtNODT, txtNPresupuesto, TxtNFactura, TxtNAlbaran, Text1, Text2, Text3, Text4, Text5, Text6, Text7})
+        e->setReadOnly(true);
+    CheckOrden->setEnabled(false);
+    txtFechaEntrada->setVisible(false);
+    txtFechaSalida->setVisible(false);
+    OpcEntrada1->setVisible(true);
+    OpcEntrada2->setVisible(true);
+    OpcEntrada1->setText(txtFechaEntrada->text());
+    OpcEntrada2->setText(txtFechaSalida->text());
+}
+
+// The vehicle and owner boxes: by the vehicle alone (a new order), or by the client and vehicle stored in the
+// order. An empty id looks nothing up.
+void ODTS::leerVehiculo(const QVariant &idCli, const QVariant &idVeh)
+{
+    for (QLineEdit *e : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, TxtIdCli, txtIdVeh})
+        e->clear();
+    if (!idVeh.isValid() || (idCli.isNull() && !Nuevo))
+        return;
+    if (Nuevo)
+        AdodcVehCli->setRecordSource(FuenteVehiculo, {idVeh});
+    else
+        AdodcVehCli->setRecordSource(FuenteVehiculoOrden, {idCli, idVeh});
+    AdodcVehCli->Refresh();
+    Recordset *rs = AdodcVehCli->recordset();
+    if (!rs || !rs->hasCurrent())
+        return;
+    Text1->setText(textoDe(rs, QStringLiteral("Marca")));
+    Text2->setText(textoDe(rs, QStringLiteral("Modelo")));
+    Text3->setText(textoDe(rs, QStringLiteral("Matricula")));
+    Text4->setText(textoDe(rs, QStringLiteral("Nombre")));
+    Text5->setText(textoDe(rs, QStringLiteral("Telefono")));
+    Text6->setText(textoDe(rs, QStringLiteral("Movil")));
+    Text7->setText(textoDe(rs, QStringLiteral("Apellido1")));
+    TxtIdCli->setText(rs->Fields(1).toString());
+    txtIdVeh->setText(rs->Fields(0).toString());
+}
+
+// ---- the openers' preparation ----
+
+bool ODTS::cerrarOrdenAbierta()
+{
+    if (!isLoaded())
+        return true;
+    return Unload();
+}
+
+void ODTS::prepararNueva(int idVehiculo, const QString &numero)
+{
+    leerVehiculo(QVariant(), QVariant(idVehiculo));
+    AdodcODT->setRecordSource(CabeceraNueva);
+    AdodcODT->Refresh();
+    AdodcODT->recordset()->AddNew();
+    TxtIdCli2->clear();
+    TxtIdVeh2->clear();
+    TxtNODT->setText(numero);
+    RegistrosTrabajosRealizar = RegistrosTrabajosRealizados = RegistrosMateriales = RegistrosLineasLibres = 0;
+    txtFechaEntrada->setText(hoy());
+    txtFechaSalida->setText(hoy());
+    OpcEntrada1->setText(hoy());
+    OpcEntrada2->setText(hoy());
+    ComboCombustible->setCurrentText(QStringLiteral("Desconocido"));
+    txtKm->clear();
+    for (QLineEdit *e : {txtNPresupuesto, TxtNFactura, TxtNAlbaran})
+        e->setText(QStringLiteral("No"));
+    prepararOpciones(true);
+    enlazarLineas();
+    m_preparada = true;
+}
+
+bool ODTS::prepararExistente(const QString &numero)
+{
+    AdodcODT->setRecordSource(CabeceraGuardada, {numero});
+    AdodcODT->Refresh();
+    Recordset *rs = AdodcODT->recordset();
+    if (!rs || !rs->hasCurrent())
+        return false;
+    mostrarCabecera();
+    banListOdt->setText(QStringLiteral("True"));
+    prepararOpciones(false);
+    enlazarLineas();
+    TxtIdCli->setText(TxtIdCli2->text());
+    m_preparada = true;
+    ajustesActivacion();
+    return true;
+}
+
+// The stored header row in the header boxes.
+void ODTS::mostrarCabecera()
+{
+    const Recordset *rs = AdodcODT->recordset();
+    TxtNODT->setText(textoDe(rs, QStringLiteral("NODT")));
+    txtFechaEntrada->setText(textoDe(rs, QStringLiteral("Fecha")));
+    txtFechaSalida->setText(textoDe(rs, QStringLiteral("FechaEntrega")));
+    txtKm->setText(textoDe(rs, QStringLiteral("Kilometros")));
+    ComboCombustible->setCurrentText(textoDe(rs, QStringLiteral("Combustible")));
+    Check1->setChecked(rs->Fields(QStringLiteral("Recoge")).toBool());
+    Check2->setChecked(rs->Fields(QStringLiteral("Imprevisto")).toBool());
+    CheckPresupuesto->setChecked(rs->Fields(QStringLiteral("Presupuesto")).toBool());
+    txtNPresupuesto->setText(textoDe(rs, QStringLiteral("NPresupuesto")));
+    TxtNAlbaran->setText(textoDe(rs, QStringLiteral("NAlbaran")));
+    TxtNFactura->setText(textoDe(rs, QStringLiteral("NFactura")));
+    TxtIdCli2->setText(rs->Fields(QStringLiteral("Id_Cli")).toString());
+    TxtIdVeh2->setText(rs->Fields(QStringLiteral("Id_Coche")).toString());
+    CheckOrden->setChecked(textoDe(rs, QStringLiteral("Interna")).compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0);
+}
+
+// The header's options and buttons as every opener leaves them.
+void ODTS::prepararOpciones(bool nueva)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{txtNPresupuesto, TxtNFactura, TxtNAlbaran, LabelPresupuesto,
+                                                       LabelFactura, LabelAlbaran})
+        w->setVisible(false);
+    if (nueva) {
+        Check1->setChecked(false);
+        Check2->setChecked(false);
+    }
+    // A stored order keeps its two options; the estimate option cannot be ticked again.
+    CheckPresupuesto->setChecked(false);
+    CheckPresupuesto->setEnabled(nueva);
+    CmdGuardar->setEnabled(true);
+    CmdPresupuesto->setEnabled(false);
+    CmdFacturar->setEnabled(true);
+    CmdAlbaran->setEnabled(true);
+    txtFechaEntrada->setVisible(false);
+    txtFechaSalida->setVisible(false);
+    OpcEntrada1->setVisible(true);
+    OpcEntrada2->setVisible(true);
+}
+
+// The four line lists of the order, the operator list, the baselines and the totals.
+void ODTS::enlazarLineas()
+{
+    const QString n = numero();
+    leerTrabajosRealizar();
+    Recordset *trabajos = AdodcTrabajosRealizar->recordset();
+    RegistrosTrabajosRealizar = trabajos->RecordCount();
+    m_trabajosAlAbrir.clear();
+    for (int p = 1; p <= trabajos->RecordCount(); ++p)
+        m_trabajosAlAbrir.insert(trabajos->value(p, 0).toLongLong());
+    MSHFlexGrid1->setColWidth(0, 0);
+    MSHFlexGrid1->setColWidth(1, 0);
+    MSHFlexGrid1->setColWidth(2, 8200);
+
+    MSHTrabajosRealizados->setColWidth(0, 0);
+    MSHTrabajosRealizados->setColWidth(1, 1800);
+    MSHTrabajosRealizados->setColWidth(2, 1500);
+    MSHTrabajosRealizados->setColWidth(3, 3600);
+    MSHTrabajosRealizados->setColWidth(4, 1200);
+    for (int c = 5; c <= 8; ++c)
+        MSHTrabajosRealizados->setColWidth(c, 800);
+    MSHTrabajosRealizados->setColWidth(9, 1300);
+    leerManoObra();
+    RegistrosTrabajosRealizados = AdodcTrabajosRealizadosMSH->recordset()->RecordCount();
+
+    rellenarOperarios();
+
+    AdodcTrabajosRealizados->setRecordSource(ManoObraEntrada, {n});
+    AdodcTrabajosRealizados->Refresh();
+    m_manoObraAlAbrir.clear();
+    if (Recordset *rs = AdodcTrabajosRealizados->recordset())
+        for (int p = 1; p <= rs->RecordCount(); ++p)
+            m_manoObraAlAbrir.insert(rs->value(p, 0).toLongLong());
+    TxtNODTtrabajosrealizados->setText(n);
+    TxtDesc->setText(QStringLiteral("0"));
+
+    bandera->setText(QStringLiteral("False"));
+    MSHMateriales->setColWidth(0, 0);
+    MSHMateriales->setColWidth(1, 1500);
+    MSHMateriales->setColWidth(2, 5000);
+    MSHMateriales->setColWidth(3, 1000);
+    MSHMateriales->setColWidth(4, 1100);
+    MSHMateriales->setColWidth(5, 500);
+    MSHMateriales->setColWidth(6, 1300);
+    MSHMateriales->setColWidth(7, 0);
+    leerMateriales();
+    RegistrosMateriales = AdodcMaterialesODT->recordset()->RecordCount();
+    TxtNODTmateriales->setText(n);
+
+    MSHLibres->setColWidth(0, 0);
+    MSHLibres->setColWidth(1, 0);
+    MSHLibres->setColWidth(2, 1500);
+    MSHLibres->setColWidth(3, 5000);
+    MSHLibres->setColWidth(4, 1000);
+    MSHLibres->setColWidth(5, 1100);
+    MSHLibres->setColWidth(6, 500);
+    MSHLibres->setColWidth(7, 1300);
+    leerLibres();
+    RegistrosLineasLibres = AdodcLineasLibres->recordset()->RecordCount();
+    Text12->setText(QStringLiteral("0"));
+
+    SSTab1_Click(3);
+}
+
+// The operator list holds the staff names once, refilled at each opening.
+void ODTS::rellenarOperarios()
+{
+    Combo1->clear();
+    AdodcOperarios->setRecordSource(QStringLiteral("SELECT * From Operarios"));
+    AdodcOperarios->Refresh();
+    if (Recordset *rs = AdodcOperarios->recordset()) {
+        const int col = rs->fieldIndex(QStringLiteral("Nombre"));
+        for (int p = 1; p <= rs->RecordCount(); ++p)
+            Combo1->addItem(rs->value(p, col).toString());
+    }
+    Combo1->setCurrentIndex(-1);
+}
+
+QString ODTS::numero() const
+{
+    return TxtNODT->text();
+}
+
+// ---- reading the line lists again ----
+
+void ODTS::leerTrabajosRealizar()
+{
+    AdodcTrabajosRealizar->setRecordSource(Trabajos, {numero()});
+    AdodcTrabajosRealizar->Refresh();
+    ocultarListadas(MSHFlexGrid1, ListTrabajosRealizar);
+}
+
+void ODTS::leerManoObra()
+{
+    AdodcTrabajosRealizadosMSH->setRecordSource(ManoObraLista, {numero()});
+    AdodcTrabajosRealizadosMSH->Refresh();
+    ocultarListadas(MSHTrabajosRealizados, ListTrabajosRealizados);
+    formatear(MSHTrabajosRealizados, {5, 6, 7, 9}, 4);
+}
+
+void ODTS::leerMateriales()
+{
+    AdodcMaterialesODT->setRecordSource(Materiales, {numero()});
+    AdodcMaterialesODT->Refresh();
+    ocultarListadas(MSHMateriales, ListMateriales);
+    formatear(MSHMateriales, {4, 6});
+}
+
+void ODTS::leerLibres()
+{
+    AdodcLineasLibres->setRecordSource(Libres, {numero()});
+    AdodcLineasLibres->Refresh();
+    ocultarListadas(MSHLibres, ListLineasLibres);
+    formatear(MSHLibres, {5, 7});
+}
+
+void ODTS::ocultarListadas(FlexGrid *grid, const QStringList &lista)
+{
+    for (const QString &t : lista) {
+        bool ok = false;
+        const int r = t.toInt(&ok);
+        if (ok && r >= 0 && r < grid->Rows())
+            grid->setRowHeight(r, 0);
+    }
+}
+
+// Money cells read with a decimal comma and shown "#,##0.00"; the date cell as day/month/year.
+void ODTS::formatear(FlexGrid *grid, const QList<int> &columnasDinero, int columnaFecha)
+{
+    for (int c : columnasDinero)
+        grid->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    for (int r = 1; r < grid->Rows(); ++r) {
+        for (int c : columnasDinero) {
+            QString t = grid->TextMatrix(r, c);
+            t.replace(QLatin1Char('.'), QLatin1Char(','));
+            if (const auto d = Decimal::parse(t))
+                grid->setTextMatrix(r, c, d->fixed(2));
+        }
+        if (columnaFecha >= 0) {
+            QString f = grid->TextMatrix(r, columnaFecha);
+            if (!f.isEmpty())
+                grid->setTextMatrix(r, columnaFecha, InvertirDiaMes(f));
+        }
+    }
+}
+
+// ---- totals ----
+
+Decimal ODTS::sumar(const QList<QPair<FlexGrid *, int>> &rejillas) const
+{
+    Decimal suma;
+    for (const auto &g : rejillas) {
+        for (int r = 1; r < g.first->Rows(); ++r) {
+            if (g.first->RowHeight(r) == 0)
+                continue;
+            if (const auto d = Decimal::parse(g.first->TextMatrix(r, g.second)))
+                suma += *d;
+        }
+    }
+    return suma;
+}
+
+void ODTS::mostrarTotales(Decimal suma)
+{
+    TxtTotal->setText(suma.plain());
+    const Decimal iva = suma * Decimal(16) / Decimal(100);
+    TxtIVA->setText(iva.fixed(2));
+    TxtImporte->setText((suma + numeroDe(TxtIVA->text())).plain());
+}
+
+void ODTS::totalesOrden()
+{
+    mostrarTotales(sumar({{MSHTrabajosRealizados, 9}, {MSHMateriales, 6}, {MSHLibres, 7}}));
+}
+
+void ODTS::SSTab1_Click(int PreviousTab)
+{
+    Q_UNUSED(PreviousTab);
+    switch (SSTab1->currentIndex()) {
+    case 0:
+        txtKm->setFocus();
+        totalesOrden();
+        break;
+    case 1:
+        Combo4->setFocus();
+        mostrarTotales(sumar({{MSHTrabajosRealizados, 9}}));
+        break;
+    case 2:
+        TxtCodArt->setFocus();
+        mostrarTotales(sumar({{MSHMateriales, 6}}));
+        break;
+    default:
+        Text13->setFocus();
+        mostrarTotales(sumar({{MSHLibres, 7}}));
+        break;
+    }
+}
+
+// ---- header ----
+
+void ODTS::TxtNODT_LostFocus()
+{
+    if (banListOdt->text().compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 || TxtNODT->isReadOnly())
+        return;
+    AdodcODT2->setRecordSource(BuscarNumero, {TxtNODT->text()});
+    AdodcODT2->Refresh();
+    if (AdodcODT2->recordset()->RecordCount() > 0) {
+        modal::MsgBox(QStringLiteral("La orden de trabajo ") + TxtNODT->text() + QStringLiteral(" ya existe"),
+                      modal::Critical);
+        TxtNODT->setFocus();
+    }
+}
+
+void ODTS::OpcEntrada1_LostFocus()
+{
+    txtFechaEntrada->setText(fechaDe(OpcEntrada1));
+}
+
+void ODTS::OpcEntrada2_LostFocus()
+{
+    txtFechaSalida->setText(fechaDe(OpcEntrada2));
+}
+
+void ODTS::Command1_Click()
+{
+    // The vehicle search is opened from here: closing it enables the editor again, and a vehicle accepted there
+    // starts a new order in this editor.
+    setEnabled(false);
+    BusquedaVehiculos *busqueda = form<BusquedaVehiculos>();
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
+}
+
+// ---- jobs to do ----
+
+void ODTS::Combo2_KeyPress(int &KeyAscii)
+{
+    keys::upperCase(KeyAscii);
+    if (KeyAscii != 13)
+        return;
+    KeyAscii = 0;
+    const QString trabajo = Combo2->text().toUpper();
+    if (trabajo.isEmpty())
+        return;
+    Recordset *rs = AdodcTrabajosRealizar->recordset();
+    if (!rs)
+        return;
+    if (rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+    rs->AddNew();
+    rs->setField(QStringLiteral("NODT"), numero());
+    rs->setField(QStringLiteral("Trabajo"), trabajo);
+    rs->Update();
+    leerTrabajosRealizar();
+    Combo2->clear();
+    Combo2->setFocus();
+}
+
+void ODTS::MSHFlexGrid1_KeyUp(int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    if (KeyCode != 46 || MSHFlexGrid1->Rows() == 0)
+        return;
+    MSHFlexGrid1->setRowHeight(MSHFlexGrid1->Row(), 0);
+    ListTrabajosRealizar.append(QString::number(MSHFlexGrid1->Row()));
+}
+
+// ---- labour ----
+
+void ODTS::Combo1_Click()
+{
+    AdodcOperarios->setRecordSource(QStringLiteral("SELECT * From Operarios where Nombre=? ORDER BY Id_Ope"),
+                                    {Combo1->currentText()});
+    AdodcOperarios->Refresh();
+    const Recordset *rs = AdodcOperarios->recordset();
+    const QString departamento = textoDe(rs, QStringLiteral("Departamento"));
+    const QString codigo = textoDe(rs, QStringLiteral("Codigo"));
+    ComboDepartamento->setCurrentText(departamento);
+    TxtCodigoOperario->setText(codigo);
+}
+
+void ODTS::ComboDepartamento_Click()
+{
+    AdodcDepartamentos->setRecordSource(QStringLiteral("SELECT * From PreciosHora where Departamento=?"),
+                                        {ComboDepartamento->currentText()});
+    AdodcDepartamentos->Refresh();
+    const Recordset *rs = AdodcDepartamentos->recordset();
+    if (rs && rs->hasCurrent())
+        TxtPrecioHr->setText(Decimal::fromVariant(rs->Fields(1)).plain());
+}
+
+void ODTS::OpcEntrada3_GotFocus()
+{
+    OpcEntrada3->setText(hoy());
+}
+
+void ODTS::OpcEntrada3_LostFocus()
+{
+    TxtFecha->setText(fechaDe(OpcEntrada3));
+}
+
+void ODTS::KewlButtons4_Click()
+{
+    for (QLineEdit *e : {Combo4, TxtFecha, TxtTReal, TxtTFact, TxtPrecioHr, TxtDesc}) {
+        if (e->text().isEmpty()) {
+            modal::MsgBox(Completar, modal::Critical);
+            return;
+        }
+    }
+    if (Combo1->currentText().isEmpty())
+        TxtCodigoOperario->clear();
+    Recordset *rs = AdodcTrabajosRealizados->recordset();
+    if (!rs)
+        return;
+    if (rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+    if (m_manoObraEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_manoObraEditada))
+        rs->AddNew();
+    rs->setField(QStringLiteral("NODT"), numero());
+    rs->setField(QStringLiteral("Trabajo"), Combo4->text().toUpper());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("Fecha")), TxtFecha->text());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("TR")), TxtTReal->text());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("TF")), TxtTFact->text());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("PH")), TxtPrecioHr->text());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("Dto")), TxtDesc->text());
+    rs->setField(QStringLiteral("NOperario"), TxtCodigoOperario->text());
+    rs->setField(QStringLiteral("Departamento"), ComboDepartamento->currentText());
+    rs->Update();
+    m_manoObraEditada = 0;
+    AdodcTrabajosRealizados->Refresh();
+    leerManoObra();
+    for (QLineEdit *e : {Combo4, TxtFecha, TxtTReal, TxtTFact, TxtPrecioHr})
+        e->clear();
+    TxtDesc->setText(QStringLiteral("0"));
+    if (!Combo1->currentText().isEmpty())
+        Combo1_Click();
+    OpcEntrada3->setText(QString());
+    SSTab1_Click(0);
+}
+
+void ODTS::MSHTrabajosRealizados_DblClick()
+{
+    const int r = MSHTrabajosRealizados->Row();
+    if (r < 1 || r >= MSHTrabajosRealizados->Rows())
+        return;
+    const qint64 id = MSHTrabajosRealizados->TextMatrix(r, 0).toLongLong();
+    Recordset *rs = AdodcTrabajosRealizados->recordset();
+    if (!rs)
+        return;
+    if (rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+    rs->CancelUpdate();
+    if (!irAId(rs, QStringLiteral("Id"), id))
+        return;
+    m_manoObraEditada = id;
+    Combo4->setText(textoDe(rs, QStringLiteral("Trabajo")));
+    TxtFecha->setText(textoDe(rs, QStringLiteral("Fecha")));
+    TxtTReal->setText(textoDe(rs, QStringLiteral("TR")));
+    TxtTFact->setText(textoDe(rs, QStringLiteral("TF")));
+    TxtPrecioHr->setText(textoDe(rs, QStringLiteral("PH")));
+    TxtDesc->setText(textoDe(rs, QStringLiteral("Dto")));
+    TxtCodigoOperario->setText(textoDe(rs, QStringLiteral("NOperario")));
+    ComboDepartamento->setCurrentText(textoDe(rs, QStringLiteral("Departamento")));
+    Combo1->setCurrentText(MSHTrabajosRealizados->TextMatrix(r, 1));
+    OpcEntrada3->setText(MSHTrabajosRealizados->TextMatrix(r, 4));
+}
+
+void ODTS::MSHTrabajosRealizados_KeyUp(int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    const int r = MSHTrabajosRealizados->Row();
+    if (KeyCode != 46 || r < 1 || r >= MSHTrabajosRealizados->Rows())
+        return;
+    MSHTrabajosRealizados->setRowHeight(r, 0);
+    ListTrabajosRealizados.append(QString::number(r));
+    SSTab1_Click(1);
+}
+
+// ---- materials ----
+
+void ODTS::TxtCodArt_Change()
+{
+    if (TxtCodArt->text().isEmpty() || EditandoMaterial) {
+        EditandoMaterial = false;
+        return;
+    }
+    AdodcArticulos->setRecordSource(Articulo, {TxtCodArt->text()});
+    AdodcArticulos->Refresh();
+    const Recordset *rs = AdodcArticulos->recordset();
+    if (!rs || !rs->hasCurrent())
+        return;
+    LabelDesdeAlmacen->setVisible(true);
+    LabelSinAlmacen->setVisible(false);
+    TxtArticulo->setText(textoDe(rs, QStringLiteral("Nombre")));
+    TxtPrecUnidad->setText(Decimal::fromVariant(rs->Fields(QStringLiteral("PrecioVenta"))).plain());
+    TxtDescArt->setText(QStringLiteral("0"));
+    const Decimal stock = Decimal::fromVariant(rs->Fields(QStringLiteral("StockInicial")));
+    TxtStock->setText(stock.plain());
+    if (stock <= Decimal())
+        modal::MsgBox(QStringLiteral("No hay ninguna unidad del artículo en stock"), modal::Information);
+    TxtUnidades->setText(QStringLiteral("1"));
+}
+
+void ODTS::TxtCodArt_LostFocus()
+{
+    if (TxtCodArt->text().isEmpty())
+        return;
+    if (esArticulo(TxtCodArt->text()))
+        return;
+    const int r = modal::MsgBox(QStringLiteral("No existe ningún articulo en la base de datos con este código. "
+                                               "¿Desea crearlo ahora?"),
+                                modal::YesNo, QStringLiteral("Articulo no registrado"));
+    if (r == modal::Yes) {
+        // The quick article creation opens here with this code (wired when the catalogue windows join).
+    }
+    LabelSinAlmacen->setVisible(true);
+    LabelDesdeAlmacen->setVisible(false);
+    TxtArticulo->clear();
+    TxtPrecUnidad->clear();
+    TxtDescArt->setText(QStringLiteral("0"));
+}
+
+void ODTS::CmdBuscarCli_Click()
+{
+    // The article picker opens here for this editor (wired when the catalogue windows join).
+}
+
+void ODTS::TxtArticulo_KeyPress(int &KeyAscii)
+{
+    Q_UNUSED(KeyAscii);
+    if (TxtCodArt->text().isEmpty()) {
+        LabelSinAlmacen->setVisible(true);
+        LabelDesdeAlmacen->setVisible(false);
+    }
+}
+
+bool ODTS::esArticulo(const QString &codigo)
+{
+    if (codigo.trimmed().isEmpty())
+        return false;
+    AdodcArticulos->setRecordSource(Articulo, {codigo});
+    AdodcArticulos->Refresh();
+    const Recordset *rs = AdodcArticulos->recordset();
+    return rs && rs->hasCurrent();
+}
+
+// Adds `cambio` to the stock of the article with the code, when there is one; computed exactly and stored rounded
+// to 4 decimals.
+void ODTS::ajustarStock(const QString &codigo, Decimal cambio)
+{
+    if (cambio.isZero() || !esArticulo(codigo))
+        return;
+    Recordset *rs = AdodcArticulos->recordset();
+    const Decimal stock = Decimal::fromVariant(rs->Fields(QStringLiteral("StockInicial"))) + cambio;
+    rs->setField(QStringLiteral("StockInicial"), stock.toDouble());
+    rs->Update();
+    TxtStock->setText(stock.plain());
+}
+
+void ODTS::KewlButtons5_Click()
+{
+    for (QLineEdit *e : {TxtArticulo, TxtUnidades, TxtPrecUnidad, TxtDescArt}) {
+        if (e->text().isEmpty()) {
+            modal::MsgBox(Completar, modal::Critical);
+            return;
+        }
+    }
+    Recordset *rs = AdodcMaterialesODT->recordset();
+    if (!rs)
+        return;
+    if (rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+    const QString codigo = TxtCodArt->text().toUpper();
+    const Decimal unidades = numeroDe(TxtUnidades->text());
+    // A line takes stock exactly when its own code is an article: an edit gives the old units back to the old
+    // code's article first.
+    if (m_materialEditado != 0 && irAId(rs, QStringLiteral("Id"), m_materialEditado)) {
+        const QString antiguo = rs->Fields(QStringLiteral("NArticulo")).toString();
+        const Decimal antes = Decimal::fromVariant(rs->Fields(QStringLiteral("Unidades")));
+        ajustarStock(antiguo, antes);
+    } else {
+        m_materialEditado = 0;
+        rs->AddNew();
+    }
+    rs->setField(QStringLiteral("NODT"), numero());
+    rs->setField(QStringLiteral("NArticulo"), codigo);
+    rs->setField(QStringLiteral("Descripcion"), TxtArticulo->text().toUpper());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("Unidades")), TxtUnidades->text());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("Precio")), TxtPrecUnidad->text());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("Dto")), TxtDescArt->text());
+    rs->Update();
+    ajustarStock(codigo, -unidades);
+    m_materialEditado = 0;
+    TxtNODTmateriales->setText(numero());
+    leerMateriales();
+    RegistrosMateriales = AdodcMaterialesODT->recordset()->RecordCount();
+    SSTab1_Click(1);
+    EditandoMaterial = false;
+    for (QLineEdit *e : {TxtCodArt, TxtArticulo, TxtUnidades, TxtPrecUnidad, TxtDescArt})
+        e->clear();
+}
+
+void ODTS::MSHMateriales_DblClick()
+{
+    const int r = MSHMateriales->Row();
+    if (r < 1 || r >= MSHMateriales->Rows())
+        return;
+    const qint64 id = MSHMateriales->TextMatrix(r, 7).toLongLong();
+    Recordset *rs = AdodcMaterialesODT->recordset();
+    if (!rs || !irAId(rs, QStringLiteral("Id"), id))
+        return;
+    m_materialEditado = id;
+    const QString codigo = textoDe(rs, QStringLiteral("NArticulo"));
+    const bool articulo = esArticulo(codigo);
+    LabelDesdeAlmacen->setVisible(articulo);
+    LabelSinAlmacen->setVisible(!articulo);
+    EditandoMaterial = TxtCodArt->text() != codigo;
+    TxtCodArt->setText(codigo);
+    EditandoMaterial = false;
+    TxtArticulo->setText(textoDe(rs, QStringLiteral("Descripcion")));
+    TxtUnidades->setText(textoDe(rs, QStringLiteral("Unidades")));
+    TxtPrecUnidad->setText(textoDe(rs, QStringLiteral("Precio")));
+    TxtDescArt->setText(textoDe(rs, QStringLiteral("Dto")));
+}
+
+void ODTS::MSHMateriales_KeyUp(int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    const int r = MSHMateriales->Row();
+    if (KeyCode != 46 || r < 1 || r >= MSHMateriales->Rows())
+        return;
+    MSHMateriales->setRowHeight(r, 0);
+    ListMateriales.append(QString::number(r));
+    SSTab1_Click(1);
+}
+
+// ---- free lines ----
+
+void ODTS::KewlButtons6_Click()
+{
+    for (QLineEdit *e : {Text9, Text10, Text11, Text12}) {
+        if (e->text().isEmpty()) {
+            modal::MsgBox(Completar, modal::Critical);
+            return;
+        }
+    }
+    Recordset *rs = AdodcLineasLibres->recordset();
+    if (!rs)
+        return;
+    if (rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+    if (m_libreEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_libreEditada))
+        rs->AddNew();
+    rs->setField(QStringLiteral("nODT"), numero());
+    rs->setField(QStringLiteral("Referencia"), Text13->text().toUpper());
+    rs->setField(QStringLiteral("Concepto"), Text9->text().toUpper());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("Unidades")), Text10->text());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("Precio")), Text11->text());
+    rs->setFieldText(rs->fieldIndex(QStringLiteral("Dto")), Text12->text());
+    rs->Update();
+    m_libreEditada = 0;
+    leerLibres();
+    RegistrosLineasLibres = AdodcLineasLibres->recordset()->RecordCount();
+    for (QLineEdit *e : {Text13, Text9, Text10, Text11})
+        e->clear();
+    Text12->setText(QStringLiteral("0"));
+    SSTab1_Click(2);
+}
+
+void ODTS::MSHLibres_DblClick()
+{
+    const int r = MSHLibres->Row();
+    if (r < 1 || r >= MSHLibres->Rows())
+        return;
+    const qint64 id = MSHLibres->TextMatrix(r, 0).toLongLong();
+    Recordset *rs = AdodcLineasLibres->recordset();
+    if (!rs || !irAId(rs, QStringLiteral("Id"), id))
+        return;
+    m_libreEditada = id;
+    Text13->setText(textoDe(rs, QStringLiteral("Referencia")));
+    Text9->setText(textoDe(rs, QStringLiteral("Concepto")));
+    Text10->setText(textoDe(rs, QStringLiteral("Unidades")));
+    Text11->setText(textoDe(rs, QStringLiteral("Precio")));
+    Text12->setText(textoDe(rs, QStringLiteral("Dto")));
+}
+
+void ODTS::MSHLibres_KeyUp(int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    const int r = MSHLibres->Row();
+    if (KeyCode != 46 || r < 1 || r >= MSHLibres->Rows())
+        return;
+    MSHLibres->setRowHeight(r, 0);
+    ListLineasLibres.append(QString::number(r));
+    SSTab1_Click(1);
+}
+
+// ---- save and close ----
+
+bool ODTS::trabajosPendientes() const
+{
+    int ocultas = 0;
+    for (int r = 0; r < MSHFlexGrid1->Rows(); ++r)
+        if (MSHFlexGrid1->RowHeight(r) == 0)
+            ++ocultas;
+    const Recordset *rs = AdodcTrabajosRealizar->recordset();
+    return !(ocultas == MSHFlexGrid1->Rows() || !rs || rs->RecordCount() == 0);
+}
+
+bool ODTS::guardar()
+{
+    if (txtKm->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Compruebe los KM del vehículo"), modal::Critical);
+        return false;
+    }
+    if (!trabajosPendientes()) {
+        modal::MsgBox(QStringLiteral("No hay trabajos a realizar"), modal::Critical);
+        return false;
+    }
+    totalesOrden();
+    escribirCabecera();
+    purgar();
+    AdodcODT->recordset()->Update();
+    Guardado = true;
+    if (!SinMensajes) {
+        modal::MsgBox(QStringLiteral("ODT Guardada con éxito"), modal::OkOnly);
+        if (modal::MsgBox(QStringLiteral("¿Desea imprimirla ahora?"), modal::YesNo) == modal::Yes) {
+            FrmImprODT *impr = form<FrmImprODT>();
+            Menu *menu = form<Menu>();
+            impr->LlamadoDesde = menu;
+            menu->setEnabled(false);
+            impr->Nodt = numero();
+            impr->Show();
+        }
+    }
+    return true;
+}
+
+void ODTS::escribirCabecera()
+{
+    Recordset *rs = AdodcODT->recordset();
+    auto texto = [rs](const QString &campo, const QString &valor) { rs->setFieldText(rs->fieldIndex(campo), valor); };
+    auto oNo = [](QLineEdit *e) { return e->text().isEmpty() ? QStringLiteral("No") : e->text(); };
+    rs->setField(QStringLiteral("NODT"), numero());
+    texto(QStringLiteral("Fecha"), txtFechaEntrada->text());
+    texto(QStringLiteral("FechaEntrega"), txtFechaSalida->text());
+    texto(QStringLiteral("Kilometros"), txtKm->text());
+    rs->setField(QStringLiteral("Combustible"), ComboCombustible->currentText());
+    rs->setField(QStringLiteral("Presupuesto"), CheckPresupuesto->isChecked());
+    rs->setField(QStringLiteral("Recoge"), Check1->isChecked());
+    rs->setField(QStringLiteral("Imprevisto"), Check2->isChecked());
+    rs->setField(QStringLiteral("Id_Cli"), idDe(TxtIdCli->text()));
+    rs->setField(QStringLiteral("Id_Coche"), idDe(txtIdVeh->text()));
+    rs->setField(QStringLiteral("NAlbaran"), oNo(TxtNAlbaran));
+    rs->setField(QStringLiteral("NFactura"), oNo(TxtNFactura));
+    rs->setField(QStringLiteral("NPresupuesto"), oNo(txtNPresupuesto));
+    rs->setField(QStringLiteral("Interna"), CheckOrden->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
+    rs->setField(QStringLiteral("Nominal"), numeroDe(TxtTotal->text()).toDouble());
+}
+
+// Deletes the lines of every row hidden in the grids; a material line's units go back to its article.
+void ODTS::purgar()
+{
+    DataControl borrar;
+    borrar.setConnectionString(AdodcODT->ConnectionString());
+    auto quitar = [&](FlexGrid *grid, int primera, int columnaId, const QString &fuente, bool material) {
+        QList<qint64> ids;
+        for (int r = primera; r < grid->Rows(); ++r)
+            if (grid->RowHeight(r) == 0)
+                ids.append(grid->TextMatrix(r, columnaId).toLongLong());
+        for (qint64 id : ids) {
+            borrar.setRecordSource(fuente, {id});
+            borrar.Refresh();
+            Recordset *rs = borrar.recordset();
+            if (!rs || !rs->hasCurrent())
+                continue;
+            const QString codigo = material ? rs->Fields(QStringLiteral("NArticulo")).toString() : QString();
+            const Decimal unidades = material ? Decimal::fromVariant(rs->Fields(QStringLiteral("Unidades"))) : Decimal();
+            rs->Delete();
+            if (material)
+                ajustarStock(codigo, unidades);
+        }
+    };
+    quitar(MSHFlexGrid1, 0, 0, QStringLiteral("select * from TrabajosRealizar_ODT where Id_Tr=?"), false);
+    quitar(MSHTrabajosRealizados, 1, 0, QStringLiteral("select * From TrabajosRealizadosODT WHERE Id=?"), false);
+    quitar(MSHMateriales, 1, 7, QStringLiteral("SELECT * FROM MaterialesODT where MaterialesODT.Id=?"), true);
+    quitar(MSHLibres, 1, 0, QStringLiteral("SELECT * FROM LineasLibresODT where LineasLibresODT.Id=?"), false);
+}
+
+void ODTS::CmdGuardar_Click()
+{
+    if (guardar())
+        Unload();
+}
+
+void ODTS::Command6_Click()
+{
+    Unload();
+}
+
+void ODTS::Form_Unload(bool &cancel)
+{
+    if (!Guardado && m_preparada) {
+        if (modal::MsgBox(QStringLiteral("¿Desea guardar esta ODT?"), modal::YesNo) == modal::Yes) {
+            // A refused save keeps the editor open as it was.
+            if (!guardar()) {
+                cancel = true;
+                return;
+            }
+        } else {
+            deshacer();
+        }
+    }
+    m_preparada = false;
+    // The print options just opened keep the main window disabled until they close.
+    const FrmImprODT *impresion = form<FrmImprODT>();
+    const bool imprimiendo = impresion->isLoaded() && impresion->LlamadoDesde == LlamadoDesde;
+    if (LlamadoDesde && !imprimiendo)
+        LlamadoDesde->setEnabled(true);
+    for (DataControl *d : {AdodcArticulos, AdodcLineasLibres, AdodcMaterialesODT, AdodcODT, AdodcODT2, AdodcOperarios,
+                           AdodcTrabajosRealizados, AdodcTrabajosRealizadosMSH, AdodcTrabajosRealizar, AdodcVehCli}) {
+        if (Recordset *rs = d->recordset())
+            if (rs->editMode() != Recordset::EditNone)
+                rs->CancelUpdate();
+        d->Close();
+    }
+}
+
+// Closing without saving. A new order loses every line stored under its number, its materials' units going back
+// to stock; a stored order loses the jobs and labour lines added in this opening.
+void ODTS::deshacer()
+{
+    const QString n = numero();
+    DataControl borrar;
+    borrar.setConnectionString(AdodcODT->ConnectionString());
+    auto quitar = [&](const QString &fuente, const QSet<qint64> *conservar, bool material) {
+        try {
+            borrar.setRecordSource(fuente, {n});
+            borrar.Refresh();
+            Recordset *rs = borrar.recordset();
+            QList<qint64> ids;
+            for (int p = 1; p <= rs->RecordCount(); ++p) {
+                const qint64 id = rs->value(p, 0).toLongLong();
+                if (!conservar || !conservar->contains(id))
+                    ids.append(id);
+            }
+            for (qint64 id : ids) {
+                if (!irAId(rs, rs->fieldName(0), id))
+                    continue;
+                const QString codigo = material ? rs->Fields(QStringLiteral("NArticulo")).toString() : QString();
+                const Decimal unidades = material ? Decimal::fromVariant(rs->Fields(QStringLiteral("Unidades"))) : Decimal();
+                rs->Delete();
+                if (material)
+                    ajustarStock(codigo, unidades);
+            }
+        } catch (const DbError &) {
+            // A step that fails is skipped; the next one runs.
+        }
+    };
+    if (Recordset *cabecera = AdodcODT->recordset())
+        if (cabecera->editMode() != Recordset::EditNone)
+            cabecera->CancelUpdate();
+    if (Nuevo) {
+        quitar(QStringLiteral("SELECT Id, * from TrabajosRealizadosODT Where NODT=?"), nullptr, false);
+        quitar(QStringLiteral("SELECT Id, * from MaterialesODT where NODT=?"), nullptr, true);
+        quitar(QStringLiteral("SELECT Id, * from LineasLibresODT where nODT=?"), nullptr, false);
+        quitar(QStringLiteral("SELECT Id_Tr, * from TrabajosRealizar_ODT where NODT=?"), nullptr, false);
+    } else {
+        quitar(QStringLiteral("SELECT Id, * from TrabajosRealizadosODT Where NODT=?"), &m_manoObraAlAbrir, false);
+        quitar(QStringLiteral("SELECT Id_Tr, * from TrabajosRealizar_ODT where NODT=?"), &m_trabajosAlAbrir, false);
+    }
+}
+
+// ---- documents ----
+
+namespace {
+// The save's messages stay off while a document button runs it, whatever happens.
+// A document number put into its box goes back to what the box held when the action does not get to its end:
+// a failure stores none of the rows and leaves the order as it was.
+struct RestaurarSiFalla {
+    QLineEdit *box;
+    QString antes;
+    bool hecho = false;
+    explicit RestaurarSiFalla(QLineEdit *b) : box(b), antes(b->text()) {}
+    ~RestaurarSiFalla()
+    {
+        if (!hecho && box)
+            box->setText(antes);
+    }
+};
+struct SinMensajesMientras {
+    bool &flag;
+    explicit SinMensajesMientras(bool &f) : flag(f) { flag = true; }
+    ~SinMensajesMientras() { flag = false; }
+};
+}  // namespace
+
+// The common start of the four document buttons: totals over the whole order, then the checks. Nothing is
+// numbered unless they pass.
+bool ODTS::comprobarDocumento()
+{
+    totalesOrden();
+    if (!trabajosPendientes()) {
+        modal::MsgBox(QStringLiteral("No hay trabajos a realizar"), modal::Critical);
+        return false;
+    }
+    if (txtKm->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Compruebe los Kilómetros del vehículo"), modal::Critical);
+        return false;
+    }
+    if (fechaDe(OpcEntrada2).isEmpty()) {
+        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
+        OpcEntrada2->setFocus();
+        return false;
+    }
+    txtFechaSalida->setText(fechaDe(OpcEntrada2));
+    return true;
+}
+
+void ODTS::CmdAlbaran_Click()
+{
+    if (!comprobarDocumento())
+        return;
+    const QString prefijo = ExpandirPatron(NumAlbaranesODT);
+    const auto db = Database::fromConnectionString(AdodcODT->ConnectionString());
+    RestaurarSiFalla deshacerNumero(TxtNAlbaran);
+    TxtNAlbaran->setText(SiguienteNumero(UltimoNumero(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo),
+                                         prefijo, 0));
+    const QString n = numero();
+    {
+        SinMensajesMientras sin(SinMensajes);
+        if (!guardar())
+            return;
+    }
+    deshacerNumero.hecho = true;
+    Unload();
+    // What is stored stays stored: the report comes after and cannot undo it.
+    try {
+        InformeAlbaranODT(formulaOrden(n), settings::programFolder() + QStringLiteral("/vornaalbodt.rpt"));
+    } catch (const std::exception &e) {
+        modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
+    }
+}
+
+void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
+{
+    const QString actual = TxtNFactura->text().trimmed();
+    if (!actual.isEmpty() && actual.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0) {
+        modal::MsgBox(Facturada, modal::Critical);
+        return;
+    }
+    if (!comprobarDocumento())
+        return;
+    const auto db = Database::fromConnectionString(AdodcODT->ConnectionString());
+    const QString factura = NuevoNumeroFacturaOdt(db);
+    RestaurarSiFalla deshacerNumero(TxtNFactura);
+    TxtNFactura->setText(factura);
+    const QString fecha = txtFechaSalida->text();
+    const Decimal importe = numeroDe(TxtImporte->text());
+
+    FactODT->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {factura});
+    FactODT->Refresh();
+    Recordset *fila = FactODT->recordset();
+    fila->AddNew();
+    fila->setField(1, factura);
+    fila->setFieldText(2, fecha);
+    fila->setField(3, numeroDe(TxtTotal->text()).toDouble());
+    fila->setField(4, numeroDe(TxtIVA->text()).toDouble());
+    fila->setField(7, importe.toDouble());
+    if (modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes) {
+        Cobros->setRecordSource(QStringLiteral("SELECT * From Cobros WHERE NFactura=?"), {factura});
+        Cobros->Refresh();
+        Recordset *cobro = Cobros->recordset();
+        cobro->AddNew();
+        cobro->setField(2, factura);
+        cobro->setFieldText(3, fecha);
+        cobro->setField(4, importe.toDouble());
+        cobro->Update();
+        fila->setField(8, importe.toDouble());
+    } else {
+        fila->setField(8, 0.0);
+    }
+    const QString n = numero();
+    fila->Update();
+    {
+        SinMensajesMientras sin(SinMensajes);
+        if (!guardar())
+            return;
+    }
+    deshacerNumero.hecho = true;
+    Unload();
+    try {
+        InformeFacturaODT(n, settings::programFolder() + QLatin1Char('/') + plantilla, vistaPrevia);
+    } catch (const std::exception &e) {
+        modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
+    }
+}
+
+void ODTS::CmdFacturar_Click()
+{
+    documentoFactura(QStringLiteral("VORNAFACODT.rpt"), true);
+}
+
+void ODTS::KewlButtons1_Click()
+{
+    documentoFactura(QStringLiteral("VORNAFACODTI.rpt"), true);
+}
+
+void ODTS::KewlButtons2_Click()
+{
+    documentoFactura(QStringLiteral("TICKETODT.rpt"), false);
+}

@@ -1,0 +1,220 @@
+// The work-order editor: one window in which a work order, an estimate or an internal order is edited. Its
+// openers (a new order from the client window or the vehicle search, a stored order from the work-order list)
+// prepare it; the user adds jobs, labour, materials and free lines, each stored when accepted, and saves the
+// order, closes it, or turns it into a delivery note, an invoice, an internal invoice or a ticket.
+#pragma once
+
+#include "datacontrol.h"
+#include "decimal.h"
+#include "flexgrid.h"
+#include "form.h"
+
+#include <QSet>
+#include <QStringList>
+
+class OpcEntrada;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The tab of the work-order list an existing order is opened from.
+enum class PestanaOdt { OrdenTrabajo, Presupuesto, OrdenInterna };
+
+// Opens the stored order `numero` in the editor for the opener `llamadoDesde` (the window to enable again when
+// the editor closes) and prepares it fully: header, vehicle and owner, line lists, operator list, baselines and
+// totals. Refuses an invoiced order ("No se puede editar una Orden de Trabajo ya facturada"), from every tab. An
+// editor still holding an unsaved order is closed first (asking whether to save it). True when the order is
+// open in the editor; false when there is no such order, it was refused, or the editor could not be closed.
+bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana);
+
+class ODTS : public Form {
+    Q_OBJECT
+public:
+    ODTS();
+
+    // Public members (set by the openers).
+    bool Guardado = false;
+    bool Nuevo = false;
+    int RegistrosTrabajosRealizar = 0;
+    int RegistrosTrabajosRealizados = 0;
+    int RegistrosMateriales = 0;
+    int RegistrosLineasLibres = 0;
+
+    // Header.
+    QLineEdit *TxtNODT = nullptr;
+    QLineEdit *txtNPresupuesto = nullptr;
+    QLineEdit *TxtNFactura = nullptr;
+    QLineEdit *TxtNAlbaran = nullptr;
+    QLabel *LabelPresupuesto = nullptr;  // Label1(1)
+    QLabel *LabelFactura = nullptr;      // Label1(9)
+    QLabel *LabelAlbaran = nullptr;      // Label1(10)
+    QCheckBox *CheckOrden = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr;               // Marca, Modelo, Matrícula
+    QLineEdit *Text4 = nullptr, *Text7 = nullptr, *Text5 = nullptr, *Text6 = nullptr;  // owner
+    QPushButton *Command1 = nullptr;
+    QLineEdit *TxtIdCli2 = nullptr, *TxtIdVeh2 = nullptr, *TxtIdCli = nullptr, *txtIdVeh = nullptr;
+    QLineEdit *banListOdt = nullptr;
+    QLineEdit *bandera = nullptr;
+
+    QTabWidget *SSTab1 = nullptr;
+    // Tab 0.
+    OpcEntrada *OpcEntrada1 = nullptr;
+    OpcEntrada *OpcEntrada2 = nullptr;
+    QLineEdit *txtFechaEntrada = nullptr;
+    QLineEdit *txtFechaSalida = nullptr;
+    QLineEdit *txtKm = nullptr;
+    QComboBox *ComboCombustible = nullptr;
+    QCheckBox *CheckPresupuesto = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QLineEdit *Combo2 = nullptr;
+    FlexGrid *MSHFlexGrid1 = nullptr;
+    QStringList ListTrabajosRealizar;
+    // Tab 1.
+    QComboBox *Combo1 = nullptr;
+    QComboBox *ComboDepartamento = nullptr;
+    QLineEdit *Combo4 = nullptr;
+    OpcEntrada *OpcEntrada3 = nullptr;
+    QLineEdit *TxtFecha = nullptr;
+    QLineEdit *TxtTReal = nullptr;
+    QLineEdit *TxtTFact = nullptr;
+    QLineEdit *TxtPrecioHr = nullptr;
+    QLineEdit *TxtDesc = nullptr;
+    QLineEdit *TxtCodigoOperario = nullptr;
+    QLineEdit *TxtNODTtrabajosrealizados = nullptr;
+    QPushButton *KewlButtons4 = nullptr;
+    FlexGrid *MSHTrabajosRealizados = nullptr;
+    QStringList ListTrabajosRealizados;
+    // Tab 2.
+    QLineEdit *TxtCodArt = nullptr;
+    QPushButton *CmdBuscarCli = nullptr;
+    QLineEdit *TxtArticulo = nullptr;
+    QLineEdit *TxtUnidades = nullptr;
+    QLineEdit *TxtPrecUnidad = nullptr;
+    QLineEdit *TxtDescArt = nullptr;
+    QLineEdit *TxtNODTmateriales = nullptr;
+    QLabel *LabelDesdeAlmacen = nullptr;
+    QLabel *LabelSinAlmacen = nullptr;
+    QLineEdit *TxtStock = nullptr;
+    QPushButton *KewlButtons5 = nullptr;
+    FlexGrid *MSHMateriales = nullptr;
+    QStringList ListMateriales;
+    // Tab 3.
+    QLineEdit *Text13 = nullptr, *Text9 = nullptr, *Text10 = nullptr, *Text11 = nullptr, *Text12 = nullptr;
+    QPushButton *KewlButtons6 = nullptr;
+    FlexGrid *MSHLibres = nullptr;
+    QStringList ListLineasLibres;
+    // Totals and buttons.
+    QLineEdit *TxtTotal = nullptr, *TxtIVA = nullptr, *TxtImporte = nullptr;
+    QPushButton *CmdGuardar = nullptr, *Command6 = nullptr, *CmdAlbaran = nullptr, *CmdFacturar = nullptr;
+    QPushButton *KewlButtons1 = nullptr, *KewlButtons2 = nullptr, *CmdPresupuesto = nullptr;
+
+    // Data controls.
+    DataControl *AdodcODT = nullptr, *AdodcODT2 = nullptr, *AdodcVehCli = nullptr;
+    DataControl *AdodcTrabajosRealizar = nullptr, *AdodcTrabajosRealizadosMSH = nullptr,
+                *AdodcTrabajosRealizados = nullptr;
+    DataControl *AdodcMaterialesODT = nullptr, *AdodcLineasLibres = nullptr, *AdodcArticulos = nullptr;
+    DataControl *AdodcOperarios = nullptr, *AdodcDepartamentos = nullptr;
+    DataControl *AlbODT = nullptr, *FactODT = nullptr, *Cobros = nullptr;
+
+    // Preparing the window (the openers).
+    // A new order for the vehicle: pending header numbered `numero`, today's dates, the line lists bound.
+    void prepararNueva(int idVehiculo, const QString &numero);
+    // The stored header row of `numero` and everything under it; false when there is no such order.
+    bool prepararExistente(const QString &numero);
+    // Closes the editor when it holds an order, asking whether to save it; false when it stays open.
+    bool cerrarOrdenAbierta();
+
+    // Handlers.
+    void SSTab1_Click(int PreviousTab);
+    void TxtNODT_LostFocus();
+    void OpcEntrada1_LostFocus();
+    void OpcEntrada2_LostFocus();
+    void Command1_Click();
+    void CmdGuardar_Click();
+    void Command6_Click();
+    void Combo2_KeyPress(int &KeyAscii);
+    void MSHFlexGrid1_KeyUp(int KeyCode, int Shift);
+    void Combo1_Click();
+    void ComboDepartamento_Click();
+    void OpcEntrada3_GotFocus();
+    void OpcEntrada3_LostFocus();
+    void KewlButtons4_Click();
+    void MSHTrabajosRealizados_DblClick();
+    void MSHTrabajosRealizados_KeyUp(int KeyCode, int Shift);
+    Q_INVOKABLE void TxtCodArt_Change();
+    void TxtCodArt_LostFocus();
+    void CmdBuscarCli_Click();
+    void TxtArticulo_KeyPress(int &KeyAscii);
+    void KewlButtons5_Click();
+    void MSHMateriales_DblClick();
+    void MSHMateriales_KeyUp(int KeyCode, int Shift);
+    void KewlButtons6_Click();
+    void MSHLibres_DblClick();
+    void MSHLibres_KeyUp(int KeyCode, int Shift);
+    void CmdAlbaran_Click();
+    void CmdFacturar_Click();
+    void KewlButtons1_Click();
+    void KewlButtons2_Click();
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    QWidget *crearCabecera();
+    QWidget *crearOrden();
+    QWidget *crearTrabajos();
+    QWidget *crearMateriales();
+    QWidget *crearLibres();
+    void conectar();
+
+    void prepararOpciones(bool nueva);
+    void enlazarLineas();
+    void rellenarOperarios();
+    void leerVehiculo(const QVariant &idCli, const QVariant &idVeh);
+    void mostrarCabecera();
+    void ajustesActivacion();
+
+    void leerTrabajosRealizar();
+    void leerManoObra();
+    void leerMateriales();
+    void leerLibres();
+    static void ocultarListadas(FlexGrid *grid, const QStringList &lista);
+    static void formatear(FlexGrid *grid, const QList<int> &columnasDinero, int columnaFecha = -1);
+
+    Decimal sumar(const QList<QPair<FlexGrid *, int>> &rejillas) const;
+    void mostrarTotales(Decimal suma);
+    void totalesOrden();
+    bool trabajosPendientes() const;
+
+    // The save: false when a check refused it (nothing written).
+    bool guardar();
+    void escribirCabecera();
+    void purgar();
+    void deshacer();
+    void ajustarStock(const QString &codigo, Decimal cambio);
+    bool esArticulo(const QString &codigo);
+
+    bool comprobarDocumento();
+    void documentoFactura(const QString &plantilla, bool vistaPrevia);
+
+    QString numero() const;
+    QSet<qint64> m_trabajosAlAbrir;
+    QSet<qint64> m_manoObraAlAbrir;
+    bool m_preparada = false;
+    bool m_guardando = false;
+    bool SinMensajes = false;
+    bool EditandoMaterial = false;
+    qint64 m_manoObraEditada = 0;
+    qint64 m_materialEditado = 0;
+    qint64 m_libreEditada = 0;
+};
