@@ -33,8 +33,9 @@ const QString LVRecambios::Orden = QStringLiteral(" order by Albaranes.Fecha Des
 
 namespace {
 
-const QString Filtros[] = {QString(), QStringLiteral(" and Albaranes.NFactura <> 'No'"),
-                           QStringLiteral(" and Albaranes.NFactura = 'No'")};
+// The invoice filter never leads the plan (a unary plus keeps its index out): the typed prefix does.
+const QString Filtros[] = {QString(), QStringLiteral(" and +Albaranes.NFactura <> 'No'"),
+                           QStringLiteral(" and +Albaranes.NFactura = 'No'")};
 const QString Columnas[] = {QStringLiteral(" and Albaranes.Id_Alb like ? escape '\\'"),
                             QStringLiteral(" and Albaranes.NFactura like ? escape '\\'"),
                             QStringLiteral(" and Clientes.Nombre like ? escape '\\'"),

@@ -466,7 +466,7 @@ void VentaRecambios::TxtCodArt_LostFocus()
                 QStringLiteral("No existe ningún articulo en la base de datos con este código. ¿Desea crearlo ahora?"),
                 modal::YesNo, QStringLiteral("Articulo no registrado"));
             if (r == modal::Yes) {
-                // Quick creation: AltaArticulos gets this window in LlamadoDesde, is shown, its TxtCodigo = codigo; then setEnabled(false).
+                // Quick creation: AltaArticulos->LlamadoDesde = this; AltaArticulos->Show() (not modal); its TxtCodigo = codigo; setEnabled(false).
             }
             modoAlmacen(false);
             if (!m_editandoLinea) {
@@ -489,8 +489,7 @@ void VentaRecambios::TxtDescArt_GotFocus()
 
 void VentaRecambios::CmdBuscarCli_Click()
 {
-    setEnabled(false);
-    // Article search: BusquedaArticulos gets this window in LlamadoDesde and is shown (not modal); it writes the chosen code into TxtCodArt.
+    // Article search: setEnabled(false); BusquedaArticulos->LlamadoDesde = this; BusquedaArticulos->Show() (not modal); it writes the code into TxtCodArt.
 }
 
 void VentaRecambios::moverStock(qint64 idArt, const Decimal &unidades)

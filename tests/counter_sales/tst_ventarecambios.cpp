@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 class TestVentaRecambios : public QObject {
@@ -148,6 +149,47 @@ private slots:
         linea(v, QString(), QStringLiteral("3"), QStringLiteral("MANO DE OBRA"), QStringLiteral("20"));
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), 4.0);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Id_Art=0")), 1);
+        script.verifyDone();
+    }
+
+    // The article search and the quick creation reach the editor by name: its code box and its lookup.
+    void lookupReachableByLateBinding()
+    {
+        f.articulo(QStringLiteral("BUJIA"), QStringLiteral("BUJIA NGK"), 7.5, 4);
+        ScriptedModal script;
+        nueva(ana);
+        Form *w = FormRegistry::byName(QStringLiteral("VentaRecambios"));
+        QVERIFY(w && w->isLoaded() && w->isVisible());
+        auto *codigo = w->findChild<QLineEdit *>(QStringLiteral("TxtCodArt"));
+        QVERIFY(codigo);
+        {
+            const QSignalBlocker callado(codigo);
+            codigo->setText(QStringLiteral("BUJIA"));
+        }
+        QVERIFY(QMetaObject::invokeMethod(w, "TxtCodArt_Change"));
+        auto *v = static_cast<VentaRecambios *>(w);
+        QCOMPARE(v->TxtArticulo->text(), QStringLiteral("BUJIA NGK"));
+        QCOMPARE(v->TxtPrecUnidad->text(), QStringLiteral("7,5"));
+        QCOMPARE(v->TxtUnidades->text(), QStringLiteral("1"));
+        QCOMPARE(v->TxtDescArt->text(), QStringLiteral("0"));
+        QCOMPARE(v->TxtStock->text(), QStringLiteral("4"));
+        QVERIFY(v->desdeAlmacen());
+        script.verifyDone();
+    }
+
+    // A line stored without stock control gives nothing back when deleted, even if its code is an article's now.
+    void deletedLineWithoutStockControlGivesNothingBack()
+    {
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QStringLiteral("NUEVO"), QStringLiteral("2"), QStringLiteral("PIEZA"), QStringLiteral("5"));
+        f.articulo(QStringLiteral("NUEVO"), QStringLiteral("PIEZA NUEVA"), 5, 10);
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("OTRA"), QStringLiteral("1"));
+        v->MSHSalidas->setRow(1);
+        v->MSHSalidas_KeyUp(46, 0);
+        v->CmdGuardar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 1);
+        QCOMPARE(f.stock(QStringLiteral("NUEVO")), 10.0);
         script.verifyDone();
     }
 
