@@ -21,9 +21,14 @@ const QString CabezaPendientes = QStringLiteral(
 void formatoVentas(FlexGrid *g)
 {
     g->setColWidth(0, 0);
-    g->setColWidth(1, 1300);
+    g->setColWidth(1, 1800);
+    g->setColWidth(2, 1300);
+    g->setColWidth(3, 1300);
+    g->setColWidth(4, 1300);
     g->setColWidth(5, 0);
     g->setColWidth(6, 0);
+    g->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     g->setColFormat(2, ElegirDocumentos::fechaLista);
     g->setColFormat(3, ElegirDocumentos::importeLista);
     g->setColFormat(4, ElegirDocumentos::importeLista);

@@ -145,6 +145,8 @@ void LVRecambios::createControls()
     MSHSalidas->setColFormat(2, ElegirDocumentos::fechaLista);
     MSHSalidas->setColFormat(3, ElegirDocumentos::importeLista);
     MSHSalidas->setColFormat(4, ElegirDocumentos::importeLista);
+    MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    MSHSalidas->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
 
     keys::onKeyPress(txtBusqueda, [this](int &k) { txtBusqueda_KeyPress(k); });
     keys::install(txtProxFact, keys::EnterAsTab | keys::UpperCase);
@@ -182,14 +184,16 @@ void LVRecambios::Form_Load()
 
 void LVRecambios::Form_Activate()
 {
+    // Wide enough for a whole number, date, amount and name in the program's font.
     MSHSalidas->setRowHeight(1, 0);
     MSHSalidas->setColWidth(0, 0);
-    MSHSalidas->setColWidth(1, 1250);
-    MSHSalidas->setColWidth(3, 800);
-    MSHSalidas->setColWidth(4, 800);
-    MSHSalidas->setColWidth(5, 1250);
-    MSHSalidas->setColWidth(6, 2350);
-    MSHSalidas->setColWidth(7, 1100);
+    MSHSalidas->setColWidth(1, 1800);
+    MSHSalidas->setColWidth(2, 1300);
+    MSHSalidas->setColWidth(3, 1300);
+    MSHSalidas->setColWidth(4, 1300);
+    MSHSalidas->setColWidth(5, 1800);
+    MSHSalidas->setColWidth(6, 4200);
+    MSHSalidas->setColWidth(7, 1500);
     MSHSalidas->setColWidth(8, 0);
 }
 

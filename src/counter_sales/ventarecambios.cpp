@@ -222,6 +222,7 @@ void VentaRecambios::createControls()
     // Price and amount read as money, from the stored values each time a cell is drawn.
     MSHSalidas->setColFormat(ColImportePrecio, ElegirDocumentos::importeLista);
     MSHSalidas->setColFormat(ColImporte, ElegirDocumentos::importeLista);
+    MSHSalidas->setColAlignment(ColImporte, Qt::AlignRight | Qt::AlignVCenter);
 
     // Key filters.
     for (QLineEdit *b : {Text1, Text2, Text4, TxtArticulo, TxtCodArt, TxtNAlbaran})
@@ -408,6 +409,7 @@ void VentaRecambios::cargarLineas(bool porCliente)
         AdodcConsultaSalidas->setRecordSource(LineasPorNumero, {TxtNAlbaran->text()});
     AdodcConsultaSalidas->Refresh();
     ocultarBorradas();
+    Totales();
 }
 
 void VentaRecambios::nuevaLinea()

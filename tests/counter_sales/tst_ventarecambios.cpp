@@ -193,6 +193,46 @@ private slots:
         script.verifyDone();
     }
 
+    void keyFilters_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("queda");
+        QTest::newRow("price point becomes comma") << "TxtPrecUnidad" << "12.5x-" << "12,5";
+        QTest::newRow("units take a minus") << "TxtUnidades" << "-1.5a" << "-1,5";
+        QTest::newRow("discount digits only") << "TxtDescArt" << "1a0,5" << "105";
+        QTest::newRow("description upper case") << "TxtArticulo" << "filtro" << "FILTRO";
+        QTest::newRow("notes upper case") << "Text1" << "urgente" << "URGENTE";
+    }
+
+    void keyFilters()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, teclas);
+        QFETCH(QString, queda);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        auto *box = v->findChild<QLineEdit *>(caja);
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, teclas);
+        QCOMPARE(box->text(), queda);
+        script.verifyDone();
+    }
+
+    void openingAnOpenEditorJustRaisesIt()
+    {
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        const QString numero = albaranDe(v);
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), QStringLiteral("10"));
+        VentaRecambios::NuevaVenta(f.menu, ana);
+        VentaRecambios::AbrirVenta(f.menu, QStringLiteral("AR08/04/00077"));
+        QCOMPARE(albaranDe(v), numero);
+        QCOMPARE(v->MSHSalidas->Rows(), 2);
+        script.verifyDone();
+    }
+
     void unitsOrPriceThatAreNotNumbersAreRefused_data()
     {
         QTest::addColumn<QString>("unidades");
