@@ -255,6 +255,28 @@ private slots:
         script.verifyDone();
     }
 
+    void aFailedChoiceInvoiceLeavesNothingAndTheSameNumber()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("200"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("120"));
+        f.db()->executeNative(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cobros BEGIN SELECT RAISE(ABORT, 'x'); END"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        script.expect(esPregunta, modal::No);
+        l->CmdFacturasPendientes->click();
+        UnifacturaV *u = form<UnifacturaV>();
+        anadir(u, QStringLiteral("AR08/04/00001"));
+        anadir(u, QStringLiteral("AR08/04/00002"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("error"));
+        u->CmdFacturar->click();
+        QVERIFY(u->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where NFactura<>'No'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(u->NumFact, QStringLiteral("FV08/04/00001"));
+        script.verifyDone();
+    }
+
     void aFailedGroupedInvoiceLeavesNothing()
     {
         f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("200"));

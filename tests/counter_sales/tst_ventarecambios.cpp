@@ -533,7 +533,7 @@ private slots:
         QTest::addColumn<QStringList>("textos");
         QTest::newRow("delivery note") << "CmdAlbaran" << QStringList{"AR08/04/00001", "15/04/2008", "ANA LOPEZ", "FILTRO ACEITE", "116,00"};
         QTest::newRow("invoice") << "CmdFacturar" << QStringList{"FV08/04/00001", "15/04/2008", "ANA LOPEZ", "FILTRO ACEITE", "116,00"};
-        QTest::newRow("internal invoice") << "KewlButtons1" << QStringList{"FV08/04/00001", "ANA LOPEZ", "FILTRO ACEITE", "116,00"};
+        QTest::newRow("internal invoice") << "KewlButtons1" << QStringList{"FV08/04/00001", "15/04/2008", "ANA LOPEZ", "FILTRO ACEITE", "116,00"};
         QTest::newRow("ticket") << "KewlButtons2" << QStringList{"FV08/04/00001", "FILTRO ACEITE", "116,00"};
     }
 
