@@ -73,6 +73,10 @@ private slots:
         }
         w->Show();
         QCOMPARE(sinNombre(w), QStringList());
+        // The window fits a 1024 x 768 screen.
+        QVERIFY2(w->minimumSizeHint().width() <= 1024 && w->minimumSizeHint().height() <= 700,
+                 qPrintable(QStringLiteral("%1 x %2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+        QVERIFY(w->width() <= 1024 && w->height() <= 740);
         script.clear();
     }
 };
