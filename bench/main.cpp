@@ -5,6 +5,7 @@
 //   informes    the report engine
 //   grid        the flex grid on 10 000 rows
 //   odt         a work order of 200 lines opened and saved
+//   ventas      the sales list and batch invoicing at 100 000 sales
 #include <QApplication>
 #include <cstring>
 
@@ -14,6 +15,7 @@ int runStaffSearchBench();
 int runReportBench();
 int runGridBench(int argc, char **argv);
 int runOdtBench();
+int runVentasBench();
 
 int main(int argc, char **argv)
 {
@@ -28,6 +30,8 @@ int main(int argc, char **argv)
         rc |= runStaffSearchBench();
     if (!*which || std::strcmp(which, "informes") == 0)
         rc |= runReportBench();
+    if (!*which || std::strcmp(which, "ventas") == 0)
+        rc |= runVentasBench();
     if (!*which || std::strcmp(which, "grid") == 0) {
         char *args[] = {argv[0], nullptr};
         rc |= runGridBench(1, args);

@@ -1,5 +1,26 @@
 #include "registro.h"
 
+#include "busquedaclientes.h"
+#include "lvrecambios.h"
+#include "menu.h"
+#include "ventarecambios.h"
+
 void registrarVentas()
 {
+    // A new sale starts in the client search; the main window stays disabled until the editor closes.
+    Menu::setAccion(QStringLiteral("V. Recambios"), [](Menu *menu) {
+        menu->setEnabled(false);
+        BusquedaClientes *busqueda = form<BusquedaClientes>();
+        busqueda->LlamadoDesde = menu;
+        busqueda->Show();
+        busqueda->Destino = QStringLiteral("Venta Recambios");
+    });
+    Menu::setAccion(QStringLiteral("L.V. Recambios"), [](Menu *menu) { menu->abrir(form<LVRecambios>()); });
+
+    // The chosen client's new sale: the editor takes the search's opener, and the search re-enables the
+    // editor when it closes.
+    BusquedaClientes::setEntrega(QStringLiteral("Venta Recambios"), [](BusquedaClientes *busqueda, int idCliente) {
+        VentaRecambios::NuevaVenta(busqueda->LlamadoDesde, idCliente);
+        busqueda->LlamadoDesde = form<VentaRecambios>();
+    });
 }

@@ -220,7 +220,9 @@ public:
         const int position = recordPosition(slot);
         if (position == 0)
             return {};
-        return valuetext::gridText(r->value(position, col), r->column(col).kind);
+        const QString shown = valuetext::gridText(r->value(position, col), r->column(col).kind);
+        const auto format = formats.constFind(col);
+        return format == formats.cend() ? shown : (*format)(shown);
     }
 
     QString text(int row, int col) const
@@ -326,6 +328,7 @@ public:
     QHash<int, int> heights;            // row heights in twips, by slot
     QHash<int, int> layoutHeights;      // bound grids: heights of the header and spare rows, by row
     QHash<int, int> widths;             // column widths in twips, by column
+    QHash<int, FlexGrid::ColFormat> formats;  // bound grids: conversions of record texts, by column
     QHash<int, Qt::Alignment> alignments;
 };
 
@@ -720,6 +723,15 @@ void FlexGrid::setRowHeight(int row, int twips)
     }
     if (row < m.rows)
         applyRow(row);
+}
+
+void FlexGrid::setColFormat(int col, ColFormat format)
+{
+    if (format)
+        m_model->formats.insert(col, std::move(format));
+    else
+        m_model->formats.remove(col);
+    viewport()->update();
 }
 
 int FlexGrid::ColWidth(int col) const

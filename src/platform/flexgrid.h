@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTableView>
+#include <functional>
 
 class DataControl;
 class FlexGridModel;
@@ -68,6 +69,12 @@ public:
     void setRowHeight(int row, int twips);
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // How the cells of a column read in a bound grid: each record's text passes through the function as it is
+    // read or drawn (the record set is not touched), so a list of any length is shown converted at no cost and
+    // converting twice is impossible. Texts set by code are shown as set. An empty function removes it.
+    using ColFormat = std::function<QString(const QString &text)>;
+    void setColFormat(int col, ColFormat format);
+
     // By default numbers are right-aligned and everything else left-aligned.
     Qt::Alignment ColAlignment(int col) const;
     void setColAlignment(int col, Qt::Alignment alignment);

@@ -1,0 +1,34 @@
+// The two windows that choose counter sales to invoice, on the shared choosing window: UnifacturaV (one
+// invoice for several sales of one client) and MultiFacturaV (one invoice for each chosen sale, of any client).
+#pragma once
+
+#include "elegirdocumentos.h"
+
+class UnifacturaV : public ElegirDocumentos {
+    Q_OBJECT
+public:
+    UnifacturaV();
+    void CmdFacturar_Click() override;
+
+protected:
+    QString consulta(QVariantList &parametros) const override;
+    void formatoRejilla() override;
+    // Nothing to invoice while nothing is chosen.
+    bool puedeFacturar() const override;
+};
+
+class MultiFacturaV : public ElegirDocumentos {
+    Q_OBJECT
+public:
+    MultiFacturaV();
+    void CmdFacturar_Click() override;
+
+protected:
+    QString consulta(QVariantList &parametros) const override;
+    void formatoRejilla() override;
+
+private:
+    // Invoices one sale with NumFact; false when the sale is gone or was invoiced meanwhile.
+    bool FacturarAlbaran(const QString &albaran, bool pagada);
+    void CalcularProximaFactura();
+};

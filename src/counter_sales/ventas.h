@@ -1,0 +1,59 @@
+// What the counter-sale windows share: the amount texts of a sale, the numbering of delivery notes and of
+// invoices, writing and removing an invoice of sales, and the report formulas that select sales.
+#pragma once
+
+#include "decimal.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ventas {
+
+// A sale's amounts as Albaranes keeps them: "." as the decimal mark, no grouping. The net and the total carry
+// the decimals they need ("1234.5", "10"); the VAT always two ("197.50").
+QString textoImporte(const Decimal &importe);
+QString textoIva(const Decimal &iva);
+// The VAT of a net amount, 16 %, rounded to the cent.
+Decimal ivaDe(const Decimal &neto);
+
+// The next delivery-note number of a counter sale: the prefix of NumAlbVentas followed by one more than the
+// greatest counter of that prefix among the stored headers and the lines (the lines of a sale not yet saved
+// hold its number already, so a new sale never joins them).
+QString SiguienteAlbaran();
+// The next invoice number of counter sales, the one rule of every path: the prefix of NumFacVentas followed
+// by one more than the greatest counter of that prefix among Albaranes.NFactura and Facturas.Id_Fac.
+QString SiguienteFactura();
+// Whether a sale or an invoice row holds the number already.
+bool FacturaEnUso(const QString &numero);
+
+// One invoice of counter sales as every path writes it: the Facturas row and, when marked paid, one Cobros row
+// of the whole total. Dates are day/month/year texts of the date boxes.
+struct Factura {
+    QString numero;
+    int idCliente = 0;
+    QString fecha;
+    Decimal total;
+    bool pagada = false;
+    QString fechaCobro;
+};
+void GrabarFactura(const Factura &factura);
+
+// Removes an invoice of counter sales in one go: its Facturas row, every Cobros row of its number, and every
+// sale that carries the number goes back to "No". Kept whole or not at all. Other modules (tow-truck reports)
+// call it to remove an invoice they print on sales.
+void EliminarFactura(const QString &numero);
+
+// Report selection formulas: one delivery note ("{Albaranes.Id_Alb}='AR…'") and several
+// ("{Albaranes.Id_Alb} like [\"N1\",\"N2\"]"). A quote in a number stays inside its literal.
+QString formulaAlbaran(const QString &numero);
+QString formulaAlbaranes(const QStringList &numeros);
+
+// The full path of a report template in the program folder.
+QString plantilla(const QString &nombre);
+
+// Today's date as the date boxes show it (day/month/year).
+QString hoyTexto();
+// A day/month/year text as the file keeps dates (ISO); an unreadable text stays as it is.
+QString fechaGuardada(const QString &texto);
+
+}  // namespace ventas

@@ -1,0 +1,71 @@
+// The base of the windows that choose documents to invoice (one invoice for several documents of a client,
+// or a batch of one invoice each), whatever the kind of document (work orders or counter sales): a grid of
+// candidate documents and a list of chosen numbers. Add appends the current record's number (once), hides its
+// grid row and moves on; remove takes the selected number out and shows its row again; the list never holds
+// more entries than the grid has records.
+//
+// A window of one kind derives from it and gives the grid's statement (grid column 1 holds the number), its
+// column layout, and "Facturar". The opener sets the public members, then calls Show(); the load disables the
+// window in LlamadoDesde and closing enables it again.
+#pragma once
+
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "form.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+class QListWidget;
+class QPushButton;
+
+class ElegirDocumentos : public Form {
+    Q_OBJECT
+public:
+    ElegirDocumentos();
+
+    // Set by the opener before Show().
+    QString NumFact;   // the number the (first) invoice takes
+    QString Fecha;     // the invoice date, day/month/year
+    int Id_Cli = 0;    // the client whose documents are offered (the batch windows receive 1 and ignore it)
+
+    FlexGrid *MshOdts = nullptr;        // the candidates: header, hidden row 1, record k in grid row k + 1
+    QListWidget *List1 = nullptr;       // the chosen numbers, in the order added
+    QPushButton *Cmd = nullptr;         // add (green arrow)
+    QPushButton *KewlButtons1 = nullptr;  // remove (red arrow)
+    QPushButton *CmdFacturar = nullptr;
+    QPushButton *CmdSalir = nullptr;
+    DataControl *AdodcODTS = nullptr;   // the grid's record set
+    DataControl *AdodcODT2 = nullptr;   // one document at a time
+    DataControl *FacODT = nullptr;      // invoice rows
+    DataControl *Cobros = nullptr;      // payment rows
+
+    void Cmd_Click();
+    void KewlButtons1_Click();
+    void MshOdts_EnterCell();
+    void CmdSalir_Click();
+    virtual void CmdFacturar_Click() = 0;
+
+    // The chosen numbers, first to last.
+    QStringList elegidos() const;
+    // Records in the grid.
+    int registros() const;
+
+    // Conversions of grid texts shared by the lists of documents: a date cell day and month exchanged
+    // (InvertirDiaMes), an amount "#,##0.00" from its text with a decimal point. Usable as FlexGrid::ColFormat.
+    static QString fechaLista(const QString &texto);
+    static QString importeLista(const QString &texto);
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+
+    // The grid's statement with its bound values, read when the window loads.
+    virtual QString consulta(QVariantList &parametros) const = 0;
+    // Column widths and cell conversions of the grid.
+    virtual void formatoRejilla() = 0;
+    // Whether "Facturar" can run now; by default while the grid lists a document.
+    virtual bool puedeFacturar() const;
+    void actualizarFacturar();
+};

@@ -1,0 +1,299 @@
+// Invoicing several counter sales: one invoice for a client's sales ("Uni Factura", "Todas" and the choosing
+// window UnifacturaV) and a batch of one invoice per sale (MultiFacturaV), on a real database.
+#include "facturacionventas.h"
+#include "flexgrid.h"
+#include "lvrecambios.h"
+#include "opcentrada.h"
+#include "ventas.h"
+#include "ventasfixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+class TestFacturacionVentas : public QObject {
+    Q_OBJECT
+    VentasFixture f;
+    int ana = 0, luis = 0;
+
+    LVRecambios *abrirLista()
+    {
+        f.menu->abrir(form<LVRecambios>());
+        return form<LVRecambios>();
+    }
+    static void elegir(LVRecambios *l, const QString &albaran)
+    {
+        for (int r = 2; r < l->MSHSalidas->Rows(); ++r) {
+            if (l->MSHSalidas->TextMatrix(r, 1) == albaran) {
+                l->MSHSalidas->setRow(r);
+                l->MSHSalidas_EnterCell();
+                return;
+            }
+        }
+        QFAIL("sale not listed");
+    }
+    static bool esPregunta(const modal::Prompt &p)
+    {
+        return p.text.startsWith(QStringLiteral("¿Desea facturar todas las facturas pendientes"))
+               && p.buttonTexts.value(5) == QStringLiteral("Todas") && p.buttonTexts.value(6) == QStringLiteral("Seleccionar");
+    }
+    // Chooses the sale of a grid row of a choosing window, as a click on it and the add button do.
+    static void anadir(ElegirDocumentos *w, const QString &albaran)
+    {
+        for (int r = 2; r < w->MshOdts->Rows(); ++r) {
+            if (w->MshOdts->TextMatrix(r, 1) == albaran) {
+                w->MshOdts->setRow(r);
+                w->MshOdts_EnterCell();
+                w->Cmd->click();
+                return;
+            }
+        }
+        QFAIL("sale not offered");
+    }
+
+private slots:
+    void init()
+    {
+        f.iniciar();
+        ana = f.cliente(QStringLiteral("0001"), QStringLiteral("ANA LOPEZ"));
+        luis = f.cliente(QStringLiteral("0002"), QStringLiteral("LUIS PEREZ"));
+    }
+    void cleanup() { f.terminar(); }
+
+    void uniFacturaNeedsTwoPendingSales()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"), QStringLiteral("FV08/04/00001"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        elegir(l, QStringLiteral("AR08/04/00002"));
+        script.answer(modal::Ok, QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"));
+        l->CmdFacturasPendientes->click();
+        QVERIFY(l->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        script.verifyDone();
+    }
+
+    void todasInvoicesEveryPendingSaleOfTheClient()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("200"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("120"), QStringLiteral("No"), 0);
+        f.venta(QStringLiteral("AR08/04/00003"), luis, QStringLiteral("2008-04-11"), QStringLiteral("70"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        elegir(l, QStringLiteral("AR08/04/00001"));
+        l->OpcProxFecha->setText(QStringLiteral("12/04/2008"));
+        script.expect(esPregunta, modal::Yes, QStringLiteral("Todas / Seleccionar"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
+        QString texto;
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.text.endsWith(QStringLiteral("/vornafacventa2.rpt"))
+                   && p.detail == QStringLiteral("{Albaranes.Id_Alb} like [\"AR08/04/00001\",\"AR08/04/00002\"]");
+        }, modal::Ok, QStringLiteral("grouped invoice preview"));
+        l->CmdFacturasPendientes->click();
+        QVERIFY(!l->isLoaded());
+        QVERIFY(f.menu->isEnabled());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where NFactura='FV08/04/00001'")), 2);
+        QCOMPARE(f.db()->rows(QStringLiteral("select Id_Fac, Id_Cli, Fecha, Pagado, Total from Facturas")).value(0),
+                 (QVariantList{QStringLiteral("FV08/04/00001"), ana, QStringLiteral("2008-04-12"), 371.2, 371.2}));
+        QCOMPARE(f.db()->rows(QStringLiteral("select Fecha, Cantidad from Cobros")).value(0),
+                 (QVariantList{QStringLiteral("2008-04-12"), 371.2}));
+        script.verifyDone();
+    }
+
+    void groupedInvoiceReadsBackFromPdf()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("200"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("120"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        script.expect(esPregunta, modal::Yes);
+        script.answer(modal::No, QStringLiteral("¿Marcar como PAGADA?"));
+        QString texto;
+        script.answerWith(f.aPdf(texto, QStringLiteral("agrupada")));
+        l->CmdFacturasPendientes->click();
+        for (const QString &t : {QStringLiteral("FV08/04/00001"), QStringLiteral("15/04/2008"), QStringLiteral("ANA LOPEZ"),
+                                 QStringLiteral("AR08/04/00001"), QStringLiteral("AR08/04/00002"), QStringLiteral("371,20")})
+            QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + texto));
+        script.verifyDone();
+    }
+
+    void seleccionarOpensTheChoosingWindow()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("200"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("125.5"));
+        f.venta(QStringLiteral("AR08/04/00003"), ana, QStringLiteral("2008-04-12"), QStringLiteral("10"));
+        f.venta(QStringLiteral("AR08/04/00004"), ana, QStringLiteral("2008-04-12"), QStringLiteral("10"), QStringLiteral("No"), 0);
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        l->OpcProxFecha->setText(QStringLiteral("12/04/2008"));
+        script.expect(esPregunta, modal::No);
+        l->CmdFacturasPendientes->click();
+        QVERIFY(!l->isLoaded());
+        UnifacturaV *u = form<UnifacturaV>();
+        QVERIFY(u->isVisible());
+        QCOMPARE(u->windowTitle(), QStringLiteral("UniFactura"));
+        QCOMPARE(u->NumFact, QStringLiteral("FV08/04/00001"));
+        QCOMPARE(u->Fecha, QStringLiteral("12/04/2008"));
+        QCOMPARE(u->Id_Cli, ana);
+        QCOMPARE(u->registros(), 3);
+        QVERIFY(!u->CmdFacturar->isEnabled());
+        QVERIFY(u->MshOdts->RowHeight(1) <= 15);
+        // Amounts as money, dates day first.
+        bool visto = false;
+        for (int r = 2; r < u->MshOdts->Rows(); ++r)
+            if (u->MshOdts->TextMatrix(r, 1) == QStringLiteral("AR08/04/00002")) {
+                QCOMPARE(u->MshOdts->TextMatrix(r, 3), QStringLiteral("125,50"));
+                QCOMPARE(u->MshOdts->TextMatrix(r, 2), QStringLiteral("11/04/2008"));
+                visto = true;
+            }
+        QVERIFY(visto);
+        // Add hides the row and moves on; twice on one sale keeps it once; remove shows it again.
+        anadir(u, QStringLiteral("AR08/04/00001"));
+        QVERIFY(u->CmdFacturar->isEnabled());
+        anadir(u, QStringLiteral("AR08/04/00001"));
+        QCOMPARE(u->elegidos(), QStringList{QStringLiteral("AR08/04/00001")});
+        anadir(u, QStringLiteral("AR08/04/00003"));
+        QCOMPARE(u->List1->currentItem()->text(), QStringLiteral("AR08/04/00003"));
+        u->KewlButtons1->click();
+        QCOMPARE(u->elegidos(), QStringList{QStringLiteral("AR08/04/00001")});
+        anadir(u, QStringLiteral("AR08/04/00002"));
+        // Meanwhile the second chosen sale is invoiced elsewhere: it is skipped.
+        f.db()->execute(QStringLiteral("update Albaranes set NFactura='FV08/04/00005' where Id_Alb='AR08/04/00002'"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.text.endsWith(QStringLiteral("/VORNAFACVENTA2.rpt"))
+                   && p.detail == QStringLiteral("{Albaranes.Id_Alb} like [\"AR08/04/00001\"]");
+        }, modal::Ok, QStringLiteral("grouped invoice preview"));
+        u->CmdFacturar->click();
+        QVERIFY(!u->isLoaded());
+        QVERIFY(f.menu->isEnabled());
+        // Only the sale still pending is on the invoice.
+        QCOMPARE(f.db()->rows(QStringLiteral("select Id_Fac, Id_Cli, Fecha, Pagado, Total from Facturas")).value(0),
+                 (QVariantList{QStringLiteral("FV08/04/00001"), ana, QStringLiteral("2008-04-12"), 232.0, 232.0}));
+        QCOMPARE(f.db()->rows(QStringLiteral("select Fecha, Cantidad from Cobros")).value(0),
+                 (QVariantList{QStringLiteral("2008-04-15"), 232.0}));
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00002'")).toString(),
+                 QStringLiteral("FV08/04/00005"));
+        script.verifyDone();
+    }
+
+    void multiFacturaInvoicesEachSale()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("100"), QStringLiteral("No"), 2);
+        f.venta(QStringLiteral("AR08/04/00002"), luis, QStringLiteral("2008-04-02"), QStringLiteral("50"));
+        f.venta(QStringLiteral("AR08/04/00003"), luis, QStringLiteral("2008-04-03"), QStringLiteral("50"), QStringLiteral("No"), 0);
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        l->OpcProxFecha->setText(QStringLiteral("14/04/2008"));
+        l->CmdMultiFactura->click();
+        QVERIFY(!l->isLoaded());
+        MultiFacturaV *m = form<MultiFacturaV>();
+        QVERIFY(m->isVisible());
+        QCOMPARE(m->windowTitle(), QStringLiteral("MultiFactura"));
+        QCOMPARE(m->Id_Cli, 1);
+        QCOMPARE(m->registros(), 2);
+        anadir(m, QStringLiteral("AR08/04/00001"));
+        anadir(m, QStringLiteral("AR08/04/00002"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+        QStringList previas;
+        for (int i = 0; i < 2; ++i)
+            script.answerWith([&previas](const modal::Prompt &p) {
+                previas << p.detail;
+                return modal::Answer{modal::Ok, QString()};
+            });
+        m->CmdFacturar->click();
+        QVERIFY(!m->isLoaded());
+        QCOMPARE(previas, (QStringList{QStringLiteral("{Albaranes.Id_Alb}='AR08/04/00001'"),
+                                       QStringLiteral("{Albaranes.Id_Alb}='AR08/04/00002'")}));
+        const QList<QVariantList> facturas =
+            f.db()->rows(QStringLiteral("select Id_Fac, Id_Cli, Fecha, Pagado, Total from Facturas order by Id_Fac"));
+        QCOMPARE(facturas.size(), 2);
+        QCOMPARE(facturas.at(0), (QVariantList{QStringLiteral("FV08/04/00001"), ana, QStringLiteral("2008-04-14"), 116.0, 116.0}));
+        QCOMPARE(facturas.at(1), (QVariantList{QStringLiteral("FV08/04/00002"), luis, QStringLiteral("2008-04-14"), 58.0, 58.0}));
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros where Fecha='2008-04-15'")), 2);
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00002'")).toString(), QStringLiteral("FV08/04/00002"));
+        QCOMPARE(f.valor(QStringLiteral("select Fecha from Albaranes where Id_Alb='AR08/04/00001'")).toString(), QStringLiteral("2008-04-01"));
+        script.verifyDone();
+    }
+
+    void multiFacturaWithNothingPendingOpensEmpty()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("100"), QStringLiteral("FV08/04/00001"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        l->CmdMultiFactura->click();
+        MultiFacturaV *m = form<MultiFacturaV>();
+        QVERIFY(m->isVisible());
+        QCOMPARE(m->registros(), 0);
+        QVERIFY(!m->CmdFacturar->isEnabled());
+        m->CmdSalir->click();
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void aFailedBatchLeavesNothingAndTheSameNumber()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), luis, QStringLiteral("2008-04-02"), QStringLiteral("50"));
+        // The second invoice fails.
+        f.db()->executeNative(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Facturas WHEN NEW.Id_Fac='FV08/04/00002' "
+                                             "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        l->CmdMultiFactura->click();
+        MultiFacturaV *m = form<MultiFacturaV>();
+        anadir(m, QStringLiteral("AR08/04/00001"));
+        anadir(m, QStringLiteral("AR08/04/00002"));
+        script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("error"));
+        m->CmdFacturar->click();
+        QVERIFY(m->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where NFactura<>'No'")), 0);
+        QCOMPARE(m->NumFact, QStringLiteral("FV08/04/00001"));
+        script.verifyDone();
+    }
+
+    void aFailedChoiceInvoiceLeavesNothingAndTheSameNumber()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("200"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("120"));
+        f.db()->executeNative(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cobros BEGIN SELECT RAISE(ABORT, 'x'); END"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        script.expect(esPregunta, modal::No);
+        l->CmdFacturasPendientes->click();
+        UnifacturaV *u = form<UnifacturaV>();
+        anadir(u, QStringLiteral("AR08/04/00001"));
+        anadir(u, QStringLiteral("AR08/04/00002"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("error"));
+        u->CmdFacturar->click();
+        QVERIFY(u->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where NFactura<>'No'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(u->NumFact, QStringLiteral("FV08/04/00001"));
+        script.verifyDone();
+    }
+
+    void aFailedGroupedInvoiceLeavesNothing()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("200"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("120"));
+        f.db()->executeNative(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Facturas BEGIN SELECT RAISE(ABORT, 'x'); END"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        script.expect(esPregunta, modal::Yes);
+        script.answer(modal::No, QStringLiteral("¿Marcar como PAGADA?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("error"));
+        l->CmdFacturasPendientes->click();
+        QVERIFY(l->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where NFactura<>'No'")), 0);
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00001"));
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestFacturacionVentas)
+#include "tst_facturacionventas.moc"

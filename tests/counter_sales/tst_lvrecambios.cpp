@@ -1,0 +1,328 @@
+// The list of counter sales on a real database: what it shows, its searches, the next invoice number, and its
+// actions (reopen, invoice, delete, remove an invoice, print).
+#include "flexgrid.h"
+#include "lvrecambios.h"
+#include "opcentrada.h"
+#include "ventarecambios.h"
+#include "ventas.h"
+#include "ventasfixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+class TestLVRecambios : public QObject {
+    Q_OBJECT
+    VentasFixture f;
+    int ana = 0, luis = 0;
+
+    LVRecambios *abrir()
+    {
+        f.menu->abrir(form<LVRecambios>());
+        return form<LVRecambios>();
+    }
+    // Sale numbers in the order listed (grid rows from 2).
+    static QStringList listados(const LVRecambios *l)
+    {
+        QStringList out;
+        for (int r = 2; r < l->MSHSalidas->Rows(); ++r)
+            out << l->MSHSalidas->TextMatrix(r, 1);
+        return out;
+    }
+    // Makes the sale with this number the chosen one, as a click on its row does.
+    static void elegir(LVRecambios *l, const QString &albaran)
+    {
+        for (int r = 2; r < l->MSHSalidas->Rows(); ++r) {
+            if (l->MSHSalidas->TextMatrix(r, 1) == albaran) {
+                l->MSHSalidas->setRow(r);
+                l->MSHSalidas_EnterCell();
+                return;
+            }
+        }
+        QFAIL("sale not listed");
+    }
+
+private slots:
+    void init()
+    {
+        f.iniciar();
+        ana = f.cliente(QStringLiteral("0001"), QStringLiteral("ANA LOPEZ"), QStringLiteral("12345678Z"));
+        luis = f.cliente(QStringLiteral("0002"), QStringLiteral("O'BRIEN LUIS"), QStringLiteral("B11111111"));
+    }
+    void cleanup() { f.terminar(); }
+
+    void listShowsEachSaleWithALineOnceNewestFirst()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("125.5"), QStringLiteral("No"), 3);
+        f.venta(QStringLiteral("AR08/04/00002"), luis, QStringLiteral("2008-04-09"), QStringLiteral("1234.5"));
+        f.venta(QStringLiteral("AR08/04/00003"), ana, QStringLiteral("2008-04-05"), QStringLiteral("10"), QStringLiteral("No"), 0);
+        f.venta(QStringLiteral("AR08/04/00004"), 999, QStringLiteral("2008-04-06"), QStringLiteral("10"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        QCOMPARE(l->windowTitle(), QStringLiteral("Albaranes y Facturas de recambios"));
+        QVERIFY(!f.menu->isEnabled());
+        QCOMPARE(listados(l), (QStringList{QStringLiteral("AR08/04/00002"), QStringLiteral("AR08/04/00001")}));
+        QCOMPARE(l->MSHSalidas->RowHeight(1), 0);
+        QCOMPARE(l->MSHSalidas->TextMatrix(3, 3), QStringLiteral("125,50"));
+        QCOMPARE(l->MSHSalidas->TextMatrix(2, 3), QStringLiteral("1.234,50"));
+        QCOMPARE(l->MSHSalidas->TextMatrix(2, 4), QStringLiteral("1.432,02"));
+        QCOMPARE(l->MSHSalidas->TextMatrix(2, 2), QStringLiteral("09/04/2008"));
+        QCOMPARE(l->MSHSalidas->TextMatrix(2, 6), QStringLiteral("O'BRIEN LUIS"));
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00001"));
+        QCOMPARE(l->OpcProxFecha->Text(), QStringLiteral("15/04/2008"));
+        l->CmdSalir->click();
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void emptyDatabaseDisablesEveryButtonButSalir()
+    {
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        QCOMPARE(l->MSHSalidas->Rows(), 2);
+        for (QPushButton *b : {l->CmdEditar, l->CmdFacturar, l->CmdFacturasPendientes, l->CmdMultiFactura,
+                               l->CmdEliminar, l->CmdEliminarFact, l->CmdImprimir, l->CmdImprimirAlb,
+                               l->KewlButtons9, l->KewlButtons2})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+        QVERIFY(l->CmdSalir->isEnabled());
+        script.verifyDone();
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<int>("filtro");
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QStringList>("esperados");
+        const QString a1 = QStringLiteral("AR08/04/00001"), a2 = QStringLiteral("AR08/04/00002"),
+                      a3 = QStringLiteral("AR08/04/00003");
+        QTest::newRow("Factura + fv") << 0 << 1 << "fv" << QStringList{a2};
+        QTest::newRow("Cliente ana") << 0 << 2 << "ana" << QStringList{a3, a1};
+        QTest::newRow("Cliente apostrophe") << 0 << 2 << "o'b" << QStringList{a2};
+        QTest::newRow("percent matches itself") << 0 << 2 << "%" << QStringList{};
+        QTest::newRow("NIF") << 0 << 3 << "b1" << QStringList{a2};
+        QTest::newRow("Albaran") << 0 << 0 << "ar08/04/00003" << QStringList{a3};
+        QTest::newRow("Facturadas") << 1 << 2 << "" << QStringList{a2};
+        QTest::newRow("Sin Facturar") << 2 << 2 << "" << QStringList{a3, a1};
+        QTest::newRow("Sin Facturar ana") << 2 << 2 << "a" << QStringList{a3, a1};
+    }
+
+    void search()
+    {
+        QFETCH(int, filtro);
+        QFETCH(int, columna);
+        QFETCH(QString, teclas);
+        QFETCH(QStringList, esperados);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("10"));
+        f.venta(QStringLiteral("AR08/04/00002"), luis, QStringLiteral("2008-04-02"), QStringLiteral("10"), QStringLiteral("FV08/04/00001"));
+        f.venta(QStringLiteral("AR08/04/00003"), ana, QStringLiteral("2008-04-03"), QStringLiteral("10"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        l->Option1[columna]->click();
+        l->Option2[filtro]->click();
+        l->txtBusqueda->setFocus();
+        QTest::keyClicks(l->txtBusqueda, teclas);
+        QCOMPARE(l->txtBusqueda->text(), teclas.toUpper());
+        QCOMPARE(listados(l), esperados);
+        if (esperados.isEmpty()) {
+            // No chosen sale: an action says so and does nothing.
+            script.answer(modal::Ok, QStringLiteral("Ningún registro activo"));
+            l->CmdEditar->click();
+            QVERIFY(l->isVisible());
+        }
+        script.verifyDone();
+    }
+
+    void editReopensTheSaleAndClosesTheList()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("10"), QStringLiteral("FV08/04/00007"), 2);
+        f.db()->execute(QStringLiteral("update Albaranes set Notas='URGENTE'"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        elegir(l, QStringLiteral("AR08/04/00001"));
+        l->CmdEditar->click();
+        QVERIFY(!l->isLoaded());
+        VentaRecambios *v = form<VentaRecambios>();
+        QVERIFY(v->isVisible());
+        QVERIFY(f.menu->isEnabled());
+        QCOMPARE(v->Registros, 2);
+        QCOMPARE(v->TxtNAlbaran->text(), QStringLiteral("AR08/04/00001"));
+        QCOMPARE(v->TxtNFactura->text(), QStringLiteral("FV08/04/00007"));
+        QCOMPARE(v->Text1->text(), QStringLiteral("URGENTE"));
+        QCOMPARE(v->OpcFecha->Text(), QStringLiteral("01/04/2008"));
+        QCOMPARE(v->Text4->text(), QStringLiteral("ANA LOPEZ"));
+        QCOMPARE(v->MSHSalidas->Rows(), 3);
+        // Saved again untouched, the notes stay.
+        v->CmdGuardar->click();
+        QCOMPARE(f.valor(QStringLiteral("select Notas from Albaranes")).toString(), QStringLiteral("URGENTE"));
+        script.verifyDone();
+    }
+
+    void invoiceFromTheList()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), luis, QStringLiteral("2008-04-11"), QStringLiteral("50"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        l->Option1[2]->click();
+        QTest::keyClicks(l->txtBusqueda, QStringLiteral("ANA"));
+        elegir(l, QStringLiteral("AR08/04/00001"));
+        l->OpcProxFecha->setText(QStringLiteral("14/04/2008"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
+        script.answer(modal::Yes, QStringLiteral("¿Desea imprimir la factura ahora?"));
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.detail == QStringLiteral("{Albaranes.Id_Alb}='AR08/04/00001'")
+                   && p.text.endsWith(QStringLiteral("/vornafacventa.rpt"));
+        }, modal::Ok, QStringLiteral("invoice preview"));
+        l->CmdFacturar->click();
+        QCOMPARE(f.db()->rows(QStringLiteral("select NFactura, Fecha from Albaranes where Id_Alb='AR08/04/00001'")).value(0),
+                 (QVariantList{QStringLiteral("FV08/04/00001"), QStringLiteral("2008-04-14")}));
+        QCOMPARE(f.db()->rows(QStringLiteral("select Id_Fac, Id_Cli, Fecha, Pagado, Total from Facturas")).value(0),
+                 (QVariantList{QStringLiteral("FV08/04/00001"), ana, QStringLiteral("2008-04-14"), 116.0, 116.0}));
+        QCOMPARE(f.db()->rows(QStringLiteral("select NFactura, Fecha, Cantidad from Cobros")).value(0),
+                 (QVariantList{QStringLiteral("FV08/04/00001"), QStringLiteral("2008-04-14"), 116.0}));
+        // All sales again, the next number, today's date; the search box keeps its text.
+        QCOMPARE(listados(l).size(), 2);
+        QCOMPARE(l->txtBusqueda->text(), QStringLiteral("ANA"));
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00002"));
+        QCOMPARE(l->OpcProxFecha->Text(), QStringLiteral("15/04/2008"));
+        QVERIFY(l->isVisible());
+        // An invoiced sale is refused.
+        elegir(l, QStringLiteral("AR08/04/00001"));
+        script.answer(modal::Ok, QStringLiteral("Esta venta ya se ha facturado."));
+        l->CmdFacturar->click();
+        script.verifyDone();
+    }
+
+    void proposedNumberIsCheckedAgainstSalesAndInvoices()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"), QStringLiteral("FV08/04/00003"));
+        f.db()->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Total) values ('FV08/04/00009', 1, '2008-04-01', 1)"));
+        f.db()->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Total) values ('FV08/03/00050', 1, '2008-03-01', 1)"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00010"));
+        for (const QString &usado : {QStringLiteral("FV08/04/00003"), QStringLiteral("FV08/04/00009")}) {
+            l->txtProxFact->setText(usado);
+            l->OpcProxFecha->setText(QStringLiteral("01/04/2008"));
+            script.answer(modal::Ok, QStringLiteral("El número de factura ") + usado + QStringLiteral(" ya está en uso."));
+            l->txtProxFact_LostFocus();
+            QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00010"));
+            QCOMPARE(l->OpcProxFecha->Text(), QStringLiteral("15/04/2008"));
+        }
+        l->txtProxFact->clear();
+        l->txtProxFact_LostFocus();
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00010"));
+        l->txtProxFact->setText(QStringLiteral("FV08/04/00099"));
+        l->txtProxFact_LostFocus();
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00099"));
+        script.verifyDone();
+    }
+
+    void failedInvoiceKeepsTheProposal()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
+        f.db()->executeNative(QStringLiteral(
+            "CREATE TRIGGER falla BEFORE UPDATE OF NFactura ON Albaranes BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("error"));
+        l->CmdFacturar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes")).toString(), QStringLiteral("No"));
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00001"));
+        script.verifyDone();
+    }
+
+    void deleteSaleRemovesItsWholeInvoice()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"), QStringLiteral("FV08/04/00001"), 3);
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("50"), QStringLiteral("FV08/04/00001"));
+        f.venta(QStringLiteral("AR08/04/00003"), ana, QStringLiteral("2008-04-12"), QStringLiteral("50"));
+        f.db()->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Pagado, Total) values ('FV08/04/00001', ?, '2008-04-12', 174, 174)"), {ana});
+        f.db()->execute(QStringLiteral("insert into Cobros (NFactura, Fecha, Cantidad) values ('FV08/04/00001', '2008-04-12', 100)"));
+        f.db()->execute(QStringLiteral("insert into Cobros (NFactura, Fecha, Cantidad) values ('FV08/04/00001', '2008-04-13', 74)"));
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO"), 1, 5);
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        elegir(l, QStringLiteral("AR08/04/00001"));
+        script.answer(modal::No, QStringLiteral("Se va a eliminar la venta seleccionada y su factura. ¿Esta seguro?"));
+        l->CmdEliminar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 3);
+        script.answer(modal::Yes, QStringLiteral("Se va a eliminar la venta seleccionada y su factura. ¿Esta seguro?"));
+        l->CmdEliminar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where Id_Alb='AR08/04/00001'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Id_Alb='AR08/04/00001'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00002'")).toString(), QStringLiteral("No"));
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
+        QCOMPARE(listados(l).size(), 2);
+        script.verifyDone();
+    }
+
+    void removeInvoiceReleasesEverySaleAndPayment()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"), QStringLiteral("FV08/04/00001"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("50"), QStringLiteral("FV08/04/00001"));
+        f.venta(QStringLiteral("AR08/04/00003"), ana, QStringLiteral("2008-04-12"), QStringLiteral("50"));
+        f.db()->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Pagado, Total) values ('FV08/04/00001', ?, '2008-04-12', 0, 174)"), {ana});
+        f.db()->execute(QStringLiteral("insert into Cobros (NFactura, Fecha, Cantidad) values ('FV08/04/00001', '2008-04-12', 100)"));
+        f.db()->execute(QStringLiteral("insert into Cobros (NFactura, Fecha, Cantidad) values ('FV08/04/00001', '2008-04-13', 74)"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        elegir(l, QStringLiteral("AR08/04/00003"));
+        script.answer(modal::Ok, QStringLiteral("La venta seleccionada no tiene factura"));
+        l->CmdEliminarFact->click();
+        elegir(l, QStringLiteral("AR08/04/00002"));
+        l->CmdEliminarFact->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where NFactura='No'")), 3);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
+        QCOMPARE(f.valor(QStringLiteral("select Fecha from Albaranes where Id_Alb='AR08/04/00001'")).toString(), QStringLiteral("2008-04-10"));
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00002"));
+        script.verifyDone();
+    }
+
+    void prints_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<bool>("facturada");
+        QTest::addColumn<QString>("plantilla");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("Imprimir Factura") << "CmdImprimir" << true << "/vornafacventa.rpt" << int(modal::Prompt::Report);
+        QTest::newRow("Factura interna") << "KewlButtons9" << true << "/vornafacventai.rpt" << int(modal::Prompt::Report);
+        QTest::newRow("Ticket") << "KewlButtons2" << true << "/TICKETVENTA.rpt" << int(modal::Prompt::Print);
+        QTest::newRow("Imprimir Albaran") << "CmdImprimirAlb" << false << "/vornaalbventa.rpt" << int(modal::Prompt::Report);
+        QTest::newRow("Factura of an uninvoiced sale") << "CmdImprimir" << false << "" << 0;
+        QTest::newRow("Ticket of an uninvoiced sale") << "KewlButtons2" << false << "" << 0;
+    }
+
+    void prints()
+    {
+        QFETCH(QString, boton);
+        QFETCH(bool, facturada);
+        QFETCH(QString, plantilla);
+        QFETCH(int, tipo);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"),
+                facturada ? QStringLiteral("FV08/04/00001") : QStringLiteral("No"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        if (plantilla.isEmpty()) {
+            script.answer(modal::Ok, QStringLiteral("Para poder imprimir la factura debe facturar primero"));
+        } else {
+            script.expect([=](const modal::Prompt &p) {
+                return p.kind == tipo && p.text.endsWith(plantilla) && p.detail == QStringLiteral("{Albaranes.Id_Alb}='AR08/04/00001'");
+            }, modal::Ok, plantilla);
+        }
+        l->findChild<QPushButton *>(boton)->click();
+        QCOMPARE(l->isLoaded(), plantilla.isEmpty());
+        QCOMPARE(f.menu->isEnabled(), !plantilla.isEmpty());
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestLVRecambios)
+#include "tst_lvrecambios.moc"

@@ -1,0 +1,560 @@
+// The counter-sale editor on a real database: a new sale from the toolbar, lines and the stock they take,
+// totals, saving, discarding, and the four documents that end a sale.
+#include "busquedaclientes.h"
+#include "flexgrid.h"
+#include "ventarecambios.h"
+#include "ventas.h"
+#include "ventasfixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+class TestVentaRecambios : public QObject {
+    Q_OBJECT
+    VentasFixture f;
+    int ana = 0;
+
+    VentaRecambios *nueva(int idCli)
+    {
+        f.menu->setEnabled(false);
+        VentaRecambios::NuevaVenta(f.menu, idCli);
+        return form<VentaRecambios>();
+    }
+
+    // Types a code (the lookup runs at each change), then the units (and, for a code no article has, the
+    // description and price), and accepts the line.
+    void linea(VentaRecambios *v, const QString &codigo, const QString &unidades, const QString &descripcion = {},
+               const QString &precio = {})
+    {
+        v->TxtCodArt->setText(codigo);
+        if (!descripcion.isEmpty())
+            v->TxtArticulo->setText(descripcion);
+        if (!precio.isEmpty())
+            v->TxtPrecUnidad->setText(precio);
+        v->TxtUnidades->setText(unidades);
+        v->KewlButtons5->click();
+    }
+
+    QString albaranDe(const VentaRecambios *v) const { return v->TxtNAlbaran->text(); }
+
+private slots:
+    void init()
+    {
+        f.iniciar();
+        ana = f.cliente(QStringLiteral("0001"), QStringLiteral("ANA LOPEZ"), QStringLiteral("12345678Z"));
+    }
+    void cleanup() { f.terminar(); }
+
+    void toolbarStartsANewSaleForTheChosenClient()
+    {
+        ScriptedModal script;
+        QVERIFY(f.menu->toolbarItem(QStringLiteral("V. Recambios"))->isEnabled());
+        QVERIFY(f.menu->toolbarItem(QStringLiteral("L.V. Recambios"))->isEnabled());
+        QTest::mouseClick(f.menu->toolbarButton(QStringLiteral("V. Recambios")), Qt::LeftButton);
+        BusquedaClientes *b = form<BusquedaClientes>();
+        QVERIFY(b->isVisible());
+        QCOMPARE(b->Destino, QStringLiteral("Venta Recambios"));
+        QVERIFY(!f.menu->isEnabled());
+        b->CmdAcciones_Click(1);
+        VentaRecambios *v = form<VentaRecambios>();
+        QVERIFY(v->isVisible());
+        QVERIFY(!b->isLoaded());
+        QCOMPARE(v->TxtNAlbaran->text(), QStringLiteral("AR08/04/00001"));
+        QCOMPARE(v->OpcFecha->Text(), QStringLiteral("15/04/2008"));
+        QCOMPARE(v->Text4->text(), QStringLiteral("ANA LOPEZ"));
+        QCOMPARE(v->TxtNFactura->text(), QStringLiteral("No"));
+        QVERIFY(!f.menu->isEnabled());
+        // Closing the new sale without lines: the question, No, and the main window comes back.
+        script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        v->Command6->click();
+        QVERIFY(!v->isLoaded());
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void deliveryNoteNumberCountsStoredHeadersAndLines()
+    {
+        f.venta(QStringLiteral("AR08/04/00041"), ana, QStringLiteral("2008-04-01"), QStringLiteral("10"));
+        f.venta(QStringLiteral("AR08/03/00077"), ana, QStringLiteral("2008-03-01"), QStringLiteral("10"));
+        QCOMPARE(ventas::SiguienteAlbaran(), QStringLiteral("AR08/04/00042"));
+        // Lines of a sale not saved yet hold their number: a new sale does not join them.
+        f.db()->execute(QStringLiteral("insert into Salidas (Id_Alb, Descripcion, Cantidad, Precio) values ('AR08/04/00042', 'X', 1, 1)"));
+        QCOMPARE(ventas::SiguienteAlbaran(), QStringLiteral("AR08/04/00043"));
+    }
+
+    void acceptTakesUnitsFromStock_data()
+    {
+        QTest::addColumn<double>("antes");
+        QTest::addColumn<QStringList>("unidades");
+        QTest::addColumn<double>("despues");
+        QTest::newRow("2 of 5") << 5.0 << QStringList{"2"} << 3.0;
+        QTest::newRow("stock 0 still sells") << 0.0 << QStringList{"2"} << -2.0;
+        QTest::newRow("-1 of 3 gives back") << 3.0 << QStringList{"-1"} << 4.0;
+        QTest::newRow("0,25 of 1") << 1.0 << QStringList{"0,25"} << 0.75;
+        QTest::newRow("5 - 0,1 - 0,2 exact") << 5.0 << QStringList{"0,1", "0,2"} << 4.7;
+    }
+
+    void acceptTakesUnitsFromStock()
+    {
+        QFETCH(double, antes);
+        QFETCH(QStringList, unidades);
+        QFETCH(double, despues);
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, antes);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        for (const QString &u : unidades) {
+            if (antes <= 0)
+                script.answer(modal::Ok, QStringLiteral("No hay ninguna unidad del artículo en stock"));
+            linea(v, QStringLiteral("FILTRO"), u);
+        }
+        // At once, before any header exists.
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), despues);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Id_Alb=? and Id_Art<>0"), {albaranDe(v)}),
+                 int(unidades.size()));
+        QVERIFY(v->desdeAlmacen());
+        QCOMPARE(v->MSHSalidas->Rows(), int(unidades.size()) + 1);
+        script.verifyDone();
+    }
+
+    void unknownCodeAnsweredNoHasNoStockControl()
+    {
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        v->TxtCodArt->setText(QStringLiteral("ZZZ'1"));
+        script.expect([](const modal::Prompt &p) { return p.title == QStringLiteral("Articulo no registrado"); }, modal::No);
+        v->TxtCodArt_LostFocus();
+        QVERIFY(!v->desdeAlmacen());
+        QCOMPARE(v->TxtUnidades->text(), QStringLiteral("1"));
+        v->TxtArticulo->setText(QStringLiteral("TORNILLO"));
+        v->TxtPrecUnidad->setText(QStringLiteral("2"));
+        v->KewlButtons5->click();
+        QCOMPARE(f.valor(QStringLiteral("select Id_Art from Salidas where Codigo=?"), {QStringLiteral("ZZZ'1")}).toInt(), 0);
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
+        script.verifyDone();
+    }
+
+    // The mode comes from the line's own code, not from whatever was looked up before.
+    void lineWithoutCodeAfterAStockLineTakesNothing()
+    {
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("1"));
+        linea(v, QString(), QStringLiteral("3"), QStringLiteral("MANO DE OBRA"), QStringLiteral("20"));
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 4.0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Id_Art=0")), 1);
+        script.verifyDone();
+    }
+
+    // The article search and the quick creation reach the editor by name: its code box and its lookup.
+    void lookupReachableByLateBinding()
+    {
+        f.articulo(QStringLiteral("BUJIA"), QStringLiteral("BUJIA NGK"), 7.5, 4);
+        ScriptedModal script;
+        nueva(ana);
+        Form *w = FormRegistry::byName(QStringLiteral("VentaRecambios"));
+        QVERIFY(w && w->isLoaded() && w->isVisible());
+        auto *codigo = w->findChild<QLineEdit *>(QStringLiteral("TxtCodArt"));
+        QVERIFY(codigo);
+        {
+            const QSignalBlocker callado(codigo);
+            codigo->setText(QStringLiteral("BUJIA"));
+        }
+        QVERIFY(QMetaObject::invokeMethod(w, "TxtCodArt_Change"));
+        auto *v = static_cast<VentaRecambios *>(w);
+        QCOMPARE(v->TxtArticulo->text(), QStringLiteral("BUJIA NGK"));
+        QCOMPARE(v->TxtPrecUnidad->text(), QStringLiteral("7,5"));
+        QCOMPARE(v->TxtUnidades->text(), QStringLiteral("1"));
+        QCOMPARE(v->TxtDescArt->text(), QStringLiteral("0"));
+        QCOMPARE(v->TxtStock->text(), QStringLiteral("4"));
+        QVERIFY(v->desdeAlmacen());
+        script.verifyDone();
+    }
+
+    // A line stored without stock control gives nothing back when deleted, even if its code is an article's now.
+    void deletedLineWithoutStockControlGivesNothingBack()
+    {
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QStringLiteral("NUEVO"), QStringLiteral("2"), QStringLiteral("PIEZA"), QStringLiteral("5"));
+        f.articulo(QStringLiteral("NUEVO"), QStringLiteral("PIEZA NUEVA"), 5, 10);
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("OTRA"), QStringLiteral("1"));
+        v->MSHSalidas->setRow(1);
+        v->MSHSalidas_KeyUp(46, 0);
+        v->CmdGuardar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 1);
+        QCOMPARE(f.stock(QStringLiteral("NUEVO")), 10.0);
+        script.verifyDone();
+    }
+
+    void keyFilters_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("queda");
+        QTest::newRow("price point becomes comma") << "TxtPrecUnidad" << "12.5x-" << "12,5";
+        QTest::newRow("units take a minus") << "TxtUnidades" << "-1.5a" << "-1,5";
+        QTest::newRow("discount digits only") << "TxtDescArt" << "1a0,5" << "105";
+        QTest::newRow("description upper case") << "TxtArticulo" << "filtro" << "FILTRO";
+        QTest::newRow("notes upper case") << "Text1" << "urgente" << "URGENTE";
+    }
+
+    void keyFilters()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, teclas);
+        QFETCH(QString, queda);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        auto *box = v->findChild<QLineEdit *>(caja);
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, teclas);
+        QCOMPARE(box->text(), queda);
+        script.verifyDone();
+    }
+
+    void openingAnOpenEditorJustRaisesIt()
+    {
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        const QString numero = albaranDe(v);
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), QStringLiteral("10"));
+        VentaRecambios::NuevaVenta(f.menu, ana);
+        VentaRecambios::AbrirVenta(f.menu, QStringLiteral("AR08/04/00077"));
+        QCOMPARE(albaranDe(v), numero);
+        QCOMPARE(v->MSHSalidas->Rows(), 2);
+        script.verifyDone();
+    }
+
+    void unitsOrPriceThatAreNotNumbersAreRefused_data()
+    {
+        QTest::addColumn<QString>("unidades");
+        QTest::addColumn<QString>("precio");
+        QTest::newRow("lone minus") << "-" << "10";
+        QTest::newRow("lone comma") << "," << "10";
+        QTest::newRow("minus inside") << "1-2" << "10";
+        QTest::newRow("empty price") << "1" << "";
+    }
+
+    void unitsOrPriceThatAreNotNumbersAreRefused()
+    {
+        QFETCH(QString, unidades);
+        QFETCH(QString, precio);
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        v->TxtCodArt->setText(QStringLiteral("FILTRO"));
+        v->TxtUnidades->setText(unidades);
+        v->TxtPrecUnidad->setText(precio);
+        script.answer(modal::Ok, QStringLiteral("Debe completar todos los campos"));
+        v->KewlButtons5->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
+        script.verifyDone();
+    }
+
+    void lineAcceptedAgainMovesStockByTheDifference_data()
+    {
+        QTest::addColumn<QString>("nuevas");
+        QTest::addColumn<double>("stock");
+        QTest::newRow("unchanged") << "3" << 7.0;
+        QTest::newRow("one more") << "4" << 6.0;
+        QTest::newRow("one less") << "2" << 8.0;
+    }
+
+    void lineAcceptedAgainMovesStockByTheDifference()
+    {
+        QFETCH(QString, nuevas);
+        QFETCH(double, stock);
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 10);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("3"));
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 7.0);
+        v->MSHSalidas->setRow(1);
+        v->MSHSalidas_DblClick();
+        QCOMPARE(v->TxtUnidades->text(), QStringLiteral("3"));
+        v->TxtUnidades->setText(nuevas);
+        v->KewlButtons5->click();
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), stock);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 1);
+        QCOMPARE(f.valor(QStringLiteral("select Cantidad from Salidas")).toString(), nuevas);
+        script.verifyDone();
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QStringList>("precios");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("importe");
+        QTest::newRow("1000") << QStringList{"1000"} << "1000" << "160,00" << "1160";
+        QTest::newRow("10000") << QStringList{"10000"} << "10000" << "1.600,00" << "11600";
+        QTest::newRow("0,1 + 0,2") << QStringList{"0,1", "0,2"} << "0,3" << "0,05" << "0,35";
+        QTest::newRow("1234,5") << QStringList{"1234,5"} << "1234,5" << "197,52" << "1432,02";
+    }
+
+    void totals()
+    {
+        QFETCH(QStringList, precios);
+        QFETCH(QString, total);
+        QFETCH(QString, iva);
+        QFETCH(QString, importe);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        for (const QString &p : precios)
+            linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), p);
+        QCOMPARE(v->TxtTotal->text(), total);
+        QCOMPARE(v->TxtIVA->text(), iva);
+        QCOMPARE(v->TxtImporte->text(), importe);
+        // The grid shows price and amount as money, converted from the stored values however often it is read.
+        const QString dinero = Decimal::parse(precios.first())->fixed(2);
+        QCOMPARE(v->MSHSalidas->TextMatrix(1, 4), dinero);
+        QCOMPARE(v->MSHSalidas->TextMatrix(1, 6), dinero);
+        v->Totales();
+        QCOMPARE(v->MSHSalidas->TextMatrix(1, 6), dinero);
+        script.verifyDone();
+    }
+
+    void saveStoresTheHeaderAmountTexts()
+    {
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        const QString numero = albaranDe(v);
+        v->Text1->setText(QStringLiteral("NOTA"));
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), QStringLiteral("1500"));
+        v->CmdGuardar->click();
+        QVERIFY(!v->isLoaded());
+        QVERIFY(f.menu->isEnabled());
+        const QList<QVariantList> filas = f.db()->rows(
+            QStringLiteral("select Id_Alb, Fecha, Id_Cli, NFactura, Notas, Suma, Nominal, Iva, Total from Albaranes"));
+        QCOMPARE(filas.size(), 1);
+        const QVariantList cab = filas.first();
+        QCOMPARE(cab.at(0).toString(), numero);
+        QCOMPARE(cab.at(1).toString(), QStringLiteral("2008-04-15"));
+        QCOMPARE(cab.at(2).toInt(), ana);
+        QCOMPARE(cab.at(3).toString(), QStringLiteral("No"));
+        QCOMPARE(cab.at(4).toString(), QStringLiteral("NOTA"));
+        QCOMPARE(cab.at(5).toString(), QStringLiteral("1500"));
+        QCOMPARE(cab.at(6).toString(), QStringLiteral("1500"));
+        QCOMPARE(cab.at(7).toString(), QStringLiteral("240.00"));
+        QCOMPARE(cab.at(8).toString(), QStringLiteral("1740"));
+        script.verifyDone();
+    }
+
+    void saveWithoutLinesIsRefusedAndTheWindowStays()
+    {
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        script.answer(modal::Ok, QStringLiteral("No hay detalles de venta"));
+        v->CmdGuardar->click();
+        QVERIFY(v->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 0);
+        // Yes to the close question while the save refuses keeps the window open.
+        script.answer(modal::Yes, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        script.answer(modal::Ok, QStringLiteral("No hay detalles de venta"));
+        QVERIFY(!v->Unload());
+        QVERIFY(v->isVisible());
+        script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        QVERIFY(v->Unload());
+        script.verifyDone();
+    }
+
+    void deletedLineGivesItsUnitsBackWhenSaved()
+    {
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("MANO DE OBRA"), QStringLiteral("30"));
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 3.0);
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("50"));
+        v->MSHSalidas->setRow(1);
+        v->MSHSalidas_KeyUp(46, 0);
+        QCOMPARE(v->MSHSalidas->RowHeight(1), 0);
+        QCOMPARE(v->ListBorradas->count(), 1);
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("30"));
+        // Until the save the line and the stock stay.
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 2);
+        v->CmdGuardar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 1);
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
+        QCOMPARE(f.valor(QStringLiteral("select Total from Albaranes")).toString(), QStringLiteral("34.8"));
+        script.verifyDone();
+    }
+
+    void discardOfANewSaleLeavesNothingAndGivesUnitsBack()
+    {
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("1"));
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 2.0);
+        script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        v->Command6->click();
+        QVERIFY(!v->isLoaded());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 0);
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void discardOfAReopenedSaleKeepsItsLines()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("30"), QStringLiteral("No"), 3);
+        ScriptedModal script;
+        VentaRecambios::AbrirVenta(f.menu, QStringLiteral("AR08/04/00001"));
+        VentaRecambios *v = form<VentaRecambios>();
+        QCOMPARE(v->Registros, 3);
+        QCOMPARE(v->MSHSalidas->Rows(), 4);
+        QVERIFY(v->TxtNAlbaran->isReadOnly());
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1"));
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("B"), QStringLiteral("1"));
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 5);
+        script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        v->Command6->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 3);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 1);
+        script.verifyDone();
+    }
+
+    void invoiceButtonsNumberFromOneSeries()
+    {
+        ScriptedModal script;
+        // A sale dated two days ago, marked paid: invoice and payment carry the sale's date.
+        VentaRecambios *v = nueva(ana);
+        v->OpcFecha->setText(QStringLiteral("13/04/2008"));
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), QStringLiteral("100"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.text.endsWith(QStringLiteral("/vornafacventa.rpt"))
+                   && p.detail == QStringLiteral("{Albaranes.Id_Alb}='AR08/04/00001'");
+        }, modal::Ok, QStringLiteral("invoice preview"));
+        v->CmdFacturar->click();
+        QVERIFY(!v->isLoaded());
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes")).toString(), QStringLiteral("FV08/04/00001"));
+        QCOMPARE(f.db()->rows(QStringLiteral("select Id_Fac, Id_Cli, Fecha, Pagado, Total from Facturas")).value(0),
+                 (QVariantList{QStringLiteral("FV08/04/00001"), ana, QStringLiteral("2008-04-13"), 116.0, 116.0}));
+        QCOMPARE(f.db()->rows(QStringLiteral("select NFactura, Fecha, Cantidad from Cobros")).value(0),
+                 (QVariantList{QStringLiteral("FV08/04/00001"), QStringLiteral("2008-04-13"), 116.0}));
+
+        // "Factura interna" takes the next number of the same series; not paid, no payment.
+        f.menu->setEnabled(false);
+        VentaRecambios::NuevaVenta(f.menu, ana);
+        v = form<VentaRecambios>();
+        QCOMPARE(v->TxtNAlbaran->text(), QStringLiteral("AR08/04/00002"));
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), QStringLiteral("10"));
+        script.answer(modal::No, QStringLiteral("¿Marcar como PAGADA?"));
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.text.endsWith(QStringLiteral("/vornafacventai.rpt"));
+        }, modal::Ok, QStringLiteral("internal invoice preview"));
+        v->KewlButtons1->click();
+        QCOMPARE(f.valor(QStringLiteral("select Pagado from Facturas where Id_Fac='FV08/04/00002'")).toDouble(), 0.0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 1);
+
+        // "Ticket" goes to the printer.
+        f.menu->setEnabled(false);
+        VentaRecambios::NuevaVenta(f.menu, ana);
+        v = form<VentaRecambios>();
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), QStringLiteral("10"));
+        script.answer(modal::No, QStringLiteral("¿Marcar como PAGADA?"));
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Print && p.text.endsWith(QStringLiteral("/TICKETVENTA.rpt"));
+        }, modal::Ok, QStringLiteral("ticket to the printer"));
+        v->KewlButtons2->click();
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00003'")).toString(),
+                 QStringLiteral("FV08/04/00003"));
+
+        // An invoiced sale reopened: the three invoice buttons refuse it; its delivery note prints.
+        VentaRecambios::AbrirVenta(f.menu, QStringLiteral("AR08/04/00001"));
+        v = form<VentaRecambios>();
+        for (QPushButton *b : {v->CmdFacturar, v->KewlButtons1, v->KewlButtons2}) {
+            script.answer(modal::Ok, QStringLiteral("Esta venta ya se ha facturado."));
+            b->click();
+        }
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 3);
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.text.endsWith(QStringLiteral("/vornaalbventa.rpt"));
+        }, modal::Ok, QStringLiteral("delivery note preview"));
+        v->CmdAlbaran->click();
+        QVERIFY(!v->isLoaded());
+        script.verifyDone();
+    }
+
+    void aFailedInvoiceLeavesNothingAndTheSameNumber()
+    {
+        f.db()->executeNative(QStringLiteral(
+            "CREATE TRIGGER falla BEFORE INSERT ON Cobros BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), QStringLiteral("100"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok,
+                      QStringLiteral("the database error"));
+        v->CmdFacturar->click();
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->TxtNFactura->text(), QStringLiteral("No"));
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 1);
+        f.db()->executeNative(QStringLiteral("DROP TRIGGER falla"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
+        script.expect(VentasFixture::esInforme, modal::Ok);
+        v->CmdFacturar->click();
+        QCOMPARE(f.valor(QStringLiteral("select Id_Fac from Facturas")).toString(), QStringLiteral("FV08/04/00001"));
+        script.verifyDone();
+    }
+
+    void quittingWithAnUnsavedSaleAsks()
+    {
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), QStringLiteral("10"));
+        script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        TerminarPrograma();
+        QVERIFY(programaTerminado());
+        QVERIFY(!v->isLoaded());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
+        script.verifyDone();
+    }
+
+    void documentsReadBackFromPdf_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QStringList>("textos");
+        QTest::newRow("delivery note") << "CmdAlbaran" << QStringList{"AR08/04/00001", "15/04/2008", "ANA LOPEZ", "FILTRO ACEITE", "116,00"};
+        QTest::newRow("invoice") << "CmdFacturar" << QStringList{"FV08/04/00001", "15/04/2008", "ANA LOPEZ", "FILTRO ACEITE", "116,00"};
+        QTest::newRow("internal invoice") << "KewlButtons1" << QStringList{"FV08/04/00001", "15/04/2008", "ANA LOPEZ", "FILTRO ACEITE", "116,00"};
+        QTest::newRow("ticket") << "KewlButtons2" << QStringList{"FV08/04/00001", "FILTRO ACEITE", "116,00"};
+    }
+
+    void documentsReadBackFromPdf()
+    {
+        QFETCH(QString, boton);
+        QFETCH(QStringList, textos);
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 50, 10);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
+        if (boton != QLatin1String("CmdAlbaran"))
+            script.answer(modal::No, QStringLiteral("¿Marcar como PAGADA?"));
+        QString texto;
+        script.answerWith(f.aPdf(texto, boton));
+        v->findChild<QPushButton *>(boton)->click();
+        for (const QString &t : textos)
+            QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + texto));
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestVentaRecambios)
+#include "tst_ventarecambios.moc"
