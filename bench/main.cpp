@@ -1,11 +1,12 @@
 // The benchmark program: "taller_bench datos" (data layer at 100 000 clients), "taller_bench busquedas" (the
-// search windows at that size), "taller_bench informes" (the report engine), "taller_bench grid" (the flex grid on 10 000 rows), or
+// search windows at that size; "articulos" for the article picker alone), "taller_bench informes" (the report engine), "taller_bench grid" (the flex grid on 10 000 rows), or
 // no argument for all.
 #include <QApplication>
 #include <cstring>
 
 int runDataBench();
 int runSearchBench();
+int runArticlePickerBench();
 int runReportBench();
 int runGridBench(int argc, char **argv);
 
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
         rc |= runDataBench();
     if (!*which || std::strcmp(which, "busquedas") == 0)
         rc |= runSearchBench();
+    if (!*which || std::strcmp(which, "busquedas") == 0 || std::strcmp(which, "articulos") == 0)
+        rc |= runArticlePickerBench();
     if (!*which || std::strcmp(which, "informes") == 0)
         rc |= runReportBench();
     if (!*which || std::strcmp(which, "grid") == 0) {

@@ -2,7 +2,9 @@
 
 #include "menu.h"
 
+void capturasArticulos(Menu *menu);
+
 void capturasCatalogos(Menu *menu)
 {
-    Q_UNUSED(menu);
+    capturasArticulos(menu);
 }

@@ -93,7 +93,7 @@ void columnaFecha(FlexGrid *grid, int col)
     }
 }
 
-// Column widths (twips, -1 the default) and headers ("" keeps the query's column name).
+// Column widths (twips, -1 the default; dates and headers such as "Cantidad" are given room to be read whole) and headers ("" keeps the query's column name).
 void formatear(FlexGrid *grid, const QList<int> &anchos, const QStringList &cabeceras)
 {
     for (int c = 0; c < anchos.size(); ++c)
@@ -232,6 +232,10 @@ QWidget *Articulos::crearGeneral()
     LblAlerta = new QLabel(QStringLiteral(" STOCK BAJO MÍNIMO"), pagina);
     LblAlerta->setObjectName(QStringLiteral("LblAlerta"));
     LblAlerta->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    // The boxes stay where they are whether the warning shows or not.
+    QSizePolicy sitio = LblAlerta->sizePolicy();
+    sitio.setRetainSizeWhenHidden(true);
+    LblAlerta->setSizePolicy(sitio);
 
     const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
         {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer artículo")},
@@ -665,7 +669,7 @@ void Articulos::TxtId_Change()
                               "Entradas.Id_Art = ?"),
                {id});
     if (MSHEntradas->DataSource() == AdodcEntradas) {
-        formatear(MSHEntradas, {0, 4350, 1000, 700, 1000, 500, 1500},
+        formatear(MSHEntradas, {0, 4350, 1200, 1000, 1000, 600, 1500},
                   {QString(), QStringLiteral("Proveedor"), QString(), QStringLiteral("Cantidad"), QStringLiteral("Precio"),
                    QStringLiteral("Desc"), QStringLiteral("Nº entrada")});
         columnaFecha(MSHEntradas, 2);
@@ -679,7 +683,7 @@ void Articulos::TxtId_Change()
                               "Salidas.Id_Alb = Albaranes.Id_Alb where Salidas.Id_Art=?"),
                {id});
     if (MSHRecambios->DataSource() == AdodcRecambios) {
-        formatear(MSHRecambios, {0, 4250, 1500, 1000, 800, 1000, 500},
+        formatear(MSHRecambios, {0, 4250, 1500, 1200, 900, 1000, 600},
                   {QString(), QStringLiteral("Cliente"), QStringLiteral("Albaran")});
         MSHRecambios->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
         columnaFecha(MSHRecambios, 3);
@@ -700,7 +704,7 @@ void Articulos::TxtCodigo_Change()
                               "ODTS.NODT where MaterialesODT.NArticulo=?"),
                {TxtCodigo->text()});
     if (MSHReparaciones->DataSource() == AdodcReparaciones) {
-        formatear(MSHReparaciones, {0, 5450, 1200, -1, -1, 500}, {QString(), QString(), QStringLiteral("ODT")});
+        formatear(MSHReparaciones, {0, 5450, 1200, -1, -1, 600}, {QString(), QString(), QStringLiteral("ODT")});
         columnaDinero(MSHReparaciones, 4);
     }
 }
