@@ -358,6 +358,25 @@ private slots:
         script.verifyDone();
     }
 
+    void repositioningDropsWhatWasBeingTyped()
+    {
+        ScriptedModal script;
+        catalogo();
+        Articulos *w = form<Articulos>();
+        menu->abrir(w);
+        w->CmdModificar->click();
+        w->txtDescripcion->setText(QStringLiteral("NO GUARDADO"));
+        w->CmdBuscarArt->click();
+        BusquedaArticulos *b = form<BusquedaArticulos>();
+        elegir(b, QStringLiteral("AB2"));
+        b->CmdAcciones[1]->click();
+        QCOMPARE(w->TxtCodigo->text(), QStringLiteral("AB2"));
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Articulos where Nombre = 'NO GUARDADO'")).toInt(), 0);
+        QCOMPARE(db()->scalar(QStringLiteral("select Nombre from Articulos where Codigo = '50%'")).toString(),
+                 QStringLiteral("DESCUENTO 50%"));
+        script.verifyDone();
+    }
+
     void exitHandsNothingOn()
     {
         ScriptedModal script;
