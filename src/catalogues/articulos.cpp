@@ -704,7 +704,7 @@ void Articulos::TxtCodigo_Change()
                               "ODTS.NODT where MaterialesODT.NArticulo=?"),
                {TxtCodigo->text()});
     if (MSHReparaciones->DataSource() == AdodcReparaciones) {
-        formatear(MSHReparaciones, {0, 5450, 1200, -1, -1, 600}, {QString(), QString(), QStringLiteral("ODT")});
+        formatear(MSHReparaciones, {0, 5450, 1200, 1000, -1, 600}, {QString(), QString(), QStringLiteral("ODT")});
         columnaDinero(MSHReparaciones, 4);
     }
 }
