@@ -6,12 +6,14 @@
 //   grid        the flex grid on 10 000 rows
 //   odt         a work order of 200 lines opened and saved
 //   ventas      the sales list and batch invoicing at 100 000 sales
+//   articulos   the article picker alone
 #include <QApplication>
 #include <cstring>
 
 int runDataBench();
 int runSearchBench();
 int runStaffSearchBench();
+int runArticlePickerBench();
 int runReportBench();
 int runGridBench(int argc, char **argv);
 int runOdtBench();
@@ -28,6 +30,8 @@ int main(int argc, char **argv)
         rc |= runSearchBench();
     if (!*which || std::strcmp(which, "busquedas") == 0 || std::strcmp(which, "operarios") == 0)
         rc |= runStaffSearchBench();
+    if (!*which || std::strcmp(which, "busquedas") == 0 || std::strcmp(which, "articulos") == 0)
+        rc |= runArticlePickerBench();
     if (!*which || std::strcmp(which, "informes") == 0)
         rc |= runReportBench();
     if (!*which || std::strcmp(which, "ventas") == 0)

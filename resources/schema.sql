@@ -455,7 +455,9 @@ CREATE INDEX Albaranes_NFactura ON Albaranes (NFactura);
 CREATE INDEX Albaranes_Id_Cli ON Albaranes (Id_Cli);
 CREATE INDEX Albaranes_Fecha ON Albaranes (Fecha);
 CREATE INDEX Articulos_Codigo ON Articulos (Codigo);
-CREATE INDEX Articulos_Nombre ON Articulos (Nombre);
+-- The article picker's description search lists its matches in code order: the index holds every column the
+-- list shows, so the matches are sorted without reading the table.
+CREATE INDEX Articulos_Nombre ON Articulos (Nombre, Codigo, Familia, StockInicial, PrecioVenta, Descuento, StockMinimo);
 CREATE INDEX Aseguradoras_Codigo ON Aseguradoras (Codigo);
 CREATE INDEX Aseguradoras_Nombre ON Aseguradoras (Nombre);
 CREATE INDEX Clientes_Codigo ON Clientes (Codigo);

@@ -2,9 +2,11 @@
 
 #include "menu.h"
 
+void capturasArticulos(Menu *menu);
+
 void capturasCatalogos(Menu *menu)
 {
-    Q_UNUSED(menu);
+    capturasArticulos(menu);
     // Warehouses, families, staff, departments and insurers (capturas_fichas.cpp).
     capturasFichas(menu);
 }

@@ -2,12 +2,17 @@
 
 #include "flexgrid.h"
 
-bool OrdenCabecera::clic(FlexGrid *grid)
+bool ordenarPorCabecera(FlexGrid *grid, bool &bandera)
 {
     if (!grid || grid->FixedRows() == 0 || grid->MouseRow() != 0 || grid->MouseCol() < 0)
         return false;
     grid->setCol(grid->MouseCol());
-    grid->sortByColumn(grid->Col(), !m_flag);
-    m_flag = !m_flag;
+    grid->sortByColumn(grid->Col(), !bandera);
+    bandera = !bandera;
     return true;
+}
+
+bool OrdenCabecera::clic(FlexGrid *grid)
+{
+    return ordenarPorCabecera(grid, m_flag);
 }

@@ -5,6 +5,9 @@
 
 class FlexGrid;
 
+// The rule for a list that keeps its flag itself.
+bool ordenarPorCabecera(FlexGrid *grid, bool &bandera);
+
 class OrdenCabecera {
 public:
     // Runs the rule for a click on the grid: a click that does not fall on the header row does nothing.

@@ -1,25 +1,24 @@
 #include "registro.h"
 
-#include "menu.h"
-
-static void registrarAlmacenPersonalAseguradoras();
-
-void registrarCatalogos()
-{
-    registrarAlmacenPersonalAseguradoras();
-}
-
-// ---- warehouses, families, staff, departments, insurers ----
-
 #include "almacen.h"
+#include "articulos.h"
 #include "busquedaaseguradoras.h"
 #include "departamentos.h"
 #include "fechas.h"
+#include "form.h"
 #include "frmaseguradoras.h"
+#include "menu.h"
 #include "operarios.h"
 
-static void registrarAlmacenPersonalAseguradoras()
+void registrarCatalogos()
 {
+    // Articles. "Artículos" > "Por proveedor" belongs to the supplier search of the purchases.
+    Menu::setAccion(QStringLiteral("Artículos"), [](Menu *menu) { menu->abrir(form<Articulos>()); });
+    // The article editor's buttons for a new family or location open those lists.
+    Articulos::setVentanaCatalogo(QStringLiteral("Familias"), [] { return form<Familias>(); });
+    Articulos::setVentanaCatalogo(QStringLiteral("Almacen"), [] { return form<Almacen>(); });
+
+    // Warehouses, families, staff, departments, insurers.
     Menu::setAccion(QStringLiteral("Operarios"), [](Menu *menu) { menu->abrir(form<Operarios>()); });
     Menu::setAccion(QStringLiteral("Almacen"), [](Menu *menu) { menu->abrir(form<Almacen>()); });
     Menu::setAccion(QStringLiteral("Familias"), [](Menu *menu) { menu->abrir(form<Familias>()); });

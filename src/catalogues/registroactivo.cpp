@@ -18,6 +18,14 @@ bool hay(const DataControl *control)
     return control && hay(control->recordset());
 }
 
+bool hayFilas(const DataControl *control)
+{
+    const Recordset *rs = control ? control->recordset() : nullptr;
+    if (!rs || !rs->isOpen())
+        return false;
+    return rs->RecordCount() - (rs->editMode() == Recordset::EditAdd ? 1 : 0) > 0;
+}
+
 bool comprobar(const DataControl *control)
 {
     if (hay(control))

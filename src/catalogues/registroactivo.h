@@ -15,6 +15,8 @@ extern const QString NingunRegistro;
 // True when the data control has a current record; false, without a message.
 bool hay(const DataControl *control);
 bool hay(const Recordset *rs);
+// True when the record set is open and holds at least one stored row (a pending new row does not count).
+bool hayFilas(const DataControl *control);
 // The same, telling the user when there is none.
 bool comprobar(const DataControl *control);
 // Drops what was typed into the current record and not stored: moving or closing never stores a change, only

@@ -1,0 +1,55 @@
+// The quick creation of an article: opened by a document editor (work order, counter sale, purchase) when the
+// code typed in a line names no article. It holds one new article with that code, stores it on "Guardar" and,
+// when it closes, hands the new code back to the document editors that are shown.
+//
+// Openers: the work-order editor and the counter sale store themselves in LlamadoDesde, show this window,
+// write their code into TxtCodigo and disable themselves; the purchase entry stores itself and shows it, and
+// this window reads the code from the purchase entry's TxtCodArt.
+#pragma once
+
+#include "datacontrol.h"
+#include "form.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class AltaArticulos : public Form {
+    Q_OBJECT
+public:
+    AltaArticulos();
+
+    QLineEdit *TxtCodigo = nullptr;  // locked: the opener's code
+    QLineEdit *txtDescripcion = nullptr;
+    QLineEdit *TxtReferencia = nullptr;
+    QLineEdit *txtStockA = nullptr;
+    QLineEdit *txtStockM = nullptr;
+    QLineEdit *txtPrecioVenta = nullptr;
+    QLineEdit *TxtDescuento = nullptr;
+    QComboBox *ComboUbicacion = nullptr;
+    QComboBox *ComboFamilia = nullptr;
+    QComboBox *ComboProveedor = nullptr;
+    QPushButton *CmdGuardar = nullptr;
+    QPushButton *CmdSalir = nullptr;
+
+    DataControl *AdodcFamilias = nullptr;
+    DataControl *AdodcAlmacenes = nullptr;
+    DataControl *AdodcProveedores = nullptr;
+    DataControl *AdodcArticulos = nullptr;
+
+    // The code of the article stored by this opening of the window; empty until "Guardar".
+    QString codigoCreado() const { return CodigoCreado; }
+
+    // Handlers.
+    void CmdGuardar_Click();
+    void CmdSalir_Click();
+    void ComboProveedor_Click();
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    QString CodigoCreado;
+};

@@ -1,0 +1,783 @@
+#include "articulos.h"
+
+#include "aplicacion.h"
+#include "busquedaarticulos.h"
+#include "busquedaclientes.h"
+#include "format.h"
+#include "keys.h"
+#include "likerange.h"
+#include "menu.h"
+#include "modal.h"
+#include "numeracion.h"
+#include "ordencabecera.h"
+#include "piezas.h"
+#include "registroactivo.h"
+#include "settings.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace piezas;
+
+const QString Articulos::ListaCompleta = QStringLiteral(
+    "SELECT Articulos.*, Proveedores.Nombre FROM Articulos LEFT JOIN Proveedores ON Articulos.Id_Proveedor = "
+    "Proveedores.Id_Pro order by Articulos.Codigo asc");
+
+namespace {
+
+const QString ListaAlCargar = QStringLiteral(
+    "SELECT Articulos.*, Proveedores.Nombre FROM Articulos LEFT JOIN Proveedores ON Articulos.Id_Proveedor = "
+    "Proveedores.Id_Pro where Codigo like '%' order by Articulos.Codigo asc");
+const QString Obligatorios =
+    QStringLiteral("Los campos Codigo, Descripción, Stock actual y Precio de venta son obligatorios");
+const QString CodigoRepetido = QStringLiteral("Ya existe un artículo con este código");
+
+QHash<QString, std::function<Form *()>> &ventanasCatalogo()
+{
+    static QHash<QString, std::function<Form *()>> ventanas;
+    return ventanas;
+}
+
+// A number in a box, an empty or unreadable box counting as 0.
+double numero(const QString &texto)
+{
+    return fmt::parseNumber(texto.trimmed()).value_or(0.0);
+}
+
+// The id of a box as a bound value; an empty or unreadable id matches no row.
+QVariant idDe(const QString &texto)
+{
+    bool ok = false;
+    const qlonglong id = texto.trimmed().toLongLong(&ok);
+    return ok ? QVariant(id) : QVariant(qlonglong(-1));
+}
+
+// Fills an editable list without touching what it shows (nor the column it is bound to).
+void anadirEntradas(QComboBox *combo, const QStringList &entradas)
+{
+    const QSignalBlocker quieto(combo);
+    const QString texto = combo->currentText();
+    combo->addItems(entradas);
+    combo->setEditText(texto);
+}
+
+// Money cells of a history grid: "1234.5" becomes "1.234,50".
+void columnaDinero(FlexGrid *grid, int col)
+{
+    for (int fila = 1; fila < grid->Rows(); ++fila) {
+        QString texto = grid->TextMatrix(fila, col);
+        if (texto.isEmpty())
+            continue;
+        texto.replace(QLatin1Char('.'), QLatin1Char(','));
+        if (const auto v = fmt::parseNumber(texto))
+            grid->setTextMatrix(fila, col, fmt::money(*v));
+    }
+}
+
+// Date cells of a history grid, shown day first.
+void columnaFecha(FlexGrid *grid, int col)
+{
+    for (int fila = 1; fila < grid->Rows(); ++fila) {
+        QString texto = grid->TextMatrix(fila, col);
+        grid->setTextMatrix(fila, col, InvertirDiaMes(texto));
+    }
+}
+
+// Column widths (twips, -1 the default; dates and headers such as "Cantidad" are given room to be read whole) and headers ("" keeps the query's column name).
+void formatear(FlexGrid *grid, const QList<int> &anchos, const QStringList &cabeceras)
+{
+    for (int c = 0; c < anchos.size(); ++c)
+        grid->setColWidth(c, anchos.at(c));
+    for (int c = 0; c < cabeceras.size() && c < grid->Cols(); ++c)
+        if (!cabeceras.at(c).isEmpty())
+            grid->setTextMatrix(0, c, cabeceras.at(c));
+}
+
+}  // namespace
+
+Articulos::Articulos()
+{
+    setObjectName(QStringLiteral("Articulos"));
+    setWindowTitle(QStringLiteral("Artículos"));
+}
+
+void Articulos::setVentanaCatalogo(const QString &nombre, std::function<Form *()> ventana)
+{
+    ventanasCatalogo().insert(nombre, std::move(ventana));
+}
+
+QList<QLineEdit *> Articulos::cajas() const
+{
+    return {TxtCodigo, txtDescripcion, TxtReferencia, txtStockA, txtStockM, txtPrecioVenta, TxtDescuento};
+}
+
+// ---- building the window ----
+
+void Articulos::createControls()
+{
+    KewlButtons1.clear();
+
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(crearGeneral(), QStringLiteral("General"));
+    SSTab1->addTab(crearHistorial(), QStringLiteral("Historial"));
+    SSTab1->setCurrentIndex(0);
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addWidget(SSTab1, 1);
+
+    for (int i = 1; i < cajas().size(); ++i)
+        QWidget::setTabOrder(cajas().at(i - 1), cajas().at(i));
+    QWidget::setTabOrder(TxtDescuento, ComboUbicacion);
+    QWidget::setTabOrder(ComboUbicacion, ComboFamilia);
+    QWidget::setTabOrder(ComboFamilia, ComboProveedor);
+
+    AdodcArticulos = new DataControl(body());
+    AdodcAlmacenes = new DataControl(body());
+    AdodcFamilia = new DataControl(body());
+    AdodcProveedores = new DataControl(body());
+    AdodcEntradas = new DataControl(body());
+    AdodcRecambios = new DataControl(body());
+    AdodcReparaciones = new DataControl(body());
+    AdodcInutil = new DataControl(body());
+
+    // The minimum before the stock, so that the low-stock label compares the stock with the minimum of the
+    // same article; the supplier's id before the article's, which reads it.
+    AdodcArticulos->bind(TxtCodigo, QStringLiteral("Codigo"));
+    AdodcArticulos->bind(txtDescripcion, QStringLiteral("Articulos.Nombre"));
+    AdodcArticulos->bind(TxtReferencia, QStringLiteral("Referencia"));
+    AdodcArticulos->bind(txtStockM, QStringLiteral("StockMinimo"));
+    AdodcArticulos->bind(txtStockA, QStringLiteral("StockInicial"));
+    AdodcArticulos->bind(txtPrecioVenta, QStringLiteral("PrecioVenta"));
+    AdodcArticulos->bind(TxtDescuento, QStringLiteral("Descuento"));
+    AdodcArticulos->bind(ComboUbicacion, QStringLiteral("Almacen"));
+    AdodcArticulos->bind(ComboFamilia, QStringLiteral("Familia"));
+    AdodcArticulos->bind(TxtId_Pro, QStringLiteral("Id_Proveedor"));
+    AdodcArticulos->bind(TxtId, QStringLiteral("Id_Art"));
+
+    // As designed: boxes and lists locked; Nuevo, Salir, the search and the navigation enabled.
+    bloquear(true);
+    for (QPushButton *b : {CmdModificar, CmdEliminar, CmdGuardar, CmdCancelar, CmdNuevaFamilia, CmdNuevaUbicacion})
+        b->setEnabled(false);
+    LblAlerta->setVisible(false);
+
+    // Key filters.
+    keys::install(TxtCodigo, keys::EnterAsTab);
+    for (QLineEdit *e : {txtDescripcion, TxtReferencia})
+        keys::install(e, keys::EnterAsTab | keys::UpperCase);
+    for (QLineEdit *e : {txtStockA, txtStockM, TxtDescuento})
+        keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
+    keys::install(txtPrecioVenta, keys::EnterAsTab | keys::Money);
+    keys::onKeyPress(txtPrecioVenta, [this](int &k) {
+        if (k >= 32 && txtPrecioVenta->text().size() - txtPrecioVenta->selectedText().size() >= 8)
+            k = 0;
+    });
+    for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
+        keys::install(c, keys::EnterAsTab | keys::UpperCase);
+
+    // Handlers.
+    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
+    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
+    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    connect(CmdBuscarArt, &QPushButton::clicked, this, handler([this] { CmdBuscarArt_Click(); }));
+    connect(CmdNuevaFamilia, &QPushButton::clicked, this, handler([this] { CmdNuevaFamilia_Click(); }));
+    connect(CmdNuevaUbicacion, &QPushButton::clicked, this, handler([this] { CmdNuevaUbicacion_Click(); }));
+    connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
+    connect(TxtCodigo, &QLineEdit::textChanged, this, handler([this] { TxtCodigo_Change(); }));
+    keys::onLostFocus(TxtCodigo, handler([this] { TxtCodigo_LostFocus(); }));
+    connect(txtStockA, &QLineEdit::textChanged, this, handler([this] { txtStockA_Change(); }));
+    connect(txtPrecioVenta, &QLineEdit::textChanged, this, [this] { mostrarPrecio(); });
+    connect(ComboProveedor, &QComboBox::activated, this, handler([this] { ComboProveedor_Click(); }));
+    connect(MSHEntradas, &FlexGrid::Click, this, handler([this] { MSHEntradas_Click(); }));
+    connect(MSHRecambios, &FlexGrid::Click, this, handler([this] { MSHRecambios_Click(); }));
+    connect(MSHReparaciones, &FlexGrid::Click, this, handler([this] { MSHReparaciones_Click(); }));
+
+    resize(760, 520);
+}
+
+QWidget *Articulos::crearGeneral()
+{
+    auto *pagina = new QWidget(body());
+
+    TxtCodigo = caja(pagina, QStringLiteral("TxtCodigo"), 15);
+    txtDescripcion = caja(pagina, QStringLiteral("txtDescripcion"), 50);
+    TxtReferencia = caja(pagina, QStringLiteral("TxtReferencia"), 30);
+    txtStockA = caja(pagina, QStringLiteral("txtStockA"), 8);
+    txtStockM = caja(pagina, QStringLiteral("txtStockM"), 8);
+    // The price's limit of 8 characters applies to typing (below): shown as money it reads longer.
+    txtPrecioVenta = caja(pagina, QStringLiteral("txtPrecioVenta"));
+    TxtDescuento = caja(pagina, QStringLiteral("TxtDescuento"), 3);
+    ComboUbicacion = lista(pagina, QStringLiteral("ComboUbicacion"));
+    ComboFamilia = lista(pagina, QStringLiteral("ComboFamilia"));
+    ComboProveedor = lista(pagina, QStringLiteral("ComboProveedor"));
+    TxtId = oculta(pagina, QStringLiteral("TxtId"));
+    TxtId_Pro = oculta(pagina, QStringLiteral("TxtId_Pro"));
+    CmdBuscarArt = botonDibujo(pagina, QStringLiteral("CmdBuscarArt"), QStyle::SP_FileDialogContentsView,
+                               QStringLiteral("Buscar artículo"));
+
+    LblAlerta = new QLabel(QStringLiteral(" STOCK BAJO MÍNIMO"), pagina);
+    LblAlerta->setObjectName(QStringLiteral("LblAlerta"));
+    LblAlerta->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    // The boxes stay where they are whether the warning shows or not.
+    QSizePolicy sitio = LblAlerta->sizePolicy();
+    sitio.setRetainSizeWhenHidden(true);
+    LblAlerta->setSizePolicy(sitio);
+
+    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
+        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer artículo")},
+        {QStyle::SP_MediaSeekBackward, QStringLiteral("Artículo anterior")},
+        {QStyle::SP_MediaSeekForward, QStringLiteral("Artículo siguiente")},
+        {QStyle::SP_MediaSkipForward, QStringLiteral("Último artículo")},
+    };
+    auto *navegar = new QHBoxLayout;
+    for (int i = 0; i < navegacion.size(); ++i) {
+        QPushButton *b = botonDibujo(pagina, QStringLiteral("KewlButtons1_%1").arg(i), navegacion[i].first, navegacion[i].second);
+        KewlButtons1.add(i, b);
+        navegar->addWidget(b);
+    }
+
+    CmdNuevaUbicacion = boton(pagina, QStringLiteral("CmdNuevaUbicacion"), QStringLiteral("Nueva Ubicación"));
+    CmdNuevaFamilia = boton(pagina, QStringLiteral("CmdNuevaFamilia"), QStringLiteral("   Nueva   Familia"));
+
+    auto *datos = new QGridLayout;
+    datos->setColumnStretch(1, 1);
+    datos->setColumnStretch(3, 1);
+    int fila = 0;
+    datos->addWidget(etiqueta(pagina, QStringLiteral("*Código:"), TxtCodigo), fila, 0);
+    auto *codigo = new QHBoxLayout;
+    TxtCodigo->setMinimumWidth(140);
+    codigo->addWidget(TxtCodigo);
+    codigo->addWidget(CmdBuscarArt);
+    codigo->addStretch(1);
+    codigo->addLayout(navegar);
+    datos->addLayout(codigo, fila, 1, 1, 4);
+    ++fila;
+    datos->addWidget(etiqueta(pagina, QStringLiteral("*Descripción:"), txtDescripcion), fila, 0);
+    datos->addWidget(txtDescripcion, fila, 1, 1, 4);
+    ++fila;
+    datos->addWidget(etiqueta(pagina, QStringLiteral("Referencia:"), TxtReferencia), fila, 0);
+    datos->addWidget(TxtReferencia, fila, 1, 1, 2);
+    ++fila;
+    datos->addWidget(etiqueta(pagina, QStringLiteral("*Stock actual:"), txtStockA), fila, 0);
+    datos->addWidget(txtStockA, fila, 1);
+    datos->addWidget(etiqueta(pagina, QStringLiteral("Stock mínimo:"), txtStockM), fila, 2);
+    datos->addWidget(txtStockM, fila, 3);
+    datos->addWidget(LblAlerta, fila, 4);
+    ++fila;
+    datos->addWidget(etiqueta(pagina, QStringLiteral("*Precio de venta:"), txtPrecioVenta), fila, 0);
+    datos->addWidget(txtPrecioVenta, fila, 1);
+    datos->addWidget(etiqueta(pagina, QStringLiteral("Desc. %:"), TxtDescuento), fila, 2);
+    datos->addWidget(TxtDescuento, fila, 3);
+    ++fila;
+    datos->addWidget(etiqueta(pagina, QStringLiteral("Ubicación:"), ComboUbicacion), fila, 0);
+    datos->addWidget(ComboUbicacion, fila, 1, 1, 2);
+    datos->addWidget(CmdNuevaUbicacion, fila, 3);
+    ++fila;
+    datos->addWidget(etiqueta(pagina, QStringLiteral("Familia:"), ComboFamilia), fila, 0);
+    datos->addWidget(ComboFamilia, fila, 1, 1, 2);
+    datos->addWidget(CmdNuevaFamilia, fila, 3);
+    ++fila;
+    datos->addWidget(etiqueta(pagina, QStringLiteral("Proveedor:"), ComboProveedor), fila, 0);
+    datos->addWidget(ComboProveedor, fila, 1, 1, 3);
+
+    auto *barra = new QGroupBox(pagina);
+    barra->setObjectName(QStringLiteral("FrameBotones"));
+    CmdNuevo = boton(barra, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    CmdModificar = boton(barra, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    CmdGuardar = boton(barra, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdCancelar = boton(barra, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    CmdEliminar = boton(barra, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    CmdSalir = boton(barra, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    auto *botones = new QHBoxLayout(barra);
+    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
+        botones->addWidget(b);
+
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addLayout(datos);
+    layout->addStretch(1);
+    layout->addWidget(barra);
+    return pagina;
+}
+
+QWidget *Articulos::crearHistorial()
+{
+    auto *pagina = new QWidget(body());
+    SSTab2 = new QTabWidget(pagina);
+    SSTab2->setObjectName(QStringLiteral("SSTab2"));
+    MSHEntradas = rejilla(SSTab2, QStringLiteral("MSHEntradas"), QStringLiteral("Entradas"));
+    MSHRecambios = rejilla(SSTab2, QStringLiteral("MSHRecambios"), QStringLiteral("Venta Recambios"));
+    MSHReparaciones = rejilla(SSTab2, QStringLiteral("MSHReparaciones"), QStringLiteral("Reparaciones"));
+    SSTab2->addTab(MSHEntradas, QStringLiteral("Entradas"));
+    SSTab2->addTab(MSHRecambios, QStringLiteral("Venta Recambios"));
+    SSTab2->addTab(MSHReparaciones, QStringLiteral("Reparaciones"));
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addWidget(SSTab2);
+    return pagina;
+}
+
+// ---- opening and closing ----
+
+void Articulos::Form_Load()
+{
+    using busqueda::paso;
+    m_cerrando = false;
+    m_listasLlenas = false;
+    centre();
+    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
+    for (DataControl *d : {AdodcArticulos, AdodcAlmacenes, AdodcFamilia, AdodcProveedores, AdodcEntradas, AdodcRecambios,
+                           AdodcReparaciones})
+        d->setConnectionString(conexionBD);
+    paso([this] {
+        AdodcArticulos->setRecordSource(ListaAlCargar);
+        AdodcArticulos->Refresh();
+    });
+    paso([this] {
+        AdodcAlmacenes->setRecordSource(QStringLiteral("select * from Almacenes order by Almacen asc"));
+        AdodcAlmacenes->Refresh();
+    });
+    paso([this] {
+        AdodcFamilia->setRecordSource(QStringLiteral("select * from Familias order by Familia asc"));
+        AdodcFamilia->Refresh();
+    });
+    if (registroactivo::hayFilas(AdodcArticulos)) {
+        CmdModificar->setEnabled(true);
+        CmdEliminar->setEnabled(true);
+        CmdBuscarArt->setEnabled(true);
+    }
+}
+
+void Articulos::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    // Closing drops what is being typed: only "Guardar" stores an article.
+    m_cerrando = true;
+    registroactivo::soltarPendiente(AdodcArticulos);
+    for (DataControl *d : {AdodcAlmacenes, AdodcArticulos, AdodcEntradas, AdodcFamilia, AdodcRecambios,
+                           AdodcReparaciones, AdodcProveedores}) {
+        busqueda::paso([d] { d->Close(); });
+    }
+}
+
+void Articulos::CmdSalir_Click()
+{
+    Unload();
+}
+
+// ---- states ----
+
+bool Articulos::editando() const
+{
+    return CmdGuardar->isEnabled();
+}
+
+void Articulos::bloquear(bool bloqueadas)
+{
+    for (QLineEdit *e : cajas())
+        e->setReadOnly(bloqueadas);
+    for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
+        c->setEnabled(!bloqueadas);
+}
+
+// The buttons after Guardar and Cancelar.
+void Articulos::navegando()
+{
+    for (QPushButton *b : {CmdCancelar, CmdGuardar, CmdNuevaFamilia, CmdNuevaUbicacion})
+        b->setEnabled(false);
+    for (QPushButton *b : {CmdNuevo, CmdEliminar, CmdSalir, CmdModificar})
+        b->setEnabled(true);
+}
+
+// The full list again, in code order: its first article is shown.
+void Articulos::releerLista()
+{
+    registroactivo::soltarPendiente(AdodcArticulos);
+    AdodcArticulos->setRecordSource(ListaCompleta);
+    AdodcArticulos->Refresh();
+}
+
+// While browsing, the price reads as money ("1.234,50 €"); while editing it is the plain number being typed.
+void Articulos::mostrarPrecio()
+{
+    if (!AdodcArticulos || !AdodcArticulos->showing() || editando())
+        return;
+    const QString texto = txtPrecioVenta->text();
+    if (texto.endsWith(QStringLiteral(" €")))
+        return;
+    if (const auto v = fmt::parseNumber(texto))
+        txtPrecioVenta->setText(fmt::money(*v) + QStringLiteral(" €"));
+}
+
+// ---- the article record ----
+
+QString Articulos::codigoNuevo()
+{
+    const QString prefijo = ExpandirPatron(NumArticulos);
+    // Every code under the prefix, in one query; the lowest free counter from 0001 up is the new one.
+    auto db = Database::fromConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    const Recordset codigos(db, QStringLiteral("select Codigo from Articulos where Codigo like ? escape '\\'"),
+                            {likerange::literal(prefijo) + QLatin1Char('%')});
+    QSet<QString> usados;
+    for (int i = 1; i <= codigos.RecordCount(); ++i)
+        usados.insert(codigos.value(i, 0).toString().toUpper());
+    qlonglong n = 1;
+    auto candidato = [&] { return prefijo + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); };
+    while (usados.contains(candidato().toUpper()))
+        ++n;
+    return candidato();
+}
+
+void Articulos::CmdNuevo_Click()
+{
+    for (QPushButton *b : {CmdCancelar, CmdGuardar, CmdNuevaFamilia, CmdNuevaUbicacion})
+        b->setEnabled(true);
+    for (QPushButton *b : {CmdModificar, CmdEliminar, CmdSalir, CmdNuevo})
+        b->setEnabled(false);
+
+    registroactivo::soltarPendiente(AdodcArticulos);
+    const QString codigo = codigoNuevo();
+    AdodcArticulos->setRecordSource(QStringLiteral("SELECT * From Articulos Where Codigo=?"), {codigo});
+    AdodcArticulos->Refresh();
+    AdodcArticulos->recordset()->AddNew();
+    TxtCodigo->setText(codigo);
+    for (QLineEdit *e : {txtDescripcion, TxtReferencia, txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
+        e->clear();
+    bloquear(false);
+    TxtCodigo->setFocus();
+    llenarListas();
+}
+
+void Articulos::CmdModificar_Click()
+{
+    if (!registroactivo::comprobar(AdodcArticulos))
+        return;
+    for (QPushButton *b : {CmdCancelar, CmdGuardar, CmdNuevaFamilia, CmdNuevaUbicacion})
+        b->setEnabled(true);
+    for (QPushButton *b : {CmdNuevo, CmdEliminar, CmdSalir})
+        b->setEnabled(false);
+    // The price as the number it is, for typing.
+    if (const auto v = fmt::parseNumber(txtPrecioVenta->text().remove(QStringLiteral(" €")))) {
+        const QSignalBlocker quieto(txtPrecioVenta);
+        txtPrecioVenta->setText(fmt::plainNumber(*v));
+    }
+    bloquear(false);
+    txtDescripcion->setFocus();
+    llenarListas();
+}
+
+void Articulos::llenarListas()
+{
+    // The locations and families as they were when the window opened, once; the suppliers afresh each time.
+    if (!m_listasLlenas) {
+        m_listasLlenas = true;
+        auto columna = [](DataControl *d, const QString &campo) {
+            QStringList out;
+            const Recordset *rs = d->recordset();
+            if (!rs || !rs->isOpen())
+                return out;
+            const int i = rs->fieldIndex(campo);
+            for (int r = 1; i >= 0 && r <= rs->RecordCount(); ++r)
+                out << rs->value(r, i).toString();
+            return out;
+        };
+        anadirEntradas(ComboUbicacion, columna(AdodcAlmacenes, QStringLiteral("Almacen")));
+        anadirEntradas(ComboFamilia, columna(AdodcFamilia, QStringLiteral("Familia")));
+    }
+    {
+        const QSignalBlocker quieto(ComboProveedor);
+        const QString texto = ComboProveedor->currentText();
+        ComboProveedor->clear();
+        ComboProveedor->setEditText(texto);
+    }
+    AdodcProveedores->setRecordSource(QStringLiteral("select Id_Pro,Nombre from Proveedores order by Nombre asc"));
+    AdodcProveedores->Refresh();
+    QStringList nombres;
+    const Recordset *rs = AdodcProveedores->recordset();
+    for (int r = 1; r <= rs->RecordCount(); ++r)
+        nombres << rs->value(r, 1).toString();
+    anadirEntradas(ComboProveedor, nombres);
+}
+
+void Articulos::ComboProveedor_Click()
+{
+    const QString nombre = ComboProveedor->currentText();
+    AdodcProveedores->setRecordSource(QStringLiteral("select Id_Pro,Nombre from Proveedores where Nombre=?"), {nombre});
+    AdodcProveedores->Refresh();
+    const Recordset *rs = AdodcProveedores->recordset();
+    if (rs->hasCurrent())
+        TxtId_Pro->setText(rs->Fields(0).toString());
+}
+
+bool Articulos::codigoRepetido(const QString &codigo)
+{
+    if (codigo.isEmpty())
+        return false;
+    // The article being modified does not clash with its own stored row.
+    const Recordset *rs = AdodcArticulos->recordset();
+    QVariant propio;
+    if (rs && rs->isOpen() && rs->hasCurrent() && rs->editMode() != Recordset::EditAdd)
+        propio = rs->Fields(QStringLiteral("Id_Art"));
+    auto db = Database::fromConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    const Recordset mismos(db, QStringLiteral("Select Id_Art from Articulos where Codigo=?"), {codigo});
+    for (int r = 1; r <= mismos.RecordCount(); ++r) {
+        if (propio.isNull() || !propio.isValid() || mismos.value(r, 0).toLongLong() != propio.toLongLong())
+            return true;
+    }
+    return false;
+}
+
+void Articulos::CmdGuardar_Click()
+{
+    if (!registroactivo::comprobar(AdodcArticulos))
+        return;
+    if (TxtCodigo->text().isEmpty() || txtDescripcion->text().isEmpty() || txtStockA->text().isEmpty()
+        || txtPrecioVenta->text().isEmpty()) {
+        modal::MsgBox(Obligatorios, modal::Critical);
+        txtDescripcion->setFocus();
+        return;
+    }
+    // A code another article has is never stored.
+    if (codigoRepetido(TxtCodigo->text())) {
+        modal::MsgBox(CodigoRepetido, modal::Critical);
+        TxtCodigo->setFocus();
+        return;
+    }
+    Recordset *rs = AdodcArticulos->recordset();
+    rs->setField(QStringLiteral("Articulos.Nombre"), txtDescripcion->text());
+    rs->Update();
+
+    navegando();
+    releerLista();
+    if (registroactivo::hayFilas(AdodcArticulos))
+        CmdBuscarArt->setEnabled(true);
+    bloquear(true);
+}
+
+void Articulos::CmdCancelar_Click()
+{
+    registroactivo::soltarPendiente(AdodcArticulos);
+    navegando();
+    bloquear(true);
+    txtDescripcion->setFocus();
+    releerLista();
+}
+
+void Articulos::CmdEliminar_Click()
+{
+    Recordset *rs = AdodcArticulos->recordset();
+    if (!rs || !rs->isOpen() || !rs->hasCurrent() || rs->editMode() == Recordset::EditAdd) {
+        modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
+        return;
+    }
+    if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el artículo ") + txtDescripcion->text(), modal::YesNo)
+        != modal::Yes)
+        return;
+    registroactivo::soltarPendiente(AdodcArticulos);
+    // Only the article goes: the purchase, sale and work-order lines that name it stay.
+    rs->database()->execute(QStringLiteral("delete from Articulos where Id_Art = ?"), {rs->Fields(QStringLiteral("Id_Art"))});
+    AdodcArticulos->Refresh();
+    if (registroactivo::hayFilas(AdodcArticulos))
+        return;
+    for (QLineEdit *e : cajas())
+        e->clear();
+    ComboUbicacion->setEditText(QString());
+    ComboFamilia->setEditText(QString());
+    for (QPushButton *b : {CmdEliminar, CmdModificar, CmdNuevaFamilia, CmdNuevaUbicacion})
+        b->setEnabled(false);
+    CmdBuscarArt->setEnabled(true);
+    modal::MsgBox(QStringLiteral("Se han eliminado todos los artículos"), modal::Exclamation);
+    AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    releerLista();
+}
+
+void Articulos::KewlButtons1_Click(int Index)
+{
+    // Moving drops what is being typed: only "Guardar" stores.
+    registroactivo::soltarPendiente(AdodcArticulos);
+    Recordset *rs = AdodcArticulos->recordset();
+    if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
+        return;
+    switch (Index) {
+    case 0:
+        rs->MoveFirst();
+        break;
+    case 1:
+        if (rs->hasCurrent() && rs->AbsolutePosition() > 1)
+            rs->MovePrevious();
+        break;
+    case 2:
+        if (rs->hasCurrent() && rs->AbsolutePosition() < rs->RecordCount())
+            rs->MoveNext();
+        break;
+    case 3:
+        rs->MoveLast();
+        break;
+    default:
+        break;
+    }
+}
+
+void Articulos::colocar(qlonglong idArt)
+{
+    registroactivo::soltarPendiente(AdodcArticulos);
+    AdodcArticulos->Refresh();
+    if (Recordset *rs = AdodcArticulos->recordset(); rs && rs->RecordCount() > 0) {
+        if (!rs->Find(QStringLiteral("Id_Art =%1").arg(idArt), Recordset::FromFirst))
+            rs->MoveFirst();
+    }
+}
+
+// ---- what follows the article shown ----
+
+void Articulos::TxtId_Change()
+{
+    if (m_cerrando || !isLoaded())
+        return;
+    // The supplier's name.
+    if (!TxtId_Pro->text().isEmpty()) {
+        AdodcProveedores->setRecordSource(QStringLiteral("select Id_Pro,Nombre from Proveedores where Id_Pro=?"),
+                                          {idDe(TxtId_Pro->text())});
+        AdodcProveedores->Refresh();
+        const Recordset *rs = AdodcProveedores->recordset();
+        ComboProveedor->setEditText(rs->hasCurrent() ? rs->Fields(1).toString() : QString());
+    } else {
+        ComboProveedor->setEditText(QString());
+    }
+    if (TxtId->text().isEmpty())
+        return;
+    const QVariant id = idDe(TxtId->text());
+
+    // Its purchases.
+    abrirLista(AdodcEntradas, MSHEntradas,
+               QStringLiteral("SELECT Entradas.Id_pro,Proveedores.Nombre,Fecha,Cantidad,Precio,Descuento,NEntrada FROM "
+                              "Entradas INNER JOIN Proveedores ON Entradas.Id_Pro = Proveedores.Id_Pro where "
+                              "Entradas.Id_Art = ?"),
+               {id});
+    if (MSHEntradas->DataSource() == AdodcEntradas) {
+        formatear(MSHEntradas, {0, 4350, 1200, 1000, 1000, 600, 1500},
+                  {QString(), QStringLiteral("Proveedor"), QString(), QStringLiteral("Cantidad"), QStringLiteral("Precio"),
+                   QStringLiteral("Desc"), QStringLiteral("Nº entrada")});
+        columnaFecha(MSHEntradas, 2);
+        columnaDinero(MSHEntradas, 4);
+    }
+
+    // Its counter sales.
+    abrirLista(AdodcRecambios, MSHRecambios,
+               QStringLiteral("Select Salidas.Id,Clientes.Nombre,Salidas.Id_Alb,Fecha,Cantidad,Precio,Dto from Salidas "
+                              "Inner Join (Albaranes Inner Join Clientes On Albaranes.Id_Cli = Clientes.Id_Cli) On "
+                              "Salidas.Id_Alb = Albaranes.Id_Alb where Salidas.Id_Art=?"),
+               {id});
+    if (MSHRecambios->DataSource() == AdodcRecambios) {
+        formatear(MSHRecambios, {0, 4250, 1500, 1200, 900, 1000, 600},
+                  {QString(), QStringLiteral("Cliente"), QStringLiteral("Albaran")});
+        MSHRecambios->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+        columnaFecha(MSHRecambios, 3);
+        columnaDinero(MSHRecambios, 5);
+        MSHRecambios->setRow(1);
+        MSHRecambios->setCol(1);
+    }
+}
+
+void Articulos::TxtCodigo_Change()
+{
+    // Its use in work orders, while browsing only: a code being typed runs no query.
+    if (m_cerrando || !isLoaded() || editando())
+        return;
+    abrirLista(AdodcReparaciones, MSHReparaciones,
+               QStringLiteral("Select Id,Clientes.Nombre,MaterialesODT.NODT,Unidades,Precio,Dto from MaterialesODT Inner "
+                              "Join (Clientes Inner Join ODTS On Clientes.Id_CLi = ODTS.Id_Cli) On MaterialesODT.NODT = "
+                              "ODTS.NODT where MaterialesODT.NArticulo=?"),
+               {TxtCodigo->text()});
+    if (MSHReparaciones->DataSource() == AdodcReparaciones) {
+        formatear(MSHReparaciones, {0, 5450, 1200, 1000, -1, 600}, {QString(), QString(), QStringLiteral("ODT")});
+        columnaDinero(MSHReparaciones, 4);
+    }
+}
+
+// Opens a history list again; its grid shows it only when it has rows, and is empty otherwise.
+void Articulos::abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql, const QVariantList &params)
+{
+    grid->setDataSource(AdodcInutil);
+    adodc->setRecordSource(sql, params);
+    adodc->Refresh();
+    if (adodc->recordset()->RecordCount() > 0)
+        grid->setDataSource(adodc);
+}
+
+void Articulos::TxtCodigo_LostFocus()
+{
+    if (!editando())
+        return;
+    if (codigoRepetido(TxtCodigo->text())) {
+        modal::MsgBox(CodigoRepetido, modal::Critical);
+        TxtCodigo->setFocus();
+    }
+}
+
+void Articulos::txtStockA_Change()
+{
+    if (!isLoaded())
+        return;
+    LblAlerta->setVisible(numero(txtStockA->text()) < numero(txtStockM->text()));
+}
+
+void Articulos::MSHEntradas_Click()
+{
+    ordenarPorCabecera(MSHEntradas, m_ordenEntradas);
+}
+
+void Articulos::MSHRecambios_Click()
+{
+    ordenarPorCabecera(MSHRecambios, m_ordenRecambios);
+}
+
+void Articulos::MSHReparaciones_Click()
+{
+    ordenarPorCabecera(MSHReparaciones, m_ordenReparaciones);
+}
+
+// ---- other windows ----
+
+void Articulos::CmdBuscarArt_Click()
+{
+    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
+    setEnabled(false);
+}
+
+void Articulos::abrirCatalogo(const QString &nombre)
+{
+    const auto ventana = ventanasCatalogo().value(nombre);
+    Form *f = ventana ? ventana() : nullptr;
+    if (!f)
+        return;
+    setEnabled(false);
+    f->LlamadoDesde = this;
+    f->Show();
+}
+
+void Articulos::CmdNuevaFamilia_Click()
+{
+    abrirCatalogo(QStringLiteral("Familias"));
+}
+
+void Articulos::CmdNuevaUbicacion_Click()
+{
+    abrirCatalogo(QStringLiteral("Almacen"));
+}

@@ -1,0 +1,70 @@
+#include "piezas.h"
+
+#include "flexgrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace piezas {
+
+QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nombre);
+    if (longitud > 0)
+        e->setMaxLength(longitud);
+    return e;
+}
+
+QLineEdit *oculta(QWidget *parent, const QString &nombre)
+{
+    QLineEdit *e = caja(parent, nombre);
+    e->setAccessibleName(nombre);
+    e->setVisible(false);
+    return e;
+}
+
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible)
+{
+    QPushButton *b = boton(parent, nombre, QString());
+    b->setIcon(parent->style()->standardIcon(dibujo));
+    b->setAccessibleName(nombreAccesible);
+    b->setToolTip(nombreAccesible);
+    return b;
+}
+
+QComboBox *lista(QWidget *parent, const QString &nombre)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nombre);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &nombreAccesible)
+{
+    auto *g = new FlexGrid(parent);
+    g->setObjectName(nombre);
+    g->setAccessibleName(nombreAccesible);
+    return g;
+}
+
+QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setBuddy(box);
+    return l;
+}
+
+}  // namespace piezas
