@@ -609,6 +609,7 @@ private slots:
         f->Unload();
         QVERIFY(w->isEnabled());
         // Not registered: nothing opens and the editor stays usable.
+        Articulos::setVentanaCatalogo(QStringLiteral("Almacen"), nullptr);
         w->CmdNuevaUbicacion->click();
         QVERIFY(w->isEnabled());
         Articulos::setVentanaCatalogo(QStringLiteral("Familias"), nullptr);
