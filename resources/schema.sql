@@ -179,8 +179,8 @@ CREATE TABLE FacturasLibres (
     Total       MONEY,
     Reservado   TEXT COLLATE NOCASE,
     Dto         MONEY,
-    TipoDto     INTEGER,
-    TipoIVA     INTEGER
+    TipoDto     DOUBLE,
+    TipoIVA     DOUBLE
 );
 
 -- Work-order invoices; the orders they cover carry NFactura in ODTS.NFactura.

@@ -220,7 +220,13 @@ public:
         const int position = recordPosition(slot);
         if (position == 0)
             return {};
-        return valuetext::gridText(r->value(position, col), r->column(col).kind);
+        const QString shown = valuetext::gridText(r->value(position, col), r->column(col).kind);
+        if (!formats.isEmpty()) {
+            const auto f = formats.constFind(col);
+            if (f != formats.cend() && *f)
+                return (*f)(shown);
+        }
+        return shown;
     }
 
     QString text(int row, int col) const
@@ -327,6 +333,7 @@ public:
     QHash<int, int> layoutHeights;      // bound grids: heights of the header and spare rows, by row
     QHash<int, int> widths;             // column widths in twips, by column
     QHash<int, Qt::Alignment> alignments;
+    QHash<int, FlexGrid::ColFormat> formats;  // bound grids: conversions of the record texts, by column
 };
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))
@@ -1023,4 +1030,23 @@ void FlexGrid::focusInEvent(QFocusEvent *event)
 void FlexGrid::keyboardSearch(const QString &)
 {
     // Typing letters does not move to a matching row.
+}
+
+void FlexGrid::setColFormat(int col, ColFormat format)
+{
+    if (col < 0)
+        return;
+    m_model->formats.insert(col, std::move(format));
+    if (m_model->rowCount() > 0 && col < m_model->columnCount())
+        emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->rowCount() - 1, col));
+}
+
+void FlexGrid::clearColFormats()
+{
+    if (m_model->formats.isEmpty())
+        return;
+    m_model->formats.clear();
+    if (m_model->rowCount() > 0 && m_model->columnCount() > 0)
+        emit m_model->dataChanged(m_model->index(0, 0),
+                                  m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
 }

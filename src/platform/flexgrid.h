@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTableView>
+#include <functional>
 
 class DataControl;
 class FlexGridModel;
@@ -91,6 +92,14 @@ public:
     // their order. Texts, colours and heights go with their rows, and the current row stays on its line.
     void sortByColumn(int col, bool ascending);
     void sortByColumn(int col, Qt::SortOrder order);
+
+    // A conversion of the texts that a bound grid shows in one column (record rows only: not the header, the
+    // spare row, nor texts set by code), applied as cells are drawn or read. It always starts from the record's
+    // own text, so a list is converted once per reading however often it is shown; sorting still compares the
+    // stored values. The conversions stay until cleared.
+    using ColFormat = std::function<QString(const QString &)>;
+    void setColFormat(int col, ColFormat format);
+    void clearColFormats();
 
 signals:
     // The user moved the current cell (mouse or keyboard) to another cell.
