@@ -28,13 +28,13 @@ bool tieneFilas(const DataControl *control)
     return rs && rs->isOpen() && rs->RecordCount() > 0;
 }
 
-Importe leerImporte(const QString &text)
+Decimal leerImporte(const QString &text)
 {
     QString t = text.trimmed();
     // The grid shows numbers with a decimal point: "150.5".
     if (!t.contains(QLatin1Char(',')))
         t.replace(QLatin1Char('.'), QLatin1Char(','));
-    return Importe::leer(t).value_or(Importe());
+    return Decimal::parse(t).value_or(Decimal());
 }
 
 void columnaMoneda(FlexGrid *grid, int col)
@@ -44,8 +44,8 @@ void columnaMoneda(FlexGrid *grid, int col)
             return shown;
         QString t = shown;
         t.replace(QLatin1Char('.'), QLatin1Char(','));
-        const auto importe = Importe::leer(t);
-        return importe ? importe->moneda() : shown;
+        const auto importe = Decimal::parse(t);
+        return importe ? importe->fixed(2) : shown;
     });
 }
 

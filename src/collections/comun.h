@@ -4,7 +4,7 @@
 #pragma once
 
 #include "flexgrid.h"
-#include "importe.h"
+#include "decimal.h"
 
 #include <QString>
 #include <functional>
@@ -26,7 +26,7 @@ void columnaMoneda(FlexGrid *grid, int col);
 void columnaFecha(FlexGrid *grid, int col);
 
 // The money text of a grid cell or a box ("1.234,50", "150.5") as an exact amount; unreadable is 0.
-Importe leerImporte(const QString &text);
+Decimal leerImporte(const QString &text);
 
 // Row marks of the choice grids: a marked row shows the selection colour, the back colour as text and bold
 // type in its columns 1 to the last.

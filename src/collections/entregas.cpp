@@ -165,7 +165,7 @@ void Entregas::Form_Load()
     // The pending amount of the row chosen in the manager; from here on this window keeps it itself.
     FlexGrid *lista = gestor->listaActual();
     m_pendiente = cobros::leerImporte(lista->TextMatrix(lista->Row(), 6));
-    TxtPendiente->setText(m_pendiente.texto());
+    TxtPendiente->setText(m_pendiente.plain());
     TxtPendiente_Change();
 
     paso([&] { cobros::abrir(datosPagado(), recambios ? PagadoRecambios : PagadoReparaciones, {numero}); });
@@ -183,7 +183,7 @@ void Entregas::Form_Activate()
 
 void Entregas::TxtPendiente_Change()
 {
-    const bool abierto = cobros::leerImporte(TxtPendiente->text()) > Importe();
+    const bool abierto = cobros::leerImporte(TxtPendiente->text()) > Decimal();
     OpcFecha->setEnabled(abierto);
     TxtCantidad->setEnabled(abierto);
     CmdHacer->setEnabled(abierto);
@@ -202,14 +202,14 @@ void Entregas::TxtCantidad_KeyPress(int &KeyAscii)
         KeyAscii = 0;
 }
 
-void Entregas::cambiarPagado(Importe cambio)
+void Entregas::cambiarPagado(Decimal cambio)
 {
     DataControl *datos = datosPagado();
     datos->Refresh();
     Recordset *rs = datos->recordset();
     if (!rs || !rs->hasCurrent())
         throw DbError(QStringLiteral("No se encuentra la factura ") + TxtNFactura->text());
-    const Importe pagado = Importe::deValor(rs->Fields(0)) + cambio;
+    const Decimal pagado = Decimal::fromVariant(rs->Fields(0)) + cambio;
     rs->setField(0, pagado.toDouble());
     rs->Update();
 }
@@ -233,7 +233,7 @@ void Entregas::CmdHacer_Click()
         modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
         return;
     }
-    const auto cantidad = Importe::leer(TxtCantidad->text());
+    const auto cantidad = Decimal::parse(TxtCantidad->text());
     if (!cantidad) {
         modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
         return;
@@ -252,7 +252,7 @@ void Entregas::CmdHacer_Click()
     refrescarGestor();
     leerCobros();
     m_pendiente = m_pendiente - *cantidad;
-    TxtPendiente->setText(m_pendiente.texto());
+    TxtPendiente->setText(m_pendiente.plain());
 }
 
 void Entregas::CmdEliminar_Click()
@@ -262,14 +262,14 @@ void Entregas::CmdEliminar_Click()
     if (!rs || rs->RecordCount() == 0 || fila < 1 || fila > rs->RecordCount())
         return;
     rs->setAbsolutePosition(fila);
-    const Importe cantidad = Importe::deValor(rs->Fields(QStringLiteral("Cantidad2")));
+    const Decimal cantidad = Decimal::fromVariant(rs->Fields(QStringLiteral("Cantidad2")));
     cambiarPagado(-cantidad);
     rs->Delete();
 
     refrescarGestor();
     leerCobros();
     m_pendiente = m_pendiente + cantidad;
-    TxtPendiente->setText(m_pendiente.texto());
+    TxtPendiente->setText(m_pendiente.plain());
 }
 
 void Entregas::CmdSalir_Click()

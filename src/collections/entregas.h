@@ -6,7 +6,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
-#include "importe.h"
+#include "decimal.h"
 
 class OpcEntrada;
 class QGroupBox;
@@ -50,8 +50,8 @@ private:
     bool deRecambios() const;
     DataControl *datosPagado() const;
     // Pagado of the invoice's row := Pagado + cambio, stored at once.
-    void cambiarPagado(Importe cambio);
+    void cambiarPagado(Decimal cambio);
     void refrescarGestor();
     void leerCobros();
-    Importe m_pendiente;
+    Decimal m_pendiente;
 };

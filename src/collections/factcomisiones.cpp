@@ -191,8 +191,8 @@ void FactComisiones::Form_Load()
     if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
         menu->setEnabled(true);
     Guardado = false;
-    SumaLineas = Importe();
-    m_retencion = Importe();
+    SumaLineas = Decimal();
+    m_retencion = Decimal();
     OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
     paso([this] { cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones")); });
     paso([this] { TxtNFactura->setText(numeroNuevo(cobros::conexionMenu())); });
@@ -227,9 +227,9 @@ void FactComisiones::KewlButtons5_Click()
         modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
         return;
     }
-    const auto u = Importe::leer(TxtUnidades->text());
-    const auto p = Importe::leer(TxtPrecUnidad->text());
-    const auto d = Importe::leer(TxtDescArt->text());
+    const auto u = Decimal::parse(TxtUnidades->text());
+    const auto p = Decimal::parse(TxtPrecUnidad->text());
+    const auto d = Decimal::parse(TxtDescArt->text());
     if (!u || !p || !d) {
         modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
         return;
@@ -238,7 +238,7 @@ void FactComisiones::KewlButtons5_Click()
     if (!rs)
         leerLineas();
     rs = AdodcSalidasComisiones->recordset();
-    const Importe importe = Importe::porEntre(u->por(*p), Importe::entero(100) - *d, Importe::entero(100));
+    const Decimal importe = *u * *p * (Decimal(100) - *d) / Decimal(100);
     rs->AddNew();
     rs->setField(QStringLiteral("NFactura"), TxtNFactura->text());
     rs->setField(QStringLiteral("Concepto"), TxtConcepto->text());
@@ -256,24 +256,24 @@ void FactComisiones::KewlButtons5_Click()
 void FactComisiones::refrescarLineas()
 {
     // The base is the sum of the line amounts as the grid shows them, each rounded to cents.
-    SumaLineas = Importe();
+    SumaLineas = Decimal();
     for (int r = 1; r < MSHSalidas->Rows(); ++r)
         SumaLineas += cobros::leerImporte(MSHSalidas->TextMatrix(r, 6));
 }
 
 void FactComisiones::Totales()
 {
-    const Importe S = SumaLineas;
-    const Importe cien = Importe::entero(100);
-    TxtSuma->setText(S.texto());
-    const Importe iva = Importe::porEntre(S, Importe::entero(16), cien).alCentimo();
-    TxtIVA->setText(iva.moneda());
+    const Decimal S = SumaLineas;
+    const Decimal cien = Decimal(100);
+    TxtSuma->setText(S.plain());
+    const Decimal iva = (S * Decimal(16) / cien).rounded(2);
+    TxtIVA->setText(iva.fixed(2));
     // While the rate box holds no number the withholding keeps its value.
-    if (const auto tasa = Importe::leer(TxtIRPF->text())) {
-        m_retencion = Importe::porEntre(*tasa, S, cien).alCentimo();
-        TxtIRPF2->setText(m_retencion.moneda());
+    if (const auto tasa = Decimal::parse(TxtIRPF->text())) {
+        m_retencion = (*tasa * S / cien).rounded(2);
+        TxtIRPF2->setText(m_retencion.fixed(2));
     }
-    TxtTotal->setText((iva + S - m_retencion).texto());
+    TxtTotal->setText((iva + S - m_retencion).plain());
 }
 
 void FactComisiones::MSHSalidas_KeyUp(int KeyCode, int Shift)

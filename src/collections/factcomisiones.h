@@ -5,7 +5,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
-#include "importe.h"
+#include "decimal.h"
 
 class OpcEntrada;
 class QGroupBox;
@@ -42,7 +42,7 @@ public:
     DataControl *AdodcSalidasComisiones = nullptr;
 
     bool Guardado = false;
-    Importe SumaLineas;
+    Decimal SumaLineas;
 
     // The number of the next commission invoice for today: "FC" yy "/" mm "/" and the greatest Id plus one,
     // at least four digits.
@@ -67,5 +67,5 @@ protected:
 private:
     bool guardar();
     void leerLineas();
-    Importe m_retencion;
+    Decimal m_retencion;
 };

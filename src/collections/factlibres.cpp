@@ -193,7 +193,7 @@ void FactLibres::Form_Load()
     if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
         menu->setEnabled(false);
     OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
-    SumaLineas = Importe();
+    SumaLineas = Decimal();
     paso([this] { cobros::abrir(AdodcFLibres, QStringLiteral("select * from FacturasLibres")); });
     // The number follows the highest stored with the prefix, so numbers stay unique.
     paso([this] {
@@ -236,9 +236,9 @@ QList<int> FactLibres::lineas() const
 
 void FactLibres::sumarLineas()
 {
-    SumaLineas = Importe();
+    SumaLineas = Decimal();
     for (int r : lineas())
-        SumaLineas += Importe::leer(MSHSalidas->TextMatrix(r, 5)).value_or(Importe());
+        SumaLineas += Decimal::parse(MSHSalidas->TextMatrix(r, 5)).value_or(Decimal());
 }
 
 void FactLibres::KewlButtons5_Click()
@@ -248,15 +248,15 @@ void FactLibres::KewlButtons5_Click()
         modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
         return;
     }
-    const auto u = Importe::leer(TxtUnidades->text());
-    const auto p = Importe::leer(TxtPrecUnidad->text());
-    const auto d = Importe::leer(TxtDescArt->text());
+    const auto u = Decimal::parse(TxtUnidades->text());
+    const auto p = Decimal::parse(TxtPrecUnidad->text());
+    const auto d = Decimal::parse(TxtDescArt->text());
     if (!u || !p || !d) {
         modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
         return;
     }
     // u × p − u × p × d / 100, in one rounding to ten-thousandths.
-    const Importe importe = Importe::porEntre(u->por(*p), Importe::entero(100) - *d, Importe::entero(100));
+    const Decimal importe = *u * *p * (Decimal(100) - *d) / Decimal(100);
     const int r = MSHSalidas->Rows();
     MSHSalidas->setRows(r + 1);
     MSHSalidas->setTextMatrix(r, 0, TxtNFactura->text());
@@ -264,7 +264,7 @@ void FactLibres::KewlButtons5_Click()
     MSHSalidas->setTextMatrix(r, 2, TxtUnidades->text());
     MSHSalidas->setTextMatrix(r, 3, TxtPrecUnidad->text());
     MSHSalidas->setTextMatrix(r, 4, TxtDescArt->text());
-    MSHSalidas->setTextMatrix(r, 5, importe.texto());
+    MSHSalidas->setTextMatrix(r, 5, importe.plain());
     sumarLineas();
     TxtConcepto->clear();
     TxtPrecUnidad->clear();
@@ -275,20 +275,20 @@ void FactLibres::KewlButtons5_Click()
 
 void FactLibres::Recalcular()
 {
-    const auto r = Importe::leer(TxtTiva->text());
-    const auto t = Importe::leer(TxtDto->text());
+    const auto r = Decimal::parse(TxtTiva->text());
+    const auto t = Decimal::parse(TxtDto->text());
     if (!r || !t)
         return;  // a rate that is not a number leaves the totals as they were
-    const Importe S = SumaLineas;
-    const Importe cien = Importe::entero(100);
-    TxtSuma->setText(S.texto());
+    const Decimal S = SumaLineas;
+    const Decimal cien = Decimal(100);
+    TxtSuma->setText(S.plain());
     // The VAT is rounded to cents before it enters the discount and the total.
-    const Importe I = Importe::porEntre(*r, S, cien).alCentimo();
-    TxtIVA->setText(I.moneda());
-    const Importe D = Importe::porEntre(I + S, *t, cien);
-    TxtDescuento->setText(D.texto());
-    TxtNominal->setText((S - D).texto());
-    TxtTotal->setText((I + S - D).texto());
+    const Decimal I = (*r * S / cien).rounded(2);
+    TxtIVA->setText(I.fixed(2));
+    const Decimal D = (I + S) * (*t) / (cien);
+    TxtDescuento->setText(D.plain());
+    TxtNominal->setText((S - D).plain());
+    TxtTotal->setText((I + S - D).plain());
 }
 
 void FactLibres::MSHSalidas_KeyUp(int KeyCode, int Shift)
@@ -345,7 +345,7 @@ void FactLibres::CmdFacturar_Click()
         modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
         return;
     }
-    if (!Importe::leer(TxtDto->text()) || !Importe::leer(TxtTiva->text())) {
+    if (!Decimal::parse(TxtDto->text()) || !Decimal::parse(TxtTiva->text())) {
         modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
         return;
     }

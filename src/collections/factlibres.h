@@ -5,7 +5,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
-#include "importe.h"
+#include "decimal.h"
 
 class BusquedaClientes;
 class OpcEntrada;
@@ -45,7 +45,7 @@ public:
     DataControl *AdodcFLibres = nullptr;
     DataControl *AdodcSalidasLibres = nullptr;
 
-    Importe SumaLineas;
+    Decimal SumaLineas;
 
     // Opens the window for a client chosen in the client search.
     void abrirPara(BusquedaClientes *busqueda, int idCliente);

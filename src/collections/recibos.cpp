@@ -296,14 +296,14 @@ void Recibos::MarcarFila(FlexGrid *grid)
 
 void Recibos::CalcularTotalSeleccion()
 {
-    Importe total;
+    Decimal total;
     for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
         for (int r = 1; r < g->Rows(); ++r) {
             if (cobros::marcada(g, r))
                 total += cobros::leerImporte(g->TextMatrix(r, 3));
         }
     }
-    const QString texto = total.texto();
+    const QString texto = total.plain();
     if (LblTotal->text() != texto) {
         LblTotal->setText(texto);
         ComboFormaPago_Click();
@@ -370,9 +370,9 @@ void Recibos::ComboFormaPago_Click()
     }
     const Plazo &plazo = *it;
     const int n = int(plazo.dias.size());
-    const Importe total = cobros::leerImporte(LblTotal->text());
+    const Decimal total = cobros::leerImporte(LblTotal->text());
     // Each receipt but the last is the total's share rounded to the cent; the last takes the rest.
-    const Importe parte = n == 1 ? total : total.entreAlCentimo(n);
+    const Decimal parte = n == 1 ? total : (total / Decimal(n)).rounded(2);
     const int dia = diaPago();
     mostrarRecibos(n);
     for (int i = 0; i < n; ++i) {
@@ -381,8 +381,8 @@ void Recibos::ComboFormaPago_Click()
         const QDate vence(base.year(), base.month(), std::min(dia, base.daysInMonth()));
         const QString texto = fmt::boxDate(vence);
         TxtVencimiento[i]->setText(QString::number(vence.day()) + texto.right(8));
-        const Importe importe = i < n - 1 ? parte : total - Importe::entero(n - 1).por(parte);
-        TxtImporte[i]->setText(importe.moneda());
+        const Decimal importe = i < n - 1 ? parte : total - Decimal(n - 1) * (parte);
+        TxtImporte[i]->setText(importe.fixed(2));
         QString numero;
         cobros::paso([&] { numero = ProximoRec(i); });
         TxtRecibo[i]->setText(numero);
@@ -416,7 +416,7 @@ void Recibos::CmdBuscar_Click()
 void Recibos::GrabarRecibo(int i)
 {
     const QString numero = TxtRecibo[i]->text();
-    const Importe importe = cobros::leerImporte(TxtImporte[i]->text());
+    const Decimal importe = cobros::leerImporte(TxtImporte[i]->text());
     Recordset *rs = AdodcRecibos->recordset();
     if (!rs)
         throw DbError(QStringLiteral("No se pueden grabar los recibos"));

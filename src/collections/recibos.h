@@ -6,7 +6,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
-#include "importe.h"
+#include "decimal.h"
 
 class BusquedaClientes;
 class OpcEntrada;
