@@ -156,15 +156,15 @@ void ListComisiones::CmdEliminarFact_Click()
     // Every line and the header go together or not at all.
     cobros::abrir(AdodcEliminar, QStringLiteral("Select * from SalidasComisiones where NFactura=?"), {numero});
     Recordset *rs = AdodcEliminar->recordset();
-    if (rs && rs->RecordCount() > 0) {
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            rs->Delete();
+    for (int n = rs ? rs->RecordCount() : 0; n > 0; --n) {
+        rs->MoveFirst();
+        rs->Delete();
     }
     cobros::abrir(AdodcEliminar, QStringLiteral("Select * from Comisiones where NFactura=?"), {numero});
     rs = AdodcEliminar->recordset();
-    if (rs && rs->RecordCount() > 0) {
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            rs->Delete();
+    for (int n = rs ? rs->RecordCount() : 0; n > 0; --n) {
+        rs->MoveFirst();
+        rs->Delete();
     }
     AdodcEliminar->Refresh();
     cargar();

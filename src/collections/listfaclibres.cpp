@@ -151,9 +151,9 @@ void ListFacLibres::CmdEliminarFact_Click()
     // Lines and header go together or not at all.
     cobros::abrir(AdodcEliminar, QStringLiteral("Select * from SalidasLibres where NFactura=?"), {numero});
     Recordset *rs = AdodcEliminar->recordset();
-    if (rs && rs->RecordCount() > 0) {
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            rs->Delete();
+    for (int n = rs ? rs->RecordCount() : 0; n > 0; --n) {
+        rs->MoveFirst();
+        rs->Delete();
     }
     cobros::abrir(AdodcEliminar, QStringLiteral("SELECT *FROM FacturasLibres where FacturasLibres.Id=?"), {id});
     rs = AdodcEliminar->recordset();
