@@ -39,6 +39,7 @@ Decimal leerImporte(const QString &text)
 
 void columnaMoneda(FlexGrid *grid, int col)
 {
+    grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     grid->setColFormat(col, [](const QString &shown) {
         if (shown.isEmpty())
             return shown;

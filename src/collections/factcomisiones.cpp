@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,7 +89,7 @@ void FactComisiones::createControls()
     TxtPrecUnidad->setMaxLength(8);
     TxtDescArt = caja(body(), QStringLiteral("TxtDescArt"), QStringLiteral("0"));
     TxtDescArt->setMaxLength(3);
-    KewlButtons5 = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), QString(), body());
+    KewlButtons5 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), body());
     KewlButtons5->setObjectName(QStringLiteral("KewlButtons5"));
     KewlButtons5->setAccessibleName(QStringLiteral("Añadir línea"));
     KewlButtons5->setToolTip(QStringLiteral("Añadir línea"));
@@ -213,6 +214,7 @@ void FactComisiones::Form_Activate()
     MSHSalidas->setColWidth(1, 1);
     MSHSalidas->setColWidth(2, 6500);
     MSHSalidas->setColWidth(5, 500);
+    MSHSalidas->setColWidth(3, 1050);  // the header "Unidades" whole in our font
 }
 
 void FactComisiones::OpcFecha_Change()

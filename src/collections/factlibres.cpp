@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,7 +92,7 @@ void FactLibres::createControls()
     TxtPrecUnidad->setMaxLength(8);
     TxtDescArt = caja(body(), QStringLiteral("TxtDescArt"), QStringLiteral("0"));
     TxtDescArt->setMaxLength(3);
-    KewlButtons5 = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), QString(), body());
+    KewlButtons5 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), body());
     KewlButtons5->setObjectName(QStringLiteral("KewlButtons5"));
     KewlButtons5->setAccessibleName(QStringLiteral("Añadir línea"));
     KewlButtons5->setToolTip(QStringLiteral("Añadir línea"));
@@ -208,7 +209,7 @@ void FactLibres::Form_Load()
         MSHSalidas->setTextMatrix(0, c, cabeceras.at(c));
     MSHSalidas->setColWidth(0, 0);
     MSHSalidas->setColWidth(1, 6225);
-    MSHSalidas->setColWidth(2, 900);
+    MSHSalidas->setColWidth(2, 1050);  // the header "Unidades" whole in our font
     MSHSalidas->setColWidth(3, 900);
     MSHSalidas->setColWidth(5, 900);
 }

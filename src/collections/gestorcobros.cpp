@@ -154,7 +154,7 @@ void GestorCobros::maquetar(FlexGrid *grid, DataControl *datos, bool primeraFila
     }
     grid->setColWidth(0, 0);
     grid->setColWidth(1, 1500);
-    grid->setColWidth(2, 1000);
+    grid->setColWidth(2, 1200);  // wide enough for a whole date in our font
     grid->setColWidth(3, 3750);
     grid->setTextMatrix(0, 1, QStringLiteral("Factura"));
     grid->setTextMatrix(0, 3, QStringLiteral("Cliente"));

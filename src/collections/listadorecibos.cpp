@@ -105,8 +105,9 @@ void ListadoRecibos::Form_Load()
 
 void ListadoRecibos::Form_Activate()
 {
-    // The newest receipt is in the first row; dates and amounts are converted by the column formats.
-    const int anchos[] = {0, 400, 1100, 1100, 1100, -1, 3050, 2300, 0};
+    // The newest receipt is in the first row; dates and amounts are converted by the column formats. Number,
+    // dates and account are a little wider than the classic layout so that they show whole in our font.
+    const int anchos[] = {0, 500, 1400, 1300, 1300, -1, 3050, 2800, 0};
     for (int c = 0; c < 9; ++c) {
         if (anchos[c] >= 0)
             MSHRecibos->setColWidth(c, anchos[c]);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -105,7 +106,7 @@ void Recibos::createControls()
     TxtIdCli = caja(cliente, QStringLiteral("TxtIdCli"));
     TxtIdCli->setAccessibleName(QStringLiteral("Id_Cli"));
     TxtIdCli->hide();
-    CmdBuscar = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QString(), cliente);
+    CmdBuscar = new QPushButton(cliente->style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), cliente);
     CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
     CmdBuscar->setAccessibleName(QStringLiteral("Buscar cliente"));
     CmdBuscar->setToolTip(QStringLiteral("Buscar cliente"));
