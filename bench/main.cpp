@@ -1,5 +1,6 @@
 // The benchmark program: "taller_bench datos" (data layer at 100 000 clients), "taller_bench busquedas" (the
-// search windows at that size), "taller_bench informes" (the report engine), "taller_bench grid" (the flex grid on 10 000 rows), or
+// search windows at that size), "taller_bench informes" (the report engine), "taller_bench grid" (the flex grid on 10 000 rows), "taller_bench cobros" (the collection windows on
+// 100 000 invoices), or
 // no argument for all.
 #include <QApplication>
 #include <cstring>
@@ -8,6 +9,7 @@ int runDataBench();
 int runSearchBench();
 int runReportBench();
 int runGridBench(int argc, char **argv);
+int runCollectionsBench();
 
 int main(int argc, char **argv)
 {
@@ -24,5 +26,7 @@ int main(int argc, char **argv)
         char *args[] = {argv[0], nullptr};
         rc |= runGridBench(1, args);
     }
+    if (!*which || std::strcmp(which, "cobros") == 0)
+        rc |= runCollectionsBench();
     return rc;
 }
