@@ -194,6 +194,13 @@ private slots:
         // Nothing left to delete: nothing happens.
         e->CmdEliminar->click();
         QCOMPARE(pagado("Facturas", "Id_Fac", "FV/00001"), QVariant(30.0));
+        // A payment of 0 is stored but not listed; nothing else changes.
+        e->TxtCantidad->setText(QStringLiteral("0"));
+        e->CmdHacer->click();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Cobros where NFactura='FV/00001' and Cantidad=0")).toInt(), 1);
+        QCOMPARE(e->MSHCobros->Rows(), 1);
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120"));
+        QCOMPARE(pagado("Facturas", "Id_Fac", "FV/00001"), QVariant(30.0));
         e->CmdSalir->click();
         script.verifyDone();
     }
@@ -236,7 +243,7 @@ private slots:
         Entregas *e = form<Entregas>();
         QCOMPARE(e->TxtPendiente->text(), QStringLiteral("0"));
         QVERIFY(!e->CmdHacer->isEnabled());
-        // A payment of 0 is not listed.
+        QVERIFY(!e->TxtCantidad->isEnabled());
         script.verifyDone();
     }
 
