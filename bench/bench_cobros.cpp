@@ -4,6 +4,7 @@
 // opening is timed from Show to the painted list, a keystroke from the key press to the painted grid.
 #include "aplicacion.h"
 #include "database.h"
+#include "demodata.h"
 #include "fixture.h"
 #include "gestorcobros.h"
 #include "listadorecibos.h"
@@ -39,14 +40,8 @@ double maximo(const QList<double> &v)
 void llenar(Database &db)
 {
     const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(N);
-    const QString nombre = QStringLiteral(
-        "(CASE i % 8 WHEN 0 THEN 'ANA ' WHEN 1 THEN 'JOSE ' WHEN 2 THEN 'MARIA ' WHEN 3 THEN 'LUIS ' WHEN 4 THEN "
-        "'CARMEN ' WHEN 5 THEN 'PEDRO ' WHEN 6 THEN 'BEATRIZ ' ELSE 'TALLERES ' END) || "
-        "(CASE i % 5 WHEN 0 THEN 'GARCIA ' WHEN 1 THEN 'LOPEZ ' WHEN 2 THEN 'MARTIN ' WHEN 3 THEN 'SANCHEZ ' ELSE 'RUIZ ' END) || i");
     const QString fecha = QStringLiteral("date('2004-01-01', '+' || (i % 1600) || ' days')");
     const QStringList sentencias = {
-        n + QStringLiteral("INSERT INTO Clientes (Codigo, Nombre, NumeroCuenta) SELECT printf('%06d', i), ") + nombre
-            + QStringLiteral(", '0049 1500 05 ' || printf('%010d', i) FROM n"),
         n + QStringLiteral("INSERT INTO FacturasODT (NFactura, Fecha, Importe, Pagado) SELECT 'FR' || printf('%06d', i), ")
             + fecha + QStringLiteral(", 10 + i % 900 + 0.5, CASE i % 3 WHEN 0 THEN 0 ELSE 10 + i % 900 + 0.5 END FROM n"),
         n + QStringLiteral("INSERT INTO ODTS (NODT, Fecha, Id_Cli, NFactura) SELECT 'OR' || printf('%06d', i), ") + fecha
@@ -133,6 +128,14 @@ int runCollectionsBench()
     }
     QElapsedTimer reloj;
     reloj.start();
+    // The clients of the demonstration generator (names as varied as a real file's), the documents by SQL.
+    DemoDataOptions opciones;
+    opciones.clients = N;
+    opciones.vehiclesPerClient = 1.0;
+    opciones.catalogues = false;
+    opciones.documentMonths = 0;
+    opciones.referenceDate = QDate(2008, 4, 9);
+    generateDemoData(programa.databasePath(), opciones);
     RutaBD = programa.databasePath();
     Database &db = *Database::open(RutaBD);
     llenar(db);
@@ -149,8 +152,10 @@ int runCollectionsBench()
          }));
     fila("Listado de recibos, apertura", abrir<ListadoRecibos>(menu, [](ListadoRecibos *l) { return l->MSHRecibos; }));
 
-    const QStringList nombres = {QStringLiteral("ANA GARCIA"), QStringLiteral("JOSE L"), QStringLiteral("TALLERES R"),
-                                 QStringLiteral("MARIA MAR"), QStringLiteral("BEATRIZ S")};
+    // Ten client names of the file, the first eight letters of each typed one key at a time.
+    QStringList nombres;
+    for (const QVariantList &f : db.rows(QStringLiteral("select Nombre from Clientes where Id_Cli % 9973 = 7 limit 10")))
+        nombres << f.value(0).toString().left(8);
     GestorCobros *g = form<GestorCobros>();
     menu->abrir(g);
     fila("Gestor de cobros, búsqueda (reparaciones)", teclear(g->Text1, g->MSHFactRep, nombres));
