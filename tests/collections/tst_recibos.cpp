@@ -141,6 +141,27 @@ private slots:
         script.verifyDone();
     }
 
+    void theSearchButtonSwitchesToAnotherClient()
+    {
+        ScriptedModal script;
+        Recibos *w = abrirRecibos();
+        QVERIFY(w);
+        clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, "FR/2"), 1);
+        w->CmdBuscar->click();
+        QVERIFY(!w->isEnabled());
+        QVERIFY(form<BusquedaClientes>()->isVisible());
+        QCOMPARE(form<BusquedaClientes>()->Destino, QStringLiteral("Recibos"));
+        aceptarCliente(2);
+        QVERIFY(w->isEnabled());
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(w->TxtNombre->text(), QStringLiteral("BEATRIZ RUIZ"));
+        QCOMPARE(w->MSHReparaciones->Rows(), 1);
+        QCOMPARE(w->MSHRecambios->Rows(), 1);
+        // The selected total stays until something recomputes it.
+        QCOMPARE(w->LblTotal->text(), QStringLiteral("100"));
+        script.verifyDone();
+    }
+
     void theEightTerms_data()
     {
         QTest::addColumn<QString>("plazo");
