@@ -175,7 +175,7 @@ void Entregas::Form_Activate()
 {
     centre();
     MSHCobros->setColWidth(0, 0);
-    MSHCobros->setColWidth(1, 1050);
+    MSHCobros->setColWidth(1, 1200);  // a whole date in our font
     MSHCobros->setColWidth(2, 1000);
     MSHCobros->setColWidth(3, 0);
     MSHCobros->setColWidth(4, 0);

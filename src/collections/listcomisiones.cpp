@@ -107,7 +107,8 @@ void ListComisiones::Form_Activate()
 {
     // Dates and amounts are converted by the grid's column formats, once per reading.
     MSHFacturas->setColWidth(0, 0);
-    MSHFacturas->setColWidth(1, 1300);
+    MSHFacturas->setColWidth(1, 1500);  // a whole number and date in our font
+    MSHFacturas->setColWidth(2, 1200);
     MSHFacturas->setColWidth(3, 4200);
     MSHFacturas->setColWidth(4, 800);
     MSHFacturas->setColWidth(5, 800);
