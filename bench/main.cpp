@@ -7,6 +7,7 @@
 //   odt         a work order of 200 lines opened and saved
 //   ventas      the sales list and batch invoicing at 100 000 sales
 //   articulos   the article picker alone
+//   cobros      the collections manager, the invoice lists and the receipt list at 100 000 invoices
 #include <QApplication>
 #include <cstring>
 
@@ -18,6 +19,7 @@ int runReportBench();
 int runGridBench(int argc, char **argv);
 int runOdtBench();
 int runVentasBench();
+int runCollectionsBench();
 
 int main(int argc, char **argv)
 {
@@ -42,5 +44,7 @@ int main(int argc, char **argv)
     }
     if (!*which || std::strcmp(which, "odt") == 0)
         rc |= runOdtBench();
+    if (!*which || std::strcmp(which, "cobros") == 0)
+        rc |= runCollectionsBench();
     return rc;
 }

@@ -179,8 +179,8 @@ CREATE TABLE FacturasLibres (
     Total       MONEY,
     Reservado   TEXT COLLATE NOCASE,
     Dto         MONEY,
-    TipoDto     INTEGER,
-    TipoIVA     INTEGER
+    TipoDto     DOUBLE,
+    TipoIVA     DOUBLE
 );
 
 -- Work-order invoices; the orders they cover carry NFactura in ODTS.NFactura.
@@ -467,6 +467,7 @@ CREATE INDEX Clientes_Apellido1 ON Clientes (Apellido1);
 CREATE INDEX Cobros_NFactura ON Cobros (NFactura);
 CREATE INDEX Comisiones_NFactura ON Comisiones (NFactura);
 CREATE INDEX Comisiones_Fecha ON Comisiones (Fecha);
+CREATE INDEX Comisiones_Id_Cli ON Comisiones (Id_Cli);
 CREATE INDEX Entradas_NEntrada ON Entradas (NEntrada);
 CREATE INDEX Entradas_Id_Pro ON Entradas (Id_Pro);
 CREATE INDEX Entradas_Id_Art ON Entradas (Id_Art);
@@ -477,6 +478,7 @@ CREATE INDEX Facturas_Fecha ON Facturas (Fecha);
 CREATE INDEX FacturasCoches_Id_Cli ON FacturasCoches (Id_Cli);
 CREATE INDEX FacturasLibres_NFactura ON FacturasLibres (NFactura);
 CREATE INDEX FacturasLibres_Id_Cli ON FacturasLibres (Id_Cli);
+CREATE INDEX FacturasLibres_Fecha ON FacturasLibres (Fecha);
 CREATE INDEX FacturasODT_NFactura ON FacturasODT (NFactura);
 CREATE INDEX FacturasODT_Fecha ON FacturasODT (Fecha);
 CREATE INDEX LineasLibresODT_nODT ON LineasLibresODT (nODT);
@@ -487,6 +489,7 @@ CREATE INDEX ODTS_NODT ON ODTS (NODT);
 CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli);
 CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche);
 CREATE INDEX ODTS_NFactura ON ODTS (NFactura);
+CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha);
 CREATE INDEX Operarios_Codigo ON Operarios (Codigo);
@@ -498,6 +501,7 @@ CREATE INDEX Proveedores_Codigo_Pro ON Proveedores (Codigo_Pro);
 CREATE INDEX Proveedores_Nombre ON Proveedores (Nombre);
 CREATE INDEX Recibos_NRecibo ON Recibos (NRecibo);
 CREATE INDEX Recibos_Id_cli ON Recibos (Id_cli);
+CREATE INDEX Recibos_Fecha ON Recibos (Fecha);
 CREATE INDEX Salidas_Id_Alb ON Salidas (Id_Alb);
 CREATE INDEX Salidas_Id_Art ON Salidas (Id_Art);
 CREATE INDEX SalidasComisiones_NFactura ON SalidasComisiones (NFactura);

@@ -250,6 +250,9 @@ void BusquedaClientes::CmdAcciones_Click(int Index)
     } else if (entregas().contains(Destino)) {
         // A window of a later module takes the client (counter sale, free or commission invoice, tow-truck
         // report, bank receipts).
+        // "Recibos": the bank receipts window shows and lists the client's unpaid invoices (collections).
+        // "Facturas Libres": the free-invoice window opens for the client (collections).
+        // "Comisiones": the commission-invoice window opens with the client's code and name (collections).
         entregas().value(Destino)(this, id);
     } else if (Destino == QLatin1String("Listados")) {
         Fechas *fechas = form<Fechas>();

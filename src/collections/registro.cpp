@@ -1,5 +1,64 @@
 #include "registro.h"
 
+#include "comun.h"
+#include "factcomisiones.h"
+#include "factlibres.h"
+#include "gestorcobros.h"
+#include "listadorecibos.h"
+#include "listcomisiones.h"
+#include "listfaclibres.h"
+#include "recibos.h"
+
+#include "busquedaclientes.h"
+#include "menu.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// The client search opened from the toolbar for one of these windows.
+void buscarCliente(Menu *menu, const QString &destino)
+{
+    menu->setEnabled(false);
+    BusquedaClientes *busqueda = form<BusquedaClientes>();
+    busqueda->LlamadoDesde = menu;
+    busqueda->Show();
+    busqueda->Destino = destino;
+}
+
+}  // namespace
+
 void registrarCobros()
 {
+    Menu::setAccion(QStringLiteral("G. Cobros"), [](Menu *menu) { menu->abrir(form<GestorCobros>()); });
+    Menu::setAccion(QStringLiteral("Recibos Bancarios"),
+                    [](Menu *menu) { buscarCliente(menu, QStringLiteral("Recibos")); });
+    Menu::setAccion(QStringLiteral("Lista de Recibos"), [](Menu *menu) { menu->abrir(form<ListadoRecibos>()); });
+    Menu::setAccion(QStringLiteral("Facturas Libres"),
+                    [](Menu *menu) { buscarCliente(menu, QStringLiteral("Facturas Libres")); });
+    Menu::setAccion(QStringLiteral("L. Fac. Libres"), [](Menu *menu) { menu->abrir(form<ListFacLibres>()); });
+    Menu::setAccion(QStringLiteral("Facturas Comisiones"),
+                    [](Menu *menu) { buscarCliente(menu, QStringLiteral("Comisiones")); });
+    Menu::setAccion(QStringLiteral("L. F. Comisiones"), [](Menu *menu) { menu->abrir(form<ListComisiones>()); });
+
+    // The client search hands the chosen client over, then closes itself.
+    BusquedaClientes::setEntrega(QStringLiteral("Recibos"), [](BusquedaClientes *busqueda, int id) {
+        form<Recibos>()->cargarCliente(busqueda, id);
+    });
+    BusquedaClientes::setEntrega(QStringLiteral("Facturas Libres"), [](BusquedaClientes *busqueda, int id) {
+        form<FactLibres>()->abrirPara(busqueda, id);
+    });
+    BusquedaClientes::setEntrega(QStringLiteral("Comisiones"), [](BusquedaClientes *busqueda, int id) {
+        FactComisiones *factura = form<FactComisiones>();
+        factura->LlamadoDesde = busqueda->LlamadoDesde;
+        factura->Show();
+        cobros::paso([&] {
+            Recordset *rs = busqueda->AdodcClientes->recordset();
+            if (rs && rs->Find(QStringLiteral("Id_Cli=%1").arg(id), Recordset::FromFirst)) {
+                factura->TxtCodigo->setText(rs->Fields(1).toString());
+                factura->txtNombre->setText(rs->Fields(3).toString());
+            }
+        });
+        factura->Text3->setText(QString::number(id));
+    });
 }

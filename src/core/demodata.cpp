@@ -1,5 +1,7 @@
 #include "demodata.h"
 
+#include "letras.h"
+
 #include "platform/database.h"
 
 #include <sqlite3.h>
@@ -452,6 +454,7 @@ public:
         if (m_opt.catalogues && m_opt.documentMonths > 0 && !m_articles.isEmpty()) {
             documents();
             storeStock();
+            sundryDocuments();
         }
         return m_counts;
     }
@@ -833,6 +836,76 @@ private:
             }
         }
         m_payment = nullptr;
+    }
+
+    // Bank receipts, free invoices and commission invoices of the months of documents.
+    void sundryDocuments()
+    {
+        if (m_clients.isEmpty())
+            return;
+        Statement receipt(m_db, "INSERT INTO Recibos (NRecibo, Fecha, Vto, Importe, Id_cli, Banco, Sucursal, NCuenta, "
+                                "ImporteLetras) SELECT ?1, ?2, ?3, ?4, Id_Cli, Banco, Sucursal, NumeroCuenta, ?5 "
+                                "FROM Clientes WHERE Id_Cli = ?6");
+        Statement freeHeader(m_db, "INSERT INTO FacturasLibres (Fecha, NFactura, Id_Cli, Suma, Iva, Total, Dto, TipoDto, "
+                                   "TipoIVA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement freeLine(m_db, "INSERT INTO SalidasLibres (NFactura, Concepto, Unidades, Precio, Dto, Importe) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)");
+        Statement commission(m_db, "INSERT INTO Comisiones (NFactura, Id_Cli, Fecha, Suma, Iva, Retencion, Resto) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Statement commissionLine(m_db, "INSERT INTO SalidasComisiones (NFactura, Concepto, Unidades, Precio, Dto, Total) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)");
+        static const char *const concepts[] = {"ALQUILER DE ELEVADOR", "ASESORAMIENTO TECNICO", "GESTION DE ITV",
+                                               "CESION DE VEHICULO DE SUSTITUCION", "DIAGNOSIS EXTERNA"};
+        static const char *const commissions[] = {"COMISION POR VENTA DE VEHICULO", "COMISION POR INTERMEDIACION",
+                                                  "COMISION SEGURO"};
+        qint64 commissionCounter = scalarInt(m_db, "SELECT coalesce(max(Id), 0) FROM Comisiones");
+        const QDate start = m_today.addMonths(-m_opt.documentMonths + 1);
+        for (QDate month(start.year(), start.month(), 1); month <= m_today; month = month.addMonths(1)) {
+            const QDate day = workingDayBefore(std::min(month.addDays(m_rnd.between(2, 25)), m_today));
+            // Receipts: a plan of one to three receipts for a client, each but the last a share to the cent.
+            for (int k = 0; k < 3; ++k) {
+                const qint64 client = m_clients.at(m_rnd.below(int(m_clients.size())));
+                const double total = round2(m_rnd.between(5000, 90000) / 100.0);
+                const int n = m_rnd.between(1, 3);
+                const double share = round2(total / n);
+                for (int i = 0; i < n; ++i) {
+                    const double amount = i < n - 1 ? share : round2(total - share * (n - 1));
+                    const QString number = m_numbers.next(day.toString(QStringLiteral("yy/MM/")), "Recibos", "NRecibo");
+                    const QDate due = day.addDays(30 * (i + 1));
+                    receipt.run({number, day, due, amount, NumeroEnLetras(amount, QStringLiteral("Euros")).value_or(QString()),
+                                 client});
+                }
+            }
+            // A free invoice of one or two lines, VAT 16 %, sometimes with a discount.
+            {
+                const QString number = m_numbers.next(QStringLiteral("FL/"), "FacturasLibres", "NFactura");
+                const qint64 client = m_clients.at(m_rnd.below(int(m_clients.size())));
+                double sum = 0;
+                const int lines = m_rnd.between(1, 2);
+                for (int l = 0; l < lines; ++l) {
+                    const int units = m_rnd.between(1, 3);
+                    const double price = round2(m_rnd.between(2000, 30000) / 100.0);
+                    const double amount = round4(units * price);
+                    freeLine.run({number, m_rnd.pick(concepts), units, price, 0, amount});
+                    sum += amount;
+                }
+                sum = round4(sum);
+                const double rate = m_rnd.chance(30) ? 5 : 0;
+                const double vat = round2(sum * 16 / 100);
+                const double discount = round4((vat + sum) * rate / 100);
+                freeHeader.run({day, number, client, sum, vat, round4(vat + sum - discount), discount, rate, 16.0});
+            }
+            // A commission invoice with withholding at 18 %.
+            {
+                const qint64 client = m_clients.at(m_rnd.below(int(m_clients.size())));
+                const QString number = QStringLiteral("FC") + day.toString(QStringLiteral("yy/MM/")) + pad(++commissionCounter, 4);
+                const double price = round2(m_rnd.between(10000, 60000) / 100.0);
+                commissionLine.run({number, m_rnd.pick(commissions), 1.0, price, 0, price});
+                const double vat = round2(price * 16 / 100);
+                const double withholding = round2(price * 18 / 100);
+                commission.run({number, client, day, price, vat, withholding, round4(vat + price - withholding)});
+            }
+        }
     }
 
     // Decides whether a new invoice was paid: the paid amount to store, with its payment rows.

@@ -727,6 +727,8 @@ void FlexGrid::setRowHeight(int row, int twips)
 
 void FlexGrid::setColFormat(int col, ColFormat format)
 {
+    if (col < 0)
+        return;
     if (format)
         m_model->formats.insert(col, std::move(format));
     else
@@ -1035,4 +1037,14 @@ void FlexGrid::focusInEvent(QFocusEvent *event)
 void FlexGrid::keyboardSearch(const QString &)
 {
     // Typing letters does not move to a matching row.
+}
+
+void FlexGrid::clearColFormats()
+{
+    if (m_model->formats.isEmpty())
+        return;
+    m_model->formats.clear();
+    if (m_model->rowCount() > 0 && m_model->columnCount() > 0)
+        emit m_model->dataChanged(m_model->index(0, 0),
+                                  m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
 }

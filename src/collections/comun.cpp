@@ -1,0 +1,125 @@
+#include "comun.h"
+
+#include "aplicacion.h"
+#include "database.h"
+#include "datacontrol.h"
+#include "format.h"
+#include "menu.h"
+#include "numeracion.h"
+#include "settings.h"
+
+namespace cobros {
+
+QString conexionMenu()
+{
+    return conexion(loadedForm<Menu>()->panelRuta());
+}
+
+void abrir(DataControl *control, const QString &sql, const QVariantList &params)
+{
+    control->setConnectionString(conexionMenu());
+    control->setRecordSource(sql, params);
+    control->Refresh();
+}
+
+bool tieneFilas(const DataControl *control)
+{
+    const Recordset *rs = control ? control->recordset() : nullptr;
+    return rs && rs->isOpen() && rs->RecordCount() > 0;
+}
+
+Decimal leerImporte(const QString &text)
+{
+    QString t = text.trimmed();
+    // The grid shows numbers with a decimal point: "150.5".
+    if (!t.contains(QLatin1Char(',')))
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return Decimal::parse(t).value_or(Decimal());
+}
+
+void columnaMoneda(FlexGrid *grid, int col)
+{
+    grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    grid->setColFormat(col, [](const QString &shown) {
+        if (shown.isEmpty())
+            return shown;
+        QString t = shown;
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+        const auto importe = Decimal::parse(t);
+        return importe ? importe->fixed(2) : shown;
+    });
+}
+
+void columnaFecha(FlexGrid *grid, int col)
+{
+    grid->setColFormat(col, [](const QString &shown) {
+        QString t = shown;
+        return t.isEmpty() ? t : InvertirDiaMes(t);
+    });
+}
+
+void marcar(FlexGrid *grid, int row, bool si)
+{
+    const int fila = grid->Row();
+    const int columna = grid->Col();
+    grid->setRow(row);
+    for (int c = 1; c < grid->Cols(); ++c) {
+        grid->setCol(c);
+        grid->setCellBackColor(si ? grid->BackColorSel() : grid->BackColor());
+        grid->setCellForeColor(si ? grid->BackColor() : grid->ForeColor());
+        grid->setCellFontBold(si);
+    }
+    grid->setRow(fila);
+    grid->setCol(columna);
+}
+
+void MarcarFila(FlexGrid *grid)
+{
+    const int fila = grid->Row();
+    if (fila < 1 || fila >= grid->Rows())
+        return;
+    const int columna = grid->Col();
+    for (int c = 1; c < grid->Cols(); ++c) {
+        grid->setCol(c);
+        const bool sinMarca = grid->CellBackColor() == grid->BackColor();
+        grid->setCellBackColor(sinMarca ? grid->BackColorSel() : grid->BackColor());
+        grid->setCellForeColor(sinMarca ? grid->BackColor() : grid->ForeColor());
+        grid->setCellFontBold(sinMarca);
+    }
+    grid->setCol(columna);
+}
+
+bool marcada(FlexGrid *grid, int row)
+{
+    const int fila = grid->Row();
+    const int columna = grid->Col();
+    grid->setRow(row);
+    if (columna < 1)
+        grid->setCol(1);  // the hidden first column is never marked
+    const bool bold = grid->CellFontBold();
+    grid->setRow(fila);
+    grid->setCol(columna);
+    return bold;
+}
+
+QString plantilla(const QString &nombre)
+{
+    return settings::programFolder() + QLatin1Char('/') + nombre;
+}
+
+QString literal(const QString &text)
+{
+    QString t = text;
+    return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+void paso(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const DbError &) {
+        // The step is skipped; the handler goes on.
+    }
+}
+
+}  // namespace cobros

@@ -1,0 +1,47 @@
+// What the collections, receipt, free-invoice and commission windows share: the connection of their data
+// controls, the column formats of their lists, the row marks of the choice grids, and the steps that pass
+// over a failure.
+#pragma once
+
+#include "flexgrid.h"
+#include "decimal.h"
+
+#include <QString>
+#include <functional>
+
+class DataControl;
+class Recordset;
+
+namespace cobros {
+
+// The connection text of the open database file, from the main window's status bar.
+QString conexionMenu();
+// Connects a data control and opens a record source with bound values.
+void abrir(DataControl *control, const QString &sql, const QVariantList &params = {});
+// The record set of a data control, when it is open and has rows.
+bool tieneFilas(const DataControl *control);
+
+// A list's money column: "." read as ",", shown "#,##0.00"; a date column shown day first.
+void columnaMoneda(FlexGrid *grid, int col);
+void columnaFecha(FlexGrid *grid, int col);
+
+// The money text of a grid cell or a box ("1.234,50", "150.5") as an exact amount; unreadable is 0.
+Decimal leerImporte(const QString &text);
+
+// Row marks of the choice grids: a marked row shows the selection colour, the back colour as text and bold
+// type in its columns 1 to the last.
+void MarcarFila(FlexGrid *grid);
+void marcar(FlexGrid *grid, int row, bool marcada);
+// A row counts as marked when its cell in the grid's current column is bold.
+bool marcada(FlexGrid *grid, int row);
+
+// The report templates next to the executable.
+QString plantilla(const QString &nombre);
+
+// A text as a literal of a selection formula: between single quotes, its own quotes doubled.
+QString literal(const QString &text);
+
+// Runs one step of a handler that passes over failures.
+void paso(const std::function<void()> &step);
+
+}  // namespace cobros

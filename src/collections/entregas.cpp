@@ -1,0 +1,287 @@
+#include "entregas.h"
+
+#include "comun.h"
+#include "gestorcobros.h"
+
+#include "format.h"
+#include "keys.h"
+#include "modal.h"
+#include "numeracion.h"
+#include "opcentrada.h"
+
+#include <QDate>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The payments of the invoice; the key goes last, hidden, so that a deletion removes exactly the chosen row.
+const QString ConsultaCobros = QStringLiteral(
+    "SELECT Cobros.NFactura,Cobros.Fecha, CCur([Cantidad]) AS Cantidad, Cobros.Cantidad AS Cantidad2, Cobros.Id "
+    "FROM Cobros where Cobros.NFactura =? and Cobros.Cantidad>0");
+const QString TotalReparaciones =
+    QStringLiteral("SELECT FacturasODT.Importe From FacturasODT WHERE (([FacturasODT]![NFactura]=?))");
+// The largest delivery-note total, read as a number (the totals are stored as text).
+const QString TotalRecambios = QStringLiteral(
+    "SELECT Max(CCur(Albaranes.Total)) AS MáxDeTotal From Albaranes WHERE (([Albaranes]![NFactura]=?))");
+const QString PagadoReparaciones =
+    QStringLiteral("SELECT FacturasODT.Pagado From FacturasODT WHERE (((FacturasODT.NFactura)=?))");
+const QString PagadoRecambios = QStringLiteral("SELECT Facturas.Pagado From Facturas WHERE (([Facturas]![Id_Fac]=?))");
+
+}  // namespace
+
+Entregas::Entregas()
+{
+    setObjectName(QStringLiteral("Entregas"));
+    setWindowTitle(QStringLiteral("Entregas para la factura "));
+}
+
+void Entregas::createControls()
+{
+    MSHCobros = new FlexGrid(body());
+    MSHCobros->setObjectName(QStringLiteral("MSHCobros"));
+    MSHCobros->setAccessibleName(QStringLiteral("Entregas"));
+    MSHCobros->setMinimumSize(300, 220);
+    cobros::columnaFecha(MSHCobros, 1);
+    cobros::columnaMoneda(MSHCobros, 2);
+
+    TxtTotal = new QLineEdit(body());
+    TxtTotal->setObjectName(QStringLiteral("TxtTotal"));
+    TxtTotal->setReadOnly(true);
+    TxtPendiente = new QLineEdit(body());
+    TxtPendiente->setObjectName(QStringLiteral("TxtPendiente"));
+    TxtPendiente->setReadOnly(true);
+
+    Frame1 = new QGroupBox(QStringLiteral("Nueva entrega:"), body());
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    OpcFecha = new OpcEntrada(Frame1);
+    OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
+    OpcFecha->setTypeInput(OpcEntrada::TipoFecha);
+    TxtCantidad = new QLineEdit(Frame1);
+    TxtCantidad->setObjectName(QStringLiteral("TxtCantidad"));
+    TxtCantidad->setMaxLength(8);
+    CmdHacer = new QPushButton(QStringLiteral("Hacer entrega"), Frame1);
+    CmdHacer->setObjectName(QStringLiteral("CmdHacer"));
+    auto *lf = new QFormLayout(Frame1);
+    auto *lFecha = new QLabel(QStringLiteral("Fecha:"), Frame1);
+    lFecha->setBuddy(OpcFecha->MaskEd());
+    OpcFecha->setAccessibleName(QStringLiteral("Fecha:"));
+    lf->addRow(lFecha, OpcFecha);
+    auto *lCantidad = new QLabel(QStringLiteral("Cantidad:"), Frame1);
+    lCantidad->setBuddy(TxtCantidad);
+    lf->addRow(lCantidad, TxtCantidad);
+    lf->addRow(CmdHacer);
+
+    CmdEliminar = new QPushButton(QStringLiteral("Eliminar entrega"), body());
+    CmdEliminar->setObjectName(QStringLiteral("CmdEliminar"));
+    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
+    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
+    for (QPushButton *b : {CmdHacer, CmdEliminar, CmdSalir})
+        b->setAutoDefault(false);
+
+    TxtNFactura = new QLineEdit(body());
+    TxtNFactura->setObjectName(QStringLiteral("TxtNFactura"));
+    TxtNFactura->setAccessibleName(QStringLiteral("Factura"));
+    TxtNFactura->hide();
+
+    auto *totales = new QFormLayout;
+    auto *lTotal = new QLabel(QStringLiteral("Total:"), body());
+    lTotal->setBuddy(TxtTotal);
+    totales->addRow(lTotal, TxtTotal);
+    auto *lPendiente = new QLabel(QStringLiteral("Pendiente de cobro:"), body());
+    lPendiente->setBuddy(TxtPendiente);
+    totales->addRow(lPendiente, TxtPendiente);
+
+    auto *derecha = new QVBoxLayout;
+    derecha->addLayout(totales);
+    derecha->addWidget(Frame1);
+    derecha->addStretch(1);
+    derecha->addWidget(CmdEliminar);
+    derecha->addWidget(CmdSalir);
+    auto *layout = new QHBoxLayout(body());
+    layout->addWidget(MSHCobros, 1);
+    layout->addLayout(derecha);
+    layout->addWidget(TxtNFactura);
+
+    AdodcCobros = new DataControl(body());
+    AdodcTotal = new DataControl(body());
+    AdodcFacturasODT = new DataControl(body());
+    AdodcFacturas = new DataControl(body());
+
+    connect(TxtPendiente, &QLineEdit::textChanged, this, handler([this] { TxtPendiente_Change(); }));
+    connect(OpcFecha, &OpcEntrada::GotFocus, this, handler([this] { OpcFecha_GotFocus(); }));
+    keys::onKeyPress(TxtCantidad, [this](int &k) { TxtCantidad_KeyPress(k); });
+    connect(CmdHacer, &QPushButton::clicked, this, handler([this] { CmdHacer_Click(); }));
+    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    resize(560, 340);
+}
+
+bool Entregas::deRecambios() const
+{
+    return loadedForm<GestorCobros>()->SSTab1->currentIndex() == 1;
+}
+
+DataControl *Entregas::datosPagado() const
+{
+    return deRecambios() ? AdodcFacturas : AdodcFacturasODT;
+}
+
+void Entregas::leerCobros()
+{
+    cobros::paso([this] { AdodcCobros->Refresh(); });
+    MSHCobros->setDataSource(AdodcCobros);
+    if (Recordset *rs = AdodcCobros->recordset(); rs && rs->RecordCount() > 0)
+        MSHCobros->setRow(1);
+}
+
+void Entregas::Form_Load()
+{
+    using cobros::paso;
+    centre();
+    GestorCobros *gestor = loadedForm<GestorCobros>();
+    const bool recambios = deRecambios();
+    const QString numero = recambios ? gestor->TxtFactRec->text() : gestor->TxtfactRep->text();
+    setWindowTitle(QStringLiteral("Entregas para la factura ") + numero);
+    TxtNFactura->setText(numero);
+
+    paso([&] {
+        AdodcCobros->setConnectionString(cobros::conexionMenu());
+        AdodcCobros->setRecordSource(ConsultaCobros, {numero});
+    });
+    leerCobros();
+    paso([&] {
+        cobros::abrir(AdodcTotal, recambios ? TotalRecambios : TotalReparaciones, {numero});
+        AdodcTotal->bind(TxtTotal, recambios ? QStringLiteral("MáxDeTotal") : QStringLiteral("Importe"));
+        AdodcTotal->showCurrent();
+    });
+
+    // The pending amount of the row chosen in the manager; from here on this window keeps it itself.
+    FlexGrid *lista = gestor->listaActual();
+    m_pendiente = cobros::leerImporte(lista->TextMatrix(lista->Row(), 6));
+    TxtPendiente->setText(m_pendiente.plain());
+    TxtPendiente_Change();
+
+    paso([&] { cobros::abrir(datosPagado(), recambios ? PagadoRecambios : PagadoReparaciones, {numero}); });
+}
+
+void Entregas::Form_Activate()
+{
+    centre();
+    MSHCobros->setColWidth(0, 0);
+    MSHCobros->setColWidth(1, 1200);  // a whole date in our font
+    MSHCobros->setColWidth(2, 1000);
+    MSHCobros->setColWidth(3, 0);
+    MSHCobros->setColWidth(4, 0);
+}
+
+void Entregas::TxtPendiente_Change()
+{
+    const bool abierto = cobros::leerImporte(TxtPendiente->text()) > Decimal();
+    OpcFecha->setEnabled(abierto);
+    TxtCantidad->setEnabled(abierto);
+    CmdHacer->setEnabled(abierto);
+}
+
+void Entregas::OpcFecha_GotFocus()
+{
+    OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
+}
+
+void Entregas::TxtCantidad_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii == '.')
+        KeyAscii = ',';
+    if (!(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != ',' && KeyAscii != 8)
+        KeyAscii = 0;
+}
+
+void Entregas::cambiarPagado(Decimal cambio)
+{
+    DataControl *datos = datosPagado();
+    datos->Refresh();
+    Recordset *rs = datos->recordset();
+    if (!rs || !rs->hasCurrent())
+        throw DbError(QStringLiteral("No se encuentra la factura ") + TxtNFactura->text());
+    const Decimal pagado = Decimal::fromVariant(rs->Fields(0)) + cambio;
+    rs->setField(0, pagado.toDouble());
+    rs->Update();
+}
+
+void Entregas::refrescarGestor()
+{
+    GestorCobros *gestor = loadedForm<GestorCobros>();
+    cobros::paso([gestor] { gestor->refrescarActual(); });
+}
+
+void Entregas::CmdHacer_Click()
+{
+    QString fechaTexto = OpcFecha->Text();
+    const bool sinFecha = fechaTexto.remove(QLatin1Char('_')).remove(QLatin1Char('/')).trimmed().isEmpty();
+    if (sinFecha || TxtCantidad->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Debe introducir una fecha y una cantidad para la entrega"), modal::Critical);
+        return;
+    }
+    const auto fecha = fmt::parseSpanishDate(OpcFecha->Text());
+    if (!fecha) {
+        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
+        return;
+    }
+    const auto cantidad = Decimal::parse(TxtCantidad->text());
+    if (!cantidad) {
+        modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
+        return;
+    }
+    // The payment and the invoice's paid amount belong to one action: both are stored or neither.
+    Recordset *rs = AdodcCobros->recordset();
+    if (!rs)
+        throw DbError(QStringLiteral("No se pueden leer las entregas"));
+    rs->AddNew();
+    rs->setField(QStringLiteral("NFactura"), TxtNFactura->text());
+    rs->setField(QStringLiteral("Fecha"), fmt::isoDate(*fecha));
+    rs->setField(QStringLiteral("Cantidad2"), cantidad->toDouble());
+    rs->Update();
+    cambiarPagado(*cantidad);
+
+    refrescarGestor();
+    leerCobros();
+    m_pendiente = m_pendiente - *cantidad;
+    TxtPendiente->setText(m_pendiente.plain());
+}
+
+void Entregas::CmdEliminar_Click()
+{
+    Recordset *rs = AdodcCobros->recordset();
+    const int fila = MSHCobros->Row();
+    if (!rs || rs->RecordCount() == 0 || fila < 1 || fila > rs->RecordCount())
+        return;
+    rs->setAbsolutePosition(fila);
+    const Decimal cantidad = Decimal::fromVariant(rs->Fields(QStringLiteral("Cantidad2")));
+    cambiarPagado(-cantidad);
+    rs->Delete();
+
+    refrescarGestor();
+    leerCobros();
+    m_pendiente = m_pendiente + cantidad;
+    TxtPendiente->setText(m_pendiente.plain());
+}
+
+void Entregas::CmdSalir_Click()
+{
+    Unload();
+}
+
+void Entregas::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    for (DataControl *d : {AdodcCobros, AdodcFacturas, AdodcFacturasODT, AdodcTotal})
+        d->Close();
+}

@@ -1,0 +1,71 @@
+// A commission invoice: free-text lines stored the moment they are added, VAT at 16 % and a withholding at
+// the rate typed; the header is stored by "Guardar" or "Facturar", and closing unsaved removes the lines.
+#pragma once
+
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "form.h"
+#include "decimal.h"
+
+class OpcEntrada;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+class FactComisiones : public Form {
+    Q_OBJECT
+public:
+    FactComisiones();
+
+    OpcEntrada *OpcFecha = nullptr;
+    QLineEdit *Text1 = nullptr;  // hidden: the date stored
+    QLineEdit *TxtNFactura = nullptr;
+    QGroupBox *Frame1 = nullptr;  // "Cliente:"
+    QLineEdit *TxtCodigo = nullptr;
+    QLineEdit *txtNombre = nullptr;
+    QLineEdit *Text3 = nullptr;  // hidden: Id_Cli
+    QLineEdit *TxtConcepto = nullptr;
+    QLineEdit *TxtUnidades = nullptr;
+    QLineEdit *TxtPrecUnidad = nullptr;
+    QLineEdit *TxtDescArt = nullptr;
+    QPushButton *KewlButtons5 = nullptr;
+    FlexGrid *MSHSalidas = nullptr;
+    QLineEdit *TxtSuma = nullptr;
+    QLineEdit *TxtIVA = nullptr;
+    QLineEdit *TxtIRPF2 = nullptr;
+    QLineEdit *TxtTotal = nullptr;
+    QLineEdit *TxtIRPF = nullptr;
+    QPushButton *CmdFacturar = nullptr;
+    QPushButton *CmdGuardar = nullptr;
+    QPushButton *Command6 = nullptr;
+    DataControl *AdodcComisiones = nullptr;
+    DataControl *AdodcSalidasComisiones = nullptr;
+
+    bool Guardado = false;
+    Decimal SumaLineas;
+
+    // The number of the next commission invoice for today: "FC" yy "/" mm "/" and the greatest Id plus one,
+    // at least four digits.
+    static QString numeroNuevo(const QString &conexion);
+
+    void KewlButtons5_Click();
+    void refrescarLineas();
+    void Totales();
+    void MSHSalidas_KeyUp(int KeyCode, int Shift);
+    void TxtIRPF_Change();
+    void OpcFecha_Change();
+    void CmdGuardar_Click();
+    void CmdFacturar_Click();
+    void Command6_Click();
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    bool guardar();
+    void leerLineas();
+    Decimal m_retencion;
+};

@@ -1,0 +1,71 @@
+// A free invoice: lines typed by hand with a VAT rate and an overall discount rate, kept in the window and
+// stored all at once, header and lines, when invoiced; then previewed. Independent of everything else.
+#pragma once
+
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "form.h"
+#include "decimal.h"
+
+class BusquedaClientes;
+class OpcEntrada;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class FactLibres : public Form {
+    Q_OBJECT
+public:
+    FactLibres();
+
+    QLabel *Label7 = nullptr;
+    OpcEntrada *OpcFecha = nullptr;
+    QLineEdit *TxtNFactura = nullptr;
+    QGroupBox *Frame2 = nullptr;  // "Cliente:"
+    QLineEdit *Text2 = nullptr;   // Codigo
+    QLineEdit *Text4 = nullptr;   // Nombre
+    QLineEdit *Text3 = nullptr;   // Id_Cli, hidden
+    QLineEdit *TxtConcepto = nullptr;
+    QLineEdit *TxtUnidades = nullptr;
+    QLineEdit *TxtPrecUnidad = nullptr;
+    QLineEdit *TxtDescArt = nullptr;
+    QPushButton *KewlButtons5 = nullptr;
+    FlexGrid *MSHSalidas = nullptr;
+    QLineEdit *TxtSuma = nullptr;
+    QLineEdit *TxtIVA = nullptr;
+    QLineEdit *TxtDescuento = nullptr;
+    QLineEdit *TxtNominal = nullptr;
+    QLineEdit *TxtTotal = nullptr;
+    QLineEdit *TxtDto = nullptr;
+    QLineEdit *TxtTiva = nullptr;
+    QPushButton *CmdFacturar = nullptr;
+    QPushButton *Command6 = nullptr;
+    DataControl *AdodcClientes = nullptr;
+    DataControl *AdodcFLibres = nullptr;
+    DataControl *AdodcSalidasLibres = nullptr;
+
+    Decimal SumaLineas;
+
+    // Opens the window for a client chosen in the client search.
+    void abrirPara(BusquedaClientes *busqueda, int idCliente);
+    // The lines: visible rows below the header.
+    QList<int> lineas() const;
+
+    void KewlButtons5_Click();
+    void Recalcular();
+    void MSHSalidas_KeyUp(int KeyCode, int Shift);
+    void MSHSalidas_DblClick();
+    void TxtDto_Change();
+    void TxtTiva_Change();
+    void CmdFacturar_Click();
+    void Command6_Click();
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    void sumarLineas();
+};

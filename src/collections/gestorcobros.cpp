@@ -1,0 +1,274 @@
+#include "gestorcobros.h"
+
+#include "comun.h"
+#include "entregas.h"
+#include "keys.h"
+
+#include "busquedaclientes.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Each invoice once, paid ones too, newest first, with the client of its orders or delivery notes.
+const QString ConsultaReparaciones = QStringLiteral(
+    "SELECT FacturasODT.Id_FAct, FacturasODT.NFactura AS PrimeroDeNFactura, FacturasODT.Fecha, Clientes.Nombre, "
+    "FacturasODT.Importe, FacturasODT.Pagado, CCur([FacturasODT]![Importe]-[FacturasODT]![Pagado]) AS Debido "
+    "FROM FacturasODT INNER JOIN Clientes ON Clientes.Id_Cli = "
+    "(SELECT ODTS.Id_Cli FROM ODTS WHERE ODTS.NFactura = FacturasODT.NFactura LIMIT 1) "
+    "order by FacturasODT.Fecha Desc");
+const QString ConsultaRecambios = QStringLiteral(
+    "SELECT Facturas.Id, Facturas.Id_Fac, Facturas.Fecha, Clientes.Nombre, Facturas.Total as Importe, Facturas.Pagado, "
+    "CCur([Facturas]![Total]-[Facturas]![Pagado]) AS Debido FROM Facturas INNER JOIN Clientes ON Facturas.Id_Cli = "
+    "Clientes.Id_Cli WHERE EXISTS (SELECT 1 FROM Albaranes WHERE Albaranes.NFactura = Facturas.Id_Fac) "
+    "ORDER BY Facturas.Fecha DESC");
+
+// The searches list an invoice once per work order, or once per delivery note with that note's total.
+const QString BusquedaReparaciones = QStringLiteral(
+    "SELECT FacturasODT.Id_FAct,FacturasODT.NFactura, FacturasODT.Fecha, Clientes.Nombre, FacturasODT.Importe, "
+    "FacturasODT.Pagado, CCur(FacturasODT!Importe)-CCur(FacturasODT!Pagado) AS debido FROM (ODTS INNER JOIN Clientes "
+    "ON ODTS.Id_Cli = Clientes.Id_Cli) INNER JOIN FacturasODT ON ODTS.NFactura = FacturasODT.NFactura "
+    "where Clientes.Nombre like ? escape '\\' order by FacturasODT.Fecha Desc");
+const QString BusquedaRecambios = QStringLiteral(
+    "SELECT Facturas.Id,Albaranes.NFactura, Facturas.Fecha, Clientes.Nombre, Albaranes.Total, Facturas.Pagado, "
+    "CCur(CCur(Albaranes!Total)-CCur(Facturas!Pagado)) AS debido FROM (Albaranes INNER JOIN Facturas ON "
+    "Albaranes.NFactura = Facturas.Id_Fac) INNER JOIN Clientes ON Facturas.Id_Cli = Clientes.Id_Cli "
+    "where Clientes.Nombre like ? escape '\\' order by Facturas.Fecha Desc");
+
+FlexGrid *nuevaLista(QWidget *parent, const QString &nombre)
+{
+    auto *g = new FlexGrid(parent);
+    g->setObjectName(nombre);
+    g->setMinimumSize(640, 300);
+    for (int c = 4; c <= 6; ++c)
+        g->setColWidth(c, 1150);
+    for (int c = 4; c <= 6; ++c)
+        cobros::columnaMoneda(g, c);
+    cobros::columnaFecha(g, 2);
+    return g;
+}
+
+}  // namespace
+
+GestorCobros::GestorCobros()
+{
+    setObjectName(QStringLiteral("GestorCobros"));
+    setWindowTitle(QStringLiteral("Gestor de Cobros"));
+}
+
+void GestorCobros::createControls()
+{
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *tabRep = new QWidget;
+    auto *tabRec = new QWidget;
+    SSTab1->addTab(tabRep, QStringLiteral("Facturas de Reparaciones"));
+    SSTab1->addTab(tabRec, QStringLiteral("Facturas de Recambios"));
+
+    MSHFactRep = nuevaLista(tabRep, QStringLiteral("MSHFactRep"));
+    MSHFactRep->setAccessibleName(QStringLiteral("Facturas de reparaciones"));
+    auto *l0 = new QVBoxLayout(tabRep);
+    auto *t0 = new QLabel(QStringLiteral("Facturas de reparaciones"), tabRep);
+    t0->setBuddy(MSHFactRep);
+    l0->addWidget(t0);
+    l0->addWidget(MSHFactRep, 1);
+
+    MSHFactRec = nuevaLista(tabRec, QStringLiteral("MSHFactRec"));
+    MSHFactRec->setAccessibleName(QStringLiteral("Facturas de recambios"));
+    auto *l1 = new QVBoxLayout(tabRec);
+    auto *t1 = new QLabel(QStringLiteral("Facturas de recambios"), tabRec);
+    t1->setBuddy(MSHFactRec);
+    l1->addWidget(t1);
+    l1->addWidget(MSHFactRec, 1);
+
+    Frame1 = new QGroupBox(QStringLiteral("Búsqueda por cliente"), body());
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Text1 = new QLineEdit(Frame1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Búsqueda por cliente"));
+    auto *lf = new QHBoxLayout(Frame1);
+    lf->addWidget(Text1);
+
+    CmdCobrar = new QPushButton(QStringLiteral("Cobrar    Ver pagos"), body());
+    CmdCobrar->setObjectName(QStringLiteral("CmdCobrar"));
+    Command2 = new QPushButton(QStringLiteral("Salir"), body());
+    Command2->setObjectName(QStringLiteral("Command2"));
+    for (QPushButton *b : {CmdCobrar, Command2})
+        b->setAutoDefault(false);
+
+    TxtfactRep = new QLineEdit(body());
+    TxtfactRep->setObjectName(QStringLiteral("TxtfactRep"));
+    TxtfactRep->setAccessibleName(QStringLiteral("Factura de reparaciones elegida"));
+    TxtfactRep->hide();
+    TxtFactRec = new QLineEdit(body());
+    TxtFactRec->setObjectName(QStringLiteral("TxtFactRec"));
+    TxtFactRec->setAccessibleName(QStringLiteral("Factura de recambios elegida"));
+    TxtFactRec->hide();
+
+    auto *abajo = new QHBoxLayout;
+    abajo->addWidget(Frame1, 1);
+    abajo->addWidget(CmdCobrar);
+    abajo->addWidget(Command2);
+    auto *layout = new QVBoxLayout(body());
+    layout->addWidget(SSTab1, 1);
+    layout->addLayout(abajo);
+
+    AdodcReparaciones = new DataControl(body());
+    AdodcRecambios = new DataControl(body());
+
+    keys::onKeyPress(Text1, [this](int &k) { Text1_KeyPress(k); });
+    connect(Text1, &QLineEdit::textChanged, this, handler([this] { Text1_Change(); }));
+    connect(MSHFactRep, &FlexGrid::Click, this, handler([this] { MSHFactRep_Click(); }));
+    connect(MSHFactRec, &FlexGrid::Click, this, handler([this] { MSHFactRec_Click(); }));
+    connect(MSHFactRep, &FlexGrid::DblClick, this, handler([this] { MSHFactRep_DblClick(); }));
+    connect(CmdCobrar, &QPushButton::clicked, this, handler([this] { CmdCobrar_Click(); }));
+    connect(Command2, &QPushButton::clicked, this, handler([this] { Command2_Click(); }));
+    connect(SSTab1, &QTabWidget::currentChanged, this, handler([this] { actualizarCobrar(); }));
+    resize(760, 520);
+}
+
+void GestorCobros::Form_Load()
+{
+    using cobros::paso;
+    centre();
+    m_ordenRep = false;
+    m_ordenRec = false;
+    paso([this] { cobros::abrir(AdodcReparaciones, ConsultaReparaciones); });
+    paso([this] { cobros::abrir(AdodcRecambios, ConsultaRecambios); });
+    MSHFactRep->setDataSource(AdodcReparaciones);
+    MSHFactRec->setDataSource(AdodcRecambios);
+    actualizarCobrar();
+}
+
+void GestorCobros::maquetar(FlexGrid *grid, DataControl *datos, bool primeraFila)
+{
+    if (!cobros::tieneFilas(datos)) {
+        grid->setRows(0);
+        return;
+    }
+    grid->setColWidth(0, 0);
+    grid->setColWidth(1, 1500);
+    grid->setColWidth(2, 1200);  // wide enough for a whole date in our font
+    grid->setColWidth(3, 3750);
+    grid->setTextMatrix(0, 1, QStringLiteral("Factura"));
+    grid->setTextMatrix(0, 3, QStringLiteral("Cliente"));
+    if (primeraFila) {
+        grid->setRow(1);
+        grid->setCol(1);
+    }
+}
+
+void GestorCobros::Form_Activate()
+{
+    // The rows of each reading are shown day first and as money by the grids' column formats, once per reading.
+    maquetar(MSHFactRep, AdodcReparaciones, true);
+    maquetar(MSHFactRec, AdodcRecambios, true);
+    actualizarCobrar();
+}
+
+FlexGrid *GestorCobros::listaActual() const
+{
+    return SSTab1->currentIndex() == 1 ? MSHFactRec : MSHFactRep;
+}
+
+DataControl *GestorCobros::datosActuales() const
+{
+    return SSTab1->currentIndex() == 1 ? AdodcRecambios : AdodcReparaciones;
+}
+
+void GestorCobros::actualizarCobrar()
+{
+    // The payments work on the invoice of the current tab: without one there is nothing to open.
+    if (CmdCobrar)
+        CmdCobrar->setEnabled(cobros::tieneFilas(datosActuales()));
+}
+
+void GestorCobros::refrescarActual()
+{
+    DataControl *datos = datosActuales();
+    FlexGrid *grid = listaActual();
+    cobros::paso([datos] { datos->Refresh(); });
+    maquetar(grid, datos, false);
+    actualizarCobrar();
+    grid->viewport()->update();
+}
+
+void GestorCobros::Text1_KeyPress(int &KeyAscii)
+{
+    keys::upperCase(KeyAscii);
+}
+
+void GestorCobros::Text1_Change()
+{
+    const QString patron = busqueda::literal(Text1->text()) + QLatin1Char('%');
+    FlexGrid *grid = listaActual();
+    DataControl *datos = datosActuales();
+    const QString &consulta = SSTab1->currentIndex() == 1 ? BusquedaRecambios : BusquedaReparaciones;
+    cobros::paso([&] {
+        datos->setRecordSource(consulta, {patron});
+        datos->Refresh();
+    });
+    maquetar(grid, datos, false);
+    actualizarCobrar();
+}
+
+void GestorCobros::ordenar(FlexGrid *grid, bool &descendente)
+{
+    if (grid->MouseRow() != 0 || grid->MouseCol() < 0)
+        return;
+    grid->setCol(grid->MouseCol());
+    grid->sortByColumn(grid->Col(), !descendente);
+    descendente = !descendente;
+}
+
+void GestorCobros::MSHFactRep_Click()
+{
+    ordenar(MSHFactRep, m_ordenRep);
+}
+
+void GestorCobros::MSHFactRec_Click()
+{
+    ordenar(MSHFactRec, m_ordenRec);
+}
+
+void GestorCobros::MSHFactRep_DblClick()
+{
+    if (SSTab1->currentIndex() == 0 && MSHFactRep->MouseRow() >= 1)
+        CmdCobrar_Click();
+}
+
+void GestorCobros::CmdCobrar_Click()
+{
+    // Only the invoice of the current tab is taken; the other box is left as it was.
+    FlexGrid *grid = listaActual();
+    if (!cobros::tieneFilas(datosActuales()) || grid->Row() < 1)
+        return;
+    const QString numero = grid->TextMatrix(grid->Row(), 1);
+    if (numero.isEmpty())
+        return;
+    (SSTab1->currentIndex() == 1 ? TxtFactRec : TxtfactRep)->setText(numero);
+    setEnabled(false);
+    Entregas *entregas = form<Entregas>();
+    entregas->LlamadoDesde = this;
+    entregas->Show();
+}
+
+void GestorCobros::Command2_Click()
+{
+    Unload();
+}
+
+void GestorCobros::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    AdodcReparaciones->Close();
+    AdodcRecambios->Close();
+}

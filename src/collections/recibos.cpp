@@ -1,0 +1,456 @@
+#include "recibos.h"
+
+#include "comun.h"
+
+#include "busquedaclientes.h"
+#include "database.h"
+#include "format.h"
+#include "keys.h"
+#include "letras.h"
+#include "menu.h"
+#include "modal.h"
+#include "numeracion.h"
+#include "opcentrada.h"
+#include "settings.h"
+#include "ultimonumero.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Each unpaid invoice of the client once, with its whole amount.
+const QString ConsultaReparaciones = QStringLiteral(
+    "SELECT Id_FAct,FacturasODT.NFactura as [Nº Factura],FacturasODT.Fecha,Importe FROM FacturasODT "
+    "WHERE FacturasODT.Pagado=0 AND EXISTS (SELECT 1 FROM ODTS WHERE ODTS.NFactura = FacturasODT.NFactura "
+    "AND ODTS.Id_Cli=?)");
+const QString ConsultaRecambios = QStringLiteral(
+    "SELECT Facturas.Id, Facturas.Id_Fac as [Nº Factura],Facturas.Fecha, Facturas.Total as Importe FROM Facturas "
+    "WHERE Facturas.Id_Cli=? AND Facturas.Pagado=0 AND EXISTS (SELECT 1 FROM Salidas INNER JOIN Albaranes ON "
+    "Salidas.Id_Alb = Albaranes.Id_Alb WHERE Albaranes.NFactura = Facturas.Id_Fac)");
+
+struct Plazo {
+    QList<int> dias;  // days after the receipt date of each receipt
+    int altura;       // height of the plan's frame, twips
+};
+
+const QHash<QString, Plazo> &plazos()
+{
+    static const QHash<QString, Plazo> p = {
+        {QStringLiteral("A LA VISTA"), {{0}, 1200}},
+        {QStringLiteral("30 DÍAS"), {{30}, 1200}},
+        {QStringLiteral("45 DÍAS"), {{45}, 1200}},
+        {QStringLiteral("60 DÍAS"), {{60}, 1200}},
+        {QStringLiteral("90 DÍAS"), {{90}, 1200}},
+        {QStringLiteral("30-60 DÍAS"), {{30, 60}, 1650}},
+        {QStringLiteral("60-90 DÍAS"), {{60, 90}, 1650}},
+        {QStringLiteral("30-60-90 DÍAS"), {{30, 60, 90}, 2190}},
+    };
+    return p;
+}
+
+}  // namespace
+
+const QStringList Recibos::FormasPago = {
+    QStringLiteral("A LA VISTA"), QStringLiteral("30 DÍAS"),    QStringLiteral("45 DÍAS"),
+    QStringLiteral("60 DÍAS"),    QStringLiteral("90 DÍAS"),    QStringLiteral("30-60 DÍAS"),
+    QStringLiteral("60-90 DÍAS"), QStringLiteral("30-60-90 DÍAS"),
+};
+
+Recibos::Recibos()
+{
+    setObjectName(QStringLiteral("Recibos"));
+    setWindowTitle(QStringLiteral("Recibos Bancarios"));
+}
+
+namespace {
+QLineEdit *caja(QWidget *parent, const QString &nombre, bool soloLectura = true)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nombre);
+    e->setReadOnly(soloLectura);
+    return e;
+}
+void fila(QFormLayout *f, QWidget *parent, const QString &texto, QWidget *w)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setBuddy(w);
+    f->addRow(l, w);
+}
+FlexGrid *lista(QWidget *parent, const QString &nombre, const QString &titulo)
+{
+    auto *g = new FlexGrid(parent);
+    g->setObjectName(nombre);
+    g->setAccessibleName(titulo);
+    g->setMinimumSize(420, 200);
+    cobros::columnaFecha(g, 2);
+    cobros::columnaMoneda(g, 3);
+    return g;
+}
+}  // namespace
+
+void Recibos::createControls()
+{
+    auto *cliente = new QGroupBox(QStringLiteral("Cliente"), body());
+    TxtCodigo = caja(cliente, QStringLiteral("TxtCodigo"));
+    TxtNombre = caja(cliente, QStringLiteral("TxtNombre"));
+    TxtIdCli = caja(cliente, QStringLiteral("TxtIdCli"));
+    TxtIdCli->setAccessibleName(QStringLiteral("Id_Cli"));
+    TxtIdCli->hide();
+    CmdBuscar = new QPushButton(cliente->style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), cliente);
+    CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
+    CmdBuscar->setAccessibleName(QStringLiteral("Buscar cliente"));
+    CmdBuscar->setToolTip(QStringLiteral("Buscar cliente"));
+    auto *fc = new QFormLayout(cliente);
+    fila(fc, cliente, QStringLiteral("Codigo:"), TxtCodigo);
+    fila(fc, cliente, QStringLiteral("Nombre:"), TxtNombre);
+    fc->addRow(CmdBuscar);
+
+    auto *banco = new QGroupBox(QStringLiteral("Datos Bancarios"), body());
+    txtNumCuenta = caja(banco, QStringLiteral("txtNumCuenta"));
+    txtBanco = caja(banco, QStringLiteral("txtBanco"));
+    txtSucursal = caja(banco, QStringLiteral("txtSucursal"));
+    auto *fb = new QFormLayout(banco);
+    fila(fb, banco, QStringLiteral("Número de Cuenta:"), txtNumCuenta);
+    fila(fb, banco, QStringLiteral("Banco:"), txtBanco);
+    fila(fb, banco, QStringLiteral("Sucursal:"), txtSucursal);
+    for (QLineEdit *e : {txtNumCuenta, txtBanco, txtSucursal})
+        keys::install(e, keys::UpperCase);
+
+    ComboFormaPago = new QComboBox(body());
+    ComboFormaPago->setObjectName(QStringLiteral("ComboFormaPago"));
+    ComboFormaPago->addItems(FormasPago);
+    ComboFormaPago->setCurrentIndex(0);
+    txtDiaPago = caja(body(), QStringLiteral("txtDiaPago"), false);
+    keys::install(txtDiaPago, keys::DigitsOnly);
+    OpcFecha = new OpcEntrada(body());
+    OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
+    OpcFecha->setTypeInput(OpcEntrada::TipoFecha);
+    auto *condiciones = new QFormLayout;
+    fila(condiciones, body(), QStringLiteral("Forma de pago:"), ComboFormaPago);
+    fila(condiciones, body(), QStringLiteral("Día de pago:"), txtDiaPago);
+    auto *lFecha = new QLabel(QStringLiteral("Fecha Recibo:"), body());
+    lFecha->setBuddy(OpcFecha->MaskEd());
+    OpcFecha->setAccessibleName(QStringLiteral("Fecha Recibo:"));
+    condiciones->addRow(lFecha, OpcFecha);
+
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *tabRep = new QWidget;
+    auto *tabRec = new QWidget;
+    SSTab1->addTab(tabRep, QStringLiteral("Facturas de Reparaciones"));
+    SSTab1->addTab(tabRec, QStringLiteral("Facturas de Recambios"));
+    MSHReparaciones = lista(tabRep, QStringLiteral("MSHReparaciones"), QStringLiteral("Facturas de Reparaciones"));
+    MSHRecambios = lista(tabRec, QStringLiteral("MSHRecambios"), QStringLiteral("Facturas de Recambios"));
+    (new QVBoxLayout(tabRep))->addWidget(MSHReparaciones);
+    (new QVBoxLayout(tabRec))->addWidget(MSHRecambios);
+
+    auto *lTotal = new QLabel(QStringLiteral("Importe total seleccionado:"), body());
+    LblTotal = new QLabel(QStringLiteral("0"), body());
+    LblTotal->setObjectName(QStringLiteral("LblTotal"));
+    LblTotal->setAccessibleName(QStringLiteral("Importe total seleccionado:"));
+    auto *total = new QHBoxLayout;
+    total->addWidget(lTotal);
+    total->addWidget(LblTotal, 1);
+
+    Frame1 = new QGroupBox(QStringLiteral("Recibos"), body());
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *fr = new QGridLayout(Frame1);
+    TxtRecibo.clear();
+    TxtVencimiento.clear();
+    TxtImporte.clear();
+    const QStringList titulos = {QStringLiteral("Nº Recibo:"), QStringLiteral("Vencimiento:"), QStringLiteral("Importe:")};
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit *cajas[3] = {caja(Frame1, QStringLiteral("TxtRecibo_%1").arg(i)),
+                               caja(Frame1, QStringLiteral("TxtVencimiento_%1").arg(i)),
+                               caja(Frame1, QStringLiteral("TxtImporte_%1").arg(i))};
+        TxtRecibo.add(i, cajas[0]);
+        TxtVencimiento.add(i, cajas[1]);
+        TxtImporte.add(i, cajas[2]);
+        for (int k = 0; k < 3; ++k) {
+            auto *l = new QLabel(titulos.at(k), Frame1);
+            l->setObjectName(QStringLiteral("LblRecibo_%1_%2").arg(i).arg(k));
+            l->setBuddy(cajas[k]);
+            fr->addWidget(l, i, 2 * k);
+            fr->addWidget(cajas[k], i, 2 * k + 1);
+        }
+    }
+
+    CmdCrearRecibos = new QPushButton(QStringLiteral("Crear Recibo/s"), body());
+    CmdCrearRecibos->setObjectName(QStringLiteral("CmdCrearRecibos"));
+    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
+    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
+    for (QPushButton *b : {CmdBuscar, CmdCrearRecibos, CmdSalir})
+        b->setAutoDefault(false);
+
+    auto *arriba = new QHBoxLayout;
+    arriba->addWidget(cliente, 1);
+    arriba->addWidget(banco, 1);
+    auto *medio = new QHBoxLayout;
+    auto *izquierda = new QVBoxLayout;
+    izquierda->addWidget(SSTab1, 1);
+    izquierda->addLayout(total);
+    medio->addLayout(izquierda, 3);
+    medio->addLayout(condiciones, 2);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(CmdCrearRecibos);
+    botones->addWidget(CmdSalir);
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(arriba);
+    layout->addLayout(medio, 1);
+    layout->addWidget(Frame1);
+    layout->addLayout(botones);
+    layout->addWidget(TxtIdCli);
+
+    AdodcClientes = new DataControl(body());
+    AdodcReparaciones = new DataControl(body());
+    AdodcRecambios = new DataControl(body());
+    AdodcRecibos = new DataControl(body());
+    AdodcClientes->bind(TxtCodigo, QStringLiteral("Codigo"));
+    AdodcClientes->bind(TxtNombre, QStringLiteral("Nombre"));
+    AdodcClientes->bind(TxtIdCli, QStringLiteral("Id_Cli"));
+    AdodcClientes->bind(txtNumCuenta, QStringLiteral("NumeroCuenta"));
+    AdodcClientes->bind(txtBanco, QStringLiteral("Banco"));
+    AdodcClientes->bind(txtSucursal, QStringLiteral("Sucursal"));
+
+    for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
+        connect(g, &FlexGrid::EnterCell, this, handler([this, g] { MarcarFila(g); }));
+        connect(g, &FlexGrid::Click, this, handler([this] { CalcularTotalSeleccion(); }));
+    }
+    connect(txtDiaPago, &QLineEdit::textChanged, this, handler([this] { txtDiaPago_Change(); }));
+    connect(ComboFormaPago, &QComboBox::activated, this, handler([this] { ComboFormaPago_Click(); }));
+    connect(OpcFecha, &OpcEntrada::LostFocus, this, handler([this] { ComboFormaPago_Click(); }));
+    connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
+    connect(CmdCrearRecibos, &QPushButton::clicked, this, handler([this] { CmdCrearRecibos_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    resize(900, 640);
+}
+
+void Recibos::Form_Load()
+{
+    centre();
+    // The main window stays usable while receipts are made.
+    if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
+        menu->setEnabled(true);
+    OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
+    DiaPago = 0;
+    m_planGrabable = 0;
+    CmdCrearRecibos->setEnabled(false);
+    mostrarRecibos(1);
+}
+
+void Recibos::maquetar(FlexGrid *grid)
+{
+    grid->setColWidth(0, 0);
+    grid->setColWidth(1, 1780);
+    grid->setColWidth(2, 1300);
+    grid->setColWidth(3, 1780);
+}
+
+void Recibos::Form_Activate()
+{
+    // Dates and amounts are shown day first and as money by the grids' column formats, once per reading.
+    maquetar(MSHReparaciones);
+    maquetar(MSHRecambios);
+}
+
+void Recibos::cargarCliente(BusquedaClientes *busqueda, int idCliente)
+{
+    using cobros::paso;
+    Show();
+    paso([&] { cobros::abrir(AdodcClientes, QStringLiteral("SELECT * from Clientes where Id_Cli=?"), {idCliente}); });
+    paso([&] { cobros::abrir(AdodcReparaciones, ConsultaReparaciones, {idCliente}); });
+    paso([&] { cobros::abrir(AdodcRecambios, ConsultaRecambios, {idCliente}); });
+    MSHReparaciones->setDataSource(AdodcReparaciones);
+    MSHRecambios->setDataSource(AdodcRecambios);
+    maquetar(MSHReparaciones);
+    maquetar(MSHRecambios);
+    paso([&] { AdodcRecibos->setConnectionString(cobros::conexionMenu()); });
+    paso([&] {
+        const Recordset *rs = AdodcClientes->recordset();
+        const QVariant dia = rs && rs->hasCurrent() ? rs->Fields(22) : QVariant();
+        const QString texto = dia.isNull() ? QString() : dia.toString();
+        if (txtDiaPago->text() == texto)
+            txtDiaPago_Change();  // the same text raises no change: the plan is laid out all the same
+        else
+            txtDiaPago->setText(texto);
+    });
+    if (busqueda->LlamadoDesde != this)
+        LlamadoDesde = busqueda->LlamadoDesde;
+    busqueda->LlamadoDesde = this;
+}
+
+void Recibos::MarcarFila(FlexGrid *grid)
+{
+    cobros::MarcarFila(grid);
+}
+
+void Recibos::CalcularTotalSeleccion()
+{
+    Decimal total;
+    for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
+        for (int r = 1; r < g->Rows(); ++r) {
+            if (cobros::marcada(g, r))
+                total += cobros::leerImporte(g->TextMatrix(r, 3));
+        }
+    }
+    const QString texto = total.plain();
+    if (LblTotal->text() != texto) {
+        LblTotal->setText(texto);
+        ComboFormaPago_Click();
+    }
+}
+
+int Recibos::diaPago() const
+{
+    if (DiaPago >= 1)
+        return DiaPago;
+    const auto fecha = fmt::parseSpanishDate(OpcFecha->Text());
+    return fecha ? fecha->day() : numeracion::hoy().day();
+}
+
+void Recibos::txtDiaPago_Change()
+{
+    const QString texto = txtDiaPago->text().trimmed();
+    bool ok = true;
+    const qlonglong valor = texto.isEmpty() ? 0 : texto.toLongLong(&ok);
+    int dia = 0;
+    if (ok && valor == 0) {
+        const auto fecha = fmt::parseSpanishDate(OpcFecha->Text());
+        dia = fecha ? fecha->day() : 0;
+    } else if (ok && valor >= 1 && valor <= 31) {
+        dia = int(valor);
+    }
+    if (!ok || valor < 0 || valor > 31) {
+        modal::MsgBox(QStringLiteral("El nº de dia que ha introducido no es posible"), modal::Critical);
+        txtDiaPago->setFocus();
+        return;
+    }
+    if (dia >= 1)
+        DiaPago = dia;
+    ComboFormaPago_Click();
+}
+
+void Recibos::mostrarRecibos(int n)
+{
+    m_recibos = n;
+    m_altura = n == 1 ? 1200 : n == 2 ? 1650 : 2190;
+    for (int i = 0; i < 3; ++i) {
+        const bool visible = i < n;
+        for (QLineEdit *e : {TxtRecibo[i], TxtVencimiento[i], TxtImporte[i]})
+            e->setVisible(visible);
+        for (int k = 0; k < 3; ++k) {
+            if (auto *l = Frame1->findChild<QLabel *>(QStringLiteral("LblRecibo_%1_%2").arg(i).arg(k)))
+                l->setVisible(visible);
+        }
+    }
+    Frame1->setFixedHeight(m_altura / 15);
+}
+
+void Recibos::ComboFormaPago_Click()
+{
+    const auto it = plazos().constFind(ComboFormaPago->currentText());
+    if (it == plazos().cend())
+        return;
+    const auto fecha = fmt::parseSpanishDate(OpcFecha->Text());
+    if (!fecha) {
+        m_planGrabable = 0;
+        CmdCrearRecibos->setEnabled(false);
+        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
+        return;
+    }
+    const Plazo &plazo = *it;
+    const int n = int(plazo.dias.size());
+    const Decimal total = cobros::leerImporte(LblTotal->text());
+    // Each receipt but the last is the total's share rounded to the cent; the last takes the rest.
+    const Decimal parte = n == 1 ? total : (total / Decimal(n)).rounded(2);
+    const int dia = diaPago();
+    mostrarRecibos(n);
+    for (int i = 0; i < n; ++i) {
+        const QDate base = fecha->addDays(plazo.dias.at(i));
+        // The payment day replaces the day of the base date; past the month's end it is its last day.
+        const QDate vence(base.year(), base.month(), std::min(dia, base.daysInMonth()));
+        const QString texto = fmt::boxDate(vence);
+        TxtVencimiento[i]->setText(QString::number(vence.day()) + texto.right(8));
+        const Decimal importe = i < n - 1 ? parte : total - Decimal(n - 1) * (parte);
+        TxtImporte[i]->setText(importe.fixed(2));
+        QString numero;
+        cobros::paso([&] { numero = ProximoRec(i); });
+        TxtRecibo[i]->setText(numero);
+    }
+    m_planGrabable = n;
+    CmdCrearRecibos->setEnabled(true);
+}
+
+QString Recibos::ProximoRec(int Incremento)
+{
+    const QString prefijo = ExpandirPatron(NumRecibos);
+    if (AdodcRecibos->ConnectionString().isEmpty())
+        AdodcRecibos->setConnectionString(cobros::conexionMenu());
+    AdodcRecibos->setRecordSource(QStringLiteral("select * from Recibos where NRecibo like ? escape '\\' order by NRecibo desc"),
+                                  {busqueda::literal(prefijo) + QLatin1Char('%')});
+    AdodcRecibos->Refresh();
+    const QString ultimo = UltimoNumero(Database::fromConnectionString(AdodcRecibos->ConnectionString()),
+                                        QStringLiteral("Recibos"), QStringLiteral("NRecibo"), prefijo);
+    return SiguienteNumero(ultimo, prefijo, Incremento);
+}
+
+void Recibos::CmdBuscar_Click()
+{
+    setEnabled(false);
+    BusquedaClientes *busqueda = form<BusquedaClientes>();
+    busqueda->Show();
+    busqueda->LlamadoDesde = this;
+    busqueda->Destino = QStringLiteral("Recibos");
+}
+
+void Recibos::GrabarRecibo(int i)
+{
+    const QString numero = TxtRecibo[i]->text();
+    const Decimal importe = cobros::leerImporte(TxtImporte[i]->text());
+    Recordset *rs = AdodcRecibos->recordset();
+    if (!rs)
+        throw DbError(QStringLiteral("No se pueden grabar los recibos"));
+    rs->AddNew();
+    rs->setField(1, numero);
+    rs->setFieldText(2, OpcFecha->Text());
+    rs->setFieldText(3, TxtVencimiento[i]->text());
+    rs->setField(4, importe.toDouble());
+    rs->setFieldText(5, TxtIdCli->text());
+    rs->setField(6, txtBanco->text());
+    rs->setField(7, txtSucursal->text());
+    rs->setField(8, txtNumCuenta->text());
+    rs->setField(13, NumeroEnLetras(importe.toDouble(), QStringLiteral("Euros")).value_or(QString()));
+    rs->Update();
+    AdodcRecibos->Refresh();
+}
+
+void Recibos::CmdCrearRecibos_Click()
+{
+    const auto it = plazos().constFind(ComboFormaPago->currentText());
+    if (it == plazos().cend() || m_planGrabable == 0)
+        return;
+    const int n = std::min(m_planGrabable, int(it->dias.size()));
+    if (!AdodcRecibos->recordset())
+        ProximoRec(0);
+    for (int i = 0; i < n; ++i)
+        GrabarRecibo(i);
+    // A plan is stored once; the button waits for the plan to be computed again.
+    m_planGrabable = 0;
+    CmdCrearRecibos->setEnabled(false);
+}
+
+void Recibos::CmdSalir_Click()
+{
+    Unload();
+}

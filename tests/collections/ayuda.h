@@ -1,0 +1,89 @@
+// What the tests of the collections windows share: the program on a fresh file with the main window open
+// and the entries registered, clicks on grid cells and headers, and a report request read back as PDF text.
+#pragma once
+
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "clients/registro.h"
+#include "collections/registro.h"
+#include "database.h"
+#include "fixture.h"
+#include "flexgrid.h"
+#include "menu.h"
+#include "programa.h"
+#include "render.h"
+#include "reports/registro.h"
+#include "scriptedmodal.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace prueba {
+
+inline QPoint celda(FlexGrid *grid, int row, int col)
+{
+    grid->scrollTo(grid->model()->index(row - grid->FixedRows(), col));
+    return grid->visualRect(grid->model()->index(row - grid->FixedRows(), col)).center();
+}
+
+inline void clicCelda(FlexGrid *grid, int row, int col)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, celda(grid, row, col));
+}
+
+inline void dobleClicCelda(FlexGrid *grid, int row, int col)
+{
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, celda(grid, row, col));
+}
+
+inline void clicCabecera(FlexGrid *g, int col)
+{
+    QHeaderView *h = g->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+}
+
+// The texts of a column, rows 1 to the last.
+inline QStringList columna(FlexGrid *g, int col)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r)
+        out << g->TextMatrix(r, col);
+    return out;
+}
+
+inline QStringList fila(FlexGrid *g, int row, int desde, int hasta)
+{
+    QStringList out;
+    for (int c = desde; c <= hasta; ++c)
+        out << g->TextMatrix(row, c);
+    return out;
+}
+
+// Runs the report a preview request asks for on the open file and returns its text as pdftotext reads it.
+inline QString textoPdf(const modal::Prompt &p)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("informe.pdf"));
+    report::Report::run(p.text, RutaBD, p.detail).renderToPdf(pdf);
+    QProcess proc;
+    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!proc.waitForFinished(30000) || proc.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(proc.readAllStandardOutput());
+}
+
+// Selects a client in an open client search by its id and accepts it.
+inline void aceptarCliente(int id)
+{
+    BusquedaClientes *b = form<BusquedaClientes>();
+    QVERIFY(b->isVisible());
+    Recordset *rs = b->AdodcClientes->recordset();
+    QVERIFY(rs && rs->Find(QStringLiteral("Id_Cli=%1").arg(id), Recordset::FromFirst));
+    b->CmdAcciones[1]->click();
+}
+
+}  // namespace prueba

@@ -1,0 +1,371 @@
+// Free invoices and commission invoices, reached through the client search, and their lists.
+#include "ayuda.h"
+#include "factcomisiones.h"
+#include "factlibres.h"
+#include "listcomisiones.h"
+#include "listfaclibres.h"
+#include "numeracion.h"
+#include "opcentrada.h"
+#include "settings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace prueba;
+
+class TestFacturas : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+    std::shared_ptr<Database> db;
+    Menu *menu = nullptr;
+
+    template <class T>
+    T *abrirPorCliente(const QString &boton)
+    {
+        menu->Toolbar1_ButtonClick(boton);
+        if (!form<BusquedaClientes>()->isVisible() || menu->isEnabled())
+            return nullptr;
+        aceptarCliente(1);
+        return form<T>();
+    }
+
+    static void linea(QLineEdit *concepto, QLineEdit *unidades, QLineEdit *precio, QLineEdit *dto, QPushButton *anadir,
+                      const QString &c, const QString &u, const QString &p, const QString &d)
+    {
+        concepto->setText(c);
+        unidades->setText(u);
+        precio->setText(p);
+        dto->setText(d);
+        anadir->click();
+    }
+
+    int contar(const QString &sql) { return db->scalar(sql).toInt(); }
+
+private slots:
+    void init()
+    {
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        numeracion::setHoy(QDate(2008, 4, 20));
+        OpcEntrada::setHoy(QDate(2008, 4, 20));
+        NumFacLibres = QStringLiteral("FL/&");
+        db = Database::open(programa->databasePath());
+        db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA GARCIA', '1A')"));
+        db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0002', 'BEATRIZ RUIZ', '2B')"));
+        db->execute(QStringLiteral("insert into DatosEmpresa (Nombre) values ('TALLER')"));
+        registrarInformes();
+        registrarClientes();
+        registrarCobros();
+        menu = form<Menu>();
+        menu->Show();
+    }
+
+    void cleanup()
+    {
+        Menu::borrarAcciones();
+        FormRegistry::clear();
+        db.reset();
+        Database::closeAll();
+        programa.reset();
+        numeracion::setHoy(QDate());
+        OpcEntrada::setHoy(QDate());
+    }
+
+    void aFreeInvoiceIsStoredWhenInvoiced()
+    {
+        ScriptedModal script;
+        FactLibres *f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+        QVERIFY(f && f->isVisible() && f->isEnabled());
+        QVERIFY(!menu->isEnabled());
+        QCOMPARE(f->Label7->text(), QStringLiteral(
+            "NOTA: Este tipo de facturas son totalmente independientes del resto del progrmama. Sólo deben ser "
+            "utilizadas para Excepciones y Situaciones Extraordinarias. Únicamente es una Utilidad de Impresión."));
+        QCOMPARE(f->TxtNFactura->text(), QStringLiteral("FL/00001"));
+        QCOMPARE(f->Text4->text(), QStringLiteral("ANA GARCIA"));
+        QCOMPARE(f->Text3->text(), QStringLiteral("1"));
+        QTest::keyClicks(f->TxtConcepto, QStringLiteral("revision"));
+        QCOMPARE(f->TxtConcepto->text(), QStringLiteral("REVISION"));
+        QTest::keyClicks(f->TxtPrecUnidad, QStringLiteral("12.5"));
+        QCOMPARE(f->TxtPrecUnidad->text(), QStringLiteral("12,5"));
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "REVISION", "3", "10,10", "0");
+        f->TxtDto->setText(QStringLiteral("10"));
+        QCOMPARE(f->MSHSalidas->TextMatrix(f->lineas().first(), 5), QStringLiteral("30,3"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("30,3"));
+        QCOMPARE(f->TxtIVA->text(), QStringLiteral("4,85"));
+        QCOMPARE(f->TxtDescuento->text(), QStringLiteral("3,515"));
+        QCOMPARE(f->TxtNominal->text(), QStringLiteral("26,785"));
+        QCOMPARE(f->TxtTotal->text(), QStringLiteral("31,635"));
+        QCOMPARE(f->TxtUnidades->text(), QStringLiteral("1"));
+        QCOMPARE(f->TxtConcepto->text(), QString());
+
+        QString formula, plantilla, texto;
+        script.answerWith([&](const modal::Prompt &p) {
+            formula = p.detail;
+            plantilla = p.text;
+            texto = textoPdf(p);
+            return modal::Answer{modal::Ok, QString()};
+        });
+        f->CmdFacturar->click();
+        QCOMPARE(formula, QStringLiteral("{FacturasLibres.NFactura}='FL/00001'"));
+        QVERIFY(plantilla.endsWith(QLatin1String("/vornafli.rpt")));
+        QVERIFY(!f->isLoaded());
+        QVERIFY(menu->isEnabled());
+        const auto lineas = db->rows(QStringLiteral("select NFactura, Concepto, Unidades, Precio, Dto, Importe from SalidasLibres"));
+        QCOMPARE(lineas.size(), 1);
+        QCOMPARE(lineas.first(), (QVariantList{"FL/00001", "REVISION", 3, 10.1, 0, 30.3}));
+        const auto cabecera = db->rows(QStringLiteral("select Fecha, NFactura, Id_Cli, Suma, Iva, Total, Dto, TipoDto, TipoIVA from FacturasLibres"));
+        QCOMPARE(cabecera.size(), 1);
+        QCOMPARE(cabecera.first(), (QVariantList{"2008-04-20", "FL/00001", 1, 30.3, 4.85, 31.635, 3.515, 10.0, 16.0}));
+        // The printed invoice carries its totals.
+        for (const char *t : {"30,30", "4,85", "31,64", "FL/00001", "REVISION"})
+            QVERIFY2(texto.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QLatin1Char('\n') + texto));
+
+        // The next one follows the highest stored number.
+        f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+        QVERIFY(f);
+        QCOMPARE(f->TxtNFactura->text(), QStringLiteral("FL/00002"));
+        f->Command6->click();
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(contar(QStringLiteral("select count(*) from FacturasLibres")), 1);
+        script.verifyDone();
+    }
+
+    void freeInvoiceLinesComeAndGo()
+    {
+        db->execute(QStringLiteral("insert into FacturasLibres (NFactura, Id_Cli) values ('FL/00007', 1)"));
+        db->execute(QStringLiteral("insert into FacturasLibres (NFactura, Id_Cli) values ('FL/00003', 1)"));
+        ScriptedModal script;
+        FactLibres *f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+        QVERIFY(f);
+        QCOMPARE(f->TxtNFactura->text(), QStringLiteral("FL/00008"));
+        script.answer(modal::Ok, QStringLiteral("No hay detalles de compra"));
+        f->CmdFacturar->click();
+        script.answer(modal::Ok, QStringLiteral("Debe completar todos los campos"));
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "A", "1", "", "0");
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "A", "1", "10", "0");
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "B", "2", "5", "50");
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("15"));
+        // Delete hides the current line and the sum follows at once.
+        const int primera = f->lineas().first();
+        clicCelda(f->MSHSalidas, primera, 1);
+        QTest::keyClick(f->MSHSalidas, Qt::Key_Delete);
+        QCOMPARE(f->lineas().size(), 1);
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("5"));
+        // A double click takes the line out; the totals wait until it is added again.
+        dobleClicCelda(f->MSHSalidas, f->lineas().first(), 1);
+        QCOMPARE(f->lineas().size(), 0);
+        QCOMPARE(f->TxtConcepto->text(), QStringLiteral("B"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("5"));
+        f->KewlButtons5->click();
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("5"));
+        // Rates: an emptied box becomes 0; one that is no number is refused when invoicing.
+        f->TxtTiva->clear();
+        QCOMPARE(f->TxtTiva->text(), QStringLiteral("0"));
+        QCOMPARE(f->TxtTotal->text(), QStringLiteral("5"));
+        f->TxtTiva->setText(QStringLiteral("7,5"));
+        QCOMPARE(f->TxtIVA->text(), QStringLiteral("0,38"));
+        f->TxtDto->setText(QStringLiteral("x"));
+        script.answer(modal::Ok, QStringLiteral("El valor introducido no es un número válido"));
+        f->CmdFacturar->click();
+        f->TxtDto->setText(QStringLiteral("0"));
+        f->OpcFecha->setText(QStringLiteral("31/02/2008"));
+        script.answer(modal::Ok, QStringLiteral("La fecha no es válida"));
+        f->CmdFacturar->click();
+        f->Command6->click();
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasLibres")), 0);
+        QCOMPARE(contar(QStringLiteral("select count(*) from FacturasLibres")), 2);
+        script.verifyDone();
+    }
+
+    void theFreeInvoiceListSearchesPrintsAndDeletes()
+    {
+        db->execute(QStringLiteral("insert into FacturasLibres (Fecha, NFactura, Id_Cli, Total) values ('2008-03-05', 'FL/00001', 1, 1234.5)"));
+        db->execute(QStringLiteral("insert into FacturasLibres (Fecha, NFactura, Id_Cli, Total) values ('2008-04-05', 'FL/00002', 2, 10)"));
+        db->execute(QStringLiteral("insert into SalidasLibres (NFactura, Concepto, Unidades, Precio, Importe) values ('FL/00001', 'A', 1, 1234.5, 1234.5)"));
+        db->execute(QStringLiteral("insert into SalidasLibres (NFactura, Concepto, Unidades, Precio, Importe) values ('FL/00002', 'B', 1, 10, 10)"));
+        ScriptedModal script;
+        menu->Toolbar1_ButtonClick(QStringLiteral("L. Fac. Libres"));
+        ListFacLibres *l = form<ListFacLibres>();
+        QVERIFY(l->isVisible() && !menu->isEnabled());
+        QCOMPARE(columna(l->MSHFacturas, 1), (QStringList{"FL/00002", "FL/00001"}));
+        QCOMPARE(fila(l->MSHFacturas, 2, 2, 4), (QStringList{"05/03/2008", "ANA GARCIA", "1.234,50"}));
+        QTest::keyClicks(l->txtBusqueda, QStringLiteral("an"));
+        QCOMPARE(l->txtBusqueda->text(), QStringLiteral("AN"));
+        QCOMPARE(columna(l->MSHFacturas, 1), (QStringList{"FL/00001"}));
+        l->Option1[1]->click();
+        l->txtBusqueda->setText(QStringLiteral("FL/0"));
+        QCOMPARE(l->MSHFacturas->Rows(), 3);
+        l->txtBusqueda->setText(QStringLiteral("FL/'"));
+        QCOMPARE(l->MSHFacturas->Rows(), 0);
+        l->CmdEliminarFact->click();  // nothing shown: nothing deleted
+        QCOMPARE(contar(QStringLiteral("select count(*) from FacturasLibres")), 2);
+        l->txtBusqueda->clear();
+        QCOMPARE(l->MSHFacturas->Rows(), 3);
+
+        clicCelda(l->MSHFacturas, 2, 1);
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.detail == QLatin1String("{FacturasLibres.NFactura}='FL/00001'")
+                   && p.text.endsWith(QLatin1String("/vornafli.rpt"));
+        }, modal::Ok, QStringLiteral("preview FL/00001"));
+        l->CmdImprimir->click();
+        QCOMPARE(l->MSHFacturas->TextMatrix(2, 4), QStringLiteral("1.234,50"));
+
+        l->CmdEliminarFact->click();
+        QCOMPARE(contar(QStringLiteral("select count(*) from FacturasLibres where NFactura='FL/00001'")), 0);
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasLibres where NFactura='FL/00001'")), 0);
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasLibres")), 1);
+        QCOMPARE(columna(l->MSHFacturas, 1), (QStringList{"FL/00002"}));
+        QVERIFY(l->CmdEliminarFact->isEnabled());
+        clicCelda(l->MSHFacturas, 1, 1);
+        QTest::keyClick(l->MSHFacturas, Qt::Key_Delete);
+        QCOMPARE(contar(QStringLiteral("select count(*) from FacturasLibres")), 0);
+        QVERIFY(!l->CmdEliminarFact->isEnabled());
+        QVERIFY(!l->CmdImprimir->isEnabled());
+        QTest::keyClick(l->MSHFacturas, Qt::Key_Delete);  // an empty list: nothing happens
+        l->CmdSalir->click();
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void commissionNumbers_data()
+    {
+        QTest::addColumn<int>("ultimoId");
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("empty table") << 0 << "FC08/04/0001";
+        QTest::newRow("after 41") << 41 << "FC08/04/0042";
+        QTest::newRow("five digits") << 12344 << "FC08/04/12345";
+    }
+
+    void commissionNumbers()
+    {
+        QFETCH(int, ultimoId);
+        QFETCH(QString, numero);
+        if (ultimoId > 0)
+            db->execute(QStringLiteral("insert into Comisiones (Id, NFactura, Id_Cli) values (?, 'FC07/01/0001', 1)"), {ultimoId});
+        ScriptedModal script;
+        FactComisiones *f = abrirPorCliente<FactComisiones>(QStringLiteral("Facturas Comisiones"));
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->TxtNFactura->text(), numero);
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(f->TxtCodigo->text(), QStringLiteral("0001"));
+        QCOMPARE(f->txtNombre->text(), QStringLiteral("ANA GARCIA"));
+        QCOMPARE(f->Text3->text(), QStringLiteral("1"));
+        script.verifyDone();
+    }
+
+    void aCommissionInvoiceWithWithholding()
+    {
+        // Lines of this number left without a header by a window that never closed.
+        db->execute(QStringLiteral("insert into SalidasComisiones (NFactura, Concepto, Total) values ('FC08/04/0001', 'HUERFANA', 5)"));
+        ScriptedModal script;
+        FactComisiones *f = abrirPorCliente<FactComisiones>(QStringLiteral("Facturas Comisiones"));
+        QVERIFY(f);
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 0);
+        QCOMPARE(f->TxtIRPF->text(), QStringLiteral("18"));
+        for (int i = 0; i < 2; ++i)
+            linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "COMISION", "1", "33,333", "0");
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones where NFactura='FC08/04/0001'")), 2);
+        QCOMPARE(columna(f->MSHSalidas, 6), (QStringList{"33,33", "33,33"}));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("66,66"));
+        QCOMPARE(f->TxtIVA->text(), QStringLiteral("10,67"));
+        QCOMPARE(f->TxtIRPF2->text(), QStringLiteral("12,00"));
+        QCOMPARE(f->TxtTotal->text(), QStringLiteral("65,33"));
+        f->TxtIRPF->clear();
+        QCOMPARE(f->TxtIRPF2->text(), QStringLiteral("12,00"));
+        QCOMPARE(f->TxtTotal->text(), QStringLiteral("65,33"));
+        f->TxtIRPF->setText(QStringLiteral("18"));
+
+        QString formula, texto;
+        script.answerWith([&](const modal::Prompt &p) {
+            formula = p.detail;
+            if (p.text.endsWith(QLatin1String("/vornafaccomi.rpt")))
+                texto = textoPdf(p);
+            return modal::Answer{modal::Ok, QString()};
+        });
+        f->CmdFacturar->click();
+        QCOMPARE(formula, QStringLiteral("{Comisiones.NFactura}='FC08/04/0001'"));
+        QVERIFY(!f->isLoaded());
+        const auto cabecera = db->rows(QStringLiteral("select NFactura, Id_Cli, Fecha, Suma, Iva, Retencion, Resto from Comisiones"));
+        QCOMPARE(cabecera.size(), 1);
+        QCOMPARE(cabecera.first(), (QVariantList{"FC08/04/0001", 1, "2008-04-20", 66.66, 10.67, 12.0, 65.33}));
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 2);
+        for (const char *t : {"66,66", "10,67", "12,00", "65,33", "FC08/04/0001"})
+            QVERIFY2(texto.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QLatin1Char('\n') + texto));
+        script.verifyDone();
+    }
+
+    void closingUnsavedRemovesTheLines()
+    {
+        ScriptedModal script;
+        FactComisiones *f = abrirPorCliente<FactComisiones>(QStringLiteral("Facturas Comisiones"));
+        QVERIFY(f);
+        script.answer(modal::Ok, QStringLiteral("No hay detalles de compra"));
+        f->CmdGuardar->click();
+        QVERIFY(f->isLoaded());
+        script.answer(modal::Ok, QStringLiteral("El valor introducido no es un número válido"));
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "X", "uno", "3", "0");
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "X", "2", "3", "100");
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "Y", "2", "3", "0");
+        QCOMPARE(columna(f->MSHSalidas, 6), (QStringList{"0,00", "6,00"}));
+        // Delete removes the current line from the table at once.
+        clicCelda(f->MSHSalidas, 2, 2);
+        QTest::keyClick(f->MSHSalidas, Qt::Key_Delete);
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 1);
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("0"));
+        f->Command6->click();
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 0);
+        QCOMPARE(contar(QStringLiteral("select count(*) from Comisiones")), 0);
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void theCommissionListShowsLinesAndDeletesWholeInvoices()
+    {
+        db->execute(QStringLiteral("insert into Comisiones (NFactura, Id_Cli, Fecha, Suma, Iva, Retencion, Resto) values ('FC08/04/0001', 1, '2008-04-05', 30, 4.8, 5.4, 29.4)"));
+        db->execute(QStringLiteral("insert into Comisiones (NFactura, Id_Cli, Fecha, Suma, Iva, Retencion, Resto) values ('FC08/05/0002', 2, '2008-05-05', 1234.5, 0, 0, 1234.5)"));
+        for (int i = 0; i < 3; ++i)
+            db->execute(QStringLiteral("insert into SalidasComisiones (NFactura, Concepto, Total) values ('FC08/04/0001', 'C', 10)"));
+        db->execute(QStringLiteral("insert into SalidasComisiones (NFactura, Concepto, Total) values ('FC08/05/0002', 'D', 1234.5)"));
+        db->execute(QStringLiteral("insert into SalidasComisiones (NFactura, Concepto, Total) values ('FC08/05/0099', 'SIN CABECERA', 1)"));
+        ScriptedModal script;
+        menu->Toolbar1_ButtonClick(QStringLiteral("L. F. Comisiones"));
+        ListComisiones *l = form<ListComisiones>();
+        QVERIFY(l->isVisible() && !menu->isEnabled());
+        QCOMPARE(l->windowTitle(), QStringLiteral("Lista de Facturas de Comisiones"));
+        QCOMPARE(l->MSHFacturas->Rows(), 5);
+        QCOMPARE(fila(l->MSHFacturas, 4, 1, 6),
+                 (QStringList{"FC08/05/0002", "05/05/2008", "BEATRIZ RUIZ", "1.234,50", "0,00", "1.234,50"}));
+        l->Option1[1]->click();
+        l->txtBusqueda->setText(QStringLiteral("FC08/04/"));
+        QCOMPARE(l->MSHFacturas->Rows(), 4);
+        l->Option1[0]->click();
+        l->txtBusqueda->setText(QStringLiteral("ZZ"));
+        QVERIFY(!l->CmdEliminarFact->isEnabled());
+        l->txtBusqueda->setText(QStringLiteral("ANA"));
+        QVERIFY(l->CmdEliminarFact->isEnabled());
+        clicCelda(l->MSHFacturas, 2, 1);
+        script.expect([](const modal::Prompt &p) {
+            return p.detail == QLatin1String("{Comisiones.NFactura}='FC08/04/0001'")
+                   && p.text.endsWith(QLatin1String("/vornafaccomi.rpt"));
+        }, modal::Ok, QStringLiteral("preview FC08/04/0001"));
+        l->CmdImprimir->click();
+        QCOMPARE(l->MSHFacturas->TextMatrix(2, 2), QStringLiteral("05/04/2008"));
+        l->CmdEliminarFact->click();
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones where NFactura='FC08/04/0001'")), 0);
+        QCOMPARE(contar(QStringLiteral("select count(*) from Comisiones where NFactura='FC08/04/0001'")), 0);
+        QCOMPARE(l->MSHFacturas->Rows(), 2);
+        clicCelda(l->MSHFacturas, 1, 1);
+        QTest::keyClick(l->MSHFacturas, Qt::Key_Delete);
+        QCOMPARE(contar(QStringLiteral("select count(*) from Comisiones")), 0);
+        QVERIFY(!l->CmdImprimir->isEnabled());
+        QVERIFY(!l->CmdEliminarFact->isEnabled());
+        l->CmdSalir->click();
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestFacturas)
+#include "tst_facturas.moc"

@@ -1,0 +1,264 @@
+// The collections manager and the payments on account of an invoice, opened from the main window's toolbar.
+#include "ayuda.h"
+#include "entregas.h"
+#include "gestorcobros.h"
+#include "opcentrada.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace prueba;
+
+class TestGestorCobros : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+    std::shared_ptr<Database> db;
+    Menu *menu = nullptr;
+
+    GestorCobros *abrirGestor()
+    {
+        menu->Toolbar1_ButtonClick(QStringLiteral("G. Cobros"));
+        GestorCobros *g = form<GestorCobros>();
+        return g;
+    }
+
+    QVariant pagado(const QString &tabla, const QString &columna, const QString &numero)
+    {
+        return db->scalar(QStringLiteral("select Pagado from %1 where %2=?").arg(tabla, columna), {numero});
+    }
+
+private slots:
+    void init()
+    {
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        db = Database::open(programa->databasePath());
+        db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0001', 'ANA GARCIA')"));
+        db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0002', 'BEATRIZ RUIZ')"));
+        // A work-order invoice covering three orders, 80,00 of 200,00 paid; another, newer, unpaid.
+        db->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values ('FR/00001', '2008-03-05', 200, 80)"));
+        db->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values ('FR/00002', '2008-03-10', 100, 0)"));
+        for (const char *odt : {"OR/1", "OR/2", "OR/3"})
+            db->execute(QStringLiteral("insert into ODTS (NODT, Id_Cli, NFactura) values (?, 1, 'FR/00001')"), {QString::fromLatin1(odt)});
+        db->execute(QStringLiteral("insert into ODTS (NODT, Id_Cli, NFactura) values ('OR/4', 2, 'FR/00002')"));
+        db->execute(QStringLiteral("insert into Cobros (NFactura, Fecha, Cantidad) values ('FR/00001', '2008-03-06', 50)"));
+        db->execute(QStringLiteral("insert into Cobros (NFactura, Fecha, Cantidad) values ('FR/00001', '2008-03-07', 30)"));
+        // A counter-sale invoice of two delivery notes, 100,00 and 50,00, total 150,00, 30,00 paid.
+        db->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Total, Pagado) values ('FV/00001', 1, '2008-04-01', 150, 30)"));
+        db->execute(QStringLiteral("insert into Albaranes (Id_Alb, Id_Cli, NFactura, Total) values ('AV/1', 1, 'FV/00001', '100')"));
+        db->execute(QStringLiteral("insert into Albaranes (Id_Alb, Id_Cli, NFactura, Total) values ('AV/2', 1, 'FV/00001', '50')"));
+        registrarInformes();
+        registrarClientes();
+        registrarCobros();
+        menu = form<Menu>();
+        menu->Show();
+    }
+
+    void cleanup()
+    {
+        Menu::borrarAcciones();
+        FormRegistry::clear();
+        db.reset();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void openingListsEveryInvoiceOnceNewestFirst()
+    {
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        QVERIFY(g->isVisible());
+        QVERIFY(!menu->isEnabled());
+        QCOMPARE(g->windowTitle(), QStringLiteral("Gestor de Cobros"));
+        QCOMPARE(g->CmdCobrar->text(), QStringLiteral("Cobrar    Ver pagos"));
+        QCOMPARE(columna(g->MSHFactRep, 1), (QStringList{"FR/00002", "FR/00001"}));
+        QCOMPARE(g->MSHFactRep->TextMatrix(0, 1), QStringLiteral("Factura"));
+        QCOMPARE(g->MSHFactRep->TextMatrix(0, 3), QStringLiteral("Cliente"));
+        QCOMPARE(fila(g->MSHFactRep, 2, 2, 6),
+                 (QStringList{"05/03/2008", "ANA GARCIA", "200,00", "80,00", "120,00"}));
+        QCOMPARE(g->MSHFactRec->Rows(), 2);
+        QCOMPARE(fila(g->MSHFactRec, 1, 1, 6),
+                 (QStringList{"FV/00001", "01/04/2008", "ANA GARCIA", "150,00", "30,00", "120,00"}));
+        QVERIFY(g->CmdCobrar->isEnabled());
+        g->Command2->click();
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void searchListsEachOrderAndDeliveryNoteOfTheCurrentTab()
+    {
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        g->SSTab1->setCurrentIndex(1);
+        QTest::keyClicks(g->Text1, QStringLiteral("an"));
+        QCOMPARE(g->Text1->text(), QStringLiteral("AN"));
+        QCOMPARE(g->MSHFactRec->Rows(), 3);
+        QStringList filas = {fila(g->MSHFactRec, 1, 4, 6).join('/'), fila(g->MSHFactRec, 2, 4, 6).join('/')};
+        filas.sort();
+        QCOMPARE(filas, (QStringList{"100,00/30,00/70,00", "50,00/30,00/20,00"}));
+        // The other tab's list keeps what it showed.
+        QCOMPARE(columna(g->MSHFactRep, 1), (QStringList{"FR/00002", "FR/00001"}));
+        g->SSTab1->setCurrentIndex(0);
+        QTest::keyClick(g->Text1, Qt::Key_Backspace);
+        QCOMPARE(columna(g->MSHFactRep, 1), (QStringList{"FR/00001", "FR/00001", "FR/00001"}));
+        QCOMPARE(fila(g->MSHFactRep, 3, 4, 6), (QStringList{"200,00", "80,00", "120,00"}));
+        // A quote is a character like any other.
+        QTest::keyClicks(g->Text1, QStringLiteral("'"));
+        QCOMPARE(g->MSHFactRep->Rows(), 0);
+        QVERIFY(!g->CmdCobrar->isEnabled());
+        script.verifyDone();
+    }
+
+    void headerSortAlternatesPerGrid()
+    {
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        clicCabecera(g->MSHFactRep, 2);
+        QCOMPARE(columna(g->MSHFactRep, 2), (QStringList{"05/03/2008", "10/03/2008"}));
+        clicCabecera(g->MSHFactRep, 3);
+        QCOMPARE(columna(g->MSHFactRep, 3), (QStringList{"BEATRIZ RUIZ", "ANA GARCIA"}));
+        clicCabecera(g->MSHFactRep, 3);
+        QCOMPARE(columna(g->MSHFactRep, 3), (QStringList{"ANA GARCIA", "BEATRIZ RUIZ"}));
+        script.verifyDone();
+    }
+
+    void paymentsOfTheChosenInvoice()
+    {
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        clicCelda(g->MSHFactRep, 2, 1);
+        dobleClicCelda(g->MSHFactRep, 2, 1);
+        Entregas *e = form<Entregas>();
+        QVERIFY(e->isVisible());
+        QVERIFY(!g->isEnabled());
+        QCOMPARE(e->windowTitle(), QStringLiteral("Entregas para la factura FR/00001"));
+        QCOMPARE(e->TxtTotal->text(), QStringLiteral("200"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120"));
+        QCOMPARE(columna(e->MSHCobros, 2), (QStringList{"50,00", "30,00"}));
+        QVERIFY(e->CmdHacer->isEnabled());
+
+        // 50 more: a Cobros row, Pagado 130, pending 70, the manager's list refreshed.
+        e->OpcFecha->setText(QStringLiteral("12/03/2008"));
+        e->TxtCantidad->setText(QStringLiteral("50"));
+        e->CmdHacer->click();
+        QCOMPARE(pagado("FacturasODT", "NFactura", "FR/00001").toDouble(), 130.0);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Cobros where NFactura='FR/00001' and Fecha='2008-03-12' and Cantidad=50")).toInt(), 1);
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("70"));
+        QCOMPARE(e->MSHCobros->Rows(), 4);
+        QCOMPARE(g->MSHFactRep->TextMatrix(2, 6), QStringLiteral("70,00"));
+
+        // Deleting the payment of 30 puts 30 back.
+        clicCelda(e->MSHCobros, 2, 1);
+        e->CmdEliminar->click();
+        QCOMPARE(pagado("FacturasODT", "NFactura", "FR/00001").toDouble(), 100.0);
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("100"));
+        QCOMPARE(columna(e->MSHCobros, 2), (QStringList{"50,00", "50,00"}));
+
+        // 100 on 100 pending: recorded in full; then 30 more than pending.
+        e->TxtCantidad->setText(QStringLiteral("130"));
+        e->CmdHacer->click();
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("-30"));
+        QVERIFY(!e->CmdHacer->isEnabled());
+        QVERIFY(!e->TxtCantidad->isEnabled());
+        QVERIFY(!e->OpcFecha->isEnabled());
+        QCOMPARE(pagado("FacturasODT", "NFactura", "FR/00001").toDouble(), 230.0);
+
+        e->CmdSalir->click();
+        QVERIFY(g->isEnabled());
+        QCOMPARE(g->MSHFactRep->TextMatrix(2, 2), QStringLiteral("05/03/2008"));
+        QCOMPARE(g->MSHFactRep->TextMatrix(2, 6), QStringLiteral("-30,00"));
+        script.verifyDone();
+    }
+
+    void counterSaleTotalIsTheLargestDeliveryNote()
+    {
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        g->SSTab1->setCurrentIndex(1);
+        g->CmdCobrar->click();
+        Entregas *e = form<Entregas>();
+        QCOMPARE(e->windowTitle(), QStringLiteral("Entregas para la factura FV/00001"));
+        QCOMPARE(e->TxtTotal->text(), QStringLiteral("100"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120"));
+        // A cent paid and deleted leaves Pagado exactly as it was.
+        e->OpcFecha->setText(QStringLiteral("02/04/2008"));
+        e->TxtCantidad->setText(QStringLiteral("0,10"));
+        e->CmdHacer->click();
+        QCOMPARE(pagado("Facturas", "Id_Fac", "FV/00001").toDouble(), 30.1);
+        QCOMPARE(g->MSHFactRec->TextMatrix(1, 6), QStringLiteral("119,90"));
+        clicCelda(e->MSHCobros, 1, 1);
+        e->CmdEliminar->click();
+        QCOMPARE(pagado("Facturas", "Id_Fac", "FV/00001"), QVariant(30.0));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120"));
+        // Nothing left to delete: nothing happens.
+        e->CmdEliminar->click();
+        QCOMPARE(pagado("Facturas", "Id_Fac", "FV/00001"), QVariant(30.0));
+        // A payment of 0 is stored but not listed; nothing else changes.
+        e->TxtCantidad->setText(QStringLiteral("0"));
+        e->CmdHacer->click();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Cobros where NFactura='FV/00001' and Cantidad=0")).toInt(), 1);
+        QCOMPARE(e->MSHCobros->Rows(), 1);
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120"));
+        QCOMPARE(pagado("Facturas", "Id_Fac", "FV/00001"), QVariant(30.0));
+        e->CmdSalir->click();
+        script.verifyDone();
+    }
+
+    void aPaymentNeedsADateAndANumber_data()
+    {
+        QTest::addColumn<QString>("fecha");
+        QTest::addColumn<QString>("cantidad");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("no amount") << "12/03/2008" << "" << "Debe introducir una fecha y una cantidad para la entrega";
+        QTest::newRow("no date") << "" << "10" << "Debe introducir una fecha y una cantidad para la entrega";
+        QTest::newRow("not a date") << "31/02/2008" << "10" << "La fecha no es válida";
+        QTest::newRow("not a number") << "12/03/2008" << "1,2,3" << "El valor introducido no es un número válido";
+    }
+
+    void aPaymentNeedsADateAndANumber()
+    {
+        QFETCH(QString, fecha);
+        QFETCH(QString, cantidad);
+        QFETCH(QString, mensaje);
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        g->CmdCobrar->click();  // the first row: FR/00002
+        Entregas *e = form<Entregas>();
+        e->OpcFecha->setText(fecha);
+        e->TxtCantidad->setText(cantidad);
+        script.answer(modal::Ok, mensaje);
+        e->CmdHacer->click();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Cobros")).toInt(), 2);
+        QCOMPARE(pagado("FacturasODT", "NFactura", "FR/00002").toDouble(), 0.0);
+        script.verifyDone();
+    }
+
+    void aPaidInvoiceOpensWithPaymentsOff()
+    {
+        db->execute(QStringLiteral("update FacturasODT set Pagado=100 where NFactura='FR/00002'"));
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        g->CmdCobrar->click();
+        Entregas *e = form<Entregas>();
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("0"));
+        QVERIFY(!e->CmdHacer->isEnabled());
+        QVERIFY(!e->TxtCantidad->isEnabled());
+        script.verifyDone();
+    }
+
+    void noInvoicesLeavesCollectDisabled()
+    {
+        db->execute(QStringLiteral("delete from FacturasODT"));
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        QCOMPARE(g->MSHFactRep->Rows(), 0);
+        QVERIFY(!g->CmdCobrar->isEnabled());
+        g->SSTab1->setCurrentIndex(1);
+        QVERIFY(g->CmdCobrar->isEnabled());
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestGestorCobros)
+#include "tst_gestorcobros.moc"
