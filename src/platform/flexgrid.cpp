@@ -220,7 +220,13 @@ public:
         const int position = recordPosition(slot);
         if (position == 0)
             return {};
-        return valuetext::gridText(r->value(position, col), r->column(col).kind);
+        const QString text = valuetext::gridText(r->value(position, col), r->column(col).kind);
+        if (!formats.isEmpty()) {
+            const auto f = formats.constFind(col);
+            if (f != formats.cend())
+                return (*f)(text);
+        }
+        return text;
     }
 
     QString text(int row, int col) const
@@ -327,6 +333,7 @@ public:
     QHash<int, int> layoutHeights;      // bound grids: heights of the header and spare rows, by row
     QHash<int, int> widths;             // column widths in twips, by column
     QHash<int, Qt::Alignment> alignments;
+    QHash<int, FlexGrid::ColFormat> formats;
 };
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))
@@ -754,6 +761,19 @@ void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
     if (col < m_model->cols && m_model->rowCount() > 0)
         emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->rowCount() - 1, col),
                                   {Qt::TextAlignmentRole});
+}
+
+void FlexGrid::setColFormat(int col, ColFormat format)
+{
+    if (col < 0)
+        return;
+    if (format)
+        m_model->formats.insert(col, std::move(format));
+    else
+        m_model->formats.remove(col);
+    if (col < m_model->cols && m_model->rowCount() > 0)
+        emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->rowCount() - 1, col),
+                                  {Qt::DisplayRole});
 }
 
 void FlexGrid::applyLayout()

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTableView>
+#include <functional>
 
 class DataControl;
 class FlexGridModel;
@@ -71,6 +72,13 @@ public:
     // By default numbers are right-aligned and everything else left-aligned.
     Qt::Alignment ColAlignment(int col) const;
     void setColAlignment(int col, Qt::Alignment alignment);
+
+    // A column's record cells as the window shows them: the text read from the record set passes through the
+    // function whenever a cell is read or drawn (a date turned day first, an amount given its pattern), so a long
+    // list is never rewritten row by row. Kept, like the widths, when the grid is read again; an empty function
+    // removes it. Texts set by code and the header row are shown as they are.
+    using ColFormat = std::function<QString(const QString &text)>;
+    void setColFormat(int col, ColFormat format);
 
     // The grid's colours: normal background, selection background, normal text. They read the same whether the
     // grid is enabled or not and whether its window is the active one.
