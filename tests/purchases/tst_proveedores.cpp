@@ -1,5 +1,7 @@
 // The supplier record and the supplier search on a real database, opened from the main window.
+#include "accesibilidad.h"
 #include "aplicacion.h"
+#include "listcompras.h"
 #include "busquedaproveedores.h"
 #include "compras.h"
 #include "database.h"
@@ -432,6 +434,37 @@ private slots:
         w->CmdSalir->click();
         QVERIFY(menu->isEnabled());
         QCOMPARE(filas(QStringLiteral("select count(*) from Proveedores")), 1);
+        script.verifyDone();
+    }
+
+    void everyBoxOfTheWindowsHasAName_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        for (const char *v : {"Proveedores", "BusquedaProveedores", "Compras", "ListCompras"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+
+    void everyBoxOfTheWindowsHasAName()
+    {
+        QFETCH(QString, ventana);
+        ScriptedModal script;
+        proveedor(QStringLiteral("0001"), QStringLiteral("ALFA"));
+        Form *w = nullptr;
+        if (ventana == QLatin1String("Proveedores"))
+            w = form<Proveedores>();
+        else if (ventana == QLatin1String("BusquedaProveedores"))
+            w = form<BusquedaProveedores>();
+        else if (ventana == QLatin1String("Compras"))
+            w = form<Compras>();
+        else
+            w = form<ListCompras>();
+        menu->abrir(w);
+        const QStringList faltan = cajasSinNombreEnPestanas(w);
+        QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+        if (ventana == QLatin1String("Compras"))
+            script.answer(modal::No);
+        QVERIFY(w->Unload());
+        QVERIFY(menu->isEnabled());
         script.verifyDone();
     }
 };
