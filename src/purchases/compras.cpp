@@ -216,7 +216,7 @@ void Compras::Form_Load()
         MSHEntradas->setTextMatrix(0, c, cabeceras.at(c));
     for (int r = 1; r < PrimeraLinea; ++r)
         MSHEntradas->setRowHeight(r, 0);
-    const int anchos[] = {0, 1500, 5400, 900, 1100, 500, 1300, 0};
+    const int anchos[] = {0, 1500, 5400, 1000, 1100, 500, 1300, 0};
     for (int c = 0; c < 8; ++c)
         MSHEntradas->setColWidth(c, anchos[c]);
     for (int c : {3, 4, 5, 6})

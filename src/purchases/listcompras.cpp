@@ -35,7 +35,8 @@ const QString ColumnasBusqueda[] = {
     QStringLiteral("Entradas.NEntrada"),
     QStringLiteral("Entradas.NAlbaran"),
 };
-const int Anchos[] = {0, 1100, 1500, 1500, 500, 800, 500, 800, 1300, 1100};
+// At least the widths of the design, grown to hold names, full dates and entry numbers.
+const int Anchos[] = {0, 1250, 2600, 3000, 600, 1000, 500, 1000, 1950, 1500};
 
 QString importe(const QString &texto)
 {
@@ -93,7 +94,7 @@ void ListCompras::createControls()
     connect(MSHCompras, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHCompras_KeyUp(k, s); }));
     connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
     connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
-    resize(900, 520);
+    resize(1000, 560);
 }
 
 void ListCompras::Form_Load()
@@ -125,6 +126,8 @@ void ListCompras::formato()
         const auto d = Decimal::parse(t);
         return d ? d->plain() : t;
     });
+    for (int c : {4, 5, 6, 7})
+        MSHCompras->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     MSHCompras->setColFormat(5, importe);
     MSHCompras->setColFormat(7, importe);
 }

@@ -32,7 +32,7 @@ const QString Historial = QStringLiteral(
     "Articulos.Descuento As Dto, CCur([Precio]) AS Precio FROM Entradas INNER JOIN Articulos ON Entradas.Id_Art = "
     "Articulos.Id_Art where Entradas.Id_Pro = ?");
 const QString NingunRegistro = QStringLiteral("Ningún registro activo");
-const int AnchosHistorial[] = {0, 1500, 1100, 4975, 1000, 800, 1100};
+const int AnchosHistorial[] = {0, 1950, 1250, 4975, 1000, 800, 1100};
 
 // An id typed or shown in a box as a bound value; an empty or unreadable id matches no row.
 QVariant idDe(const QString &texto)
@@ -495,6 +495,7 @@ void Proveedores::formatoHistorial()
         const auto n = fmt::parseNumber(t);
         return n ? fmt::plainNumber(*n) : t;
     });
+    MSHEntradasArticulos->setColAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
     MSHEntradasArticulos->setColFormat(6, [](const QString &t) {
         const auto n = fmt::parseNumber(t);
         return n ? fmt::money(*n) : t;
