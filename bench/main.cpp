@@ -8,6 +8,7 @@
 //   ventas      the sales list and batch invoicing at 100 000 sales
 //   articulos   the article picker alone
 //   cobros      the collections manager, the invoice lists and the receipt list at 100 000 invoices
+//   compras     the supplier search, the purchase list and the article lookup at 100 000 rows
 #include <QApplication>
 #include <cstring>
 
@@ -20,6 +21,7 @@ int runGridBench(int argc, char **argv);
 int runOdtBench();
 int runVentasBench();
 int runCollectionsBench();
+int runPurchaseBench();
 
 int main(int argc, char **argv)
 {
@@ -38,6 +40,8 @@ int main(int argc, char **argv)
         rc |= runReportBench();
     if (!*which || std::strcmp(which, "ventas") == 0)
         rc |= runVentasBench();
+    if (!*which || std::strcmp(which, "compras") == 0)
+        rc |= runPurchaseBench();
     if (!*which || std::strcmp(which, "grid") == 0) {
         char *args[] = {argv[0], nullptr};
         rc |= runGridBench(1, args);

@@ -1,5 +1,41 @@
 #include "registro.h"
 
+#include "busquedaproveedores.h"
+#include "fechas.h"
+#include "listcompras.h"
+#include "menu.h"
+#include "proveedores.h"
+
 void registrarCompras()
 {
+    Menu::setAccion(QStringLiteral("Proveedores"), [](Menu *menu) { menu->abrir(form<Proveedores>()); });
+    Menu::setAccion(QStringLiteral("L. Compras"), [](Menu *menu) { menu->abrir(form<ListCompras>()); });
+    // A purchase starts with its supplier: the search hands the chosen one to the purchase entry.
+    Menu::setAccion(QStringLiteral("Compras"), [](Menu *menu) {
+        menu->setEnabled(false);
+        BusquedaProveedores *busqueda = form<BusquedaProveedores>();
+        busqueda->Desde = QStringLiteral("Compras");
+        busqueda->LlamadoDesde = menu;
+        busqueda->Show();
+    });
+    // Listings by supplier: the main window stays usable.
+    Menu::setAccion(QStringLiteral("mPorproveedor"), [](Menu *menu) {
+        BusquedaProveedores *busqueda = form<BusquedaProveedores>();
+        busqueda->Desde = QStringLiteral("Informe");
+        busqueda->LlamadoDesde = menu;
+        busqueda->Show();
+    });
+    Menu::setAccion(QStringLiteral("mComprasporproveedor"), [](Menu *menu) {
+        Fechas *fechas = form<Fechas>();
+        fechas->LlamadoDesde = menu;
+        fechas->Show();
+        fechas->Opcion = QStringLiteral("ComprasProv");
+    });
+    // The date-range dialog hands its formula to the supplier search, which runs the listing for the supplier.
+    Fechas::busquedaProveedores() = [](const QString &desde, QWidget *llamadoDesde) {
+        BusquedaProveedores *busqueda = form<BusquedaProveedores>();
+        busqueda->Desde = desde;
+        busqueda->LlamadoDesde = llamadoDesde;
+        busqueda->Show();
+    };
 }

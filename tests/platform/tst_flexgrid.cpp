@@ -314,6 +314,30 @@ private slots:
         QCOMPARE(grid.TextMatrix(0, 4), QStringLiteral("Precio"));
     }
 
+    // A column format changes what record cells show, as they are read, and outlives a new reading; the header,
+    // texts set by code and the record set stay as they are.
+    void columnFormatAppliesAsCellsAreRead()
+    {
+        DataControl control;
+        FlexGrid grid;
+        bindParts(control, grid);
+        int llamadas = 0;
+        grid.setColFormat(3, [&llamadas](const QString &t) {
+            ++llamadas;
+            return QStringLiteral("<") + t + QStringLiteral(">");
+        });
+        QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("<4/1/2008>"));
+        QCOMPARE(grid.TextMatrix(0, 3), QStringLiteral("Fecha"));
+        grid.setTextMatrix(1, 3, QStringLiteral("hoy"));
+        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("hoy"));
+        QVERIFY(llamadas >= 1);
+        control.recordset()->Requery();
+        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("<12/1/2008>"));
+        QCOMPARE(control.recordset()->value(1, 3).toString(), QStringLiteral("2008-12-01"));
+        grid.setColFormat(3, {});
+        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("12/1/2008"));
+    }
+
     void pendingNewRowIsNotShown()
     {
         DataControl control;

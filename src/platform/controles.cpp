@@ -1,0 +1,59 @@
+#include "controles.h"
+
+#include "flexgrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace controles {
+
+QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nombre);
+    if (longitud > 0)
+        e->setMaxLength(longitud);
+    return e;
+}
+
+QLineEdit *oculta(QWidget *parent, const QString &nombre)
+{
+    QLineEdit *e = caja(parent, nombre);
+    e->setAccessibleName(nombre);
+    e->setVisible(false);
+    return e;
+}
+
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible)
+{
+    QPushButton *b = boton(parent, nombre, QString());
+    b->setIcon(parent->style()->standardIcon(dibujo));
+    b->setAccessibleName(nombreAccesible);
+    b->setToolTip(nombreAccesible);
+    return b;
+}
+
+FlexGrid *rejilla(QWidget *parent, const QString &nombre)
+{
+    auto *g = new FlexGrid(parent);
+    g->setObjectName(nombre);
+    return g;
+}
+
+QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setBuddy(box);
+    return l;
+}
+
+}  // namespace controles

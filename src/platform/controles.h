@@ -1,0 +1,28 @@
+// Building blocks of the windows' controls: each control gets the object name of its member (other windows and
+// the tests find controls by it) and each box a label that names it for the keyboard and for screen readers.
+#pragma once
+
+#include <QString>
+#include <QStyle>
+
+class FlexGrid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace controles {
+
+// A text box; longitud > 0 limits what can be typed.
+QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud = 0);
+// A box kept out of sight that holds a working value (an id, a flag).
+QLineEdit *oculta(QWidget *parent, const QString &nombre);
+// A push button that Enter in a box does not press.
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto);
+// A picture button without caption: its accessible name and tool tip say what it does.
+QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible);
+FlexGrid *rejilla(QWidget *parent, const QString &nombre);
+// A label that names its box.
+QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box);
+
+}  // namespace controles

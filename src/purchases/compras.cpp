@@ -1,0 +1,549 @@
+#include "compras.h"
+
+#include "aplicacion.h"
+#include "controles.h"
+#include "format.h"
+#include "keys.h"
+#include "menu.h"
+#include "modal.h"
+#include "numeracion.h"
+#include "opcentrada.h"
+#include "settings.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace controles;
+
+namespace {
+
+const QString NoEsNumero = QStringLiteral("El valor introducido no es un número válido");
+const QString OdtNoExiste = QStringLiteral("La orden de trabajo especificada no existe. No se pueden enviar articulos.");
+
+// Units and prices typed in the boxes read a point as a decimal comma, as the boxes show them.
+void comaDecimal(int &KeyAscii)
+{
+    if (KeyAscii == '.')
+        KeyAscii = ',';
+}
+
+}  // namespace
+
+Compras::Compras()
+{
+    setObjectName(QStringLiteral("Compras"));
+    setWindowTitle(QStringLiteral("Compras"));
+}
+
+void Compras::createControls()
+{
+    // Supplier.
+    auto *proveedor = new QGroupBox(QStringLiteral("Proveedor:"), body());
+    Text2 = caja(proveedor, QStringLiteral("Text2"));
+    Text4 = caja(proveedor, QStringLiteral("Text4"));
+    TxtId_Pro = oculta(proveedor, QStringLiteral("TxtId_Pro"));
+    for (QLineEdit *e : {Text2, Text4})
+        e->setReadOnly(true);
+    Text2->setMaximumWidth(100);
+    auto *prov = new QHBoxLayout(proveedor);
+    prov->addWidget(etiqueta(proveedor, QStringLiteral("Código:"), Text2));
+    prov->addWidget(Text2);
+    prov->addWidget(etiqueta(proveedor, QStringLiteral("Nombre:"), Text4));
+    prov->addWidget(Text4, 1);
+    prov->addWidget(TxtId_Pro);
+
+    // Entry.
+    TxtNAlbaran = caja(body(), QStringLiteral("TxtNAlbaran"), 15);
+    OpcFecha = new OpcEntrada(body());
+    OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
+    OpcFecha->setTypeInput(OpcEntrada::TipoFecha);
+    OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
+    TxtEntrada = caja(body(), QStringLiteral("TxtEntrada"), 20);
+    TxtOdt = caja(body(), QStringLiteral("TxtOdt"));
+    CmdBuscarODT = botonDibujo(body(), QStringLiteral("CmdBuscarODT"), QStyle::SP_FileDialogContentsView,
+                               QStringLiteral("Buscar orden de trabajo"));
+    auto *entrada = new QGridLayout;
+    entrada->addWidget(etiqueta(body(), QStringLiteral("Nº ALBARAN:"), TxtNAlbaran), 0, 0);
+    entrada->addWidget(TxtNAlbaran, 0, 1);
+    auto *fecha = new QLabel(QStringLiteral("FECHA:"), body());
+    fecha->setBuddy(OpcFecha->MaskEd());
+    entrada->addWidget(fecha, 0, 2);
+    entrada->addWidget(OpcFecha, 0, 3);
+    entrada->addWidget(etiqueta(body(), QStringLiteral("Nº Entrada:"), TxtEntrada), 1, 0);
+    entrada->addWidget(TxtEntrada, 1, 1);
+    entrada->addWidget(etiqueta(body(), QStringLiteral("Enviar a ODT:"), TxtOdt), 1, 2);
+    auto *odt = new QHBoxLayout;
+    odt->addWidget(TxtOdt);
+    odt->addWidget(CmdBuscarODT);
+    entrada->addLayout(odt, 1, 3);
+
+    // Line.
+    auto *linea = new QGroupBox(body());
+    TxtCodArt = caja(linea, QStringLiteral("TxtCodArt"), 50);
+    CmdBuscarCli = botonDibujo(linea, QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
+                               QStringLiteral("Buscar artículo"));
+    TxtArticulo = caja(linea, QStringLiteral("TxtArticulo"));
+    TxtUnidades = caja(linea, QStringLiteral("TxtUnidades"), 8);
+    TxtPrecUnidad = caja(linea, QStringLiteral("TxtPrecUnidad"), 8);
+    TxtDescArt = caja(linea, QStringLiteral("TxtDescArt"), 3);
+    KewlButtons5 = botonDibujo(linea, QStringLiteral("KewlButtons5"), QStyle::SP_ArrowDown, QStringLiteral("Añadir línea"));
+    auto *lin = new QGridLayout(linea);
+    lin->addWidget(etiqueta(linea, QStringLiteral("Cód. Artículo:"), TxtCodArt), 0, 0);
+    lin->addWidget(etiqueta(linea, QStringLiteral("Artículo:"), TxtArticulo), 0, 2);
+    lin->addWidget(etiqueta(linea, QStringLiteral("Unidades:"), TxtUnidades), 0, 3);
+    lin->addWidget(etiqueta(linea, QStringLiteral("Precio Und:"), TxtPrecUnidad), 0, 4);
+    lin->addWidget(etiqueta(linea, QStringLiteral("Desc:"), TxtDescArt), 0, 5);
+    auto *codigo = new QHBoxLayout;
+    codigo->addWidget(TxtCodArt);
+    codigo->addWidget(CmdBuscarCli);
+    lin->addLayout(codigo, 1, 0, 1, 2);
+    lin->addWidget(TxtArticulo, 1, 2);
+    lin->addWidget(TxtUnidades, 1, 3);
+    lin->addWidget(TxtPrecUnidad, 1, 4);
+    lin->addWidget(TxtDescArt, 1, 5);
+    lin->addWidget(KewlButtons5, 1, 6);
+    lin->setColumnStretch(2, 1);
+    for (QLineEdit *e : {TxtUnidades, TxtPrecUnidad})
+        e->setMaximumWidth(90);
+    TxtDescArt->setMaximumWidth(50);
+
+    MSHEntradas = rejilla(body(), QStringLiteral("MSHEntradas"));
+    MSHEntradas->setAccessibleName(QStringLiteral("Líneas de la compra"));
+    MSHEntradas->setToolTip(QStringLiteral("Haga doble clik para Editar o pulse Supr para Eliminar."));
+    MSHEntradas->setMinimumHeight(220);
+
+    TxtTotal = caja(body(), QStringLiteral("TxtTotal"));
+    TxtTotal->setReadOnly(true);
+    TxtTotal->setMaximumWidth(140);
+    TxtTotal->setAlignment(Qt::AlignRight);
+    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
+    auto *pie = new QHBoxLayout;
+    pie->addWidget(etiqueta(body(), QStringLiteral("TOTAL:"), TxtTotal));
+    pie->addWidget(TxtTotal);
+    pie->addStretch(1);
+    pie->addWidget(CmdGuardar);
+    pie->addWidget(Command6);
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addWidget(proveedor);
+    layout->addLayout(entrada);
+    layout->addWidget(linea);
+    layout->addWidget(MSHEntradas, 1);
+    layout->addLayout(pie);
+
+    AdodcProveedor = new DataControl(body());
+    AdodcEntradas = new DataControl(body());
+    AdodcArticulos = new DataControl(body());
+    AdodcODT = new DataControl(body());
+    AdodcMaterialesODT = new DataControl(body());
+    AdodcProveedor->bind(Text2, QStringLiteral("Codigo_Pro"));
+    AdodcProveedor->bind(Text4, QStringLiteral("Nombre"));
+    AdodcProveedor->bind(TxtId_Pro, QStringLiteral("Id_Pro"));
+
+    // Key filters.
+    for (QWidget *w : std::initializer_list<QWidget *>{TxtNAlbaran, TxtEntrada, TxtOdt, TxtCodArt, TxtArticulo,
+                                                       OpcFecha->MaskEd()})
+        keys::install(w, keys::EnterAsTab | keys::UpperCase);
+    keys::install(TxtDescArt, keys::EnterAsTab | keys::DigitsOnly);
+    keys::install(TxtPrecUnidad, keys::EnterAsTab);
+    keys::onKeyPress(TxtPrecUnidad, [](int &k) {
+        comaDecimal(k);
+        if (k != ',' && k != 8)
+            keys::digitsOnly(k);
+    });
+    keys::install(TxtUnidades, keys::EnterAsTab);
+    keys::onKeyPress(TxtUnidades, [](int &k) {
+        comaDecimal(k);
+        if (k != ',' && k != '-' && k != 8)
+            keys::digitsOnly(k);
+    });
+
+    connect(TxtCodArt, &QLineEdit::textChanged, this, handler([this] { TxtCodArt_Change(); }));
+    keys::onLostFocus(TxtCodArt, handler([this] { TxtCodArt_LostFocus(); }));
+    connect(TxtEntrada, &QLineEdit::textChanged, this, handler([this] { TxtEntrada_Change(); }));
+    keys::onLostFocus(TxtOdt, handler([this] { TxtOdt_LostFocus(); }));
+    connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
+    connect(CmdBuscarODT, &QPushButton::clicked, this, handler([this] { CmdBuscarODT_Click(); }));
+    connect(KewlButtons5, &QPushButton::clicked, this, handler([this] { KewlButtons5_Click(); }));
+    connect(MSHEntradas, &FlexGrid::DblClick, this, handler([this] { MSHEntradas_DblClick(); }));
+    connect(MSHEntradas, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHEntradas_KeyUp(k, s); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(Command6, &QPushButton::clicked, this, handler([this] { Command6_Click(); }));
+    resize(900, 600);
+}
+
+// ---- opening ----
+
+void Compras::Form_Load()
+{
+    centre();
+    loadedForm<Menu>()->setEnabled(false);
+    LineasCompra.clear();
+    OdtLinea.clear();
+    Guardado = false;
+    TxtNAlbaran->setText(QStringLiteral("No"));
+    TxtTotal->setText(QStringLiteral("0"));
+    TxtUnidades->setText(QStringLiteral("1"));
+    TxtDescArt->setText(QStringLiteral("0"));
+    OpcFecha->setText(numeracion::hoy().toString(QStringLiteral("dd/MM/yyyy")));
+
+    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
+    for (DataControl *d : {AdodcProveedor, AdodcEntradas, AdodcArticulos, AdodcODT, AdodcMaterialesODT})
+        d->setConnectionString(conexionBD);
+    // The entry number follows the last stored purchase line's number.
+    try {
+        AdodcEntradas->setRecordSource(QStringLiteral("select top 1 NEntrada from Entradas order by Id_Ent desc"));
+        AdodcEntradas->Refresh();
+        const Recordset *rs = AdodcEntradas->recordset();
+        const QString ultimo = rs->RecordCount() > 0 ? rs->value(1, 0).toString() : QStringLiteral("a0");
+        TxtEntrada->setText(SiguienteNumero(ultimo, ExpandirPatron(NumEntradas), 0));
+    } catch (const DbError &) {
+        // The window opens with what could be prepared.
+    }
+
+    MSHEntradas->setCols(8);
+    MSHEntradas->setRows(PrimeraLinea);
+    const QStringList cabeceras = {QString(), QStringLiteral("Codigo"), QStringLiteral("Articulo"),
+                                   QStringLiteral("Unidades"), QStringLiteral("Precio"), QStringLiteral("Dto"),
+                                   QStringLiteral("Importe"), QString()};
+    for (int c = 0; c < cabeceras.size(); ++c)
+        MSHEntradas->setTextMatrix(0, c, cabeceras.at(c));
+    for (int r = 1; r < PrimeraLinea; ++r)
+        MSHEntradas->setRowHeight(r, 0);
+    const int anchos[] = {0, 1500, 5400, 1000, 1100, 500, 1300, 0};
+    for (int c = 0; c < 8; ++c)
+        MSHEntradas->setColWidth(c, anchos[c]);
+    for (int c : {3, 4, 5, 6})
+        MSHEntradas->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// ---- the line being entered ----
+
+bool Compras::articuloEncontrado() const
+{
+    const Recordset *rs = AdodcArticulos->recordset();
+    return rs && rs->isOpen() && rs->hasCurrent();
+}
+
+void Compras::TxtCodArt_Change()
+{
+    if (!isLoaded())
+        return;
+    const QString codigo = TxtCodArt->text();
+    if (!codigo.isEmpty()) {
+        AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {codigo});
+        AdodcArticulos->Refresh();
+        if (articuloEncontrado()) {
+            Recordset *rs = AdodcArticulos->recordset();
+            TxtArticulo->setText(rs->Fields(2).toString());
+            TxtPrecUnidad->setText(Decimal::fromVariant(rs->Fields(4)).plain());
+            TxtDescArt->setText(QStringLiteral("0"));
+            if (Decimal::fromVariant(rs->Fields(9)) <= Decimal())
+                modal::MsgBox(QStringLiteral("No hay ninguna unidad del artículo en stock"), modal::Information);
+            TxtArticulo->setReadOnly(true);
+        } else {
+            TxtArticulo->setReadOnly(false);
+        }
+    } else {
+        // No code: nothing looked up, and no article is held for the line.
+        AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Id_Art = -1"));
+        AdodcArticulos->Refresh();
+        TxtArticulo->setReadOnly(false);
+    }
+    TxtUnidades->setText(QStringLiteral("1"));
+}
+
+void Compras::apuntarArticulo(const QString &codigo)
+{
+    AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {codigo});
+    AdodcArticulos->Refresh();
+    TxtArticulo->setReadOnly(articuloEncontrado());
+}
+
+void Compras::TxtCodArt_LostFocus()
+{
+    if (TxtCodArt->text().isEmpty() || articuloEncontrado())
+        return;
+    TxtArticulo->clear();
+    TxtPrecUnidad->clear();
+    TxtDescArt->clear();
+    if (modal::MsgBox(QStringLiteral("Articulo inexistente. ¿Desea crearlo?"), modal::YesNo) == modal::Yes) {
+        // The quick article creation AltaArticulos opens here, with this window as its opener; this window stays
+        // enabled.
+    }
+}
+
+void Compras::TxtEntrada_Change()
+{
+    if (!isLoaded() || TxtEntrada->text().isEmpty())
+        return;
+    AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where NEntrada=?"), {TxtEntrada->text()});
+    AdodcEntradas->Refresh();
+    if (AdodcEntradas->recordset()->RecordCount() > 0) {
+        modal::MsgBox(QStringLiteral("El número de entrada utilizado ya existe"), modal::Critical);
+        TxtEntrada->setFocus();
+    }
+}
+
+bool Compras::odtExiste(const QString &numero)
+{
+    AdodcODT->setRecordSource(QStringLiteral("SELECT NODT from ODTS where NODT=?"), {numero});
+    AdodcODT->Refresh();
+    return AdodcODT->recordset()->RecordCount() > 0;
+}
+
+void Compras::TxtOdt_LostFocus()
+{
+    if (TxtOdt->text().isEmpty() || odtExiste(TxtOdt->text()))
+        return;
+    modal::MsgBox(OdtNoExiste, modal::Critical);
+    TxtOdt->setFocus();
+}
+
+void Compras::CmdBuscarCli_Click()
+{
+    // The article picker BusquedaArticulos opens here with this window as its opener; this window disables itself.
+}
+
+void Compras::CmdBuscarODT_Click()
+{
+    // The work-order search BusquedaODTS opens here with this window as its opener; this window disables itself.
+}
+
+// A number typed in a line box: refused with a message and the focus on the box when it is not one or lies
+// outside its bounds.
+bool Compras::numeroValido(QLineEdit *box, bool entero, Decimal minimo, Decimal maximo, bool conMinimo, Decimal &valor)
+{
+    const auto n = Decimal::parse(box->text());
+    const bool ok = n && (!entero || n->rounded(0) == *n) && (!conMinimo || (*n >= minimo && *n <= maximo));
+    if (!ok) {
+        modal::MsgBox(NoEsNumero, modal::Critical);
+        box->setFocus();
+        return false;
+    }
+    valor = *n;
+    return true;
+}
+
+void Compras::KewlButtons5_Click()
+{
+    for (QLineEdit *e : {TxtCodArt, TxtArticulo, TxtUnidades, TxtPrecUnidad, TxtDescArt}) {
+        if (e->text().isEmpty()) {
+            modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
+            return;
+        }
+    }
+    Decimal unidades, precio, dto;
+    if (!numeroValido(TxtUnidades, false, {}, {}, false, unidades) || !numeroValido(TxtPrecUnidad, false, {}, {}, false, precio)
+        || !numeroValido(TxtDescArt, true, Decimal(0), Decimal(100), true, dto))
+        return;
+    // A code that names no article would leave the line without its article: the offer to create it comes again.
+    if (!articuloEncontrado() || AdodcArticulos->recordset()->Fields(1).toString().compare(TxtCodArt->text(), Qt::CaseInsensitive) != 0) {
+        TxtCodArt_LostFocus();
+        return;
+    }
+    // The work order is checked again: no material goes to an order that does not exist.
+    if (!TxtOdt->text().isEmpty() && !odtExiste(TxtOdt->text())) {
+        modal::MsgBox(OdtNoExiste, modal::Critical);
+        TxtOdt->setFocus();
+        return;
+    }
+
+    LineaCompra l;
+    l.Indice = LineasCompra.size();
+    l.Id_Art = AdodcArticulos->recordset()->Fields(0).toLongLong();
+    l.Codigo = TxtCodArt->text();
+    l.Articulo = TxtArticulo->text();
+    l.Precio = precio;
+    l.Dto = int(dto.units() / Decimal::Scale);
+    LineasCompra.append(l);
+
+    const Decimal bruto = unidades * precio;
+    const Decimal importe = bruto - bruto * dto / Decimal(100);
+    const int r = MSHEntradas->Rows();
+    MSHEntradas->setRows(r + 1);
+    MSHEntradas->setTextMatrix(r, 0, QString::number(l.Indice));
+    MSHEntradas->setTextMatrix(r, 1, l.Codigo);
+    MSHEntradas->setTextMatrix(r, 2, l.Articulo);
+    MSHEntradas->setTextMatrix(r, 3, unidades.plain());
+    MSHEntradas->setTextMatrix(r, 4, precio.fixed(2));
+    MSHEntradas->setTextMatrix(r, 5, QString::number(l.Dto));
+    MSHEntradas->setTextMatrix(r, 6, importe.fixed(2));
+    MSHEntradas->setTextMatrix(r, 7, QString::number(l.Id_Art));
+    MSHEntradas->setRow(r);
+    if (!TxtOdt->text().isEmpty())
+        OdtLinea.insert(r, TxtOdt->text());
+
+    limpiarLinea();
+    calcularTotal();
+}
+
+void Compras::limpiarLinea()
+{
+    TxtCodArt->clear();
+    TxtArticulo->clear();
+    TxtPrecUnidad->clear();
+    TxtUnidades->setText(QStringLiteral("1"));
+    TxtDescArt->setText(QStringLiteral("0"));
+}
+
+// ---- the lines ----
+
+bool Compras::esLinea(int fila) const
+{
+    return fila >= PrimeraLinea && fila < MSHEntradas->Rows() && MSHEntradas->RowHeight(fila) != 0;
+}
+
+Decimal Compras::total() const
+{
+    // The amounts as the grid shows them, to the cent.
+    Decimal suma;
+    for (int r = PrimeraLinea; r < MSHEntradas->Rows(); ++r) {
+        if (esLinea(r))
+            suma += Decimal::parse(MSHEntradas->TextMatrix(r, 6)).value_or(Decimal());
+    }
+    return suma;
+}
+
+void Compras::calcularTotal()
+{
+    TxtTotal->setText(total().plain());
+}
+
+void Compras::MSHEntradas_DblClick()
+{
+    const int r = MSHEntradas->Row();
+    if (!esLinea(r))
+        return;
+    const LineaCompra l = LineasCompra.value(MSHEntradas->TextMatrix(r, 0).toInt());
+    const QString unidades = MSHEntradas->TextMatrix(r, 3);
+    TxtCodArt->setText(l.Codigo);
+    TxtUnidades->setText(unidades);
+    TxtPrecUnidad->setText(l.Precio.plain());
+    TxtDescArt->setText(QString::number(l.Dto));
+    MSHEntradas->setRowHeight(r, 0);
+    OdtLinea.remove(r);
+}
+
+void Compras::MSHEntradas_KeyUp(int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    if (KeyCode == 46 && esLinea(MSHEntradas->Row())) {
+        MSHEntradas->setRowHeight(MSHEntradas->Row(), 0);
+        OdtLinea.remove(MSHEntradas->Row());
+    }
+    calcularTotal();
+}
+
+// ---- save and close ----
+
+void Compras::CmdGuardar_Click()
+{
+    if (GuardarCompra() == Guardar::Hecho)
+        Unload();
+}
+
+void Compras::Command6_Click()
+{
+    Unload();
+}
+
+Compras::Guardar Compras::GuardarCompra()
+{
+    bool hayLineas = false;
+    for (int r = PrimeraLinea; r < MSHEntradas->Rows(); ++r)
+        hayLineas = hayLineas || esLinea(r);
+    if (!hayLineas) {
+        modal::MsgBox(QStringLiteral("No hay detalles de compra"), modal::Critical);
+        return Guardar::SinLineas;
+    }
+    const QString fecha = OpcFecha->Text();
+    if (!fmt::parseSpanishDate(fecha)) {
+        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
+        OpcFecha->setFocus();
+        return Guardar::FechaNoValida;
+    }
+
+    // Every row of the purchase is stored, or none: a failure undoes the entry rows, articles and materials and
+    // leaves the window open with its lines.
+    auto db = Database::fromConnectionString(AdodcEntradas->ConnectionString());
+    Database::Action accion(db);
+    AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where Id_Ent = -1"));
+    AdodcEntradas->Refresh();
+    AdodcMaterialesODT->setRecordSource(QStringLiteral("select * from MaterialesODT where Id = -1"));
+    AdodcMaterialesODT->Refresh();
+    Recordset *entradas = AdodcEntradas->recordset();
+    Recordset *materiales = AdodcMaterialesODT->recordset();
+    for (int r = PrimeraLinea; r < MSHEntradas->Rows(); ++r) {
+        if (!esLinea(r))
+            continue;
+        const LineaCompra &l = LineasCompra.at(MSHEntradas->TextMatrix(r, 0).toInt());
+        const QString codigo = MSHEntradas->TextMatrix(r, 1);
+        const Decimal unidades = Decimal::parse(MSHEntradas->TextMatrix(r, 3)).value_or(Decimal());
+        const Decimal precioMostrado = l.Precio.rounded(2);
+        const int dto = MSHEntradas->TextMatrix(r, 5).toInt();
+
+        entradas->AddNew();
+        entradas->setFieldText(1, TxtId_Pro->text());
+        entradas->setField(2, MSHEntradas->TextMatrix(r, 7).toLongLong());
+        entradas->setField(3, unidades.toDouble());
+        entradas->setField(4, dto);
+        entradas->setField(5, TxtEntrada->text());
+        entradas->setFieldText(6, fecha);
+        entradas->setField(7, TxtNAlbaran->text());
+        entradas->setField(8, l.Precio.toDouble());
+        entradas->Update();
+
+        AdodcArticulos->setRecordSource(QStringLiteral("Select * from Articulos where Codigo=?"), {codigo});
+        AdodcArticulos->Refresh();
+        Recordset *articulo = AdodcArticulos->recordset();
+        if (articulo->hasCurrent()) {
+            const Decimal stock = Decimal::fromVariant(articulo->Fields(9)) + unidades;
+            articulo->setField(9, stock.toDouble());
+            articulo->setField(4, precioMostrado.toDouble());
+            articulo->setField(5, dto);
+            articulo->setFieldText(10, TxtId_Pro->text());
+            articulo->Update();
+        }
+
+        const QString odt = OdtLinea.value(r);
+        if (!odt.isEmpty()) {
+            materiales->AddNew();
+            materiales->setField(1, odt);
+            materiales->setField(2, codigo);
+            materiales->setField(3, unidades.toDouble());
+            materiales->setField(4, precioMostrado.toDouble());
+            materiales->setField(5, dto);
+            materiales->setField(6, MSHEntradas->TextMatrix(r, 2));
+            materiales->Update();
+        }
+    }
+    accion.commit();
+    Guardado = true;
+    return Guardar::Hecho;
+}
+
+void Compras::Form_Unload(bool &cancel)
+{
+    // Yes stores the purchase as "Guardar" does; a save refused for want of lines still closes, one refused for
+    // its date keeps the window open to mend it, and a failing one keeps it open with its lines.
+    if (!Guardado && modal::MsgBox(QStringLiteral("¿Desea guardar los cambios realizados?"), modal::YesNo) == modal::Yes
+        && GuardarCompra() == Guardar::FechaNoValida) {
+        cancel = true;
+        return;
+    }
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    for (DataControl *d : {AdodcProveedor, AdodcEntradas, AdodcArticulos, AdodcODT, AdodcMaterialesODT}) {
+        try {
+            d->Close();
+        } catch (const DbError &) {
+        }
+    }
+}

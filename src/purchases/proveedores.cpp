@@ -1,0 +1,503 @@
+#include "proveedores.h"
+
+#include "aplicacion.h"
+#include "busquedaproveedores.h"
+#include "controles.h"
+#include "format.h"
+#include "keys.h"
+#include "menu.h"
+#include "modal.h"
+#include "nif.h"
+#include "numeracion.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace controles;
+
+namespace {
+
+const QString ListaProveedores = QStringLiteral("select * from Proveedores order by Codigo_Pro asc");
+const QString Historial = QStringLiteral(
+    "SELECT Entradas.Id_Ent, Entradas.NEntrada AS Entrada, Entradas.Fecha, Articulos.Nombre, Entradas.Cantidad, "
+    "Articulos.Descuento As Dto, CCur([Precio]) AS Precio FROM Entradas INNER JOIN Articulos ON Entradas.Id_Art = "
+    "Articulos.Id_Art where Entradas.Id_Pro = ?");
+const QString NingunRegistro = QStringLiteral("Ningún registro activo");
+const int AnchosHistorial[] = {0, 1950, 1250, 4975, 1000, 800, 1100};
+
+// An id typed or shown in a box as a bound value; an empty or unreadable id matches no row.
+QVariant idDe(const QString &texto)
+{
+    bool ok = false;
+    const qlonglong id = texto.trimmed().toLongLong(&ok);
+    return ok ? QVariant(id) : QVariant(qlonglong(-1));
+}
+
+// The code the window proposes for the n-th supplier: four digits with leading zeros, longer numbers as they are.
+QString codigoPropuesto(qlonglong n)
+{
+    return n < 10000 ? QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')) : QString::number(n);
+}
+
+}  // namespace
+
+Proveedores::Proveedores()
+{
+    setObjectName(QStringLiteral("Proveedores"));
+    setWindowTitle(QStringLiteral("Proveedores"));
+}
+
+QList<QLineEdit *> Proveedores::cajas() const
+{
+    return {TxtCodigo,    txtNombre,    TxtNif,      txtCodContable, txtCalle, txtLocalidad,
+            txtProvincia, txtCodPostal, txtTelefono, txtMovil,       txtFax,   txtNotas};
+}
+
+void Proveedores::createControls()
+{
+    KewlButtons1.clear();
+    TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"));
+    txtNombre = caja(body(), QStringLiteral("txtNombre"));
+    TxtId = oculta(body(), QStringLiteral("TxtId"));
+    CmdBuscar = botonDibujo(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
+                            QStringLiteral("Buscar proveedor"));
+    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
+        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer proveedor")},
+        {QStyle::SP_MediaSeekBackward, QStringLiteral("Proveedor anterior")},
+        {QStyle::SP_MediaSeekForward, QStringLiteral("Proveedor siguiente")},
+        {QStyle::SP_MediaSkipForward, QStringLiteral("Último proveedor")},
+    };
+    auto *navegar = new QHBoxLayout;
+    for (int i = 0; i < navegacion.size(); ++i) {
+        QPushButton *b = botonDibujo(body(), QStringLiteral("KewlButtons1_%1").arg(i), navegacion[i].first, navegacion[i].second);
+        KewlButtons1.add(i, b);
+        navegar->addWidget(b);
+    }
+
+    auto *cabecera = new QGridLayout;
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
+    TxtCodigo->setMaximumWidth(120);
+    auto *codigo = new QHBoxLayout;
+    codigo->addWidget(TxtCodigo);
+    codigo->addWidget(CmdBuscar);
+    codigo->addStretch(1);
+    codigo->addLayout(navegar);
+    cabecera->addLayout(codigo, 0, 1);
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre:"), txtNombre), 1, 0);
+    cabecera->addWidget(txtNombre, 1, 1);
+
+    // Tab "Datos".
+    auto *datos = new QWidget(body());
+    TxtNif = caja(datos, QStringLiteral("TxtNif"));
+    txtCodContable = caja(datos, QStringLiteral("txtCodContable"));
+    txtCalle = caja(datos, QStringLiteral("txtCalle"));
+    txtLocalidad = caja(datos, QStringLiteral("txtLocalidad"));
+    txtProvincia = caja(datos, QStringLiteral("txtProvincia"));
+    txtCodPostal = caja(datos, QStringLiteral("txtCodPostal"));
+    txtTelefono = caja(datos, QStringLiteral("txtTelefono"));
+    txtMovil = caja(datos, QStringLiteral("txtMovil"));
+    txtFax = caja(datos, QStringLiteral("txtFax"));
+    txtNotas = caja(datos, QStringLiteral("txtNotas"));
+    txtNotas->setMinimumHeight(48);
+
+    QVBoxLayout *nif = BloqueNIF(datos, TxtNif, OptNIF, OptCIF, OptLIBRE);
+    auto *fiscal = new QFormLayout;
+    fiscal->addRow(etiqueta(datos, QStringLiteral("NIF / CIF:"), TxtNif), nif);
+    fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
+    auto *direccion = new QGroupBox(QStringLiteral("Dirección"), datos);
+    auto *dir = new QFormLayout(direccion);
+    dir->addRow(QStringLiteral("Calle / Barrio..."), txtCalle);
+    dir->addRow(QStringLiteral("Localidad:"), txtLocalidad);
+    dir->addRow(QStringLiteral("Provincia:"), txtProvincia);
+    txtCodPostal->setMaximumWidth(80);
+    dir->addRow(QStringLiteral("Cód. Postal:"), txtCodPostal);
+    auto *telefonos = new QFormLayout;
+    telefonos->addRow(QStringLiteral("Teléfono:"), txtTelefono);
+    telefonos->addRow(QStringLiteral("Telf. Móvil:"), txtMovil);
+    telefonos->addRow(QStringLiteral("Fax:"), txtFax);
+    telefonos->addRow(QStringLiteral("Notas:"), txtNotas);
+    auto *columnas = new QHBoxLayout;
+    auto *izquierda = new QVBoxLayout;
+    izquierda->addLayout(fiscal);
+    izquierda->addWidget(direccion);
+    izquierda->addStretch(1);
+    auto *derecha = new QVBoxLayout;
+    derecha->addLayout(telefonos);
+    derecha->addStretch(1);
+    columnas->addLayout(izquierda, 1);
+    columnas->addLayout(derecha, 1);
+    auto *datosLayout = new QVBoxLayout(datos);
+    datosLayout->addLayout(columnas);
+
+    // Tab "Historial".
+    auto *historial = new QWidget(body());
+    MSHEntradasArticulos = rejilla(historial, QStringLiteral("MSHEntradasArticulos"));
+    MSHEntradasArticulos->setAccessibleName(QStringLiteral("Historial de compras"));
+    auto *histLayout = new QVBoxLayout(historial);
+    histLayout->addWidget(MSHEntradasArticulos);
+
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(datos, QStringLiteral("Datos"));
+    SSTab1->addTab(historial, QStringLiteral("Historial"));
+
+    CmdNuevo = boton(body(), QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    CmdModificar = boton(body(), QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdCancelar = boton(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    CmdEliminar = boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    auto *botones = new QHBoxLayout;
+    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
+        botones->addWidget(b);
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(cabecera);
+    layout->addWidget(SSTab1, 1);
+    layout->addLayout(botones);
+    layout->addWidget(TxtId);
+
+    const QList<QLineEdit *> orden = cajas();
+    for (int i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden.at(i - 1), orden.at(i));
+
+    AdodcProveedores = new DataControl(body());
+    AdodcEntradasArticulos = new DataControl(body());
+    AdodcInutil = new DataControl(body());
+    const QList<std::pair<QLineEdit *, const char *>> columnasProveedor = {
+        {TxtCodigo, "Codigo_Pro"}, {txtNombre, "Nombre"},  {TxtNif, "NIF"},        {txtCodContable, "CodigoContable"},
+        {txtCalle, "Direccion"},   {txtLocalidad, "Localidad"}, {txtProvincia, "Provincia"}, {txtCodPostal, "CP"},
+        {txtTelefono, "Telefono1"}, {txtMovil, "Telefono2"}, {txtFax, "Fax"},        {txtNotas, "Notas"},
+        {TxtId, "Id_Pro"}};
+    for (const auto &[box, columna] : columnasProveedor)
+        AdodcProveedores->bind(box, QString::fromLatin1(columna));
+
+    // As designed: the boxes locked; "Modificar", "Guardar", "Cancelar" and "Eliminar" wait for a supplier.
+    bloquear(true);
+    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar})
+        b->setEnabled(false);
+
+    for (QLineEdit *e : {TxtCodigo, txtNombre, TxtNif, txtCodContable, txtCalle, txtLocalidad, txtProvincia, txtNotas})
+        keys::install(e, keys::EnterAsTab | keys::UpperCase);
+    for (QLineEdit *e : {txtCodPostal, txtTelefono, txtMovil, txtFax})
+        keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
+
+    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
+    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
+    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
+    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
+    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
+    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
+    connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
+    connect(OptCIF, &QRadioButton::clicked, this, handler([this] { OptCIF_Click(); }));
+    connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
+    keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
+    connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
+    resize(760, 560);
+}
+
+// ---- opening and closing ----
+
+void Proveedores::Form_Load()
+{
+    centre();
+    AdodcProveedores->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    AdodcProveedores->setRecordSource(ListaProveedores);
+    AdodcProveedores->Refresh();
+    if (AdodcProveedores->recordset()->RecordCount() > 0) {
+        CmdModificar->setEnabled(true);
+        CmdEliminar->setEnabled(true);
+        CmdBuscar->setEnabled(true);
+        cargarHistorial(TxtId->text());
+    }
+}
+
+void Proveedores::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    // The close box while editing drops what was being typed: only "Guardar" stores a supplier.
+    soltarPendiente();
+    if (Form *f = qobject_cast<Form *>(LlamadoDesde.data()); f ? f->isLoaded() : !LlamadoDesde.isNull())
+        LlamadoDesde->setEnabled(true);
+    for (DataControl *d : {AdodcProveedores, AdodcEntradasArticulos, AdodcInutil}) {
+        try {
+            d->Close();
+        } catch (const DbError &) {
+        }
+    }
+}
+
+void Proveedores::CmdSalir_Click()
+{
+    Unload();
+}
+
+// ---- states ----
+
+bool Proveedores::editando() const
+{
+    return CmdCancelar->isEnabled();
+}
+
+void Proveedores::bloquear(bool bloqueadas)
+{
+    for (QLineEdit *e : cajas())
+        e->setReadOnly(bloqueadas);
+}
+
+// Browsing: the record locked, every way to another supplier open.
+void Proveedores::estadoNavegando()
+{
+    CmdGuardar->setEnabled(false);
+    CmdCancelar->setEnabled(false);
+    CmdNuevo->setEnabled(true);
+    CmdEliminar->setEnabled(true);
+    CmdSalir->setEnabled(true);
+    CmdModificar->setEnabled(true);
+    SSTab1->setTabEnabled(1, true);
+    for (int i : KewlButtons1.indexes())
+        KewlButtons1[i]->setEnabled(true);
+    bloquear(true);
+}
+
+// Editing: a pending row that only "Guardar" stores and "Cancelar" drops. Moving to another supplier (navigation,
+// search) would leave it behind, so those wait until the edit ends.
+void Proveedores::estadoEditando()
+{
+    CmdGuardar->setEnabled(true);
+    CmdCancelar->setEnabled(true);
+    CmdNuevo->setEnabled(false);
+    CmdEliminar->setEnabled(false);
+    CmdSalir->setEnabled(false);
+    SSTab1->setTabEnabled(1, false);
+    for (int i : KewlButtons1.indexes())
+        KewlButtons1[i]->setEnabled(false);
+    CmdBuscar->setEnabled(false);
+    bloquear(false);
+    txtNombre->setFocus();
+}
+
+void Proveedores::soltarPendiente()
+{
+    Recordset *rs = AdodcProveedores ? AdodcProveedores->recordset() : nullptr;
+    if (rs && rs->isOpen() && rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+}
+
+// ---- the record ----
+
+void Proveedores::CmdNuevo_Click()
+{
+    // The first free code: 0001, 0002 ... compared as exact text with the stored codes, read in one query.
+    AdodcProveedores->setRecordSource(QStringLiteral("select Codigo_Pro from Proveedores"));
+    AdodcProveedores->Refresh();
+    QSet<QString> usados;
+    const Recordset *codigos = AdodcProveedores->recordset();
+    for (int i = 1; i <= codigos->RecordCount(); ++i)
+        usados.insert(codigos->value(i, 0).toString());
+    qlonglong n = 1;
+    while (usados.contains(codigoPropuesto(n)))
+        ++n;
+
+    AdodcProveedores->setRecordSource(ListaProveedores);
+    AdodcProveedores->Refresh();
+    AdodcProveedores->recordset()->AddNew();
+    estadoEditando();
+    CmdModificar->setEnabled(false);
+    TxtCodigo->setText(codigoPropuesto(n));
+    for (QLineEdit *e : cajas()) {
+        if (e != TxtCodigo)
+            e->clear();
+    }
+    txtNombre->setFocus();
+}
+
+void Proveedores::CmdModificar_Click()
+{
+    const Recordset *rs = AdodcProveedores->recordset();
+    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
+    estadoEditando();
+}
+
+void Proveedores::CmdGuardar_Click()
+{
+    if (txtNombre->text().isEmpty() || TxtCodigo->text().isEmpty() || TxtNif->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Los campos Codigo Nombre y NIF son obligatorios"), modal::Critical);
+        txtNombre->setFocus();
+        return;
+    }
+    Recordset *rs = AdodcProveedores->recordset();
+    if (rs->editMode() != Recordset::EditNone)
+        rs->Update();
+    AdodcProveedores->Refresh();
+    estadoNavegando();
+    CmdBuscar->setEnabled(true);
+    cargarHistorial(TxtId->text());
+}
+
+void Proveedores::CmdCancelar_Click()
+{
+    Recordset *rs = AdodcProveedores->recordset();
+    const bool filas = rs && rs->isOpen() && rs->RecordCount() > 0;
+    soltarPendiente();
+    estadoNavegando();
+    CmdBuscar->setEnabled(filas || CmdBuscar->isEnabled());
+    if (rs && rs->isOpen() && rs->hasCurrent())
+        rs->setAbsolutePosition(rs->AbsolutePosition());
+}
+
+void Proveedores::CmdEliminar_Click()
+{
+    Recordset *rs = AdodcProveedores->recordset();
+    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
+    if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el proveedor ") + txtNombre->text(), modal::YesNo) != modal::Yes)
+        return;
+    rs->Delete();
+    if (rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        return;
+    }
+    for (QLineEdit *e : cajas())
+        e->clear();
+    CmdEliminar->setEnabled(false);
+    CmdModificar->setEnabled(false);
+    CmdBuscar->setEnabled(false);
+    modal::MsgBox(QStringLiteral("Se han eliminado todos los proveedores"), modal::Exclamation);
+    AdodcProveedores->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+    AdodcProveedores->setRecordSource(ListaProveedores);
+    AdodcProveedores->Refresh();
+}
+
+void Proveedores::KewlButtons1_Click(int Index)
+{
+    Recordset *rs = AdodcProveedores->recordset();
+    if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
+        return;
+    switch (Index) {
+    case 0:
+        rs->MoveFirst();
+        break;
+    case 1:
+        if (rs->hasCurrent() && rs->AbsolutePosition() > 1)
+            rs->MovePrevious();
+        break;
+    case 2:
+        if (rs->hasCurrent() && rs->AbsolutePosition() < rs->RecordCount())
+            rs->MoveNext();
+        break;
+    case 3:
+        rs->MoveLast();
+        break;
+    default:
+        break;
+    }
+}
+
+void Proveedores::CmdBuscar_Click()
+{
+    BusquedaProveedores *busqueda = form<BusquedaProveedores>();
+    busqueda->Desde = QStringLiteral("Proveedores");
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
+    setEnabled(false);
+}
+
+void Proveedores::colocar(qint64 idPro)
+{
+    Recordset *rs = AdodcProveedores->recordset();
+    if (!rs || !rs->isOpen())
+        return;
+    rs->Find(QStringLiteral("Id_Pro =%1").arg(idPro), Recordset::FromFirst);
+    cargarHistorial(QString::number(idPro));
+}
+
+// ---- tax number ----
+
+void Proveedores::TxtNif_Change()
+{
+    if (!isLoaded())
+        return;
+    CompletarNIF(TxtNif, OptNIF->isChecked(), AdodcProveedores->showing(), txtCodContable);
+}
+
+void Proveedores::TxtNif_LostFocus()
+{
+    ComprobarNIFAlSalir(TxtNif, OptNIF->isChecked(), OptCIF->isChecked());
+}
+
+void Proveedores::OptNIF_Click()
+{
+    LetraNIF(TxtNif->text(), false);
+}
+
+void Proveedores::OptCIF_Click()
+{
+    QString copia = TxtNif->text();
+    ValidarCIF(copia);
+}
+
+// ---- purchase history ----
+
+void Proveedores::TxtId_Change()
+{
+    // The history follows the supplier shown while browsing; a new supplier being typed has none yet.
+    if (!isLoaded() || !CmdModificar->isEnabled())
+        return;
+    cargarHistorial(TxtId->text());
+}
+
+void Proveedores::cargarHistorial(const QString &id)
+{
+    MSHEntradasArticulos->setDataSource(AdodcInutil);
+    MSHEntradasArticulos->setRows(0);
+    if (!id.isEmpty()) {
+        try {
+            AdodcEntradasArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
+            AdodcEntradasArticulos->setRecordSource(Historial, {idDe(id)});
+            AdodcEntradasArticulos->Refresh();
+            if (AdodcEntradasArticulos->recordset()->RecordCount() > 0)
+                MSHEntradasArticulos->setDataSource(AdodcEntradasArticulos);
+        } catch (const DbError &) {
+            // A history that cannot be read leaves the grid empty.
+        }
+    }
+    formatoHistorial();
+}
+
+void Proveedores::formatoHistorial()
+{
+    MSHEntradasArticulos->setRowHeight(0, 0);
+    for (int c = 0; c < 7; ++c)
+        MSHEntradasArticulos->setColWidth(c, AnchosHistorial[c]);
+    // Dates day first, units and prices in Spanish form.
+    MSHEntradasArticulos->setColFormat(2, [](const QString &t) {
+        QString fecha = t;
+        return InvertirDiaMes(fecha);
+    });
+    MSHEntradasArticulos->setColFormat(4, [](const QString &t) {
+        const auto n = fmt::parseNumber(t);
+        return n ? fmt::plainNumber(*n) : t;
+    });
+    MSHEntradasArticulos->setColAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
+    MSHEntradasArticulos->setColFormat(6, [](const QString &t) {
+        const auto n = fmt::parseNumber(t);
+        return n ? fmt::money(*n) : t;
+    });
+}

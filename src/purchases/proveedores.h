@@ -1,0 +1,92 @@
+// The supplier record: the suppliers browsed in code order, a new supplier with the first free four-digit code,
+// change, save, cancel and delete, the tax-number checks while typing, and on a second tab every purchase line
+// booked to the supplier.
+#pragma once
+
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "form.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class Proveedores : public Form {
+    Q_OBJECT
+public:
+    Proveedores();
+
+    // Above the tabs.
+    QLineEdit *TxtCodigo = nullptr;
+    QLineEdit *txtNombre = nullptr;
+    QLineEdit *TxtId = nullptr;  // hidden: Id_Pro of the current supplier
+    QPushButton *CmdBuscar = nullptr;
+    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
+    QTabWidget *SSTab1 = nullptr;            // 0 "Datos", 1 "Historial"
+
+    // Tab "Datos".
+    QRadioButton *OptNIF = nullptr;
+    QRadioButton *OptCIF = nullptr;
+    QRadioButton *OptLIBRE = nullptr;
+    QLineEdit *TxtNif = nullptr;
+    QLineEdit *txtCodContable = nullptr;
+    QLineEdit *txtCalle = nullptr;
+    QLineEdit *txtLocalidad = nullptr;
+    QLineEdit *txtProvincia = nullptr;
+    QLineEdit *txtCodPostal = nullptr;
+    QLineEdit *txtTelefono = nullptr;
+    QLineEdit *txtMovil = nullptr;
+    QLineEdit *txtFax = nullptr;
+    QLineEdit *txtNotas = nullptr;
+
+    // Tab "Historial".
+    FlexGrid *MSHEntradasArticulos = nullptr;
+
+    QPushButton *CmdNuevo = nullptr;
+    QPushButton *CmdModificar = nullptr;
+    QPushButton *CmdGuardar = nullptr;
+    QPushButton *CmdCancelar = nullptr;
+    QPushButton *CmdEliminar = nullptr;
+    QPushButton *CmdSalir = nullptr;
+
+    DataControl *AdodcProveedores = nullptr;
+    DataControl *AdodcEntradasArticulos = nullptr;
+    DataControl *AdodcInutil = nullptr;
+
+    // Handlers.
+    Q_INVOKABLE void CmdNuevo_Click();
+    void CmdModificar_Click();
+    void CmdGuardar_Click();
+    void CmdCancelar_Click();
+    void CmdEliminar_Click();
+    void CmdSalir_Click();
+    void CmdBuscar_Click();
+    void KewlButtons1_Click(int Index);
+    void TxtId_Change();
+    void TxtNif_Change();
+    void TxtNif_LostFocus();
+    void OptNIF_Click();
+    void OptCIF_Click();
+
+    // The supplier search's hand-over: the supplier with this id becomes current and its history is shown.
+    void colocar(qint64 idPro);
+
+    // The twelve data boxes in the order of the record (the code first).
+    QList<QLineEdit *> cajas() const;
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    bool editando() const;
+    void bloquear(bool bloqueadas);
+    void estadoNavegando();
+    void estadoEditando();
+    void soltarPendiente();
+    void cargarHistorial(const QString &id);
+    void formatoHistorial();
+};

@@ -1,0 +1,394 @@
+// The purchase entry and the purchase list on a real database: lines, the save of a whole purchase, closing.
+#include "aplicacion.h"
+#include "busquedaproveedores.h"
+#include "compras.h"
+#include "database.h"
+#include "fixture.h"
+#include "listcompras.h"
+#include "menu.h"
+#include "numeracion.h"
+#include "opcentrada.h"
+#include "programa.h"
+#include "purchases/registro.h"
+#include "scriptedmodal.h"
+#include "settings.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+class TestCompras : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+    Menu *menu = nullptr;
+    qlonglong idProveedor = 0;
+
+    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
+    QVariant valor(const QString &sql, const QVariantList &params = {}) { return db()->scalar(sql, params); }
+
+    qlonglong articulo(const QString &codigo, const QString &nombre, double stock, double precio)
+    {
+        db()->execute(QStringLiteral("insert into Articulos (Codigo, Nombre, StockInicial, PrecioVenta, Descuento) values (?, ?, ?, ?, 3)"),
+                      {codigo, nombre, stock, precio});
+        return db()->lastInsertId();
+    }
+
+    // The purchase entry for the supplier, opened as the toolbar button and the search open it.
+    Compras *abrir()
+    {
+        QTest::mouseClick(menu->toolbarButton(QStringLiteral("Compras")), Qt::LeftButton);
+        BusquedaProveedores *b = form<BusquedaProveedores>();
+        b->CmdAcciones[1]->click();
+        return form<Compras>();
+    }
+
+    static void linea(Compras *c, const QString &codigo, const QString &unidades, const QString &precio = QString(),
+                      const QString &dto = QString())
+    {
+        c->TxtCodArt->setText(codigo);
+        c->TxtUnidades->setText(unidades);
+        if (!precio.isNull())
+            c->TxtPrecUnidad->setText(precio);
+        if (!dto.isNull())
+            c->TxtDescArt->setText(dto);
+        c->KewlButtons5->click();
+    }
+
+private slots:
+    void init()
+    {
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        numeracion::setHoy(QDate(2008, 4, 15));
+        OpcEntrada::setHoy(QDate(2008, 4, 15));
+        QVERIFY(settings::loadConf());  // the default numbering patterns
+        registrarCompras();
+        db()->execute(QStringLiteral("insert into Proveedores (Codigo_Pro, Nombre, NIF) values ('0001', 'RECAMBIOS SUR', 'B1')"));
+        idProveedor = db()->lastInsertId();
+        menu = form<Menu>();
+        menu->Show();
+    }
+
+    void cleanup()
+    {
+        numeracion::setHoy(QDate());
+        OpcEntrada::setHoy(QDate());
+        Menu::borrarAcciones();
+        FormRegistry::clear();
+        Database::closeAll();
+        programa.reset();
+    }
+
+    void entryNumberFollowsTheLastStoredOne_data()
+    {
+        QTest::addColumn<QString>("ultimo");
+        QTest::addColumn<QString>("propuesto");
+        QTest::newRow("empty table") << QString() << "EN08/04/00001";
+        QTest::newRow("same month") << "EN08/04/00041" << "EN08/04/00042";
+        QTest::newRow("another month starts again") << "EN08/03/00007" << "EN08/04/00001";
+    }
+
+    void entryNumberFollowsTheLastStoredOne()
+    {
+        QFETCH(QString, ultimo);
+        QFETCH(QString, propuesto);
+        ScriptedModal script;
+        if (!ultimo.isEmpty())
+            db()->execute(QStringLiteral("insert into Entradas (NEntrada) values (?)"), {ultimo});
+        Compras *c = abrir();
+        QCOMPARE(c->TxtEntrada->text(), propuesto);
+        QCOMPARE(c->OpcFecha->Text(), QStringLiteral("15/04/2008"));
+        QCOMPARE(c->TxtNAlbaran->text(), QStringLiteral("No"));
+        script.answer(modal::No);
+        c->Command6->click();
+        script.verifyDone();
+    }
+
+    void linesAreAmountedExactlyAndCanBeRemovedOrEdited()
+    {
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 4, 10);
+        articulo(QStringLiteral("B2"), QStringLiteral("BUJIA"), 1, 2.5);
+        Compras *c = abrir();
+        c->TxtCodArt->setText(QStringLiteral("F1"));
+        QCOMPARE(c->TxtArticulo->text(), QStringLiteral("FILTRO"));
+        QCOMPARE(c->TxtPrecUnidad->text(), QStringLiteral("10"));
+        QVERIFY(c->TxtArticulo->isReadOnly());
+        linea(c, QStringLiteral("F1"), QStringLiteral("3"), QStringLiteral("10,00"), QStringLiteral("10"));
+        FlexGrid *g = c->MSHEntradas;
+        QCOMPARE(g->Rows(), 5);
+        QCOMPARE(g->TextMatrix(4, 6), QStringLiteral("27,00"));
+        QCOMPARE(c->TxtTotal->text(), QStringLiteral("27"));
+        QVERIFY(c->TxtCodArt->text().isEmpty());
+        QCOMPARE(c->TxtUnidades->text(), QStringLiteral("1"));
+        QCOMPARE(c->TxtDescArt->text(), QStringLiteral("0"));
+
+        linea(c, QStringLiteral("B2"), QStringLiteral("0,1"), QStringLiteral("0,2"));
+        QCOMPARE(c->TxtTotal->text(), QStringLiteral("27,02"));
+        // Delete removes the current line; the total follows.
+        g->setRow(5);
+        QTest::keyClick(g, Qt::Key_Delete);
+        QCOMPARE(g->RowHeight(5), 0);
+        QCOMPARE(c->TxtTotal->text(), QStringLiteral("27"));
+        // A double click takes the line back into the boxes.
+        g->setRow(4);
+        c->run([c] { c->MSHEntradas_DblClick(); });
+        QCOMPARE(c->TxtCodArt->text(), QStringLiteral("F1"));
+        QCOMPARE(c->TxtUnidades->text(), QStringLiteral("3"));
+        QCOMPARE(c->TxtPrecUnidad->text(), QStringLiteral("10"));
+        QCOMPARE(c->TxtDescArt->text(), QStringLiteral("10"));
+        QCOMPARE(g->RowHeight(4), 0);
+        // Delete on the header or a hidden row does nothing.
+        g->setRow(1);
+        QTest::keyClick(g, Qt::Key_Delete);
+        QCOMPARE(c->TxtTotal->text(), QStringLiteral("0"));
+        script.answer(modal::No);
+        c->Command6->click();
+        script.verifyDone();
+    }
+
+    void badLineValuesAreRefused_data()
+    {
+        QTest::addColumn<QString>("unidades");
+        QTest::addColumn<QString>("precio");
+        QTest::addColumn<QString>("dto");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("units with two commas") << "1,2,3" << "5" << "0" << "TxtUnidades";
+        QTest::newRow("a lone minus") << "-" << "5" << "0" << "TxtUnidades";
+        QTest::newRow("a lone comma price") << "1" << "," << "0" << "TxtPrecUnidad";
+        QTest::newRow("discount above 100") << "1" << "5" << "150" << "TxtDescArt";
+    }
+
+    void badLineValuesAreRefused()
+    {
+        QFETCH(QString, unidades);
+        QFETCH(QString, precio);
+        QFETCH(QString, dto);
+        QFETCH(QString, foco);
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 4, 10);
+        Compras *c = abrir();
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        script.answer(modal::Ok, QStringLiteral("El valor introducido no es un número válido"));
+        linea(c, QStringLiteral("F1"), unidades, precio, dto);
+        QCOMPARE(c->MSHEntradas->Rows(), 4);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), foco);
+        script.answer(modal::No);
+        c->Command6->click();
+        script.verifyDone();
+    }
+
+    void unknownCodeOrWorkOrderAddsNoLine()
+    {
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 4, 10);
+        Compras *c = abrir();
+        c->TxtCodArt->setText(QStringLiteral("NOEXISTE"));
+        QVERIFY(!c->TxtArticulo->isReadOnly());
+        c->TxtArticulo->setText(QStringLiteral("ALGO"));
+        c->TxtPrecUnidad->setText(QStringLiteral("1"));
+        script.answer(modal::No, QStringLiteral("Articulo inexistente. ¿Desea crearlo?"));
+        c->KewlButtons5->click();
+        QCOMPARE(c->MSHEntradas->Rows(), 4);
+
+        c->TxtOdt->setText(QStringLiteral("ODT/0099"));
+        script.answer(modal::Ok, QStringLiteral("La orden de trabajo especificada no existe. No se pueden enviar articulos."));
+        linea(c, QStringLiteral("F1"), QStringLiteral("1"));
+        QCOMPARE(c->MSHEntradas->Rows(), 4);
+        script.answer(modal::No);
+        c->Command6->click();
+        script.verifyDone();
+    }
+
+    void savingStoresTheWholePurchase()
+    {
+        ScriptedModal script;
+        const qlonglong f1 = articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 7.5, 10);
+        articulo(QStringLiteral("B2"), QStringLiteral("BUJIA"), 0, 2);
+        db()->execute(QStringLiteral("insert into ODTS (NODT, NFactura) values ('ODT/00001', 'No')"));
+        Compras *c = abrir();
+        QVERIFY(!menu->isEnabled());
+        c->TxtNAlbaran->setText(QStringLiteral("ALB-7"));
+        linea(c, QStringLiteral("F1"), QStringLiteral("2,5"), QStringLiteral("12"), QStringLiteral("10"));
+        // The same article again: the stock gets the sum, price and discount the last line's.
+        c->TxtOdt->setText(QStringLiteral("ODT/00001"));
+        script.answer(modal::Ok, QStringLiteral("No hay ninguna unidad del artículo en stock"));
+        c->TxtCodArt->setText(QStringLiteral("B2"));
+        linea(c, QStringLiteral("B2"), QStringLiteral("4"), QStringLiteral("12,50"), QStringLiteral("5"));
+        c->TxtOdt->clear();
+        linea(c, QStringLiteral("F1"), QStringLiteral("1"), QStringLiteral("11,456"), QStringLiteral("0"));
+        c->CmdGuardar->click();
+        QVERIFY(!c->isVisible());
+        QVERIFY(menu->isEnabled());
+
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 3);
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas where Id_Pro = ? and NEntrada = 'EN08/04/00001' "
+                                      "and NAlbaran = 'ALB-7' and Fecha = '2008-04-15'"),
+                       {idProveedor})
+                     .toInt(),
+                 3);
+        QCOMPARE(valor(QStringLiteral("select Cantidad from Entradas where Id_Art = ? order by Id_Ent"), {f1}).toDouble(), 2.5);
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos where Codigo = 'F1'")).toDouble(), 11.0);
+        QCOMPARE(valor(QStringLiteral("select PrecioVenta from Articulos where Codigo = 'F1'")).toDouble(), 11.46);
+        QCOMPARE(valor(QStringLiteral("select Descuento from Articulos where Codigo = 'F1'")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select Id_Proveedor from Articulos where Codigo = 'F1'")).toLongLong(), idProveedor);
+        // The line sent to the work order: its stock raised all the same, one material line priced 12.5.
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos where Codigo = 'B2'")).toDouble(), 4.0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MaterialesODT")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select Precio from MaterialesODT where NODT = 'ODT/00001' and NArticulo = 'B2' "
+                                      "and Unidades = 4 and Dto = 5 and Descripcion = 'BUJIA'"))
+                     .toDouble(),
+                 12.5);
+        script.verifyDone();
+    }
+
+    void closingAsksAboutSaving()
+    {
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
+        Compras *c = abrir();
+        linea(c, QStringLiteral("F1"), QStringLiteral("1"));
+        script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        c->Command6->click();
+        QVERIFY(!c->isVisible());
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 0);
+        QVERIFY(menu->isEnabled());
+
+        c = abrir();
+        linea(c, QStringLiteral("F1"), QStringLiteral("2"));
+        script.answer(modal::Yes, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        QVERIFY(c->close());
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 3.0);
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void aSaveThatFailsStoresNothingAndKeepsTheWindow()
+    {
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
+        db()->execute(QStringLiteral("insert into ODTS (NODT, NFactura) values ('ODT/00001', 'No')"));
+        db()->executeNative(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON MaterialesODT BEGIN "
+                                           "SELECT RAISE(ABORT, 'disco lleno'); END"));
+        Compras *c = abrir();
+        linea(c, QStringLiteral("F1"), QStringLiteral("1"));
+        c->TxtOdt->setText(QStringLiteral("ODT/00001"));
+        linea(c, QStringLiteral("F1"), QStringLiteral("2"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok,
+                      QStringLiteral("the database error"));
+        c->CmdGuardar->click();
+        QVERIFY(c->isVisible());
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 1.0);
+        QCOMPARE(c->TxtTotal->text(), QStringLiteral("30"));
+        // Closing with Yes fails the same way and the window stays with its lines.
+        script.answer(modal::Yes, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok,
+                      QStringLiteral("the database error"));
+        QVERIFY(!c->close());
+        QVERIFY(c->isVisible());
+        db()->executeNative(QStringLiteral("DROP TRIGGER falla"));
+        c->CmdGuardar->click();
+        QVERIFY(!c->isVisible());
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 2);
+        script.verifyDone();
+    }
+
+    void aDateThatIsNoDateIsRefused()
+    {
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
+        Compras *c = abrir();
+        linea(c, QStringLiteral("F1"), QStringLiteral("1"));
+        c->OpcFecha->setText(QStringLiteral("31/02/2008"));
+        script.answer(modal::Ok, QStringLiteral("La fecha no es válida"));
+        c->CmdGuardar->click();
+        QVERIFY(c->isVisible());
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 0);
+        script.answer(modal::No);
+        c->Command6->click();
+        script.verifyDone();
+    }
+
+    void saveWithoutLinesIsRefused()
+    {
+        ScriptedModal script;
+        Compras *c = abrir();
+        script.answer(modal::Ok, QStringLiteral("No hay detalles de compra"));
+        c->CmdGuardar->click();
+        QVERIFY(c->isVisible());
+        script.answer(modal::Yes, QStringLiteral("¿Desea guardar los cambios realizados?"));
+        script.answer(modal::Ok, QStringLiteral("No hay detalles de compra"));
+        c->Command6->click();
+        QVERIFY(!c->isVisible());
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    // ---- the purchase list ----
+
+    void listShowsNetPricesAndDatesDayFirstAndSearches()
+    {
+        ScriptedModal script;
+        const qlonglong f1 = articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
+        const QString alta = QStringLiteral("insert into Entradas (Id_Pro, Id_Art, Cantidad, Descuento, NEntrada, Fecha, NAlbaran, Precio) "
+                                            "values (?, ?, ?, ?, ?, ?, ?, ?)");
+        db()->execute(alta, {idProveedor, f1, 10, 10, QStringLiteral("EN08/04/00001"), QStringLiteral("2008-04-05"), QStringLiteral("A1"), 20});
+        db()->execute(alta, {idProveedor, f1, 2.5, 0, QStringLiteral("EN08/05/00001"), QStringLiteral("2008-05-06"), QStringLiteral("O'B"), 1234.5});
+        db()->execute(alta, {idProveedor, 999, 1, 0, QStringLiteral("EN08/05/00002"), QStringLiteral("2008-05-07"), QStringLiteral("X"), 1});
+        QTest::mouseClick(menu->toolbarButton(QStringLiteral("L. Compras")), Qt::LeftButton);
+        QVERIFY(!menu->isEnabled());
+        ListCompras *l = form<ListCompras>();
+        FlexGrid *g = l->MSHCompras;
+        // Newest first; a line whose article is gone is not listed.
+        QCOMPARE(g->Rows(), 3);
+        QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("06/05/2008"));
+        QCOMPARE(g->TextMatrix(1, 4), QStringLiteral("2,5"));
+        QCOMPARE(g->TextMatrix(1, 5), QStringLiteral("1.234,50"));
+        QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("05/04/2008"));
+        QCOMPARE(g->TextMatrix(2, 7), QStringLiteral("18,00"));
+
+        const QList<std::tuple<int, QString, int>> busquedas = {
+            {3, QStringLiteral("en08/04"), 1}, {0, QStringLiteral("06/05"), 1}, {4, QStringLiteral("O'"), 1},
+            {2, QStringLiteral("FIL"), 2},     {1, QStringLiteral("%"), 0},
+        };
+        for (const auto &[opcion, texto, hallados] : busquedas) {
+            l->Option1[opcion]->click();
+            l->txtBusqueda->clear();
+            QTest::keyClicks(l->txtBusqueda, texto);
+            QCOMPARE(g->Rows() > 0 ? g->Rows() - 1 : 0, hallados);
+        }
+        // Delete takes the line shown, the article stays as it was.
+        l->txtBusqueda->clear();
+        l->Option1[3]->click();
+        QTest::keyClicks(l->txtBusqueda, QStringLiteral("EN08/04"));
+        g->setRow(1);
+        l->CmdEliminar->click();
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 2);
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 1.0);
+        QCOMPARE(g->Rows(), 2);
+        l->CmdSalir->click();
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void anEmptyListDeletesNothing()
+    {
+        ScriptedModal script;
+        QTest::mouseClick(menu->toolbarButton(QStringLiteral("L. Compras")), Qt::LeftButton);
+        ListCompras *l = form<ListCompras>();
+        QVERIFY(!l->CmdEliminar->isEnabled());
+        l->run([l] { l->CmdEliminar_Click(); });
+        QTest::keyClick(l->MSHCompras, Qt::Key_Delete);
+        l->CmdSalir->click();
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestCompras)
+#include "tst_compras.moc"
