@@ -1,5 +1,8 @@
 #include "ventarecambios.h"
 
+#include "altaarticulos.h"
+#include "busquedaarticulos.h"
+
 #include "aplicacion.h"
 #include "elegirdocumentos.h"
 #include "format.h"
@@ -468,7 +471,11 @@ void VentaRecambios::TxtCodArt_LostFocus()
                 QStringLiteral("No existe ningún articulo en la base de datos con este código. ¿Desea crearlo ahora?"),
                 modal::YesNo, QStringLiteral("Articulo no registrado"));
             if (r == modal::Yes) {
-                // Quick creation: AltaArticulos->LlamadoDesde = this; AltaArticulos->Show() (not modal); its TxtCodigo = codigo; setEnabled(false).
+                AltaArticulos *alta = form<AltaArticulos>();
+                alta->LlamadoDesde = this;
+                alta->Show();
+                alta->TxtCodigo->setText(codigo);
+                setEnabled(false);
             }
             modoAlmacen(false);
             if (!m_editandoLinea) {
@@ -491,7 +498,10 @@ void VentaRecambios::TxtDescArt_GotFocus()
 
 void VentaRecambios::CmdBuscarCli_Click()
 {
-    // Article search: setEnabled(false); BusquedaArticulos->LlamadoDesde = this; BusquedaArticulos->Show() (not modal); it writes the code into TxtCodArt.
+    setEnabled(false);
+    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
 }
 
 void VentaRecambios::moverStock(qint64 idArt, const Decimal &unidades)

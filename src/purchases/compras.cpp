@@ -1,6 +1,9 @@
 #include "compras.h"
 
+#include "altaarticulos.h"
 #include "aplicacion.h"
+#include "busquedaarticulos.h"
+#include "busquedaodts.h"
 #include "controles.h"
 #include "format.h"
 #include "keys.h"
@@ -140,6 +143,7 @@ void Compras::createControls()
     AdodcProveedor = new DataControl(body());
     AdodcEntradas = new DataControl(body());
     AdodcArticulos = new DataControl(body());
+    AdodcArticulos->setObjectName(QStringLiteral("AdodcArticulos"));  // the quick creation points it at a new article
     AdodcODT = new DataControl(body());
     AdodcMaterialesODT = new DataControl(body());
     AdodcProveedor->bind(Text2, QStringLiteral("Codigo_Pro"));
@@ -259,13 +263,6 @@ void Compras::TxtCodArt_Change()
     TxtUnidades->setText(QStringLiteral("1"));
 }
 
-void Compras::apuntarArticulo(const QString &codigo)
-{
-    AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {codigo});
-    AdodcArticulos->Refresh();
-    TxtArticulo->setReadOnly(articuloEncontrado());
-}
-
 void Compras::TxtCodArt_LostFocus()
 {
     if (TxtCodArt->text().isEmpty() || articuloEncontrado())
@@ -274,8 +271,10 @@ void Compras::TxtCodArt_LostFocus()
     TxtPrecUnidad->clear();
     TxtDescArt->clear();
     if (modal::MsgBox(QStringLiteral("Articulo inexistente. ¿Desea crearlo?"), modal::YesNo) == modal::Yes) {
-        // The quick article creation AltaArticulos opens here, with this window as its opener; this window stays
-        // enabled.
+        // The quick creation takes the code from this window as it loads; this window stays enabled.
+        AltaArticulos *alta = form<AltaArticulos>();
+        alta->LlamadoDesde = this;
+        alta->Show();
     }
 }
 
@@ -308,12 +307,18 @@ void Compras::TxtOdt_LostFocus()
 
 void Compras::CmdBuscarCli_Click()
 {
-    // The article picker BusquedaArticulos opens here with this window as its opener; this window disables itself.
+    setEnabled(false);
+    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
 }
 
 void Compras::CmdBuscarODT_Click()
 {
-    // The work-order search BusquedaODTS opens here with this window as its opener; this window disables itself.
+    setEnabled(false);
+    BusquedaODTS *busqueda = form<BusquedaODTS>();
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
 }
 
 // A number typed in a line box: refused with a message and the focus on the box when it is not one or lies

@@ -75,8 +75,6 @@ public:
     void MSHEntradas_KeyUp(int KeyCode, int Shift);
     void CmdGuardar_Click();
     void Command6_Click();
-    // The quick article creation points the lookup at the article it has just stored.
-    Q_INVOKABLE void apuntarArticulo(const QString &codigo);
 
     // Stores the purchase in one action (all its rows or none; a database failure passes on as DbError with
     // nothing stored). Refused, with its message, when no line is left or the date is not a date.

@@ -1,5 +1,8 @@
 #include "odts.h"
 
+#include "altaarticulos.h"
+#include "busquedaarticulos.h"
+
 #include "aplicacion.h"
 #include "busquedavehiculos.h"
 #include "formula.h"
@@ -1241,7 +1244,11 @@ void ODTS::TxtCodArt_LostFocus()
                                                "¿Desea crearlo ahora?"),
                                 modal::YesNo, QStringLiteral("Articulo no registrado"));
     if (r == modal::Yes) {
-        // The quick article creation opens here with this code (wired when the catalogue windows join).
+        AltaArticulos *alta = form<AltaArticulos>();
+        alta->LlamadoDesde = this;
+        alta->Show();
+        alta->TxtCodigo->setText(TxtCodArt->text());
+        setEnabled(false);
     }
     LabelSinAlmacen->setVisible(true);
     LabelDesdeAlmacen->setVisible(false);
@@ -1252,7 +1259,10 @@ void ODTS::TxtCodArt_LostFocus()
 
 void ODTS::CmdBuscarCli_Click()
 {
-    // The article picker opens here for this editor (wired when the catalogue windows join).
+    setEnabled(false);
+    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
 }
 
 void ODTS::TxtArticulo_KeyPress(int &KeyAscii)
