@@ -6,11 +6,13 @@
 
 #include <QAbstractTableModel>
 #include <QCollator>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
+#include <QStyle>
 
 #include <algorithm>
 #include <numeric>
@@ -760,10 +762,8 @@ void FlexGrid::applyLayout()
 {
     const FlexGridModel &m = *m_model;
     applyHeader();
-    for (auto it = m.widths.cbegin(); it != m.widths.cend(); ++it) {
-        if (it.key() < m.cols)
-            applyColumn(it.key());
-    }
+    for (int col = 0; col < m.cols; ++col)
+        applyColumn(col);
     // The view keeps row sizes and hidden rows across a reset: rows set before go back to the default first.
     for (int viewRow : std::as_const(m_viewRowsSet)) {
         if (viewRow < m.rowCount()) {
@@ -820,6 +820,29 @@ void FlexGrid::applyRow(int row)
     QTableView::setRowHeight(viewRow, twips < 0 ? verticalHeader()->defaultSectionSize() : toPixels(twips));
 }
 
+// The width a column needs so that no date, number or document number in it is cut: the widest cell text
+// without blanks among the first rows (a text of several words may still be cut short at a blank).
+int FlexGrid::wholeWordsWidth(int col) const
+{
+    const FlexGridModel &m = *m_model;
+    constexpr int RowsMeasured = 256;
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    const int last = std::min(m.rows, m.fixedRows + RowsMeasured);
+    for (int r = m.fixedRows; r < last; ++r) {
+        QString t;
+        try {
+            t = m.text(r, col);
+        } catch (const DbError &) {
+            continue;
+        }
+        if (t.isEmpty() || t.contains(QLatin1Char(' ')))
+            continue;
+        widest = std::max(widest, metrics.horizontalAdvance(t));
+    }
+    return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+}
+
 void FlexGrid::applyColumn(int col)
 {
     const int twips = m_model->widths.value(col, -1);
@@ -829,7 +852,8 @@ void FlexGrid::applyColumn(int col)
     }
     if (isColumnHidden(col))
         setColumnHidden(col, false);
-    setColumnWidth(col, toPixels(twips < 0 ? DefaultColTwips : twips));
+    // The width given is the least a column gets; it grows to show a full date or document number.
+    setColumnWidth(col, std::max(toPixels(twips < 0 ? DefaultColTwips : twips), wholeWordsWidth(col)));
 }
 
 // ---- colours ----
