@@ -134,7 +134,9 @@ int main(int argc, char **argv)
     setRutaBD(ruta);
     Menu *menu = form<Menu>();
     menu->Show();
-    menu->resize(1280, 800);
+    // At 1 024 x 768 the toolbar wraps onto further rows.
+    menu->setWindowState(Qt::WindowNoState);
+    menu->resize(1024, 768);
     menu->LblNombre->setText(Database::open(ruta)->scalar(QStringLiteral("select Nombre from DatosEmpresa")).toString());
     menu->Timer1_Timer();
     {
