@@ -485,7 +485,7 @@ private slots:
         QTest::keyClicks(b->TxtBusqueda, QStringLiteral("NADIE TIENE ESTE NOMBRE"));
         QCOMPARE(b->AdodcVehiculos->recordset()->RecordCount(), 0);
         const int vehiculos = db()->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt();
-        QPushButton *boton = accion == QLatin1String("Nuevo Vehículo") ? b->CmdNuevoVehiculo
+        QPushButton *boton = accion == QStringLiteral("Nuevo Vehículo") ? b->CmdNuevoVehiculo
                              : accion == QLatin1String("Historial") ? b->CmdHistorial
                                                                      : b->KewlButtons2;
         QVERIFY(boton->isEnabled());

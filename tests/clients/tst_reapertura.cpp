@@ -33,15 +33,15 @@ class TestReapertura : public QObject {
     // Opens the window from the main window as the user does, and returns it.
     Form *abrir(const QString &ventana)
     {
-        if (ventana == QLatin1String("Clientes")) {
+        if (ventana == QStringLiteral("Clientes")) {
             QTest::mouseClick(menu->toolbarButton(QStringLiteral("Clientes")), Qt::LeftButton);
             return form<Clientes>();
         }
-        if (ventana == QLatin1String("BusquedaVehiculos")) {
+        if (ventana == QStringLiteral("BusquedaVehiculos")) {
             QTest::mouseClick(menu->toolbarButton(QStringLiteral("Ord. Trabajo")), Qt::LeftButton);
             return form<BusquedaVehiculos>();
         }
-        if (ventana == QLatin1String("HistorialVeh")) {
+        if (ventana == QStringLiteral("HistorialVeh")) {
             HistorialVeh::Abrir(menu, idVeh);
             return form<HistorialVeh>();
         }
@@ -59,32 +59,32 @@ class TestReapertura : public QObject {
     // Leaves the window by one of its ways out.
     void salir(Form *w, const QString &forma, ScriptedModal &script)
     {
-        if (forma == QLatin1String("cierre")) {
+        if (forma == QStringLiteral("cierre")) {
             w->close();
             return;
         }
         if (auto *c = qobject_cast<Clientes *>(w)) {
-            QTest::mouseClick(c->CmdSalir[forma == QLatin1String("Salir vehículos") ? 0 : 1], Qt::LeftButton);
+            QTest::mouseClick(c->CmdSalir[forma == QStringLiteral("Salir vehículos") ? 0 : 1], Qt::LeftButton);
             return;
         }
         if (auto *b = qobject_cast<BusquedaVehiculos *>(w)) {
-            if (forma == QLatin1String("Seleccionar")) {
+            if (forma == QStringLiteral("Seleccionar")) {
                 QTest::mouseClick(b->CmdSeleccionar, Qt::LeftButton);
-            } else if (forma == QLatin1String("Nuevo Vehículo")) {
+            } else if (forma == QStringLiteral("Nuevo Vehículo")) {
                 QTest::mouseClick(b->CmdNuevoVehiculo, Qt::LeftButton);
                 Clientes *c = form<Clientes>();
                 QTest::mouseClick(c->CmdCancelarV, Qt::LeftButton);
                 c->close();
-            } else if (forma == QLatin1String("Historial")) {
+            } else if (forma == QStringLiteral("Historial")) {
                 QTest::mouseClick(b->CmdHistorial, Qt::LeftButton);
                 form<HistorialVeh>()->close();
                 QTest::mouseClick(b->CmdSalir, Qt::LeftButton);
-            } else if (forma == QLatin1String("Cambiar Propietario")) {
+            } else if (forma == QStringLiteral("Cambiar Propietario")) {
                 script.answer(modal::Ok, QStringLiteral("Seleccione el nuevo propietario para este vehiculo."));
                 QTest::mouseClick(b->KewlButtons2, Qt::LeftButton);
                 form<BusquedaClientes>()->close();
                 QTest::mouseClick(b->CmdSalir, Qt::LeftButton);
-            } else if (forma == QLatin1String("Nuevo Cliente")) {
+            } else if (forma == QStringLiteral("Nuevo Cliente")) {
                 QTest::mouseClick(b->KewlButtons1, Qt::LeftButton);
                 Clientes *c = form<Clientes>();
                 QTest::mouseClick(c->CmdCancelar, Qt::LeftButton);
@@ -100,7 +100,7 @@ class TestReapertura : public QObject {
             return;
         }
         if (auto *d = qobject_cast<DatosEmpresa *>(w)) {
-            if (forma == QLatin1String("Guardar")) {
+            if (forma == QStringLiteral("Guardar")) {
                 QTest::mouseClick(d->CmdModificar, Qt::LeftButton);
                 QTest::mouseClick(d->CmdGuardar, Qt::LeftButton);
             } else {
@@ -188,7 +188,7 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY2(w->isEnabled(), "the window opens enabled");
         // Whatever the opener itself disables stays its decision: the window opened from it is the one in use.
-        QVERIFY(!menu->isEnabled() || ventana == QLatin1String("BusquedaClientes"));
+        QVERIFY(!menu->isEnabled() || ventana == QStringLiteral("BusquedaClientes"));
         w->close();
         QVERIFY(menu->isEnabled());
         script.verifyDone();

@@ -633,7 +633,7 @@ void TestRender::namesAndCaptionsAreNotCutShort()
     for (const report::PageItem &item : items) {
         if (item.text.startsWith(QLatin1String("TRANSPORTES")))
             nombre = item.rect;
-        if (item.text == QLatin1String("ANA GARCÍA"))
+        if (item.text == QStringLiteral("ANA GARCÍA"))
             otro = item.rect;
         if (item.text == QStringLiteral("Intervención"))
             letraIntervencion = item.size;
