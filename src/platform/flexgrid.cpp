@@ -820,16 +820,18 @@ void FlexGrid::applyRow(int row)
     QTableView::setRowHeight(viewRow, twips < 0 ? verticalHeader()->defaultSectionSize() : toPixels(twips));
 }
 
-// The width a column needs so that no date, number or document number in it is cut: the widest cell text
-// without blanks among the first rows (a text of several words may still be cut short at a blank).
+// The width a column needs so that no date, number, document number or one-word title in it is cut: the
+// widest cell text without blanks among the title and the first rows (a text of several words may still be
+// cut short at a blank).
 int FlexGrid::wholeWordsWidth(int col) const
 {
     const FlexGridModel &m = *m_model;
     constexpr int RowsMeasured = 256;
     const QFontMetrics metrics(font());
+    const QFontMetrics titulos(horizontalHeader()->font());
     int widest = 0;
     const int last = std::min(m.rows, m.fixedRows + RowsMeasured);
-    for (int r = m.fixedRows; r < last; ++r) {
+    for (int r = 0; r < last; ++r) {
         QString t;
         try {
             t = m.text(r, col);
@@ -838,7 +840,8 @@ int FlexGrid::wholeWordsWidth(int col) const
         }
         if (t.isEmpty() || t.contains(QLatin1Char(' ')))
             continue;
-        widest = std::max(widest, metrics.horizontalAdvance(t));
+        // The title row is drawn by the header, in its own letter and with room for its sort mark.
+        widest = std::max(widest, r < m.fixedRows ? titulos.horizontalAdvance(t) + 12 : metrics.horizontalAdvance(t));
     }
     return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
 }
