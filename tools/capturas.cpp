@@ -134,9 +134,12 @@ int main(int argc, char **argv)
     setRutaBD(ruta);
     Menu *menu = form<Menu>();
     menu->Show();
-    menu->resize(1280, 800);
+    // At 1 024 x 768 the toolbar wraps onto further rows.
+    menu->setWindowState(Qt::WindowNoState);
+    menu->resize(1024, 768);
     menu->LblNombre->setText(Database::open(ruta)->scalar(QStringLiteral("select Nombre from DatosEmpresa")).toString());
     menu->Timer1_Timer();
+    guardar(menu, QStringLiteral("menu-1024x768"));
     {
         // The main window with the listings menu open: the drop-down is a window of its own, drawn over it.
         QApplication::processEvents();
@@ -181,6 +184,23 @@ int main(int argc, char **argv)
         clientes->SSTab1->setCurrentIndex(i);
         guardar(clientes, pestanas.at(i));
     }
+    {
+        // The repairs of a client who has work orders: the vehicle with most of them selected.
+        auto db = Database::open(ruta);
+        const QVariantList fila = db->rows(QStringLiteral(
+            "SELECT Vehiculos.Id_Cli, Vehiculos.Id_Veh FROM ODTS INNER JOIN Vehiculos ON ODTS.Id_Coche = Vehiculos.Id_Veh "
+            "GROUP BY Vehiculos.Id_Veh ORDER BY count(*) DESC LIMIT 1")).value(0);
+        if (!fila.isEmpty()) {
+            clientes->AdodcClientes->recordset()->Find(QStringLiteral("Id_Cli = %1").arg(fila.value(0).toInt()), Recordset::FromFirst);
+            for (int r = 1; r < clientes->MSHVehiculos2->Rows(); ++r) {
+                if (clientes->MSHVehiculos2->TextMatrix(r, 0).toInt() == fila.value(1).toInt()) {
+                    clientes->MSHVehiculos2->setRow(r);
+                    clientes->MSHVehiculos2_EnterCell();
+                }
+            }
+        }
+    }
+    clientes->SSTab1->setCurrentIndex(2);
     clientes->SSTab2->setCurrentIndex(1);
     guardar(clientes, QStringLiteral("clientes-historial-reparaciones"));
     clientes->Unload();

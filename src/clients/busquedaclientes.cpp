@@ -84,6 +84,7 @@ void BusquedaClientes::createControls()
 
     MSHFlexGrid1 = new FlexGrid(body());
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    MSHFlexGrid1->setAccessibleName(QStringLiteral("Clientes"));
     MSHFlexGrid1->setSpareRow(true);
     MSHFlexGrid1->setMinimumSize(560, 300);
 

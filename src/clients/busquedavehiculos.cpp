@@ -64,6 +64,7 @@ void BusquedaVehiculos::createControls()
 
     MSHFlexGrid1 = new FlexGrid(body());
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    MSHFlexGrid1->setAccessibleName(QStringLiteral("Vehículos"));
     MSHFlexGrid1->setSpareRow(true);
     MSHFlexGrid1->setMinimumSize(680, 300);
 
@@ -232,20 +233,40 @@ void BusquedaVehiculos::CmdSeleccionar_Click()
     Unload();
 }
 
+bool BusquedaVehiculos::hayVehiculoActual() const
+{
+    const Recordset *rs = AdodcVehiculos ? AdodcVehiculos->recordset() : nullptr;
+    return rs && rs->isOpen() && rs->hasCurrent() && MSHFlexGrid1->DataSource() == AdodcVehiculos;
+}
+
 void BusquedaVehiculos::CmdHistorial_Click()
 {
+    if (!hayVehiculoActual()) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
     HistorialVeh::Abrir(this, idVehiculo());
 }
 
 void BusquedaVehiculos::CmdNuevoVehiculo_Click()
 {
     const bool partesGrua = desdePartesGrua();
+    // The owner is the current vehicle's, unless the tow-truck report gave its client: with no current
+    // vehicle there is no owner to give the new one.
+    if (!partesGrua && !hayVehiculoActual()) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
     const Recordset *rs = AdodcVehiculos->recordset();
-    const int idCli = partesGrua ? idCliente : (rs && rs->hasCurrent() ? rs->Fields(0).toInt() : 0);
+    const int idCli = partesGrua ? idCliente : rs->Fields(0).toInt();
     setEnabled(false);
     Clientes *clientes = form<Clientes>();
     clientes->LlamadoDesde = partesGrua ? LlamadoDesde.data() : form<Menu>();
     clientes->Show();
+    // A client being written in the client window ("Nuevo Cliente" from here) has not passed its own check:
+    // it is given up, not stored, before the list moves to the owner.
+    if (clientes->CmdCancelar->isEnabled())
+        clientes->CmdCancelar_Click();
     clientes->SSTab1->setCurrentIndex(1);
     if (Recordset *lista = clientes->AdodcClientes->recordset())
         lista->Find(QStringLiteral("Id_Cli =%1").arg(idCli), Recordset::FromFirst);
@@ -265,6 +286,10 @@ void BusquedaVehiculos::KewlButtons1_Click()
 
 void BusquedaVehiculos::KewlButtons2_Click()
 {
+    if (!hayVehiculoActual()) {
+        modal::MsgBox(NingunRegistro, modal::Critical);
+        return;
+    }
     modal::MsgBox(QStringLiteral("Seleccione el nuevo propietario para este vehiculo."), modal::Information);
     setEnabled(false);
     BusquedaClientes *busqueda = form<BusquedaClientes>();

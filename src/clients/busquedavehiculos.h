@@ -67,6 +67,8 @@ protected:
 
 private:
     bool desdePartesGrua() const;
+    // A vehicle of the list is current (a search with no hits leaves none).
+    bool hayVehiculoActual() const;
     // The current vehicle's id (Text1), 0 when there is none.
     int idVehiculo() const;
 };

@@ -31,7 +31,6 @@ namespace {
 const QString ListaClientes = QStringLiteral("select * from Clientes order by Val(Codigo) asc");
 const QString ListaVehiculos = QStringLiteral("select * from Vehiculos where Id_Cli = ?");
 const QString OdtsDelVehiculo = QStringLiteral("select * from ODTS where ODTS.Id_Coche = ?");
-const QString NingunRegistro = QStringLiteral("Ningún registro activo");
 
 QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud = 0)
 {
@@ -486,6 +485,10 @@ QWidget *Clientes::crearHistorial()
     MSHTrabajosODT = rejilla(reparaciones, QStringLiteral("MSHTrabajosODT"));
     MSHMateriales = rejilla(reparaciones, QStringLiteral("MSHMateriales"));
     TxtOculto = oculta(reparaciones, QStringLiteral("TxtOculto"));
+    // Grids are named for assistive technology like their captions.
+    MshOdts->setAccessibleName(QStringLiteral("ODTS (Ordenes de Trabajo)"));
+    MSHTrabajosODT->setAccessibleName(QStringLiteral("Trabajos realizados para la odt seleccionada"));
+    MSHMateriales->setAccessibleName(QStringLiteral("Materiales empleados"));
     auto *rep = new QGridLayout(reparaciones);
     rep->addWidget(MSHVehiculos2, 0, 0, 1, 2);
     rep->addWidget(etiqueta(reparaciones, QStringLiteral("ODTS (Ordenes de Trabajo)"), MshOdts), 1, 0, 1, 2);
@@ -1109,7 +1112,6 @@ void Clientes::abrirOdts(const QVariant &idVeh)
         abrirLista(AdodcODTS, MshOdts, OdtsDelVehiculo, {idVeh});
     else
         abrirLista(AdodcODTS, MshOdts, QStringLiteral("select * from ODTS where Id_Cli=-1"), {});
-    mostrarFechasOdts();
 }
 
 // The jobs and materials of the current work order.
@@ -1120,16 +1122,6 @@ void Clientes::abrirLineas()
     abrirLista(AdodcMateriales, MSHMateriales, QStringLiteral("select * from MaterialesODT where NODT = ?"), {nodt});
 }
 
-// The grid shows dates month first; the work-order list shows them day first.
-void Clientes::mostrarFechasOdts()
-{
-    if (MshOdts->DataSource() != AdodcODTS)
-        return;
-    for (int fila = 1; fila < MshOdts->Rows(); ++fila) {
-        QString fecha = MshOdts->TextMatrix(fila, 2);
-        MshOdts->setTextMatrix(fila, 2, InvertirDiaMes(fecha));
-    }
-}
 
 void Clientes::TxtId_Change()
 {

@@ -2,6 +2,7 @@
 // counter sales and work orders (tab "Historial").
 #pragma once
 
+#include <QString>
 #include <functional>
 
 #include "datacontrol.h"
@@ -15,6 +16,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+
+// What an action that needs a current client or vehicle says when there is none.
+inline const QString NingunRegistro = QStringLiteral("Ningún registro activo");
 
 class Clientes : public Form {
     Q_OBJECT
@@ -166,7 +170,6 @@ private:
     void abrirVehiculos();
     void abrirOdts(const QVariant &idVeh);
     void abrirLineas();
-    void mostrarFechasOdts();
     void abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql, const QVariantList &params);
     QString idCliente() const;
     bool m_cerrando = false;  // the window is closing: its lists are being closed, nothing reloads

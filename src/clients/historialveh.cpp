@@ -58,15 +58,25 @@ void HistorialVeh::createControls()
         label->setObjectName(nombre);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto *titulo = new QLabel(texto, body());
-        titulo->setBuddy(label);
+        // The value label reads out what it shows, empty when it is empty; its caption describes it.
+        label->setAccessibleDescription(texto);
         form->addRow(titulo, label);
     };
     auto *vehiculo = new QFormLayout;
     valor(LblMatricula, QStringLiteral("LblMatricula"), QStringLiteral("Matricula:"), vehiculo);
     valor(LblMarca, QStringLiteral("LblMarca"), QStringLiteral("Marca:"), vehiculo);
     valor(LblModelo, QStringLiteral("LblModelo"), QStringLiteral("Modelo:"), vehiculo);
-    auto *frameVehiculo = new QGroupBox(QStringLiteral("Vehiculo"), body());
-    frameVehiculo->setLayout(vehiculo);
+    // The values sit in a plain panel inside each frame: an empty one reads out nothing, not the frame's title.
+    auto enMarco = [this](const QString &titulo, QFormLayout *form) {
+        auto *marco = new QGroupBox(titulo, body());
+        auto *panel = new QWidget(marco);
+        panel->setLayout(form);
+        form->setContentsMargins(0, 0, 0, 0);
+        auto *dentro = new QVBoxLayout(marco);
+        dentro->addWidget(panel);
+        return marco;
+    };
+    auto *frameVehiculo = enMarco(QStringLiteral("Vehiculo"), vehiculo);
 
     auto *propietario = new QFormLayout;
     valor(LblNombre, QStringLiteral("LblNombre"), QStringLiteral("Nombre:"), propietario);
@@ -75,8 +85,7 @@ void HistorialVeh::createControls()
     valor(LblTelefono, QStringLiteral("LblTelefono"), QStringLiteral("Teléfono:"), propietario);
     valor(LblMovil, QStringLiteral("LblMovil"), QStringLiteral("Móvil:"), propietario);
     valor(LblFax, QStringLiteral("LblFax"), QStringLiteral("Fax:"), propietario);
-    auto *framePropietario = new QGroupBox(QStringLiteral("Propietario"), body());
-    framePropietario->setLayout(propietario);
+    auto *framePropietario = enMarco(QStringLiteral("Propietario"), propietario);
 
     auto rejilla = [this](FlexGrid *&grid, const QString &nombre, const QString &titulo, QVBoxLayout *into) {
         auto *label = new QLabel(titulo, body());
@@ -150,12 +159,7 @@ void HistorialVeh::listaNueva()
     const Recordset *rs = AdodcODT->recordset();
     if (!rs)
         return;  // the list was closed
-    // Grid rows from 2 on hold the work orders; row 1 is the hidden spare row.
-    for (int r = 2; r < MshOdts->Rows(); ++r) {
-        QString fecha = MshOdts->TextMatrix(r, 2);
-        if (!fecha.isEmpty())
-            MshOdts->setTextMatrix(r, 2, InvertirDiaMes(fecha));
-    }
+    // The grid shows the dates day first by itself: nothing is swapped here.
     mostrarLineas(rs->hasCurrent() ? rs->Fields(1).toString() : QString());
 }
 

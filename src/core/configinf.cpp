@@ -115,11 +115,12 @@ void ConfigInf::Form_Load()
 void ConfigInf::CmdGuardar_Click()
 {
     const auto cajasEnOrden = cajas();
-    // The file keeps each pattern between double quotes: a pattern holding one cannot be kept.
+    // The file keeps each pattern between double quotes in Windows-1252: a pattern that file cannot hold is
+    // refused with its reason.
     for (QLineEdit *caja : cajasEnOrden) {
-        if (!settings::storable(caja->text())) {
-            modal::MsgBox(QStringLiteral("La numeración \"%1\" no se puede guardar: no puede contener comillas dobles.")
-                              .arg(caja->text()),
+        const QString motivo = settings::unstorableReason(caja->text());
+        if (!motivo.isEmpty()) {
+            modal::MsgBox(QStringLiteral("La numeración \"%1\" no se puede guardar: %2.").arg(caja->text(), motivo),
                           modal::Critical);
             caja->setFocus();
             return;

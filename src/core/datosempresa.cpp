@@ -46,8 +46,6 @@ void DatosEmpresa::createControls()
     txtFax = caja(QStringLiteral("txtFax"), 20);
     TxtIVA = caja(QStringLiteral("TxtIVA"), 8);
     TxtRegistro = caja(QStringLiteral("TxtRegistro"), 255);
-    TxtRegistro->setMinimumHeight(60);
-    TxtRegistro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     QVBoxLayout *nif = BloqueNIF(body(), TxtNif, OptNIF, OptCIF, OptLIBRE);
 
@@ -177,6 +175,22 @@ void DatosEmpresa::CmdGuardar_Click()
         return;
     }
     Recordset *rs = Adodc1->recordset();
+    if (!rs || !rs->isOpen()) {
+        modal::MsgBox(QStringLiteral("No se pueden guardar los datos de la empresa: la tabla DatosEmpresa no está abierta."),
+                      modal::Critical);
+        return;
+    }
+    // What is shown is what is stored: with no row to hold it (the pending new row of an empty table was
+    // cancelled), a new row takes the boxes' texts.
+    if (!rs->hasCurrent()) {
+        QStringList textos;
+        for (QLineEdit *e : cajas())
+            textos.append(e->text());
+        rs->AddNew();
+        const auto enOrden = cajas();
+        for (int i = 0; i < enOrden.size(); ++i)
+            enOrden[i]->setText(textos.at(i));
+    }
     rs->Update();
     rs->MoveFirst();
     Adodc1->Refresh();

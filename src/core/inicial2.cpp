@@ -110,6 +110,23 @@ void Inicial2::CmdNuevo_Click()
                                                 QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
     if (elegido.isEmpty())
         return;
+    // The program finds the database again through "ruta.cfx": a name that file cannot hold, or a file
+    // that cannot be written, refuses the new database before anything is made.
+    const QString motivo = settings::unstorableReason(elegido);
+    if (!motivo.isEmpty()) {
+        modal::MsgBox(QStringLiteral("No se puede crear la base de datos %1: su nombre %2, y el programa no podría "
+                                     "guardarlo en ruta.cfx para abrirla al volver a empezar.")
+                          .arg(QDir::toNativeSeparators(elegido), motivo),
+                      modal::Critical);
+        return;
+    }
+    if (!settings::canWrite(settings::rutaFile())) {
+        modal::MsgBox(QStringLiteral("No se puede crear la base de datos %1: no se puede escribir %2, donde el programa "
+                                     "guarda la base de datos en uso.")
+                          .arg(QDir::toNativeSeparators(elegido), QDir::toNativeSeparators(settings::rutaFile())),
+                      modal::Critical);
+        return;
+    }
     const QFileInfo destino(elegido);
     if (destino.exists()) {
         const bool abierta = !RutaBD.isEmpty() && QFileInfo(RutaBD).exists()
@@ -142,8 +159,16 @@ void Inicial2::CmdNuevo_Click()
                       modal::Critical);
         return;
     }
+    if (!settings::writeRuta(elegido)) {
+        Database::close(elegido);
+        QFile::remove(elegido);
+        modal::MsgBox(QStringLiteral("No se puede crear la base de datos %1: no se puede escribir %2, donde el programa "
+                                     "guarda la base de datos en uso.")
+                          .arg(QDir::toNativeSeparators(elegido), QDir::toNativeSeparators(settings::rutaFile())),
+                      modal::Critical);
+        return;
+    }
     RutaBD = elegido;
-    settings::writeRuta(elegido);
     // The new file is the one in use from now on: the status bar says so at once.
     setRutaBD(elegido);
     if (Menu *menu = form<Menu>(); menu->isLoaded())

@@ -4,7 +4,9 @@
 #include "comprobardb.h"
 #include "configinf.h"
 #include "datosempresa.h"
+#include "filasbotones.h"
 #include "database.h"
+#include "format.h"
 #include "iconos.h"
 #include "inicial2.h"
 #include "modal.h"
@@ -209,17 +211,29 @@ void Menu::buildToolbar()
         {QStringLiteral("Otros"),
          {QStringLiteral("Calculadora"), QStringLiteral("Autodata"), QStringLiteral("Guia Tasacciones"), QStringLiteral("Internet")}},
     };
+    // The buttons wrap onto further rows as the window narrows: every one shows its picture and caption.
+    auto *filas = new FilasBotones(Toolbar1);
+    filas->setObjectName(QStringLiteral("FilasBotones"));
+    Toolbar1->addWidget(filas);
     bool primero = true;
     for (const QStringList &grupo : grupos) {
         if (!primero)
-            Toolbar1->addSeparator();
+            filas->addSeparator();
         primero = false;
         for (const QString &caption : grupo) {
-            QAction *a = Toolbar1->addAction(iconoBoton(caption), caption);
+            auto *a = new QAction(iconoBoton(caption), caption, Toolbar1);
             a->setObjectName(caption);
             a->setToolTip(caption);
             m_tools.insert(caption, a);
             connect(a, &QAction::triggered, this, handler([this, caption] { Toolbar1_ButtonClick(caption); }));
+            auto *boton = new QToolButton(filas);
+            boton->setObjectName(QStringLiteral("Boton ") + caption);
+            boton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            boton->setIconSize(QSize(24, 24));
+            boton->setAutoRaise(true);
+            boton->setDefaultAction(a);
+            m_buttons.insert(caption, boton);
+            filas->addWidget(boton);
             if (entradas.contains(caption)) {
                 auto *menu = new QMenu(Toolbar1);
                 for (const QString &texto : entradas.value(caption)) {
@@ -228,8 +242,8 @@ void Menu::buildToolbar()
                     connect(e, &QAction::triggered, this, handler([this, texto] { Toolbar1_ButtonMenuClick(texto); }));
                 }
                 a->setMenu(menu);
-                if (QToolButton *b = toolbarButton(caption))
-                    b->setPopupMode(QToolButton::MenuButtonPopup);
+                boton->setMenu(menu);
+                boton->setPopupMode(QToolButton::MenuButtonPopup);
             }
         }
     }
@@ -249,14 +263,14 @@ void Menu::buildToolbar()
 
 QToolButton *Menu::toolbarButton(const QString &caption) const
 {
-    QAction *a = m_tools.value(caption);
-    return a && Toolbar1 ? qobject_cast<QToolButton *>(Toolbar1->widgetForAction(a)) : nullptr;
+    return m_buttons.value(caption);
 }
 
 void Menu::createControls()
 {
     m_items.clear();
     m_tools.clear();
+    m_buttons.clear();
     auto *layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -296,23 +310,24 @@ void Menu::createControls()
         m_panel[i] = new QLabel(StatusBar1);
         m_panel[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
     }
-    m_panel[0]->setAccessibleName(QStringLiteral("Base de datos"));
+    // A panel reads out what it shows; what it is for is its description.
+    m_panel[0]->setAccessibleDescription(QStringLiteral("Base de datos"));
     m_panel[0]->setText(RutaBD);  // one source of the path: the panel always names the open file
     m_panel[2]->setAlignment(Qt::AlignCenter);
     m_panel[2]->setFrameShape(QFrame::Panel);
     m_panel[2]->setFrameShadow(QFrame::Sunken);
     m_panel[2]->setMinimumWidth(110);
-    m_panel[2]->setAccessibleName(QStringLiteral("Fecha"));
+    m_panel[2]->setAccessibleDescription(QStringLiteral("Fecha"));
     m_panel[3]->setAlignment(Qt::AlignCenter);
     m_panel[3]->setFrameShape(QFrame::Panel);
     m_panel[3]->setFrameShadow(QFrame::Sunken);
     m_panel[3]->setMinimumWidth(110);
-    m_panel[3]->setAccessibleName(QStringLiteral("Hora"));
+    m_panel[3]->setAccessibleDescription(QStringLiteral("Hora"));
     StatusBar1->addWidget(m_panel[0]);
     StatusBar1->addWidget(m_panel[1], 1);
     StatusBar1->addPermanentWidget(m_panel[2]);
     StatusBar1->addPermanentWidget(m_panel[3]);
-    m_panel[2]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_panel[2]->setText(fmt::boxDate(reloj()().date()));
     layout->addWidget(StatusBar1);
 
     Timer1 = new QTimer(body());
@@ -373,9 +388,23 @@ void Menu::setPanelRuta(const QString &ruta)
 
 QString Menu::panelHora() const { return m_panel[3] ? m_panel[3]->text() : QString(); }
 
+std::function<QDateTime()> &Menu::reloj()
+{
+    static std::function<QDateTime()> ahora = [] { return QDateTime::currentDateTime(); };
+    return ahora;
+}
+
+void Menu::setReloj(std::function<QDateTime()> ahora)
+{
+    reloj() = ahora ? std::move(ahora) : [] { return QDateTime::currentDateTime(); };
+}
+
 void Menu::Timer1_Timer()
 {
-    m_panel[3]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    // The date follows the clock, also past midnight.
+    const QDateTime ahora = reloj()();
+    m_panel[2]->setText(fmt::boxDate(ahora.date()));
+    m_panel[3]->setText(ahora.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 QString GetGUID()

@@ -4,7 +4,9 @@
 #include "datacontrol.h"
 #include "form.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -43,6 +45,8 @@ public:
     QString panelRuta() const;
     void setPanelRuta(const QString &ruta);
     QString panelHora() const;
+    // The clock the status bar shows (the system's, unless a test sets another; nullptr puts it back).
+    static void setReloj(std::function<QDateTime()> ahora);
 
     // Menu items by control name ("mNuevo", "mAbrir", ...), toolbar items by caption.
     QAction *menuItem(const QString &name) const { return m_items.value(name); }
@@ -89,12 +93,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static std::function<QDateTime()> &reloj();
     QAction *addItem(QMenu *menu, const QString &caption, const QString &name);
     void buildMenus();
     void buildToolbar();
     void leerNombreEmpresa();
     QHash<QString, QAction *> m_items;
     QHash<QString, QAction *> m_tools;
+    QHash<QString, QPointer<QToolButton>> m_buttons;
     QLabel *m_panel[4] = {};
     bool m_saliendo = false;
 };

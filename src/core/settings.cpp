@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 QString NumAlbVentas;
@@ -149,6 +150,38 @@ bool storable(const QString &value)
     bool ok = false;
     toAnsi(value, &ok);
     return ok;
+}
+
+QString unstorableReason(const QString &value)
+{
+    if (value.contains(QLatin1Char('"')))
+        return QStringLiteral("no puede contener comillas dobles");
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        return QStringLiteral("no puede contener saltos de línea");
+    QStringList ajenos;
+    for (const char32_t c : value.toUcs4()) {
+        const QString caracter = QString::fromUcs4(&c, 1);
+        bool ok = false;
+        toAnsi(caracter, &ok);
+        if (!ok && !ajenos.contains(caracter))
+            ajenos.append(caracter);
+    }
+    if (!ajenos.isEmpty())
+        return QStringLiteral("contiene caracteres que no admite la codificación Windows-1252 (%1)")
+            .arg(ajenos.join(QStringLiteral(" ")));
+    return QString();
+}
+
+bool canWrite(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.cancelWriting();
+    return true;
 }
 
 std::optional<QStringList> readRecordValues(const QString &path)

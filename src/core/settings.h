@@ -40,6 +40,12 @@ QString fromAnsi(const QByteArray &bytes);
 // Whether a text can be written as a value and read back unchanged: no double quote, no line break, and
 // every character in Windows-1252.
 bool storable(const QString &value);
+// Why a text cannot be written as a value ("no puede contener comillas dobles", the characters that
+// Windows-1252 lacks, ...), or an empty text when it can.
+QString unstorableReason(const QString &value);
+// Whether a settings file can be written at this path now (its folder takes a new file); nothing is left
+// behind by asking.
+bool canWrite(const QString &path);
 
 // Every value of the file, record after record. A quoted value runs to the next double quote, commas
 // included, and anything after it up to the next comma is skipped; a value without quotes runs to the next

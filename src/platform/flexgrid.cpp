@@ -6,11 +6,13 @@
 
 #include <QAbstractTableModel>
 #include <QCollator>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
+#include <QStyle>
 
 #include <algorithm>
 #include <numeric>
@@ -774,10 +776,8 @@ void FlexGrid::applyLayout()
 {
     const FlexGridModel &m = *m_model;
     applyHeader();
-    for (auto it = m.widths.cbegin(); it != m.widths.cend(); ++it) {
-        if (it.key() < m.cols)
-            applyColumn(it.key());
-    }
+    for (int col = 0; col < m.cols; ++col)
+        applyColumn(col);
     // The view keeps row sizes and hidden rows across a reset: rows set before go back to the default first.
     for (int viewRow : std::as_const(m_viewRowsSet)) {
         if (viewRow < m.rowCount()) {
@@ -834,6 +834,32 @@ void FlexGrid::applyRow(int row)
     QTableView::setRowHeight(viewRow, twips < 0 ? verticalHeader()->defaultSectionSize() : toPixels(twips));
 }
 
+// The width a column needs so that no date, number, document number or one-word title in it is cut: the
+// widest cell text without blanks among the title and the first rows (a text of several words may still be
+// cut short at a blank).
+int FlexGrid::wholeWordsWidth(int col) const
+{
+    const FlexGridModel &m = *m_model;
+    constexpr int RowsMeasured = 256;
+    const QFontMetrics metrics(font());
+    const QFontMetrics titulos(horizontalHeader()->font());
+    int widest = 0;
+    const int last = std::min(m.rows, m.fixedRows + RowsMeasured);
+    for (int r = 0; r < last; ++r) {
+        QString t;
+        try {
+            t = m.text(r, col);
+        } catch (const DbError &) {
+            continue;
+        }
+        if (t.isEmpty() || t.contains(QLatin1Char(' ')))
+            continue;
+        // The title row is drawn by the header, in its own letter and with room for its sort mark.
+        widest = std::max(widest, r < m.fixedRows ? titulos.horizontalAdvance(t) + 12 : metrics.horizontalAdvance(t));
+    }
+    return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+}
+
 void FlexGrid::applyColumn(int col)
 {
     const int twips = m_model->widths.value(col, -1);
@@ -843,7 +869,8 @@ void FlexGrid::applyColumn(int col)
     }
     if (isColumnHidden(col))
         setColumnHidden(col, false);
-    setColumnWidth(col, toPixels(twips < 0 ? DefaultColTwips : twips));
+    // The width given is the least a column gets; it grows to show a full date or document number.
+    setColumnWidth(col, std::max(toPixels(twips < 0 ? DefaultColTwips : twips), wholeWordsWidth(col)));
 }
 
 // ---- colours ----

@@ -64,7 +64,8 @@ public:
 
     // Sizes in twips (15 to the pixel). Height or width 0 hides the row or column; a negative value gives back
     // the default size. A row that does not exist reads 0. Widths belong to the column index and may be set
-    // before the grid has that column.
+    // before the grid has that column. A column shown is never narrower than its width and grows to show
+    // whole every date, number or document number of its first rows; ColWidth reads the width set.
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColWidth(int col) const;
@@ -130,6 +131,7 @@ private:
     void applyLayout();
     void applyRow(int row);
     void applyColumn(int col);
+    int wholeWordsWidth(int col) const;
     void applyHeader();
     void showCurrent();
     void placeCurrentAfterReset(int preferredRow);

@@ -185,6 +185,9 @@ void Form::Load()
 {
     if (m_loaded)
         return;
+    // A window opens enabled: what is disabled is its openers' decision, never a state left from the last
+    // time it was open (a handler that disabled it and then closed it).
+    setEnabled(true);
     m_body = new QWidget(this);
     layout()->addWidget(m_body);
     m_loaded = true;

@@ -23,8 +23,8 @@ public:
     QPointer<QWidget> LlamadoDesde;
 
     bool isLoaded() const { return m_loaded; }
-    // Loads the window without showing it: builds its controls and runs Form_Load. A Form_Load that
-    // throws leaves the window unloaded and passes the error on.
+    // Loads the window without showing it: enables it, builds its controls and runs Form_Load. A Form_Load
+    // that throws leaves the window unloaded and passes the error on.
     void Load();
     // Loads when needed and shows the window modeless; it becomes the active window.
     void Show();

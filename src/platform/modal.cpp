@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMap>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <utility>
 
 namespace modal {
@@ -92,6 +94,14 @@ QMessageBox::Icon iconOf(int icon)
 Answer showMessage(const Prompt &prompt, QWidget *parent)
 {
     QMessageBox box(iconOf(prompt.icon), prompt.title, prompt.text, QMessageBox::NoButton, parent);
+    // Icon files the caller gave, in place of the window's icon (16 pixels) and the message's (32 pixels).
+    if (const QString ventana = prompt.extra.value(QStringLiteral("iconoVentana")).toString(); !ventana.isEmpty())
+        box.setWindowIcon(QIcon(ventana));
+    if (const QString mensaje = prompt.extra.value(QStringLiteral("iconoMensaje")).toString(); !mensaje.isEmpty()) {
+        const QPixmap dibujo = QIcon(mensaje).pixmap(32, 32);
+        if (!dibujo.isNull())
+            box.setIconPixmap(dibujo);
+    }
     QMap<QAbstractButton *, int> codes;
     QAbstractButton *escape = nullptr;
     const auto buttons = buttonsOf(prompt.buttons);

@@ -238,7 +238,7 @@ void Recordset::setAbsolutePosition(int position)
 {
     if (position < 1 || position > m_total)
         throw DbError(QStringLiteral("La posición %1 está fuera del conjunto de registros").arg(position));
-    commitPendingBeforeMove();
+    cancelPendingBeforeMove();
     moveTo(position - 1);
 }
 
@@ -250,27 +250,29 @@ void Recordset::moveTo(int index)
     emit currentChanged();
 }
 
-void Recordset::commitPendingBeforeMove()
+// A pending row is stored only by an explicit Update(), after its window has checked it. A move made by
+// anyone (the window itself, another window, code) while a row is pending drops the change instead.
+void Recordset::cancelPendingBeforeMove()
 {
     if (m_mode != EditNone)
-        Update();
+        CancelUpdate();
 }
 
 void Recordset::MoveFirst()
 {
-    commitPendingBeforeMove();
+    cancelPendingBeforeMove();
     moveTo(0);
 }
 
 void Recordset::MoveLast()
 {
-    commitPendingBeforeMove();
+    cancelPendingBeforeMove();
     moveTo(m_total == 0 ? 0 : m_total - 1);
 }
 
 void Recordset::MoveNext()
 {
-    commitPendingBeforeMove();
+    cancelPendingBeforeMove();
     if (Eof())
         throw DbError(QStringLiteral("No hay registro siguiente: el conjunto de registros está al final"));
     moveTo(m_onDeleted ? m_index : m_index + 1);
@@ -278,7 +280,7 @@ void Recordset::MoveNext()
 
 void Recordset::MovePrevious()
 {
-    commitPendingBeforeMove();
+    cancelPendingBeforeMove();
     if (Bof())
         throw DbError(QStringLiteral("No hay registro anterior: el conjunto de registros está al principio"));
     moveTo(m_index - 1);
@@ -360,7 +362,7 @@ void Recordset::AddNew()
 {
     if (!m_open)
         throw DbError(QStringLiteral("El conjunto de registros está cerrado"));
-    commitPendingBeforeMove();
+    cancelPendingBeforeMove();
     fetchAll();
     m_indexBeforeAdd = hasCurrent() ? m_index : -2;
     QVariantList row;
@@ -542,8 +544,7 @@ void Recordset::Delete()
 
 void Recordset::Requery()
 {
-    if (m_mode != EditNone)
-        Update();
+    cancelPendingBeforeMove();
     load();
     emit rowsChanged();
     emit currentChanged();
@@ -647,7 +648,7 @@ bool Recordset::Find(const QString &criteria, FindStart start)
     const int field = fieldIndex(c.field);
     if (field < 0)
         throw DbError(QStringLiteral("No existe el campo %1").arg(c.field));
-    commitPendingBeforeMove();
+    cancelPendingBeforeMove();
     fetchAll();
     int from = start == FromFirst ? 0 : (m_index < 0 ? 0 : m_index);
     for (int r = from; r < m_rows.size(); ++r) {

@@ -65,7 +65,8 @@ public:
     // A value of any row, by position from 1 (the grid reads through this).
     QVariant value(int position, int field) const;
 
-    // Editing.
+    // Editing. A pending row (AddNew, or a changed row) is stored only by Update(); a move (Move*, Find,
+    // setAbsolutePosition, AddNew, Requery, Close) made while a row is pending drops the change.
     EditMode editMode() const { return m_mode; }
     void AddNew();
     void Update();
@@ -92,7 +93,7 @@ private:
     void fetchUntil(int count) const;
     void closeCursor() const;
     void moveTo(int index);
-    void commitPendingBeforeMove();
+    void cancelPendingBeforeMove();
     void beginEdit();
     int checkedCurrent() const;
     void writeRow(int index);

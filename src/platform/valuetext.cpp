@@ -75,12 +75,14 @@ QString gridText(const QVariant &value, ColumnKind kind)
     switch (kind) {
     case ColumnKind::Date:
     case ColumnKind::DateTime:
-        return dateText(value, true);
+        // A grid shows dates as a user reads them everywhere else: day first, "23/09/2024".
+        return dateText(value, false);
     case ColumnKind::YesNo:
         return value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
     default:
+        // And numbers with a decimal comma: "5,9".
         if (isNumber(value))
-            return fmt::gridNumber(value.toDouble());
+            return fmt::plainNumber(value.toDouble());
         return value.toString();
     }
 }

@@ -11,7 +11,8 @@ namespace valuetext {
 ColumnKind kindFromDeclaredType(const QString &declared);
 // What a bound box shows: dates "dd/mm/yyyy", numbers in plain Spanish form ("185,6").
 QString boxText(const QVariant &value, ColumnKind kind);
-// What a bound grid shows: dates "m/d/yyyy", numbers with a decimal point ("185.6").
+// What a bound grid shows: the same Spanish dates ("23/09/2024") and numbers ("185,6") as a box; yes/no
+// as True or False.
 QString gridText(const QVariant &value, ColumnKind kind);
 // Typed Spanish text as the value to store; empty text is NULL. Text that does not read as the column's kind
 // is stored as typed.

@@ -139,6 +139,7 @@ void Etiquetas::createControls()
 
     MSHFlexGrid1 = new FlexGrid(body());
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    MSHFlexGrid1->setAccessibleName(QStringLiteral("Clientes"));
     MSHFlexGrid1->setSpareRow(true);
     // The marks are told apart by the grid's colours: a disabled grid, or a grid in a window that is not the
     // active one, keeps the colours it has when it is in use.

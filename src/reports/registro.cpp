@@ -65,9 +65,10 @@ void registrarInformes()
         {QStringLiteral("mReparacionesfechaclientes"), QStringLiteral("VORNALFACCC.rpt")},
         {QStringLiteral("mReparacionesporcliente"), QStringLiteral("VORNALFAC22.rpt")},
         {QStringLiteral("reppendcobro"), QStringLiteral("VORNALFACpend.rpt")},
-        // Of the two listings of counter-sale invoices by date, the one with totals and the one with clients.
-        {QStringLiteral("mRecambiosporfecha"), QStringLiteral("vornalfacven3.rpt")},
-        {QStringLiteral("Mfeccli"), QStringLiteral("vornalfacven.rpt")},
+        // Of the two listings of counter-sale invoices by date, the one with totals and the one with the
+        // clients' code, tax number and town, as the pair of repairs.
+        {QStringLiteral("mRecambiosporfecha"), QStringLiteral("vornalfacven.rpt")},
+        {QStringLiteral("Mfeccli"), QStringLiteral("vornalfacven3.rpt")},
         {QStringLiteral("mRecambiosagrupadascliente"), QStringLiteral("vornalfacven22.rpt")},
         {QStringLiteral("mGruasporfecha"), QStringLiteral("vornalgrua.rpt")},
         {QStringLiteral("mComisionesporfecha"), QStringLiteral("vornalfaccomi.rpt")},

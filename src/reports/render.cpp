@@ -1,5 +1,7 @@
 #include "render.h"
 
+#include <cmath>
+
 #include "platform/database.h"
 #include "platform/format.h"
 
@@ -102,6 +104,24 @@ QString formatValue(const QVariant &v, const QString &format)
     return v.toString();
 }
 
+// The period a selection formula picks by date ("{Facturas.Fecha} in DateTime (2024,04,01,00,00,00) to
+// DateTime (2024,05,20,00,00,00)") as a listing prints it: "Del 01/04/2024 al 20/05/2024"; "" for none.
+QString periodOf(const QString &selectionFormula)
+{
+    static const QRegularExpression range(
+        QStringLiteral(R"(\bin\s+DateTime\s*\(\s*(\d{4})\s*,\s*(\d{1,2})\s*,\s*(\d{1,2})[^)]*\)\s*to\s+DateTime\s*\()"
+                       R"(\s*(\d{4})\s*,\s*(\d{1,2})\s*,\s*(\d{1,2}))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = range.match(selectionFormula);
+    if (!m.hasMatch())
+        return QString();
+    const QDate from(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QDate to(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!from.isValid() || !to.isValid())
+        return QString();
+    return QStringLiteral("Del %1 al %2").arg(fmt::boxDate(from), fmt::boxDate(to));
+}
+
 double number(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -138,6 +158,9 @@ public:
         const QDate today = g_today.isValid() ? g_today : QDate::currentDate();
         m_today = fmt::boxDate(today);
     }
+
+    // The period a listing covers ("Del 01/04/2024 al 20/05/2024"), printed under its title.
+    void setPeriod(const QString &period) { m_period = period; }
 
     void run(const QList<QVariantList> &rows)
     {
@@ -188,6 +211,23 @@ private:
         return item;
     }
 
+    // A text that must show whole in a width: as it is when it fits; on further lines when it has words to
+    // break at; else in a smaller letter (down to 5 points) so that it is not cut.
+    PageItem wholeTextItem(const QString &text, double x, double y, double w, double size, bool bold, Align align)
+    {
+        const double ancho = metrics(size, bold, false).horizontalAdvance(text);
+        if (ancho <= w || text.isEmpty())
+            return textItem(text, x, y, w, size, bold, false, false, align);
+        if (text.trimmed().contains(QLatin1Char(' ')))
+            return textItem(text, x, y, w, size, bold, false, true, align);
+        double menor = size;
+        while (menor > 5 && metrics(menor, bold, false).horizontalAdvance(text) > w)
+            menor -= 0.5;
+        const double necesita = metrics(menor, bold, false).horizontalAdvance(text);
+        // Still wider at the smallest letter: it runs a little past its width rather than lose letters.
+        return textItem(text, x, y, qMax(w, necesita), menor, bold, false, false, align);
+    }
+
     // ---- texts -----------------------------------------------------------------------------------------
 
     QString evaluate(const TextPattern &pattern, const QString &format, const Scope &s) const
@@ -203,7 +243,7 @@ private:
                     out += formatValue(s.rows->at(s.current).value(p.index), format);
                 break;
             case TextPart::Sum:
-                out += formatValue(sum(s, p.index), format);
+                out += formatValue(sum(s, p.index, format), format);
                 break;
             case TextPart::Count:
                 out += QString::number(s.last - s.first);
@@ -225,14 +265,75 @@ private:
         return out;
     }
 
-    static double sum(const Scope &s, int field)
+    // A band's text, leaving out every label whose value is empty: the text is cut into pieces at runs of two
+    // or more blanks and at line breaks ("Tel. {Telefono}   Móvil {Movil}   Fax {Fax}"), and a piece whose
+    // fields are all empty is not printed, its label with it.
+    QString evaluateLabelled(const TextPattern &pattern, const QString &format, const Scope &s) const
     {
-        double total = 0;
+        struct Piece {
+            QString separator;  // what stood before it
+            TextPattern parts;
+        };
+        static const QRegularExpression corte(QStringLiteral(" {2,}|\n"));
+        QList<Piece> pieces(1);
+        for (const TextPart &p : pattern) {
+            if (p.kind != TextPart::Literal) {
+                pieces.last().parts.append(p);
+                continue;
+            }
+            qsizetype from = 0;
+            auto it = corte.globalMatch(p.text);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                if (m.capturedStart() > from)
+                    pieces.last().parts.append(TextPart{TextPart::Literal, p.text.mid(from, m.capturedStart() - from), -1});
+                pieces.append(Piece{m.captured(), {}});
+                from = m.capturedEnd();
+            }
+            if (from < p.text.size())
+                pieces.last().parts.append(TextPart{TextPart::Literal, p.text.mid(from), -1});
+        }
+        QString out;
+        bool first = true;
+        for (const Piece &piece : std::as_const(pieces)) {
+            bool fields = false, value = false;
+            for (const TextPart &p : piece.parts) {
+                if (p.kind == TextPart::Field) {
+                    fields = true;
+                    value = value || !evaluate(TextPattern{p}, format, s).trimmed().isEmpty();
+                }
+            }
+            if (fields && !value)
+                continue;
+            const QString text = evaluate(piece.parts, format, s);
+            if (text.isEmpty())
+                continue;
+            if (!first)
+                out += piece.separator;
+            out += text;
+            first = false;
+        }
+        return out;
+    }
+
+    // The sum of a field over the scope, as a reader checking the column by hand adds it: each amount as it
+    // is printed with the format (rounded to its decimals), added in ten-thousandths so that no binary
+    // fraction creeps into the total.
+    static double sum(const Scope &s, int field, const QString &format = QString())
+    {
         if (!s.rows)
-            return total;
-        for (qsizetype i = s.first; i < s.last && i < s.rows->size(); ++i)
-            total += number(s.rows->at(i).value(field));
-        return total;
+            return 0;
+        qint64 diezmilesimas = 0;
+        for (qsizetype i = s.first; i < s.last && i < s.rows->size(); ++i) {
+            const QVariant v = s.rows->at(i).value(field);
+            if (!v.isValid() || v.isNull())
+                continue;
+            double importe = number(v);
+            if (const auto impreso = fmt::parseNumber(formatValue(v, format)))
+                importe = *impreso;
+            diezmilesimas += std::llround(importe * 10000.0);
+        }
+        return double(diezmilesimas) / 10000.0;
     }
 
     // ---- pages -----------------------------------------------------------------------------------------
@@ -344,9 +445,20 @@ private:
                 y += 1 * kMm;
                 add(textItem(m_main.title, m_left, y, m_width, 12, true, false, true, Align::Center));
                 y += lineHeight(12, true);
+                if (!m_period.isEmpty()) {
+                    add(textItem(m_period, m_left, y, m_width, 9, false, false, true, Align::Center));
+                    y += lineHeight(9);
+                }
             } else {
-                add(textItem(m_main.title, m_left + blockWidth, top, m_width - blockWidth, 14, true, false, true, Align::Right));
-                y = qMax(y, top + lineHeight(14, true));
+                const PageItem title = textItem(m_main.title, m_left + blockWidth, top, m_width - blockWidth, 14, true, false,
+                                                true, Align::Right);
+                add(title);
+                double below = top + qMax(title.rect.height(), lineHeight(14, true));
+                if (!m_period.isEmpty()) {
+                    add(textItem(m_period, m_left + blockWidth, below, m_width - blockWidth, 9, false, false, true, Align::Right));
+                    below += lineHeight(9);
+                }
+                y = qMax(y, below);
             }
         }
         y += 1.5 * kMm;
@@ -357,7 +469,12 @@ private:
     void titleLine()
     {
         add(textItem(m_main.title, m_left, m_y, m_width, 14, true, false, true, Align::Center));
-        m_y += lineHeight(14, true) + 2 * kMm;
+        m_y += lineHeight(14, true);
+        if (!m_period.isEmpty()) {
+            add(textItem(m_period, m_left, m_y, m_width, 9, false, false, true, Align::Center));
+            m_y += lineHeight(9);
+        }
+        m_y += 2 * kMm;
     }
 
     // ---- bands -----------------------------------------------------------------------------------------
@@ -381,8 +498,8 @@ private:
                 continue;
             }
             const double pad = e.frame ? 1.2 * kMm : 0;
-            PageItem item = textItem(evaluate(e.pattern, e.format, s), x + pad, y + pad / 2, w - 2 * pad, e.size, e.bold,
-                                     e.italic, e.wrap, e.align);
+            PageItem item = textItem(evaluateLabelled(e.pattern, e.format, s), x + pad, y + pad / 2, w - 2 * pad, e.size,
+                                     e.bold, e.italic, e.wrap, e.align);
             double h = item.rect.height() + pad;
             if (e.height > 0)
                 h = qMax(h, e.height * kMm);
@@ -425,13 +542,20 @@ private:
     void columnHeader(const Template &t)
     {
         const double size = t.columnSize;
-        const double h = lineHeight(size, true);
-        need(columnHeaderHeight(t) + firstRowHeight(t));
+        // A caption wider than its column goes on to a second line, or into a smaller letter, instead of being cut.
+        QList<PageItem> captions;
+        double h = lineHeight(size, true);
         double x = m_left;
         for (const Column &c : t.columns) {
             const double w = c.width * kMm;
-            add(textItem(c.caption, x + 0.6 * kMm, m_y, w - 1.2 * kMm, size, true, false, false, c.align));
+            captions.append(wholeTextItem(c.caption, x + 0.6 * kMm, 0, w - 1.2 * kMm, size, true, c.align));
+            h = qMax(h, captions.last().rect.height());
             x += w;
+        }
+        need(h + 1.4 * kMm + firstRowHeight(t));
+        for (PageItem &item : captions) {
+            item.rect.translate(0, m_y);
+            add(item);
         }
         m_y += h + 0.6 * kMm;
         line(m_left, m_y, qMin(x, m_left + m_width), m_y);
@@ -446,8 +570,10 @@ private:
         double h = 0;
         for (const Column &c : t.columns) {
             const double w = c.width * kMm;
-            PageItem item = textItem(evaluate(c.pattern, c.format, s), x + 0.6 * kMm, 0, w - 1.2 * kMm, t.columnSize, false,
-                                     false, c.wrap, c.align);
+            // A text longer than its column runs on to further lines of the row: names are never cut short.
+            const QString text = evaluate(c.pattern, c.format, s);
+            PageItem item = c.wrap ? textItem(text, x + 0.6 * kMm, 0, w - 1.2 * kMm, t.columnSize, false, false, true, c.align)
+                                   : wholeTextItem(text, x + 0.6 * kMm, 0, w - 1.2 * kMm, t.columnSize, false, c.align);
             h = qMax(h, item.rect.height());
             cells.append(item);
             x += w;
@@ -497,7 +623,7 @@ private:
                     add(textItem(evaluate(caption, QString(), s), m_left + 0.6 * kMm, y, captionWidth - 1.2 * kMm, size, true,
                                  false, false, Align::Left));
             }
-            add(textItem(formatValue(sum(s, c.totalField), c.format), x + 0.6 * kMm, y, w - 1.2 * kMm, size, true, false,
+            add(textItem(formatValue(sum(s, c.totalField, c.format), c.format), x + 0.6 * kMm, y, w - 1.2 * kMm, size, true, false,
                          false, c.align));
             x += w;
         }
@@ -649,6 +775,7 @@ private:
     std::shared_ptr<Database> m_db;
     QHash<QString, QString> m_company;
     QString m_today;
+    QString m_period;
     QHash<int, std::shared_ptr<QFontMetricsF>> m_metrics;
     QHash<QString, std::shared_ptr<Template>> m_subs;
     std::function<void()> m_tableHeader;
@@ -709,7 +836,9 @@ Report Report::run(const Template &tpl, const QString &databasePath, const QStri
     }
 
     Report report;
-    Layout(report, tpl, db, company).run(rows);
+    Layout layout(report, tpl, db, company);
+    layout.setPeriod(periodOf(selectionFormula));
+    layout.run(rows);
     return report;
 }
 

@@ -19,6 +19,8 @@
 #include "settings.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
@@ -30,6 +32,7 @@
 class TestAccesibilidad : public QObject {
     Q_OBJECT
     std::unique_ptr<TempProgram> programa;
+
 
 private slots:
     void init()
@@ -73,6 +76,25 @@ private slots:
     {
         QFETCH(QString, ventana);
         ScriptedModal script;
+        Form *w = abrir(ventana);
+        if (auto *clientes = qobject_cast<Clientes *>(w)) {
+            QStringList faltan;
+            for (int t = 0; t < clientes->SSTab1->count(); ++t) {
+                clientes->SSTab1->setCurrentIndex(t);
+                faltan += cajasSinNombre(w);
+            }
+            faltan.removeDuplicates();
+            QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+        } else {
+            const QStringList faltan = cajasSinNombre(w);
+            QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+        }
+    }
+
+private:
+    // Opens a window from the main window, as its tests above need it.
+    static Form *abrir(const QString &ventana)
+    {
         Menu *menu = form<Menu>();
         menu->Show();
         Form *w = nullptr;
@@ -92,18 +114,64 @@ private slots:
             w->LlamadoDesde = menu;
             w->Show();
         }
-        if (auto *clientes = qobject_cast<Clientes *>(w)) {
-            QStringList faltan;
-            for (int t = 0; t < clientes->SSTab1->count(); ++t) {
-                clientes->SSTab1->setCurrentIndex(t);
-                faltan += cajasSinNombre(w);
+        return w;
+    }
+
+private slots:
+
+    // Every grid of every window is named like its caption or purpose, on every tab.
+    void everyGridHasAName_data() { everyBoxHasAName_data(); }
+
+    void everyGridHasAName()
+    {
+        QFETCH(QString, ventana);
+        ScriptedModal script;
+        Form *w = abrir(ventana);
+        QStringList faltan;
+        const auto mirar = [&] {
+            for (QAbstractItemView *g : w->findChildren<QAbstractItemView *>()) {
+                if (qobject_cast<QAbstractItemView *>(g->parentWidget()) || !g->objectName().size())
+                    continue;
+                QAccessibleInterface *i = QAccessible::queryAccessibleInterface(g);
+                if (!i || i->text(QAccessible::Name).trimmed().isEmpty())
+                    faltan << g->objectName();
             }
-            faltan.removeDuplicates();
-            QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
-        } else {
-            const QStringList faltan = cajasSinNombre(w);
-            QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+        };
+        mirar();
+        if (auto *clientes = qobject_cast<Clientes *>(w)) {
+            for (int t = 0; t < clientes->SSTab2->count(); ++t) {
+                clientes->SSTab2->setCurrentIndex(t);
+                mirar();
+            }
         }
+        faltan.removeDuplicates();
+        QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+    }
+
+    // A label that shows a value reads out what it shows (nothing when it is empty), never its caption; the
+    // status bar's panels read out the path, the date and the time they show.
+    void valuesAndPanelsReadWhatTheyShow()
+    {
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        menu->setPanelRuta(RutaBD);
+        menu->Timer1_Timer();
+        for (const char *nombre : {"Panel1", "Panel3", "Panel4"}) {
+            auto *panel = menu->findChild<QLabel *>(QString::fromLatin1(nombre));
+            QVERIFY(panel && !panel->text().isEmpty());
+            QCOMPARE(QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name), panel->text());
+        }
+
+        // A vehicle whose owner has no mobile nor fax: those value labels read nothing.
+        Database::open(programa->databasePath())
+            ->execute(QStringLiteral("insert into ODTS (NODT, Fecha, Id_Cli, Id_Coche) values ('ODT/1', '2024-01-02', 1, 1)"));
+        HistorialVeh::Abrir(menu, 1);
+        HistorialVeh *h = form<HistorialVeh>();
+        QCOMPARE(h->LblMatricula->text(), QStringLiteral("1234-BCD"));
+        for (QLabel *l : {h->LblMatricula, h->LblNombre, h->LblMovil, h->LblFax})
+            QCOMPARE(QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name), l->text());
+        QVERIFY(h->LblFax->text().isEmpty());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
+#include "clients/registro.h"
 #include "database.h"
 #include "fixture.h"
 #include "programa.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <algorithm>
@@ -416,6 +418,87 @@ private slots:
         QCOMPARE(c->LlamadoDesde.data(), static_cast<QWidget *>(parte));
         QCOMPARE(c->AdodcClientes->recordset()->Fields(0).toInt(), garcia);
         QVERIFY(!c->CmdSeleccionar->isEnabled());
+        script.verifyDone();
+    }
+
+    // "Ord. Trabajo" > "Nuevo Cliente", only a name typed, then "Nuevo Vehículo" back in the search: the client
+    // that has not passed its window's "Guardar" check is never stored by the search's move; the client
+    // window gives it up and goes on to the new vehicle of the chosen owner.
+    void aClientBeingWrittenIsNotStoredByNewVehicle()
+    {
+        flota();
+        // The main window as the program starts it: with the client module's entries registered.
+        registrarClientes();
+        FormRegistry::clear();
+        menu = form<Menu>();
+        menu->Show();
+        menu->setPanelRuta(RutaBD);
+        ScriptedModal script;
+        const int clientesAntes = db()->scalar(QStringLiteral("select count(*) from Clientes")).toInt();
+        QTest::mouseClick(menu->toolbarButton(QStringLiteral("Ord. Trabajo")), Qt::LeftButton);
+        BusquedaVehiculos *b = form<BusquedaVehiculos>();
+        QVERIFY(b->isVisible() && b->isEnabled());
+        QTest::mouseClick(b->KewlButtons1, Qt::LeftButton);
+        Clientes *c = form<Clientes>();
+        QVERIFY(c->isVisible() && c->CmdGuardar->isEnabled());
+        QTest::keyClicks(c->txtNombre, QStringLiteral("SOLO NOMBRE"));
+
+        b->activateWindow();
+        elegir(b, QStringLiteral("1234ABC"));
+        QTest::mouseClick(b->CmdNuevoVehiculo, Qt::LeftButton);
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), clientesAntes);
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Clientes where Nombre = 'SOLO NOMBRE'")).toInt(), 0);
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Clientes where ifnull(Codigo, '') = ''")).toInt(), 0);
+
+        // The client window stands on the owner, writing the new vehicle; its client bar is back to browsing.
+        QVERIFY(c->isVisible());
+        QCOMPARE(c->AdodcClientes->recordset()->Fields(0).toInt(), jose);
+        QCOMPARE(c->txtNombre->text(), QStringLiteral("JOSE GARCIA"));
+        QVERIFY(!c->CmdGuardar->isEnabled());
+        QVERIFY(c->CmdGuardarV->isEnabled());
+        QTest::keyClicks(c->txtMatricula, QStringLiteral("7777KKK"));
+        QTest::keyClicks(c->txtMarca, QStringLiteral("KIA"));
+        QTest::keyClicks(c->txtModelo, QStringLiteral("RIO"));
+        QTest::mouseClick(c->CmdGuardarV, Qt::LeftButton);
+        QCOMPARE(db()->scalar(QStringLiteral("select Id_Cli from Vehiculos where Matricula = '7777KKK'")).toInt(), jose);
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), clientesAntes);
+        Menu::borrarAcciones();
+        script.verifyDone();
+    }
+
+    // After a search with no hits there is no current vehicle: the actions that need one say so and change
+    // nothing, instead of acting on another client's vehicle.
+    void actionsWithoutACurrentVehicleSayThereIsNone_data()
+    {
+        QTest::addColumn<QString>("accion");
+        QTest::newRow("Nuevo Vehículo") << "Nuevo Vehículo";
+        QTest::newRow("Cambiar Propietario") << "Cambiar Propietario";
+        QTest::newRow("Historial") << "Historial";
+    }
+
+    void actionsWithoutACurrentVehicleSayThereIsNone()
+    {
+        QFETCH(QString, accion);
+        flota();
+        ScriptedModal script;
+        BusquedaVehiculos *b = abrir(menu);
+        QTest::keyClicks(b->TxtBusqueda, QStringLiteral("NADIE TIENE ESTE NOMBRE"));
+        QCOMPARE(b->AdodcVehiculos->recordset()->RecordCount(), 0);
+        const int vehiculos = db()->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt();
+        QPushButton *boton = accion == QStringLiteral("Nuevo Vehículo") ? b->CmdNuevoVehiculo
+                             : accion == QLatin1String("Historial") ? b->CmdHistorial
+                                                                     : b->KewlButtons2;
+        QVERIFY(boton->isEnabled());
+        script.expect([](const modal::Prompt &p) { return p.text == QStringLiteral("Ningún registro activo") && p.icon == modal::Critical; },
+                      modal::Ok, QStringLiteral("Ningún registro activo"));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(b->isVisible() && b->isEnabled());
+        for (const char *otra : {"Clientes", "BusquedaClientes", "HistorialVeh"}) {
+            Form *f = FormRegistry::byName(QString::fromLatin1(otra));
+            QVERIFY2(!f || !f->isVisible(), otra);
+        }
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt(), vehiculos);
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Vehiculos where Id_Cli = 1")).toInt(), 2);
         script.verifyDone();
     }
 };

@@ -900,6 +900,42 @@ private slots:
         script.verifyDone();
     }
 
+    // The history tab reads as the rest of the window: Spanish dates and decimals, and columns wide enough
+    // for a whole work-order number and date.
+    void historyGridsShowSpanishTextsInColumnsThatFit()
+    {
+        ScriptedModal script;
+        const qlonglong id = cliente(QStringLiteral("0001"), QStringLiteral("X"));
+        const qlonglong v = vehiculo(id, QStringLiteral("1111AAA"));
+        db()->execute(QStringLiteral("update Vehiculos set FechaITV = '2024-09-23' where Id_Veh = ?"), {v});
+        odt(id, v, QStringLiteral("ODT24/02/0000123"), QStringLiteral("2024-02-20"));
+        db()->execute(QStringLiteral("insert into Albaranes (Id_Alb, Id_Cli) values ('AR1', ?)"), {id});
+        db()->execute(QStringLiteral("insert into Salidas (Id_Alb, Codigo, Descripcion, Cantidad, Precio) values "
+                                     "('AR1', 'B1', 'BOMBILLA', 2, 5.9)"));
+        Clientes *w = abrir();
+        w->SSTab1->setCurrentIndex(2);
+        w->SSTab2->setCurrentIndex(1);
+        auto columnaLlamada = [](FlexGrid *g, const QString &nombre) {
+            for (int c = 0; c < g->Cols(); ++c)
+                if (g->TextMatrix(0, c).compare(nombre, Qt::CaseInsensitive) == 0)
+                    return c;
+            return -1;
+        };
+        const int itv = columnaLlamada(w->MSHVehiculos2, QStringLiteral("FechaITV"));
+        QVERIFY(itv >= 0);
+        QCOMPARE(w->MSHVehiculos2->TextMatrix(1, itv), QStringLiteral("23/09/2024"));
+        const int precio = columnaLlamada(w->MSHRecambios, QStringLiteral("Precio"));
+        QVERIFY(precio >= 0);
+        QCOMPARE(w->MSHRecambios->TextMatrix(1, precio), QStringLiteral("5,9"));
+
+        QCOMPARE(w->MshOdts->TextMatrix(1, 1), QStringLiteral("ODT24/02/0000123"));
+        QCOMPARE(w->MshOdts->TextMatrix(1, 2), QStringLiteral("20/02/2024"));
+        const QFontMetrics letra = w->MshOdts->fontMetrics();
+        QVERIFY(w->MshOdts->columnWidth(1) > letra.horizontalAdvance(QStringLiteral("ODT24/02/0000123")));
+        QVERIFY(w->MshOdts->columnWidth(2) > letra.horizontalAdvance(QStringLiteral("20/02/2024")));
+        script.verifyDone();
+    }
+
     void historyButtonOpensTheVehicleHistory()
     {
         ScriptedModal script;

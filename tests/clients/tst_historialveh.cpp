@@ -176,6 +176,27 @@ private slots:
         script.verifyDone();
     }
 
+    // The widths given are the least a column gets: a long work-order number and the date show whole.
+    void workOrderNumbersAndDatesShowWhole()
+    {
+        historia();
+        odt(QStringLiteral("ODT24/02/0000123"), QStringLiteral("2024-02-20"), actual, coche, QStringLiteral("AL24/02/0000123"),
+            QStringLiteral("FR24/02/0000123"), 123456);
+        ScriptedModal script;
+        Abridor *abridor = nullptr;
+        HistorialVeh *h = abrir(abridor, coche);
+        FlexGrid *g = h->MshOdts;
+        QCOMPARE(g->TextMatrix(5, 2), QStringLiteral("20/02/2024"));
+        const QFontMetrics letra = g->fontMetrics();
+        QVERIFY(g->columnWidth(1) >= 1200 / 15);
+        QVERIFY(g->columnWidth(1) > letra.horizontalAdvance(QStringLiteral("ODT24/02/0000123")));
+        QVERIFY(g->columnWidth(2) > letra.horizontalAdvance(QStringLiteral("20/02/2024")));
+        QVERIFY(g->columnWidth(4) > letra.horizontalAdvance(QStringLiteral("AL24/02/0000123")));
+        QVERIFY(g->columnWidth(5) > letra.horizontalAdvance(QStringLiteral("FR24/02/0000123")));
+        h->close();
+        script.verifyDone();
+    }
+
     void selectingAWorkOrderListsItsJobsAndMaterials()
     {
         historia();

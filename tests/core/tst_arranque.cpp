@@ -12,6 +12,7 @@
 #include "scriptedmodal.h"
 #include "settings.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,6 +178,46 @@ private slots:
         QCOMPARE(menu->LblNombre->text(), QStringLiteral("TALLERES PÉREZ"));
         QCOMPARE(menu->panelRuta(), programa->databasePath());
         QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa where Registro = ' ' and Nif = 'B12345678'")), 1);
+        script.verifyDone();
+    }
+
+    // On an empty table, "Cancelar" drops the pending row; filling the boxes again and "Guardar" still
+    // stores what is shown, and the window closes only once it is stored.
+    void savingAfterCancellingTheNewRowStoresWhatIsShown()
+    {
+        ScriptedModal script;
+        escribirRuta(programa->databasePath());
+        script.answer(modal::Ok, QStringLiteral("Por favor rellene los datos de la empresa"));
+        arrancar();
+        DatosEmpresa *d = form<DatosEmpresa>();
+        rellenarEmpresa(QStringLiteral("PRIMERO"));
+        QTest::mouseClick(d->CmdCancelar, Qt::LeftButton);
+        QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa")), 0);
+        QVERIFY(d->CmdModificar->isEnabled());
+
+        QTest::mouseClick(d->CmdModificar, Qt::LeftButton);
+        rellenarEmpresa(QStringLiteral("TALLERES GÓMEZ"));
+        QTest::mouseClick(d->CmdGuardar, Qt::LeftButton);
+        QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa")), 1);
+        QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa where Nombre = 'TALLERES GÓMEZ' and "
+                                      "Nif = 'B12345678' and Registro = 'R.I. 1234' and IVA = '16'")),
+                 1);
+        QVERIFY(!d->isLoaded());
+        QCOMPARE(form<Menu>()->LblNombre->text(), QStringLiteral("TALLERES GÓMEZ"));
+        script.verifyDone();
+    }
+
+    // "Registro Industrial" is a one-line box like the others.
+    void tradeRegisterBoxIsOneLineOfNormalHeight()
+    {
+        ScriptedModal script;
+        guardarEmpresa(QStringLiteral("TALLER"));
+        DatosEmpresa *d = form<DatosEmpresa>();
+        d->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCOMPARE(d->TxtRegistro->height(), d->txtNombre->height());
+        QVERIFY(d->TxtRegistro->alignment() & Qt::AlignVCenter);
+        d->close();
         script.verifyDone();
     }
 
@@ -355,6 +396,67 @@ private slots:
         QVERIFY(form<DatosEmpresa>()->isVisible());
         QVERIFY(!form<DatosEmpresa>()->txtNombre->isReadOnly());
         QCOMPARE(filas(QStringLiteral("select count(*) from sqlite_master where type = 'view'"), nueva), 5);
+        script.verifyDone();
+    }
+
+    // A new database whose name "ruta.cfx" cannot hold, or with "ruta.cfx" unwritable, is refused before
+    // anything is made, from the open-or-create window and from File > New alike.
+    void newDatabaseThatRutaCannotNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("rutaEscribible");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<bool>("desdeMenu");
+        for (bool desdeMenu : {false, true}) {
+            const QString donde = desdeMenu ? QStringLiteral(" (Archivo > Nuevo)") : QStringLiteral(" (abrir o crear)");
+            QTest::newRow(qPrintable(QStringLiteral("double quote") + donde))
+                << "taller \"2\".tvx" << true << "no puede contener comillas dobles" << desdeMenu;
+            QTest::newRow(qPrintable(QStringLiteral("outside Windows-1252") + donde))
+                << QStringLiteral("taller Ω.tvx") << true << QStringLiteral("Windows-1252 (Ω)") << desdeMenu;
+            QTest::newRow(qPrintable(QStringLiteral("ruta.cfx cannot be written") + donde))
+                << "otro.tvx" << false << "ruta.cfx" << desdeMenu;
+        }
+    }
+
+    void newDatabaseThatRutaCannotNameIsRefused()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(bool, rutaEscribible);
+        QFETCH(QString, motivo);
+        QFETCH(bool, desdeMenu);
+        ScriptedModal script;
+        if (desdeMenu) {
+            guardarEmpresa(QStringLiteral("TALLER"));
+            escribirRuta(programa->databasePath());
+        }
+        arrancar();
+        const QByteArray rutaAntes = [] {
+            QFile f(settings::rutaFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        if (!rutaEscribible) {
+            QFile::remove(settings::rutaFile());
+            QVERIFY(QDir().mkdir(settings::rutaFile()));  // a folder where the file should be
+        }
+        const QString nueva = programa->folder() + QLatin1Char('/') + nombre;
+        script.answerText(nueva);
+        script.expect([motivo](const modal::Prompt &p) { return p.icon == modal::Critical && p.text.contains(motivo); },
+                      modal::Ok, QStringLiteral("a refusal naming the reason: ") + motivo);
+        if (desdeMenu)
+            form<Menu>()->mNuevo_Click();
+        else
+            form<Inicial2>()->CmdNuevo_Click();
+        QVERIFY2(!QFileInfo::exists(nueva), "no database is made");
+        QVERIFY(!QFileInfo::exists(nueva + QStringLiteral(".parcial")));
+        if (rutaEscribible) {
+            QFile f(settings::rutaFile());
+            QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), rutaAntes);
+        }
+        if (desdeMenu) {
+            QCOMPARE(RutaBD, programa->databasePath());
+            QCOMPARE(form<Menu>()->panelRuta(), programa->databasePath());
+        }
+        QVERIFY(!form<DatosEmpresa>()->isVisible());
         script.verifyDone();
     }
 

@@ -104,6 +104,37 @@ private slots:
         script.verifyDone();
     }
 
+    // The refusal names what the file cannot hold in that pattern.
+    void aRefusedPatternIsRefusedForItsOwnReason_data()
+    {
+        QTest::addColumn<QString>("patron");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("noDice");
+        QTest::newRow("double quote") << "A\"B&" << "comillas dobles" << "Windows-1252";
+        QTest::newRow("outside Windows-1252") << QStringLiteral("ΑΒ&Año&/&") << QStringLiteral("Windows-1252 (Α Β)")
+                                              << "comillas";
+        QTest::newRow("emoji") << QStringLiteral("R🔧&") << QStringLiteral("Windows-1252 (🔧)") << "comillas";
+    }
+
+    void aRefusedPatternIsRefusedForItsOwnReason()
+    {
+        QFETCH(QString, patron);
+        QFETCH(QString, motivo);
+        QFETCH(QString, noDice);
+        ScriptedModal script;
+        const QByteArray antes = conf();
+        ConfigInf *w = form<ConfigInf>();
+        w->Show();
+        w->TxtAlb->setText(patron);
+        script.expect([&](const modal::Prompt &p) {
+            return p.icon == modal::Critical && p.text.contains(motivo) && !p.text.contains(noDice);
+        }, modal::Ok, QStringLiteral("a refusal that says ") + motivo);
+        w->CmdGuardar->click();
+        QCOMPARE(NumAlbVentas, QStringLiteral("AR&Año&/&Mes&/&"));
+        QCOMPARE(conf(), antes);
+        script.verifyDone();
+    }
+
     void aFailedWriteKeepsTheOldPatterns()
     {
         ScriptedModal script;

@@ -10,9 +10,11 @@
 #include "settings.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -94,6 +96,75 @@ private slots:
         menu->Toolbar1_ButtonClick(QStringLiteral("Aseguradoras"));
         menu->Toolbar1_ButtonClick(QStringLiteral("Partes Grúa"));  // the body of a drop-down does nothing
         QCOMPARE(veces, 1);
+    }
+
+    // The status bar's date follows the clock past midnight.
+    void dateFollowsTheClockPastMidnight()
+    {
+        QDateTime ahora(QDate(2024, 12, 31), QTime(23, 59, 58));
+        Menu::setReloj([&ahora] { return ahora; });
+        Menu *menu = form<Menu>();
+        menu->Show();
+        auto *fecha = menu->findChild<QLabel *>(QStringLiteral("Panel3"));
+        QVERIFY(fecha);
+        menu->Timer1_Timer();
+        QCOMPARE(fecha->text(), QStringLiteral("31/12/2024"));
+        QCOMPARE(menu->panelHora(), QStringLiteral("23:59:58"));
+        ahora = QDateTime(QDate(2025, 1, 1), QTime(0, 0, 1));
+        menu->Timer1_Timer();
+        QCOMPARE(fecha->text(), QStringLiteral("01/01/2025"));
+        QCOMPARE(menu->panelHora(), QStringLiteral("00:00:01"));
+        Menu::setReloj(nullptr);
+    }
+
+    // At 1 024 x 768 the toolbar wraps onto further rows: every button shows its picture and caption inside
+    // the window, "Otros" and "Salir" included, and none is left behind an overflow arrow.
+    void toolbarWrapsSoThatEveryButtonShows_data()
+    {
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<int>("alto");
+        QTest::newRow("1024 x 768") << 1024 << 768;
+        QTest::newRow("800 x 600") << 800 << 600;
+        QTest::newRow("wide") << 2600 << 900;
+    }
+
+    void toolbarWrapsSoThatEveryButtonShows()
+    {
+        QFETCH(int, ancho);
+        QFETCH(int, alto);
+        Menu *menu = form<Menu>();
+        menu->Show();
+        menu->setWindowState(Qt::WindowNoState);
+        menu->resize(ancho, alto);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTRY_COMPARE(menu->width(), ancho);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QStringList captions = {QStringLiteral("Nuevo"), QStringLiteral("Clientes"), QStringLiteral("G. Cobros"),
+                                      QStringLiteral("Facturas Comisiones"), QStringLiteral("Venta de Vehículos"),
+                                      QStringLiteral("Otros"), QStringLiteral("Salir")};
+        int filas = 0, ultimaFila = -1;
+        for (QToolButton *b : menu->Toolbar1->findChildren<QToolButton *>()) {
+            if (b->defaultAction() == nullptr)
+                continue;  // the toolbar's own overflow arrow
+            QVERIFY2(b->isVisible(), qPrintable(b->text()));
+            const QRect r(b->mapTo(menu, QPoint(0, 0)), b->size());
+            QVERIFY2(menu->rect().contains(r), qPrintable(b->text()));
+            QVERIFY2(menu->Toolbar1->rect().contains(QRect(b->mapTo(menu->Toolbar1, QPoint(0, 0)), b->size())),
+                     qPrintable(b->text()));
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            QVERIFY(!b->icon().isNull());
+            if (r.top() != ultimaFila) {
+                ultimaFila = r.top();
+                ++filas;
+            }
+        }
+        for (const QString &c : captions)
+            QVERIFY2(menu->toolbarButton(c) && menu->toolbarButton(c)->isVisible(), qPrintable(c));
+        if (ancho < 2000)
+            QVERIFY(filas > 1);
+        // The company name stays below the toolbar.
+        QVERIFY(menu->LblNombre->mapTo(menu, QPoint(0, 0)).y() >= menu->Toolbar1->mapTo(menu, QPoint(0, 0)).y() + menu->Toolbar1->height());
     }
 
     void companyDataOpensInBrowseStateAndGivesTheMainWindowBack()

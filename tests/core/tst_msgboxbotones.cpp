@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -114,6 +116,35 @@ private slots:
         captions.sort();
         QCOMPARE(captions, (QStringList{QStringLiteral("Seleccionar"), QStringLiteral("Todas")}));
         QCOMPARE(title, modal::applicationTitle());
+    }
+
+    // The real box shows the icon files it is given: the message's picture and the window's icon.
+    void realBoxShowsTheIconFiles()
+    {
+        QVERIFY(!modal::handler());
+        QTemporaryDir dir;
+        const QString ventana = dir.filePath(QStringLiteral("ventana.png"));
+        const QString mensaje = dir.filePath(QStringLiteral("mensaje.png"));
+        QImage verde(16, 16, QImage::Format_ARGB32);
+        verde.fill(Qt::green);
+        QVERIFY(verde.save(ventana));
+        QImage rojo(32, 32, QImage::Format_ARGB32);
+        rojo.fill(Qt::red);
+        QVERIFY(rojo.save(mensaje));
+        QImage mostrado, icono;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            mostrado = box->iconPixmap().toImage();
+            icono = box->windowIcon().pixmap(16, 16).toImage();
+            box->buttons().value(0)->click();
+        });
+        MsgBoxBotones(QStringLiteral("Hola"), modal::OkOnly + modal::Information, QString(), ventana, mensaje, {});
+        QVERIFY(!mostrado.isNull());
+        QCOMPARE(QColor(mostrado.pixel(mostrado.width() / 2, mostrado.height() / 2)), QColor(Qt::red));
+        QVERIFY(!icono.isNull());
+        QCOMPARE(QColor(icono.pixel(8, 8)), QColor(Qt::green));
     }
 };
 

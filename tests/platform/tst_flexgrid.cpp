@@ -211,9 +211,9 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("text");
-        QTest::newRow("date month first") << 2 << 3 << "4/1/2008";
-        QTest::newRow("money with a decimal point") << 2 << 4 << "1234.5";
-        QTest::newRow("number") << 2 << 5 << "0.5";
+        QTest::newRow("date day first") << 2 << 3 << "01/04/2008";
+        QTest::newRow("money with a decimal comma") << 2 << 4 << "1234,5";
+        QTest::newRow("number with a decimal comma") << 2 << 5 << "0,5";
         QTest::newRow("counter") << 3 << 0 << "3";
         QTest::newRow("text") << 3 << 2 << "ÑU";
         QTest::newRow("null date") << 4 << 3 << "";
@@ -230,6 +230,45 @@ private slots:
         bindParts(control, grid);
         QCOMPARE(grid.TextMatrix(row, col), text);
         QCOMPARE(grid.model()->data(grid.model()->index(row - 1, col)).toString(), text);
+    }
+
+    // A width given is the least a column gets: it grows to show a whole date or document number, and a
+    // name of several words may still be cut at a blank.
+    void columnsGrowToShowWholeDatesAndNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("document number in a narrow column") << "ODT/0000123" << 600 << true;
+        QTest::newRow("date in a narrow column") << "20/02/2024" << 600 << true;
+        QTest::newRow("amount") << "1.234.567,89" << 300 << true;
+        QTest::newRow("default width") << "FV24/05/000123" << -1 << true;
+        QTest::newRow("wide enough already") << "7" << 1500 << false;
+        QTest::newRow("name of several words") << "JOSE GARCIA DE LA FUENTE MARTINEZ" << 1500 << false;
+    }
+
+    void columnsGrowToShowWholeDatesAndNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, twips);
+        QFETCH(bool, grows);
+        DataControl control;
+        FlexGrid grid;
+        bindParts(control, grid);
+        grid.setTextMatrix(2, 1, text);
+        grid.setColWidth(1, twips);
+        const int given = (twips < 0 ? 960 : twips) / 15;
+        QCOMPARE(grid.ColWidth(1), twips < 0 ? 960 : twips);
+        QVERIFY(grid.columnWidth(1) >= given);
+        if (grows)
+            QVERIFY2(grid.columnWidth(1) > grid.fontMetrics().horizontalAdvance(text),
+                     qPrintable(QStringLiteral("%1 px for %2").arg(grid.columnWidth(1)).arg(text)));
+        else
+            QCOMPARE(grid.columnWidth(1), given);
+        // A bound list read again keeps the rule: the dates of the list fit.
+        control.Refresh();
+        grid.setColWidth(3, 300);
+        QVERIFY(grid.columnWidth(3) > grid.fontMetrics().horizontalAdvance(QStringLiteral("31/12/2007")));
     }
 
     void controlWithoutRecordsetShowsNothing()
@@ -301,16 +340,16 @@ private slots:
         DataControl control;
         FlexGrid grid;
         bindParts(control, grid);
-        grid.setTextMatrix(1, 3, QStringLiteral("01/12/2008"));
+        grid.setTextMatrix(1, 3, QStringLiteral("1 dic 2008"));
         grid.setTextMatrix(0, 4, QStringLiteral("Importe"));
-        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("01/12/2008"));
+        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("1 dic 2008"));
         QCOMPARE(grid.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Importe"));
-        QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("4/1/2008"));
+        QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("01/04/2008"));
         // The record set keeps its value.
         QCOMPARE(control.recordset()->value(1, 3).toString(), QStringLiteral("2008-12-01"));
 
         control.recordset()->Requery();
-        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("12/1/2008"));
+        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("01/12/2008"));
         QCOMPARE(grid.TextMatrix(0, 4), QStringLiteral("Precio"));
     }
 
@@ -373,7 +412,7 @@ private slots:
         control.recordset()->Delete();  // the first record
         QCOMPARE(grid.Rows(), 4);
         QCOMPARE(ids(grid), (QStringList{"2", "3", "4"}));
-        QCOMPARE(grid.TextMatrix(1, 4), QStringLiteral("1234.5"));
+        QCOMPARE(grid.TextMatrix(1, 4), QStringLiteral("1234,5"));
     }
 
     void detachingKeepsWhatIsShown()

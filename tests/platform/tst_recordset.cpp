@@ -131,10 +131,83 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Codigo='0002'")).toString(), QStringLiteral("LUIS"));
     }
 
-    void movingAwaySavesAPendingChange()
+    // A pending row is stored only by Update(): every move made while a row is pending drops the change, a
+    // new row as much as a changed one, whoever makes the move.
+    void movingAwayDropsAPendingChange_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<bool>("adding");
+        const QStringList moves = {QStringLiteral("MoveFirst"), QStringLiteral("MoveLast"), QStringLiteral("MoveNext"),
+                                   QStringLiteral("MovePrevious"), QStringLiteral("setAbsolutePosition"),
+                                   QStringLiteral("Find"), QStringLiteral("Requery"), QStringLiteral("AddNew"),
+                                   QStringLiteral("Close")};
+        for (const QString &m : moves) {
+            QTest::newRow(qPrintable(m + QStringLiteral(", changed row"))) << m << false;
+            QTest::newRow(qPrintable(m + QStringLiteral(", new row"))) << m << true;
+        }
+    }
+
+    void movingAwayDropsAPendingChange()
+    {
+        QFETCH(QString, move);
+        QFETCH(bool, adding);
+        auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
+        rs->setAbsolutePosition(2);
+        if (adding) {
+            rs->AddNew();
+            rs->setFieldText(1, QStringLiteral("0009"));
+        }
+        rs->setFieldText(2, QStringLiteral("SIN GUARDAR"));
+        QVERIFY(rs->editMode() != Recordset::EditNone);
+
+        if (move == QLatin1String("MoveFirst"))
+            rs->MoveFirst();
+        else if (move == QLatin1String("MoveLast"))
+            rs->MoveLast();
+        else if (move == QLatin1String("MoveNext"))
+            rs->MoveNext();
+        else if (move == QLatin1String("MovePrevious"))
+            rs->MovePrevious();
+        else if (move == QLatin1String("setAbsolutePosition"))
+            rs->setAbsolutePosition(1);
+        else if (move == QLatin1String("Find"))
+            QVERIFY(rs->Find(QStringLiteral("Codigo = '0004'"), Recordset::FromFirst));
+        else if (move == QLatin1String("Requery"))
+            rs->Requery();
+        else if (move == QLatin1String("AddNew"))
+            rs->AddNew();
+        else
+            rs->Close();
+
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), 3);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes where Nombre = 'SIN GUARDAR'")).toInt(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Codigo='0002'")).toString(), QStringLiteral("LUIS"));
+        if (move == QLatin1String("Close"))
+            return;
+        // The list holds the stored rows (and, after AddNew, one fresh empty row).
+        QCOMPARE(rs->RecordCount(), move == QLatin1String("AddNew") ? 4 : 3);
+        QCOMPARE(rs->editMode(), move == QLatin1String("AddNew") ? Recordset::EditAdd : Recordset::EditNone);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(rs->value(i, 2).toString() != QLatin1String("SIN GUARDAR"));
+        // What the move was asked for is where it ends.
+        if (move == QLatin1String("MoveFirst") || move == QLatin1String("setAbsolutePosition"))
+            QCOMPARE(rs->Fields(1).toString(), QStringLiteral("0001"));
+        else if (move == QLatin1String("MoveLast") || move == QLatin1String("Find"))
+            QCOMPARE(rs->Fields(1).toString(), QStringLiteral("0004"));
+        else if (move == QLatin1String("MoveNext"))
+            QCOMPARE(rs->Fields(1).toString(), QStringLiteral("0004"));
+        else if (move == QLatin1String("MovePrevious"))
+            QCOMPARE(rs->Fields(1).toString(), QStringLiteral("0001"));
+        else if (move == QLatin1String("AddNew"))
+            QVERIFY(rs->Fields(2).isNull());
+    }
+
+    // The explicit Update() is the one way a pending row reaches the file.
+    void updateStoresThenMovesKeepIt()
     {
         auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
         rs->setFieldText(2, QStringLiteral("ANA MARÍA"));
+        rs->Update();
         rs->MoveNext();
         QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Codigo='0001'")).toString(),
                  QStringLiteral("ANA MARÍA"));

@@ -11,6 +11,7 @@
 #include "registro.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "template.h"
 
 #include <QAction>
 #include <QFile>
@@ -206,7 +207,7 @@ private slots:
             {"mProvMas", "VORNALPROIMPMAS.rpt"}, {"mProvTodos", "VORNALPROIMPORTE.rpt"},
             {"mReparacionesfechatotales", "VORNALFAC.rpt"}, {"mReparacionesfechaclientes", "VORNALFACCC.rpt"},
             {"mReparacionesporcliente", "VORNALFAC22.rpt"}, {"reppendcobro", "VORNALFACpend.rpt"},
-            {"mRecambiosporfecha", "vornalfacven3.rpt"}, {"Mfeccli", "vornalfacven.rpt"},
+            {"mRecambiosporfecha", "vornalfacven.rpt"}, {"Mfeccli", "vornalfacven3.rpt"},
             {"mRecambiosagrupadascliente", "vornalfacven22.rpt"}, {"mGruasporfecha", "vornalgrua.rpt"},
             {"mComisionesporfecha", "vornalfaccomi.rpt"}, {"mComprasgeneral", "Comprasgeneral"},
             {"mtotgen", "Comprasgeneraltot"}, {"mOdts2", "vornalodt.rpt"}};
@@ -230,6 +231,43 @@ private slots:
         QVERIFY(fechas->LlamadoDesde == menu);
         fechas->CmdSalir->click();
         QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    // Each listing by date holds what its caption says: "con clientes" the clients' code, tax number and town;
+    // "con totales" the amounts and no tax numbers. The two pairs (repairs, spare parts) agree.
+    void listingsByDateMatchTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("conClientes");
+        QTest::newRow("Reparaciones, con totales") << "mReparacionesfechatotales" << false;
+        QTest::newRow("Reparaciones, con clientes") << "mReparacionesfechaclientes" << true;
+        QTest::newRow("Recambios, con totales") << "mRecambiosporfecha" << false;
+        QTest::newRow("Recambios, con clientes") << "Mfeccli" << true;
+    }
+
+    void listingsByDateMatchTheirCaptions()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, conClientes);
+        registrarInformes();
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        menu->menuItem(item)->trigger();
+        Fechas *fechas = form<Fechas>();
+        const report::Template t = report::Template::load(settings::programFolder() + QLatin1Char('/') + fechas->Opcion);
+        QStringList captions;
+        bool totales = false;
+        for (const report::Column &c : t.columns) {
+            captions << c.caption;
+            totales = totales || c.total;
+        }
+        QVERIFY(totales);
+        QCOMPARE(t.title.endsWith(QLatin1String("CON CLIENTES")), conClientes);
+        QCOMPARE(captions.contains(QStringLiteral("NIF")), conClientes);
+        QCOMPARE(captions.contains(QStringLiteral("Localidad")), conClientes);
+        fechas->CmdSalir->click();
         script.verifyDone();
     }
 

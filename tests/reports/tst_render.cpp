@@ -102,6 +102,13 @@ private slots:
     void headingsStayWithTheirLines();
     void shippedTemplatesAcceptTheirCallersFormulas_data();
     void shippedTemplatesAcceptTheirCallersFormulas();
+    void printedTotalsAddThePrintedAmounts_data();
+    void printedTotalsAddThePrintedAmounts();
+    void periodListingPrintsItsPeriod_data();
+    void periodListingPrintsItsPeriod();
+    void namesAndCaptionsAreNotCutShort();
+    void labelsWithoutAValueAreLeftOut_data();
+    void labelsWithoutAValueAreLeftOut();
 
 private:
     void exec(const QString &sql);
@@ -522,6 +529,158 @@ void TestRender::shippedTemplatesAcceptTheirCallersFormulas()
     const QString text = allText(r);
     for (const QString &s : shown)
         QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + text));
+}
+
+// Amounts stored with four decimals print with two: the totals a reader checks by hand are the sums of what
+// is printed, in the groups' rows, the report's row and a {sum(...)} of a band.
+void TestRender::printedTotalsAddThePrintedAmounts_data()
+{
+    QTest::addColumn<QList<double>>("importes");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("each rounds down") << QList<double>{10.0049, 10.0049, 10.0049} << "30,00";
+    QTest::newRow("each rounds up") << QList<double>{0.0051, 0.0051, 0.0051, 0.0051} << "0,04";
+    QTest::newRow("halves away from zero") << QList<double>{1.005, 1.005} << "2,02";
+    QTest::newRow("a column of invoices") << QList<double>{7066.8533, 7066.8533, 7066.8533} << "21.200,55";
+}
+
+void TestRender::printedTotalsAddThePrintedAmounts()
+{
+    QFETCH(QList<double>, importes);
+    QFETCH(QString, total);
+    exec(QStringLiteral("CREATE TABLE Lineas (Id INTEGER PRIMARY KEY, Grupo TEXT, Importe MONEY)"));
+    for (int i = 0; i < importes.size(); ++i)
+        Database::open(m_db)->execute(QStringLiteral("INSERT INTO Lineas (Grupo, Importe) VALUES ('A', ?)"), {importes.at(i)});
+    writeFile(m_dir->filePath(QStringLiteral("SUMAS.rpt")), R"({
+      "title": "SUMAS", "company": false,
+      "data": {"fields": [["Id", "Lineas.Id"], ["Grupo", "Lineas.Grupo"], ["Importe", "Lineas.Importe"]],
+               "from": "Lineas", "orderBy": "Lineas.Grupo, Lineas.Id"},
+      "groups": [{"key": "{Grupo}", "totalCaption": "Total grupo"}],
+      "columns": [{"caption": "Línea", "field": "Id", "width": 20},
+                  {"caption": "Importe", "field": "Importe", "width": 30, "format": "#,##0.00", "total": true}],
+      "totalCaption": "TOTAL",
+      "reportFooter": [{"text": "Suma {sum(Importe)}", "format": "#,##0.00", "y": 2}]
+    })");
+    const Report r = Report::run(m_dir->filePath(QStringLiteral("SUMAS.rpt")), m_db);
+    const QStringList texts = r.pageTexts(0);
+    // The group's total and the report's total, then the footer's sum.
+    QCOMPARE(texts.count(total), 2);
+    QVERIFY2(texts.contains(QStringLiteral("Suma ") + total), qPrintable(texts.join(QLatin1String(" | "))));
+}
+
+void TestRender::periodListingPrintsItsPeriod_data()
+{
+    QTest::addColumn<bool>("company");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("period");
+    const QString mayo = QStringLiteral("{FacturasODT.Fecha} in DateTime (2008,05,01,00, 00, 00) to DateTime (2008,05,31 ,00, 00, 00)");
+    QTest::newRow("under the title beside the company") << true << mayo << "Del 01/05/2008 al 31/05/2008";
+    QTest::newRow("under a title alone") << false << mayo << "Del 01/05/2008 al 31/05/2008";
+    QTest::newRow("a client in a period")
+        << true << "{ODTS.Id_Cli} =1 and {FacturasODT.Fecha} in DateTime (2024,04,01,00, 00, 00) to DateTime (2024,05,20 ,00, 00, 00)"
+        << "Del 01/04/2024 al 20/05/2024";
+    QTest::newRow("no period") << true << "{ODTS.Id_Cli} =1" << "";
+}
+
+void TestRender::periodListingPrintsItsPeriod()
+{
+    QFETCH(bool, company);
+    QFETCH(QString, formula);
+    QFETCH(QString, period);
+    Template t = Template::load(m_dir->filePath(QStringLiteral("LISTADO.rpt")));
+    t.company = company;
+    const Report r = Report::run(t, m_db, formula);
+    const QStringList texts = r.pageTexts(0);
+    const int title = int(texts.indexOf(QStringLiteral("Facturas de reparaciones")));
+    QVERIFY(title >= 0);
+    if (period.isEmpty()) {
+        for (const QString &text : texts)
+            QVERIFY2(!text.startsWith(QLatin1String("Del ")), qPrintable(text));
+        return;
+    }
+    QCOMPARE(texts.value(title + 1), period);
+    // Under the title, not beside it.
+    const auto &items = r.pages().first().items;
+    QRectF titulo, periodo;
+    for (const report::PageItem &item : items) {
+        if (item.text == QLatin1String("Facturas de reparaciones"))
+            titulo = item.rect;
+        if (item.text == period)
+            periodo = item.rect;
+    }
+    QVERIFY(periodo.top() >= titulo.bottom() - 0.5);
+}
+
+void TestRender::namesAndCaptionsAreNotCutShort()
+{
+    exec(QStringLiteral("UPDATE Clientes SET Nombre = 'TRANSPORTES Y EXCAVACIONES HERMANOS FERNÁNDEZ DE LA TORRE' WHERE Id_Cli = 2"));
+    writeFile(m_dir->filePath(QStringLiteral("ESTRECHO.rpt")), R"({
+      "title": "CLIENTES",
+      "data": {"fields": [["Codigo", "Clientes.Codigo"], ["Cliente", "Clientes.Nombre"]], "from": "Clientes",
+               "orderBy": "Clientes.Codigo"},
+      "columns": [{"caption": "Intervención", "field": "Codigo", "width": 12},
+                  {"caption": "Cliente", "field": "Cliente", "width": 40}]
+    })");
+    const Report r = Report::run(m_dir->filePath(QStringLiteral("ESTRECHO.rpt")), m_db);
+    const QStringList texts = r.pageTexts(0);
+    QVERIFY2(texts.contains(QStringLiteral("Intervención")), qPrintable(texts.join(QLatin1String(" | "))));
+    QVERIFY(texts.contains(QStringLiteral("TRANSPORTES Y EXCAVACIONES HERMANOS FERNÁNDEZ DE LA TORRE")));
+    for (const QString &text : texts)
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+    // The long name takes more than one line: the next row starts below it.
+    const auto &items = r.pages().first().items;
+    QRectF nombre, otro;
+    double letraIntervencion = 0;
+    for (const report::PageItem &item : items) {
+        if (item.text.startsWith(QLatin1String("TRANSPORTES")))
+            nombre = item.rect;
+        if (item.text == QStringLiteral("ANA GARCÍA"))
+            otro = item.rect;
+        if (item.text == QStringLiteral("Intervención"))
+            letraIntervencion = item.size;
+    }
+    QVERIFY(nombre.height() > otro.height() * 1.5);
+    // The one-word caption fits its column whole, in a smaller letter.
+    QVERIFY(letraIntervencion > 0 && letraIntervencion < 8);
+}
+
+void TestRender::labelsWithoutAValueAreLeftOut_data()
+{
+    QTest::addColumn<QString>("movil");
+    QTest::addColumn<QString>("banco");
+    QTest::addColumn<QString>("telefonos");
+    QTest::addColumn<QString>("pago");
+    QTest::newRow("every value") << "600111222" << "CAJA" << "Tel. 910000000   Móvil 600111222   Fax 910000009"
+                                 << "Forma de pago: CONTADO   Banco: CAJA   Cuenta: 0049";
+    QTest::newRow("no mobile, no bank") << "" << "" << "Tel. 910000000   Fax 910000009" << "Forma de pago: CONTADO   Cuenta: 0049";
+}
+
+void TestRender::labelsWithoutAValueAreLeftOut()
+{
+    QFETCH(QString, movil);
+    QFETCH(QString, banco);
+    QFETCH(QString, telefonos);
+    QFETCH(QString, pago);
+    exec(QStringLiteral("CREATE TABLE Fichas (Telefono TEXT, Movil TEXT, Fax TEXT, FormaPago TEXT, Banco TEXT, Cuenta TEXT, "
+                        "Empresa TEXT)"));
+    Database::open(m_db)->execute(QStringLiteral("INSERT INTO Fichas VALUES ('910000000', ?, '910000009', 'CONTADO', ?, '0049', NULL)"),
+                                  {movil.isEmpty() ? QVariant() : QVariant(movil), banco.isEmpty() ? QVariant() : QVariant(banco)});
+    writeFile(m_dir->filePath(QStringLiteral("FICHA.rpt")), R"({
+      "title": "FICHA", "company": false,
+      "data": {"fields": [["Telefono", "Telefono"], ["Movil", "Movil"], ["Fax", "Fax"], ["FormaPago", "FormaPago"],
+                          ["Banco", "Banco"], ["Cuenta", "Cuenta"], ["Empresa", "Empresa"]], "from": "Fichas"},
+      "detail": [{"text": "Tel. {Telefono}   Móvil {Movil}   Fax {Fax}", "y": 0},
+                 {"text": "Forma de pago: {FormaPago}   Banco: {Banco}   Cuenta: {Cuenta}", "y": 5},
+                 {"text": "Empresa: {Empresa}", "y": 10},
+                 {"text": "Sin datos", "y": 15}]
+    })");
+    const Report r = Report::run(m_dir->filePath(QStringLiteral("FICHA.rpt")), m_db);
+    const QStringList texts = r.pageTexts(0);
+    QVERIFY2(texts.contains(telefonos), qPrintable(texts.join(QLatin1String(" | "))));
+    QVERIFY2(texts.contains(pago), qPrintable(texts.join(QLatin1String(" | "))));
+    // A label alone with no value prints nothing; a text without fields stays.
+    QVERIFY(!texts.contains(QStringLiteral("Empresa:")));
+    QVERIFY(!texts.contains(QStringLiteral("Empresa: ")));
+    QVERIFY(texts.contains(QStringLiteral("Sin datos")));
 }
 
 QTEST_MAIN(TestRender)
