@@ -84,14 +84,6 @@ void columnaDinero(FlexGrid *grid, int col)
     }
 }
 
-// Date cells of a history grid, shown day first.
-void columnaFecha(FlexGrid *grid, int col)
-{
-    for (int fila = 1; fila < grid->Rows(); ++fila) {
-        QString texto = grid->TextMatrix(fila, col);
-        grid->setTextMatrix(fila, col, InvertirDiaMes(texto));
-    }
-}
 
 // Column widths (twips, -1 the default; dates and headers such as "Cantidad" are given room to be read whole) and headers ("" keeps the query's column name).
 void formatear(FlexGrid *grid, const QList<int> &anchos, const QStringList &cabeceras)
@@ -672,7 +664,6 @@ void Articulos::TxtId_Change()
         formatear(MSHEntradas, {0, 4350, 1200, 1000, 1000, 600, 1500},
                   {QString(), QStringLiteral("Proveedor"), QString(), QStringLiteral("Cantidad"), QStringLiteral("Precio"),
                    QStringLiteral("Desc"), QStringLiteral("Nº entrada")});
-        columnaFecha(MSHEntradas, 2);
         columnaDinero(MSHEntradas, 4);
     }
 
@@ -686,7 +677,6 @@ void Articulos::TxtId_Change()
         formatear(MSHRecambios, {0, 4250, 1500, 1200, 900, 1000, 600},
                   {QString(), QStringLiteral("Cliente"), QStringLiteral("Albaran")});
         MSHRecambios->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
-        columnaFecha(MSHRecambios, 3);
         columnaDinero(MSHRecambios, 5);
         MSHRecambios->setRow(1);
         MSHRecambios->setCol(1);

@@ -1,5 +1,7 @@
 #include "operarios.h"
 
+#include "decimal.h"
+
 #include "aplicacion.h"
 #include "busquedaoperarios.h"
 #include "format.h"
@@ -565,15 +567,11 @@ void Operarios::mostrarHistorial()
     g->setColWidth(1, 1500);
     g->setColWidth(4, 2800);
     g->setColWidth(5, 1200);
+    // The grid shows dates day first already; prices get their pattern.
     for (int fila = 1; fila < g->Rows(); ++fila) {
-        const QDate fecha = QDate::fromString(g->TextMatrix(fila, 5), QStringLiteral("M/d/yyyy"));
-        if (fecha.isValid())
-            g->setTextMatrix(fila, 5, fmt::boxDate(fecha));
         for (int col : {6, 7, 8}) {
-            bool ok = false;
-            const double n = g->TextMatrix(fila, col).toDouble(&ok);
-            if (ok)
-                g->setTextMatrix(fila, col, col == 8 ? fmt::money(n) : fmt::plainNumber(n));
+            if (const auto n = Decimal::parse(g->TextMatrix(fila, col)))
+                g->setTextMatrix(fila, col, col == 8 ? n->fixed(2) : n->plain());
         }
     }
 }

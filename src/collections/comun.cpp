@@ -50,14 +50,6 @@ void columnaMoneda(FlexGrid *grid, int col)
     });
 }
 
-void columnaFecha(FlexGrid *grid, int col)
-{
-    grid->setColFormat(col, [](const QString &shown) {
-        QString t = shown;
-        return t.isEmpty() ? t : InvertirDiaMes(t);
-    });
-}
-
 void marcar(FlexGrid *grid, int row, bool si)
 {
     const int fila = grid->Row();

@@ -23,7 +23,6 @@ bool tieneFilas(const DataControl *control);
 
 // A list's money column: "." read as ",", shown "#,##0.00"; a date column shown day first.
 void columnaMoneda(FlexGrid *grid, int col);
-void columnaFecha(FlexGrid *grid, int col);
 
 // The money text of a grid cell or a box ("1.234,50", "150.5") as an exact amount; unreadable is 0.
 Decimal leerImporte(const QString &text);

@@ -48,7 +48,6 @@ void Entregas::createControls()
     MSHCobros->setObjectName(QStringLiteral("MSHCobros"));
     MSHCobros->setAccessibleName(QStringLiteral("Entregas"));
     MSHCobros->setMinimumSize(300, 220);
-    cobros::columnaFecha(MSHCobros, 1);
     cobros::columnaMoneda(MSHCobros, 2);
 
     TxtTotal = new QLineEdit(body());

@@ -50,7 +50,6 @@ FlexGrid *nuevaLista(QWidget *parent, const QString &nombre)
         g->setColWidth(c, 1150);
     for (int c = 4; c <= 6; ++c)
         cobros::columnaMoneda(g, c);
-    cobros::columnaFecha(g, 2);
     return g;
 }
 

@@ -30,8 +30,6 @@ void ListadoRecibos::createControls()
     MSHRecibos->setObjectName(QStringLiteral("MSHRecibos"));
     MSHRecibos->setAccessibleName(QStringLiteral("Recibos"));
     MSHRecibos->setMinimumSize(720, 320);
-    cobros::columnaFecha(MSHRecibos, 3);
-    cobros::columnaFecha(MSHRecibos, 4);
     cobros::columnaMoneda(MSHRecibos, 5);
 
     auto *seleccion = new QGroupBox(QStringLiteral("Selección"), body());

@@ -52,7 +52,6 @@ void ListComisiones::createControls()
     MSHFacturas->setMinimumSize(680, 300);
     MSHFacturas->setColWidth(2, 1100);
     MSHFacturas->setColWidth(6, 1000);
-    cobros::columnaFecha(MSHFacturas, 2);
     for (int c = 4; c <= 6; ++c)
         cobros::columnaMoneda(MSHFacturas, c);
 

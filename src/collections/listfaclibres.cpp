@@ -51,7 +51,6 @@ void ListFacLibres::createControls()
     MSHFacturas->setMinimumSize(600, 300);
     MSHFacturas->setColWidth(1, 1300);
     MSHFacturas->setColWidth(2, 1100);
-    cobros::columnaFecha(MSHFacturas, 2);
     cobros::columnaMoneda(MSHFacturas, 4);
 
     CmdImprimir = new QPushButton(QStringLiteral("Imprimir Factura"), body());

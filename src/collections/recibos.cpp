@@ -92,7 +92,6 @@ FlexGrid *lista(QWidget *parent, const QString &nombre, const QString &titulo)
     g->setObjectName(nombre);
     g->setAccessibleName(titulo);
     g->setMinimumSize(420, 200);
-    cobros::columnaFecha(g, 2);
     cobros::columnaMoneda(g, 3);
     return g;
 }

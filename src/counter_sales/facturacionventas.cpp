@@ -29,7 +29,6 @@ void formatoVentas(FlexGrid *g)
     g->setColWidth(6, 0);
     g->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     g->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    g->setColFormat(2, ElegirDocumentos::fechaLista);
     g->setColFormat(3, ElegirDocumentos::importeLista);
     g->setColFormat(4, ElegirDocumentos::importeLista);
 }

@@ -142,7 +142,6 @@ void LVRecambios::createControls()
     MSHSalidas->setDataSource(AdodcSalidas);
     // Dates day first and amounts as money, converted as each cell is read: a list of any length costs
     // nothing more, and no cell is ever converted twice.
-    MSHSalidas->setColFormat(2, ElegirDocumentos::fechaLista);
     MSHSalidas->setColFormat(3, ElegirDocumentos::importeLista);
     MSHSalidas->setColFormat(4, ElegirDocumentos::importeLista);
     MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);

@@ -118,10 +118,6 @@ void ListCompras::formato()
 {
     for (int c = 0; c < 10; ++c)
         MSHCompras->setColWidth(c, Anchos[c]);
-    MSHCompras->setColFormat(1, [](const QString &t) {
-        QString fecha = t;
-        return InvertirDiaMes(fecha);
-    });
     MSHCompras->setColFormat(4, [](const QString &t) {
         const auto d = Decimal::parse(t);
         return d ? d->plain() : t;

@@ -487,10 +487,6 @@ void Proveedores::formatoHistorial()
     for (int c = 0; c < 7; ++c)
         MSHEntradasArticulos->setColWidth(c, AnchosHistorial[c]);
     // Dates day first, units and prices in Spanish form.
-    MSHEntradasArticulos->setColFormat(2, [](const QString &t) {
-        QString fecha = t;
-        return InvertirDiaMes(fecha);
-    });
     MSHEntradasArticulos->setColFormat(4, [](const QString &t) {
         const auto n = fmt::parseNumber(t);
         return n ? fmt::plainNumber(*n) : t;

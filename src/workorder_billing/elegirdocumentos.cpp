@@ -15,12 +15,6 @@ ElegirDocumentos::ElegirDocumentos()
     setWindowTitle(QStringLiteral("UniFactura"));
 }
 
-QString ElegirDocumentos::fechaLista(const QString &texto)
-{
-    QString t = texto;
-    return t.isEmpty() ? t : InvertirDiaMes(t);
-}
-
 QString ElegirDocumentos::importeLista(const QString &texto)
 {
     if (texto.isEmpty())

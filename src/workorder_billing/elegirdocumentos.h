@@ -51,9 +51,7 @@ public:
     // Records in the grid.
     int registros() const;
 
-    // Conversions of grid texts shared by the lists of documents: a date cell day and month exchanged
-    // (InvertirDiaMes), an amount "#,##0.00" from its text with a decimal point. Usable as FlexGrid::ColFormat.
-    static QString fechaLista(const QString &texto);
+    // The amount cells of the lists of documents: "#,##0.00" from the grid's text. Usable as FlexGrid::ColFormat.
     static QString importeLista(const QString &texto);
 
 protected:

@@ -58,12 +58,9 @@ void BusquedaODTS::Form_Load()
     MSHFlexGrid1->setColWidth(1, 1400);
     MSHFlexGrid1->setColWidth(3, 3200);
     MSHFlexGrid1->setColWidth(2, 1100);
-    for (int r = 1; r < MSHFlexGrid1->Rows(); ++r) {
-        MSHFlexGrid1->setRow(r);
-        QString fecha = MSHFlexGrid1->TextMatrix(r, 2);
-        if (!fecha.isEmpty())
-            MSHFlexGrid1->setTextMatrix(r, 2, InvertirDiaMes(fecha));
-    }
+    // The list is gone through once as it opens, which leaves its last (oldest) order current.
+    if (MSHFlexGrid1->Rows() > 2)
+        MSHFlexGrid1->setRow(MSHFlexGrid1->Rows() - 1);
 }
 
 void BusquedaODTS::MSHFlexGrid1_Click()

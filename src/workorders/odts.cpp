@@ -928,7 +928,7 @@ void ODTS::leerManoObra()
     AdodcTrabajosRealizadosMSH->setRecordSource(ManoObraLista, {numero()});
     AdodcTrabajosRealizadosMSH->Refresh();
     ocultarListadas(MSHTrabajosRealizados, ListTrabajosRealizados);
-    formatear(MSHTrabajosRealizados, {5, 6, 7, 9}, 4);
+    formatear(MSHTrabajosRealizados, {5, 6, 7, 9});
 }
 
 void ODTS::leerMateriales()
@@ -957,8 +957,8 @@ void ODTS::ocultarListadas(FlexGrid *grid, const QStringList &lista)
     }
 }
 
-// Money cells read with a decimal comma and shown "#,##0.00"; the date cell as day/month/year.
-void ODTS::formatear(FlexGrid *grid, const QList<int> &columnasDinero, int columnaFecha)
+// Money cells read with a decimal comma and shown "#,##0.00" (the grid shows dates day first itself).
+void ODTS::formatear(FlexGrid *grid, const QList<int> &columnasDinero)
 {
     for (int c : columnasDinero)
         grid->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -968,11 +968,6 @@ void ODTS::formatear(FlexGrid *grid, const QList<int> &columnasDinero, int colum
             t.replace(QLatin1Char('.'), QLatin1Char(','));
             if (const auto d = Decimal::parse(t))
                 grid->setTextMatrix(r, c, d->fixed(2));
-        }
-        if (columnaFecha >= 0) {
-            QString f = grid->TextMatrix(r, columnaFecha);
-            if (!f.isEmpty())
-                grid->setTextMatrix(r, columnaFecha, InvertirDiaMes(f));
         }
     }
 }

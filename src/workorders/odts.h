@@ -189,7 +189,7 @@ private:
     void leerMateriales();
     void leerLibres();
     static void ocultarListadas(FlexGrid *grid, const QStringList &lista);
-    static void formatear(FlexGrid *grid, const QList<int> &columnasDinero, int columnaFecha = -1);
+    static void formatear(FlexGrid *grid, const QList<int> &columnasDinero);
 
     Decimal sumar(const QList<QPair<FlexGrid *, int>> &rejillas) const;
     void mostrarTotales(Decimal suma);

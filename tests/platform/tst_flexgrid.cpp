@@ -365,16 +365,16 @@ private slots:
             ++llamadas;
             return QStringLiteral("<") + t + QStringLiteral(">");
         });
-        QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("<4/1/2008>"));
+        QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("<01/04/2008>"));
         QCOMPARE(grid.TextMatrix(0, 3), QStringLiteral("Fecha"));
         grid.setTextMatrix(1, 3, QStringLiteral("hoy"));
         QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("hoy"));
         QVERIFY(llamadas >= 1);
         control.recordset()->Requery();
-        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("<12/1/2008>"));
+        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("<01/12/2008>"));
         QCOMPARE(control.recordset()->value(1, 3).toString(), QStringLiteral("2008-12-01"));
         grid.setColFormat(3, {});
-        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("12/1/2008"));
+        QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("01/12/2008"));
     }
 
     void pendingNewRowIsNotShown()
