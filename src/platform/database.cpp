@@ -210,6 +210,19 @@ bool DbError::busy() const
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
 
+bool DbError::refusedWrite() const
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CONSTRAINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DbError::addNote(const QString &note)
 {
     if (note.isEmpty() || sentence.contains(note))
@@ -308,6 +321,7 @@ void Database::shutdown()
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;
+    sqlite3_update_hook(m_db, nullptr, nullptr);
     m_db = nullptr;
     const QString name = m_connectionName;
     {
@@ -355,6 +369,13 @@ std::shared_ptr<Database> Database::open(const QString &path)
     std::shared_ptr<Database> db(new Database(info.absoluteFilePath(), handle));
     db->m_connectionName = name;
     sqlite3_busy_handler(handle, &busyWait, nullptr);
+    // Which tables an action writes: after it is undone, the lists that read them read the file again.
+    sqlite3_update_hook(
+        handle,
+        [](void *self, int, const char *, const char *table, sqlite3_int64) {
+            static_cast<Database *>(self)->m_written.insert(QString::fromUtf8(table).toLower());
+        },
+        db.get());
     // A file that is not a database fails on its first read.
     if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const DbError failure = DbError::fromEngine(handle);
@@ -523,13 +544,36 @@ void Database::removeRecordset(Recordset *rs)
     m_recordsets.removeAll(rs);
 }
 
+QSet<QString> Database::tablesReadBy(const QString &sql) const
+{
+    QSet<QString> tables;
+    if (!m_db)
+        return tables;
+    auto note = [](void *out, int action, const char *a, const char *, const char *, const char *) -> int {
+        if (action == SQLITE_READ && a)
+            static_cast<QSet<QString> *>(out)->insert(QString::fromUtf8(a).toLower());
+        return SQLITE_OK;
+    };
+    sqlite3_set_authorizer(m_db, note, &tables);
+    Statement st;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr);
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    return tables;
+}
+
 void Database::rereadAfterUndo()
 {
+    // The lists that read a table the undone action wrote; all of them when the engine did not say which.
+    const QSet<QString> written = m_written;
     const auto all = m_recordsets;
     for (Recordset *rs : all) {
-        if (m_recordsets.contains(rs))
+        if (!m_recordsets.contains(rs))
+            continue;
+        if (written.isEmpty() || tablesReadBy(rs->translatedSource()).intersects(written))
             rs->rereadAfterUndo();
     }
+    m_written.clear();
 }
 
 void Database::drainCursors()
@@ -699,6 +743,7 @@ void Database::beginUserAction()
     if (sqlite3_get_autocommit(m_db))
         drainQuietly(*this);
     m_changesAtBegin = sqlite3_total_changes64(m_db);
+    m_written.clear();
     if (sqlite3_exec(m_db, "SAVEPOINT useraction", nullptr, nullptr, nullptr) == SQLITE_OK)
         m_inUserAction = true;
 }

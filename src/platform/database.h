@@ -2,6 +2,7 @@
 // Statements are written in the windows' own SQL dialect and translated here before SQLite reads them.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,6 +27,8 @@ public:
 
     // The file is in use by another program: trying again later may succeed.
     bool busy() const;
+    // The engine refused to write (read-only file, disk full, disk failure, a rule of the database).
+    bool refusedWrite() const;
     // Adds a sentence after the explanation, before the engine's text.
     void addNote(const QString &note);
 
@@ -106,6 +109,8 @@ public:
     // change read again what the file holds.
     void addRecordset(class Recordset *rs);
     void removeRecordset(class Recordset *rs);
+    // The tables (lower case) a statement in SQLite's form reads, views resolved to their tables.
+    QSet<QString> tablesReadBy(const QString &sql) const;
     // Runs VACUUM on the file in place (the engine journals it, so other programs that have it open keep
     // working and keep their saves). Throws DbError.
     void compact();
@@ -143,6 +148,7 @@ private:
     QList<Recordset *> m_recordsets;
     qint64 m_changesAtBegin = 0;
     bool m_wal = false;
+    QSet<QString> m_written;  // tables (lower case) written since the user action began
     friend class Action;
     friend class UserAction;
     friend class UserActionPause;

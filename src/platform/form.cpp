@@ -299,7 +299,7 @@ void Form::run(const std::function<void()> &handler)
     if (!failure)
         return;
     usable.restoreAfterFailure();
-    if (failure->undone || failure->code != 0)
+    if (failure->undone || failure->busy() || failure->refusedWrite())
         failure->addNote(QStringLiteral("No se ha guardado ningún cambio de esta operación."));
     modal::MsgBox(failure->text, modal::Critical);
 }

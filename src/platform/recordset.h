@@ -33,6 +33,7 @@ public:
 
     std::shared_ptr<Database> database() const { return m_db; }
     QString source() const { return m_sql; }
+    QString translatedSource() const { return m_translated; }
 
     // Shape.
     int fieldCount() const { return m_columns.size(); }

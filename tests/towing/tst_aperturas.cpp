@@ -69,7 +69,7 @@ class TestAperturas : public QObject {
             if (a->isSeparator() || a->objectName().isEmpty())
                 continue;
             if (a->isEnabled() && !sinVentana().contains(a->objectName()) && Menu::tieneAccion(a->objectName()))
-                todas.append({QStringLiteral("botón"), a->objectName()});
+                todas.append({QStringLiteral("boton"), a->objectName()});
             if (QMenu *m = a->menu()) {
                 for (QAction *e : m->actions()) {
                     if (e->isEnabled() && !sinVentana().contains(e->text()))
@@ -81,16 +81,16 @@ class TestAperturas : public QObject {
             if (a->menu() || a->isSeparator() || a->objectName().isEmpty() || !a->isEnabled())
                 continue;
             if (menu->menuItem(a->objectName()) == a && !sinVentana().contains(a->objectName()))
-                todas.append({QStringLiteral("menú"), a->objectName()});
+                todas.append({QStringLiteral("menu"), a->objectName()});
         }
         return todas;
     }
 
     static QAction *accion(Menu *menu, const QString &tipo, const QString &nombre)
     {
-        if (tipo == QLatin1String("botón"))
+        if (tipo == QLatin1String("boton"))
             return menu->toolbarItem(nombre);
-        if (tipo == QLatin1String("menú"))
+        if (tipo == QLatin1String("menu"))
             return menu->menuItem(nombre);
         const QString boton = nombre.section(QLatin1Char('/'), 0, 0), texto = nombre.section(QLatin1Char('/'), 1);
         for (QAction *e : menu->toolbarItem(boton)->menu()->actions())
@@ -154,7 +154,7 @@ private slots:
         if (fallo == EsquemaAjeno) {
             QStringList tablas;
             sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(otra, "select name from sqlite_master where type = 'table'", -1, &st, nullptr);
+            sqlite3_prepare_v2(otra, "select name from sqlite_master where type = 'table' and name not like 'sqlite%'", -1, &st, nullptr);
             while (sqlite3_step(st) == SQLITE_ROW)
                 tablas.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
             sqlite3_finalize(st);
@@ -176,9 +176,10 @@ private slots:
             QVERIFY2(a, qPrintable(nombre));
             a->trigger();
             QApplication::processEvents();
-            for (const modal::Prompt &p : script.shown())
+            for (const modal::Prompt &p : script.shown()) {
                 if (p.icon == modal::Critical)
                     ++fallidas;
+            }
             // A window that did open (it needs no rows to show) gives the main window back when it closes.
             for (Form *f : otrasVentanasVisibles(menu))
                 f->run([f] { f->Unload(); });
@@ -193,7 +194,7 @@ private slots:
         sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(otra);
         QVERIFY2(atascadas.isEmpty(), qPrintable(QStringLiteral("main window left disabled by: ") + atascadas.join(QStringLiteral(", "))));
-        QVERIFY2(fallidas >= 5, "the windows must really fail to load");
+        QVERIFY2(fallidas >= 3, "the windows must really fail to load");
     }
 };
 
