@@ -584,6 +584,46 @@ private slots:
         }
         QVERIFY(confirmados > 20);
     }
+
+    // A compaction killed midway leaves the file whole, every row in it, and no work file of its own.
+    void aCompactionKilledMidwayLeavesTheFileWhole_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
+    }
+
+    void aCompactionKilledMidwayLeavesTheFileWhole()
+    {
+        QFETCH(int, politica);
+        crear(20000);
+        {
+            Otra otra(ruta);
+            QCOMPARE(otra.exec(QStringLiteral("DELETE FROM Prueba WHERE n % 3 = 0; UPDATE Total SET filas = (SELECT count(*) FROM Prueba)")),
+                     SQLITE_OK);
+        }
+        const qlonglong filas = Otra(ruta).numero(QStringLiteral("select count(*) from Prueba"));
+        QRandomGenerator azar(99 + politica);
+        for (int vez = 0; vez < 8; ++vez) {
+            QProcess hijo;
+            hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--compactador"), ruta, QString::number(politica)});
+            QVERIFY(hijo.waitForStarted());
+            QElapsedTimer reloj;
+            reloj.start();
+            while (!hijo.canReadLine() && reloj.elapsed() < 10000)
+                hijo.waitForReadyRead(50);
+            QThread::msleep(azar.bounded(1, 60));
+            hijo.kill();
+            QVERIFY(hijo.waitForFinished());
+            Otra otra(ruta, 1000);
+            QCOMPARE(otra.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), filas);
+            QCOMPARE(otra.numero(QStringLiteral("select filas from Total")), filas);
+        }
+        Database::closeAll();
+        for (const QString &f : QDir(dir->path()).entryList(QDir::Files))
+            QVERIFY2(f == QStringLiteral("taller.tvx"), qPrintable(f));
+    }
 };
 
 // The child of the crash test: saves numbered rows one action at a time, and says each one once it is stored.
@@ -603,8 +643,24 @@ static int escritor(const QString &ruta, int politica)
     }
 }
 
+// The child of the compaction crash test: compacts the file again and again.
+static int compactador(const QString &ruta, int politica)
+{
+    Database::setJournalPolicy(Database::JournalPolicy(politica));
+    auto db = Database::open(ruta);
+    for (;;) {
+        db->compact();
+        std::printf("compactada\n");
+        std::fflush(stdout);
+    }
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--compactador") == 0) {
+        QCoreApplication app(argc, argv);
+        return compactador(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    }
     if (argc == 4 && qstrcmp(argv[1], "--escritor") == 0) {
         QCoreApplication app(argc, argv);
         return escritor(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
