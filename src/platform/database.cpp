@@ -410,6 +410,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
     return db;
 }
 
+void Database::removeJournalFiles(const QString &path)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
 int Database::busyTimeout() { return busyTimeoutMs; }
 void Database::setJournalPolicy(JournalPolicy p) { policy = p; }
@@ -951,7 +957,9 @@ void Database::backupTo(const QString &destination)
         removeWork();
         throw failure;
     }
-    // The finished copy takes the chosen name in one step (same folder, so the same file system).
+    // The finished copy takes the chosen name in one step (same folder, so the same file system); the journal
+    // of a file that had that name goes first, so that it is never applied to the copy.
+    removeJournalFiles(target.absoluteFilePath());
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(workName.constData()), std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()),
                             error);

@@ -58,6 +58,9 @@ public:
     static void close(const QString &path);
     static void closeAll();
     static QList<std::shared_ptr<Database>> openDatabases();
+    // Removes the journal files the engine keeps beside a database file ("-wal", "-shm", "-journal"): before
+    // another file takes that name, so that a log left by a program that was killed is never applied to it.
+    static void removeJournalFiles(const QString &path);
 
     // How long a statement waits for another program that holds the file before it gives up with "the
     // database is in use" (milliseconds; the wait cursor shows meanwhile). Applies to connections opened after.

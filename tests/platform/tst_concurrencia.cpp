@@ -405,6 +405,36 @@ private slots:
         QVERIFY(hechas >= 10);
     }
 
+    // A backup over a file a killed program left with its journal beside it: the journal belongs to the old
+    // file and is never applied to the copy.
+    void aBackupOverAFileWithALeftoverJournalIsWhole()
+    {
+        crear();
+        const QString copia = dir->filePath(QStringLiteral("copia.tvx"));
+        {
+            // A hot journal: a transaction of another file whose changed pages already reached that file.
+            const QString otraRuta = dir->filePath(QStringLiteral("otra.tvx"));
+            sqlite3 *h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(otraRuta).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            QCOMPARE(sqlite3_exec(h, "CREATE TABLE Ajena (x TEXT); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                     "WHERE i < 3000) INSERT INTO Ajena SELECT hex(randomblob(100)) FROM c;"
+                                     "PRAGMA cache_size = 2; BEGIN; UPDATE Ajena SET x = hex(randomblob(120))",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            QVERIFY(QFile::exists(otraRuta + QStringLiteral("-journal")));
+            QVERIFY(QFile::copy(otraRuta + QStringLiteral("-journal"), copia + QStringLiteral("-journal")));
+            QVERIFY(QFile::copy(otraRuta, copia));
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(h);
+        }
+        auto db = Database::open(ruta);
+        db->backupTo(copia);
+        QVERIFY(!QFile::exists(copia + QStringLiteral("-journal")));
+        Otra leida(copia);
+        QCOMPARE(leida.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(leida.numero(QStringLiteral("select count(*) from Prueba")), 5LL);
+    }
+
     void aBackupThatCannotBeMadeSaysSoAndLeavesNothing()
     {
         crear();
