@@ -9,6 +9,7 @@
 //   articulos   the article picker alone
 //   cobros      the collections manager, the invoice lists and the receipt list at 100 000 invoices
 //   compras     the supplier search, the purchase list and the article lookup at 100 000 rows
+//   diario      the journal modes compared (WAL against the rollback journal)
 #include <QApplication>
 #include <cstring>
 
@@ -22,6 +23,7 @@ int runOdtBench();
 int runVentasBench();
 int runCollectionsBench();
 int runPurchaseBench();
+int runJournalBench();
 
 int main(int argc, char **argv)
 {
@@ -42,6 +44,8 @@ int main(int argc, char **argv)
         rc |= runVentasBench();
     if (!*which || std::strcmp(which, "compras") == 0)
         rc |= runPurchaseBench();
+    if (!*which || std::strcmp(which, "diario") == 0)
+        rc |= runJournalBench();
     if (!*which || std::strcmp(which, "grid") == 0) {
         char *args[] = {argv[0], nullptr};
         rc |= runGridBench(1, args);

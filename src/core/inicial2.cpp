@@ -148,6 +148,9 @@ void Inicial2::CmdNuevo_Click()
     if (copiado) {
         QFile(trabajo).setPermissions(QFile(trabajo).permissions() | QFileDevice::WriteOwner);
         Database::close(elegido);
+        // A log the replaced file left beside it (a program killed while using it) must never be applied to
+        // the new file.
+        Database::removeJournalFiles(elegido);
         std::error_code error;
         std::filesystem::rename(trabajo.toStdString(), elegido.toStdString(), error);
         copiado = !error;

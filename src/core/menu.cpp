@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTime>
@@ -484,7 +485,13 @@ void Menu::abrir(Form *ventana)
 {
     setEnabled(false);
     ventana->LlamadoDesde = this;
-    ventana->Show();
+    try {
+        ventana->Show();
+    } catch (...) {
+        // A window that cannot load gives the main window back.
+        setEnabled(true);
+        throw;
+    }
 }
 
 void Menu::mDatosTaller_Click()
@@ -615,19 +622,15 @@ void Menu::mCopiaSeguridad_Click()
                       modal::Critical);
         return;
     }
-    // What the current action wrote is kept first, so that the copy holds every stored row.
-    UserActionPause pausa;
-    const QString trabajo = destino + QStringLiteral(".parcial");
-    QFile::remove(trabajo);
-    bool ok = QFile::copy(RutaBD, trabajo);
-    if (ok) {
-        std::error_code error;
-        std::filesystem::rename(trabajo.toStdString(), destino.toStdString(), error);
-        ok = !error;
-    }
-    if (!ok) {
-        QFile::remove(trabajo);
-        modal::MsgBox(QStringLiteral("No se ha podido realizar la copia de seguridad en %1").arg(QDir::toNativeSeparators(destino)),
+    // What the current action wrote is kept first, so that the copy holds every stored row. The engine
+    // copies the file as one moment saw it (other programs may be saving meanwhile), the copy is checked,
+    // and only a whole copy takes the chosen name.
+    try {
+        UserActionPause pausa;
+        Database::open(RutaBD)->backupTo(destino);
+    } catch (const DbError &e) {
+        modal::MsgBox(QStringLiteral("No se ha podido realizar la copia de seguridad en %1.\n\n%2")
+                          .arg(QDir::toNativeSeparators(destino), e.text),
                       modal::Critical);
         return;
     }
@@ -643,29 +646,34 @@ QString Menu::archivoCompactacion(const QTime &hora)
     return nombre;
 }
 
+// Work files of the compaction (its own, as archivoCompactacion names them) left behind by a run that was
+// killed midway, beside the database and in the program folder.
+static void borrarRestosDeCompactacion()
+{
+    static const QRegularExpression nombre(QStringLiteral("^DBT_\\d{4}(_\\d+)?\\.mdb(-journal|-wal|-shm)?$"));
+    QStringList carpetas = {settings::programFolder()};
+    const QString junto = QFileInfo(RutaBD).absolutePath();
+    if (!carpetas.contains(junto))
+        carpetas.append(junto);
+    for (const QString &carpeta : carpetas) {
+        const QDir dir(carpeta);
+        for (const QString &f : dir.entryList({QStringLiteral("DBT_*")}, QDir::Files)) {
+            if (nombre.match(f).hasMatch() && dir.absoluteFilePath(f) != QFileInfo(RutaBD).absoluteFilePath())
+                QFile::remove(dir.absoluteFilePath(f));
+        }
+    }
+}
+
 void Menu::mCompactar_Click()
 {
-    const QString trabajo = archivoCompactacion(QTime::currentTime());
+    // The file is compacted in place: the engine journals the rewrite beside the database (on its own file
+    // system), so another program that has the file open keeps every save and goes on working, a run killed
+    // midway leaves the file as it was, and a file the user may not write is refused.
     try {
+        borrarRestosDeCompactacion();
         UserActionPause pausa;
-        auto db = Database::open(RutaBD);
-        db->execute(QStringLiteral("VACUUM INTO ?"), {trabajo});
-        // The compacted copy must read back whole before it takes the place of the database.
-        {
-            auto copia = Database::open(trabajo);
-            const QString estado = copia->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-            Database::close(trabajo);
-            if (estado != QLatin1String("ok"))
-                throw DbError(QStringLiteral("la copia compactada no es válida: %1").arg(estado));
-        }
-        Database::close(RutaBD);
-        db.reset();
-        std::error_code error;
-        std::filesystem::rename(trabajo.toStdString(), RutaBD.toStdString(), error);
-        if (error)
-            throw DbError(QString::fromStdString(error.message()));
+        Database::open(RutaBD)->compact();
     } catch (const DbError &e) {
-        QFile::remove(trabajo);
         modal::MsgBox(QStringLiteral("Error al compactar la base de datos:\r\n0 ") + e.text, modal::Exclamation,
                       QStringLiteral("Error al compactar la base de datos"));
         modal::MsgBox(QStringLiteral(" *** Error al compactar la base de datos ***"));

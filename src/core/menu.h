@@ -81,8 +81,10 @@ public:
     // Closes the main window as the end of the program does, without asking again.
     void terminar();
 
-    // The work file of the compaction for a given time: the program folder, "DBT_", minute and second as two
-    // digits each, ".mdb"; a number is added when such a file is already there.
+    // The work-file name a copy-and-rename compaction used for a given time: the program folder, "DBT_",
+    // minute and second as two digits each, ".mdb"; a number is added when such a file is already there.
+    // Compaction now rewrites the file in place; work files of this kind that a killed run left behind are
+    // removed at the next compaction.
     static QString archivoCompactacion(const QTime &hora);
 
 protected:

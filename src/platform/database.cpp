@@ -6,13 +6,28 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStorageInfo>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 namespace {
 
@@ -38,6 +53,51 @@ QString keyFor(const QString &path)
 
 int userActionDepth = 0;
 int pauses = 0;
+int busyTimeoutMs = 5000;
+Database::JournalPolicy policy = Database::JournalPolicy::Automatic;
+
+// While another program holds the file: wait, with the wait cursor, up to the busy timeout; then give up
+// (the statement fails with "database is locked" and the action is undone).
+int busyWait(void *, int count)
+{
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int steps = int(sizeof delays / sizeof delays[0]);
+    int waited = 0;
+    for (int i = 0; i < count && i < steps; ++i)
+        waited += delays[i];
+    if (count >= steps)
+        waited += (count - steps + 1) * delays[steps - 1] - delays[steps - 1];
+    int delay = count < steps ? delays[count] : delays[steps - 1];
+    if (waited >= busyTimeoutMs)
+        return 0;
+    delay = qMin(delay, busyTimeoutMs - waited);
+    if (count == 0 && qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        // Put back once control returns to the event loop: the statement has then succeeded or failed.
+        QTimer::singleShot(0, [] { QGuiApplication::restoreOverrideCursor(); });
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+// The file's permissions allow no writing (checked on the permission bits too, so that a file marked
+// read-only stays so for a user the system would let write anyway).
+bool readOnlyFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::access(native.constData(), W_OK) != 0;
+}
+
+bool writableFolder(const QString &folder)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
 
 // A prepared statement that finalizes itself.
 struct Statement {
@@ -45,7 +105,6 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-QString lastError(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 // Reads what the lists still have to read where no error can be passed on (an action undone, a connection
 // closing): a list whose rest cannot be read keeps the rows it has.
@@ -64,7 +123,7 @@ void prepare(sqlite3 *db, const QString &text, const QVariantList &values, State
     likerange::addRanges(sql, params);
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
-        throw DbError(lastError(db));
+        throw DbError::fromEngine(db);
     if (!st.stmt)
         throw DbError(QStringLiteral("La consulta está vacía"));
     const int expected = sqlite3_bind_parameter_count(st.stmt);
@@ -75,6 +134,111 @@ void prepare(sqlite3 *db, const QString &text, const QVariantList &values, State
 }
 
 }  // namespace
+
+// --- errors ----------------------------------------------------------------------------------------------
+
+DbError::DbError(int engineCode, const QString &engineMessage)
+    : std::runtime_error(engineMessage.toStdString()), sentence(explain(engineCode, engineMessage)),
+      engineText(engineMessage), code(engineCode)
+{
+    compose();
+}
+
+DbError DbError::fromEngine(sqlite3 *db)
+{
+    if (!db)
+        return DbError(SQLITE_MISUSE, QStringLiteral("no connection"));
+    return DbError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+DbError DbError::fromFile(const QString &sentence, const QString &systemMessage)
+{
+    DbError e(sentence);
+    e.sentence = sentence;
+    e.engineText = systemMessage;
+    e.compose();
+    return e;
+}
+
+QString DbError::explain(int engineCode, const QString &engineMessage)
+{
+    switch (engineCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("La base de datos está siendo usada por otro programa. Inténtelo de nuevo.");
+    case SQLITE_READONLY:
+        if (engineCode == SQLITE_READONLY_DBMOVED)
+            return QStringLiteral("Otro programa ha sustituido el fichero de la base de datos mientras estaba abierto. "
+                                  "Cierre el programa y vuelva a abrirlo.");
+        return QStringLiteral("La base de datos es de solo lectura: no se puede guardar nada en ella. "
+                              "Compruebe los permisos del fichero y de su carpeta.");
+    case SQLITE_FULL:
+        return QStringLiteral("No queda espacio en el disco de la base de datos. Libere espacio e inténtelo de nuevo.");
+    case SQLITE_IOERR:
+        return QStringLiteral("No se ha podido leer o escribir el fichero de la base de datos. "
+                              "Compruebe el disco o la conexión de red e inténtelo de nuevo.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("El fichero de la base de datos está dañado o no es una base de datos del programa. "
+                              "Restaure una copia de seguridad.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("No se puede abrir el fichero de la base de datos (o su diario). "
+                              "Compruebe que existe y que tiene permiso para usar su carpeta.");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("No tiene permiso para hacer esta operación en la base de datos.");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("Los datos no cumplen una regla de la base de datos. Revíselos e inténtelo de nuevo.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("No hay memoria suficiente para terminar la operación. Cierre otros programas e inténtelo de nuevo.");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return QStringLiteral("La operación se ha interrumpido antes de terminar. Inténtelo de nuevo.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("Un dato es demasiado grande para la base de datos.");
+    default:
+        break;
+    }
+    if (engineMessage.startsWith(QLatin1String("no such table")) || engineMessage.startsWith(QLatin1String("no such column")))
+        return QStringLiteral("La base de datos no tiene la estructura que el programa espera. "
+                              "Compruebe que ha abierto la base de datos correcta.");
+    return QStringLiteral("La base de datos no ha podido hacer la operación pedida.");
+}
+
+bool DbError::busy() const
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+bool DbError::refusedWrite() const
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CONSTRAINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DbError::addNote(const QString &note)
+{
+    if (note.isEmpty() || sentence.contains(note))
+        return;
+    if (sentence.isEmpty())
+        sentence = text;
+    sentence += QLatin1Char('\n') + note;
+    compose();
+}
+
+void DbError::compose()
+{
+    text = engineText.isEmpty() ? sentence : sentence + QStringLiteral("\n\nDetalle técnico: ") + engineText;
+}
+
+// --- values ----------------------------------------------------------------------------------------------
 
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
@@ -157,6 +321,7 @@ void Database::shutdown()
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;
+    sqlite3_update_hook(m_db, nullptr, nullptr);
     m_db = nullptr;
     const QString name = m_connectionName;
     {
@@ -179,11 +344,15 @@ std::shared_ptr<Database> Database::open(const QString &path)
     if (!info.exists() || !info.isFile())
         throw DbError(QStringLiteral("No se encuentra el fichero de la base de datos %1").arg(QDir::toNativeSeparators(path)));
 
+    // A file whose permissions allow no writing is opened read-only: nothing can change it behind them.
+    const bool readOnly = readOnlyFile(info.absoluteFilePath());
     const QString name = QStringLiteral("taller-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     sqlite3 *handle = nullptr;
     {
         QSqlDatabase qdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         qdb.setDatabaseName(info.absoluteFilePath());
+        if (readOnly)
+            qdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (qdb.open()) {
             const QVariant v = qdb.driver()->handle();
             if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
@@ -199,13 +368,38 @@ std::shared_ptr<Database> Database::open(const QString &path)
     }
     std::shared_ptr<Database> db(new Database(info.absoluteFilePath(), handle));
     db->m_connectionName = name;
+    sqlite3_busy_handler(handle, &busyWait, nullptr);
+    // Which tables an action writes: after it is undone, the lists that read them read the file again.
+    sqlite3_update_hook(
+        handle,
+        [](void *self, int, const char *, const char *table, sqlite3_int64) {
+            static_cast<Database *>(self)->m_written.insert(QString::fromUtf8(table).toLower());
+        },
+        db.get());
     // A file that is not a database fails on its first read.
     if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString why = lastError(handle);
+        const DbError failure = DbError::fromEngine(handle);
         db.reset();
-        throw DbError(QStringLiteral("El fichero %1 no es una base de datos válida (%2)").arg(QDir::toNativeSeparators(path), why));
+        if (failure.busy())
+            throw failure;
+        DbError e = DbError::fromFile(
+            QStringLiteral("El fichero %1 no es una base de datos válida (%2)").arg(QDir::toNativeSeparators(path), failure.engineText),
+            QString());
+        e.code = failure.code;
+        throw e;
     }
-    sqlite3_busy_timeout(handle, 2000);
+    if (!readOnly) {
+        // The journal: see journalPolicy(). A file another program holds may refuse the change for now; it
+        // then keeps the journal it has.
+        const bool wal = policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath());
+        if (wal)
+            sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        else if (db->journalMode() == QLatin1String("wal"))
+            sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    }
+    db->m_wal = db->journalMode() == QLatin1String("wal");
+    // Every acknowledged save is on the disk before the program goes on.
+    sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
     // A workshop's whole file fits in memory: searches then read pages without asking the disk again.
     sqlite3_exec(handle, "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
@@ -214,6 +408,81 @@ std::shared_ptr<Database> Database::open(const QString &path)
         db->beginUserAction();
     files.insert(key, db);
     return db;
+}
+
+void Database::removeJournalFiles(const QString &path)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
+int Database::busyTimeout() { return busyTimeoutMs; }
+void Database::setJournalPolicy(JournalPolicy p) { policy = p; }
+Database::JournalPolicy Database::journalPolicy() { return policy; }
+
+bool Database::walSafe(const QString &path, QString *why)
+{
+    auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    // The shared-memory index "-shm" and the log "-wal" are made beside the file.
+    if (!writableFolder(folder))
+        return refuse(QStringLiteral("la carpeta no admite ficheros nuevos"));
+#ifdef __linux__
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) == 0) {
+        // Network and user-space file systems: their locks and shared memory cannot be trusted across machines.
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x6969UL:      // NFS
+        case 0x517BUL:      // SMB
+        case 0xFF534D42UL:  // CIFS
+        case 0xFE534D42UL:  // SMB2/3
+        case 0x65735546UL:  // FUSE (sshfs, network drives, ...)
+        case 0x564CUL:      // NCP
+        case 0x73757245UL:  // Coda
+        case 0x6B414653UL:  // AFS
+        case 0x5346414FUL:  // OpenAFS
+        case 0x00C36400UL:  // Ceph
+        case 0x01021997UL:  // 9P
+        case 0x47504653UL:  // GPFS
+        case 0x7461636FUL:  // OCFS2
+        case 0x01161970UL:  // GFS2
+            return refuse(QStringLiteral("sistema de ficheros de red (tipo 0x%1)").arg(qulonglong(fs.f_type), 0, 16));
+        default:
+            break;
+        }
+    }
+#endif
+    const QString type = QString::fromLatin1(QStorageInfo(folder).fileSystemType()).toLower();
+    static const QStringList network = {QStringLiteral("nfs"), QStringLiteral("cifs"), QStringLiteral("smb"),
+                                        QStringLiteral("fuse"), QStringLiteral("afp"), QStringLiteral("webdav"),
+                                        QStringLiteral("9p"), QStringLiteral("sshfs")};
+    for (const QString &n : network) {
+        if (type.startsWith(n))
+            return refuse(QStringLiteral("sistema de ficheros de red (%1)").arg(type));
+    }
+    return true;
+}
+
+QString Database::journalMode() const
+{
+    if (!m_db)
+        return QString();
+    Statement st;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK
+        || sqlite3_step(st.stmt) != SQLITE_ROW)
+        return QString();
+    return columnValue(st.stmt, 0).toString().toLower();
+}
+
+bool Database::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
 }
 
 QString Database::pathFromConnectionString(const QString &connectionString)
@@ -270,6 +539,49 @@ void Database::removeCursor(const Recordset *rs)
     m_cursors.removeAll(rs);
 }
 
+void Database::addRecordset(Recordset *rs)
+{
+    if (!m_recordsets.contains(rs))
+        m_recordsets.append(rs);
+}
+
+void Database::removeRecordset(Recordset *rs)
+{
+    m_recordsets.removeAll(rs);
+}
+
+QSet<QString> Database::tablesReadBy(const QString &sql) const
+{
+    QSet<QString> tables;
+    if (!m_db)
+        return tables;
+    auto note = [](void *out, int action, const char *a, const char *, const char *, const char *) -> int {
+        if (action == SQLITE_READ && a)
+            static_cast<QSet<QString> *>(out)->insert(QString::fromUtf8(a).toLower());
+        return SQLITE_OK;
+    };
+    sqlite3_set_authorizer(m_db, note, &tables);
+    Statement st;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr);
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    return tables;
+}
+
+void Database::rereadAfterUndo()
+{
+    // The lists that read a table the undone action wrote; all of them when the engine did not say which.
+    const QSet<QString> written = m_written;
+    const auto all = m_recordsets;
+    for (Recordset *rs : all) {
+        if (!m_recordsets.contains(rs))
+            continue;
+        if (written.isEmpty() || tablesReadBy(rs->translatedSource()).intersects(written))
+            rs->rereadAfterUndo();
+    }
+    m_written.clear();
+}
+
 void Database::drainCursors()
 {
     const auto cursors = m_cursors;
@@ -286,7 +598,7 @@ int Database::executeTranslated(const QString &sql, const QVariantList &params)
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        throw DbError(lastError(m_db));
+        throw DbError::fromEngine(m_db);
     return sqlite3_changes(m_db);
 }
 
@@ -295,9 +607,11 @@ void Database::executeNative(const QString &sql)
     drainCursors();
     char *error = nullptr;
     if (sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString why = error ? QString::fromUtf8(error) : lastError(m_db);
+        DbError failure = DbError::fromEngine(m_db);
+        if (error && failure.engineText.isEmpty())
+            failure = DbError(sqlite3_extended_errcode(m_db), QString::fromUtf8(error));
         sqlite3_free(error);
-        throw DbError(why);
+        throw failure;
     }
 }
 
@@ -309,7 +623,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     if (rc == SQLITE_ROW)
         return columnValue(st.stmt, 0);
     if (rc != SQLITE_DONE)
-        throw DbError(lastError(m_db));
+        throw DbError::fromEngine(m_db);
     return QVariant();
 }
 
@@ -328,7 +642,7 @@ QList<QVariantList> Database::rows(const QString &sql, const QVariantList &param
         result.append(row);
     }
     if (rc != SQLITE_DONE)
-        throw DbError(lastError(m_db));
+        throw DbError::fromEngine(m_db);
     return result;
 }
 
@@ -362,12 +676,29 @@ qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(handle(
 
 // --- actions ---------------------------------------------------------------------------------------------
 
+// Undoes the open transaction back to a savepoint. When the engine refuses (the file is locked, the disk
+// failed), the whole transaction is rolled back: the connection must never stay inside a transaction that
+// nobody will end, holding the file and swallowing later saves. True when the connection is in autocommit
+// afterwards, or still inside the transaction with only the savepoint's work undone.
+bool Database::undoTransaction(const QByteArray &savepoint)
+{
+    if (!m_db)
+        return true;
+    if (sqlite3_get_autocommit(m_db))
+        return true;
+    const QByteArray undo = "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint;
+    if (sqlite3_exec(m_db, undo.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return sqlite3_get_autocommit(m_db) != 0;
+}
+
 Database::Action::Action(std::shared_ptr<Database> db) : m_db(std::move(db))
 {
     m_name = QStringLiteral("action%1").arg(++m_db->m_actionDepth);
     if (sqlite3_exec(m_db->handle(), ("SAVEPOINT " + m_name.toUtf8()).constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         --m_db->m_actionDepth;
-        throw DbError(lastError(m_db->m_db));
+        throw DbError::fromEngine(m_db->m_db);
     }
 }
 
@@ -375,9 +706,14 @@ Database::Action::~Action()
 {
     if (!m_done && m_db->m_db) {
         drainQuietly(*m_db);
-        sqlite3_exec(m_db->m_db, ("ROLLBACK TO " + m_name.toUtf8() + "; RELEASE " + m_name.toUtf8()).constData(), nullptr,
-                     nullptr, nullptr);
+        const bool wholeUserAction = m_db->m_inUserAction;
+        m_db->undoTransaction(m_name.toUtf8());
         --m_db->m_actionDepth;
+        if (sqlite3_get_autocommit(m_db->m_db) && wholeUserAction) {
+            // The savepoint could not be undone alone: the user action it stood in is gone with it.
+            m_db->m_inUserAction = false;
+            m_db->m_actionDepth = 0;
+        }
     }
 }
 
@@ -385,8 +721,21 @@ void Database::Action::commit()
 {
     if (m_done)
         return;
-    if (sqlite3_exec(m_db->handle(), ("RELEASE " + m_name.toUtf8()).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(lastError(m_db->m_db));
+    if (sqlite3_exec(m_db->handle(), ("RELEASE " + m_name.toUtf8()).constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // Read the failure before anything else touches the connection, then leave no transaction open.
+        DbError failure = DbError::fromEngine(m_db->m_db);
+        drainQuietly(*m_db);
+        m_db->undoTransaction(m_name.toUtf8());
+        --m_db->m_actionDepth;
+        m_done = true;
+        if (sqlite3_get_autocommit(m_db->m_db)) {
+            m_db->m_inUserAction = false;
+            m_db->m_actionDepth = 0;
+            m_db->rereadAfterUndo();
+        }
+        failure.undone = true;
+        throw failure;
+    }
     --m_db->m_actionDepth;
     m_done = true;
 }
@@ -395,26 +744,50 @@ void Database::beginUserAction()
 {
     if (m_inUserAction || !m_db)
         return;
+    // A list still reading keeps the file as it was when it started (its snapshot): the action must see
+    // the file as it is now, or its first save would be refused.
+    if (sqlite3_get_autocommit(m_db))
+        drainQuietly(*this);
+    m_changesAtBegin = sqlite3_total_changes64(m_db);
+    m_written.clear();
     if (sqlite3_exec(m_db, "SAVEPOINT useraction", nullptr, nullptr, nullptr) == SQLITE_OK)
         m_inUserAction = true;
 }
 
 void Database::endUserAction(bool keep)
 {
-    if (!m_inUserAction || !m_db)
+    if (!m_db)
         return;
-    // Keeping the action leaves lists that are still reading untouched; undoing it first lets them read the rest.
-    if (!keep)
-        drainQuietly(*this);
+    if (!m_inUserAction) {
+        // A savepoint of this layer that could not be undone may have taken the action with it.
+        if (!sqlite3_get_autocommit(m_db) && m_actionDepth == 0)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
     m_inUserAction = false;
+    const bool wrote = sqlite3_total_changes64(m_db) != m_changesAtBegin;
     if (keep) {
+        // With the rollback journal a list that is still reading would hold the file for the other desks
+        // until it is read to the end: lists read everything before control goes back to the user.
+        if (!m_wal)
+            drainQuietly(*this);
         if (sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) == SQLITE_OK)
             return;
-        // A failed commit (disk full, say) loses the action rather than leaving it half kept.
+        // A failed commit (the file locked, the disk full) loses the whole action rather than keeping half of
+        // it. Its reason is read before the rollback, which would replace it.
+        DbError failure = DbError::fromEngine(m_db);
+        drainQuietly(*this);
+        undoTransaction("useraction");
+        m_actionDepth = 0;
+        rereadAfterUndo();
+        failure.undone = true;
+        throw failure;
     }
-    sqlite3_exec(m_db, "ROLLBACK TO useraction; RELEASE useraction", nullptr, nullptr, nullptr);
-    if (keep)
-        throw DbError(lastError(m_db));
+    drainQuietly(*this);
+    undoTransaction("useraction");
+    m_actionDepth = 0;
+    if (wrote)
+        rereadAfterUndo();
 }
 
 UserAction::UserAction()
@@ -427,12 +800,23 @@ UserAction::UserAction()
 
 UserAction::~UserAction()
 {
-    if (!m_done) {
-        if (--userActionDepth == 0) {
-            for (const auto &db : openFiles())
-                db->endUserAction(false);
+    rollback();
+}
+
+bool UserAction::rollback()
+{
+    if (m_done)
+        return false;
+    m_done = true;
+    bool undone = false;
+    if (--userActionDepth == 0) {
+        for (const auto &db : openFiles()) {
+            if (db->m_inUserAction && !db->isClosed() && sqlite3_total_changes64(db->m_db) != db->m_changesAtBegin)
+                undone = true;
+            db->endUserAction(false);
         }
     }
+    return undone;
 }
 
 void UserAction::commit()
@@ -441,16 +825,16 @@ void UserAction::commit()
         return;
     m_done = true;
     if (--userActionDepth == 0) {
-        QString failure;
+        std::optional<DbError> failure;
         for (const auto &db : openFiles()) {
             try {
                 db->endUserAction(true);
             } catch (const DbError &e) {
-                failure = e.text;
+                failure = e;
             }
         }
-        if (!failure.isEmpty())
-            throw DbError(failure);
+        if (failure)
+            throw *failure;
     }
 }
 
@@ -459,8 +843,21 @@ bool UserAction::active() { return userActionDepth > 0; }
 UserActionPause::UserActionPause()
 {
     if (pauses++ == 0 && userActionDepth > 0) {
-        for (const auto &db : openFiles())
-            db->endUserAction(true);
+        std::optional<DbError> failure;
+        for (const auto &db : openFiles()) {
+            try {
+                db->endUserAction(true);
+            } catch (const DbError &e) {
+                failure = e;
+            }
+        }
+        if (failure) {
+            // Nothing of the action so far is kept: it goes on from the file as it is, and is told so.
+            --pauses;
+            for (const auto &db : openFiles())
+                db->beginUserAction();
+            throw *failure;
+        }
     }
 }
 
@@ -472,3 +869,104 @@ UserActionPause::~UserActionPause()
     }
 }
 
+// --- whole-file operations -------------------------------------------------------------------------------
+
+void Database::compact()
+{
+    if (isReadOnly() || readOnlyFile(m_path))
+        throw DbError(QStringLiteral("La base de datos %1 es de solo lectura: no se puede compactar. "
+                                     "Compruebe los permisos del fichero.").arg(QDir::toNativeSeparators(m_path)));
+    drainCursors();
+    sqlite3 *h = handle();
+    if (!sqlite3_get_autocommit(h))
+        throw DbError(QStringLiteral("La base de datos no se puede compactar en medio de una operación. Inténtelo de nuevo."));
+    // In place: the engine journals the rewrite, so a program that has the file open keeps its saves and
+    // goes on working; one that is using it right now makes the compaction wait, then refuse.
+    if (sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError::fromEngine(h);
+    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow).
+    if (journalMode() == QLatin1String("wal"))
+        sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+void Database::backupTo(const QString &destination)
+{
+    drainCursors();
+    sqlite3 *source = handle();
+    const QFileInfo target(destination);
+    const QString work = target.absoluteFilePath() + QStringLiteral(".parcial");
+    auto removeWork = [&work] {
+        for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(work + suffix);
+    };
+    removeWork();
+    sqlite3 *copy = nullptr;
+    const QByteArray workName = QFile::encodeName(work);
+    DbError failure(QString{});
+    bool failed = false;
+    if (sqlite3_open_v2(workName.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        failure = DbError::fromFile(QStringLiteral("No se puede crear la copia en %1. Compruebe que la carpeta existe y "
+                                                   "que tiene permiso para escribir en ella.")
+                                        .arg(QDir::toNativeSeparators(target.absolutePath())),
+                                    copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QString());
+        failed = true;
+    } else {
+        sqlite3_busy_handler(copy, &busyWait, nullptr);
+        // One step copies every page inside one read of the source: the copy is the file as one moment saw it,
+        // whatever other programs save meanwhile.
+        sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+        if (!backup) {
+            failure = DbError::fromEngine(copy);
+            failed = true;
+        } else {
+            int rc;
+            do {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    break;
+            } while (rc == SQLITE_OK);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE) {
+                failure = DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+                failed = true;
+            }
+        }
+        if (!failed) {
+            // The copy stands alone (no log beside it) and must read back whole.
+            sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+            Statement st;
+            QString state;
+            if (sqlite3_prepare_v2(copy, "PRAGMA integrity_check", -1, &st.stmt, nullptr) == SQLITE_OK
+                && sqlite3_step(st.stmt) == SQLITE_ROW)
+                state = columnValue(st.stmt, 0).toString();
+            else
+                state = QString::fromUtf8(sqlite3_errmsg(copy));
+            sqlite3_finalize(st.stmt);
+            st.stmt = nullptr;
+            if (state != QLatin1String("ok")) {
+                failure = DbError::fromFile(QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo."), state);
+                failed = true;
+            }
+        }
+    }
+    if (copy && sqlite3_close(copy) != SQLITE_OK && !failed) {
+        failure = DbError::fromEngine(copy);
+        failed = true;
+    }
+    if (failed) {
+        removeWork();
+        throw failure;
+    }
+    // The finished copy takes the chosen name in one step (same folder, so the same file system); the journal
+    // of a file that had that name goes first, so that it is never applied to the copy.
+    removeJournalFiles(target.absoluteFilePath());
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(workName.constData()), std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()),
+                            error);
+    if (error) {
+        removeWork();
+        throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
+                                    .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
+                                QString::fromLocal8Bit(error.message().c_str()));
+    }
+}

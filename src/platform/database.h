@@ -2,6 +2,7 @@
 // Statements are written in the windows' own SQL dialect and translated here before SQLite reads them.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,11 +11,34 @@
 
 struct sqlite3;
 
-// A database failure: the message is what the user is shown.
+// A database failure: the message is what the user is shown. A failure of the engine is told in Spanish
+// (what happened and what to do), followed by the engine's own text for support.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), text(message) {}
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), text(message), sentence(message) {}
+    // The engine's failure with its extended result code and its own text.
+    DbError(int engineCode, const QString &engineMessage);
+    // The last failure of a connection, read at once (before anything else runs on it).
+    static DbError fromEngine(sqlite3 *db);
+    // The Spanish sentence for an engine result code (primary or extended).
+    static QString explain(int engineCode, const QString &engineMessage = QString());
+    // A failure of the file system (a copy, a rename) told the same way: the sentence, then the system's text.
+    static DbError fromFile(const QString &sentence, const QString &systemMessage);
+
+    // The file is in use by another program: trying again later may succeed.
+    bool busy() const;
+    // The engine refused to write (read-only file, disk full, disk failure, a rule of the database).
+    bool refusedWrite() const;
+    // Adds a sentence after the explanation, before the engine's text.
+    void addNote(const QString &note);
+
     QString text;
+    QString sentence;     // the Spanish explanation alone (for the layer's own messages, the whole text)
+    QString engineText;   // what the engine (or the system) said; empty for the layer's own messages
+    int code = 0;         // the engine's extended result code; 0 for the layer's own messages
+    bool undone = false;  // the writes of the user action were undone: nothing of it is stored
+private:
+    void compose();
 };
 
 class Database {
@@ -34,6 +58,26 @@ public:
     static void close(const QString &path);
     static void closeAll();
     static QList<std::shared_ptr<Database>> openDatabases();
+    // Removes the journal files the engine keeps beside a database file ("-wal", "-shm", "-journal"): before
+    // another file takes that name, so that a log left by a program that was killed is never applied to it.
+    static void removeJournalFiles(const QString &path);
+
+    // How long a statement waits for another program that holds the file before it gives up with "the
+    // database is in use" (milliseconds; the wait cursor shows meanwhile). Applies to connections opened after.
+    static void setBusyTimeout(int milliseconds);
+    static int busyTimeout();
+    // The journal: write-ahead log where the file sits on a local file system that can hold its shared-memory
+    // index (readers never block a save, and a save never blocks readers), the rollback journal elsewhere.
+    // Rollback forces the rollback journal (for tests and for measuring both).
+    enum class JournalPolicy { Automatic, Rollback };
+    static void setJournalPolicy(JournalPolicy policy);
+    static JournalPolicy journalPolicy();
+    // Whether the write-ahead log is safe for a file at this path; when not, why (for the record).
+    static bool walSafe(const QString &path, QString *why = nullptr);
+    // The journal mode of this connection ("wal", "delete", ...).
+    QString journalMode() const;
+    // The file was opened read-only (its permissions allow no writing): every save is refused.
+    bool isReadOnly() const;
 
     QString path() const { return m_path; }
     // The SQLite connection. Throws DbError once the connection has been closed.
@@ -64,6 +108,19 @@ public:
     void removeCursor(const class Recordset *rs);
     void drainCursors();
 
+    // Every record set open on this connection: after a user action is undone, those without a pending
+    // change read again what the file holds.
+    void addRecordset(class Recordset *rs);
+    void removeRecordset(class Recordset *rs);
+    // The tables (lower case) a statement in SQLite's form reads, views resolved to their tables.
+    QSet<QString> tablesReadBy(const QString &sql) const;
+    // Runs VACUUM on the file in place (the engine journals it, so other programs that have it open keep
+    // working and keep their saves). Throws DbError.
+    void compact();
+    // Makes a whole copy of the file at destination with the engine's online backup, checks it and only
+    // then puts it in place (atomic rename); a failed copy leaves nothing at destination. Throws DbError.
+    void backupTo(const QString &destination);
+
     // One user action: every write between begin and commit is kept, or none. Actions nest; only the
     // outermost one commits. An action still open when its guard dies is rolled back.
     class Action {
@@ -82,6 +139,8 @@ private:
     explicit Database(const QString &path, sqlite3 *db);
     void beginUserAction();
     void endUserAction(bool keep);
+    bool undoTransaction(const QByteArray &savepoint);
+    void rereadAfterUndo();
     void shutdown();
     QString m_path;
     QString m_connectionName;
@@ -89,6 +148,10 @@ private:
     int m_actionDepth = 0;
     bool m_inUserAction = false;
     QList<const Recordset *> m_cursors;
+    QList<Recordset *> m_recordsets;
+    qint64 m_changesAtBegin = 0;
+    bool m_wal = false;
+    QSet<QString> m_written;  // tables (lower case) written since the user action began
     friend class Action;
     friend class UserAction;
     friend class UserActionPause;
@@ -102,6 +165,8 @@ public:
     UserAction();
     ~UserAction();
     void commit();
+    // Undoes the action now (as the guard's death would). True when writes were undone on some file.
+    bool rollback();
     UserAction(const UserAction &) = delete;
     UserAction &operator=(const UserAction &) = delete;
     static bool active();

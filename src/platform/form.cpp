@@ -11,6 +11,7 @@
 #include <cxxabi.h>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 // Which of the program's own windows is the active one. The platform tells us about activations late and
 // sometimes more than once (a window shown twice in a row, focus coming back from another application, a
@@ -251,17 +252,59 @@ void Form::centre()
     move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 
+UsableWindows::UsableWindows()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isEnabled())
+            m_enabled.append(w);
+        if (w->isVisible())
+            m_visible.append(w);
+    }
+}
+
+bool UsableWindows::restoreAfterFailure()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        // A window of the program that has appeared since: the opener did its work.
+        if (w->isVisible() && !m_visible.contains(w) && ActivationTracker::isProgramWindow(w))
+            return false;
+    }
+    bool enabled = false;
+    for (const QPointer<QWidget> &w : m_enabled) {
+        if (w && !w->isEnabled()) {
+            w->setEnabled(true);
+            enabled = true;
+        }
+    }
+    return enabled;
+}
+
 void Form::run(const std::function<void()> &handler)
 {
-    UserAction action;
-    try {
-        handler();
-        action.commit();
-    } catch (const DbError &e) {
-        modal::MsgBox(e.text, modal::Critical);
-    } catch (const std::exception &e) {
-        modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
+    UsableWindows usable;
+    std::optional<DbError> failure;
+    {
+        UserAction action;
+        try {
+            handler();
+            action.commit();
+        } catch (const DbError &e) {
+            failure = e;
+            // Undone before the user is told: no transaction stays open while the message is on screen.
+            if (action.rollback())
+                failure->undone = true;
+        } catch (const std::exception &e) {
+            failure = DbError(QString::fromUtf8(e.what()));
+            if (action.rollback())
+                failure->undone = true;
+        }
     }
+    if (!failure)
+        return;
+    usable.restoreAfterFailure();
+    if (failure->undone || failure->busy() || failure->refusedWrite())
+        failure->addNote(QStringLiteral("No se ha guardado ningún cambio de esta operación."));
+    modal::MsgBox(failure->text, modal::Critical);
 }
 
 QList<Form *> Form::loadedForms()

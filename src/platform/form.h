@@ -84,6 +84,20 @@ private:
     friend class ActivationTracker;
 };
 
+// The program's windows that can be used when an action starts. An action that fails before it shows a new
+// window (an opener whose window could not load) gives back their use to the windows it disabled, so that
+// no window is left disabled with nothing open to enable it again. Form::run does this for every handler.
+class UsableWindows {
+public:
+    UsableWindows();
+    // After a failure: enables again the windows that were usable at the start and are disabled now, unless a
+    // window has appeared meanwhile (it enables its opener when it closes). True when it enabled any.
+    bool restoreAfterFailure();
+private:
+    QList<QPointer<QWidget>> m_enabled;
+    QList<QPointer<QWidget>> m_visible;
+};
+
 // The one instance of a window class, created on first use (not loaded).
 class FormRegistry {
 public:

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -58,11 +59,73 @@ Recordset::Recordset(std::shared_ptr<Database> db, const QString &sql, const QVa
 {
     m_translated = jetsql::translate(sql);
     load();
+    m_db->addRecordset(this);
 }
 
 Recordset::~Recordset()
 {
     closeCursor();
+    m_db->removeRecordset(this);
+}
+
+void Recordset::rereadAfterUndo()
+{
+    if (!m_open || m_db->isClosed())
+        return;
+    // What the user typed and has not stored yet is kept on top of what the file holds: a new row stays
+    // pending at the end, a change to a row still in the file stays pending on it.
+    const EditMode mode = m_mode;
+    const QVariantList typed = mode != EditNone && m_index >= 0 && m_index < m_rows.size() ? m_rows.at(m_index) : QVariantList();
+    const QVariantList original = m_original;
+    int key = -1;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).rowKey && m_columns.at(i).table == m_columns.value(0).table)
+            key = i;
+    }
+    const int index = m_index;
+    try {
+        load();
+    } catch (const DbError &) {
+        // The file cannot be read now: the list is left empty rather than showing rows that are not stored.
+        closeCursor();
+        m_rows.clear();
+        m_total = 0;
+        m_index = 0;
+        m_mode = EditNone;
+        m_original.clear();
+    }
+    if (m_total > 0 && index > 0)
+        moveTo(qMin(index, m_total - 1));
+    if (mode == EditAdd && !typed.isEmpty()) {
+        fetchAll();
+        m_indexBeforeAdd = hasCurrent() ? m_index : -2;
+        QVariantList pending = typed;
+        if (key >= 0)
+            pending[key] = QVariant();  // a counter read back from an undone insert is not the row's
+        m_rows.append(pending);
+        ++m_total;
+        m_original = QVariantList(m_columns.size());
+        m_mode = EditAdd;
+        m_onDeleted = false;
+        m_index = m_rows.size() - 1;
+    } else if (mode == EditInProgress && key >= 0 && !typed.isEmpty() && typed.size() == m_columns.size()) {
+        fetchAll();
+        for (int r = 0; r < m_rows.size(); ++r) {
+            if (m_rows.at(r).at(key) == original.value(key)) {
+                m_original = m_rows.at(r);
+                for (int i = 0; i < typed.size(); ++i) {
+                    if (typed.at(i) != original.value(i))
+                        m_rows[r][i] = typed.at(i);
+                }
+                m_mode = EditInProgress;
+                m_onDeleted = false;
+                m_index = r;
+                break;
+            }
+        }
+    }
+    emit rowsChanged();
+    emit currentChanged();
 }
 
 void Recordset::closeCursor() const
@@ -88,12 +151,13 @@ void Recordset::fetchUntil(int count) const
                 row.append(columnValue(m_cursor, i));
             m_rows.append(std::move(row));
         } else {
-            const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
+            const std::optional<DbError> why =
+                rc == SQLITE_DONE ? std::nullopt : std::optional<DbError>(DbError::fromEngine(m_db->handle()));
             closeCursor();
-            if (!why.isEmpty()) {
+            if (why) {
                 // The rows that could not be read are not in the list: it ends with the last row read.
                 m_total = int(m_rows.size());
-                throw DbError(why);
+                throw *why;
             }
             break;
         }
@@ -116,7 +180,7 @@ void Recordset::load()
     likerange::addRanges(sql, params);
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        throw DbError::fromEngine(h);
     if (sqlite3_bind_parameter_count(st.stmt) != params.size())
         throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2")
                           .arg(sqlite3_bind_parameter_count(st.stmt))
@@ -488,7 +552,14 @@ void Recordset::Update()
     if (m_mode == EditNone)
         return;
     fetchAll();
-    writeRow(m_index);
+    // A write that fails leaves the pending change as it was typed (what was read back is dropped).
+    const QVariantList typed = m_rows.at(m_index);
+    try {
+        writeRow(m_index);
+    } catch (...) {
+        m_rows[m_index] = typed;
+        throw;
+    }
     m_mode = EditNone;
     m_original.clear();
     emit currentChanged();

@@ -33,6 +33,7 @@ public:
 
     std::shared_ptr<Database> database() const { return m_db; }
     QString source() const { return m_sql; }
+    QString translatedSource() const { return m_translated; }
 
     // Shape.
     int fieldCount() const { return m_columns.size(); }
@@ -81,6 +82,9 @@ public:
     bool isOpen() const { return m_open; }
     // Reads every row still waiting in the database (before this connection writes, or when all are needed).
     void fetchAll() const;
+    // After a user action was undone: without a pending change of its own, the record set reads again what
+    // the file holds and stays on the same position where there still is one. A pending change is kept.
+    void rereadAfterUndo();
 
 signals:
     // The current row changed, or its values were reloaded (move, refresh, AddNew, CancelUpdate, Find).

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <sqlite3.h>
 
 class TestClientes : public QObject {
     Q_OBJECT
@@ -204,6 +205,39 @@ private slots:
         QVERIFY(w->SSTab1->isTabEnabled(1));
         QVERIFY(!w->txtNombre->isReadOnly());  // "Guardar" leaves the boxes as the edit had them
         script.verifyDone();
+    }
+
+    // The commit of a new client fails (the disk is full, the file is locked): the user is told that nothing
+    // was stored, the window shows what the file holds, and the next new client gets the same code again.
+    void aClientWhoseCommitFailsIsNotShownAsStored()
+    {
+        db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
+        ScriptedModal script;
+        Clientes *w = abrir();
+        w->CmdNuevo_Click();
+        QCOMPARE(w->TxtCodigo->text(), QStringLiteral("0002"));
+        w->txtNombre->setText(QStringLiteral("LLENO 7"));
+        w->TxtNif->setText(QStringLiteral("B12345674"));
+        sqlite3_commit_hook(db()->handle(), [](void *) { return 1; }, nullptr);
+        script.expect([](const modal::Prompt &p) {
+            return p.icon == modal::Critical && p.text.contains(QStringLiteral("No se ha guardado ningún cambio"))
+                && !p.text.contains(QStringLiteral("not an error"));
+        }, modal::Ok, QStringLiteral("nothing stored"));
+        w->CmdGuardar->click();
+        sqlite3_commit_hook(db()->handle(), nullptr, nullptr);
+        script.verifyDone();
+        QVERIFY(sqlite3_get_autocommit(db()->handle()));
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), 1);
+        QCOMPARE(w->TxtCodigo->text(), QStringLiteral("0001"));
+        QCOMPARE(w->txtNombre->text(), QStringLiteral("ANA"));
+        // Nothing was used up: the next client gets the code again, and is stored.
+        w->CmdNuevo_Click();
+        QCOMPARE(w->TxtCodigo->text(), QStringLiteral("0002"));
+        w->txtNombre->setText(QStringLiteral("LLENO 7"));
+        w->TxtNif->setText(QStringLiteral("B12345674"));
+        w->CmdGuardar->click();
+        script.verifyDone();
+        QCOMPARE(db()->scalar(QStringLiteral("select Nombre from Clientes where Codigo = '0002'")).toString(), QStringLiteral("LLENO 7"));
     }
 
     void savingRequiresCodeNameAndTaxNumber_data()

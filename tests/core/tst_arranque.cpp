@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestArranque : public QObject {
     Q_OBJECT
@@ -498,13 +500,91 @@ private slots:
         menu->run([menu] { menu->mCopiaSeguridad_Click(); });
         QCOMPARE(filas(QStringLiteral("select count(*) from Clientes"), copia), 250);
 
-        const qint64 antes = QFileInfo(programa->databasePath()).size();
+        // With the write-ahead log the file's latest pages may still sit in the log beside it.
+        auto tamano = [&] {
+            return QFileInfo(programa->databasePath()).size() + QFileInfo(programa->databasePath() + QStringLiteral("-wal")).size();
+        };
+        const qint64 antes = tamano();
         script.answer(modal::Ok, QStringLiteral(" Base de datos compactada."));
         menu->run([menu] { menu->mCompactar_Click(); });
+        QVERIFY(tamano() < antes);
         QVERIFY(QFileInfo(programa->databasePath()).size() < antes);
         QCOMPARE(filas(QStringLiteral("select count(*) from Clientes")), 250);
         QVERIFY(QDir(programa->folder()).entryList({QStringLiteral("DBT_*")}).isEmpty());
         script.verifyDone();
+    }
+
+    // The database on another file system than the program folder (a USB stick, a network share, a separate
+    // /home): compaction works in place beside it, and work files an earlier compaction left are removed.
+    void compactionWorksOnAnotherFileSystemAndClearsOldWorkFiles()
+    {
+        QTemporaryDir otro(QStringLiteral("/dev/shm/taller-XXXXXX"));
+        if (!otro.isValid())
+            QSKIP("no second file system here");
+        struct stat a, b;
+        ::stat(QFile::encodeName(otro.path()).constData(), &a);
+        ::stat(QFile::encodeName(programa->folder()).constData(), &b);
+        if (a.st_dev == b.st_dev)
+            QSKIP("/dev/shm is on the same file system as the program folder");
+        const QString ruta = otro.filePath(QStringLiteral("taller.tvx"));
+        QVERIFY(QFile::copy(programa->databasePath(), ruta));
+        setRutaBD(ruta);
+        Database::open(ruta)->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0001', 'ANA')"));
+        const QStringList restos = {programa->folder() + QStringLiteral("/DBT_0705.mdb"), otro.filePath(QStringLiteral("DBT_1122_1.mdb"))};
+        for (const QString &r : restos) {
+            QFile f(r);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        ScriptedModal script;
+        script.answer(modal::Ok, QStringLiteral(" Base de datos compactada."));
+        Menu *menu = loadedForm<Menu>();
+        menu->run([menu] { menu->mCompactar_Click(); });
+        script.verifyDone();
+        for (const QString &r : restos)
+            QVERIFY2(!QFile::exists(r), qPrintable(r));
+        QCOMPARE(filas(QStringLiteral("select count(*) from Clientes"), ruta), 1);
+        Database::closeAll();
+    }
+
+    // A database file marked read-only is never replaced nor changed by compaction: it is refused.
+    void compactionRefusesAReadOnlyFile()
+    {
+        const QString ruta = programa->databasePath();
+        QVERIFY(QFile::setPermissions(ruta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        struct stat antes;
+        ::stat(QFile::encodeName(ruta).constData(), &antes);
+        ScriptedModal script;
+        script.expect([](const modal::Prompt &p) {
+            return p.text.startsWith(QStringLiteral("Error al compactar la base de datos:\r\n0 "))
+                && p.text.contains(QStringLiteral("es de solo lectura: no se puede compactar"));
+        }, modal::Ok, QStringLiteral("refused: read-only"));
+        script.answer(modal::Ok, QStringLiteral(" *** Error al compactar la base de datos ***"));
+        Menu *menu = loadedForm<Menu>();
+        menu->run([menu] { menu->mCompactar_Click(); });
+        script.verifyDone();
+        Database::closeAll();
+        struct stat despues;
+        ::stat(QFile::encodeName(ruta).constData(), &despues);
+        QCOMPARE(despues.st_ino, antes.st_ino);
+        QCOMPARE(despues.st_mode, antes.st_mode);
+        QCOMPARE(despues.st_mtime, antes.st_mtime);
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A backup that cannot be made is reported as such, never as a success, and leaves nothing behind.
+    void aFailedBackupIsNotAnnouncedAsASuccess()
+    {
+        const QString destino = programa->folder() + QStringLiteral("/no/existe/copia.tvx");
+        ScriptedModal script;
+        script.answerText(destino);
+        script.expect([](const modal::Prompt &p) {
+            return p.text.startsWith(QStringLiteral("No se ha podido realizar la copia de seguridad")) && p.icon == modal::Critical;
+        }, modal::Ok, QStringLiteral("the backup failed"));
+        Menu *menu = loadedForm<Menu>();
+        menu->run([menu] { menu->mCopiaSeguridad_Click(); });
+        script.verifyDone();
+        QVERIFY(!QFile::exists(destino));
+        QVERIFY(!QFile::exists(destino + QStringLiteral(".parcial")));
     }
 
     void compactionWorkFileNeverMeetsAnEarlierOne()

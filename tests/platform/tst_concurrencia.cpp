@@ -1,0 +1,703 @@
+// One database file used by two programs at once (another desk, a backup tool, a second copy of the
+// program): locks, failed commits, backups and compaction never wedge the file nor lose a save. The other
+// program is a second connection (in another thread or another process) on the same file.
+#include "database.h"
+#include "form.h"
+#include "modal.h"
+#include "recordset.h"
+#include "scriptedmodal.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <cstdio>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Another program's connection to the file.
+struct Otra {
+    sqlite3 *db = nullptr;
+    explicit Otra(const QString &ruta, int esperaMs = 0)
+    {
+        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, esperaMs);
+    }
+    ~Otra() { sqlite3_close_v2(db); }
+    int exec(const QString &sql) { return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+    QString texto(const QString &sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        QString out;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        else
+            out = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return out;
+    }
+    qlonglong numero(const QString &sql) { return texto(sql).toLongLong(); }
+};
+
+// Another program saving in a loop until told to stop; every save it counts was committed.
+struct EscritorEnBucle {
+    std::atomic<bool> parar{false};
+    std::atomic<int> guardados{0};
+    std::atomic<int> fallos{0};
+    QString error;
+    std::thread hilo;
+    explicit EscritorEnBucle(const QString &ruta)
+    {
+        hilo = std::thread([this, ruta] {
+            Otra otra(ruta, 10000);
+            QRandomGenerator azar(7);
+            while (!parar) {
+                if (otra.exec(QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK) {
+                    ++fallos;
+                    continue;
+                }
+                bool ok = true;
+                for (int i = 0; i < 20 && ok; ++i) {
+                    const QString relleno(int(azar.bounded(20, 400)), QLatin1Char('x'));
+                    ok = otra.exec(QStringLiteral("INSERT INTO Prueba (n, texto) VALUES (%1, '%2')").arg(azar.bounded(1000000)).arg(relleno))
+                        == SQLITE_OK;
+                }
+                ok = ok && otra.exec(QStringLiteral("UPDATE Total SET filas = filas + 20")) == SQLITE_OK;
+                if (ok && otra.exec(QStringLiteral("COMMIT")) == SQLITE_OK) {
+                    ++guardados;
+                    // A desk saves often, not without pause: with the rollback journal a program that
+                    // writes without pause shuts every reader out.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                } else {
+                    const int code = sqlite3_extended_errcode(otra.db);
+                    if ((code & 0xff) != SQLITE_BUSY && error.isEmpty())
+                        error = QString::fromUtf8(sqlite3_errmsg(otra.db));
+                    otra.exec(QStringLiteral("ROLLBACK"));
+                    ++fallos;
+                }
+            }
+        });
+    }
+    void terminar()
+    {
+        parar = true;
+        if (hilo.joinable())
+            hilo.join();
+    }
+    ~EscritorEnBucle() { terminar(); }
+};
+
+// A window of the program with one list on the file.
+class Ventana : public Form {
+public:
+    std::unique_ptr<Recordset> rs;
+protected:
+    void createControls() override {}
+};
+
+QString modoTexto(Database::JournalPolicy p) { return p == Database::JournalPolicy::Automatic ? QStringLiteral("wal") : QStringLiteral("delete"); }
+
+const QString Ocupada = QStringLiteral("La base de datos está siendo usada por otro programa. Inténtelo de nuevo.");
+const QString NadaGuardado = QStringLiteral("No se ha guardado ningún cambio de esta operación.");
+
+}  // namespace
+
+class TestConcurrencia : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    QString ruta;
+
+    // A fresh file with a table of numbered rows and a total kept with them.
+    void crear(int filas = 5)
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        ruta = dir->filePath(QStringLiteral("taller.tvx"));
+        Otra otra(ruta);
+        sqlite3_close_v2(otra.db);
+        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &otra.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        QCOMPARE(otra.exec(QStringLiteral("CREATE TABLE Prueba (id INTEGER PRIMARY KEY, n INTEGER, texto TEXT);"
+                                          "CREATE INDEX PruebaN ON Prueba (n);"
+                                          "CREATE TABLE Total (filas INTEGER)")),
+                 SQLITE_OK);
+        otra.exec(QStringLiteral("BEGIN"));
+        for (int i = 1; i <= filas; ++i)
+            otra.exec(QStringLiteral("INSERT INTO Prueba (n, texto) VALUES (%1, 'A')").arg(i));
+        otra.exec(QStringLiteral("INSERT INTO Total VALUES (%1)").arg(filas));
+        QCOMPARE(otra.exec(QStringLiteral("COMMIT")), SQLITE_OK);
+    }
+
+private slots:
+    void init()
+    {
+        Database::setBusyTimeout(300);
+        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
+    }
+
+    void cleanup()
+    {
+        FormRegistry::clear();
+        Database::closeAll();
+        Database::setBusyTimeout(5000);
+        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
+        if (dir && QFile::exists(ruta))
+            QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+        dir.reset();
+    }
+
+    void journalFollowsTheFileSystem_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::addColumn<QString>("modo");
+        QTest::newRow("local file system: write-ahead log") << int(Database::JournalPolicy::Automatic) << "wal";
+        QTest::newRow("rollback journal asked for") << int(Database::JournalPolicy::Rollback) << "delete";
+    }
+
+    void journalFollowsTheFileSystem()
+    {
+        QFETCH(int, politica);
+        QFETCH(QString, modo);
+        crear();
+        Database::setJournalPolicy(Database::JournalPolicy(politica));
+        QCOMPARE(Database::open(ruta)->journalMode(), modo);
+        Database::closeAll();
+        // A file left in one mode is put back in the other when the file system asks for it.
+        Database::setJournalPolicy(politica ? Database::JournalPolicy::Automatic : Database::JournalPolicy::Rollback);
+        QCOMPARE(Database::open(ruta)->journalMode(), politica ? QStringLiteral("wal") : QStringLiteral("delete"));
+    }
+
+    void walIsRefusedWhereItsIndexCannotBeMade()
+    {
+        crear();
+        QString porque;
+        QVERIFY(Database::walSafe(ruta, &porque));
+        QVERIFY(!Database::walSafe(QStringLiteral("/no/existe/taller.tvx"), &porque));
+        QVERIFY(!porque.isEmpty());
+    }
+
+    // Another program holds the file past the busy timeout: the save is refused with the Spanish message and
+    // the whole action undone; the connection is left out of any transaction, so the file is free for the
+    // other program at once and later saves reach the file.
+    void aLockNeverWedgesTheFile_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::addColumn<QString>("retencion");
+        QTest::addColumn<bool>("rechazado");
+        QTest::newRow("rollback journal, a reader held") << int(Database::JournalPolicy::Rollback) << "BEGIN; SELECT count(*) FROM Prueba" << true;
+        QTest::newRow("rollback journal, a writer held") << int(Database::JournalPolicy::Rollback) << "BEGIN IMMEDIATE" << true;
+        QTest::newRow("write-ahead log, a writer held") << int(Database::JournalPolicy::Automatic) << "BEGIN IMMEDIATE" << true;
+        QTest::newRow("write-ahead log, a reader held") << int(Database::JournalPolicy::Automatic) << "BEGIN; SELECT count(*) FROM Prueba" << false;
+    }
+
+    void aLockNeverWedgesTheFile()
+    {
+        QFETCH(int, politica);
+        QFETCH(QString, retencion);
+        QFETCH(bool, rechazado);
+        crear();
+        Database::setJournalPolicy(Database::JournalPolicy(politica));
+        auto db = Database::open(ruta);
+        QCOMPARE(db->journalMode(), modoTexto(Database::JournalPolicy(politica)));
+        Ventana *v = form<Ventana>();
+        v->Load();
+        v->run([&] { v->rs = std::make_unique<Recordset>(db, QStringLiteral("select id, n, texto from Prueba order by id")); });
+
+        ScriptedModal script;
+        {
+            Otra otra(ruta);
+            sqlite3_stmt *lectura = nullptr;
+            // A reader keeps its statement open (a backup tool reading the file).
+            const QStringList partes = retencion.split(QStringLiteral("; "));
+            QCOMPARE(otra.exec(partes.first()), SQLITE_OK);
+            if (partes.size() > 1) {
+                sqlite3_prepare_v2(otra.db, partes.at(1).toUtf8().constData(), -1, &lectura, nullptr);
+                QCOMPARE(sqlite3_step(lectura), SQLITE_ROW);
+            }
+            if (rechazado)
+                script.expect([](const modal::Prompt &p) {
+                    return p.text.startsWith(Ocupada) && p.text.contains(NadaGuardado) && p.text.contains(QStringLiteral("database is locked"));
+                }, modal::Ok, QStringLiteral("the file is in use; nothing stored"));
+            QElapsedTimer reloj;
+            reloj.start();
+            v->run([&] {
+                v->rs->MoveFirst();
+                v->rs->setField(QStringLiteral("texto"), QStringLiteral("CAMBIADO"));
+                v->rs->Update();
+                v->rs->AddNew();
+                v->rs->setField(QStringLiteral("n"), 100);
+                v->rs->setField(QStringLiteral("texto"), QStringLiteral("NUEVO"));
+                v->rs->Update();
+            });
+            QVERIFY2(reloj.elapsed() < 3000, "no save waits for ever");
+            script.verifyDone();
+            QVERIFY2(sqlite3_get_autocommit(db->handle()), "the connection is back in autocommit");
+            if (rechazado) {
+                // The window shows what the file holds; a change whose own write was refused stays typed, to
+                // be saved again.
+                if (v->rs->editMode() == Recordset::EditInProgress) {
+                    QCOMPARE(v->rs->Fields(QStringLiteral("texto")).toString(), QStringLiteral("CAMBIADO"));
+                    v->rs->CancelUpdate();
+                }
+                QCOMPARE(v->rs->editMode(), Recordset::EditNone);
+                QCOMPARE(v->rs->RecordCount(), 5);
+                QCOMPARE(v->rs->value(1, 2).toString(), QStringLiteral("A"));
+            }
+            // The file is free for the other program at once.
+            sqlite3_finalize(lectura);
+            otra.exec(QStringLiteral("COMMIT"));
+            QCOMPARE(otra.exec(QStringLiteral("BEGIN IMMEDIATE")), SQLITE_OK);
+            QCOMPARE(otra.exec(QStringLiteral("INSERT INTO Prueba (n, texto) VALUES (200, 'OTRA')")), SQLITE_OK);
+            QCOMPARE(otra.exec(QStringLiteral("COMMIT")), SQLITE_OK);
+        }
+        // Later saves land, as a third program reads them.
+        v->run([&] {
+            v->rs->Requery();
+            v->rs->AddNew();
+            v->rs->setField(QStringLiteral("n"), 300);
+            v->rs->setField(QStringLiteral("texto"), QStringLiteral("DESPUES"));
+            v->rs->Update();
+        });
+        script.verifyDone();
+        Otra tercera(ruta);
+        QCOMPARE(tercera.numero(QStringLiteral("select count(*) from Prueba where n in (200, 300)")), 2LL);
+        QCOMPARE(tercera.numero(QStringLiteral("select count(*) from Prueba where texto = 'CAMBIADO' or n = 100")), rechazado ? 0LL : 2LL);
+        FormRegistry::clear();
+    }
+
+    // A list of 10 000 rows left open in a window never keeps another program from saving.
+    void anOpenListDoesNotBlockAnotherDesk_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
+    }
+
+    void anOpenListDoesNotBlockAnotherDesk()
+    {
+        QFETCH(int, politica);
+        crear(10000);
+        Database::setJournalPolicy(Database::JournalPolicy(politica));
+        auto db = Database::open(ruta);
+        Ventana *v = form<Ventana>();
+        v->Load();
+        v->run([&] { v->rs = std::make_unique<Recordset>(db, QStringLiteral("select id, n, texto from Prueba order by n")); });
+        QCOMPARE(v->rs->RecordCount(), 10000);
+        // Control is back with the user, the list on screen. The other desk saves within the busy timeout.
+        // The other desk waits at most 300 ms for a lock: a list that held one would make it fail.
+        Otra otra(ruta, 300);
+        QCOMPARE(otra.exec(QStringLiteral("INSERT INTO Prueba (n, texto) VALUES (-1, 'OTRA')")), SQLITE_OK);
+        // The list still reads its rows, and the next action sees the other desk's save.
+        QCOMPARE(v->rs->value(10000, 1).toLongLong(), 10000LL);
+        v->run([&] { v->rs->Requery(); });
+        QCOMPARE(v->rs->RecordCount(), 10001);
+        FormRegistry::clear();
+    }
+
+    // A commit the engine refuses, or a write a rule refuses after others in the same action: nothing of the
+    // action is stored, the user is told so (never "not an error"), and the window shows what the file holds.
+    void aFailedActionShowsWhatTheFileHolds_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::addColumn<bool>("alConfirmar");
+        QTest::newRow("write-ahead log, commit refused") << int(Database::JournalPolicy::Automatic) << true;
+        QTest::newRow("rollback journal, commit refused") << int(Database::JournalPolicy::Rollback) << true;
+        QTest::newRow("write-ahead log, a trigger raises") << int(Database::JournalPolicy::Automatic) << false;
+    }
+
+    void aFailedActionShowsWhatTheFileHolds()
+    {
+        QFETCH(int, politica);
+        QFETCH(bool, alConfirmar);
+        crear();
+        Database::setJournalPolicy(Database::JournalPolicy(politica));
+        auto db = Database::open(ruta);
+        if (!alConfirmar)
+            db->executeNative(QStringLiteral("CREATE TRIGGER NoSeAdmite BEFORE INSERT ON Prueba WHEN new.n = 99 "
+                                             "BEGIN SELECT RAISE(ABORT, 'no se admite'); END"));
+        Ventana *v = form<Ventana>();
+        v->Load();
+        v->run([&] { v->rs = std::make_unique<Recordset>(db, QStringLiteral("select id, n, texto from Prueba order by id")); });
+        if (alConfirmar)
+            sqlite3_commit_hook(db->handle(), [](void *) { return 1; }, nullptr);
+
+        ScriptedModal script;
+        script.expect([](const modal::Prompt &p) {
+            return p.text.contains(NadaGuardado) && !p.text.contains(QStringLiteral("not an error")) && p.icon == modal::Critical;
+        }, modal::Ok, QStringLiteral("nothing stored, with the reason"));
+        v->run([&] {
+            v->rs->setAbsolutePosition(2);
+            v->rs->setField(QStringLiteral("texto"), QStringLiteral("CAMBIADO"));
+            v->rs->Update();
+            v->rs->AddNew();
+            v->rs->setField(QStringLiteral("n"), alConfirmar ? 7 : 99);
+            v->rs->setField(QStringLiteral("texto"), QStringLiteral("LLENO 7"));
+            v->rs->Update();
+            v->rs->Requery();
+        });
+        sqlite3_commit_hook(db->handle(), nullptr, nullptr);
+        script.verifyDone();
+        QVERIFY(sqlite3_get_autocommit(db->handle()));
+        Otra otra(ruta);
+        QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), 5LL);
+        QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba where texto <> 'A'")), 0LL);
+        // The list holds the file's rows; a new row the rule refused stays pending, as typed, to be
+        // corrected or cancelled.
+        QCOMPARE(v->rs->value(2, 2).toString(), QStringLiteral("A"));
+        if (alConfirmar) {
+            QCOMPARE(v->rs->RecordCount(), 5);
+            QCOMPARE(v->rs->editMode(), Recordset::EditNone);
+            QCOMPARE(v->rs->AbsolutePosition(), 1);
+        } else {
+            QCOMPARE(v->rs->editMode(), Recordset::EditAdd);
+            QCOMPARE(v->rs->Fields(QStringLiteral("texto")).toString(), QStringLiteral("LLENO 7"));
+            QVERIFY(v->rs->Fields(QStringLiteral("id")).isNull());
+            v->rs->CancelUpdate();
+            QCOMPARE(v->rs->RecordCount(), 5);
+        }
+        FormRegistry::clear();
+    }
+
+    void backupsTakenWhileAnotherProgramSavesAreWhole_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
+    }
+
+    void backupsTakenWhileAnotherProgramSavesAreWhole()
+    {
+        QFETCH(int, politica);
+        crear(2000);
+        Database::setJournalPolicy(Database::JournalPolicy(politica));
+        Database::setBusyTimeout(10000);
+        auto db = Database::open(ruta);
+        EscritorEnBucle escritor(ruta);
+        int hechas = 0;
+        for (int i = 0; i < 12; ++i) {
+            const QString copia = dir->filePath(QStringLiteral("copia%1.tvx").arg(i));
+            try {
+                db->backupTo(copia);
+                ++hechas;
+            } catch (const DbError &e) {
+                QVERIFY2(e.busy(), qPrintable(e.text));
+                QVERIFY(!QFile::exists(copia));
+                continue;
+            }
+            Otra leida(copia);
+            QCOMPARE(leida.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            QCOMPARE(leida.numero(QStringLiteral("select filas from Total")), leida.numero(QStringLiteral("select count(*) from Prueba")));
+            QCOMPARE(leida.texto(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+            QVERIFY(!QFile::exists(copia + QStringLiteral(".parcial")));
+            QTest::qWait(20);
+        }
+        escritor.terminar();
+        QVERIFY2(escritor.error.isEmpty(), qPrintable(escritor.error));
+        QVERIFY(escritor.guardados > 0);
+        QVERIFY(hechas >= 10);
+    }
+
+    // A backup over a file a killed program left with its journal beside it: the journal belongs to the old
+    // file and is never applied to the copy.
+    void aBackupOverAFileWithALeftoverJournalIsWhole()
+    {
+        crear();
+        const QString copia = dir->filePath(QStringLiteral("copia.tvx"));
+        {
+            // A hot journal: a transaction of another file whose changed pages already reached that file.
+            const QString otraRuta = dir->filePath(QStringLiteral("otra.tvx"));
+            sqlite3 *h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(otraRuta).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            QCOMPARE(sqlite3_exec(h, "CREATE TABLE Ajena (x TEXT); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                     "WHERE i < 3000) INSERT INTO Ajena SELECT hex(randomblob(100)) FROM c;"
+                                     "PRAGMA cache_size = 2; BEGIN; UPDATE Ajena SET x = hex(randomblob(120))",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            QVERIFY(QFile::exists(otraRuta + QStringLiteral("-journal")));
+            QVERIFY(QFile::copy(otraRuta + QStringLiteral("-journal"), copia + QStringLiteral("-journal")));
+            QVERIFY(QFile::copy(otraRuta, copia));
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(h);
+        }
+        auto db = Database::open(ruta);
+        db->backupTo(copia);
+        QVERIFY(!QFile::exists(copia + QStringLiteral("-journal")));
+        Otra leida(copia);
+        QCOMPARE(leida.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(leida.numero(QStringLiteral("select count(*) from Prueba")), 5LL);
+    }
+
+    void aBackupThatCannotBeMadeSaysSoAndLeavesNothing()
+    {
+        crear();
+        auto db = Database::open(ruta);
+        const QString copia = dir->filePath(QStringLiteral("no/existe/copia.tvx"));
+        try {
+            db->backupTo(copia);
+            QFAIL("the backup cannot be made there");
+        } catch (const DbError &e) {
+            QVERIFY(e.text.startsWith(QStringLiteral("No se puede crear la copia")));
+        }
+        QVERIFY(!QFile::exists(copia));
+        QVERIFY(!QFile::exists(copia + QStringLiteral(".parcial")));
+    }
+
+    // Compaction while another program has the file open and saves: it refuses with its message or
+    // completes, and every save of the other program is there; the other program goes on saving after it.
+    void compactionKeepsAnotherProgramsSaves_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
+    }
+
+    void compactionKeepsAnotherProgramsSaves()
+    {
+        QFETCH(int, politica);
+        crear(3000);
+        Database::setJournalPolicy(Database::JournalPolicy(politica));
+        Database::setBusyTimeout(10000);
+        auto db = Database::open(ruta);
+        db->execute(QStringLiteral("delete from Prueba where n > 1000"));
+        db->execute(QStringLiteral("update Total set filas = 1000"));
+        const qint64 inodo = [&] {
+            struct stat st;
+            ::stat(QFile::encodeName(ruta).constData(), &st);
+            return qint64(st.st_ino);
+        }();
+        EscritorEnBucle escritor(ruta);
+        QTest::qWait(50);
+        int compactadas = 0;
+        for (int i = 0; i < 3; ++i) {
+            try {
+                db->compact();
+                ++compactadas;
+            } catch (const DbError &e) {
+                QVERIFY2(e.busy() && e.text.startsWith(Ocupada), qPrintable(e.text));
+            }
+            QTest::qWait(30);
+        }
+        QTest::qWait(50);
+        escritor.terminar();
+        QVERIFY2(escritor.error.isEmpty(), qPrintable(escritor.error));
+        QVERIFY(compactadas > 0);
+        Otra tercera(ruta);
+        QCOMPARE(tercera.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(tercera.numero(QStringLiteral("select count(*) from Prueba")), 1000LL + 20LL * escritor.guardados);
+        QCOMPARE(tercera.numero(QStringLiteral("select filas from Total")), 1000LL + 20LL * escritor.guardados);
+        // The same file, compacted in place: no work file beside it.
+        struct stat st;
+        ::stat(QFile::encodeName(ruta).constData(), &st);
+        QCOMPARE(qint64(st.st_ino), inodo);
+        const QStringList quedan = QDir(dir->path()).entryList(QDir::Files);
+        for (const QString &f : quedan)
+            QVERIFY2(f.startsWith(QStringLiteral("taller.tvx")), qPrintable(f));
+        // Our own connection goes on saving too.
+        QCOMPARE(db->execute(QStringLiteral("insert into Prueba (n, texto) values (-5, 'DESPUES')")), 1);
+    }
+
+    // A file marked read-only stays as it is: saves are refused with the Spanish message, compaction
+    // refuses, a backup is still made.
+    void aReadOnlyFileIsNeverChanged()
+    {
+        crear();
+        QVERIFY(QFile::setPermissions(ruta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        struct stat antes;
+        ::stat(QFile::encodeName(ruta).constData(), &antes);
+        auto db = Database::open(ruta);
+        QVERIFY(db->isReadOnly());
+        try {
+            UserAction accion;
+            db->execute(QStringLiteral("insert into Prueba (n, texto) values (9, 'X')"));
+            accion.commit();
+            QFAIL("a read-only file took a save");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text.startsWith(QStringLiteral("La base de datos es de solo lectura")), qPrintable(e.text));
+            QVERIFY(e.text.contains(QStringLiteral("attempt to write a readonly database")));
+        }
+        try {
+            db->compact();
+            QFAIL("a read-only file was compacted");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text.contains(QStringLiteral("solo lectura: no se puede compactar")), qPrintable(e.text));
+        }
+        const QString copia = dir->filePath(QStringLiteral("copia.tvx"));
+        db->backupTo(copia);
+        QCOMPARE(Otra(copia).numero(QStringLiteral("select count(*) from Prueba")), 5LL);
+        Database::closeAll();
+        struct stat despues;
+        ::stat(QFile::encodeName(ruta).constData(), &despues);
+        QCOMPARE(despues.st_ino, antes.st_ino);
+        QCOMPARE(despues.st_mode, antes.st_mode);
+        QCOMPARE(despues.st_size, antes.st_size);
+        QCOMPARE(despues.st_mtime, antes.st_mtime);
+    }
+
+    // Engine texts reach the user after a Spanish sentence that says what happened and what to do.
+    void engineErrorsAreToldInSpanish_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("frase");
+        QTest::newRow("locked") << int(SQLITE_BUSY) << "database is locked" << Ocupada;
+        QTest::newRow("snapshot") << int(SQLITE_BUSY_SNAPSHOT) << "database is locked" << Ocupada;
+        QTest::newRow("read-only") << int(SQLITE_READONLY) << "attempt to write a readonly database"
+                                   << "La base de datos es de solo lectura";
+        QTest::newRow("replaced") << int(SQLITE_READONLY_DBMOVED) << "attempt to write a readonly database"
+                                  << "Otro programa ha sustituido el fichero";
+        QTest::newRow("disk full") << int(SQLITE_FULL) << "database or disk is full" << "No queda espacio en el disco";
+        QTest::newRow("damaged") << int(SQLITE_CORRUPT) << "database disk image is malformed" << "El fichero de la base de datos está dañado";
+        QTest::newRow("foreign schema") << int(SQLITE_ERROR) << "no such table: Clientes"
+                                        << "La base de datos no tiene la estructura que el programa espera";
+    }
+
+    void engineErrorsAreToldInSpanish()
+    {
+        QFETCH(int, codigo);
+        QFETCH(QString, motor);
+        QFETCH(QString, frase);
+        const DbError e(codigo, motor);
+        QVERIFY2(e.text.startsWith(frase), qPrintable(e.text));
+        QVERIFY(e.text.endsWith(QStringLiteral("Detalle técnico: ") + motor));
+    }
+
+    // A program saving in a loop is killed at random moments: the file is whole after each kill and every
+    // save the program had acknowledged is in it, with everything saved in the same action.
+    void killedWhileSavingLosesNothingAcknowledged_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
+    }
+
+    void killedWhileSavingLosesNothingAcknowledged()
+    {
+        QFETCH(int, politica);
+        crear(0);
+        QRandomGenerator azar(2024 + politica);
+        qlonglong confirmados = 0;
+        for (int vez = 0; vez < 20; ++vez) {
+            QProcess hijo;
+            hijo.setProcessChannelMode(QProcess::SeparateChannels);
+            hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--escritor"), ruta, QString::number(politica)});
+            QVERIFY(hijo.waitForStarted());
+            // Wait until it has started saving, then a random moment more.
+            QElapsedTimer reloj;
+            reloj.start();
+            while (!hijo.canReadLine() && reloj.elapsed() < 10000)
+                hijo.waitForReadyRead(50);
+            QThread::msleep(azar.bounded(1, 120));
+            hijo.kill();
+            QVERIFY(hijo.waitForFinished());
+            const QList<QByteArray> lineas = hijo.readAllStandardOutput().split('\n');
+            for (const QByteArray &l : lineas) {
+                bool ok = false;
+                const qlonglong n = l.trimmed().toLongLong(&ok);
+                if (ok)
+                    confirmados = qMax(confirmados, n);
+            }
+            Otra otra(ruta, 1000);
+            QCOMPARE(otra.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            const qlonglong enFichero = otra.numero(QStringLiteral("select count(*) from Prueba"));
+            QVERIFY2(enFichero >= confirmados, qPrintable(QStringLiteral("%1 acknowledged, %2 stored").arg(confirmados).arg(enFichero)));
+            QCOMPARE(otra.numero(QStringLiteral("select max(n) from Prueba")), enFichero);
+            QCOMPARE(otra.numero(QStringLiteral("select filas from Total")), enFichero);
+            confirmados = enFichero;
+        }
+        QVERIFY(confirmados > 20);
+    }
+
+    // A compaction killed midway leaves the file whole, every row in it, and no work file of its own.
+    void aCompactionKilledMidwayLeavesTheFileWhole_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
+    }
+
+    void aCompactionKilledMidwayLeavesTheFileWhole()
+    {
+        QFETCH(int, politica);
+        crear(20000);
+        {
+            Otra otra(ruta);
+            QCOMPARE(otra.exec(QStringLiteral("DELETE FROM Prueba WHERE n % 3 = 0; UPDATE Total SET filas = (SELECT count(*) FROM Prueba)")),
+                     SQLITE_OK);
+        }
+        const qlonglong filas = Otra(ruta).numero(QStringLiteral("select count(*) from Prueba"));
+        QRandomGenerator azar(99 + politica);
+        for (int vez = 0; vez < 8; ++vez) {
+            QProcess hijo;
+            hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--compactador"), ruta, QString::number(politica)});
+            QVERIFY(hijo.waitForStarted());
+            QElapsedTimer reloj;
+            reloj.start();
+            while (!hijo.canReadLine() && reloj.elapsed() < 10000)
+                hijo.waitForReadyRead(50);
+            QThread::msleep(azar.bounded(1, 60));
+            hijo.kill();
+            QVERIFY(hijo.waitForFinished());
+            Otra otra(ruta, 1000);
+            QCOMPARE(otra.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), filas);
+            QCOMPARE(otra.numero(QStringLiteral("select filas from Total")), filas);
+        }
+        // Nothing but the file and, when the kill came as the engine began its journal, that empty journal
+        // (the engine's own, harmless, reused by the next save).
+        Database::closeAll();
+        for (const QString &f : QDir(dir->path()).entryList(QDir::Files))
+            QVERIFY2(f == QStringLiteral("taller.tvx") || f == QStringLiteral("taller.tvx-journal"), qPrintable(f));
+    }
+};
+
+// The child of the crash test: saves numbered rows one action at a time, and says each one once it is stored.
+static int escritor(const QString &ruta, int politica)
+{
+    Database::setJournalPolicy(Database::JournalPolicy(politica));
+    auto db = Database::open(ruta);
+    qlonglong n = db->scalar(QStringLiteral("select count(*) from Prueba")).toLongLong();
+    for (;;) {
+        ++n;
+        UserAction accion;
+        db->execute(QStringLiteral("insert into Prueba (n, texto) values (?, ?)"), {n, QString(int(n % 300) + 10, QLatin1Char('z'))});
+        db->execute(QStringLiteral("update Total set filas = filas + 1"));
+        accion.commit();
+        std::printf("%lld\n", n);
+        std::fflush(stdout);
+    }
+}
+
+// The child of the compaction crash test: compacts the file again and again.
+static int compactador(const QString &ruta, int politica)
+{
+    Database::setJournalPolicy(Database::JournalPolicy(politica));
+    auto db = Database::open(ruta);
+    for (;;) {
+        db->compact();
+        std::printf("compactada\n");
+        std::fflush(stdout);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--compactador") == 0) {
+        QCoreApplication app(argc, argv);
+        return compactador(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    }
+    if (argc == 4 && qstrcmp(argv[1], "--escritor") == 0) {
+        QCoreApplication app(argc, argv);
+        return escritor(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    }
+    QApplication app(argc, argv);
+    TestConcurrencia test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_concurrencia.moc"
