@@ -580,6 +580,44 @@ private slots:
         script.verifyDone();
     }
 
+    void doubleClickOpensTheEditor_data()
+    {
+        QTest::addColumn<int>("pestana");
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("work order") << 0 << "ODT/00002";
+        QTest::newRow("estimate") << 1 << "TEMP0001";
+        QTest::newRow("internal order") << 2 << "INT/00001";
+    }
+
+    void doubleClickOpensTheEditor()
+    {
+        QFETCH(int, pestana);
+        QFETCH(QString, numero);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), luis, cocheLuis, 10);
+        DatosOrden estimacion;
+        estimacion.presupuesto = true;
+        estimacion.interna = QStringLiteral("Si");
+        f.orden(QStringLiteral("TEMP0001"), QStringLiteral("2008-04-01"), ana, cocheAna, 10, estimacion);
+        DatosOrden interna;
+        interna.interna = QStringLiteral("Si");
+        f.orden(QStringLiteral("INT/00001"), QStringLiteral("2008-04-04"), ana, cocheAna, 10, interna);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        FlexGrid *g = pestana == 0 ? l->MshOdts : pestana == 1 ? l->MSHPresupuestos : l->MSHODTSInt;
+        l->SSTab1->setCurrentIndex(pestana);
+        elegir(g, pestana == 1 ? 0 : 1, numero, [l, g] {
+            if (g == l->MshOdts) l->MshOdts_EnterCell();
+            else if (g == l->MSHODTSInt) l->MSHODTSInt_EnterCell();
+            else l->MSHPresupuestos_EnterCell();
+        });
+        emit g->DblClick();
+        QVERIFY(!l->isVisible());
+        QVERIFY(form<ODTS>()->isVisible());
+        QCOMPARE(form<ODTS>()->TxtNODT->text(), numero);
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
     void raiseAChoosingWindowAlreadyOpen()
     {
         f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 10);
