@@ -7,6 +7,7 @@
 //   odt         a work order of 200 lines opened and saved
 //   ventas      the sales list and batch invoicing at 100 000 sales
 //   articulos   the article picker alone
+//   facturacion the work-order list searches and batch invoicing at 100 000 work orders
 #include <QApplication>
 #include <cstring>
 
@@ -18,6 +19,7 @@ int runReportBench();
 int runGridBench(int argc, char **argv);
 int runOdtBench();
 int runVentasBench();
+int runFacturacionOdtBench();
 
 int main(int argc, char **argv)
 {
@@ -42,5 +44,6 @@ int main(int argc, char **argv)
     }
     if (!*which || std::strcmp(which, "odt") == 0)
         rc |= runOdtBench();
+    if (!*which || std::strcmp(which, "facturacion") == 0) rc |= runFacturacionOdtBench();
     return rc;
 }

@@ -57,11 +57,12 @@ QString UnifacturaODT::consulta(QVariantList &parametros) const
 
 void UnifacturaODT::formatoRejilla()
 {
-    const int anchos[] = {0, 1200, -1, 2500, 2500, -1, 0, 0, 0, 0};
+    // Wide enough for a whole number, date, name and plate in the program's font.
+    const int anchos[] = {0, 1400, 1300, 3200, 2800, 1300, 0, 0, 0, 0};
     for (int c = 0; c < 10; ++c)
-        if (anchos[c] >= 0)
-            MshOdts->setColWidth(c, anchos[c]);
+        MshOdts->setColWidth(c, anchos[c]);
     MshOdts->setColFormat(2, ElegirDocumentos::fechaLista);
+    resize(1000, 520);
 }
 
 bool UnifacturaODT::puedeFacturar() const
@@ -127,10 +128,11 @@ QString MultiFacturaODT::consulta(QVariantList &parametros) const
 
 void MultiFacturaODT::formatoRejilla()
 {
-    MshOdts->setColWidth(0, 0);
-    MshOdts->setColWidth(1, 1200);
-    MshOdts->setColWidth(5, 2650);
-    MshOdts->setColWidth(6, 1100);
+    // Wide enough for a whole number, date, amount, name and tax number in the program's font.
+    const int anchos[] = {0, 1400, 1300, 1200, 1200, 3200, 1400};
+    for (int c = 0; c < 7; ++c)
+        MshOdts->setColWidth(c, anchos[c]);
+    resize(1000, 520);
     MshOdts->setColFormat(2, ElegirDocumentos::fechaLista);
     MshOdts->setColFormat(3, ElegirDocumentos::importeLista);
     MshOdts->setColFormat(4, ElegirDocumentos::importeLista);

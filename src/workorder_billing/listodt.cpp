@@ -397,11 +397,11 @@ void ListOdt::cargarVentana()
 
 void ListOdt::Form_Activate()
 {
-    // Widths in twips; the date passes through InvertirDiaMes as each cell is read, so returning here
-    // converts nothing.
-    const int anchosOdts[] = {0, 1200, 1000, 2900, 2000, 1000, 1300, 1300, 0, 0};
-    const int anchosInt[] = {0, 1200, 1000, 2900, 2000, 1000, 1300, 1300, 0};
-    const int anchosPre[] = {1200, 1000, 2900, 2000, 1000, 1300, 1300, 0};
+    // Widths in twips, wide enough for a whole number, date, plate and name in the program's font; the keys are
+    // hidden. The date passes through InvertirDiaMes as each cell is read, so returning here converts nothing.
+    const int anchosOdts[] = {0, 1400, 1300, 3600, 2600, 1300, 1900, 1900, 0, 0};
+    const int anchosInt[] = {0, 1400, 1300, 3600, 2600, 1300, 1900, 1900, 0};
+    const int anchosPre[] = {1400, 1300, 3600, 2600, 1300, 1900, 1900, 0};
     MshOdts->setRowHeight(1, 0);
     for (int c = 0; c < 10; ++c)
         MshOdts->setColWidth(c, anchosOdts[c]);
