@@ -5,6 +5,7 @@
 #include "datacontrol.h"
 #include "format.h"
 #include "formula.h"
+#include "likerange.h"
 #include "numeracion.h"
 #include "numerosodt.h"
 #include "settings.h"
@@ -21,9 +22,44 @@ std::shared_ptr<Database> bd()
 
 }  // namespace
 
+namespace {
+
+// The greatest counter that follows the prefix (exactly, case included) in a column, 0 when none. The column's
+// index answers: the numbers of the prefix are read from the greatest down, and the first few decide (counters
+// of one prefix have the same width while they stay under 100 000).
+qint64 mayorContador(Database &db, const QString &tabla, const QString &prefijo)
+{
+    const QString sql = QStringLiteral("SELECT TOP 20 NFactura FROM %1 WHERE NFactura LIKE ? ESCAPE '\\' "
+                                       "ORDER BY NFactura DESC").arg(tabla);
+    qint64 mayor = 0;
+    for (const QVariantList &fila : db.rows(sql, {likerange::literal(prefijo) + QStringLiteral("%")})) {
+        const QString numero = fila.value(0).toString();
+        if (!numero.startsWith(prefijo, Qt::CaseSensitive))
+            continue;
+        const QString cola = numero.mid(prefijo.size());
+        bool esNumero = !cola.isEmpty() && cola.size() <= 18;
+        for (QChar c : cola)
+            esNumero = esNumero && c.isDigit() && c.unicode() < 128;
+        if (esNumero)
+            mayor = std::max(mayor, cola.toLongLong());
+    }
+    return mayor;
+}
+
+}  // namespace
+
 QString SiguienteFactura()
 {
-    return NuevoNumeroFacturaOdt(bd());
+    auto db = bd();
+    const QString prefijo = ExpandirPatron(NumFacturasODT);
+    const qint64 mayor = std::max(mayorContador(*db, QStringLiteral("ODTS"), prefijo),
+                                  mayorContador(*db, QStringLiteral("FacturasODT"), prefijo));
+    if (mayor == 0)
+        return SiguienteNumero(QStringLiteral("a0"), prefijo, 0);
+    // A counter of more digits than the top rows show (past 99 999) is left to the full rule.
+    if (mayor >= 99999)
+        return NuevoNumeroFacturaOdt(db);
+    return SiguienteNumero(prefijo + QString::number(mayor), prefijo, 0);
 }
 
 bool FacturaEnUso(const QString &numero)
