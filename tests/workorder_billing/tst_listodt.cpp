@@ -1,6 +1,7 @@
 // The work-order list on a real database: its three tabs, the next invoice number, invoicing and removing an
 // invoice, delivery notes, deletions, searches, conversions, the vehicle history and the editor.
 #include "facturacionodt.h"
+#include "facturasodt.h"
 #include "flexgrid.h"
 #include "historialveh.h"
 #include "listodt.h"
@@ -234,6 +235,42 @@ private slots:
             QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT where NFactura=?"), {usado}), 1);
             QCOMPARE(l->txtProxFact->text(), QStringLiteral("FR08/04/00010").replace(QStringLiteral("10"), usado.endsWith(QLatin1String("10")) ? QStringLiteral("11") : QStringLiteral("10")));
         }
+        script.verifyDone();
+    }
+
+    void leavingTheNumberToCloseShowsNothing()
+    {
+        OrdenesFixture::Orden facturada;
+        facturada.factura = QStringLiteral("FR08/04/00003");
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100, facturada);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        l->activateWindow();
+        l->txtProxFact->setFocus();
+        l->txtProxFact->setText(QStringLiteral("FR08/04/00003"));
+        QTest::mouseClick(l->CmdSalir[0], Qt::LeftButton);
+        QVERIFY(!l->isVisible());
+        QVERIFY(f.menu->isEnabled());
+        QCOMPARE(script.count(), 0);
+        script.verifyDone();
+    }
+
+    void printFormulasKeepAQuoteInside()
+    {
+        OrdenesFixture::Orden o;
+        o.factura = QStringLiteral("FR08/04/00001");
+        o.albaran = QStringLiteral("AL08/04/00001");
+        f.orden(QStringLiteral("O'1"), QStringLiteral("2008-04-01"), ana, cocheAna, 100, o);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        script.expect([](const modal::Prompt &p) { return p.detail == QStringLiteral("{ODTS.NODT} ='O''1'"); },
+                      modal::Ok, QStringLiteral("invoice formula"));
+        l->CmdImprimir->click();
+        script.expect([](const modal::Prompt &p) { return p.detail == QStringLiteral("{ODTS.NODT}='O''1'"); },
+                      modal::Ok, QStringLiteral("delivery-note formula"));
+        l->CmdImprimirAlb->click();
+        QCOMPARE(facturasodt::formulaOdts({QStringLiteral("A\"B"), QStringLiteral("C")}),
+                 QStringLiteral("{ODTS.NODT} like [\"A\"\"B\",\"C\"]"));
         script.verifyDone();
     }
 
