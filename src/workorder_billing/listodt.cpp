@@ -537,6 +537,11 @@ void ListOdt::CmdFacturar_Click()
         modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Critical);
         return;
     }
+    // Invoiced meanwhile from another window: its invoice is never overwritten.
+    if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"), modal::Critical);
+        return;
+    }
     const Decimal base = Decimal::fromVariant(fila->Fields(QStringLiteral("Nominal")));
     fila->setField(QStringLiteral("NFactura"), numero);
     fila->Update();
@@ -606,6 +611,10 @@ void ListOdt::CmdCrearAlb_Click()
     Recordset *fila = filaOdt(rs->Fields(8));
     if (!fila->hasCurrent())
         return;
+    if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("No se puede crear el albarán después de haber facturado"), modal::Critical);
+        return;
+    }
     fila->setField(QStringLiteral("NAlbaran"), numero);
     fila->Update();
     cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);

@@ -338,10 +338,18 @@ private slots:
         l->CmdFacturar->click();
         QCOMPARE(factura(QStringLiteral("FR08/04/00002")),
                  (QVariantList{QStringLiteral("2008-04-15"), 10.01, 1.6016, 11.6116, 0.0}));
-        // Refusals: an invoiced order; the prints of an uninvoiced one.
+        // Refusals: an invoiced order, also one invoiced meanwhile from another window while the list shows "No".
         elegirOdt(l, QStringLiteral("ODT/00001"));
         script.answer(modal::Ok, QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"));
         l->CmdFacturar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 2);
+        f.orden(QStringLiteral("ODT/00003"), QStringLiteral("2008-04-03"), luis, cocheLuis, 1);
+        l->cargarVentana();
+        elegirOdt(l, QStringLiteral("ODT/00003"));
+        f.db()->execute(QStringLiteral("update ODTS set NFactura='FR08/04/00050' where NODT='ODT/00003'"));
+        script.answer(modal::Ok, QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"));
+        l->CmdFacturar->click();
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00003'")).toString(), QStringLiteral("FR08/04/00050"));
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 2);
         script.verifyDone();
     }
