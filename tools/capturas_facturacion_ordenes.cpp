@@ -21,7 +21,6 @@ void capturasFacturacionOrdenes(Menu *menu)
 
     ListOdt *lista = form<ListOdt>();
     menu->abrir(lista);
-    lista->resize(1100, 660);
     const QStringList nombres = {QStringLiteral("listodt-ordenes"), QStringLiteral("listodt-presupuestos"),
                                  QStringLiteral("listodt-internas")};
     for (int t = 0; t < nombres.size(); ++t) {
