@@ -10,6 +10,7 @@
 //   cobros      the collections manager, the invoice lists and the receipt list at 100 000 invoices
 //   compras     the supplier search, the purchase list and the article lookup at 100 000 rows
 //   diario      the journal modes compared (WAL against the rollback journal)
+//   facturacion the work-order list searches and batch invoicing at 100 000 work orders
 #include <QApplication>
 #include <cstring>
 
@@ -24,6 +25,8 @@ int runVentasBench();
 int runCollectionsBench();
 int runPurchaseBench();
 int runJournalBench();
+
+int runFacturacionOdtBench();
 
 int main(int argc, char **argv)
 {
@@ -54,5 +57,8 @@ int main(int argc, char **argv)
         rc |= runOdtBench();
     if (!*which || std::strcmp(which, "cobros") == 0)
         rc |= runCollectionsBench();
+
+    if (!*which || std::strcmp(which, "facturacion") == 0)
+        rc |= runFacturacionOdtBench();
     return rc;
 }

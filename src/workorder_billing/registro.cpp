@@ -1,5 +1,10 @@
 #include "registro.h"
 
+#include "listodt.h"
+#include "menu.h"
+
 void registrarFacturacionOrdenes()
 {
+    // The work-order list: the main window stays disabled while it is open.
+    Menu::setAccion(QStringLiteral("List. ODT"), [](Menu *menu) { menu->abrir(form<ListOdt>()); });
 }

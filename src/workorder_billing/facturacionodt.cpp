@@ -1,0 +1,183 @@
+#include "facturacionodt.h"
+
+#include "aplicacion.h"
+#include "database.h"
+#include "facturasodt.h"
+#include "informes.h"
+#include "listodt.h"
+#include "modal.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+// A chosen work order read again just before it is invoiced: false when it is gone or carries an invoice.
+bool pendiente(DataControl *dc, const QString &nodt)
+{
+    dc->setConnectionString(conexion());
+    dc->setRecordSource(QStringLiteral("SELECT * from ODTS where NODT=?"), {nodt});
+    dc->Refresh();
+    Recordset *rs = dc->recordset();
+    return rs->hasCurrent()
+           && rs->Fields(QStringLiteral("NFactura")).toString().compare(QLatin1String("No"), Qt::CaseInsensitive) == 0;
+}
+
+// The number given to a window when it is free (an empty one takes the proposal); otherwise the message, the
+// next free number in its place, and false.
+bool numeroLibre(QString &numero)
+{
+    if (numero.isEmpty()) {
+        numero = facturasodt::SiguienteFactura();
+        return true;
+    }
+    if (!facturasodt::FacturaEnUso(numero))
+        return true;
+    modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."), modal::Critical);
+    numero = facturasodt::SiguienteFactura();
+    return false;
+}
+
+}  // namespace
+
+// --- UnifacturaODT ------------------------------------------------------------------------------------------
+
+UnifacturaODT::UnifacturaODT()
+{
+    setObjectName(QStringLiteral("UnifacturaODT"));
+    setWindowTitle(QStringLiteral("UniFactura"));
+}
+
+QString UnifacturaODT::consulta(QVariantList &parametros) const
+{
+    parametros = {Id_Cli};
+    return ListOdt::ConsultaOdts
+           + QStringLiteral(" where ODTS.Interna='No' and Clientes.Id_Cli=? and ODTS.NFactura='No' Order by ODTS.Fecha Desc");
+}
+
+void UnifacturaODT::formatoRejilla()
+{
+    // Wide enough for a whole number, date, name and plate in the program's font.
+    const int anchos[] = {0, 1400, 1300, 3200, 2800, 1300, 0, 0, 0, 0};
+    for (int c = 0; c < 10; ++c)
+        MshOdts->setColWidth(c, anchos[c]);
+    resize(1000, 520);
+}
+
+bool UnifacturaODT::puedeFacturar() const
+{
+    return List1->count() > 0;
+}
+
+void UnifacturaODT::CmdFacturar_Click()
+{
+    if (List1->count() == 0)
+        return;
+    const QString numeroDado = NumFact;
+    if (!numeroLibre(NumFact))
+        return;
+    try {
+        QStringList facturadas;
+        Decimal base;
+        for (const QString &nodt : elegidos()) {
+            if (!pendiente(AdodcODT2, nodt))
+                continue;  // invoiced or deleted since it was chosen
+            Recordset *rs = AdodcODT2->recordset();
+            rs->setField(QStringLiteral("NFactura"), NumFact);
+            rs->Update();
+            base += Decimal::fromVariant(rs->Fields(QStringLiteral("Nominal")));
+            facturadas << nodt;
+        }
+        if (facturadas.isEmpty()) {
+            NumFact = numeroDado;
+            Unload();
+            return;
+        }
+        const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
+        facturasodt::GrabarFactura(FacODT, Cobros, NumFact, Fecha, base, pagada, facturasodt::hoyTexto());
+        AdodcODTS->Refresh();
+        {
+            const UserActionPause guardado;
+            InformeFacturaODT(facturasodt::formulaOdts(facturadas),
+                              facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")), true);
+        }
+    } catch (...) {
+        NumFact = numeroDado;
+        throw;
+    }
+    Unload();
+}
+
+// --- MultiFacturaODT ----------------------------------------------------------------------------------------
+
+MultiFacturaODT::MultiFacturaODT()
+{
+    setObjectName(QStringLiteral("MultiFacturaODT"));
+    setWindowTitle(QStringLiteral("MultiFactura"));
+}
+
+QString MultiFacturaODT::consulta(QVariantList &parametros) const
+{
+    parametros.clear();
+    return QStringLiteral(
+        "SELECT ODTS.Id_Odt,ODTS.NODT, ODTS.Fecha, ODTS.Nominal, [ODTS]![Nominal]*(16/100) AS Total, Clientes.Nombre, "
+        "Clientes.NIF FROM Clientes INNER JOIN ODTS ON Clientes.Id_Cli = ODTS.Id_Cli where ODTS.NFactura='No'and "
+        "ODTS.Interna='No'");
+}
+
+void MultiFacturaODT::formatoRejilla()
+{
+    // Wide enough for a whole number, date, amount, name and tax number in the program's font.
+    const int anchos[] = {0, 1400, 1300, 1200, 1200, 3200, 1400};
+    for (int c = 0; c < 7; ++c)
+        MshOdts->setColWidth(c, anchos[c]);
+    resize(1000, 520);
+    MshOdts->setColFormat(3, ElegirDocumentos::importeLista);
+    MshOdts->setColFormat(4, ElegirDocumentos::importeLista);
+    MshOdts->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    MshOdts->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void MultiFacturaODT::CalcularProximaFactura()
+{
+    NumFact = facturasodt::SiguienteFactura();
+}
+
+bool MultiFacturaODT::FacturarODT(const QString &nodt, bool pagada)
+{
+    if (!pendiente(AdodcODT2, nodt))
+        return false;
+    Recordset *rs = AdodcODT2->recordset();
+    rs->setField(QStringLiteral("NFactura"), NumFact);
+    const Decimal base = Decimal::fromVariant(rs->Fields(QStringLiteral("Nominal")));
+    rs->Update();
+    facturasodt::GrabarFactura(FacODT, Cobros, NumFact, Fecha, base, pagada, facturasodt::hoyTexto());
+    return true;
+}
+
+void MultiFacturaODT::CmdFacturar_Click()
+{
+    const QString numeroDado = NumFact;
+    if (!elegidos().isEmpty() && !numeroLibre(NumFact))
+        return;
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
+    QStringList facturadas;
+    try {
+        for (const QString &nodt : elegidos()) {
+            if (!FacturarODT(nodt, pagada))
+                continue;
+            facturadas << nodt;
+            CalcularProximaFactura();
+        }
+    } catch (...) {
+        // The whole batch is undone: the next try starts from the same number.
+        NumFact = numeroDado;
+        throw;
+    }
+    {
+        const UserActionPause guardado;
+        for (const QString &nodt : std::as_const(facturadas))
+            InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
+    }
+    Unload();
+}

@@ -1,0 +1,35 @@
+// The two windows that choose work orders to invoice, on the shared choosing window: UnifacturaODT (one
+// invoice for several uninvoiced work orders of one client) and MultiFacturaODT (one invoice for each chosen
+// work order, with consecutive numbers).
+#pragma once
+
+#include "elegirdocumentos.h"
+
+class UnifacturaODT : public ElegirDocumentos {
+    Q_OBJECT
+public:
+    UnifacturaODT();
+    void CmdFacturar_Click() override;
+
+protected:
+    QString consulta(QVariantList &parametros) const override;
+    void formatoRejilla() override;
+    // Nothing to invoice while nothing is chosen.
+    bool puedeFacturar() const override;
+};
+
+class MultiFacturaODT : public ElegirDocumentos {
+    Q_OBJECT
+public:
+    MultiFacturaODT();
+    void CmdFacturar_Click() override;
+
+protected:
+    QString consulta(QVariantList &parametros) const override;
+    void formatoRejilla() override;
+
+private:
+    // Invoices one work order with NumFact; false when it is gone or was invoiced meanwhile.
+    bool FacturarODT(const QString &nodt, bool pagada);
+    void CalcularProximaFactura();
+};

@@ -1,0 +1,942 @@
+#include "listodt.h"
+
+#include "aplicacion.h"
+#include "database.h"
+#include "decimal.h"
+#include "elegirdocumentos.h"
+#include "facturacionodt.h"
+#include "facturasodt.h"
+#include "historialveh.h"
+#include "informes.h"
+#include "keys.h"
+#include "likerange.h"
+#include "modal.h"
+#include "msgboxbotones.h"
+#include "odts.h"
+#include "opcentrada.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Columnas = QStringLiteral(
+    "ODTS.NODT, ODTS.Fecha, Clientes.Nombre, [Vehiculos]![Marca] & \" \" & [Modelo] AS Vehiculo, "
+    "Vehiculos.Matricula, ODTS.NAlbaran, ODTS.NFactura, ODTS.Id_ODT");
+const QString Uniones = QStringLiteral(
+    " FROM (ODTS INNER JOIN Clientes ON ODTS.Id_Cli = Clientes.Id_Cli) INNER JOIN Vehiculos ON ODTS.Id_Coche = "
+    "Vehiculos.Id_Veh");
+const QString Orden = QStringLiteral(" Order by ODTS.Fecha Desc");
+
+// The date as the lists show it, day first: what "Fecha" matches.
+const QString FechaTexto = QStringLiteral(
+    "(Mid(ODTS.Fecha, 9, 2) & '/' & Mid(ODTS.Fecha, 6, 2) & '/' & Mid(ODTS.Fecha, 1, 4))");
+// Searched columns of the work-order tab (Option1) and of the other two (Option3, Option5; index 2 searches
+// nothing there).
+const QString ColumnasOdts[] = {QStringLiteral("ODTS.NODT"), QStringLiteral("Vehiculos.Matricula"), FechaTexto,
+                                QStringLiteral("Clientes.Nombre"), QStringLiteral("Vehiculos.Marca"),
+                                QStringLiteral("Vehiculos.Modelo")};
+const QString ColumnasOtras[] = {QStringLiteral("ODTS.NODT"), QStringLiteral("Vehiculos.Matricula"), QString(),
+                                 QStringLiteral("Clientes.Nombre")};
+// Invoice filters (Option2, Option4).
+const QString Filtros[] = {QString(), QStringLiteral(" and ODTS.NFactura<>'No'"),
+                           QStringLiteral(" and ODTS.NFactura='No'")};
+
+QString prefijo(const QLineEdit *caja)
+{
+    return likerange::literal(caja->text()) + QStringLiteral("%");
+}
+
+int elegido(const ControlArray<QRadioButton> &opciones, int porDefecto)
+{
+    for (int i : opciones.indexes())
+        if (opciones[i]->isChecked())
+            return i;
+    return porDefecto;
+}
+
+}  // namespace
+
+const QString ListOdt::ConsultaOdts = QStringLiteral("SELECT ODTS.Interna, ") + Columnas
+                                      + QStringLiteral(", Vehiculos.Id_Veh") + Uniones;
+const QString ListOdt::ConsultaInternas = QStringLiteral("SELECT ODTS.Interna, ") + Columnas + Uniones;
+const QString ListOdt::ConsultaPresupuestos = QStringLiteral("SELECT ") + Columnas + Uniones;
+
+ListOdt::ListOdt()
+{
+    setObjectName(QStringLiteral("ListOdt"));
+    setWindowTitle(QStringLiteral("Ordenes de Trabajo - Presupuestos - Ordenes internas"));
+}
+
+void ListOdt::createControls()
+{
+    m_vacia[0] = m_vacia[1] = m_vacia[2] = false;
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+
+    auto opciones = [](QWidget *padre, ControlArray<QRadioButton> &arr, const QString &nombre,
+                       const QStringList &textos, int porDefecto, QBoxLayout *l) {
+        arr.clear();
+        for (int i = 0; i < textos.size(); ++i) {
+            auto *o = new QRadioButton(textos.at(i), padre);
+            o->setObjectName(QStringLiteral("%1_%2").arg(nombre).arg(i));
+            arr.add(i, o);
+            l->addWidget(o);
+        }
+        arr[porDefecto]->setChecked(true);
+    };
+    auto caja = [](QWidget *padre, QLineEdit *&c, const QString &nombre, const QString &accesible) {
+        c = new QLineEdit(padre);
+        c->setObjectName(nombre);
+        c->setAccessibleName(accesible);
+    };
+    auto oculta = [](QWidget *padre, QLineEdit *&c, const QString &nombre) {
+        c = new QLineEdit(padre);
+        c->setObjectName(nombre);
+        c->setAccessibleName(nombre);
+        c->setVisible(false);
+    };
+    auto boton = [](QWidget *padre, QPushButton *&b, const QString &nombre, const QString &texto) {
+        b = new QPushButton(texto, padre);
+        b->setObjectName(nombre);
+        b->setAutoDefault(false);
+    };
+    auto rejilla = [](QWidget *padre, FlexGrid *&g, const QString &nombre, const QString &accesible) {
+        g = new FlexGrid(padre);
+        g->setObjectName(nombre);
+        g->setAccessibleName(accesible);
+        g->setSpareRow(true);
+        g->setMinimumSize(700, 260);
+    };
+    // One tab: heading, search frame (options and box), optional filter frame, grid, buttons, "Salir".
+    auto pestana = [&](const QString &titulo, ControlArray<QRadioButton> &columnas, const QString &nombreColumnas,
+                       const QStringList &textosColumnas, ControlArray<QRadioButton> *filtros,
+                       const QString &nombreFiltros, QLineEdit *&busqueda, const QString &nombreBusqueda,
+                       FlexGrid *&g, const QString &nombreRejilla, QWidget *&pagina, QVBoxLayout *&cuerpo) {
+        pagina = new QWidget;
+        cuerpo = new QVBoxLayout(pagina);
+        auto *cabecera = new QLabel(titulo, pagina);
+        QFont fuente = cabecera->font();
+        fuente.setBold(true);
+        fuente.setPointSizeF(fuente.pointSizeF() * 1.3);
+        cabecera->setFont(fuente);
+        cuerpo->addWidget(cabecera);
+        auto *arriba = new QHBoxLayout;
+        auto *marco = new QGroupBox(QStringLiteral("Búsqueda por:"), pagina);
+        auto *lm = new QVBoxLayout(marco);
+        auto *lo = new QHBoxLayout;
+        opciones(marco, columnas, nombreColumnas, textosColumnas, 3, lo);
+        lm->addLayout(lo);
+        caja(marco, busqueda, nombreBusqueda, QStringLiteral("Búsqueda"));
+        lm->addWidget(busqueda);
+        arriba->addWidget(marco, 1);
+        if (filtros) {
+            auto *mostrar = new QGroupBox(QStringLiteral("Mostrar:"), pagina);
+            auto *lf = new QVBoxLayout(mostrar);
+            opciones(mostrar, *filtros, nombreFiltros,
+                     {QStringLiteral("Todas"), QStringLiteral("Facturadas"), QStringLiteral("Sin Facturar")}, 0, lf);
+            arriba->addWidget(mostrar);
+        }
+        cuerpo->addLayout(arriba);
+        rejilla(pagina, g, nombreRejilla, titulo);
+        cuerpo->addWidget(g, 1);
+        SSTab1->addTab(pagina, titulo);
+    };
+    auto botonera = [&](QWidget *pagina, QVBoxLayout *cuerpo, const QList<QPushButton *> &botones, int salir) {
+        auto *marco = new QGroupBox(pagina);
+        auto *l = new QGridLayout(marco);
+        for (int i = 0; i < botones.size(); ++i)
+            l->addWidget(botones.at(i), i / 7, i % 7);
+        cuerpo->addWidget(marco);
+        auto *abajo = new QHBoxLayout;
+        abajo->addStretch(1);
+        boton(pagina, CmdSalir[salir], QStringLiteral("CmdSalir_%1").arg(salir), QStringLiteral("Salir"));
+        abajo->addWidget(CmdSalir[salir]);
+        return abajo;
+    };
+
+    // "ODTS".
+    QWidget *pOdts = nullptr;
+    QVBoxLayout *lOdts = nullptr;
+    pestana(QStringLiteral("ODTS"), Option1, QStringLiteral("Option1"),
+            {QStringLiteral("NODT"), QStringLiteral("Matricula"), QStringLiteral("Fecha"), QStringLiteral("Cliente"),
+             QStringLiteral("Marca"), QStringLiteral("Modelo")},
+            &Option2, QStringLiteral("Option2"), txtBusqueda, QStringLiteral("txtBusqueda"), MshOdts,
+            QStringLiteral("MshOdts"), pOdts, lOdts);
+    boton(pOdts, CmdConvertir, QStringLiteral("CmdConvertir"), QStringLiteral("Convertir a interna"));
+    boton(pOdts, CmdEditar, QStringLiteral("CmdEditar"), QStringLiteral("Editar ODT"));
+    boton(pOdts, CmdFacturar, QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
+    boton(pOdts, CmdImprimir, QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
+    boton(pOdts, CmdEliminar, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar ODT"));
+    boton(pOdts, CmdEliminarFact, QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
+    boton(pOdts, CmdCrearAlb, QStringLiteral("CmdCrearAlb"), QStringLiteral("Crear Albaran"));
+    boton(pOdts, CmdImprimirAlb, QStringLiteral("CmdImprimirAlb"), QStringLiteral("Imprimir Albaran"));
+    boton(pOdts, CmdEliminarAlb, QStringLiteral("CmdEliminarAlb"), QStringLiteral("Eliminar Albaran"));
+    boton(pOdts, CmdMultiFactura, QStringLiteral("CmdMultiFactura"), QStringLiteral("Multi Factura"));
+    boton(pOdts, CmdFacturasPendientes, QStringLiteral("CmdFacturasPendientes"), QStringLiteral("Uni Factura"));
+    boton(pOdts, KewlButtons9, QStringLiteral("KewlButtons9"), QStringLiteral("Factura interna"));
+    boton(pOdts, KewlButtons10, QStringLiteral("KewlButtons10"), QStringLiteral("Ticket"));
+    boton(pOdts, CmdHistorial, QStringLiteral("CmdHistorial"), QStringLiteral("Historial del vehiculo"));
+    QHBoxLayout *abajoOdts = botonera(pOdts, lOdts,
+                                      {CmdEditar, CmdFacturar, CmdImprimir, KewlButtons9, KewlButtons10,
+                                       CmdEliminarFact, CmdFacturasPendientes, CmdCrearAlb, CmdImprimirAlb,
+                                       CmdEliminarAlb, CmdEliminar, CmdConvertir, CmdMultiFactura, CmdHistorial},
+                                      0);
+    caja(pOdts, txtProxFact, QStringLiteral("txtProxFact"), QStringLiteral("Proximo nº factura:"));
+    OpcProxFecha = new OpcEntrada(pOdts);
+    OpcProxFecha->setObjectName(QStringLiteral("OpcProxFecha"));
+    OpcProxFecha->setTypeInput(OpcEntrada::TipoFecha);
+    OpcProxFecha->setAccessibleName(QStringLiteral("Fecha próxima fact:"));
+    auto *l1 = new QLabel(QStringLiteral("Proximo   nº factura:"), pOdts);
+    l1->setBuddy(txtProxFact);
+    auto *l2 = new QLabel(QStringLiteral("Fecha           próxima fact:"), pOdts);
+    l2->setBuddy(OpcProxFecha);
+    abajoOdts->insertWidget(0, l1);
+    abajoOdts->insertWidget(1, txtProxFact);
+    abajoOdts->insertSpacing(2, 16);
+    abajoOdts->insertWidget(3, l2);
+    abajoOdts->insertWidget(4, OpcProxFecha);
+    lOdts->addLayout(abajoOdts);
+    oculta(pOdts, TxtNODT, QStringLiteral("TxtNODT"));
+    oculta(pOdts, TxtInterna, QStringLiteral("TxtInterna"));
+    oculta(pOdts, TxtIdODT, QStringLiteral("TxtIdODT"));
+    oculta(pOdts, TxtAlb, QStringLiteral("TxtAlb"));
+    oculta(pOdts, TxtFact, QStringLiteral("TxtFact"));
+
+    // "Presupuestos".
+    QWidget *pPre = nullptr;
+    QVBoxLayout *lPre = nullptr;
+    pestana(QStringLiteral("Presupuestos"), Option5, QStringLiteral("Option5"),
+            {QStringLiteral("NODT"), QStringLiteral("Matricula"), QStringLiteral("provisional Fecha"),
+             QStringLiteral("Cliente")},
+            nullptr, QString(), Text1, QStringLiteral("Text1"), MSHPresupuestos, QStringLiteral("MSHPresupuestos"),
+            pPre, lPre);
+    boton(pPre, KewlButtons1, QStringLiteral("KewlButtons1"), QStringLiteral("Convertir a ODT"));
+    boton(pPre, KewlButtons2, QStringLiteral("KewlButtons2"), QStringLiteral("Editar Presup."));
+    boton(pPre, KewlButtons3, QStringLiteral("KewlButtons3"), QStringLiteral("Eliminar"));
+    boton(pPre, KewlButtons5, QStringLiteral("KewlButtons5"), QStringLiteral("Imprimir Presup."));
+    boton(pPre, KewlButtons4, QStringLiteral("KewlButtons4"), QStringLiteral("Historial del vehiculo"));
+    lPre->addLayout(botonera(pPre, lPre, {KewlButtons2, KewlButtons1, KewlButtons3, KewlButtons5, KewlButtons4}, 1));
+
+    // "ODTS Internas".
+    QWidget *pInt = nullptr;
+    QVBoxLayout *lInt = nullptr;
+    pestana(QStringLiteral("ODTS Internas"), Option3, QStringLiteral("Option3"),
+            {QStringLiteral("NODT"), QStringLiteral("Matricula"), QStringLiteral("provisional Fecha"),
+             QStringLiteral("Cliente")},
+            &Option4, QStringLiteral("Option4"), TxtBusquedaInt, QStringLiteral("TxtBusquedaInt"), MSHODTSInt,
+            QStringLiteral("MSHODTSInt"), pInt, lInt);
+    boton(pInt, KewlButtons6, QStringLiteral("KewlButtons6"), QStringLiteral("Convertir a ODT"));
+    boton(pInt, KewlButtons7, QStringLiteral("KewlButtons7"), QStringLiteral("Editar ODT"));
+    boton(pInt, CmdEliminarInt, QStringLiteral("CmdEliminarInt"), QStringLiteral("Eliminar ODT"));
+    boton(pInt, KewlButtons8, QStringLiteral("KewlButtons8"), QStringLiteral("Historial del vehiculo"));
+    lInt->addLayout(botonera(pInt, lInt, {KewlButtons7, KewlButtons6, CmdEliminarInt, KewlButtons8}, 2));
+    oculta(pInt, TxtNODTInt, QStringLiteral("TxtNODTInt"));
+    oculta(pInt, textInternaInt, QStringLiteral("textInternaInt"));
+    oculta(pInt, TxtIdODTInt, QStringLiteral("TxtIdODTInt"));
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addWidget(SSTab1);
+
+    auto dc = [this] { return new DataControl(body()); };
+    AdodcODTS = dc();
+    AdodcODTSInt = dc();
+    AdodcPresupuestos = dc();
+    AdodcInutil = dc();
+    FacODT = dc();
+    AdodcODT = dc();
+    AdodcODT2 = dc();
+    AdodcMulti = dc();
+    AlbODT = dc();
+    Cobros = dc();
+    AdodcAlbaranes = dc();
+    AdodcFacturas = dc();
+    AdodcODTS->bind(TxtNODT, QStringLiteral("NODT"));
+    AdodcODTS->bind(TxtInterna, QStringLiteral("Interna"));
+    AdodcODTS->bind(TxtIdODT, QStringLiteral("Id_ODT"));
+    AdodcODTS->bind(TxtAlb, QStringLiteral("NAlbaran"));
+    AdodcODTS->bind(TxtFact, QStringLiteral("NFactura"));
+    AdodcODTSInt->bind(TxtNODTInt, QStringLiteral("NODT"));
+    AdodcODTSInt->bind(textInternaInt, QStringLiteral("Interna"));
+    AdodcODTSInt->bind(TxtIdODTInt, QStringLiteral("Id_ODT"));
+    MshOdts->setDataSource(AdodcInutil);
+    MSHODTSInt->setDataSource(AdodcInutil);
+    MSHPresupuestos->setDataSource(AdodcInutil);
+
+    for (QLineEdit *b : {txtBusqueda, TxtBusquedaInt, Text1})
+        keys::install(b, keys::UpperCase);
+    keys::install(txtProxFact, keys::EnterAsTab | keys::UpperCase);
+    keys::onLostFocus(txtProxFact, [this] { run([this] { txtProxFact_LostFocus(); }); });
+    connect(txtBusqueda, &QLineEdit::textChanged, this, handler([this] { txtBusqueda_Change(); }));
+    connect(TxtBusquedaInt, &QLineEdit::textChanged, this, handler([this] { TxtBusquedaInt_Change(); }));
+    connect(Text1, &QLineEdit::textChanged, this, handler([this] { Text1_Change(); }));
+    Option2.connect(&QRadioButton::clicked, this, [this](int i) { Option2_Click(i); });
+    Option4.connect(&QRadioButton::clicked, this, [this](int i) { Option4_Click(i); });
+    connect(MshOdts, &FlexGrid::EnterCell, this, handler([this] { MshOdts_EnterCell(); }));
+    connect(MSHODTSInt, &FlexGrid::EnterCell, this, handler([this] { MSHODTSInt_EnterCell(); }));
+    connect(MSHPresupuestos, &FlexGrid::EnterCell, this, handler([this] { MSHPresupuestos_EnterCell(); }));
+    connect(MshOdts, &FlexGrid::DblClick, this, handler([this] { CmdEditar_Click(); }));
+    connect(MSHODTSInt, &FlexGrid::DblClick, this, handler([this] { KewlButtons7_Click(); }));
+    connect(MSHPresupuestos, &FlexGrid::DblClick, this, handler([this] { KewlButtons2_Click(); }));
+    auto clic = [this](QPushButton *b, void (ListOdt::*h)()) {
+        connect(b, &QPushButton::clicked, this, handler([this, h] { (this->*h)(); }));
+    };
+    clic(CmdConvertir, &ListOdt::CmdConvertir_Click);
+    clic(CmdEditar, &ListOdt::CmdEditar_Click);
+    clic(CmdFacturar, &ListOdt::CmdFacturar_Click);
+    clic(CmdImprimir, &ListOdt::CmdImprimir_Click);
+    clic(CmdEliminar, &ListOdt::CmdEliminar_Click);
+    clic(CmdEliminarFact, &ListOdt::CmdEliminarFact_Click);
+    clic(CmdCrearAlb, &ListOdt::CmdCrearAlb_Click);
+    clic(CmdImprimirAlb, &ListOdt::CmdImprimirAlb_Click);
+    clic(CmdEliminarAlb, &ListOdt::CmdEliminarAlb_Click);
+    clic(CmdMultiFactura, &ListOdt::CmdMultiFactura_Click);
+    clic(CmdFacturasPendientes, &ListOdt::CmdFacturasPendientes_Click);
+    clic(KewlButtons9, &ListOdt::KewlButtons9_Click);
+    clic(KewlButtons10, &ListOdt::KewlButtons10_Click);
+    clic(CmdHistorial, &ListOdt::CmdHistorial_Click);
+    clic(KewlButtons6, &ListOdt::KewlButtons6_Click);
+    clic(KewlButtons7, &ListOdt::KewlButtons7_Click);
+    clic(CmdEliminarInt, &ListOdt::CmdEliminarInt_Click);
+    clic(KewlButtons1, &ListOdt::KewlButtons1_Click);
+    clic(KewlButtons2, &ListOdt::KewlButtons2_Click);
+    // KewlButtons3, 4, 5 and 8 do nothing.
+    for (QPushButton *s : CmdSalir)
+        clic(s, &ListOdt::CmdSalir_Click);
+    resize(1000, 640);
+}
+
+DataControl *ListOdt::control(Pestana p) const
+{
+    return p == Odts ? AdodcODTS : p == Internas ? AdodcODTSInt : AdodcPresupuestos;
+}
+
+FlexGrid *ListOdt::rejilla(Pestana p) const
+{
+    return p == Odts ? MshOdts : p == Internas ? MSHODTSInt : MSHPresupuestos;
+}
+
+void ListOdt::cargar(Pestana p, const QString &sql, const QVariantList &parametros)
+{
+    DataControl *dc = control(p);
+    dc->setConnectionString(conexion());
+    dc->setRecordSource(sql, parametros);
+    dc->Refresh();
+    mostrar(p);
+}
+
+void ListOdt::mostrar(Pestana p)
+{
+    DataControl *dc = control(p);
+    FlexGrid *g = rejilla(p);
+    const Recordset *rs = dc->recordset();
+    const bool filas = !m_vacia[p] && rs && rs->isOpen() && rs->RecordCount() > 0;
+    g->setDataSource(filas ? dc : AdodcInutil);
+    g->setRowHeight(1, 0);
+    if (filas)
+        g->setRow(rs->hasCurrent() ? rs->AbsolutePosition() + 1 : 2);
+}
+
+void ListOdt::Form_Load()
+{
+    cargarVentana();
+}
+
+void ListOdt::cargarVentana()
+{
+    centre();
+    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+    if (AdodcODTS->recordset()->RecordCount() == 0) {
+        m_vacia[Odts] = true;
+        mostrar(Odts);
+        for (int i : Option1.indexes())
+            Option1[i]->setEnabled(false);
+        for (int i : Option2.indexes())
+            Option2[i]->setEnabled(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 txtBusqueda, CmdEditar, CmdConvertir, CmdEliminar, CmdFacturar, CmdImprimir, CmdEliminarFact,
+                 CmdCrearAlb, CmdImprimirAlb, CmdEliminarAlb, CmdMultiFactura, CmdHistorial, KewlButtons9,
+                 KewlButtons10, CmdFacturasPendientes})
+            w->setEnabled(false);
+    }
+    cargar(Internas, ConsultaInternas + QStringLiteral(" where ODTS.Interna='Si'") + Orden);
+    if (AdodcODTSInt->recordset()->RecordCount() == 0) {
+        m_vacia[Internas] = true;
+        mostrar(Internas);
+        for (int i : Option3.indexes())
+            Option3[i]->setEnabled(false);
+        for (int i : Option4.indexes())
+            Option4[i]->setEnabled(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{TxtBusquedaInt, KewlButtons6, KewlButtons7, KewlButtons8,
+                                                           CmdEliminarInt})
+            w->setEnabled(false);
+    }
+    cargar(Presupuestos, ConsultaPresupuestos + QStringLiteral(" where Presupuesto=true") + Orden);
+    if (AdodcPresupuestos->recordset()->RecordCount() == 0) {
+        m_vacia[Presupuestos] = true;
+        mostrar(Presupuestos);
+        for (int i : Option5.indexes())
+            Option5[i]->setEnabled(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{Text1, KewlButtons1, KewlButtons2, KewlButtons3,
+                                                           KewlButtons4, KewlButtons5})
+            w->setEnabled(false);
+    }
+    FacODT->setConnectionString(conexion());
+    CalcularProximaFactura();
+}
+
+void ListOdt::Form_Activate()
+{
+    // Widths in twips, wide enough for a whole number, date, plate and name in the program's font; the keys are
+    // hidden. The grid shows the dates day first itself, so returning here converts nothing.
+    const int anchosOdts[] = {0, 1400, 1300, 3600, 2600, 1300, 1900, 1900, 0, 0};
+    const int anchosInt[] = {0, 1400, 1300, 3600, 2600, 1300, 1900, 1900, 0};
+    const int anchosPre[] = {1400, 1300, 3600, 2600, 1300, 1900, 1900, 0};
+    MshOdts->setRowHeight(1, 0);
+    for (int c = 0; c < 10; ++c)
+        MshOdts->setColWidth(c, anchosOdts[c]);
+    MSHODTSInt->setRowHeight(1, 0);
+    for (int c = 0; c < 9; ++c)
+        MSHODTSInt->setColWidth(c, anchosInt[c]);
+    MSHPresupuestos->setRowHeight(1, 0);
+    for (int c = 0; c < 8; ++c)
+        MSHPresupuestos->setColWidth(c, anchosPre[c]);
+}
+
+// --- current record ---------------------------------------------------------------------------------------
+
+namespace {
+
+void sincronizar(FlexGrid *g, Recordset *rs)
+{
+    const int registro = g->Row() - 1;
+    // Row 1 and an empty grid name no record: the current record stays.
+    if (g->DataSource() && rs && rs->isOpen() && registro >= 1 && registro <= rs->RecordCount())
+        rs->setAbsolutePosition(registro);
+}
+
+}  // namespace
+
+void ListOdt::MshOdts_EnterCell()
+{
+    if (MshOdts->DataSource() == AdodcODTS)
+        sincronizar(MshOdts, AdodcODTS->recordset());
+}
+
+void ListOdt::MSHODTSInt_EnterCell()
+{
+    if (MSHODTSInt->DataSource() == AdodcODTSInt)
+        sincronizar(MSHODTSInt, AdodcODTSInt->recordset());
+}
+
+void ListOdt::MSHPresupuestos_EnterCell()
+{
+    if (MSHPresupuestos->DataSource() == AdodcPresupuestos)
+        sincronizar(MSHPresupuestos, AdodcPresupuestos->recordset());
+}
+
+Recordset *ListOdt::elegida(Pestana p)
+{
+    Recordset *rs = control(p)->recordset();
+    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
+        modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Critical);
+        return nullptr;
+    }
+    return rs;
+}
+
+Recordset *ListOdt::filaOdt(const QVariant &idOdt)
+{
+    AdodcODT->setConnectionString(conexion());
+    AdodcODT->setRecordSource(QStringLiteral("SELECT * From ODTS WHERE ODTS.Id_ODT=?"), {idOdt});
+    AdodcODT->Refresh();
+    return AdodcODT->recordset();
+}
+
+void ListOdt::CmdHistorial_Click()
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    HistorialVeh::Abrir(this, rs->Fields(9).toInt());
+}
+
+// --- the next invoice number --------------------------------------------------------------------------------
+
+void ListOdt::CalcularProximaFactura()
+{
+    txtProxFact->setText(facturasodt::SiguienteFactura());
+    OpcProxFecha->setText(facturasodt::hoyTexto());
+}
+
+void ListOdt::txtProxFact_LostFocus()
+{
+    // Leaving the box to close the window checks nothing.
+    QWidget *destino = QApplication::focusWidget();
+    for (QPushButton *s : CmdSalir)
+        if (destino && destino == s)
+            return;
+    if (!isVisible())
+        return;
+    const QString numero = txtProxFact->text();
+    if (numero.isEmpty()) {
+        CalcularProximaFactura();
+        return;
+    }
+    if (facturasodt::FacturaEnUso(numero)) {
+        modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."),
+                      modal::Critical);
+        CalcularProximaFactura();
+        txtProxFact->setFocus();
+    }
+}
+
+QString ListOdt::numeroLibre()
+{
+    const QString numero = txtProxFact->text();
+    if (numero.isEmpty()) {
+        CalcularProximaFactura();
+        return txtProxFact->text();
+    }
+    if (facturasodt::FacturaEnUso(numero)) {
+        modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."),
+                      modal::Critical);
+        CalcularProximaFactura();
+        return QString();
+    }
+    return numero;
+}
+
+// --- invoices -----------------------------------------------------------------------------------------------
+
+void ListOdt::CmdFacturar_Click()
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    if (rs->Fields(7).toString() != QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"), modal::Critical);
+        return;
+    }
+    const QString numero = numeroLibre();
+    if (numero.isEmpty())
+        return;
+    const QString nodt = rs->Fields(1).toString();
+    Recordset *fila = filaOdt(rs->Fields(8));
+    if (!fila->hasCurrent()) {
+        modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Critical);
+        return;
+    }
+    // Invoiced meanwhile from another window: its invoice is never overwritten.
+    if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"), modal::Critical);
+        return;
+    }
+    const Decimal base = Decimal::fromVariant(fila->Fields(QStringLiteral("Nominal")));
+    fila->setField(QStringLiteral("NFactura"), numero);
+    fila->Update();
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
+    facturasodt::GrabarFactura(FacODT, Cobros, numero, OpcProxFecha->Text(), base, pagada, facturasodt::hoyTexto());
+    AdodcODTS->Refresh();
+    mostrar(Odts);
+    CalcularProximaFactura();
+    const UserActionPause guardado;
+    if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
+        InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
+}
+
+void ListOdt::CmdEliminarFact_Click()
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    const QString factura = rs->Fields(7).toString();
+    if (factura == QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("La ODT seleccionada no tiene factura"), modal::OkOnly);
+        return;
+    }
+    facturasodt::EliminarFactura(factura);
+    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+}
+
+void ListOdt::imprimirFactura(const QString &plantilla, bool vistaPrevia)
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    if (rs->Fields(7).toString() == QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("Para poder imprimir debe facturar primero"), modal::Critical);
+        return;
+    }
+    InformeFacturaODT(rs->Fields(1).toString(), facturasodt::plantilla(plantilla), vistaPrevia);
+}
+
+void ListOdt::CmdImprimir_Click()
+{
+    imprimirFactura(QStringLiteral("VORNAFACODT.rpt"), true);
+}
+
+void ListOdt::KewlButtons9_Click()
+{
+    imprimirFactura(QStringLiteral("VORNAFACODTI.rpt"), true);
+}
+
+void ListOdt::KewlButtons10_Click()
+{
+    imprimirFactura(QStringLiteral("TICKETODT.rpt"), false);
+}
+
+// --- delivery notes and deletions ---------------------------------------------------------------------------
+
+void ListOdt::CmdCrearAlb_Click()
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    if (rs->Fields(7).toString() != QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("No se puede crear el albarán después de haber facturado"), modal::Critical);
+        return;
+    }
+    const QString numero = facturasodt::SiguienteAlbaran();
+    Recordset *fila = filaOdt(rs->Fields(8));
+    if (!fila->hasCurrent())
+        return;
+    if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("No se puede crear el albarán después de haber facturado"), modal::Critical);
+        return;
+    }
+    fila->setField(QStringLiteral("NAlbaran"), numero);
+    fila->Update();
+    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+}
+
+void ListOdt::CmdEliminarAlb_Click()
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    if (rs->Fields(6).toString() == QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("La ODT seleccionada no tiene albaran"), modal::OkOnly);
+        return;
+    }
+    Recordset *fila = filaOdt(rs->Fields(8));
+    if (fila->hasCurrent()) {
+        fila->setField(QStringLiteral("NAlbaran"), QStringLiteral("No"));
+        fila->Update();
+    }
+    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+}
+
+void ListOdt::CmdImprimirAlb_Click()
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    if (rs->Fields(6).toString() == QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("Para poder imprimir debe crear el Albarán primero"), modal::Critical);
+        return;
+    }
+    InformeAlbaranODT(facturasodt::formulaOdt(rs->Fields(1).toString()),
+                      facturasodt::plantilla(QStringLiteral("vornaalbodt.rpt")));
+}
+
+void ListOdt::eliminarOrden(const QVariant &idOdt)
+{
+    Recordset *fila = filaOdt(idOdt);
+    if (!fila->hasCurrent())
+        return;
+    const QString nodt = fila->Fields(QStringLiteral("NODT")).toString();
+    const QString factura = fila->Fields(QStringLiteral("NFactura")).toString();
+    // An invoiced order takes its whole invoice with it: the other orders are released, the invoice row and
+    // its payments go.
+    if (!factura.isEmpty() && factura != QLatin1String("No"))
+        facturasodt::EliminarFactura(factura);
+    fila = filaOdt(idOdt);
+    fila->Delete();
+    auto db = Database::open(RutaBD);
+    for (const char *tabla : {"TrabajosRealizar_ODT", "TrabajosRealizadosODT", "MaterialesODT"})
+        db->execute(QStringLiteral("DELETE FROM %1 WHERE NODT=?").arg(QLatin1String(tabla)), {nodt});
+    db->execute(QStringLiteral("DELETE FROM LineasLibresODT WHERE nODT=?"), {nodt});
+}
+
+void ListOdt::CmdEliminar_Click()
+{
+    if (!elegida(Odts))
+        return;
+    if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar esta ODT"), modal::YesNo) != modal::Yes)
+        return;
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    eliminarOrden(rs->Fields(8));
+    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+}
+
+void ListOdt::CmdEliminarInt_Click()
+{
+    if (!elegida(Internas))
+        return;
+    if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar esta ODT"), modal::YesNo) != modal::Yes)
+        return;
+    Recordset *rs = elegida(Internas);
+    if (!rs)
+        return;
+    eliminarOrden(rs->Fields(8));
+    AdodcODTSInt->Refresh();
+    if (AdodcODTSInt->recordset()->RecordCount() > 0)
+        cargarVentana();
+    else
+        mostrar(Internas);
+}
+
+// --- searches -----------------------------------------------------------------------------------------------
+
+void ListOdt::txtBusqueda_Change()
+{
+    const int columna = elegido(Option1, 3);
+    const int filtro = elegido(Option2, 0);
+    cargar(Odts,
+           ConsultaOdts + QStringLiteral("  where ") + ColumnasOdts[columna] + QStringLiteral(" like ? escape '\\'")
+               + Filtros[filtro] + QStringLiteral(" and ODTS.Interna='No'") + Orden,
+           {prefijo(txtBusqueda)});
+}
+
+void ListOdt::TxtBusquedaInt_Change()
+{
+    const int columna = elegido(Option3, 3);
+    if (ColumnasOtras[columna].isEmpty())
+        return;
+    const int filtro = elegido(Option4, 0);
+    cargar(Internas,
+           ConsultaInternas + QStringLiteral("  where ") + ColumnasOtras[columna] + QStringLiteral(" like ? escape '\\'")
+               + Filtros[filtro] + QStringLiteral(" and ODTS.Interna='Si'") + Orden,
+           {prefijo(TxtBusquedaInt)});
+}
+
+void ListOdt::Text1_Change()
+{
+    const int columna = elegido(Option5, 3);
+    if (ColumnasOtras[columna].isEmpty())
+        return;
+    cargar(Presupuestos,
+           ConsultaPresupuestos + QStringLiteral(" Where (Left([ODTS]![NODT], 4)= 'TEMP') and ") + ColumnasOtras[columna]
+               + QStringLiteral(" like ? escape '\\'") + Orden,
+           {prefijo(Text1)});
+}
+
+void ListOdt::Option2_Click(int Index)
+{
+    Q_UNUSED(Index);
+    txtBusqueda_Change();
+}
+
+void ListOdt::Option4_Click(int Index)
+{
+    QString condicion = QStringLiteral(" where ODTS.Interna='Si'");
+    if (Index == 1)
+        condicion = QStringLiteral(" where ODTS.NFactura<>'No' and ODTS.Interna='Si'");
+    else if (Index == 2)
+        condicion = QStringLiteral(" where ODTS.NFactura='No' and ODTS.Interna='Si'");
+    cargar(Internas, ConsultaInternas + condicion + Orden);
+}
+
+// --- conversions --------------------------------------------------------------------------------------------
+
+void ListOdt::CmdConvertir_Click()
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    Recordset *fila = filaOdt(rs->Fields(8));
+    if (fila->hasCurrent()) {
+        fila->setField(QStringLiteral("Interna"), QStringLiteral("Si"));
+        fila->Update();
+    }
+    cargar(Internas, ConsultaInternas + QStringLiteral(" where ODTS.Interna='Si'") + Orden);
+    txtBusqueda_Change();
+}
+
+void ListOdt::KewlButtons6_Click()
+{
+    Recordset *rs = elegida(Internas);
+    if (!rs)
+        return;
+    Recordset *fila = filaOdt(rs->Fields(8));
+    if (fila->hasCurrent()) {
+        fila->setField(QStringLiteral("Interna"), QStringLiteral("No"));
+        fila->Update();
+    }
+    cargarVentana();
+}
+
+void ListOdt::KewlButtons1_Click()
+{
+    Recordset *rs = elegida(Presupuestos);
+    if (!rs)
+        return;
+    modal::MsgBox(QStringLiteral("ODT") + rs->Fields(0).toString().mid(4), modal::OkOnly);
+}
+
+// --- the editor ---------------------------------------------------------------------------------------------
+
+void ListOdt::CmdEditar_Click()
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    if (rs->Fields(7).toString() != QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("No se puede editar una Orden de Trabajo ya facturada"), modal::Critical);
+        return;
+    }
+    if (AbrirOdtExistente(rs->Fields(1).toString(), LlamadoDesde, PestanaOdt::OrdenTrabajo))
+        Unload();
+}
+
+void ListOdt::KewlButtons7_Click()
+{
+    Recordset *rs = elegida(Internas);
+    if (!rs)
+        return;
+    if (AbrirOdtExistente(rs->Fields(1).toString(), LlamadoDesde, PestanaOdt::OrdenInterna))
+        Unload();
+}
+
+void ListOdt::KewlButtons2_Click()
+{
+    Recordset *rs = elegida(Presupuestos);
+    if (!rs)
+        return;
+    if (AbrirOdtExistente(rs->Fields(0).toString(), LlamadoDesde, PestanaOdt::Presupuesto))
+        Unload();
+}
+
+// --- several orders -----------------------------------------------------------------------------------------
+
+void ListOdt::CmdFacturasPendientes_Click()
+{
+    Recordset *rs = elegida(Odts);
+    if (!rs)
+        return;
+    AdodcODT2->setConnectionString(conexion());
+    AdodcMulti->setConnectionString(conexion());
+    AdodcMulti->setRecordSource(QStringLiteral("select Id_Cli FROM ODTS where NODT=?"), {rs->Fields(1)});
+    AdodcMulti->Refresh();
+    if (!AdodcMulti->recordset()->hasCurrent())
+        return;
+    const int idCliente = AdodcMulti->recordset()->Fields(0).toInt();
+    AdodcMulti->setRecordSource(QStringLiteral("select NODT FROM ODTS where Id_Cli=? and NFactura='No'"), {idCliente});
+    AdodcMulti->Refresh();
+    if (AdodcMulti->recordset()->RecordCount() < 2) {
+        modal::MsgBox(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
+                      modal::Information);
+        return;
+    }
+    const int r = MsgBoxBotones(
+        QStringLiteral("¿Desea facturar todas las facturas pendientes para este cliente o seleccionarlas manualmente?"),
+        modal::YesNo, QString(), QString(), QString(),
+        {QString(), QString(), QString(), QString(), QString(), QStringLiteral("Todas"), QStringLiteral("Seleccionar")});
+    if (r == modal::Yes) {
+        facturarTodas(idCliente);
+        return;
+    }
+    UnifacturaODT *u = form<UnifacturaODT>();
+    if (u->isLoaded() && u->isVisible()) {
+        u->raise();
+        u->activateWindow();
+        return;
+    }
+    u->Id_Cli = idCliente;
+    u->NumFact = txtProxFact->text();
+    u->Fecha = OpcProxFecha->Text();
+    u->LlamadoDesde = LlamadoDesde;
+    u->Show();
+    Unload();
+}
+
+void ListOdt::facturarTodas(int idCliente)
+{
+    Q_UNUSED(idCliente);
+    const QString numero = numeroLibre();
+    if (numero.isEmpty())
+        return;
+    QStringList pendientes;
+    Recordset *multi = AdodcMulti->recordset();
+    for (int i = 1; i <= multi->RecordCount(); ++i)
+        pendientes << multi->value(i, 0).toString();
+    QStringList facturadas;
+    Decimal base;
+    for (const QString &nodt : std::as_const(pendientes)) {
+        AdodcODT2->setRecordSource(QStringLiteral("SELECT * from ODTS where NODT=?"), {nodt});
+        AdodcODT2->Refresh();
+        Recordset *orden = AdodcODT2->recordset();
+        if (!orden->hasCurrent() || orden->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No"))
+            continue;
+        orden->setField(QStringLiteral("NFactura"), numero);
+        orden->Update();
+        base += Decimal::fromVariant(orden->Fields(QStringLiteral("Nominal")));
+        facturadas << nodt;
+    }
+    if (facturadas.isEmpty())
+        return;
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
+    facturasodt::GrabarFactura(FacODT, Cobros, numero, OpcProxFecha->Text(), base, pagada, facturasodt::hoyTexto());
+    AdodcODTS->Refresh();
+    mostrar(Odts);
+    {
+        const UserActionPause guardado;
+        InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
+                          true);
+    }
+    Unload();
+}
+
+void ListOdt::CmdMultiFactura_Click()
+{
+    AdodcMulti->setConnectionString(conexion());
+    AdodcMulti->setRecordSource(QStringLiteral("SELECT * From ODTS WHERE (((ODTS.NFactura)='No'))"));
+    AdodcMulti->Refresh();
+    if (!AdodcMulti->recordset()->hasCurrent()) {
+        modal::MsgBox(QStringLiteral("No existen trabajos pendientes de facturar"), modal::Critical);
+        return;
+    }
+    MultiFacturaODT *m = form<MultiFacturaODT>();
+    if (m->isLoaded() && m->isVisible()) {
+        m->raise();
+        m->activateWindow();
+        return;
+    }
+    m->Id_Cli = 1;
+    m->NumFact = txtProxFact->text();
+    m->Fecha = OpcProxFecha->Text();
+    m->LlamadoDesde = LlamadoDesde;
+    m->Show();
+    Unload();
+}
+
+void ListOdt::CmdSalir_Click()
+{
+    Unload();
+}
+
+void ListOdt::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    for (DataControl *dc : {AdodcODTS, AdodcODTSInt, AdodcPresupuestos, FacODT, AdodcODT, AdodcODT2, AdodcMulti,
+                            AlbODT, Cobros, AdodcAlbaranes, AdodcFacturas}) {
+        try {
+            dc->Close();
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,426 @@
+// Several work orders on one invoice ("Uni Factura", UnifacturaODT), one invoice each ("Multi Factura",
+// MultiFacturaODT), the documents read back from PDF, and the list's entry from the main window.
+#include "facturacionodt.h"
+#include "flexgrid.h"
+#include "listodt.h"
+#include "ordenesfixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+class TestFacturacionOdt : public QObject {
+    Q_OBJECT
+    OrdenesFixture f;
+    int ana = 0, luis = 0, cocheAna = 0, cocheLuis = 0;
+
+    ListOdt *abrir()
+    {
+        f.menu->toolbarButton(QStringLiteral("List. ODT"))->click();
+        return form<ListOdt>();
+    }
+    static void elegirOdt(ListOdt *l, const QString &nodt)
+    {
+        for (int r = 2; r < l->MshOdts->Rows(); ++r) {
+            if (l->MshOdts->TextMatrix(r, 1) == nodt) {
+                l->MshOdts->setRow(r);
+                l->MshOdts_EnterCell();
+                return;
+            }
+        }
+        QFAIL("order not listed");
+    }
+    static QStringList elegidos(const ElegirDocumentos *w)
+    {
+        QStringList out;
+        for (int i = 0; i < w->List1->count(); ++i)
+            out << w->List1->item(i)->text();
+        return out;
+    }
+    QVariantList factura(const QString &n)
+    {
+        return f.db()->rows(QStringLiteral("select Fecha, Nominal, Iva, Importe, Pagado from FacturasODT where NFactura=?"),
+                            {n}).value(0);
+    }
+    static ScriptedModal::Matcher informe(const QString &plantilla, const QString &formula)
+    {
+        return [=](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.text.endsWith(plantilla) && p.detail == formula;
+        };
+    }
+    static const QString &preguntaUni()
+    {
+        static const QString t = QStringLiteral(
+            "¿Desea facturar todas las facturas pendientes para este cliente o seleccionarlas manualmente?");
+        return t;
+    }
+
+private slots:
+    void init()
+    {
+        f.iniciar();
+        ana = f.cliente(QStringLiteral("0001"), QStringLiteral("ANA LOPEZ"), QStringLiteral("12345678Z"));
+        luis = f.cliente(QStringLiteral("0002"), QStringLiteral("LUIS PEREZ"), QStringLiteral("B11111111"));
+        cocheAna = f.vehiculo(ana, QStringLiteral("SEAT"), QStringLiteral("IBIZA"), QStringLiteral("1234ABC"));
+        cocheLuis = f.vehiculo(luis, QStringLiteral("RENAULT"), QStringLiteral("CLIO"), QStringLiteral("9999ZZZ"));
+    }
+    void cleanup() { f.terminar(); }
+
+    void uniFacturaNeedsTwoPending()
+    {
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        DatosOrden facturada;
+        facturada.factura = QStringLiteral("FR08/03/00001");
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 100, facturada);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        script.answer(modal::Ok, QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"));
+        l->CmdFacturasPendientes->click();
+        QVERIFY(l->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 0);
+        script.verifyDone();
+    }
+
+    void uniFacturaTodas_data()
+    {
+        QTest::addColumn<bool>("pagada");
+        QTest::newRow("paid") << true;
+        QTest::newRow("not paid") << false;
+    }
+
+    void uniFacturaTodas()
+    {
+        QFETCH(bool, pagada);
+        DatosOrden facturada;
+        facturada.factura = QStringLiteral("FR08/04/00004");
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 50);
+        f.orden(QStringLiteral("ODT/00003"), QStringLiteral("2008-04-03"), ana, cocheAna, 70, facturada);
+        f.orden(QStringLiteral("ODT/00009"), QStringLiteral("2008-04-03"), luis, cocheLuis, 70);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        // The current order is invoiced already: it only names the client.
+        elegirOdt(l, QStringLiteral("ODT/00003"));
+        l->OpcProxFecha->setText(QStringLiteral("14/04/2008"));
+        script.expect([](const modal::Prompt &p) {
+            return p.text == preguntaUni() && p.buttonTexts.value(5) == QStringLiteral("Todas")
+                   && p.buttonTexts.value(6) == QStringLiteral("Seleccionar");
+        }, modal::Yes, QStringLiteral("Todas"));
+        script.answer(pagada ? modal::Yes : modal::No, QStringLiteral("¿Marcar como pagada?"));
+        script.expect(informe(QStringLiteral("/VORNAFACODT2.rpt"), QStringLiteral("{ODTS.NODT} like [\"ODT/00001\",\"ODT/00002\"]")),
+                      modal::Ok, QStringLiteral("grouped invoice preview"));
+        l->CmdFacturasPendientes->click();
+        QCOMPARE(factura(QStringLiteral("FR08/04/00005")),
+                 (QVariantList{QStringLiteral("2008-04-14"), 150.0, 24.0, 174.0, pagada ? 174.0 : 0.0}));
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NFactura='FR08/04/00005'")), 2);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros where NFactura='FR08/04/00005' and Fecha='2008-04-15' and Cantidad=174")),
+                 pagada ? 1 : 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), pagada ? 1 : 0);
+        QVERIFY(!l->isVisible());
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void uniFacturaTodasFailingLeavesNothing()
+    {
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 50);
+        f.db()->executeNative(QStringLiteral(
+            "CREATE TRIGGER falla BEFORE INSERT ON FacturasODT BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        script.answer(modal::Yes, preguntaUni());
+        script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("error"));
+        l->CmdFacturasPendientes->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NFactura<>'No'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 0);
+        QVERIFY(l->isVisible());
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FR08/04/00001"));
+        script.verifyDone();
+    }
+
+    void uniFacturaSeleccionar()
+    {
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 50);
+        f.orden(QStringLiteral("ODT/00003"), QStringLiteral("2008-04-03"), ana, cocheAna, 25);
+        DatosOrden interna;
+        interna.interna = QStringLiteral("Si");
+        f.orden(QStringLiteral("INT/00001"), QStringLiteral("2008-04-04"), ana, cocheAna, 1000, interna);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        l->txtProxFact->setText(QStringLiteral("FR08/04/00020"));
+        l->OpcProxFecha->setText(QStringLiteral("10/04/2008"));
+        script.answer(modal::No, preguntaUni());
+        l->CmdFacturasPendientes->click();
+        UnifacturaODT *u = form<UnifacturaODT>();
+        QVERIFY(u->isVisible());
+        QVERIFY(!l->isVisible());
+        QCOMPARE(u->windowTitle(), QStringLiteral("UniFactura"));
+        QCOMPARE(u->Id_Cli, ana);
+        QCOMPARE(u->NumFact, QStringLiteral("FR08/04/00020"));
+        QCOMPARE(u->Fecha, QStringLiteral("10/04/2008"));
+        QVERIFY(f.menu->isEnabled());
+        // Only the client's work orders, newest first; the internal order is not offered.
+        QCOMPARE(u->MshOdts->Rows(), 5);
+        QCOMPARE(u->MshOdts->TextMatrix(2, 1), QStringLiteral("ODT/00003"));
+        QCOMPARE(u->MshOdts->RowHeight(1), 1);
+        QVERIFY(u->MshOdts->ColWidth(1) >= 1200);
+        QCOMPARE(u->MshOdts->ColWidth(8), 0);
+        QVERIFY(!u->CmdFacturar->isEnabled());
+        // Add twice from the first row, remove the last one, add again.
+        u->Cmd->click();
+        u->Cmd->click();
+        QCOMPARE(elegidos(u), (QStringList{QStringLiteral("ODT/00003"), QStringLiteral("ODT/00002")}));
+        QCOMPARE(u->MshOdts->RowHeight(2), 0);
+        QCOMPARE(u->MshOdts->RowHeight(3), 0);
+        QVERIFY(u->CmdFacturar->isEnabled());
+        u->KewlButtons1->click();
+        QCOMPARE(elegidos(u), QStringList{QStringLiteral("ODT/00003")});
+        QCOMPARE(u->MshOdts->RowHeight(3), 250);
+        u->MshOdts->setRow(3);
+        u->MshOdts_EnterCell();
+        u->Cmd->click();
+        u->Cmd->click();
+        u->Cmd->click();  // on the last row: nothing more to add
+        QCOMPARE(elegidos(u).size(), 3);
+        // One of them is invoiced meanwhile from another list: it is skipped.
+        f.db()->execute(QStringLiteral("update ODTS set NFactura='FR08/04/00019' where NODT='ODT/00001'"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+        script.expect(informe(QStringLiteral("/VORNAFACODT2.rpt"), QStringLiteral("{ODTS.NODT} like [\"ODT/00003\",\"ODT/00002\"]")),
+                      modal::Ok, QStringLiteral("grouped invoice preview"));
+        u->CmdFacturar->click();
+        QCOMPARE(factura(QStringLiteral("FR08/04/00020")),
+                 (QVariantList{QStringLiteral("2008-04-10"), 75.0, 12.0, 87.0, 87.0}));
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00001'")).toString(), QStringLiteral("FR08/04/00019"));
+        QCOMPARE(f.db()->rows(QStringLiteral("select Fecha, Cantidad from Cobros")),
+                 (QList<QVariantList>{{QStringLiteral("2008-04-15"), 87.0}}));
+        QVERIFY(!u->isVisible());
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void uniFacturaSalirWritesNothing()
+    {
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 50);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        script.answer(modal::No, preguntaUni());
+        l->CmdFacturasPendientes->click();
+        UnifacturaODT *u = form<UnifacturaODT>();
+        u->Cmd->click();
+        u->CmdSalir->click();
+        QVERIFY(f.menu->isEnabled());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NFactura<>'No'")), 0);
+        script.verifyDone();
+    }
+
+    void multiFacturaNothingPending()
+    {
+        DatosOrden facturada;
+        facturada.factura = QStringLiteral("FR08/04/00001");
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100, facturada);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        script.answer(modal::Ok, QStringLiteral("No existen trabajos pendientes de facturar"));
+        l->CmdMultiFactura->click();
+        QVERIFY(l->isVisible());
+        QVERIFY(!form<MultiFacturaODT>()->isVisible());
+        // An uninvoiced internal order opens the window, with nothing listed.
+        DatosOrden interna;
+        interna.interna = QStringLiteral("Si");
+        f.orden(QStringLiteral("INT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100, interna);
+        l->CmdMultiFactura->click();
+        MultiFacturaODT *m = form<MultiFacturaODT>();
+        QVERIFY(m->isVisible());
+        QCOMPARE(m->registros(), 0);
+        QVERIFY(!m->CmdFacturar->isEnabled());
+        m->CmdSalir->click();
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void multiFacturaThreeOrders_data()
+    {
+        QTest::addColumn<bool>("pagada");
+        QTest::newRow("paid") << true;
+        QTest::newRow("not paid") << false;
+    }
+
+    void multiFacturaThreeOrders()
+    {
+        QFETCH(bool, pagada);
+        DatosOrden facturada;
+        facturada.factura = QStringLiteral("FR08/04/00006");
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), luis, cocheLuis, 1234.5);
+        f.orden(QStringLiteral("ODT/00003"), QStringLiteral("2008-04-03"), ana, cocheAna, 10.01);
+        f.orden(QStringLiteral("ODT/00004"), QStringLiteral("2008-04-03"), ana, cocheAna, 7, facturada);
+        f.orden(QStringLiteral("ODT/00005"), QStringLiteral("2008-04-03"), 999, cocheAna, 7);  // no client
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        l->OpcProxFecha->setText(QStringLiteral("12/04/2008"));
+        l->CmdMultiFactura->click();
+        MultiFacturaODT *m = form<MultiFacturaODT>();
+        QVERIFY(m->isVisible());
+        QVERIFY(!l->isVisible());
+        QCOMPARE(m->windowTitle(), QStringLiteral("MultiFactura"));
+        QCOMPARE(m->NumFact, QStringLiteral("FR08/04/00007"));
+        QCOMPARE(m->registros(), 3);
+        QCOMPARE(m->MshOdts->RowHeight(1), 1);
+        QCOMPARE(m->MshOdts->ColWidth(0), 0);
+        QCOMPARE(m->MshOdts->TextMatrix(3, 1), QStringLiteral("ODT/00002"));
+        QCOMPARE(m->MshOdts->TextMatrix(3, 2), QStringLiteral("02/04/2008"));
+        QCOMPARE(m->MshOdts->TextMatrix(3, 3), QStringLiteral("1.234,50"));
+        QCOMPARE(m->MshOdts->TextMatrix(3, 4), QStringLiteral("197,52"));  // 16 % of the base
+        for (int i = 0; i < 4; ++i)
+            m->Cmd->click();
+        QCOMPARE(elegidos(m).size(), 3);
+        script.answer(pagada ? modal::Yes : modal::No, QStringLiteral("¿Marcar como pagada?"));
+        for (const QString &n : {QStringLiteral("ODT/00001"), QStringLiteral("ODT/00002"), QStringLiteral("ODT/00003")})
+            script.expect(informe(QStringLiteral("/VORNAFACODT.rpt"), QStringLiteral("{ODTS.NODT} ='") + n + QLatin1Char('\'')),
+                          modal::Ok, QStringLiteral("preview of ") + n);
+        m->CmdFacturar->click();
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00001'")).toString(), QStringLiteral("FR08/04/00007"));
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00002'")).toString(), QStringLiteral("FR08/04/00008"));
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00003'")).toString(), QStringLiteral("FR08/04/00009"));
+        QCOMPARE(factura(QStringLiteral("FR08/04/00008")),
+                 (QVariantList{QStringLiteral("2008-04-12"), 1234.5, 197.52, 1432.02, pagada ? 1432.02 : 0.0}));
+        QCOMPARE(factura(QStringLiteral("FR08/04/00009")),
+                 (QVariantList{QStringLiteral("2008-04-12"), 10.01, 1.6016, 11.6116, pagada ? 11.6116 : 0.0}));
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros where Fecha='2008-04-15'")), pagada ? 3 : 0);
+        QVERIFY(!m->isVisible());
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void multiFacturaFailingBatchLeavesNothing()
+    {
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), luis, cocheLuis, 50);
+        // The second invoice fails.
+        f.db()->executeNative(QStringLiteral(
+            "CREATE TRIGGER falla BEFORE INSERT ON FacturasODT WHEN NEW.NFactura='FR08/04/00002' "
+            "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        l->CmdMultiFactura->click();
+        MultiFacturaODT *m = form<MultiFacturaODT>();
+        m->Cmd->click();
+        m->Cmd->click();
+        script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("error"));
+        m->CmdFacturar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NFactura<>'No'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 0);
+        QCOMPARE(m->NumFact, QStringLiteral("FR08/04/00001"));
+        QVERIFY(m->isVisible());
+        // A number taken meanwhile is refused before anything is written.
+        f.db()->execute(QStringLiteral("insert into FacturasODT (NFactura) values ('FR08/04/00001')"));
+        script.answer(modal::Ok, QStringLiteral("El número de factura FR08/04/00001 ya está en uso."));
+        m->CmdFacturar->click();
+        QCOMPARE(m->NumFact, QStringLiteral("FR08/04/00002"));
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NFactura<>'No'")), 0);
+        script.verifyDone();
+    }
+
+    void documentsReadBackFromPdf_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::newRow("invoice") << "factura";
+        QTest::newRow("internal invoice") << "interna";
+        QTest::newRow("ticket") << "ticket";
+        QTest::newRow("delivery note") << "albaran";
+        QTest::newRow("grouped invoice") << "agrupada";
+    }
+
+    void documentsReadBackFromPdf()
+    {
+        QFETCH(QString, documento);
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 200);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 50);
+        f.db()->execute(QStringLiteral("insert into LineasLibresODT (nODT, Referencia, TextoLibre, Unidades, Precio) "
+                                       "values ('ODT/00001', 'R1', 'GRUA MUNICIPAL', 1, 200)"));
+        f.db()->execute(QStringLiteral("insert into LineasLibresODT (nODT, Referencia, TextoLibre, Unidades, Precio) "
+                                       "values ('ODT/00002', 'R2', 'LAVADO COMPLETO', 1, 50)"));
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        elegirOdt(l, QStringLiteral("ODT/00001"));
+        QString texto;
+        QStringList esperados = {QStringLiteral("ANA LOPEZ"), QStringLiteral("GRUA MUNICIPAL")};
+        if (documento == QLatin1String("agrupada")) {
+            l->OpcProxFecha->setText(QStringLiteral("14/04/2008"));
+            script.answer(modal::Yes, preguntaUni());
+            script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+            script.answerWith(f.aPdf(texto, documento));
+            l->CmdFacturasPendientes->click();
+            esperados << QStringLiteral("FR08/04/00001") << QStringLiteral("14/04/2008") << QStringLiteral("LAVADO COMPLETO")
+                      << QStringLiteral("250,00") << QStringLiteral("40,00") << QStringLiteral("290,00");
+        } else if (documento == QLatin1String("albaran")) {
+            l->CmdCrearAlb->click();
+            elegirOdt(l, QStringLiteral("ODT/00001"));
+            script.answerWith(f.aPdf(texto, documento));
+            l->CmdImprimirAlb->click();
+            esperados << QStringLiteral("AL08/04/00001") << QStringLiteral("ODT/00001");
+        } else {
+            l->OpcProxFecha->setText(QStringLiteral("14/04/2008"));
+            script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+            script.answer(modal::No, QStringLiteral("¿Desea imprimir la factura ahora?"));
+            l->CmdFacturar->click();
+            elegirOdt(l, QStringLiteral("ODT/00001"));
+            script.answerWith(f.aPdf(texto, documento));
+            (documento == QLatin1String("factura") ? l->CmdImprimir
+             : documento == QLatin1String("interna") ? l->KewlButtons9 : l->KewlButtons10)->click();
+            QCOMPARE(script.shown().last().kind,
+                     documento == QLatin1String("ticket") ? modal::Prompt::Print : modal::Prompt::Report);
+            esperados << QStringLiteral("FR08/04/00001") << QStringLiteral("200,00") << QStringLiteral("32,00")
+                      << QStringLiteral("232,00");
+            esperados << QStringLiteral("14/04/2008");
+            if (documento == QLatin1String("ticket"))  // a ticket names the vehicle, not the client
+                esperados.replace(0, QStringLiteral("1234ABC"));
+        }
+        QVERIFY2(!texto.isEmpty(), "nothing read back from the PDF");
+        for (const QString &t : std::as_const(esperados))
+            QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + texto));
+        script.verifyDone();
+    }
+
+    void mainWindowEnabledAfterEveryWayOut()
+    {
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 100);
+        ScriptedModal script;
+        QToolButton *boton = f.menu->toolbarButton(QStringLiteral("List. ODT"));
+        QVERIFY(boton->isEnabled());
+        for (int salida = 0; salida < 5; ++salida) {
+            ListOdt *l = abrir();
+            QVERIFY(l->isVisible());
+            QVERIFY(!f.menu->isEnabled());
+            switch (salida) {
+            case 0:
+            case 1:
+            case 2:
+                l->CmdSalir[salida]->click();
+                break;
+            case 3:
+                l->close();
+                break;
+            case 4:
+                l->CmdEditar->click();
+                QVERIFY(f.menu->isEnabled());
+                script.answer(modal::No, QStringLiteral("¿Desea guardar esta ODT?"));
+                FormRegistry::byName(QStringLiteral("ODTS"))->Unload();
+                break;
+            }
+            QVERIFY(!l->isVisible());
+            QVERIFY2(f.menu->isEnabled(), qPrintable(QString::number(salida)));
+        }
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestFacturacionOdt)
+#include "tst_facturacionodt.moc"
