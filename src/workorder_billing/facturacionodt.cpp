@@ -122,7 +122,7 @@ QString MultiFacturaODT::consulta(QVariantList &parametros) const
     return QStringLiteral(
         "SELECT ODTS.Id_Odt,ODTS.NODT, ODTS.Fecha, ODTS.Nominal, [ODTS]![Nominal]*(16/100) AS Total, Clientes.Nombre, "
         "Clientes.NIF FROM Clientes INNER JOIN ODTS ON Clientes.Id_Cli = ODTS.Id_Cli where ODTS.NFactura='No'and "
-        "ODTS.Interna='No'");
+        "ODTS.Interna='No' order by ODTS.Id_Odt");  // the batch numbers the orders in the order they were made
 }
 
 void MultiFacturaODT::formatoRejilla()
