@@ -86,14 +86,15 @@ void GestorPartes::Form_Load()
 
 void GestorPartes::Form_Activate()
 {
+    // Wide enough for the insurer's and the client's whole names in the program's font.
     MSHPartes->setColWidth(0, 0);
     MSHPartes->setColWidth(1, 1500);
     MSHPartes->setColWidth(2, 1300);
-    MSHPartes->setColWidth(3, 1500);
-    MSHPartes->setColWidth(4, 2000);
+    MSHPartes->setColWidth(3, 2700);
+    MSHPartes->setColWidth(4, 3000);
     MSHPartes->setColWidth(5, 1200);
-    MSHPartes->setColWidth(6, 2000);
-    MSHPartes->setColWidth(7, 1400);
+    MSHPartes->setColWidth(6, 2400);
+    MSHPartes->setColWidth(7, 1500);
     MSHPartes->setColWidth(8, 1300);
 }
 

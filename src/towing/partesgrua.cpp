@@ -774,7 +774,7 @@ void PartesGrua::Form_Activate()
 {
     MSHLineas->setColWidth(0, 0);
     MSHLineas->setColWidth(1, 0);
-    MSHLineas->setColWidth(2, 900);
+    MSHLineas->setColWidth(2, 1100);  // the title "Unidades" whole
     MSHLineas->setColWidth(3, 6600);
     MSHLineas->setColWidth(4, 1300);
     MSHLineas->setColWidth(5, 1300);
