@@ -7,6 +7,7 @@
 //   odt         a work order of 200 lines opened and saved
 //   ventas      the sales list and batch invoicing at 100 000 sales
 //   articulos   the article picker alone
+//   gruas       the tow-truck report list, window and generator at 100 000 reports
 #include <QApplication>
 #include <cstring>
 
@@ -18,6 +19,7 @@ int runReportBench();
 int runGridBench(int argc, char **argv);
 int runOdtBench();
 int runVentasBench();
+int runGruasBench();
 
 int main(int argc, char **argv)
 {
@@ -36,6 +38,8 @@ int main(int argc, char **argv)
         rc |= runReportBench();
     if (!*which || std::strcmp(which, "ventas") == 0)
         rc |= runVentasBench();
+    if (!*which || std::strcmp(which, "gruas") == 0)
+        rc |= runGruasBench();
     if (!*which || std::strcmp(which, "grid") == 0) {
         char *args[] = {argv[0], nullptr};
         rc |= runGridBench(1, args);
