@@ -2,6 +2,7 @@
 // opening, "Nuevo Parte" (its numbering included) and "Editar Parte" showing the report, and one run of the
 // tariff line generator. The real windows, offscreen; each time runs to the painted window.
 #include "aplicacion.h"
+#include "clientes.h"
 #include "database.h"
 #include "demodata.h"
 #include "fixture.h"
@@ -164,6 +165,18 @@ int runGruasBench()
     fila(QStringLiteral("\"Generar Lineas\" (con pregunta, 4 líneas)"), generar, generarP, 16);
     std::printf("\nLa numeración de \"Nuevo Parte\" sola (8 334 números ya tomados): mediana %.1f ms, máx %.1f ms.\n",
                 percentil(numeracion, 0.5), percentil(numeracion, 1.0));
+    // For comparison, what painting costs here for a window the tow-truck module does not touch: the client record.
+    QList<double> clientes;
+    for (int vez = 0; vez < 5; ++vez) {
+        Clientes *c = form<Clientes>();
+        menu->abrir(c);
+        reloj.start();
+        pintar(c);
+        clientes << reloj.nsecsElapsed() / 1e6;
+        c->Unload();
+    }
+    std::printf("Pintar entera la ficha de clientes, en la misma máquina: mediana %.1f ms, máx %.1f ms.\n",
+                percentil(clientes, 0.5), percentil(clientes, 1.0));
     std::fflush(stdout);
     FormRegistry::clear();
     Database::closeAll();
