@@ -345,6 +345,29 @@ private slots:
         script.verifyDone();
     }
 
+    // Quotes in an insurer's name and in the report number change no statement and no report selection.
+    void quotesAreValues()
+    {
+        f.aseguradora(12, QStringLiteral("L'ASSURANCE"));
+        NumPartes = QStringLiteral("P'G&");
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        QCOMPARE(p->Text1[0]->text(), QStringLiteral("P'G0001"));
+        GruasFixture::elegirCompania(p, QStringLiteral("L'ASSURANCE"));
+        QCOMPARE(p->Text1[27]->text(), QStringLiteral("12"));
+        p->Combo2->setEditText(QStringLiteral("TURISMO"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        p->KewlButtons2->click();
+        QCOMPARE(f.lineas(QStringLiteral("P'G0001")).size(), 2);
+        script.expect([](const Prompt &pr) { return pr.detail == QStringLiteral("{Partes.NParte}='P''G0001'"); }, modal::Ok,
+                      "the report of P'G0001");
+        p->KewlButtons1->click();
+        QCOMPARE(f.valor(QStringLiteral("select Compañia from Partes where NParte=?"), {QStringLiteral("P'G0001")}).toString(),
+                 QStringLiteral("L'ASSURANCE"));
+        script.verifyDone();
+    }
+
     void saveRefusals_data()
     {
         QTest::addColumn<bool>("compania");
