@@ -11,6 +11,7 @@
 //   compras     the supplier search, the purchase list and the article lookup at 100 000 rows
 //   diario      the journal modes compared (WAL against the rollback journal)
 //   facturacion the work-order list searches and batch invoicing at 100 000 work orders
+//   gruas       the tow-truck report list, window and generator at 100 000 reports
 #include <QApplication>
 #include <cstring>
 
@@ -25,8 +26,8 @@ int runVentasBench();
 int runCollectionsBench();
 int runPurchaseBench();
 int runJournalBench();
-
 int runFacturacionOdtBench();
+int runGruasBench();
 
 int main(int argc, char **argv)
 {
@@ -49,6 +50,9 @@ int main(int argc, char **argv)
         rc |= runPurchaseBench();
     if (!*which || std::strcmp(which, "diario") == 0)
         rc |= runJournalBench();
+
+    if (!*which || std::strcmp(which, "gruas") == 0)
+        rc |= runGruasBench();
     if (!*which || std::strcmp(which, "grid") == 0) {
         char *args[] = {argv[0], nullptr};
         rc |= runGridBench(1, args);

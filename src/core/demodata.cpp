@@ -455,6 +455,7 @@ public:
             documents();
             storeStock();
             sundryDocuments();
+            towReports();
         }
         return m_counts;
     }
@@ -588,6 +589,7 @@ private:
             tariff.run({id, p(55), p(75), p(65), p(88), p(70), p(95), p(82), p(110), 10.0, 10.0, 10.0, 10.0,
                         p(1.1), p(1.4), p(1.3), p(1.6), p(90), p(120), p(105), p(140), p(0.95), p(1.2), p(1.1),
                         p(1.4), 25.0, 25.0, p(24), p(38), p(6)});
+            m_insurers.append({id, QString::fromUtf8(name), k});
         }
     }
 
@@ -926,6 +928,90 @@ private:
         return 0;
     }
 
+    // Tow-truck service reports of the period, one on some working days, for an insurer and a client's
+    // vehicle; their lines priced from the insurer's tariff as the report window prices them (exit, extra road
+    // kilometres, waiting, storage). A chance of its own, so that the rest of the data stay as they were.
+    void towReports()
+    {
+        if (m_insurers.isEmpty() || m_vehicles.isEmpty())
+            return;
+        Random rnd(m_opt.seed + 19);
+        Statement report(m_db, "INSERT INTO Partes (NParte, Referencia, Fecha, Compañia, Matricula, Marca, Modelo, Color, "
+                               "TipoVehiculo, NPoliza, Autor, TipoServicio, TipoSalida, Desde, Hasta, Km, TEspera, TRescate, "
+                               "DiasDeposito, Nombre, Direccion, Localidad, Provincia, CP, NIF, Telefono, Movil, "
+                               "Observaciones, NFactura, FechaFactura, Id_Ase, IVA) "
+                               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        Statement line(m_db, "INSERT INTO LineasPartes (NParte, Texto, Cantidad, Precio, Importe) VALUES (?,?,?,?,?)");
+        sqlite3_stmt *who = nullptr;
+        const char *sql = "SELECT c.Nombre, c.Direccion, c.Localidad, c.Provincia, c.CP, c.NIF, c.Telefono, c.Movil, "
+                          "v.Matricula, v.Marca, v.Modelo, v.Color, v.TipoVehiculo FROM Vehiculos v JOIN Clientes c "
+                          "ON c.Id_Cli = v.Id_Cli WHERE v.Id_Veh = ?";
+        if (sqlite3_prepare_v2(m_db, sql, -1, &who, nullptr) != SQLITE_OK)
+            fail(m_db, QString::fromUtf8(sql));
+        struct Finalizer {
+            sqlite3_stmt *s;
+            ~Finalizer() { sqlite3_finalize(s); }
+        } finalizer{who};
+        const char *const places[] = {"A-7 KM 580", "AUTOVIA A-30 KM 142", "C/ MAYOR", "POLIGONO INDUSTRIAL",
+                                      "CARRETERA N-340 KM 612", "AVDA. DE LA CONSTITUCION", "RM-15 KM 23"};
+        const char *const drivers[] = {"ANTONIO", "JUAN CARLOS", "PACO", "MIGUEL"};
+        for (QDate day = m_today.addMonths(-m_opt.documentMonths); day <= m_today; day = day.addDays(1)) {
+            if (day.dayOfWeek() > 6 || !rnd.chance(45))
+                continue;
+            const Insurer &ins = m_insurers.at(rnd.below(int(m_insurers.size())));
+            const VehicleRef v = m_vehicles.at(rnd.below(int(m_vehicles.size())));
+            sqlite3_bind_int64(who, 1, v.id);
+            QStringList c;
+            if (sqlite3_step(who) == SQLITE_ROW)
+                for (int i = 0; i < 13; ++i)
+                    c << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(who, i)));
+            sqlite3_reset(who);
+            if (c.size() < 13)
+                continue;
+            const bool van = c.at(12) == QLatin1String("FURGON");
+            const bool holiday = day.dayOfWeek() == 6 || rnd.chance(20);
+            const bool road = rnd.chance(60);
+            const int km = road ? rnd.between(4, 60) : 0;
+            const int waiting = rnd.chance(30) ? rnd.between(1, 6) * 15 : 0;
+            const int storage = rnd.between(0, 3);
+            const QString number = QStringLiteral("PG") + pad(day.month(), 2) + u'/';
+            const QString nparte = m_numbers.next(number, "Partes", "NParte");
+            const QString dayText = holiday ? QStringLiteral(" DIA FEST./NOCT. ") : QStringLiteral(" DIA LABORABLE ");
+            const QString cls = van ? QStringLiteral("FURGÓN") : QStringLiteral("TURISMO");
+            auto p = [&ins](double v) { return round2(v * ins.k); };
+            // The tariff as the insurer row was written: car/van, working day or holiday/night.
+            const double exit = road ? (van ? (holiday ? p(110) : p(82)) : (holiday ? p(95) : p(70)))
+                                     : (van ? (holiday ? p(88) : p(65)) : (holiday ? p(75) : p(55)));
+            line.run({nparte, (road ? QStringLiteral("SALIDA CARRETERA") : QStringLiteral("SALIDA URBANA")) + dayText + cls,
+                      "1", exit, exit});
+            int lines = 1;
+            if (road && km > 10) {
+                const double perKm = van ? (holiday ? p(1.6) : p(1.3)) : (holiday ? p(1.4) : p(1.1));
+                const QString text = QStringLiteral("KM. EXTRA CARRETERA") + dayText
+                                     + (van && holiday ? QStringLiteral("FURGON") : cls);
+                line.run({nparte, text, QString::number(km - 10), perKm, round4((km - 10) * perKm)});
+                ++lines;
+            }
+            const QString waitingText = pad(waiting / 60, 2) + u':' + pad(waiting % 60, 2);
+            if (waiting > 0) {
+                line.run({nparte, "ESPERA PARA REALIZAR EL SERVICIO", waitingText, p(24), round4(p(24) * waiting / 60.0)});
+                ++lines;
+            }
+            line.run({nparte, "DIAS DE DEPÓSITO", QString::number(storage), p(6), round4(p(6) * storage)});
+            ++lines;
+            const Town from = town(rnd);
+            report.run({nparte, QStringLiteral("SIN") + rnd.digits(6), day, ins.name, c.at(8), c.at(9), c.at(10), c.at(11),
+                        van ? "FURGON" : "TURISMO", QStringLiteral("POL-") + rnd.digits(8), rnd.pick(drivers),
+                        holiday ? "FESTIVO/NOCTURNO" : "LABORABLE", road ? "CARRETERA" : "URBANA",
+                        QString::fromUtf8(rnd.pick(places)) + QStringLiteral(" (") + QString::fromUtf8(from.name) + u')',
+                        "TALLER", QString::number(km), waitingText, "00:00", QString::number(storage), c.at(0), c.at(1),
+                        c.at(2), c.at(3), c.at(4), c.at(5), c.at(6), c.at(7), nullptr, "No", nullptr, ins.id, "16"});
+            ++m_counts.towReports;
+            m_counts.towReportLines += lines;
+        }
+    }
+    Town town(Random &rnd) { return rnd.pick(kTowns); }
+
     void storeStock()
     {
         Statement update(m_db, "UPDATE Articulos SET StockInicial = ? WHERE Id_Art = ?");
@@ -943,6 +1029,12 @@ private:
     QHash<QString, QVector<int>> m_byFamily;
     QVector<qint64> m_clients;
     QVector<VehicleRef> m_vehicles;
+    struct Insurer {
+        qint64 id;
+        QString name;
+        double k;  // the factor of its tariff row
+    };
+    QVector<Insurer> m_insurers;
     Numbers m_numbers;  // after m_db, which it is made from
     Statement *m_payment = nullptr;
 };

@@ -14,7 +14,8 @@ struct DemoDataOptions {
     // warehouses, suppliers, articles, staff, insurers with their tow-truck tariff.
     bool catalogues = true;
     // Months of documents up to the reference date: work orders with their jobs, labour, materials and free
-    // lines; counter sales; invoices of both with their payments; purchases. Needs the catalogues.
+    // lines; counter sales; invoices of both with their payments; purchases; tow-truck service reports for the
+    // insurers, priced from their tariff rows. Needs the catalogues.
     int documentMonths = 3;
     // The "today" of the generated data; the current date when not valid.
     QDate referenceDate;
@@ -32,6 +33,8 @@ struct DemoDataCounts {
     int counterSaleInvoices = 0;
     int payments = 0;
     int purchaseLines = 0;
+    int towReports = 0;
+    int towReportLines = 0;
 };
 
 // Adds the data to the database file at dbPath in one transaction: on failure nothing is added. Throws

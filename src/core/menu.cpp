@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -505,10 +506,22 @@ QString Menu::numeroNuevoParte()
 {
     const QString prefijo = ExpandirPatron(NumPartes);
     auto db = Database::open(RutaBD);
+    // The numbers stored under the prefix, read once through the index (the prefix is a bound value); a
+    // candidate is taken when none of them equals it as the column compares (letter case aside).
+    const auto plegar = [](QString t) {
+        for (QChar &c : t)
+            if (c.unicode() < 128)
+                c = c.toLower();
+        return t;
+    };
+    QSet<QString> usados;
+    for (const QVariantList &fila : db->rows(QStringLiteral("SELECT NParte From Partes Where NParte >= ? "
+                                                             "And NParte < ? || char(1114111)"),
+                                             {prefijo, prefijo}))
+        usados.insert(plegar(fila.value(0).toString()));
     for (int k = 1;; ++k) {
         const QString candidato = prefijo + QStringLiteral("%1").arg(k, 4, 10, QLatin1Char('0'));
-        // The candidate reaches the query as a value: a pattern holding a quote cannot change it.
-        if (!db->scalar(QStringLiteral("SELECT 1 From Partes Where NParte=?"), {candidato}).isValid())
+        if (!usados.contains(plegar(candidato)))
             return candidato;
     }
 }

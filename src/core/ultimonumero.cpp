@@ -15,13 +15,16 @@ QString UltimoNumero(const std::shared_ptr<Database> &db, const QString &tabla, 
 {
     const QString c = identificador(columna);
     // The counter is what follows the prefix; the longest counter is the greatest, then the text order.
+    // The range in front (in the column's own collation) lets an index on the column read only the numbers
+    // that begin with the prefix; the exact comparison after it decides, as before.
     const QString sql = QStringLiteral(
-                            "SELECT %1 FROM %2 WHERE substr(%1, 1, length(?)) = ? COLLATE BINARY"
+                            "SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ? || char(1114111)"
+                            " AND substr(%1, 1, length(?)) = ? COLLATE BINARY"
                             " AND length(%1) > length(?)"
                             " AND substr(%1, length(?) + 1) NOT GLOB '*[^0-9]*'"
                             " ORDER BY length(%1) DESC, %1 COLLATE BINARY DESC LIMIT 1")
                             .arg(c, identificador(tabla));
-    const QVariant ultimo = db->scalar(sql, {prefijo, prefijo, prefijo, prefijo});
+    const QVariant ultimo = db->scalar(sql, {prefijo, prefijo, prefijo, prefijo, prefijo, prefijo});
     return ultimo.isValid() && !ultimo.isNull() ? ultimo.toString() : QStringLiteral("a0");
 }
 

@@ -1,5 +1,25 @@
 #include "registro.h"
 
+#include "busquedaclientes.h"
+#include "busquedavehiculos.h"
+#include "gestorpartes.h"
+#include "menu.h"
+#include "partesgrua.h"
+
 void registrarGruas()
 {
+    // "Partes Grúa" > "Nuevo Parte": the main window waits for the report window, which enables it on closing.
+    Menu::setAccion(QStringLiteral("Nuevo Parte"), [](Menu *menu) { PartesGrua::NuevoParte(menu); });
+    Menu::setAccion(QStringLiteral("Gestor de Partes"), [](Menu *menu) { menu->abrir(form<GestorPartes>()); });
+    // "Listados" > "Facturas emitidas" > "Gruas" > "Por compañía" is registered with the insurer search.
+
+    // The chosen client becomes the report's owner.
+    BusquedaClientes::setEntrega(QStringLiteral("PartesGrua"), [](BusquedaClientes *busqueda, int idCliente) {
+        Q_UNUSED(busqueda);
+        form<PartesGrua>()->ponerCliente(idCliente);
+    });
+    // The chosen vehicle of that owner: plate, make, model and colour.
+    BusquedaVehiculos::setPartesGrua([](BusquedaVehiculos *busqueda, int idVehiculo) {
+        form<PartesGrua>()->ponerVehiculo(idVehiculo, busqueda->idCliente);
+    });
 }

@@ -266,6 +266,9 @@ private slots:
         QTest::newRow("a gap is filled") << "PG&Mes&/&" << QStringList{"PG04/0001", "PG04/0003"} << "PG04/0002";
         QTest::newRow("patterns not loaded") << "" << QStringList{"0001"} << "0002";
         QTest::newRow("quote in the pattern") << "P'G&" << QStringList{"P'G0001"} << "P'G0002";
+        QTest::newRow("a number stored in lower case is taken") << "PG&Mes&/&" << QStringList{"pg04/0001"} << "PG04/0002";
+        QTest::newRow("five digits are another number") << "PG&Mes&/&" << QStringList{"PG04/00001", "PG04/0002"}
+                                                         << "PG04/0001";
     }
 
     void newTowTruckReportTakesTheFirstFreeNumber()

@@ -1,0 +1,157 @@
+#include "gestorpartes.h"
+
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "elegirdocumentos.h"
+#include "modal.h"
+#include "partesgrua.h"
+#include "ventas.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QString GestorPartes::Consulta = QStringLiteral(
+    "SELECT Partes.Id, Partes.NParte as NºParte, Partes.Fecha, Partes.Compañia, Partes.Nombre as Cliente, "
+    "Partes.Matricula, [Partes]![Marca] & ' ' & [Partes]![Modelo] AS Vehículo, Partes.NFactura as NºFactura, "
+    "Partes.FechaFactura as FecFac From Partes");
+
+GestorPartes::GestorPartes()
+{
+    setObjectName(QStringLiteral("GestorPartes"));
+    setWindowTitle(QStringLiteral("Gestor de Partes de Grúa"));
+}
+
+void GestorPartes::createControls()
+{
+    MSHPartes = new FlexGrid(body());
+    MSHPartes->setObjectName(QStringLiteral("MSHPartes"));
+    MSHPartes->setAccessibleName(QStringLiteral("Partes de grúa"));
+    MSHPartes->setMinimumSize(760, 360);
+
+    auto boton = [this](QPushButton *&b, const QString &nombre, const QString &texto) {
+        b = new QPushButton(texto, body());
+        b->setObjectName(nombre);
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+        return b;
+    };
+    boton(CmdEditar, QStringLiteral("CmdEditar"), QStringLiteral("Editar Parte"));
+    boton(CmdEliminarP, QStringLiteral("CmdEliminarP"), QStringLiteral("Eliminar Parte"));
+    boton(CmdImprimirP, QStringLiteral("CmdImprimirP"), QStringLiteral("Imprimir Parte"));
+    boton(CmdFacturar, QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
+    boton(CmdEliminarF, QStringLiteral("CmdEliminarF"), QStringLiteral("Eliminar Factura"));
+    boton(CmdImprimirF, QStringLiteral("CmdImprimirF"), QStringLiteral("Imprimir Factura"));
+    CmdSalir.clear();
+    QPushButton *salir = nullptr;
+    boton(salir, QStringLiteral("CmdSalir_1"), QStringLiteral("Salir"))->setEnabled(true);
+    CmdSalir.add(1, salir);
+
+    auto *botones = new QHBoxLayout;
+    for (QPushButton *b : {CmdEditar, CmdEliminarP, CmdImprimirP, CmdFacturar, CmdEliminarF, CmdImprimirF})
+        botones->addWidget(b);
+    botones->addStretch(1);
+    botones->addWidget(salir);
+    auto *layout = new QVBoxLayout(body());
+    layout->addWidget(MSHPartes, 1);
+    layout->addLayout(botones);
+
+    AdodcPartes = new DataControl(body());
+    AdodcFacturas = new DataControl(body());
+    MSHPartes->setDataSource(AdodcPartes);
+    // Dates read day first, from the stored values, however often the list is shown.
+    MSHPartes->setColFormat(2, ElegirDocumentos::fechaLista);
+    MSHPartes->setColFormat(8, ElegirDocumentos::fechaLista);
+
+    connect(MSHPartes, &FlexGrid::EnterCell, this, handler([this] { MSHPartes_EnterCell(); }));
+    connect(CmdEditar, &QPushButton::clicked, this, handler([this] { CmdEditar_Click(); }));
+    connect(CmdEliminarF, &QPushButton::clicked, this, handler([this] { CmdEliminarF_Click(); }));
+    CmdSalir.connect(&QPushButton::clicked, this, [this](int i) { CmdSalir_Click(i); });
+    resize(980, 520);
+}
+
+void GestorPartes::Form_Load()
+{
+    centre();
+    const QString cx = conexion();
+    AdodcPartes->setConnectionString(cx);
+    AdodcFacturas->setConnectionString(cx);
+    AdodcPartes->setRecordSource(Consulta);
+    AdodcPartes->Refresh();
+    // "Eliminar Parte", "Imprimir Parte", "Facturar" and "Imprimir Factura" have no action and stay disabled.
+    const bool hay = AdodcPartes->recordset()->RecordCount() > 0;
+    CmdEditar->setEnabled(hay);
+    CmdEliminarF->setEnabled(hay);
+}
+
+void GestorPartes::Form_Activate()
+{
+    // Wide enough for the insurer's and the client's whole names in the program's font.
+    MSHPartes->setColWidth(0, 0);
+    MSHPartes->setColWidth(1, 1500);
+    MSHPartes->setColWidth(2, 1300);
+    MSHPartes->setColWidth(3, 2700);
+    MSHPartes->setColWidth(4, 3000);
+    MSHPartes->setColWidth(5, 1200);
+    MSHPartes->setColWidth(6, 2400);
+    MSHPartes->setColWidth(7, 1500);
+    MSHPartes->setColWidth(8, 1300);
+}
+
+void GestorPartes::MSHPartes_EnterCell()
+{
+    Recordset *rs = AdodcPartes->recordset();
+    const int fila = MSHPartes->Row();
+    if (rs && fila >= 1 && fila <= rs->RecordCount())
+        rs->setAbsolutePosition(fila);
+}
+
+void GestorPartes::CmdEditar_Click()
+{
+    Recordset *rs = AdodcPartes->recordset();
+    if (!rs || !rs->hasCurrent())
+        return;
+    // An open report window is only brought forward: the list stays as it is.
+    if (PartesGrua::EditarParte(this, rs->Fields(1).toString()))
+        Unload();
+}
+
+void GestorPartes::CmdEliminarF_Click()
+{
+    Recordset *rs = AdodcPartes->recordset();
+    if (!rs || !rs->hasCurrent())
+        return;
+    const QString factura = rs->Fields(7).toString();
+    if (factura == QLatin1String("No")) {
+        modal::MsgBox(QStringLiteral("El parte seleccionado no tiene factura para eliminar"), modal::Critical);
+        return;
+    }
+    AdodcFacturas->setRecordSource(QStringLiteral("SELECT * from Facturas where Id_Fac=?"), {factura});
+    AdodcFacturas->Refresh();
+    if (!AdodcFacturas->recordset()->hasCurrent()) {
+        // Already removed (the report keeps its number), or never there.
+        modal::MsgBox(QStringLiteral("El parte seleccionado no tiene factura para eliminar"), modal::Critical);
+        return;
+    }
+    if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar la factura ") + factura, int(modal::YesNo) + int(modal::Question))
+        != modal::Yes)
+        return;
+    // As the counter-sale list removes it: the invoice, its payments, and its sales released, in one go.
+    ventas::EliminarFactura(factura);
+    AdodcFacturas->Refresh();
+}
+
+void GestorPartes::CmdSalir_Click(int Index)
+{
+    Q_UNUSED(Index);
+    Unload();
+}
+
+void GestorPartes::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    for (DataControl *d : {AdodcPartes, AdodcFacturas})
+        busqueda::paso([d] { d->Close(); });
+}

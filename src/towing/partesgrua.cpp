@@ -1,0 +1,907 @@
+#include "partesgrua.h"
+
+#include "aplicacion.h"
+#include "busquedaclientes.h"
+#include "busquedavehiculos.h"
+#include "elegirdocumentos.h"
+#include "format.h"
+#include "formula.h"
+#include "informes.h"
+#include "keys.h"
+#include "menu.h"
+#include "modal.h"
+#include "numeracion.h"
+#include "opcentrada.h"
+#include "settings.h"
+#include "ultimonumero.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace gruas {
+
+const QString ConsultaLineas = QStringLiteral(
+    "Select Id, NParte, Cantidad as Unidades, Texto as Concepto, Precio, Importe from LineasPartes where NParte=?");
+
+std::optional<int> minutos(const QString &hhmm)
+{
+    if (hhmm.size() != 5 || hhmm.at(2) != QLatin1Char(':'))
+        return std::nullopt;
+    for (int i : {0, 1, 3, 4})
+        if (!hhmm.at(i).isDigit())
+            return std::nullopt;
+    const int hh = hhmm.left(2).toInt();
+    const int mm = hhmm.right(2).toInt();
+    if (mm >= 60)
+        return std::nullopt;
+    return hh * 60 + mm;
+}
+
+namespace {
+
+LineaParte linea(const QString &texto, const QString &cantidad, Decimal precio, Decimal importe)
+{
+    return LineaParte{QString(), texto, cantidad, precio, importe};
+}
+
+LineaParte recargo(Decimal porcentaje, Decimal base)
+{
+    // Multiplied first, divided by 100 last.
+    const Decimal importe = (base * porcentaje) / Decimal(100);
+    return linea(QStringLiteral("RECARGO FEST./NOCT. (") + porcentaje.plain() + QStringLiteral("%)"), QStringLiteral("1"),
+                 importe, importe);
+}
+
+// An amount per hour for a duration in minutes.
+Decimal porTiempo(Decimal precioHora, int minutos)
+{
+    return (precioHora * Decimal(minutos)) / Decimal(60);
+}
+
+}  // namespace
+
+QList<LineaParte> lineasTarifa(const Servicio &s, const Tarifa &t)
+{
+    QList<LineaParte> out;
+    const bool turismo = s.vehiculo == QLatin1String("TURISMO");
+    const bool laborable = s.dia == QLatin1String("LABORABLE");
+    // Percentage mode: holiday/night wording, working-day exit prices, and a surcharge.
+    const bool porcentaje = !laborable && s.porcentaje;
+    const bool precioLaborable = laborable || porcentaje;
+    const QString dia = laborable ? QStringLiteral(" DIA LABORABLE ") : QStringLiteral(" DIA FEST./NOCT. ");
+    const QString clase = turismo ? QStringLiteral("TURISMO") : QStringLiteral("FURGÓN");
+    const Decimal pct = turismo ? t.P1 : t.P2;
+    const Decimal km = Decimal::parse(s.km).value_or(Decimal());
+
+    if (s.salida == QLatin1String("URBANA")) {
+        const Decimal salida = turismo ? (precioLaborable ? t.UTL : t.UTF) : (precioLaborable ? t.UFL : t.UFF);
+        out << linea(QStringLiteral("SALIDA URBANA") + dia + clase, QStringLiteral("1"), salida, salida);
+        if (porcentaje)
+            out << recargo(pct, salida);
+    } else if (s.salida == QLatin1String("CARRETERA")) {
+        const Decimal salida = turismo ? (precioLaborable ? t.CTL : t.CTF) : (precioLaborable ? t.CFL : t.CFF);
+        // The kilometres beyond the included ones are counted and priced by the day type itself.
+        const Decimal incluidos = turismo ? (laborable ? t.ITL : t.ITF) : (laborable ? t.IFL : t.IFF);
+        const Decimal precioKm = turismo ? (laborable ? t.PTL : t.PTF) : (laborable ? t.PFL : t.PFF);
+        out << linea(QStringLiteral("SALIDA CARRETERA") + dia + clase, QStringLiteral("1"), salida, salida);
+        Decimal base = salida;
+        if (km > incluidos) {
+            const Decimal x = km - incluidos;
+            const Decimal importe = x * precioKm;
+            // The van's holiday/night line has always been spelled without the accent.
+            const QString claseKm = !turismo && !laborable && !porcentaje ? QStringLiteral("FURGON") : clase;
+            out << linea(QStringLiteral("KM. EXTRA CARRETERA") + dia + claseKm, x.plain(), precioKm, importe);
+            base += importe;
+        }
+        if (porcentaje)
+            out << recargo(pct, base);
+    } else {
+        const Decimal salida = turismo ? (precioLaborable ? t.SLTL : t.SLTF) : (precioLaborable ? t.SLFL : t.SLFF);
+        const Decimal precioKm = turismo ? (precioLaborable ? t.KLTL : t.KLTF) : (precioLaborable ? t.KLFL : t.KLFF);
+        const Decimal importe = precioKm * km;
+        out << linea(QStringLiteral("SALIDA LARGO RECORRIDO") + dia + clase, QStringLiteral("1"), salida, salida);
+        out << linea(QStringLiteral("KM. LARGO RECORRIDO") + dia + clase, s.km, precioKm, importe);
+        if (porcentaje)
+            out << recargo(pct, salida + importe);
+    }
+
+    if (s.espera != QLatin1String("00:00")) {
+        const int m = minutos(s.espera).value_or(0);
+        out << linea(QStringLiteral("ESPERA PARA REALIZAR EL SERVICIO"), s.espera, t.Espera, porTiempo(t.Espera, m));
+    }
+    if (s.rescate != QLatin1String("00:00")) {
+        const int m = minutos(s.rescate).value_or(0);
+        out << linea(QStringLiteral("RESCATE DEL VEHÍCULO"), s.rescate, t.Rescate, porTiempo(t.Rescate, m));
+    }
+    // An empty box gives no line; "0" gives a line of nothing.
+    if (!s.deposito.isEmpty()) {
+        const Decimal dias = Decimal::parse(s.deposito).value_or(Decimal());
+        out << linea(QStringLiteral("DIAS DE DEPÓSITO"), s.deposito, t.Deposito, t.Deposito * dias);
+    }
+    return out;
+}
+
+}  // namespace gruas
+
+Tarifa Tarifa::deFila(const Recordset &rs)
+{
+    Tarifa t;
+    Decimal *const columnas[] = {&t.UTL,  &t.UTF,  &t.UFL,  &t.UFF,  &t.CTL,  &t.CTF,  &t.CFL,  &t.CFF,  &t.ITL,    &t.ITF,
+                                 &t.IFL,  &t.IFF,  &t.PTL,  &t.PTF,  &t.PFL,  &t.PFF,  &t.SLTL, &t.SLTF, &t.SLFL,   &t.SLFF,
+                                 &t.KLTL, &t.KLTF, &t.KLFL, &t.KLFF, &t.P1,   &t.P2,   &t.Espera, &t.Rescate, &t.Deposito};
+    for (int i = 0; i < 29; ++i)
+        *columnas[i] = Decimal::fromVariant(rs.Fields(3 + i));
+    return t;
+}
+
+namespace {
+
+const QString ConsultaAseguradoras = QStringLiteral("Select Id_Ase, Nombre from Aseguradoras");
+
+QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setBuddy(box);
+    return l;
+}
+
+QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QComboBox *combo(QWidget *parent, const QString &nombre, const QStringList &items, bool editable)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nombre);
+    c->setEditable(editable);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    if (editable)
+        c->setEditText(QString());
+    return c;
+}
+
+OpcEntrada *hora(QWidget *parent, const QString &nombre, const QString &etiquetaTexto)
+{
+    auto *o = new OpcEntrada(parent);
+    o->setObjectName(nombre);
+    o->setTypeInput(OpcEntrada::TipoHora);
+    o->setText(QStringLiteral("00:00"));
+    o->setAccessibleName(etiquetaTexto);
+    o->setMaximumWidth(80);
+    return o;
+}
+
+bool esNumero(const QString &texto)
+{
+    return Decimal::parse(texto).has_value();
+}
+
+}  // namespace
+
+PartesGrua::PartesGrua()
+{
+    setObjectName(QStringLiteral("PartesGrua"));
+    setWindowTitle(QStringLiteral("Partes de Grúa"));
+}
+
+QString PartesGrua::numero() const
+{
+    return Text1[0]->text();
+}
+
+bool PartesGrua::hayCompania() const
+{
+    return !Combo1->currentText().isEmpty();
+}
+
+void PartesGrua::createControls()
+{
+    Text1.clear();
+    for (int i = 0; i <= 27; ++i) {
+        auto *e = new QLineEdit(body());
+        e->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Text1.add(i, e);
+    }
+
+    // Header.
+    Text1[1]->setText(QStringLiteral(" "));
+    OpcEntrada3 = new OpcEntrada(body());
+    OpcEntrada3->setObjectName(QStringLiteral("OpcEntrada3"));
+    OpcEntrada3->setTypeInput(OpcEntrada::TipoFecha);
+    OpcEntrada3->setAccessibleName(QStringLiteral("Fecha:"));
+    OpcEntrada3->setMaximumWidth(110);
+    Combo1 = combo(body(), QStringLiteral("Combo1"), {}, false);
+    Combo1->setMinimumWidth(240);
+    // 2 and 27 keep working values out of sight; 25 and 26 are not used.
+    for (int i : {2, 25, 26, 27})
+        Text1[i]->hide();
+    Text1[2]->setAccessibleName(QStringLiteral("Copia de la fecha"));
+    Text1[27]->setAccessibleName(QStringLiteral("Id_Ase"));
+    Text1[0]->setMaximumWidth(160);
+    auto *cabecera = new QGridLayout;
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nº Parte:"), Text1[0]), 0, 0);
+    cabecera->addWidget(Text1[0], 0, 1);
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Referencia:"), Text1[1]), 0, 2);
+    cabecera->addWidget(Text1[1], 0, 3);
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Fecha:"), OpcEntrada3), 1, 0);
+    cabecera->addWidget(OpcEntrada3, 1, 1);
+    cabecera->addWidget(etiqueta(body(), QStringLiteral("Compañía:"), Combo1), 1, 2);
+    cabecera->addWidget(Combo1, 1, 3);
+    cabecera->setColumnStretch(3, 1);
+
+    SSTab1 = new QTabWidget(body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(crearVehiculo(), QStringLiteral("Vehículo/Propietario"));
+    SSTab1->addTab(crearServicio(), QStringLiteral("Servicio"));
+    SSTab1->addTab(crearNotas(), QStringLiteral("Notas"));
+
+    // The manual line.
+    KewlButtons4 = boton(body(), QStringLiteral("KewlButtons4"), QString());
+    KewlButtons4->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    KewlButtons4->setAccessibleName(QStringLiteral("Añadir línea"));
+    KewlButtons4->setToolTip(QStringLiteral("Añadir línea"));
+    Text1[3]->setMaximumWidth(70);
+    Text1[5]->setMaximumWidth(100);
+    auto *manual = new QHBoxLayout;
+    manual->addWidget(etiqueta(body(), QStringLiteral("Und.:"), Text1[3]));
+    manual->addWidget(Text1[3]);
+    manual->addWidget(etiqueta(body(), QStringLiteral("Concepto:"), Text1[4]));
+    manual->addWidget(Text1[4], 1);
+    manual->addWidget(etiqueta(body(), QStringLiteral("Precio Und::"), Text1[5]));
+    manual->addWidget(Text1[5]);
+    manual->addWidget(KewlButtons4);
+
+    MSHLineas = new FlexGrid(body());
+    MSHLineas->setObjectName(QStringLiteral("MSHLineas"));
+    MSHLineas->setAccessibleName(QStringLiteral("Líneas del parte"));
+    MSHLineas->setMinimumHeight(150);
+
+    KewlButtons2 = boton(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Generar Lineas"));
+    CmdCancelar = boton(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    KewlButtons1 = boton(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Guardar e imprimir"));
+    Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
+    CmdCancelar->setVisible(false);
+    KewlButtons1->setEnabled(false);
+    auto *botones = new QHBoxLayout;
+    botones->addWidget(KewlButtons2);
+    botones->addStretch(1);
+    botones->addWidget(CmdCancelar);
+    botones->addWidget(KewlButtons1);
+    botones->addWidget(Command6);
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(cabecera);
+    layout->addWidget(SSTab1);
+    layout->addLayout(manual);
+    layout->addWidget(MSHLineas, 1);
+    layout->addLayout(botones);
+    layout->addWidget(Text1[2]);
+    layout->addWidget(Text1[27]);
+
+    AdodcPartes = new DataControl(body());
+    AdodcLineasPartes = new DataControl(body());
+    AdodcClientes = new DataControl(body());
+    AdodcAseguradoras = new DataControl(body());
+    AdodcTarifas = new DataControl(body());
+    MSHLineas->setDataSource(AdodcLineasPartes);
+    // Price and amount shown to the cent from the stored values; the stored values keep their decimals.
+    MSHLineas->setColFormat(4, ElegirDocumentos::importeLista);
+    MSHLineas->setColFormat(5, ElegirDocumentos::importeLista);
+    MSHLineas->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    MSHLineas->setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+
+    // Letters typed in lower case appear in upper case; Enter is not turned into Tab.
+    for (int i : Text1.indexes())
+        keys::install(Text1[i], keys::UpperCase);
+    keys::install(Text2, keys::UpperCase);
+
+    for (int i : {22, 27})
+        connect(Text1[i], &QLineEdit::textChanged, this, handler([this, i] { Text1_Change(i); }));
+    connect(Combo1, &QComboBox::activated, this, handler([this] { Combo1_Click(); }));
+    connect(OpcEntrada3, &OpcEntrada::Change, this, handler([this] { OpcEntrada3_Change(); }));
+    connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
+    connect(cmdBuscarVehiculo, &QPushButton::clicked, this, handler([this] { cmdBuscarVehiculo_Click(); }));
+    connect(KewlButtons2, &QPushButton::clicked, this, handler([this] { GenerarLineas(); }));
+    connect(KewlButtons4, &QPushButton::clicked, this, handler([this] { KewlButtons4_Click(); }));
+    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    connect(KewlButtons1, &QPushButton::clicked, this, handler([this] { KewlButtons1_Click(); }));
+    connect(Command6, &QPushButton::clicked, this, handler([this] { Command6_Click(); }));
+    resize(860, 690);
+}
+
+QWidget *PartesGrua::crearVehiculo()
+{
+    auto *pagina = new QWidget(body());
+    for (int i = 6; i <= 18; ++i)
+        Text1[i]->setParent(pagina);
+    Combo2 = combo(pagina, QStringLiteral("Combo2"), {QStringLiteral("TURISMO"), QStringLiteral("FURGON")}, true);
+    cmdBuscarVehiculo = boton(pagina, QStringLiteral("cmdBuscarVehiculo"), QString());
+    cmdBuscarVehiculo->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    cmdBuscarVehiculo->setAccessibleName(QStringLiteral("Buscar vehículo"));
+    cmdBuscarVehiculo->setToolTip(QStringLiteral("Buscar vehículo"));
+    CmdBuscar = boton(pagina, QStringLiteral("CmdBuscar"), QString());
+    CmdBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    CmdBuscar->setAccessibleName(QStringLiteral("Buscar cliente"));
+    CmdBuscar->setToolTip(QStringLiteral("Buscar cliente"));
+    TxtIdCli = new QLineEdit(pagina);
+    TxtIdCli->setObjectName(QStringLiteral("TxtIdCli"));
+    TxtIdCli->setAccessibleName(QStringLiteral("Id_Cli"));
+    TxtIdCli->hide();
+
+    auto *vehiculo = new QGroupBox(QStringLiteral("Vehículo"), pagina);
+    auto *v = new QFormLayout(vehiculo);
+    auto *matricula = new QHBoxLayout;
+    matricula->addWidget(Text1[6], 1);
+    matricula->addWidget(cmdBuscarVehiculo);
+    v->addRow(etiqueta(vehiculo, QStringLiteral("Matrícula:"), Text1[6]), matricula);
+    v->addRow(etiqueta(vehiculo, QStringLiteral("Marca:"), Text1[7]), Text1[7]);
+    v->addRow(etiqueta(vehiculo, QStringLiteral("Modelo:"), Text1[8]), Text1[8]);
+    v->addRow(etiqueta(vehiculo, QStringLiteral("Color:"), Text1[9]), Text1[9]);
+    v->addRow(etiqueta(vehiculo, QStringLiteral("Tipo Vehículo:"), Combo2), Combo2);
+    v->addRow(etiqueta(vehiculo, QStringLiteral("Número Póliza:"), Text1[10]), Text1[10]);
+
+    auto *propietario = new QGroupBox(QStringLiteral("Propietario"), pagina);
+    auto *p = new QGridLayout(propietario);
+    auto *nombre = new QHBoxLayout;
+    nombre->addWidget(Text1[11], 1);
+    nombre->addWidget(CmdBuscar);
+    p->addWidget(etiqueta(propietario, QStringLiteral("Nombre:"), Text1[11]), 0, 0);
+    p->addLayout(nombre, 0, 1, 1, 3);
+    p->addWidget(etiqueta(propietario, QStringLiteral("Direccion:"), Text1[12]), 1, 0);
+    p->addWidget(Text1[12], 1, 1, 1, 3);
+    p->addWidget(etiqueta(propietario, QStringLiteral("CP:"), Text1[13]), 2, 0);
+    p->addWidget(Text1[13], 2, 1);
+    p->addWidget(etiqueta(propietario, QStringLiteral("Localidad:"), Text1[14]), 2, 2);
+    p->addWidget(Text1[14], 2, 3);
+    p->addWidget(etiqueta(propietario, QStringLiteral("Provincia:"), Text1[15]), 3, 0);
+    p->addWidget(Text1[15], 3, 1);
+    p->addWidget(etiqueta(propietario, QStringLiteral("NIF/CIF:"), Text1[16]), 3, 2);
+    p->addWidget(Text1[16], 3, 3);
+    p->addWidget(etiqueta(propietario, QStringLiteral("Teléfono:"), Text1[17]), 4, 0);
+    p->addWidget(Text1[17], 4, 1);
+    p->addWidget(etiqueta(propietario, QStringLiteral("Móvil:"), Text1[18]), 4, 2);
+    p->addWidget(Text1[18], 4, 3);
+    p->addWidget(TxtIdCli, 5, 0);
+    p->setColumnStretch(1, 1);
+    p->setColumnStretch(3, 1);
+
+    auto *layout = new QHBoxLayout(pagina);
+    layout->addWidget(vehiculo, 2);
+    layout->addWidget(propietario, 3);
+    return pagina;
+}
+
+QWidget *PartesGrua::crearServicio()
+{
+    auto *pagina = new QWidget(body());
+    for (int i = 19; i <= 24; ++i)
+        Text1[i]->setParent(pagina);
+    Combo3 = combo(pagina, QStringLiteral("Combo3"), {QStringLiteral("LABORABLE"), QStringLiteral("FESTIVO/NOCTURNO")}, true);
+    Combo4 = combo(pagina, QStringLiteral("Combo4"),
+                   {QStringLiteral("URBANA"), QStringLiteral("CARRETERA"), QStringLiteral("LARGO RECORRIDO")}, true);
+    OpcEntrada1 = hora(pagina, QStringLiteral("OpcEntrada1"), QStringLiteral("Tpo. Espera:"));
+    OpcEntrada2 = hora(pagina, QStringLiteral("OpcEntrada2"), QStringLiteral("Tpo. Rescate:"));
+    Text1[22]->setText(QStringLiteral("0"));
+    Text1[23]->setText(QStringLiteral("0"));
+    for (int i : {22, 23, 24})
+        Text1[i]->setMaximumWidth(80);
+    Check1 = new QCheckBox(QStringLiteral("Usar porcentaje en Festivo / Nocturno"), pagina);
+    Check1->setObjectName(QStringLiteral("Check1"));
+
+    auto *izquierda = new QFormLayout;
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Autor del servicio:"), Text1[19]), Text1[19]);
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Tipo servicio:"), Combo3), Combo3);
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Tipo Salida:"), Combo4), Combo4);
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Desde:"), Text1[20]), Text1[20]);
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("Hasta:"), Text1[21]), Text1[21]);
+    auto tiempo = [pagina](OpcEntrada *o) {
+        auto *h = new QHBoxLayout;
+        h->addWidget(o);
+        h->addWidget(new QLabel(QStringLiteral("(hh:mm)"), pagina));
+        h->addStretch(1);
+        return h;
+    };
+    auto *derecha = new QFormLayout;
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Nº Km:"), Text1[22]), Text1[22]);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Tpo. Espera:"), OpcEntrada1), tiempo(OpcEntrada1));
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Tpo. Rescate:"), OpcEntrada2), tiempo(OpcEntrada2));
+    derecha->addRow(etiqueta(pagina, QStringLiteral("Dias Deposito:"), Text1[23]), Text1[23]);
+    derecha->addRow(etiqueta(pagina, QStringLiteral("I.V.A."), Text1[24]), Text1[24]);
+    derecha->addRow(Check1);
+
+    auto *layout = new QHBoxLayout(pagina);
+    layout->addLayout(izquierda, 3);
+    layout->addSpacing(16);
+    layout->addLayout(derecha, 2);
+    return pagina;
+}
+
+QWidget *PartesGrua::crearNotas()
+{
+    auto *pagina = new QWidget(body());
+    Text2 = new QPlainTextEdit(pagina);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addWidget(etiqueta(pagina, QStringLiteral("Observaciones:"), Text2));
+    layout->addWidget(Text2, 1);
+    return pagina;
+}
+
+// --- load -------------------------------------------------------------------------------------------------
+
+void PartesGrua::Form_Load()
+{
+    centre();
+    Guardado = false;
+    CopiaLineas.clear();
+    m_idParte = 0;
+    Aseg.clear();
+    const QString cx = conexion();
+    for (DataControl *d : {AdodcPartes, AdodcLineasPartes, AdodcClientes, AdodcAseguradoras, AdodcTarifas})
+        d->setConnectionString(cx);
+
+    QString propuesto;
+    const QString carpeta = settings::programFolder();
+    if (!QFileInfo::exists(carpeta + QStringLiteral("/conf.cfx"))) {
+        modal::MsgBox(QStringLiteral("No se encuentra el archivo en la ruta ") + QDir::toNativeSeparators(carpeta)
+                      + QDir::separator());
+        propuesto = QStringLiteral("1");
+    } else {
+        // The greatest counter stored under the prefix, plus one, with at least five digits.
+        propuesto = NuevoNumero(Database::open(RutaBD), QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes);
+    }
+    Text1[0]->setText(propuesto);
+
+    AdodcAseguradoras->setRecordSource(ConsultaAseguradoras);
+    AdodcAseguradoras->Refresh();
+    if (Recordset *rs = AdodcAseguradoras->recordset()) {
+        for (int i = 1; i <= rs->RecordCount(); ++i)
+            Combo1->addItem(rs->value(i, 1).toString());
+    }
+    Combo1->setCurrentIndex(-1);
+    const QString hoy = fmt::boxDate(numeracion::hoy());
+    OpcEntrada3->setText(hoy);
+    Text1[2]->setText(hoy);
+    Text1[24]->setText(QStringLiteral("16"));
+}
+
+// --- openers ------------------------------------------------------------------------------------------------
+
+void PartesGrua::NuevoParte(QWidget *llamadoDesde)
+{
+    PartesGrua *p = form<PartesGrua>();
+    if (p->isLoaded() && p->isVisible()) {
+        p->raise();
+        p->activateWindow();
+        return;
+    }
+    if (llamadoDesde)
+        llamadoDesde->setEnabled(false);
+    p->LlamadoDesde = llamadoDesde;
+    p->Show();
+    // The first free four-digit number of the pattern takes the place of the load's proposal.
+    busqueda::paso([p] { p->Text1[0]->setText(Menu::numeroNuevoParte()); });
+}
+
+bool PartesGrua::EditarParte(QWidget *llamadoDesde, const QString &numero)
+{
+    PartesGrua *p = form<PartesGrua>();
+    if (p->isLoaded() && p->isVisible()) {
+        p->raise();
+        p->activateWindow();
+        return false;
+    }
+    p->LlamadoDesde = llamadoDesde;
+    p->Show();
+    p->AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where NParte=?"), {numero});
+    p->AdodcPartes->Refresh();
+    Recordset *rs = p->AdodcPartes->recordset();
+    if (!rs->hasCurrent())
+        return true;
+    auto texto = [rs](int pos) { return rs->Fields(pos).toString(); };
+    p->m_idParte = rs->Fields(0).toLongLong();
+    p->Text1[0]->setText(texto(1));
+    p->Text1[0]->setReadOnly(true);
+    p->Aseg = texto(4);
+    // The stored header: the insurer with its tariff row, the vehicle, the owner, the service and the notes.
+    p->Text1[1]->setText(texto(2));
+    if (const auto fecha = fmt::parseIsoDate(texto(3))) {
+        p->OpcEntrada3->setText(fmt::boxDate(*fecha));
+        p->Text1[2]->setText(fmt::boxDate(*fecha));
+    }
+    p->Combo1->setCurrentIndex(p->Combo1->findText(p->Aseg, Qt::MatchFixedString));
+    const QString idAse = texto(31);
+    if (!idAse.isEmpty())
+        p->Text1[27]->setText(idAse);
+    else if (p->hayCompania())
+        p->Combo1_Click();
+    const QList<std::pair<int, int>> cajas = {{6, 5},   {7, 6},   {8, 7},   {9, 8},   {10, 10}, {19, 11}, {20, 14},
+                                              {21, 15}, {22, 16}, {23, 19}, {11, 20}, {12, 21}, {14, 22}, {15, 23},
+                                              {13, 24}, {16, 25}, {17, 26}, {18, 27}, {24, 32}};
+    for (const auto &[caja, pos] : cajas)
+        p->Text1[caja]->setText(texto(pos));
+    p->Combo2->setEditText(texto(9));
+    p->Combo3->setEditText(texto(12));
+    p->Combo4->setEditText(texto(13));
+    p->OpcEntrada1->setText(texto(17));
+    p->OpcEntrada2->setText(texto(18));
+    p->Text2->setPlainText(texto(28));
+
+    p->recargarLineas();
+    // The snapshot holds the stored lines from now on: "Cancelar" can never leave the report without them.
+    p->tomarCopia();
+    p->KewlButtons1->setEnabled(true);
+    p->CmdCancelar->setVisible(true);
+    return true;
+}
+
+// --- header -------------------------------------------------------------------------------------------------
+
+void PartesGrua::Combo1_Click()
+{
+    AdodcAseguradoras->setRecordSource(ConsultaAseguradoras + QStringLiteral(" where Nombre=?"), {Combo1->currentText()});
+    AdodcAseguradoras->Refresh();
+    Recordset *rs = AdodcAseguradoras->recordset();
+    if (rs && rs->hasCurrent())
+        Text1[27]->setText(rs->Fields(0).toString());
+}
+
+void PartesGrua::Text1_Change(int Index)
+{
+    // Errors here pass without a message.
+    if (Index == 27 && !Text1[27]->text().isEmpty()) {
+        busqueda::paso([this] {
+            AdodcTarifas->setRecordSource(QStringLiteral("Select * from Tarifas where Id_Ase=?"), {Text1[27]->text()});
+            AdodcTarifas->Refresh();
+        });
+    } else if (Index == 22 && Text1[22]->text().isEmpty()) {
+        Text1[22]->setText(QStringLiteral("0"));
+    }
+}
+
+void PartesGrua::OpcEntrada3_Change()
+{
+    Text1[2]->setText(OpcEntrada3->Text());
+}
+
+void PartesGrua::CmdBuscar_Click()
+{
+    if (!hayCompania()) {
+        modal::MsgBox(QStringLiteral("Seleccione primero la compañia."), modal::Critical);
+        return;
+    }
+    setEnabled(false);
+    BusquedaClientes *b = form<BusquedaClientes>();
+    b->LlamadoDesde = this;
+    b->Show();
+    b->Destino = QStringLiteral("PartesGrua");
+}
+
+void PartesGrua::cmdBuscarVehiculo_Click()
+{
+    if (!hayCompania()) {
+        modal::MsgBox(QStringLiteral("Seleccione primero la compañia."), modal::Critical);
+        return;
+    }
+    if (Text1[11]->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Introduzca primero el propietario del vehículo."), modal::Critical);
+        return;
+    }
+    // This window waits for the search, which enables it again when it closes.
+    BusquedaVehiculos *b = form<BusquedaVehiculos>();
+    b->idCliente = TxtIdCli->text().toInt();
+    b->LlamadoDesde = this;
+    setEnabled(false);
+    b->Show();
+}
+
+void PartesGrua::ponerCliente(int idCliente)
+{
+    AdodcClientes->setConnectionString(conexion());
+    AdodcClientes->setRecordSource(QStringLiteral("select * from Clientes where Id_Cli=?"), {idCliente});
+    AdodcClientes->Refresh();
+    Recordset *rs = AdodcClientes->recordset();
+    if (!rs || !rs->hasCurrent())
+        return;
+    TxtIdCli->setText(QString::number(idCliente));
+    const QList<std::pair<int, int>> cajas = {{11, 3}, {12, 6}, {13, 9}, {14, 7}, {15, 8}, {16, 2}, {17, 10}, {18, 11}};
+    for (const auto &[caja, pos] : cajas)
+        Text1[caja]->setText(rs->Fields(pos).toString());
+}
+
+void PartesGrua::ponerVehiculo(int idVehiculo, int idPropietario)
+{
+    // Make and model come whole from the vehicle's own row; only a vehicle of the report's owner is taken.
+    Recordset rs(Database::open(RutaBD),
+                 QStringLiteral("select Matricula, Marca, Modelo, color from Vehiculos where Id_Veh=? and Id_Cli=?"),
+                 {idVehiculo, idPropietario});
+    if (!rs.hasCurrent())
+        return;
+    for (int i = 0; i < 4; ++i)
+        Text1[6 + i]->setText(rs.Fields(i).toString());
+}
+
+// --- lines --------------------------------------------------------------------------------------------------
+
+void PartesGrua::recargarLineas()
+{
+    AdodcLineasPartes->setRecordSource(gruas::ConsultaLineas, {numero()});
+    AdodcLineasPartes->Refresh();
+}
+
+void PartesGrua::GenerarLineas()
+{
+    const std::pair<QComboBox *, const char *> obligatorios[] = {
+        {Combo1, "Debe seleccionar la compañia"},
+        {Combo2, "Debe seleccionar el tipo de vehículo"},
+        {Combo3, "Debe seleccionar el tipo de servicio"},
+        {Combo4, "Debe seleccionar el tipo de salida"},
+    };
+    for (const auto &[c, mensaje] : obligatorios) {
+        if (c->currentText().isEmpty()) {
+            modal::MsgBox(QString::fromUtf8(mensaje), modal::Critical);
+            return;
+        }
+    }
+    // Everything is checked before anything is deleted.
+    if (!Text1[27]->text().isEmpty()) {
+        AdodcTarifas->setRecordSource(QStringLiteral("Select * from Tarifas where Id_Ase=?"), {Text1[27]->text()});
+        AdodcTarifas->Refresh();
+    }
+    Recordset *tarifas = AdodcTarifas->recordset();
+    if (Text1[27]->text().isEmpty() || !tarifas || !tarifas->hasCurrent()) {
+        modal::MsgBox(QStringLiteral("La compañia seleccionada no tiene tarifas"), modal::Critical);
+        return;
+    }
+    Servicio s;
+    s.vehiculo = Combo2->currentText();
+    s.dia = Combo3->currentText();
+    s.salida = Combo4->currentText();
+    s.porcentaje = Check1->isChecked();
+    s.km = Text1[22]->text();
+    s.espera = OpcEntrada1->Text();
+    s.rescate = OpcEntrada2->Text();
+    s.deposito = Text1[23]->text();
+    for (const auto &[caja, texto] : {std::pair{Text1[22], s.km}, std::pair{Text1[23], s.deposito}}) {
+        if (caja == Text1[23] && texto.isEmpty())
+            continue;
+        if (!esNumero(texto)) {
+            modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
+            caja->setFocus();
+            return;
+        }
+    }
+    for (OpcEntrada *o : {OpcEntrada1, OpcEntrada2}) {
+        if (!gruas::minutos(o->Text())) {
+            modal::MsgBox(QStringLiteral("La hora no es válida"), modal::Critical);
+            o->MaskEd()->setFocus();
+            return;
+        }
+    }
+    const Tarifa tarifa = Tarifa::deFila(*tarifas);
+
+    AdodcLineasPartes->setRecordSource(QStringLiteral("Select * from LineasPartes where NParte=?"), {numero()});
+    AdodcLineasPartes->Refresh();
+    Recordset *rs = AdodcLineasPartes->recordset();
+    bool escribir = true;
+    if (rs->RecordCount() > 0) {
+        if (modal::MsgBox(QStringLiteral("Ya se han generado lineas, ¿desea volver a crearlas?"), modal::YesNo) == modal::Yes) {
+            while (rs->RecordCount() > 0) {
+                rs->MoveFirst();
+                rs->Delete();
+            }
+        } else {
+            escribir = false;
+        }
+    }
+    if (escribir) {
+        for (const LineaParte &l : gruas::lineasTarifa(s, tarifa)) {
+            rs->AddNew();
+            rs->setField(QStringLiteral("NParte"), numero());
+            rs->setField(QStringLiteral("Texto"), l.Texto);
+            rs->setField(QStringLiteral("Cantidad"), l.Cantidad);
+            rs->setField(QStringLiteral("Precio"), l.Precio.toDouble());
+            rs->setField(QStringLiteral("Importe"), l.Importe.toDouble());
+            rs->Update();
+        }
+    }
+    recargarLineas();
+    KewlButtons1->setEnabled(true);
+}
+
+void PartesGrua::KewlButtons4_Click()
+{
+    if (!hayCompania()) {
+        modal::MsgBox(QStringLiteral("Seleccione primero la compañia."), modal::Critical);
+        return;
+    }
+    if (Text1[4]->text().isEmpty() || Text1[3]->text().isEmpty() || Text1[5]->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
+        Text1[3]->setFocus();
+        return;
+    }
+    const auto unidades = Decimal::parse(Text1[3]->text());
+    const auto precio = Decimal::parse(Text1[5]->text());
+    if (!unidades || !precio) {
+        modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
+        (unidades ? Text1[5] : Text1[3])->setFocus();
+        return;
+    }
+    AdodcLineasPartes->setRecordSource(QStringLiteral("Select * from LineasPartes where NParte=?"), {numero()});
+    AdodcLineasPartes->Refresh();
+    Recordset *rs = AdodcLineasPartes->recordset();
+    rs->AddNew();
+    rs->setField(QStringLiteral("NParte"), numero());
+    rs->setField(QStringLiteral("Texto"), Text1[4]->text());
+    rs->setField(QStringLiteral("Cantidad"), Text1[3]->text());
+    rs->setField(QStringLiteral("Precio"), precio->toDouble());
+    rs->setField(QStringLiteral("Importe"), (*precio * *unidades).toDouble());
+    rs->Update();
+    recargarLineas();
+}
+
+void PartesGrua::tomarCopia()
+{
+    Recordset *rs = AdodcLineasPartes->recordset();
+    if (!rs || rs->RecordCount() == 0 || rs->fieldIndex(QStringLiteral("Concepto")) < 0)
+        return;
+    QList<LineaParte> copia;
+    for (int i = 1; i <= rs->RecordCount(); ++i)
+        copia << LineaParte{rs->value(i, 1).toString(), rs->value(i, 3).toString(), rs->value(i, 2).toString(),
+                            Decimal::fromVariant(rs->value(i, 4)), Decimal::fromVariant(rs->value(i, 5))};
+    CopiaLineas = copia;
+}
+
+void PartesGrua::Form_Activate()
+{
+    MSHLineas->setColWidth(0, 0);
+    MSHLineas->setColWidth(1, 0);
+    MSHLineas->setColWidth(2, 1100);  // the title "Unidades" whole
+    MSHLineas->setColWidth(3, 6600);
+    MSHLineas->setColWidth(4, 1300);
+    MSHLineas->setColWidth(5, 1300);
+    // A new report keeps an empty snapshot: closed unsaved, it leaves no lines behind for the next report that
+    // might be given the same number.
+    if (reabierto())
+        tomarCopia();
+}
+
+void PartesGrua::RestaurarLineas()
+{
+    AdodcLineasPartes->setRecordSource(QStringLiteral("Select * from LineasPartes where NParte=?"), {numero()});
+    AdodcLineasPartes->Refresh();
+    Recordset *rs = AdodcLineasPartes->recordset();
+    while (rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        rs->Delete();
+    }
+    for (const LineaParte &l : CopiaLineas) {
+        rs->AddNew();
+        rs->setField(QStringLiteral("Cantidad"), l.Cantidad);
+        rs->setField(QStringLiteral("Importe"), l.Importe.toDouble());
+        rs->setField(QStringLiteral("NParte"), l.NParte);
+        rs->setField(QStringLiteral("Precio"), l.Precio.toDouble());
+        rs->setField(QStringLiteral("Texto"), l.Texto);
+        rs->Update();
+    }
+}
+
+void PartesGrua::CmdCancelar_Click()
+{
+    RestaurarLineas();
+    recargarLineas();
+}
+
+// --- save and close -----------------------------------------------------------------------------------------
+
+void PartesGrua::KewlButtons1_Click()
+{
+    // The insurer must be one that exists, and the date a date.
+    bool compania = false;
+    if (hayCompania()) {
+        AdodcAseguradoras->setRecordSource(ConsultaAseguradoras + QStringLiteral(" where Nombre=?"), {Combo1->currentText()});
+        AdodcAseguradoras->Refresh();
+        Recordset *ase = AdodcAseguradoras->recordset();
+        compania = ase && ase->hasCurrent();
+        if (compania && Text1[27]->text().isEmpty())
+            Text1[27]->setText(ase->Fields(0).toString());
+    }
+    if (!compania) {
+        modal::MsgBox(QStringLiteral("Seleccione primero la compañia."), modal::Critical);
+        return;
+    }
+    if (!fmt::parseSpanishDate(OpcEntrada3->Text())) {
+        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
+        OpcEntrada3->MaskEd()->setFocus();
+        return;
+    }
+
+    // A reopened report is saved over its own row; a new one adds its row.
+    if (reabierto()) {
+        AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where Id=?"), {m_idParte});
+        AdodcPartes->Refresh();
+    } else {
+        AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where Id=0"));
+        AdodcPartes->Refresh();
+        AdodcPartes->recordset()->AddNew();
+    }
+    Recordset *rs = AdodcPartes->recordset();
+    if (!rs->hasCurrent() && rs->editMode() != Recordset::EditAdd) {
+        // The row was removed meanwhile: it is written again.
+        AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where Id=0"));
+        AdodcPartes->Refresh();
+        rs = AdodcPartes->recordset();
+        rs->AddNew();
+    }
+    const bool nuevo = rs->editMode() == Recordset::EditAdd;
+    const QList<std::pair<int, QString>> valores = {
+        {1, Text1[0]->text()},   {2, Text1[1]->text()},          {4, Combo1->currentText()},
+        {5, Text1[6]->text()},   {6, Text1[7]->text()},          {7, Text1[8]->text()},
+        {8, Text1[9]->text()},   {9, Combo2->currentText()},     {10, Text1[10]->text()},
+        {11, Text1[19]->text()}, {12, Combo3->currentText()},    {13, Combo4->currentText()},
+        {14, Text1[20]->text()}, {15, Text1[21]->text()},        {16, Text1[22]->text()},
+        {17, OpcEntrada1->Text()}, {18, OpcEntrada2->Text()},    {19, Text1[23]->text()},
+        {20, Text1[11]->text()}, {21, Text1[12]->text()},        {22, Text1[14]->text()},
+        {23, Text1[15]->text()}, {24, Text1[13]->text()},        {25, Text1[16]->text()},
+        {26, Text1[17]->text()}, {27, Text1[18]->text()},        {28, Text2->toPlainText()},
+        {32, Text1[24]->text()},
+    };
+    for (const auto &[pos, valor] : valores)
+        rs->setField(pos, valor);
+    rs->setFieldText(3, OpcEntrada3->Text());
+    rs->setFieldText(31, Text1[27]->text());
+    // Reports are not invoiced here; a reopened report keeps whatever invoice it carries.
+    if (nuevo)
+        rs->setField(29, QStringLiteral("No"));
+    rs->Update();
+    m_idParte = rs->Fields(0).toLongLong();
+    Guardado = true;
+    {
+        const UserActionPause guardado;
+        InformeConFormula(QStringLiteral("{Partes.NParte}=") + formula::quoted(Text1[0]->text()),
+                          settings::programFolder() + QStringLiteral("/VORNApgrua.rpt"), true);
+    }
+    Unload();
+}
+
+void PartesGrua::Command6_Click()
+{
+    Unload();
+}
+
+void PartesGrua::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (!Guardado) {
+        // An unsaved report's lines go back to the snapshot; a failure ends the restore, not the closing.
+        try {
+            RestaurarLineas();
+        } catch (const DbError &) {
+        }
+    }
+    for (DataControl *d : {AdodcAseguradoras, AdodcClientes, AdodcLineasPartes, AdodcPartes, AdodcTarifas})
+        busqueda::paso([d] { d->Close(); });
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
+    // Whichever window opened it, the main window is usable again.
+    if (Form *menu = FormRegistry::byName(QStringLiteral("Menu")))
+        menu->setEnabled(true);
+}

@@ -1,0 +1,150 @@
+// The tow-truck service report window: a report for an insurer (header, towed vehicle and owner, service,
+// notes) and its priced lines. Lines are stored the moment they are made, by the tariff generator or typed by
+// hand; the header when the report is saved and printed. Closing an unsaved report, or "Cancelar" of a reopened
+// one, puts back the lines of the window's snapshot.
+#pragma once
+
+#include "datacontrol.h"
+#include "decimal.h"
+#include "flexgrid.h"
+#include "form.h"
+
+#include <QList>
+#include <optional>
+
+class OpcEntrada;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+// One line of a report, as the snapshot keeps it.
+struct LineaParte {
+    QString NParte;
+    QString Texto;
+    QString Cantidad;
+    Decimal Precio;
+    Decimal Importe;
+    bool operator==(const LineaParte &) const = default;
+};
+
+// The tariff row of an insurer, by the columns the generator reads.
+struct Tarifa {
+    Decimal UTL, UTF, UFL, UFF, CTL, CTF, CFL, CFF, ITL, ITF, IFL, IFF, PTL, PTF, PFL, PFF;
+    Decimal SLTL, SLTF, SLFL, SLFF, KLTL, KLTF, KLFL, KLFF, P1, P2, Espera, Rescate, Deposito;
+    // From a row of Tarifas read by position (3 UTL ... 31 Deposito).
+    static Tarifa deFila(const Recordset &rs);
+};
+
+// What the "Servicio" tab says of the service, as the generator reads it.
+struct Servicio {
+    QString vehiculo;   // Combo2: "TURISMO" is a car, anything else a van
+    QString dia;        // Combo3: "LABORABLE" is a working day, anything else holiday/night
+    QString salida;     // Combo4: "URBANA", "CARRETERA", anything else long distance
+    bool porcentaje = false;  // Check1
+    QString km;         // Text1(22) as typed
+    QString espera;     // OpcEntrada1, hh:mm
+    QString rescate;    // OpcEntrada2, hh:mm
+    QString deposito;   // Text1(23) as typed; empty: no storage line
+};
+
+namespace gruas {
+// The priced lines of a service from a tariff row, in the order they are written (the report number left
+// empty). The texts of the service must have been checked: kilometres and storage days are numbers, times hh:mm.
+QList<LineaParte> lineasTarifa(const Servicio &servicio, const Tarifa &tarifa);
+// A duration "hh:mm" in minutes (mm below 60), or nullopt.
+std::optional<int> minutos(const QString &hhmm);
+// The grid statement of a report's lines: columns Id, NParte, Unidades, Concepto, Precio, Importe.
+extern const QString ConsultaLineas;
+}  // namespace gruas
+
+class PartesGrua : public Form {
+    Q_OBJECT
+public:
+    PartesGrua();
+
+    // Written by the report list: the insurer name of the reopened report.
+    QString Aseg;
+    // The line snapshot that "Cancelar" and an unsaved close put back.
+    QList<LineaParte> CopiaLineas;
+
+    // Openers. A window already open is only brought forward: a report in the making is never mixed with
+    // another one.
+    // "Nuevo Parte": the main window disabled, the window shown, then the first free four-digit number.
+    static void NuevoParte(QWidget *llamadoDesde);
+    // "Editar Parte": a stored report with its header and lines, ready to be saved again over its own row.
+    // False when the window was already open (it is only brought forward).
+    static bool EditarParte(QWidget *llamadoDesde, const QString &numero);
+
+    // Header.
+    ControlArray<QLineEdit> Text1;  // 0 to 27 (2 and 27 hidden)
+    OpcEntrada *OpcEntrada3 = nullptr;  // "Fecha:"
+    QComboBox *Combo1 = nullptr;        // "Compañía:"
+    QTabWidget *SSTab1 = nullptr;       // "Vehículo/Propietario", "Servicio", "Notas"
+    // Tab "Vehículo/Propietario".
+    QComboBox *Combo2 = nullptr;        // "Tipo Vehículo:"
+    QPushButton *cmdBuscarVehiculo = nullptr;
+    QPushButton *CmdBuscar = nullptr;
+    QLineEdit *TxtIdCli = nullptr;      // hidden: the owner's Id_Cli
+    // Tab "Servicio".
+    QComboBox *Combo3 = nullptr;        // "Tipo servicio:"
+    QComboBox *Combo4 = nullptr;        // "Tipo Salida:"
+    OpcEntrada *OpcEntrada1 = nullptr;  // "Tpo. Espera:"
+    OpcEntrada *OpcEntrada2 = nullptr;  // "Tpo. Rescate:"
+    QCheckBox *Check1 = nullptr;
+    // Tab "Notas".
+    QPlainTextEdit *Text2 = nullptr;
+    // Lines and buttons.
+    QPushButton *KewlButtons4 = nullptr;  // adds the typed line
+    FlexGrid *MSHLineas = nullptr;
+    QPushButton *KewlButtons2 = nullptr;  // "Generar Lineas"
+    QPushButton *CmdCancelar = nullptr;   // "Cancelar"
+    QPushButton *KewlButtons1 = nullptr;  // "Guardar e imprimir"
+    QPushButton *Command6 = nullptr;      // "Salir"
+
+    DataControl *AdodcPartes = nullptr;
+    DataControl *AdodcLineasPartes = nullptr;
+    DataControl *AdodcClientes = nullptr;
+    DataControl *AdodcAseguradoras = nullptr;
+    DataControl *AdodcTarifas = nullptr;
+
+    // Handlers.
+    void Combo1_Click();
+    void Text1_Change(int Index);
+    void OpcEntrada3_Change();
+    void CmdBuscar_Click();
+    void cmdBuscarVehiculo_Click();
+    void GenerarLineas();
+    void KewlButtons4_Click();
+    void CmdCancelar_Click();
+    void KewlButtons1_Click();
+    void Command6_Click();
+    void RestaurarLineas();
+
+    // Hand-overs of the client and vehicle searches.
+    void ponerCliente(int idCliente);
+    void ponerVehiculo(int idVehiculo, int idPropietario);
+
+    // Whether the report is an existing one opened again (its row is rewritten by the save).
+    bool reabierto() const { return m_idParte > 0; }
+    bool guardado() const { return Guardado; }
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool &cancel) override;
+
+private:
+    QWidget *crearVehiculo();
+    QWidget *crearServicio();
+    QWidget *crearNotas();
+    QString numero() const;
+    void recargarLineas();
+    void tomarCopia();
+    bool hayCompania() const;
+    bool Guardado = false;
+    qlonglong m_idParte = 0;  // Partes.Id of a reopened report
+};

@@ -1,0 +1,157 @@
+// What the tow-truck tests share: a program folder with every entry registered, a fixed today (prefix PG04/),
+// an insurer 7 "ALLIANZ" with a tariff row whose values all differ, quick ways to store clients, vehicles and
+// reports, and the printed report read back as text.
+#pragma once
+
+#include "aplicacion.h"
+#include "catalogues/registro.h"
+#include "clients/registro.h"
+#include "counter_sales/registro.h"
+#include "database.h"
+#include "fixture.h"
+#include "form.h"
+#include "menu.h"
+#include "numeracion.h"
+#include "opcentrada.h"
+#include "partesgrua.h"
+#include "programa.h"
+#include "render.h"
+#include "reports/registro.h"
+#include "scriptedmodal.h"
+#include "settings.h"
+#include "towing/registro.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QtTest>
+
+struct GruasFixture {
+    std::unique_ptr<TempProgram> programa;
+    Menu *menu = nullptr;
+
+    static QDate hoy() { return QDate(2008, 4, 15); }
+
+    void iniciar()
+    {
+        programa = nuevoPrograma();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        numeracion::setHoy(hoy());
+        OpcEntrada::setHoy(hoy());
+        settings::loadConf();  // writes "conf.cfx" with the default patterns
+        NumPartes = QStringLiteral("PG&Mes&/&");
+        registrarInformes();
+        registrarClientes();
+        registrarCatalogos();
+        registrarVentas();
+        registrarGruas();
+        menu = form<Menu>();
+        menu->Show();
+    }
+
+    void terminar()
+    {
+        Menu::borrarAcciones();
+        FormRegistry::clear();
+        Database::closeAll();
+        numeracion::setHoy(QDate());
+        OpcEntrada::setHoy(QDate());
+        programa.reset();
+    }
+
+    std::shared_ptr<Database> db() const { return Database::open(programa->databasePath()); }
+    QVariant valor(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p); }
+    int cuenta(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p).toInt(); }
+
+    // Insurer 7 and its tariff row: every column a different value.
+    void aseguradora(int id = 7, const QString &nombre = QStringLiteral("ALLIANZ"), bool conTarifa = true)
+    {
+        db()->execute(QStringLiteral("insert into Aseguradoras (Id_Ase, Codigo, Nombre) values (?, ?, ?)"),
+                      {id, QString::number(id), nombre});
+        if (!conTarifa)
+            return;
+        db()->execute(QStringLiteral(
+                          "insert into Tarifas (Id_Ase, UTL, UTF, UFL, UFF, CTL, CTF, CFL, CFF, ITL, ITF, IFL, IFF, PTL, PTF, "
+                          "PFL, PFF, SLTL, SLTF, SLFL, SLFF, KLTL, KLTF, KLFL, KLFF, P1, P2, Espera, Rescate, Deposito) "
+                          "values (?, 40, 50, 60, 70, 80, 90, 100, 110, 20, 15, 25, 30, 1.1, 1.3, 1.5, 1.7, 120, 130, 140, 150, "
+                          "0.9, 1.05, 1.15, 1.25, 25, 12.5, 30, 45, 12)"),
+                      {id});
+    }
+    int cliente(const QString &nombre)
+    {
+        db()->execute(QStringLiteral("insert into Clientes (Codigo, NIF, Nombre, Direccion, Localidad, Provincia, CP, "
+                                     "Telefono, Movil) values ('0001', '12345678Z', ?, 'C/ MAYOR 1', 'LORCA', 'MURCIA', "
+                                     "'30800', '968000001', '600000001')"),
+                      {nombre});
+        return int(db()->lastInsertId());
+    }
+    int vehiculo(int idCli, const QString &matricula, const QString &marca, const QString &modelo, const QString &color)
+    {
+        db()->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo, color) values (?, ?, ?, ?, ?)"),
+                      {idCli, matricula, marca, modelo, color});
+        return int(db()->lastInsertId());
+    }
+    // A stored report with its lines (texto, cantidad, precio, importe).
+    void parte(const QString &numero, const QString &fechaIso, const QString &compania, int idAse,
+               const QString &cliente, const QString &factura = QStringLiteral("No"),
+               const QList<QVariantList> &lineas = {})
+    {
+        db()->execute(QStringLiteral("insert into Partes (NParte, Referencia, Fecha, Compañia, Matricula, Marca, Modelo, "
+                                     "Color, TipoVehiculo, NPoliza, Autor, TipoServicio, TipoSalida, Desde, Hasta, Km, "
+                                     "TEspera, TRescate, DiasDeposito, Nombre, Direccion, Localidad, Provincia, CP, NIF, "
+                                     "Telefono, Movil, Observaciones, NFactura, Id_Ase, IVA) values (?, 'REF-' || ?, ?, ?, "
+                                     "'1234BCD', 'SEAT', 'IBIZA', 'ROJO', 'TURISMO', 'POL-1', 'PACO', 'LABORABLE', "
+                                     "'CARRETERA', 'LORCA', 'MURCIA', '32', '01:30', '00:00', '2', ?, 'C/ MAYOR 1', 'LORCA', "
+                                     "'MURCIA', '30800', '12345678Z', '968000001', '600000001', 'SIN NOVEDAD', ?, ?, '16')"),
+                      {numero, numero, fechaIso, compania, cliente, factura, idAse});
+        for (const QVariantList &l : lineas)
+            db()->execute(QStringLiteral("insert into LineasPartes (NParte, Texto, Cantidad, Precio, Importe) values (?, ?, ?, ?, ?)"),
+                          {numero, l.value(0), l.value(1), l.value(2), l.value(3)});
+    }
+
+    // The lines of a report as "Texto|Cantidad|Precio|Importe", amounts as plain numbers with a decimal comma.
+    QStringList lineas(const QString &numero) const
+    {
+        QStringList out;
+        for (const QVariantList &r : db()->rows(QStringLiteral("select Texto, Cantidad, Precio, Importe from LineasPartes "
+                                                               "where NParte=? order by Id"),
+                                                {numero}))
+            out << QStringList{r.value(0).toString(), r.value(1).toString(), Decimal::fromVariant(r.value(2)).plain(),
+                               Decimal::fromVariant(r.value(3)).plain()}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+    QList<qlonglong> ids(const QString &numero) const
+    {
+        QList<qlonglong> out;
+        for (const QVariantList &r : db()->rows(QStringLiteral("select Id from LineasPartes where NParte=? order by Id"), {numero}))
+            out << r.value(0).toLongLong();
+        return out;
+    }
+
+    // The insurer chosen as a user does: the list entry picked.
+    static void elegirCompania(PartesGrua *p, const QString &nombre)
+    {
+        const int i = p->Combo1->findText(nombre);
+        QVERIFY(i >= 0);
+        p->Combo1->setCurrentIndex(i);
+        emit p->Combo1->activated(i);
+    }
+
+    // A report request answered by rendering it to a PDF file read back with pdftotext.
+    static bool esInforme(const modal::Prompt &p) { return p.kind == modal::Prompt::Report || p.kind == modal::Prompt::Print; }
+    ScriptedModal::Responder aPdf(QString &texto, const QString &nombre)
+    {
+        const QString pdf = programa->folder() + QLatin1Char('/') + nombre + QStringLiteral(".pdf");
+        const QString ruta = programa->databasePath();
+        return [pdf, ruta, &texto](const modal::Prompt &p) {
+            report::Report r = report::Report::run(p.text, ruta, p.detail);
+            r.renderToPdf(pdf);
+            QProcess proc;
+            proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            proc.waitForFinished(20000);
+            texto = QString::fromUtf8(proc.readAllStandardOutput());
+            return modal::Answer{modal::Ok, QString()};
+        };
+    }
+};

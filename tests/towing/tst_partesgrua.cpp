@@ -1,0 +1,465 @@
+// The tow-truck report window on a real file: numbering, the insurer, owner and vehicle, typed lines, saving and
+// printing, closing unsaved, and the entries of the main window.
+#include "busquedaclientes.h"
+#include "busquedavehiculos.h"
+#include "gestorpartes.h"
+#include "gruasfixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using modal::Prompt;
+
+class TestPartesGrua : public QObject {
+    Q_OBJECT
+    GruasFixture f;
+
+    PartesGrua *nuevoDesdeMenu()
+    {
+        QAction *entrada = f.menu->findChild<QAction *>(QStringLiteral("Nuevo Parte"));
+        entrada->trigger();
+        return form<PartesGrua>();
+    }
+    static void critico(ScriptedModal &script, const QString &texto)
+    {
+        script.expect([texto](const Prompt &p) { return p.text == texto && p.icon == modal::Critical; }, modal::Ok, texto);
+    }
+    // A whole report: insurer, owner by the client search, vehicle by the vehicle search, service and notes.
+    void rellenar(PartesGrua *p, int idCli)
+    {
+        Q_UNUSED(idCli);
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Text1[1]->setText(QStringLiteral("SIN-77"));
+        p->CmdBuscar->click();
+        form<BusquedaClientes>()->CmdAcciones_Click(1);
+        p->cmdBuscarVehiculo->click();
+        form<BusquedaVehiculos>()->CmdSeleccionar_Click();
+        p->Combo2->setEditText(QStringLiteral("TURISMO"));
+        p->Text1[10]->setText(QStringLiteral("POL-9"));
+        p->Text1[19]->setText(QStringLiteral("PACO"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        p->Text1[20]->setText(QStringLiteral("LORCA"));
+        p->Text1[21]->setText(QStringLiteral("TALLER"));
+        p->OpcEntrada1->setText(QStringLiteral("01:30"));
+        p->Text1[23]->setText(QStringLiteral("2"));
+        p->Text2->setPlainText(QStringLiteral("SIN NOVEDAD"));
+    }
+
+private slots:
+    void init() { f.iniciar(); }
+    void cleanup() { f.terminar(); }
+
+    void entriesAreEnabled()
+    {
+        for (const char *e : {"Nuevo Parte", "Gestor de Partes"}) {
+            QAction *a = f.menu->findChild<QAction *>(QString::fromUtf8(e));
+            QVERIFY2(a && a->isEnabled(), e);
+        }
+        QVERIFY(f.menu->menuItem(QStringLiteral("mGruasporcompañia"))->isEnabled());
+        QVERIFY(f.menu->toolbarItem(QStringLiteral("Partes Grúa"))->isEnabled());
+    }
+
+    void numbering_data()
+    {
+        QTest::addColumn<bool>("desdeMenu");
+        QTest::addColumn<QStringList>("guardados");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("Nuevo Parte: first free four-digit number")
+            << true << QStringList{"PG04/0001", "PG04/0002"} << "PG04/0003";
+        QTest::newRow("Nuevo Parte: a gap is taken") << true << QStringList{"PG04/0002"} << "PG04/0001";
+        QTest::newRow("load: first of the prefix") << false << QStringList{"PG03/00009"} << "PG04/00001";
+        QTest::newRow("load: greatest counter + 1")
+            << false << QStringList{"PG04/00001", "PG04/00002"} << "PG04/00003";
+    }
+
+    void numbering()
+    {
+        QFETCH(bool, desdeMenu);
+        QFETCH(QStringList, guardados);
+        QFETCH(QString, esperado);
+        f.aseguradora();
+        for (const QString &n : guardados)
+            f.parte(n, QStringLiteral("2008-04-01"), QStringLiteral("ALLIANZ"), 7, QStringLiteral("ANA"));
+        ScriptedModal script;
+        PartesGrua *p = nullptr;
+        if (desdeMenu) {
+            p = nuevoDesdeMenu();
+            QVERIFY(!f.menu->isEnabled());
+        } else {
+            p = form<PartesGrua>();
+            p->Show();
+        }
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->Text1[0]->text(), esperado);
+        QCOMPARE(p->OpcEntrada3->Text(), QStringLiteral("15/04/2008"));
+        QCOMPARE(p->Text1[24]->text(), QStringLiteral("16"));
+        QCOMPARE(p->Text1[1]->text(), QStringLiteral(" "));
+        QCOMPARE(p->Combo1->count(), 1);
+        QCOMPARE(p->Combo1->currentText(), QString());
+        QVERIFY(!p->KewlButtons1->isEnabled());
+        QVERIFY(!p->CmdCancelar->isVisible());
+        p->Command6->click();
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    void missingSettingsFileGivesOne()
+    {
+        QVERIFY(QFile::remove(f.programa->folder() + QStringLiteral("/conf.cfx")));
+        ScriptedModal script;
+        const QString texto = QStringLiteral("No se encuentra el archivo en la ruta ") + f.programa->folder() + QStringLiteral("/");
+        script.expect([texto](const Prompt &p) { return p.text == texto && p.icon == modal::NoIcon && p.buttons == modal::OkOnly; },
+                      modal::Ok, texto);
+        PartesGrua *p = form<PartesGrua>();
+        p->Show();
+        QCOMPARE(p->Text1[0]->text(), QStringLiteral("1"));
+        script.verifyDone();
+    }
+
+    void searchesNeedInsurerAndOwner_data()
+    {
+        QTest::addColumn<bool>("compania");
+        QTest::addColumn<bool>("vehiculo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("client search, no insurer") << false << false << "Seleccione primero la compañia.";
+        QTest::newRow("vehicle search, no insurer") << false << true << "Seleccione primero la compañia.";
+        QTest::newRow("vehicle search, no owner") << true << true << "Introduzca primero el propietario del vehículo.";
+    }
+
+    void searchesNeedInsurerAndOwner()
+    {
+        QFETCH(bool, compania);
+        QFETCH(bool, vehiculo);
+        QFETCH(QString, mensaje);
+        f.aseguradora();
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        if (compania)
+            GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        critico(script, mensaje);
+        (vehiculo ? p->cmdBuscarVehiculo : p->CmdBuscar)->click();
+        QVERIFY(!form<BusquedaClientes>()->isLoaded());
+        QVERIFY(!form<BusquedaVehiculos>()->isLoaded());
+        QVERIFY(p->isEnabled());
+        script.verifyDone();
+    }
+
+    void insurerClientAndVehicleFillTheBoxes()
+    {
+        f.aseguradora();
+        const int ana = f.cliente(QStringLiteral("ANA LOPEZ"));
+        const int otro = f.cliente(QStringLiteral("ZOE"));
+        f.vehiculo(otro, QStringLiteral("9999ZZZ"), QStringLiteral("FORD"), QStringLiteral("KA"), QStringLiteral("AZUL"));
+        f.vehiculo(ana, QStringLiteral("1234BCD"), QStringLiteral("SAN JUAN"), QStringLiteral("TIPO 2 PLUS"), QStringLiteral("ROJO"));
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        QCOMPARE(p->Text1[27]->text(), QStringLiteral("7"));
+        QVERIFY(p->AdodcTarifas->recordset()->hasCurrent());
+        QCOMPARE(p->AdodcTarifas->recordset()->Fields(QStringLiteral("UTL")).toDouble(), 40.0);
+
+        // The client search: the report window waits for it.
+        p->CmdBuscar->click();
+        BusquedaClientes *bc = form<BusquedaClientes>();
+        QVERIFY(bc->isVisible());
+        QCOMPARE(bc->Destino, QStringLiteral("PartesGrua"));
+        QVERIFY(!p->isEnabled());
+        bc->CmdAcciones_Click(1);
+        QVERIFY(!bc->isLoaded());
+        QVERIFY(p->isEnabled());
+        QCOMPARE(p->TxtIdCli->text(), QString::number(ana));
+        QStringList cliente;
+        for (int i = 11; i <= 18; ++i)
+            cliente << p->Text1[i]->text();
+        QCOMPARE(cliente, (QStringList{"ANA LOPEZ", "C/ MAYOR 1", "30800", "LORCA", "MURCIA", "12345678Z", "968000001",
+                                       "600000001"}));
+
+        // The vehicle search lists the owner's vehicles only; make and model come whole.
+        p->cmdBuscarVehiculo->click();
+        BusquedaVehiculos *bv = form<BusquedaVehiculos>();
+        QVERIFY(bv->isVisible());
+        QVERIFY(!p->isEnabled());
+        QCOMPARE(bv->AdodcVehiculos->recordset()->RecordCount(), 1);
+        bv->CmdSeleccionar_Click();
+        QVERIFY(!bv->isLoaded());
+        QVERIFY(p->isEnabled());
+        QCOMPARE(p->Text1[6]->text(), QStringLiteral("1234BCD"));
+        QCOMPARE(p->Text1[7]->text(), QStringLiteral("SAN JUAN"));
+        QCOMPARE(p->Text1[8]->text(), QStringLiteral("TIPO 2 PLUS"));
+        QCOMPARE(p->Text1[9]->text(), QStringLiteral("ROJO"));
+        script.verifyDone();
+    }
+
+    // A vehicle of someone else, reached by searching all vehicles, is not taken into the report.
+    void anotherOwnersVehicleIsNotTaken()
+    {
+        f.aseguradora();
+        const int ana = f.cliente(QStringLiteral("ANA LOPEZ"));
+        const int zoe = f.cliente(QStringLiteral("ZOE"));
+        f.vehiculo(zoe, QStringLiteral("9999ZZZ"), QStringLiteral("FORD"), QStringLiteral("KA"), QStringLiteral("AZUL"));
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->ponerCliente(ana);
+        p->cmdBuscarVehiculo->click();
+        BusquedaVehiculos *bv = form<BusquedaVehiculos>();
+        bv->Option1[0]->setChecked(true);
+        bv->TxtBusqueda->setText(QStringLiteral("9999"));
+        QCOMPARE(bv->AdodcVehiculos->recordset()->RecordCount(), 1);
+        bv->CmdSeleccionar_Click();
+        QCOMPARE(p->Text1[6]->text(), QString());
+        QVERIFY(p->isEnabled());
+        script.verifyDone();
+    }
+
+    void boxesAsTyped()
+    {
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        p->SSTab1->setCurrentIndex(1);
+        p->Text1[22]->setText(QStringLiteral("12"));
+        p->Text1[22]->clear();
+        QCOMPARE(p->Text1[22]->text(), QStringLiteral("0"));
+        p->Text1[19]->setFocus();
+        QTest::keyClicks(p->Text1[19], QStringLiteral("paco 2a"));
+        QCOMPARE(p->Text1[19]->text(), QStringLiteral("PACO 2A"));
+        p->SSTab1->setCurrentIndex(2);
+        p->Text2->setFocus();
+        QTest::keyClicks(p->Text2, QStringLiteral("sin novedad"));
+        QCOMPARE(p->Text2->toPlainText(), QStringLiteral("SIN NOVEDAD"));
+        script.verifyDone();
+    }
+
+    void manualLine()
+    {
+        f.aseguradora();
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        p->Text1[3]->setText(QStringLiteral("2"));
+        p->Text1[4]->setText(QStringLiteral("LAVADO"));
+        p->Text1[5]->setText(QStringLiteral("12,50"));
+        critico(script, QStringLiteral("Seleccione primero la compañia."));
+        p->KewlButtons4->click();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->KewlButtons4->click();
+        QCOMPARE(f.lineas(QStringLiteral("PG04/0001")), QStringList{"LAVADO|2|12,5|25"});
+        QCOMPARE(p->Text1[3]->text(), QStringLiteral("2"));
+        QCOMPARE(p->Text1[4]->text(), QStringLiteral("LAVADO"));
+        QCOMPARE(p->Text1[5]->text(), QStringLiteral("12,50"));
+        QCOMPARE(p->MSHLineas->TextMatrix(1, 4), QStringLiteral("12,50"));
+        QCOMPARE(p->MSHLineas->TextMatrix(1, 5), QStringLiteral("25,00"));
+        QVERIFY(!p->KewlButtons1->isEnabled());
+        script.verifyDone();
+    }
+
+    void manualLineRefusals_data()
+    {
+        QTest::addColumn<QString>("unidades");
+        QTest::addColumn<QString>("concepto");
+        QTest::addColumn<QString>("precio");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("blank concept") << "2" << "" << "12,50" << "Debe completar todos los campos" << "Text1_3";
+        QTest::newRow("units not a number") << "DOS" << "LAVADO" << "12,50" << "El valor introducido no es un número válido"
+                                            << "Text1_3";
+        QTest::newRow("price not a number") << "2" << "LAVADO" << "12,5O" << "El valor introducido no es un número válido"
+                                            << "Text1_5";
+    }
+
+    void manualLineRefusals()
+    {
+        QFETCH(QString, unidades);
+        QFETCH(QString, concepto);
+        QFETCH(QString, precio);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, foco);
+        f.aseguradora();
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p));
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Text1[4]->setFocus();
+        p->Text1[3]->setText(unidades);
+        p->Text1[4]->setText(concepto);
+        p->Text1[5]->setText(precio);
+        critico(script, mensaje);
+        p->KewlButtons4->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 0);
+        QVERIFY(p->findChild<QLineEdit *>(foco)->hasFocus());
+        script.verifyDone();
+    }
+
+    void saveStoresByPositionAndPrints()
+    {
+        f.aseguradora();
+        f.parte(QStringLiteral("PG04/0001"), QStringLiteral("2008-04-01"), QStringLiteral("ALLIANZ"), 7, QStringLiteral("X"));
+        f.parte(QStringLiteral("PG04/0002"), QStringLiteral("2008-04-02"), QStringLiteral("ALLIANZ"), 7, QStringLiteral("Y"));
+        const int ana = f.cliente(QStringLiteral("ANA LOPEZ"));
+        f.vehiculo(ana, QStringLiteral("1234BCD"), QStringLiteral("SEAT"), QStringLiteral("IBIZA"), QStringLiteral("ROJO"));
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        QCOMPARE(p->Text1[0]->text(), QStringLiteral("PG04/0003"));
+        rellenar(p, ana);
+        p->KewlButtons2->click();
+        QString texto;
+        script.answerWith([&](const Prompt &pr) {
+            [&] {
+                QCOMPARE(pr.kind, Prompt::Report);
+                QVERIFY(pr.text.endsWith(QStringLiteral("/VORNApgrua.rpt")));
+                QCOMPARE(pr.detail, QStringLiteral("{Partes.NParte}='PG04/0003'"));
+            }();
+            return f.aPdf(texto, QStringLiteral("parte"))(pr);
+        });
+        p->KewlButtons1->click();
+        QVERIFY(!p->isLoaded());
+        QVERIFY(f.menu->isEnabled());
+
+        const QList<QVariantList> filas = f.db()->rows(QStringLiteral("select * from Partes where NParte='PG04/0003'"));
+        QCOMPARE(filas.size(), 1);
+        const QVariantList &r = filas.first();
+        QCOMPARE(r.size(), 33);
+        QStringList textos;
+        for (int i = 1; i <= 32; ++i)
+            textos << r.value(i).toString();
+        QCOMPARE(textos, (QStringList{"PG04/0003", "SIN-77", "2008-04-15", "ALLIANZ", "1234BCD", "SEAT", "IBIZA", "ROJO",
+                                      "TURISMO", "POL-9", "PACO", "LABORABLE", "URBANA", "LORCA", "TALLER", "0", "01:30",
+                                      "00:00", "2", "ANA LOPEZ", "C/ MAYOR 1", "LORCA", "MURCIA", "30800", "12345678Z",
+                                      "968000001", "600000001", "SIN NOVEDAD", "No", "", "7", "16"}));
+        QVERIFY(r.value(30).isNull());
+        QCOMPARE(r.value(31).toInt(), 7);
+        // The printed report: its lines, the VAT and the total. 40 + 45 + 24 = 109; VAT 17,44; total 126,44.
+        QVERIFY2(texto.contains(QStringLiteral("SALIDA URBANA DIA LABORABLE TURISMO")), qPrintable(texto));
+        QVERIFY(texto.contains(QStringLiteral("ESPERA PARA REALIZAR EL SERVICIO")));
+        QVERIFY(texto.contains(QStringLiteral("DIAS DE DEPÓSITO")));
+        QVERIFY(texto.contains(QStringLiteral("109,00")));
+        QVERIFY(texto.contains(QStringLiteral("IVA 16 %")));
+        QVERIFY(texto.contains(QStringLiteral("17,44")));
+        QVERIFY(texto.contains(QStringLiteral("126,44")));
+        QVERIFY(!texto.contains(QStringLiteral("PG04/0001")));
+        script.verifyDone();
+    }
+
+    // Quotes in an insurer's name and in the report number change no statement and no report selection.
+    void quotesAreValues()
+    {
+        f.aseguradora(12, QStringLiteral("L'ASSURANCE"));
+        NumPartes = QStringLiteral("P'G&");
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        QCOMPARE(p->Text1[0]->text(), QStringLiteral("P'G0001"));
+        GruasFixture::elegirCompania(p, QStringLiteral("L'ASSURANCE"));
+        QCOMPARE(p->Text1[27]->text(), QStringLiteral("12"));
+        p->Combo2->setEditText(QStringLiteral("TURISMO"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        p->KewlButtons2->click();
+        QCOMPARE(f.lineas(QStringLiteral("P'G0001")).size(), 2);
+        script.expect([](const Prompt &pr) { return pr.detail == QStringLiteral("{Partes.NParte}='P''G0001'"); }, modal::Ok,
+                      "the report of P'G0001");
+        p->KewlButtons1->click();
+        QCOMPARE(f.valor(QStringLiteral("select Compañia from Partes where NParte=?"), {QStringLiteral("P'G0001")}).toString(),
+                 QStringLiteral("L'ASSURANCE"));
+        script.verifyDone();
+    }
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<bool>("compania");
+        QTest::addColumn<QString>("fecha");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("no insurer") << false << "15/04/2008" << "Seleccione primero la compañia.";
+        QTest::newRow("no date") << true << "" << "La fecha no es válida";
+        QTest::newRow("impossible date") << true << "31/02/2008" << "La fecha no es válida";
+    }
+
+    void saveRefusals()
+    {
+        QFETCH(bool, compania);
+        QFETCH(QString, fecha);
+        QFETCH(QString, mensaje);
+        f.aseguradora();
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Combo2->setEditText(QStringLiteral("TURISMO"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        p->KewlButtons2->click();
+        if (!compania)
+            p->Combo1->setCurrentIndex(-1);
+        p->OpcEntrada3->setText(fecha);
+        critico(script, mensaje);
+        p->KewlButtons1->click();
+        QVERIFY(p->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Partes")), 0);
+        script.verifyDone();
+    }
+
+    void newReportClosedUnsavedLeavesNoLines_data()
+    {
+        QTest::addColumn<bool>("busqueda");
+        QTest::newRow("Salir") << false;
+        QTest::newRow("after a client search") << true;
+    }
+
+    void newReportClosedUnsavedLeavesNoLines()
+    {
+        QFETCH(bool, busqueda);
+        f.aseguradora();
+        f.cliente(QStringLiteral("ANA LOPEZ"));
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Combo2->setEditText(QStringLiteral("TURISMO"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        p->KewlButtons2->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 2);
+        if (busqueda) {
+            // Coming back to the window from the search activates it with lines in the grid.
+            p->CmdBuscar->click();
+            form<BusquedaClientes>()->CmdAcciones_Click(1);
+            p->activateWindow();
+            QCoreApplication::processEvents();
+            QVERIFY(p->CopiaLineas.isEmpty());
+        }
+        p->Command6->click();
+        QVERIFY(!p->isLoaded());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 0);
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    // While a report is being written, the openers only bring it forward.
+    void openReportIsBroughtForward()
+    {
+        f.aseguradora();
+        f.parte(QStringLiteral("PG04/0007"), QStringLiteral("2008-04-01"), QStringLiteral("ALLIANZ"), 7, QStringLiteral("X"));
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Text1[3]->setText(QStringLiteral("1"));
+        p->Text1[4]->setText(QStringLiteral("LAVADO"));
+        p->Text1[5]->setText(QStringLiteral("8"));
+        p->KewlButtons4->click();
+        const QString numero = p->Text1[0]->text();
+        f.menu->setEnabled(true);
+        nuevoDesdeMenu();
+        QCOMPARE(p->Text1[0]->text(), numero);
+        QVERIFY(f.menu->isEnabled());
+        QVERIFY(!PartesGrua::EditarParte(f.menu, QStringLiteral("PG04/0007")));
+        QCOMPARE(p->Text1[0]->text(), numero);
+        QCOMPARE(p->MSHLineas->Rows(), 2);
+        QCOMPARE(f.lineas(numero), QStringList{"LAVADO|1|8|8"});
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestPartesGrua)
+#include "tst_partesgrua.moc"
