@@ -59,9 +59,6 @@ void GestorPartes::createControls()
     AdodcPartes = new DataControl(body());
     AdodcFacturas = new DataControl(body());
     MSHPartes->setDataSource(AdodcPartes);
-    // Dates read day first, from the stored values, however often the list is shown.
-    MSHPartes->setColFormat(2, ElegirDocumentos::fechaLista);
-    MSHPartes->setColFormat(8, ElegirDocumentos::fechaLista);
 
     connect(MSHPartes, &FlexGrid::EnterCell, this, handler([this] { MSHPartes_EnterCell(); }));
     connect(CmdEditar, &QPushButton::clicked, this, handler([this] { CmdEditar_Click(); }));
