@@ -5,6 +5,7 @@
 #include "form.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <functional>
 
 class QAction;
@@ -97,6 +98,7 @@ private:
     QHash<QString, QAction *> m_tools;
     QLabel *m_panel[4] = {};
     bool m_saliendo = false;
+    QPixmap m_fondo;  // the background picture at the window's size, made again only when the size changes
 };
 
 // A new GUID as 35 upper-case hexadecimal characters: 8-4-4-16.
