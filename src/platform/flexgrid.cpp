@@ -964,6 +964,14 @@ void FlexGrid::sortByColumn(int col, bool ascending)
     FlexGridModel &m = *m_model;
     if (col < 0 || col >= m.cols)
         return;
+    // Sorting reads every row, and the sorted rows are shown in any order: the list is read whole first.
+    if (Recordset *rs = m.bound ? m.openRecordset() : nullptr) {
+        try {
+            rs->fetchAll();
+        } catch (const DbError &) {
+            // Rows that cannot be read sort as empty cells.
+        }
+    }
     const int first = m.firstSortRow();
     const int count = m.rows - first;
     if (count < 2)

@@ -213,6 +213,7 @@ Recordset::~Recordset()
 {
     countworker::cancel(m_countJob);
     closeCursor();
+    closePageCursor();
     if (m_db)
         m_db->removeCursor(this);
 }
@@ -254,11 +255,18 @@ void Recordset::fetchUntil(int count) const
         closeCursor();
 }
 
+void Recordset::pauseReading() const
+{
+    closeCursor();
+    closePageCursor();
+}
+
 void Recordset::allRead() const
 {
     m_all = true;
     countworker::cancel(m_countJob);
     m_countJob.reset();
+    closePageCursor();
     m_pages.clear();
     m_pageUse.clear();
     m_total = int(m_rows.size());
@@ -314,17 +322,42 @@ const QVariantList *Recordset::pageRow(int index) const
     const int page = index / PageRows;
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
+        sqlite3 *h = m_db->handle();
+        // A page right after the last one read goes on with the same statement (a list read to its end through
+        // the grid costs one pass); any other starts a statement at its first row.
+        if (!m_pageCursor || m_pageCursorAt != page * PageRows) {
+            closePageCursor();
+            const QByteArray utf8 = paged(m_readSql).toUtf8();
+            if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_pageCursor, nullptr) != SQLITE_OK || !m_pageCursor) {
+                closePageCursor();
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+            }
+            int i = 0;
+            for (; i < m_readParams.size(); ++i)
+                bindValue(m_pageCursor, i + 1, m_readParams.at(i));
+            sqlite3_bind_int(m_pageCursor, i + 1, -1);
+            sqlite3_bind_int(m_pageCursor, i + 2, page * PageRows);
+            m_pageCursorAt = page * PageRows;
+        }
         QVector<QVariantList> rows;
         rows.reserve(PageRows);
         const int n = int(m_columns.size());
-        readFrom(page * PageRows, PageRows, [&](sqlite3_stmt *st) {
-            QVariantList row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.append(columnValue(st, i));
-            rows.append(std::move(row));
-            return true;
-        });
+        while (rows.size() < PageRows) {
+            const int rc = sqlite3_step(m_pageCursor);
+            if (rc == SQLITE_ROW) {
+                QVariantList row;
+                row.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    row.append(columnValue(m_pageCursor, i));
+                rows.append(std::move(row));
+                ++m_pageCursorAt;
+            } else {
+                closePageCursor();
+                if (rc != SQLITE_DONE)
+                    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+                break;
+            }
+        }
         m_known = std::max(m_known, page * PageRows + int(rows.size()));
         while (m_pages.size() >= KeptPages && !m_pageUse.isEmpty())
             m_pages.remove(m_pageUse.takeFirst());
@@ -336,6 +369,13 @@ const QVariantList *Recordset::pageRow(int index) const
     }
     const int at = index - page * PageRows;
     return at < it->size() ? &it->at(at) : nullptr;
+}
+
+void Recordset::closePageCursor() const
+{
+    sqlite3_finalize(m_pageCursor);
+    m_pageCursor = nullptr;
+    m_pageCursorAt = -1;
 }
 
 const QVariantList &Recordset::rowAt(int index) const
@@ -499,6 +539,7 @@ void Recordset::load()
     countworker::cancel(m_countJob);
     m_countJob.reset();
     closeCursor();
+    closePageCursor();
     m_columns = std::move(columns);
     m_readSql = sql;
     m_readParams = params;
@@ -1030,6 +1071,7 @@ void Recordset::Close()
     countworker::cancel(m_countJob);
     m_countJob.reset();
     closeCursor();
+    closePageCursor();
     m_db->removeCursor(this);
     m_open = false;
     m_rows.clear();

@@ -93,6 +93,10 @@ public:
     bool isOpen() const { return m_open; }
     // Reads every row still waiting in the database (before this connection writes, or when all are needed).
     void fetchAll() const;
+    // Finishes the statements the list is reading with, so that it holds no read open (where the file is
+    // shared without WAL, before control goes back to the event loop); rows still to come are read later by
+    // short statements of their own. Nothing the list shows or counts changes.
+    void pauseReading() const;
 
 signals:
     // The current row changed, or its values were reloaded (move, refresh, AddNew, CancelUpdate, Find).
@@ -114,6 +118,7 @@ private:
     qint64 countHere() const;
     void allRead() const;
     void announceCount() const;
+    void closePageCursor() const;
     void closeCursor() const;
     void moveTo(int index);
     void commitPendingBeforeMove();
@@ -134,6 +139,8 @@ private:
     mutable struct sqlite3_stmt *m_cursor = nullptr;  // the query still giving rows in order
     mutable QHash<int, QVector<QVariantList>> m_pages;  // rows far ahead, read by a short query of their own
     mutable QList<int> m_pageUse;                        // pages from the least recently read
+    mutable struct sqlite3_stmt *m_pageCursor = nullptr;  // the statement that read the last page, and where it is
+    mutable int m_pageCursorAt = -1;
     mutable bool m_all = false;  // every row is in m_rows
     mutable int m_total = 0;     // -1 while not counted; cut to the rows read when the rest cannot be read
     mutable int m_known = 0;     // rows known to exist

@@ -145,6 +145,20 @@ private slots:
             QCOMPARE(rs.RecordCount(), int(esperado.size()));
             QCOMPARE(leer(rs, desdeElFinal), esperado);
         }
+        // Read in order with the statements finished every few rows, as between user events on a shared file.
+        {
+            Recordset rs(db(), sql, params);
+            QList<QVariantList> filas;
+            for (int p = 1; p <= rs.RecordCount(); ++p) {
+                if (p % 97 == 0)
+                    rs.pauseReading();
+                QVariantList fila;
+                for (int c = 0; c < rs.fieldCount(); ++c)
+                    fila.append(rs.value(p, c));
+                filas.append(fila);
+            }
+            QCOMPARE(filas, esperado);
+        }
         // A handler that moves: the last row, EOF after it, and back to the first.
         Recordset rs(db(), sql, params);
         rs.MoveLast();
