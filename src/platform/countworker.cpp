@@ -20,6 +20,8 @@ enum class State { Queued, Running, Done, Failed, Cancelled };
 struct Job {
     Request request;
     std::function<void(qint64)> done;  // touched on the submitting thread only
+    std::function<void(const Tail &)> tail;
+    Tail last;
     QObject *receiver = nullptr;       // where `done` runs (the application object)
     State state = State::Queued;       // guarded by the worker's mutex
     qint64 result = -1;
@@ -112,6 +114,34 @@ public:
         return ok;
     }
 
+    // The last rows of the list, after its count.
+    static bool tail(sqlite3 *db, const Request &r, qint64 count, Tail *out)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, r.tailSql.constData(), int(r.tailSql.size()), &st, nullptr) != SQLITE_OK || !st) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        const int lastPage = int((count - 1) / r.pageRows);
+        out->first = std::max(0, lastPage - 1) * r.pageRows;
+        int i = 0;
+        for (; i < r.tailParams.size(); ++i)
+            bindValue(st, i + 1, r.tailParams.at(i));
+        sqlite3_bind_int(st, i + 1, 2 * r.pageRows);
+        sqlite3_bind_int(st, i + 2, out->first);
+        const int n = sqlite3_column_count(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QVariantList row;
+            row.reserve(n);
+            for (int c = 0; c < n; ++c)
+                row.append(columnValue(st, c));
+            out->rows.append(std::move(row));
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    }
+
     // Runs one job on its connection, without the mutex. Returns false when it failed or was interrupted.
     bool count(sqlite3 *db, Connection &connection, const Request &r, qint64 *value)
     {
@@ -183,6 +213,36 @@ public:
                 }
             }
             finished.notify_all();
+            const bool wantsTail = job->state == State::Done && !job->request.tailSql.isEmpty() && job->request.pageRows > 0
+                && value > job->request.tailAfter;
+            if (wantsTail) {
+                // Still one short statement at a time; dropped like the count when the list goes.
+                job->state = State::Running;
+                running = job;
+                runningDb = db;
+                lock.unlock();
+                Tail last;
+                const bool read = tail(db, job->request, value, &last);
+                lock.lock();
+                running.reset();
+                runningDb = nullptr;
+                if (job->state == State::Cancelled) {
+                    ++interruptedCount;
+                } else {
+                    job->state = State::Done;
+                    if (read && job->receiver) {
+                        job->last = std::move(last);
+                        QMetaObject::invokeMethod(
+                            job->receiver,
+                            [job] {
+                                if (job->tail)
+                                    job->tail(job->last);
+                            },
+                            Qt::QueuedConnection);
+                    }
+                }
+                finished.notify_all();
+            }
         }
     }
 };
@@ -199,11 +259,12 @@ Worker &worker()
 
 }  // namespace
 
-std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done)
+std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done, std::function<void(const Tail &)> tail)
 {
     auto job = std::make_shared<Job>();
     job->request = request;
     job->done = std::move(done);
+    job->tail = std::move(tail);
     job->receiver = QCoreApplication::instance();
     Worker &w = worker();
     {
@@ -242,6 +303,7 @@ void cancel(const std::shared_ptr<Job> &job)
     Worker &w = worker();
     std::lock_guard lock(w.mutex);
     job->done = nullptr;
+    job->tail = nullptr;
     if (job->state == State::Queued) {
         std::erase(w.queue, job);
         job->state = State::Cancelled;

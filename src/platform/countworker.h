@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -24,11 +25,25 @@ struct Request {
     QVariantList params;
     QByteArray whole;       // the full count, when sql counts the driving table only
     QByteArray orphans;     // "SELECT EXISTS (...)": a driving row without its owner
+    // After a count above tailAfter, the last two pages of pageRows rows of the list are read too, so that a jump
+    // to the end finds them: tailSql is the list's query with two more bound values (LIMIT, OFFSET).
+    QByteArray tailSql;
+    QVariantList tailParams;
+    int pageRows = 0;
+    int tailAfter = 0;
+};
+
+// The last rows of a list, from position first (0-based).
+struct Tail {
+    int first = 0;
+    QVector<QVariantList> rows;
 };
 
 // Queues a count. `done` runs on the thread that called submit (through its event loop) with the number,
 // unless the job was cancelled first; it is not called when the count failed (ask for it again then).
-std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done);
+// `tail`, when given, runs the same way afterwards with the last rows, when they were read.
+std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done,
+                            std::function<void(const Tail &)> tail = {});
 
 // The job's number, waiting for it when the worker is counting it right now. A job not yet started is taken
 // back (false): the caller counts on its own connection, which is faster than waiting in the queue. False too

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <cmath>
 #include <limits>
 #include <sqlite3.h>
 
@@ -167,16 +168,16 @@ void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount,
 // "Nombre LIKE '% T%'" over the clients (a later word of the name begins with T) reads the index of words that
 // the file keeps for the clients' names (ClientesPalabras: each rest of a name after a blank) instead of testing
 // every name. The same clients come out in the same order (by their counter, as reading the table gives them).
-void useWordIndex(Database &db, QString &sql, QVariantList &params)
+bool useWordIndex(Database &db, QString &sql, QVariantList &params)
 {
     static const QRegularExpression over(QStringLiteral(R"(\bFROM\s+"?Clientes"?\s+WHERE\b)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression like(QStringLiteral(R"((?<![\w.])(?:"?Clientes"?\.)?"?Nombre"?\s+LIKE\s+\?(\s+ESCAPE\s+'[^']')?)"),
                                          QRegularExpression::CaseInsensitiveOption);
     if (!sql.contains(QLatin1String("Nombre"), Qt::CaseInsensitive) || !over.match(sql).hasMatch())
-        return;
+        return false;
     const auto m = like.match(sql);
     if (!m.hasMatch())
-        return;
+        return false;
     // Which bound value the LIKE reads: the placeholders before it, outside quoted texts.
     int param = 0;
     for (int i = 0; i < m.capturedStart(0); ++i) {
@@ -184,20 +185,70 @@ void useWordIndex(Database &db, QString &sql, QVariantList &params)
         if (c == QLatin1Char('\'')) {
             const int end = sql.indexOf(QLatin1Char('\''), i + 1);
             if (end < 0)
-                return;
+                return false;
             i = end;
         } else if (c == QLatin1Char('?')) {
             ++param;
         }
     }
     if (param >= params.size() || params.at(param).typeId() != QMetaType::QString)
-        return;
+        return false;
     const QString pattern = params.at(param).toString();
     if (!pattern.startsWith(QLatin1String("% ")) || !db.hasTable(QStringLiteral("ClientesPalabras")))
-        return;
+        return false;
     sql.replace(m.capturedStart(0), m.capturedLength(0),
                 QStringLiteral("Clientes.Id_Cli IN (SELECT Id_Cli FROM ClientesPalabras WHERE Palabra LIKE ?%1)").arg(m.captured(1)));
     params[param] = pattern.mid(2);
+    return true;
+}
+
+// The clients' list by a later word, read in the order of the clients: when the words match many clients,
+// going through the clients and asking the index about each finds the first rows sooner than gathering every
+// match first. Many is more than sqrt(514 x clients) (where both ways cost about the same, at some 2 us a
+// client looked at and 1 us a match gathered); at most that many matches are looked at to tell.
+void readWordsByClient(sqlite3 *h, QString &sql, const QVariantList &params)
+{
+    static const QString in = QStringLiteral("Clientes.Id_Cli IN (SELECT Id_Cli FROM ClientesPalabras WHERE ");
+    const int at = sql.indexOf(in);
+    if (at < 0)
+        return;
+    // The LIKE of the words, with its range, and its bound values: the ones of the whole query from there on.
+    const int from = at + in.size();
+    int depth = 0, end = from;
+    for (; end < sql.size(); ++end) {
+        if (sql.at(end) == QLatin1Char('\'')) {
+            end = sql.indexOf(QLatin1Char('\''), end + 1);
+            if (end < 0)
+                return;
+        } else if (sql.at(end) == QLatin1Char('(')) {
+            ++depth;
+        } else if (sql.at(end) == QLatin1Char(')')) {
+            if (depth-- == 0)
+                break;
+        }
+    }
+    const QString condition = sql.mid(from, end - from);
+    const int before = int(sql.left(from).count(QLatin1Char('?')));
+    const QVariantList own = params.mid(before, condition.count(QLatin1Char('?')));
+    Statement st;
+    qint64 clients = 0;
+    if (sqlite3_prepare_v2(h, "SELECT max(rowid) FROM Clientes", -1, &st.stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(st.stmt) == SQLITE_ROW)
+        clients = sqlite3_column_int64(st.stmt, 0);
+    const qint64 many = qint64(std::sqrt(514.0 * double(clients)));
+    Statement probe;
+    const QByteArray q = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ClientesPalabras WHERE %1 LIMIT %2)")
+                             .arg(condition)
+                             .arg(many + 1)
+                             .toUtf8();
+    if (sqlite3_prepare_v2(h, q.constData(), int(q.size()), &probe.stmt, nullptr) != SQLITE_OK)
+        return;
+    for (int i = 0; i < own.size(); ++i)
+        bindValue(probe.stmt, i + 1, own.at(i));
+    if (sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)
+        return;
+    sql.replace(at, in.size(),
+                QStringLiteral("EXISTS (SELECT 1 FROM ClientesPalabras WHERE ClientesPalabras.Id_Cli = Clientes.Id_Cli AND "));
 }
 
 }  // namespace
@@ -423,11 +474,11 @@ qint64 Recordset::countHere() const
 {
     sqlite3 *h = m_db->handle();
     Statement count;
-    const QByteArray countSql = (QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_readSql) + QLatin1Char(')')).toUtf8();
+    const QByteArray countSql = (QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')')).toUtf8();
     if (sqlite3_prepare_v2(h, countSql.constData(), int(countSql.size()), &count.stmt, nullptr) != SQLITE_OK)
         return -1;
-    for (int i = 0; i < m_readParams.size(); ++i)
-        bindValue(count.stmt, i + 1, m_readParams.at(i));
+    for (int i = 0; i < m_countParams.size(); ++i)
+        bindValue(count.stmt, i + 1, m_countParams.at(i));
     if (sqlite3_step(count.stmt) != SQLITE_ROW)
         return -1;
     return sqlite3_column_int64(count.stmt, 0);
@@ -465,7 +516,7 @@ void Recordset::ensureCount() const
 void Recordset::startCount()
 {
     sqlite3 *h = m_db->handle();
-    const QString whole = QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_readSql) + QLatin1Char(')');
+    const QString whole = QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')');
     // What this connection has written and not yet committed, only this connection sees: it counts itself.
     if (sqlite3_txn_state(h, "main") == SQLITE_TXN_WRITE || !QCoreApplication::instance()) {
         applyCount(countHere());
@@ -474,18 +525,44 @@ void Recordset::startCount()
     countworker::Request request;
     request.path = m_db->path();
     request.sql = whole.toUtf8();
-    request.params = m_readParams;
-    cheapJoinCount(h, withoutFinalOrder(m_readSql), whole, request);
+    request.params = m_countParams;
+    cheapJoinCount(h, withoutFinalOrder(m_countSql), whole, request);
+    // The last rows come with the count, so that going to the end of a long list finds them.
+    request.tailSql = paged(m_readSql).toUtf8();
+    request.tailParams = m_readParams;
+    request.pageRows = PageRows;
+    request.tailAfter = PrefixRows + JumpRows;
     QPointer<Recordset> self(this);
-    m_countJob = countworker::submit(request, [self](qint64 n) {
-        if (!self)
-            return;
-        try {
-            self->applyCount(n);
-        } catch (const DbError &) {
-            // The list ends with the rows it could read.
-        }
-    });
+    m_countJob = countworker::submit(
+        request,
+        [self](qint64 n) {
+            if (!self)
+                return;
+            try {
+                self->applyCount(n);
+            } catch (const DbError &) {
+                // The list ends with the rows it could read.
+            }
+        },
+        [self](const countworker::Tail &tail) {
+            if (self)
+                self->keepTail(tail);
+        });
+}
+
+void Recordset::keepTail(const countworker::Tail &tail)
+{
+    if (m_all || m_total < 0 || tail.first % PageRows != 0)
+        return;
+    for (int k = 0; k * PageRows < tail.rows.size(); ++k) {
+        const int page = tail.first / PageRows + k;
+        if (m_pages.contains(page))
+            continue;
+        while (m_pages.size() >= KeptPages && !m_pageUse.isEmpty())
+            m_pages.remove(m_pageUse.takeFirst());
+        m_pages.insert(page, tail.rows.mid(k * PageRows, PageRows));
+        m_pageUse.append(page);
+    }
 }
 
 void Recordset::load()
@@ -494,8 +571,12 @@ void Recordset::load()
     Statement st;
     QString sql = m_translated;
     QVariantList params = m_params;
-    useWordIndex(*m_db, sql, params);
+    const bool words = useWordIndex(*m_db, sql, params);
     likerange::addRanges(sql, params);
+    // The count gathers the matching words; the rows may be read client by client.
+    const QString countSql = sql;
+    if (words)
+        readWordsByClient(h, sql, params);
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
@@ -543,6 +624,8 @@ void Recordset::load()
     m_columns = std::move(columns);
     m_readSql = sql;
     m_readParams = params;
+    m_countSql = countSql;
+    m_countParams = params;
     m_rows.clear();
     m_pages.clear();
     m_pageUse.clear();

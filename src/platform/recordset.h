@@ -13,6 +13,7 @@
 
 namespace countworker {
 struct Job;
+struct Tail;
 }
 
 // What a column holds, taken from its declared type in the schema.
@@ -119,6 +120,7 @@ private:
     void allRead() const;
     void announceCount() const;
     void closePageCursor() const;
+    void keepTail(const countworker::Tail &tail);
     void closeCursor() const;
     void moveTo(int index);
     void commitPendingBeforeMove();
@@ -135,6 +137,8 @@ private:
     QVector<ColumnInfo> m_columns;
     QString m_readSql;          // as SQLite reads it, with its bound values
     QVariantList m_readParams;
+    QString m_countSql;         // what counts the same rows (the same query, or one that counts them faster)
+    QVariantList m_countParams;
     mutable QVector<QVariantList> m_rows;  // the rows read in order from the first; all of them once m_all
     mutable struct sqlite3_stmt *m_cursor = nullptr;  // the query still giving rows in order
     mutable QHash<int, QVector<QVariantList>> m_pages;  // rows far ahead, read by a short query of their own

@@ -212,7 +212,12 @@ private slots:
         QVERIFY(grid.model()->rowCount() <= total + 1);
         QTRY_COMPARE(grid.model()->rowCount(), total + 1);  // the spare row and the records, under the header
         QCOMPARE(grid.Rows(), total + 2);
-        QCOMPARE(grid.TextMatrix(total + 1, 1), control.recordset()->value(total, 1).toString());
+        // The last rows came with the count: they are those of the plain query.
+        QTest::qWait(100);
+        const QList<QVariantList> esperado = db()->rows(Vehiculos);
+        for (int p = total; p > total - 300; --p)
+            QCOMPARE(control.recordset()->value(p, 4), esperado.at(p - 1).at(4));
+        QCOMPARE(grid.TextMatrix(total + 1, 1), esperado.last().at(1).toString());
     }
 
     // The next key reads the list again before the count of the last one has come: that count is dropped
