@@ -202,8 +202,8 @@ void listaEntera(const char *ventana, QLineEdit *caja, FlexGrid *grid)
     const QString ultima = grid->TextMatrix(grid->Row(), 1);
     QTest::qWait(50);
     const double llena = memoriaPrivada();
-    std::printf("| %s | %lld | %.1f | %.1f | %.1f | %.1f | %s |\n", ventana, static_cast<long long>(filasDe(grid)), mostrar,
-                cuenta, saltar, llena - vacia, qPrintable(ultima));
+    std::printf("| %s | %lld | %.1f | %.1f | %.1f | %.1f (%.1f → %.1f) | %s |\n", ventana, static_cast<long long>(filasDe(grid)),
+                mostrar, cuenta, saltar, llena - vacia, vacia, llena, qPrintable(ultima));
     std::fflush(stdout);
 }
 
@@ -265,7 +265,7 @@ int runSearchBench(int clientes)
     linea("Clientes", QStringLiteral("Nombre, vaciar"),
           vaciar(bc->txtBusqueda, bc->MSHFlexGrid1, QStringLiteral("J"), consultaClientes,
                  [](const QString &t) { return busqueda::literal(t) + QLatin1Char('%'); }, db));
-    std::printf("\n| lista | filas | mostrar ms | cuenta lista ms | saltar a la última fila ms | memoria privada añadida MB | última fila |\n");
+    std::printf("\n| lista | filas | mostrar ms | cuenta lista ms | saltar a la última fila ms | memoria privada añadida MB (lista vacía → llena) | última fila |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---|\n");
     listaEntera("Clientes, todos", bc->txtBusqueda, bc->MSHFlexGrid1);
     bc->Unload();
@@ -293,7 +293,7 @@ int runSearchBench(int clientes)
     bv->Option1[3]->setChecked(true);
     linea("Vehículos", QStringLiteral("Cliente, vaciar"),
           vaciar(bv->TxtBusqueda, bv->MSHFlexGrid1, QStringLiteral("J"), consultaVehiculos, patronVehiculos, db));
-    std::printf("\n| lista | filas | mostrar ms | cuenta lista ms | saltar a la última fila ms | memoria privada añadida MB | última fila |\n");
+    std::printf("\n| lista | filas | mostrar ms | cuenta lista ms | saltar a la última fila ms | memoria privada añadida MB (lista vacía → llena) | última fila |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---|\n");
     listaEntera("Vehículos, todos", bv->TxtBusqueda, bv->MSHFlexGrid1);
     bv->Unload();

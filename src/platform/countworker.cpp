@@ -25,6 +25,7 @@ struct Job {
     QObject *receiver = nullptr;       // where `done` runs (the application object)
     State state = State::Queued;       // guarded by the worker's mutex
     qint64 result = -1;
+    bool counted = false;              // the count is in result (the last rows may still be read)
 };
 
 namespace {
@@ -201,6 +202,7 @@ public:
             } else {
                 job->state = ok ? State::Done : State::Failed;
                 job->result = value;
+                job->counted = ok;
                 if (ok && job->receiver) {
                     // Back on the thread that asked; the job may have been cancelled meanwhile.
                     QMetaObject::invokeMethod(
@@ -288,9 +290,9 @@ bool finish(const std::shared_ptr<Job> &job, qint64 *count)
         std::erase(w.queue, job);
         return false;
     }
-    w.finished.wait(lock, [&] { return job->state != State::Running; });
+    w.finished.wait(lock, [&] { return job->counted || job->state != State::Running; });
     job->done = nullptr;
-    if (job->state != State::Done)
+    if (!job->counted)
         return false;
     *count = job->result;
     return true;

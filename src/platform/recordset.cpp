@@ -488,7 +488,7 @@ void Recordset::applyCount(qint64 count) const
 {
     if (m_total >= 0 || m_all)
         return;
-    m_countJob.reset();
+    // The job stays: it may go on reading the last rows, and is dropped with the list.
     if (count < m_known) {
         // A query that cannot be counted on its own (or that counted another state of the file) is read whole.
         fetchAll();
