@@ -1126,6 +1126,21 @@ bool Recordset::Find(const QString &criteria, FindStart start)
             return true;
         }
     }
+    if (!m_all && c.op == QLatin1String("=") && m_columns.at(field).rowKey && baseTables().size() == 1
+        && !m_readSql.contains(QLatin1String("JOIN"), Qt::CaseInsensitive)
+        && !m_readSql.contains(QLatin1String("UNION"), Qt::CaseInsensitive)) {
+        // A counter of the one table the list reads is in one row at most: a row in memory (the one on screen)
+        // that has it is the first.
+        for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+            for (int k = 0; k < it->size(); ++k) {
+                const int r = it.key() * PageRows + k;
+                if (r >= from && meets(it->at(k).at(field), c)) {
+                    moveTo(r);
+                    return true;
+                }
+            }
+        }
+    }
     if (!m_all) {
         // The rest of a long list is looked through once, without keeping its rows.
         int position = std::max(from, int(m_rows.size()));

@@ -144,6 +144,15 @@ private slots:
             Recordset rs(db(), sql, params);
             QCOMPARE(rs.RecordCount(), int(esperado.size()));
             QCOMPARE(leer(rs, desdeElFinal), esperado);
+            // Finding the owner of the last row (as the client search does on entering a row) gives its first row.
+            if (!esperado.isEmpty()) {
+                const QVariant id = esperado.last().at(0);
+                int primera = 0;
+                while (esperado.at(primera).at(0) != id)
+                    ++primera;
+                QVERIFY(rs.Find(QStringLiteral("%1 = %2").arg(rs.fieldName(0)).arg(id.toLongLong()), Recordset::FromFirst));
+                QCOMPARE(rs.AbsolutePosition(), primera + 1);
+            }
         }
         // Read in order with the statements finished every few rows, as between user events on a shared file.
         {
