@@ -6,6 +6,9 @@
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "database.h"
+#include "datacontrol.h"
+#include "flexgrid.h"
+#include "recordset.h"
 #include "demodata.h"
 #include "fixture.h"
 #include "menu.h"
@@ -19,19 +22,43 @@
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 
 namespace {
 
-constexpr int Clientes = 100000;
 constexpr int PalabrasPorOpcion = 30;
 constexpr int TeclasPorPalabra = 5;
 
 struct Cifras {
-    QList<double> ventana;   // ms per keystroke in the window
-    QList<double> directo;   // ms for the same query through Database::rows
+    QList<double> ventana;   // ms per keystroke in the window, from the key press to the painted grid
+    QList<double> cuenta;    // ms from the key press until the list knows its count (the scroll bar is whole)
+    QList<double> igual;     // ms for SQLite doing the same work: the first rows and the count of the query
+    QList<double> directo;   // ms for the whole answer read through Database::rows
     QList<double> filas;     // rows listed after the keystroke
 };
+
+// The list's count is learnt after the grid shows: waits for it, as the event loop does between keys.
+void esperarCuenta(FlexGrid *grid)
+{
+    const DataControl *control = grid->DataSource();
+    const Recordset *rs = control ? control->recordset() : nullptr;
+    while (rs && rs->isOpen() && !rs->countKnown())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+// SQLite doing what the window does for a keystroke: the first 257 rows of the query and its count.
+void mismoTrabajo(Database &db, const QString &sql, const QVariantList &params)
+{
+    db.rows(sql + QStringLiteral(" LIMIT 257"), params);
+    db.scalar(QStringLiteral("SELECT count(*) FROM (") + sql + QLatin1Char(')'), params);
+}
+
+qsizetype filasDe(FlexGrid *grid)
+{
+    return std::max(0, grid->model()->rowCount() - 1);
+}
 
 double percentil(QList<double> v, double p)
 {
@@ -43,9 +70,10 @@ double percentil(QList<double> v, double p)
 
 void linea(const char *ventana, const QString &opcion, const Cifras &c)
 {
-    std::printf("| %s | %s | %lld | %.0f | %.1f | %.1f | %.1f | %.1f |\n", ventana, qPrintable(opcion),
+    std::printf("| %s | %s | %lld | %.0f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", ventana, qPrintable(opcion),
                 static_cast<long long>(c.ventana.size()), percentil(c.filas, 0.5), percentil(c.ventana, 0.5),
-                percentil(c.ventana, 0.9), percentil(c.ventana, 1.0), percentil(c.directo, 0.5));
+                percentil(c.ventana, 0.9), percentil(c.ventana, 1.0), percentil(c.cuenta, 0.5), percentil(c.igual, 0.5),
+                percentil(c.directo, 0.5));
     std::fflush(stdout);
 }
 
@@ -79,7 +107,12 @@ Cifras teclear(QLineEdit *caja, FlexGrid *grid, const QStringList &lista, const 
             QTest::keyClicks(caja, QString(palabra.at(i)));
             grid->viewport()->repaint();
             c.ventana << t.nsecsElapsed() / 1e6;
-            c.filas << std::max(0, grid->Rows() - 2);
+            esperarCuenta(grid);
+            c.cuenta << t.nsecsElapsed() / 1e6;
+            c.filas << filasDe(grid);
+            t.start();
+            mismoTrabajo(db, consulta(), {patron(caja->text())});
+            c.igual << t.nsecsElapsed() / 1e6;
             t.start();
             db.rows(consulta(), {patron(caja->text())});
             c.directo << t.nsecsElapsed() / 1e6;
@@ -104,7 +137,12 @@ Cifras vaciar(QLineEdit *caja, FlexGrid *grid, const QString &texto, const std::
         QTest::keyClick(caja, Qt::Key_Backspace);
         grid->viewport()->repaint();
         c.ventana << t.nsecsElapsed() / 1e6;
-        c.filas << std::max(0, grid->Rows() - 2);
+        esperarCuenta(grid);
+        c.cuenta << t.nsecsElapsed() / 1e6;
+        c.filas << filasDe(grid);
+        t.start();
+        mismoTrabajo(db, consulta(), {patron(caja->text())});
+        c.igual << t.nsecsElapsed() / 1e6;
         t.start();
         db.rows(consulta(), {patron(caja->text())});
         c.directo << t.nsecsElapsed() / 1e6;
@@ -114,7 +152,62 @@ Cifras vaciar(QLineEdit *caja, FlexGrid *grid, const QString &texto, const std::
 
 }  // namespace
 
-int runSearchBench()
+// The program's private memory (anonymous pages: heap and stacks, not the file's pages mapped by SQLite), in MB.
+double memoriaPrivada()
+{
+    malloc_trim(0);  // what the heap freed goes back to the system, so that the figure is what is in use
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n')) {
+        if (l.startsWith("RssAnon:"))
+            return l.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// A whole list on screen: from the key that empties the box to the painted grid, the count's arrival, the jump
+// to the last row (Ctrl+End, as far as a list goes) and the memory it takes against the same window with an
+// empty list.
+void listaEntera(const char *ventana, QLineEdit *caja, FlexGrid *grid)
+{
+    QElapsedTimer t;
+    {
+        const QSignalBlocker quieto(caja);
+        caja->setText(QStringLiteral("ZZZZZZ"));
+    }
+    caja->setCursorPosition(6);
+    QTest::keyClick(caja, Qt::Key_Z);  // nothing matches
+    esperarCuenta(grid);
+    QTest::qWait(50);
+    const double vacia = memoriaPrivada();
+    {
+        const QSignalBlocker quieto(caja);
+        caja->setText(QStringLiteral("J"));
+    }
+    caja->setCursorPosition(1);
+    t.start();
+    QTest::keyClick(caja, Qt::Key_Backspace);
+    grid->viewport()->repaint();
+    const double mostrar = t.nsecsElapsed() / 1e6;
+    esperarCuenta(grid);
+    const double cuenta = t.nsecsElapsed() / 1e6;
+    // The user goes to the end a moment after the list shows.
+    QTest::qWait(300);
+    grid->setFocus();
+    t.start();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    grid->viewport()->repaint();
+    const double saltar = t.nsecsElapsed() / 1e6;
+    const QString ultima = grid->TextMatrix(grid->Row(), 1);
+    QTest::qWait(50);
+    const double llena = memoriaPrivada();
+    std::printf("| %s | %lld | %.1f | %.1f | %.1f | %.1f (%.1f → %.1f) | %s |\n", ventana, static_cast<long long>(filasDe(grid)),
+                mostrar, cuenta, saltar, llena - vacia, vacia, llena, qPrintable(ultima));
+    std::fflush(stdout);
+}
+
+int runSearchBench(int clientes)
 {
     TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
     TempProgram programa;
@@ -123,7 +216,7 @@ int runSearchBench()
         return 1;
     }
     DemoDataOptions opciones;
-    opciones.clients = Clientes;
+    opciones.clients = clientes;
     opciones.vehiclesPerClient = 2.0;
     opciones.catalogues = false;
     opciones.documentMonths = 0;
@@ -140,8 +233,9 @@ int runSearchBench()
     Database &db = *Database::open(RutaBD);
     QRandomGenerator azar(2008);
 
-    std::printf("| ventana | opción | pulsaciones | filas (mediana) | mediana ms | p90 ms | máx ms | Database::rows, mediana ms |\n");
-    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| ventana | opción | pulsaciones | filas (mediana) | mediana ms | p90 ms | máx ms | cuenta lista, mediana ms "
+                "| SQLite, primeras filas y cuenta, mediana ms | SQLite, respuesta entera, mediana ms |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
 
     // The client search.
     BusquedaClientes *bc = form<BusquedaClientes>();
@@ -171,6 +265,9 @@ int runSearchBench()
     linea("Clientes", QStringLiteral("Nombre, vaciar"),
           vaciar(bc->txtBusqueda, bc->MSHFlexGrid1, QStringLiteral("J"), consultaClientes,
                  [](const QString &t) { return busqueda::literal(t) + QLatin1Char('%'); }, db));
+    std::printf("\n| lista | filas | mostrar ms | cuenta lista ms | saltar a la última fila ms | memoria privada añadida MB (lista vacía → llena) | última fila |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---|\n");
+    listaEntera("Clientes, todos", bc->txtBusqueda, bc->MSHFlexGrid1);
     bc->Unload();
 
     // The vehicle search.
@@ -196,6 +293,9 @@ int runSearchBench()
     bv->Option1[3]->setChecked(true);
     linea("Vehículos", QStringLiteral("Cliente, vaciar"),
           vaciar(bv->TxtBusqueda, bv->MSHFlexGrid1, QStringLiteral("J"), consultaVehiculos, patronVehiculos, db));
+    std::printf("\n| lista | filas | mostrar ms | cuenta lista ms | saltar a la última fila ms | memoria privada añadida MB (lista vacía → llena) | última fila |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---|\n");
+    listaEntera("Vehículos, todos", bv->TxtBusqueda, bv->MSHFlexGrid1);
     bv->Unload();
 
     std::printf("\nApertura (carga de la lista completa): búsqueda de clientes %.1f ms, búsqueda de vehículos %.1f ms\n",

@@ -1,6 +1,6 @@
 // The benchmark program: "taller_bench NAME" runs one benchmark, no argument runs them all.
 //   datos       the data layer at 100 000 clients
-//   busquedas   the search windows at that size (with the staff search)
+//   busquedas [CLIENTS]  the search windows at that size, or at CLIENTS clients with two vehicles each (with the staff search)
 //   operarios   the staff search alone
 //   informes    the report engine
 //   grid        the flex grid on 10 000 rows
@@ -13,10 +13,11 @@
 //   facturacion the work-order list searches and batch invoicing at 100 000 work orders
 //   gruas       the tow-truck report list, window and generator at 100 000 reports
 #include <QApplication>
+#include <cstdlib>
 #include <cstring>
 
 int runDataBench();
-int runSearchBench();
+int runSearchBench(int clients);
 int runStaffSearchBench();
 int runArticlePickerBench();
 int runReportBench();
@@ -37,7 +38,7 @@ int main(int argc, char **argv)
     if (!*which || std::strcmp(which, "datos") == 0)
         rc |= runDataBench();
     if (!*which || std::strcmp(which, "busquedas") == 0)
-        rc |= runSearchBench();
+        rc |= runSearchBench(std::strcmp(which, "busquedas") == 0 && argc > 2 ? std::atoi(argv[2]) : 100000);
     if (!*which || std::strcmp(which, "busquedas") == 0 || std::strcmp(which, "operarios") == 0)
         rc |= runStaffSearchBench();
     if (!*which || std::strcmp(which, "busquedas") == 0 || std::strcmp(which, "articulos") == 0)
@@ -50,7 +51,6 @@ int main(int argc, char **argv)
         rc |= runPurchaseBench();
     if (!*which || std::strcmp(which, "diario") == 0)
         rc |= runJournalBench();
-
     if (!*which || std::strcmp(which, "gruas") == 0)
         rc |= runGruasBench();
     if (!*which || std::strcmp(which, "grid") == 0) {

@@ -515,6 +515,33 @@ CREATE INDEX Vehiculos_Matricula ON Vehiculos (Matricula, Id_Cli);
 CREATE INDEX Vehiculos_Marca ON Vehiculos (Marca, Id_Cli);
 CREATE INDEX Vehiculos_Modelo ON Vehiculos (Modelo, Id_Cli);
 
+-- The words of the clients' names after the first, for the search by a later word of the name: one row for
+-- each blank of a name, with the rest of the name after that blank ("GARCIA LOPEZ, ANA" gives "LOPEZ, ANA"
+-- and "ANA"). The triggers keep it; the positions of a name come from json_each over a list of as many
+-- zeros as the name has characters.
+CREATE TABLE ClientesPalabras (
+    Palabra TEXT COLLATE NOCASE NOT NULL,
+    Id_Cli  INTEGER NOT NULL,
+    PRIMARY KEY (Palabra, Id_Cli)
+) WITHOUT ROWID;
+CREATE INDEX ClientesPalabras_Id_Cli ON ClientesPalabras (Id_Cli);
+CREATE TRIGGER ClientesPalabras_Alta AFTER INSERT ON Clientes WHEN new.Nombre IS NOT NULL BEGIN
+    INSERT OR IGNORE INTO ClientesPalabras (Palabra, Id_Cli)
+    SELECT substr(new.Nombre, key + 2), new.Id_Cli
+    FROM json_each('[' || substr(replace(hex(zeroblob(length(new.Nombre))), '00', ',0'), 2) || ']')
+    WHERE substr(new.Nombre, key + 1, 1) = ' ';
+END;
+CREATE TRIGGER ClientesPalabras_Cambio AFTER UPDATE OF Id_Cli, Nombre ON Clientes BEGIN
+    DELETE FROM ClientesPalabras WHERE Id_Cli = old.Id_Cli;
+    INSERT OR IGNORE INTO ClientesPalabras (Palabra, Id_Cli)
+    SELECT substr(new.Nombre, key + 2), new.Id_Cli
+    FROM json_each('[' || substr(replace(hex(zeroblob(length(new.Nombre))), '00', ',0'), 2) || ']')
+    WHERE new.Nombre IS NOT NULL AND substr(new.Nombre, key + 1, 1) = ' ';
+END;
+CREATE TRIGGER ClientesPalabras_Baja AFTER DELETE ON Clientes BEGIN
+    DELETE FROM ClientesPalabras WHERE Id_Cli = old.Id_Cli;
+END;
+
 -- The saved queries behind the listings of clients by amount, in the order they are made.
 CREATE VIEW ConFacAlb AS SELECT Facturas.Id_Cli, Facturas.Fecha, Albaranes.Total, 'Fac' AS tipo FROM Facturas INNER JOIN Albaranes ON Facturas.Id_Fac = Albaranes.NFactura;
 CREATE VIEW ConFacCoches AS SELECT FacturasCoches.Id_Cli, FacturasCoches.Fecha, FacturasCoches.Total, 'Coch' AS tipo FROM FacturasCoches;

@@ -137,7 +137,7 @@ void BusquedaClientes::Form_Load()
         AdodcClientes->Refresh();
     });
     const Recordset *rs = AdodcClientes->recordset();
-    if (rs && rs->RecordCount() > 0) {
+    if (rs && rs->hasRows()) {
         MSHFlexGrid1->setDataSource(AdodcClientes);
         MSHFlexGrid1->setRowHeight(1, 0);
     } else {
@@ -171,7 +171,7 @@ void BusquedaClientes::txtBusqueda_Change()
     }
     paso([this] { AdodcClientes->Refresh(); });
     const Recordset *rs = AdodcClientes->recordset();
-    if (rs && rs->RecordCount() > 0)
+    if (rs && rs->hasRows())
         MSHFlexGrid1->setDataSource(AdodcClientes);
 }
 

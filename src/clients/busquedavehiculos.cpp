@@ -141,7 +141,7 @@ void BusquedaVehiculos::Form_Load()
     });
     MSHFlexGrid1->setDataSource(AdodcInutil);
     const Recordset *rs = AdodcVehiculos->recordset();
-    if (rs && rs->RecordCount() != 0) {
+    if (rs && rs->hasRows()) {
         MSHFlexGrid1->setDataSource(AdodcVehiculos);
         for (QPushButton *b : {CmdSeleccionar, CmdHistorial, KewlButtons2, CmdNuevoVehiculo})
             b->setEnabled(true);
@@ -190,7 +190,7 @@ void BusquedaVehiculos::MSHFlexGrid1_EnterCell()
     if (!rs || MSHFlexGrid1->DataSource() != AdodcVehiculos)
         return;
     const int posicion = MSHFlexGrid1->Row() - 1;
-    if (posicion >= 1 && posicion <= rs->RecordCount())
+    if (posicion >= 1 && posicion <= rs->knownCount())
         rs->setAbsolutePosition(posicion);
 }
 

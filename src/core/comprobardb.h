@@ -17,6 +17,11 @@ void CrearConsulta(const QString &sql, const QString &nombre);
 bool ComprobarYActualizar();
 void CrearConsultasSiFaltan();
 
+// Adds to a file made before it the index of the later words of the clients' names that the search by a later
+// word reads (a table kept by triggers, filled from the names already there). Nothing when the file has it.
+// False when it could not be added: the search then reads every name, with the same answer.
+bool CrearIndicePalabrasSiFalta(const QString &ruta);
+
 // The first steps of both open actions: the open dialog, a name ending exactly in ".tvx", a file that opens as a
 // database of the workshop (a critical message says why not) and the settings file ruta written with it (a
 // critical message when it cannot be). The chosen path, or "" when nothing is to be opened.

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
+#include <QPixmap>
 #include <functional>
 
 class QAction;
@@ -105,6 +106,7 @@ private:
     QHash<QString, QPointer<QToolButton>> m_buttons;
     QLabel *m_panel[4] = {};
     bool m_saliendo = false;
+    QPixmap m_fondo;  // the background picture at the window's size, made again only when the size changes
 };
 
 // A new GUID as 35 upper-case hexadecimal characters: 8-4-4-16.

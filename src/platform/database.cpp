@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "countworker.h"
+
 #include "jetsql.h"
 #include "likerange.h"
 #include "recordset.h"
@@ -318,6 +320,7 @@ void Database::shutdown()
     if (!m_db)
         return;
     drainQuietly(*this);
+    countworker::forget(m_path);
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;

@@ -185,6 +185,8 @@ public:
 
     void startReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
+    void beginInsert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void endInsert() { endInsertRows(); }
     void cellChanged(int row, int col)
     {
         if (row < fixedRows) {
@@ -459,7 +461,8 @@ void FlexGrid::reload()
     m.recordBase = m.fixedRows + (m.spareRow ? 1 : 0);
     m.fields = rs ? rs->fieldCount() : 0;
     m_pendingAdd = rs && rs->editMode() == Recordset::EditAdd;
-    m.records = rs ? std::max(0, rs->RecordCount() - (m_pendingAdd ? 1 : 0)) : 0;
+    // The rows known now; a long list grows when its count arrives (recordsetCountChanged).
+    m.records = rs ? std::max(0, rs->knownCount() - (m_pendingAdd ? 1 : 0)) : 0;
     m.rows = rs ? m.recordBase + m.records : 0;
     m.cols = m.fields;
     m.order.resize(m.rows);
@@ -483,6 +486,43 @@ void FlexGrid::watchRecordset()
         return;
     connect(rs, &Recordset::rowsChanged, this, &FlexGrid::recordsetRowsChanged);
     connect(rs, &Recordset::currentChanged, this, &FlexGrid::recordsetCurrentChanged);
+    connect(rs, &Recordset::countChanged, this, &FlexGrid::recordsetCountChanged);
+}
+
+void FlexGrid::recordsetCountChanged()
+{
+    FlexGridModel &m = *m_model;
+    Recordset *rs = m.openRecordset();
+    if (!m.bound || !rs || m_pendingAdd || rs->editMode() == Recordset::EditAdd)
+        return;
+    const int records = rs->knownCount();
+    if (records < m.records) {
+        reload();
+        return;
+    }
+    if (records == m.records)
+        return;
+    // The new rows go after the last one: what is shown, selected and scrolled stays where it is.
+    const int first = m.rows;
+    const int added = records - m.records;
+    m.beginInsert(first - m.fixedRows, first - m.fixedRows + added - 1);
+    // The slots of the new rows are the records that follow, in order.
+    m.order.reserve(first + added);
+    for (int k = 0; k < added; ++k)
+        m.order.append(m.recordBase + m.records + k);
+    m.nextSlot = std::max(m.nextSlot, m.recordBase + records);
+    m.records = records;
+    m.rows = first + added;
+    m.endInsert();
+}
+
+void FlexGrid::syncCount() const
+{
+    Recordset *rs = m_model->bound ? m_model->openRecordset() : nullptr;
+    if (!rs || rs->countKnown())
+        return;
+    rs->RecordCount();
+    const_cast<FlexGrid *>(this)->recordsetCountChanged();
 }
 
 void FlexGrid::recordsetRowsChanged()
@@ -515,6 +555,7 @@ void FlexGrid::recordsetCurrentChanged()
 
 int FlexGrid::Rows() const
 {
+    syncCount();
     return m_model->rows;
 }
 
@@ -614,6 +655,8 @@ void FlexGrid::setSpareRow(bool on)
 
 QString FlexGrid::TextMatrix(int row, int col) const
 {
+    if (row >= m_model->rows)
+        syncCount();
     return m_model->text(row, col);
 }
 
@@ -958,9 +1001,18 @@ void FlexGrid::sortByColumn(int col, Qt::SortOrder order)
 
 void FlexGrid::sortByColumn(int col, bool ascending)
 {
+    syncCount();
     FlexGridModel &m = *m_model;
     if (col < 0 || col >= m.cols)
         return;
+    // Sorting reads every row, and the sorted rows are shown in any order: the list is read whole first.
+    if (Recordset *rs = m.bound ? m.openRecordset() : nullptr) {
+        try {
+            rs->fetchAll();
+        } catch (const DbError &) {
+            // Rows that cannot be read sort as empty cells.
+        }
+    }
     const int first = m.firstSortRow();
     const int count = m.rows - first;
     if (count < 2)
@@ -1040,6 +1092,14 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event)
         m_doubleClicked = true;
         emit DblClick();
     }
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *event)
+{
+    // Going to the end of a long list waits for its count, so the end is the real one.
+    if (event->key() == Qt::Key_End || event->key() == Qt::Key_PageDown)
+        syncCount();
+    QTableView::keyPressEvent(event);
 }
 
 void FlexGrid::keyReleaseEvent(QKeyEvent *event)

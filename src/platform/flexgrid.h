@@ -118,6 +118,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyboardSearch(const QString &search) override;
@@ -127,6 +128,8 @@ private:
     void reload();
     void recordsetRowsChanged();
     void recordsetCurrentChanged();
+    void recordsetCountChanged();
+    void syncCount() const;
     void watchRecordset();
     void applyLayout();
     void applyRow(int row);

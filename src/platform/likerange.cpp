@@ -107,6 +107,15 @@ void addRanges(QString &sql, QVariantList &params)
         static const QRegularExpression notBefore(QStringLiteral(R"(\bNOT\s*$)"), QRegularExpression::CaseInsensitiveOption);
         const bool negated = notBefore.match(sql.left(i)).hasMatch();
         const QString escape = m.captured(3);
+        if (!negated && params.at(param).toString() == QLatin1String("%")) {
+            // An empty search box: every row with a value, and no LIKE to test on each of them.
+            out += sql.mid(copied, i - copied);
+            out += QStringLiteral("(%1 IS NOT NULL)").arg(m.captured(1));
+            copied = m.capturedEnd(0);
+            params.removeAt(param);
+            i = copied;
+            continue;
+        }
         const QString prefix = literalPrefix(params.at(param).toString(), escape.isEmpty() ? QChar() : escape.at(0));
         if (negated || prefix.isEmpty()) {
             i = m.capturedEnd(0);

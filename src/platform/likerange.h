@@ -13,7 +13,8 @@ namespace likerange {
 QString literal(const QString &typed);
 
 // Rewrites a statement already in SQLite's form, with its bound values, in place. Only "column LIKE ?" with a
-// text value is touched; everything else stays as it is.
+// text value is touched; everything else stays as it is. A pattern that is "%" alone (an empty search box)
+// becomes "column IS NOT NULL", which is what it matches, with no LIKE to test on every row.
 void addRanges(QString &sql, QVariantList &params);
 
 }  // namespace likerange

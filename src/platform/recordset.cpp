@@ -5,7 +5,12 @@
 #include "likerange.h"
 #include "valuetext.h"
 
+#include "countworker.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -52,6 +57,201 @@ QString withoutFinalOrder(const QString &sql)
     return orderAt < 0 ? sql : sql.left(orderAt);
 }
 
+// How a long list is read: its first rows at once, then further rows in order with the same statement while
+// they are reached, up to a few thousand; rows far ahead (a jump to the end, a scroll bar dragged down) come
+// from a short query of their own that steps past the rows in between without reading their values, so the
+// memory a list takes stays the same whatever its length. Its count comes from the count worker.
+constexpr int FirstRows = 256;
+constexpr int PrefixRows = 4096;  // rows kept in order from the first
+constexpr int JumpRows = 512;     // further than this past the rows read is a jump
+constexpr int PageRows = 128;
+constexpr int KeptPages = 8;
+
+// The query, for reading a stretch of its rows with two more bound values (LIMIT, OFFSET).
+QString paged(const QString &sql)
+{
+    QString body = sql.trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body.chop(1);
+    if (withoutFinalOrder(body).size() == body.size() && body.contains(QLatin1String("LIMIT"), Qt::CaseInsensitive))
+        return QStringLiteral("SELECT * FROM (") + body + QStringLiteral(") LIMIT ? OFFSET ?");
+    return body + QStringLiteral(" LIMIT ? OFFSET ?");
+}
+
+// Words of a WHERE text that name columns without their table, outside quoted texts.
+QStringList bareNames(const QString &where)
+{
+    static const QRegularExpression word(QStringLiteral(R"((?<![\w."])([A-Za-z_]\w*)(?![\w"]*\s*[.(]))"));
+    static const QStringList keywords = {QStringLiteral("AND"),    QStringLiteral("OR"),      QStringLiteral("NOT"),
+                                         QStringLiteral("LIKE"),   QStringLiteral("ESCAPE"),  QStringLiteral("COLLATE"),
+                                         QStringLiteral("NOCASE"), QStringLiteral("IS"),      QStringLiteral("NULL"),
+                                         QStringLiteral("IN"),     QStringLiteral("BETWEEN"), QStringLiteral("BINARY")};
+    QString plain = where;
+    static const QRegularExpression quotedText(QStringLiteral("'(?:[^']|'')*'"));
+    plain.replace(quotedText, QStringLiteral("''"));
+    QStringList names;
+    for (auto it = word.globalMatch(plain); it.hasNext();) {
+        const QString w = it.next().captured(1);
+        if (!keywords.contains(w, Qt::CaseInsensitive))
+            names.append(w);
+    }
+    return names;
+}
+
+bool isRowKey(sqlite3 *h, const QString &table, const QString &column)
+{
+    const char *declared = nullptr, *collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoIncrement = 0;
+    if (sqlite3_table_column_metadata(h, "main", table.toUtf8().constData(), column.toUtf8().constData(), &declared,
+                                      &collation, &notNull, &primaryKey, &autoIncrement)
+        != SQLITE_OK)
+        return false;
+    return primaryKey && declared && qstricmp(declared, "INTEGER") == 0;
+}
+
+// A count over "driving INNER JOIN owner ON driving.key = owner.counter" whose conditions read the driving table
+// only: the driving table alone gives the same number while every row of it has its owner (the plate, make
+// and model indexes hold the owner's id, so such a count reads one index). Fills the request's cheap form.
+void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount, countworker::Request &r)
+{
+    static const QRegularExpression join(
+        QStringLiteral(R"(^\s*SELECT\s.+?\sFROM\s+(\w+)\s+INNER\s+JOIN\s+(\w+)\s+ON\s+\(?\s*(\w+)\.(\w+)\s*=\s*(\w+)\.(\w+)\s*\)?\s*(?:WHERE\s+(.*))?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = join.match(query);
+    if (!m.hasMatch())
+        return;
+    const QString first = m.captured(1), second = m.captured(2), where = m.captured(7).trimmed();
+    QString leftTable = m.captured(3), leftKey = m.captured(4), rightTable = m.captured(5), rightKey = m.captured(6);
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    if (!((same(leftTable, first) && same(rightTable, second)) || (same(leftTable, second) && same(rightTable, first))))
+        return;
+    QString driving, drivingKey, owner, ownerKey;
+    if (isRowKey(h, rightTable, rightKey) && !isRowKey(h, leftTable, leftKey)) {
+        driving = leftTable, drivingKey = leftKey, owner = rightTable, ownerKey = rightKey;
+    } else if (isRowKey(h, leftTable, leftKey) && !isRowKey(h, rightTable, rightKey)) {
+        driving = rightTable, drivingKey = rightKey, owner = leftTable, ownerKey = leftKey;
+    } else {
+        return;
+    }
+    if (!where.isEmpty()) {
+        static const QRegularExpression qualified(QStringLiteral(R"((\w+)\s*\.\s*\w)"));
+        QString plain = where;
+        static const QRegularExpression quotedText(QStringLiteral("'(?:[^']|'')*'"));
+        plain.replace(quotedText, QStringLiteral("''"));
+        for (auto it = qualified.globalMatch(plain); it.hasNext();) {
+            if (!same(it.next().captured(1), driving))
+                return;
+        }
+        const QStringList ownerColumns = [&] {
+            QStringList names;
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(h, "SELECT name FROM pragma_table_info(?)", -1, &st, nullptr) == SQLITE_OK) {
+                bindValue(st, 1, owner);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    names.append(columnValue(st, 0).toString());
+            }
+            sqlite3_finalize(st);
+            return names;
+        }();
+        for (const QString &name : bareNames(plain)) {
+            if (ownerColumns.contains(name, Qt::CaseInsensitive))
+                return;
+        }
+    }
+    r.whole = wholeCount.toUtf8();
+    r.sql = (QStringLiteral("SELECT count(*) FROM ") + driving + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+                .toUtf8();
+    r.orphans = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%4))")
+                    .arg(driving, owner, ownerKey, drivingKey)
+                    .toUtf8();
+}
+
+// "Nombre LIKE '% T%'" over the clients (a later word of the name begins with T) reads the index of words that
+// the file keeps for the clients' names (ClientesPalabras: each rest of a name after a blank) instead of testing
+// every name. The same clients come out in the same order (by their counter, as reading the table gives them).
+bool useWordIndex(Database &db, QString &sql, QVariantList &params)
+{
+    static const QRegularExpression over(QStringLiteral(R"(\bFROM\s+"?Clientes"?\s+WHERE\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression like(QStringLiteral(R"((?<![\w.])(?:"?Clientes"?\.)?"?Nombre"?\s+LIKE\s+\?(\s+ESCAPE\s+'[^']')?)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!sql.contains(QLatin1String("Nombre"), Qt::CaseInsensitive) || !over.match(sql).hasMatch())
+        return false;
+    const auto m = like.match(sql);
+    if (!m.hasMatch())
+        return false;
+    // Which bound value the LIKE reads: the placeholders before it, outside quoted texts.
+    int param = 0;
+    for (int i = 0; i < m.capturedStart(0); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            const int end = sql.indexOf(QLatin1Char('\''), i + 1);
+            if (end < 0)
+                return false;
+            i = end;
+        } else if (c == QLatin1Char('?')) {
+            ++param;
+        }
+    }
+    if (param >= params.size() || params.at(param).typeId() != QMetaType::QString)
+        return false;
+    const QString pattern = params.at(param).toString();
+    if (!pattern.startsWith(QLatin1String("% ")) || !db.hasTable(QStringLiteral("ClientesPalabras")))
+        return false;
+    sql.replace(m.capturedStart(0), m.capturedLength(0),
+                QStringLiteral("Clientes.Id_Cli IN (SELECT Id_Cli FROM ClientesPalabras WHERE Palabra LIKE ?%1)").arg(m.captured(1)));
+    params[param] = pattern.mid(2);
+    return true;
+}
+
+// The clients' list by a later word, read in the order of the clients: when the words match many clients,
+// going through the clients and asking the index about each finds the first rows sooner than gathering every
+// match first. Many is more than sqrt(514 x clients) (where both ways cost about the same, at some 2 us a
+// client looked at and 1 us a match gathered); at most that many matches are looked at to tell.
+void readWordsByClient(sqlite3 *h, QString &sql, const QVariantList &params)
+{
+    static const QString in = QStringLiteral("Clientes.Id_Cli IN (SELECT Id_Cli FROM ClientesPalabras WHERE ");
+    const int at = sql.indexOf(in);
+    if (at < 0)
+        return;
+    // The LIKE of the words, with its range, and its bound values: the ones of the whole query from there on.
+    const int from = at + in.size();
+    int depth = 0, end = from;
+    for (; end < sql.size(); ++end) {
+        if (sql.at(end) == QLatin1Char('\'')) {
+            end = sql.indexOf(QLatin1Char('\''), end + 1);
+            if (end < 0)
+                return;
+        } else if (sql.at(end) == QLatin1Char('(')) {
+            ++depth;
+        } else if (sql.at(end) == QLatin1Char(')')) {
+            if (depth-- == 0)
+                break;
+        }
+    }
+    const QString condition = sql.mid(from, end - from);
+    const int before = int(sql.left(from).count(QLatin1Char('?')));
+    const QVariantList own = params.mid(before, condition.count(QLatin1Char('?')));
+    Statement st;
+    qint64 clients = 0;
+    if (sqlite3_prepare_v2(h, "SELECT max(rowid) FROM Clientes", -1, &st.stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(st.stmt) == SQLITE_ROW)
+        clients = sqlite3_column_int64(st.stmt, 0);
+    const qint64 many = qint64(std::sqrt(514.0 * double(clients)));
+    Statement probe;
+    const QByteArray q = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ClientesPalabras WHERE %1 LIMIT %2)")
+                             .arg(condition)
+                             .arg(many + 1)
+                             .toUtf8();
+    if (sqlite3_prepare_v2(h, q.constData(), int(q.size()), &probe.stmt, nullptr) != SQLITE_OK)
+        return;
+    for (int i = 0; i < own.size(); ++i)
+        bindValue(probe.stmt, i + 1, own.at(i));
+    if (sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)
+        return;
+    sql.replace(at, in.size(),
+                QStringLiteral("EXISTS (SELECT 1 FROM ClientesPalabras WHERE ClientesPalabras.Id_Cli = Clientes.Id_Cli AND "));
+}
+
 }  // namespace
 
 Recordset::Recordset(std::shared_ptr<Database> db, const QString &sql, const QVariantList &params, QObject *parent)
@@ -64,7 +264,10 @@ Recordset::Recordset(std::shared_ptr<Database> db, const QString &sql, const QVa
 
 Recordset::~Recordset()
 {
+    countworker::cancel(m_countJob);
     closeCursor();
+    closePageCursor();
+    m_db->removeCursor(this);
     m_db->removeRecordset(this);
 }
 
@@ -134,7 +337,6 @@ void Recordset::closeCursor() const
         return;
     sqlite3_finalize(m_cursor);
     m_cursor = nullptr;
-    m_db->removeCursor(this);
 }
 
 void Recordset::fetchUntil(int count) const
@@ -150,25 +352,283 @@ void Recordset::fetchUntil(int count) const
             for (int i = 0; i < n; ++i)
                 row.append(columnValue(m_cursor, i));
             m_rows.append(std::move(row));
+            m_known = std::max(m_known, int(m_rows.size()));
         } else {
             const std::optional<DbError> why =
                 rc == SQLITE_DONE ? std::nullopt : std::optional<DbError>(DbError::fromEngine(m_db->handle()));
             closeCursor();
-            if (why) {
-                // The rows that could not be read are not in the list: it ends with the last row read.
-                m_total = int(m_rows.size());
+            const std::optional<DbError> why =
+                rc == SQLITE_DONE ? std::nullopt : std::optional<DbError>(DbError::fromEngine(m_db->handle()));
+            closeCursor();
+            // The rows that could not be read are not in the list: it ends with the last row read.
+            allRead();
+            if (why)
                 throw *why;
-            }
-            break;
+            return;
         }
     }
-    if (m_cursor && m_rows.size() >= m_total + (m_mode == EditAdd ? 1 : 0))
+    // Past the rows kept in order, further rows come from short queries of their own.
+    if (m_cursor && m_rows.size() >= PrefixRows)
         closeCursor();
+}
+
+void Recordset::pauseReading() const
+{
+    closeCursor();
+    closePageCursor();
+}
+
+void Recordset::allRead() const
+{
+    m_all = true;
+    countworker::cancel(m_countJob);
+    m_countJob.reset();
+    closePageCursor();
+    m_pages.clear();
+    m_pageUse.clear();
+    m_total = int(m_rows.size());
+    m_known = m_total;
+    m_db->removeCursor(this);
+    announceCount();
+}
+
+void Recordset::announceCount() const
+{
+    if (knownCount() == m_announced)
+        return;
+    m_announced = knownCount();
+    auto *self = const_cast<Recordset *>(this);
+    // Told from the event loop: the grid may be drawing the very row whose reading taught it.
+    QMetaObject::invokeMethod(self, [self] { emit self->countChanged(); }, Qt::QueuedConnection);
+}
+
+int Recordset::knownCount() const
+{
+    return m_total >= 0 ? m_total : m_known;
+}
+
+int Recordset::RecordCount() const
+{
+    ensureCount();
+    return m_total;
+}
+
+void Recordset::readFrom(int offset, int limit, const std::function<bool(sqlite3_stmt *)> &each) const
+{
+    Statement st;
+    sqlite3 *h = m_db->handle();
+    const QByteArray utf8 = paged(m_readSql).toUtf8();
+    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    int i = 0;
+    for (; i < m_readParams.size(); ++i)
+        bindValue(st.stmt, i + 1, m_readParams.at(i));
+    sqlite3_bind_int(st.stmt, i + 1, limit);
+    sqlite3_bind_int(st.stmt, i + 2, offset);
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        if (!each(st.stmt))
+            return;
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+const QVariantList *Recordset::pageRow(int index) const
+{
+    const int page = index / PageRows;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        sqlite3 *h = m_db->handle();
+        // A page right after the last one read goes on with the same statement (a list read to its end through
+        // the grid costs one pass); any other starts a statement at its first row.
+        if (!m_pageCursor || m_pageCursorAt != page * PageRows) {
+            closePageCursor();
+            const QByteArray utf8 = paged(m_readSql).toUtf8();
+            if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_pageCursor, nullptr) != SQLITE_OK || !m_pageCursor) {
+                closePageCursor();
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+            }
+            int i = 0;
+            for (; i < m_readParams.size(); ++i)
+                bindValue(m_pageCursor, i + 1, m_readParams.at(i));
+            sqlite3_bind_int(m_pageCursor, i + 1, -1);
+            sqlite3_bind_int(m_pageCursor, i + 2, page * PageRows);
+            m_pageCursorAt = page * PageRows;
+        }
+        QVector<QVariantList> rows;
+        rows.reserve(PageRows);
+        const int n = int(m_columns.size());
+        while (rows.size() < PageRows) {
+            const int rc = sqlite3_step(m_pageCursor);
+            if (rc == SQLITE_ROW) {
+                QVariantList row;
+                row.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    row.append(columnValue(m_pageCursor, i));
+                rows.append(std::move(row));
+                ++m_pageCursorAt;
+            } else {
+                closePageCursor();
+                if (rc != SQLITE_DONE)
+                    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+                break;
+            }
+        }
+        m_known = std::max(m_known, page * PageRows + int(rows.size()));
+        while (m_pages.size() >= KeptPages && !m_pageUse.isEmpty())
+            m_pages.remove(m_pageUse.takeFirst());
+        it = m_pages.insert(page, std::move(rows));
+        m_pageUse.append(page);
+    } else if (m_pageUse.last() != page) {
+        m_pageUse.removeOne(page);
+        m_pageUse.append(page);
+    }
+    const int at = index - page * PageRows;
+    return at < it->size() ? &it->at(at) : nullptr;
+}
+
+void Recordset::closePageCursor() const
+{
+    sqlite3_finalize(m_pageCursor);
+    m_pageCursor = nullptr;
+    m_pageCursorAt = -1;
+}
+
+const QVariantList &Recordset::rowAt(int index) const
+{
+    if (index >= 0 && index >= m_rows.size() && !m_all) {
+        if (m_cursor && index < m_rows.size() + JumpRows)
+            fetchUntil(index + 1);
+        if (index >= m_rows.size() && !m_all) {
+            if (const QVariantList *row = pageRow(index))
+                return *row;
+        }
+    }
+    if (index < 0 || index >= m_rows.size())
+        throw DbError(QStringLiteral("No se puede leer la fila %1 del conjunto de registros").arg(index + 1));
+    return m_rows.at(index);
 }
 
 void Recordset::fetchAll() const
 {
-    fetchUntil(std::numeric_limits<int>::max());
+    if (m_all)
+        return;
+    if (m_cursor) {
+        fetchUntil(std::numeric_limits<int>::max());
+        return;
+    }
+    // The rows kept in order end here: the rest through one query from that point.
+    const int n = int(m_columns.size());
+    try {
+        readFrom(int(m_rows.size()), -1, [&](sqlite3_stmt *st) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(columnValue(st, i));
+            m_rows.append(std::move(row));
+            return true;
+        });
+    } catch (const DbError &) {
+        allRead();
+        throw;
+    }
+    allRead();
+}
+
+qint64 Recordset::countHere() const
+{
+    sqlite3 *h = m_db->handle();
+    Statement count;
+    const QByteArray countSql = (QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')')).toUtf8();
+    if (sqlite3_prepare_v2(h, countSql.constData(), int(countSql.size()), &count.stmt, nullptr) != SQLITE_OK)
+        return -1;
+    for (int i = 0; i < m_countParams.size(); ++i)
+        bindValue(count.stmt, i + 1, m_countParams.at(i));
+    if (sqlite3_step(count.stmt) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(count.stmt, 0);
+}
+
+void Recordset::applyCount(qint64 count) const
+{
+    if (m_total >= 0 || m_all)
+        return;
+    // The job stays: it may go on reading the last rows, and is dropped with the list.
+    if (count < m_known) {
+        // A query that cannot be counted on its own (or that counted another state of the file) is read whole.
+        fetchAll();
+        return;
+    }
+    m_total = int(count);
+    m_known = m_total;
+    if (!m_cursor && int(m_rows.size()) == m_total)
+        allRead();
+    announceCount();
+}
+
+void Recordset::ensureCount() const
+{
+    if (m_total >= 0 || m_all)
+        return;
+    qint64 n = -1;
+    if (m_countJob && countworker::finish(m_countJob, &n)) {
+        applyCount(n);
+        return;
+    }
+    applyCount(countHere());
+}
+
+void Recordset::startCount()
+{
+    sqlite3 *h = m_db->handle();
+    const QString whole = QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')');
+    // What this connection has written and not yet committed, only this connection sees: it counts itself.
+    if (sqlite3_txn_state(h, "main") == SQLITE_TXN_WRITE || !QCoreApplication::instance()) {
+        applyCount(countHere());
+        return;
+    }
+    countworker::Request request;
+    request.path = m_db->path();
+    request.sql = whole.toUtf8();
+    request.params = m_countParams;
+    cheapJoinCount(h, withoutFinalOrder(m_countSql), whole, request);
+    // The last rows come with the count, so that going to the end of a long list finds them.
+    request.tailSql = paged(m_readSql).toUtf8();
+    request.tailParams = m_readParams;
+    request.pageRows = PageRows;
+    request.tailAfter = PrefixRows + JumpRows;
+    QPointer<Recordset> self(this);
+    m_countJob = countworker::submit(
+        request,
+        [self](qint64 n) {
+            if (!self)
+                return;
+            try {
+                self->applyCount(n);
+            } catch (const DbError &) {
+                // The list ends with the rows it could read.
+            }
+        },
+        [self](const countworker::Tail &tail) {
+            if (self)
+                self->keepTail(tail);
+        });
+}
+
+void Recordset::keepTail(const countworker::Tail &tail)
+{
+    if (m_all || m_total < 0 || tail.first % PageRows != 0)
+        return;
+    for (int k = 0; k * PageRows < tail.rows.size(); ++k) {
+        const int page = tail.first / PageRows + k;
+        if (m_pages.contains(page))
+            continue;
+        while (m_pages.size() >= KeptPages && !m_pageUse.isEmpty())
+            m_pages.remove(m_pageUse.takeFirst());
+        m_pages.insert(page, tail.rows.mid(k * PageRows, PageRows));
+        m_pageUse.append(page);
+    }
 }
 
 void Recordset::load()
@@ -177,7 +637,12 @@ void Recordset::load()
     Statement st;
     QString sql = m_translated;
     QVariantList params = m_params;
+    const bool words = useWordIndex(*m_db, sql, params);
     likerange::addRanges(sql, params);
+    // The count gathers the matching words; the rows may be read client by client.
+    const QString countSql = sql;
+    if (words)
+        readWordsByClient(h, sql, params);
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
         throw DbError::fromEngine(h);
@@ -216,46 +681,42 @@ void Recordset::load()
         }
     }
 
-    // The first rows now, the rest as they are reached; the count is asked for only when the first rows do
-    // not exhaust the query.
+    // The first rows now, the rest as they are reached; the count afterwards, when the first rows do not
+    // exhaust the query.
+    countworker::cancel(m_countJob);
+    m_countJob.reset();
     closeCursor();
+    closePageCursor();
     m_columns = std::move(columns);
+    m_readSql = sql;
+    m_readParams = params;
+    m_countSql = countSql;
+    m_countParams = params;
     m_rows.clear();
-    m_total = std::numeric_limits<int>::max();  // not known until the query is exhausted or counted
+    m_pages.clear();
+    m_pageUse.clear();
+    m_all = false;
+    m_total = -1;
+    m_known = 0;
     m_cursor = st.stmt;
     st.stmt = nullptr;
     m_db->addCursor(this);
-    constexpr int FirstRows = 256;
-    try {
-        fetchUntil(FirstRows + 1);
-    } catch (...) {
-        closeCursor();
-        throw;
-    }
-    if (!m_cursor) {
-        m_total = m_rows.size();
-    } else {
-        Statement count;
-        const QByteArray countSql = (QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(sql) + QLatin1Char(')')).toUtf8();
-        int counted = -1;
-        if (sqlite3_prepare_v2(h, countSql.constData(), int(countSql.size()), &count.stmt, nullptr) == SQLITE_OK) {
-            for (int i = 0; i < params.size(); ++i)
-                bindValue(count.stmt, i + 1, params.at(i));
-            if (sqlite3_step(count.stmt) == SQLITE_ROW)
-                counted = sqlite3_column_int(count.stmt, 0);
-        }
-        if (counted < m_rows.size()) {
-            // A query that cannot be counted on its own is read whole.
-            fetchAll();
-            counted = m_rows.size();
-        }
-        m_total = counted;
-    }
     m_index = 0;  // the first row, or EOF (and BOF) when there is none
     m_onDeleted = false;
     m_mode = EditNone;
     m_original.clear();
     m_open = true;
+    try {
+        fetchUntil(FirstRows + 1);
+        if (!m_all)
+            startCount();
+    } catch (...) {
+        closeCursor();
+        m_db->removeCursor(this);
+        m_open = false;
+        throw;
+    }
+    m_announced = knownCount();
 }
 
 int Recordset::fieldIndex(const QString &name) const
@@ -279,6 +740,10 @@ int Recordset::fieldIndex(const QString &name) const
 
 bool Recordset::Eof() const
 {
+    // Within the rows known to exist no count is needed.
+    if (m_total < 0 && m_index < m_known)
+        return false;
+    ensureCount();
     if (m_total == 0)
         return true;
     return !m_onDeleted && m_index >= m_total;
@@ -300,7 +765,7 @@ int Recordset::AbsolutePosition() const
 
 void Recordset::setAbsolutePosition(int position)
 {
-    if (position < 1 || position > m_total)
+    if (position < 1 || (position > knownCount() && position > RecordCount()))
         throw DbError(QStringLiteral("La posición %1 está fuera del conjunto de registros").arg(position));
     cancelPendingBeforeMove();
     moveTo(position - 1);
@@ -308,7 +773,8 @@ void Recordset::setAbsolutePosition(int position)
 
 void Recordset::moveTo(int index)
 {
-    fetchUntil(index + 1);
+    if (index >= 0 && index < knownCount())
+        rowAt(index);
     m_onDeleted = false;
     m_index = index;
     emit currentChanged();
@@ -331,6 +797,7 @@ void Recordset::MoveFirst()
 void Recordset::MoveLast()
 {
     cancelPendingBeforeMove();
+    ensureCount();
     moveTo(m_total == 0 ? 0 : m_total - 1);
 }
 
@@ -366,7 +833,7 @@ QVariant Recordset::Fields(int i) const
     const int row = checkedCurrent();
     if (i < 0 || i >= m_columns.size())
         throw DbError(QStringLiteral("No existe el campo %1").arg(i));
-    return m_rows.at(row).at(i);
+    return rowAt(row).at(i);
 }
 
 QVariant Recordset::Fields(const QString &name) const
@@ -379,15 +846,20 @@ QVariant Recordset::Fields(const QString &name) const
 
 QVariant Recordset::value(int position, int field) const
 {
-    if (position < 1 || position > m_total || field < 0 || field >= m_columns.size())
+    if (position < 1 || field < 0 || field >= m_columns.size())
         return QVariant();
-    fetchUntil(position);
-    return m_rows.at(position - 1).at(field);
+    if (position > knownCount() && position > RecordCount())
+        return QVariant();
+    if (m_all && position > m_rows.size())
+        return QVariant();
+    return rowAt(position - 1).at(field);
 }
 
 void Recordset::beginEdit()
 {
     if (m_mode == EditNone) {
+        // A list being edited holds all its rows.
+        fetchAll();
         m_original = m_rows.at(m_index);
         m_mode = EditInProgress;
     }
@@ -398,6 +870,7 @@ void Recordset::setField(int i, const QVariant &value)
     const int row = checkedCurrent();
     if (i < 0 || i >= m_columns.size())
         throw DbError(QStringLiteral("No existe el campo %1").arg(i));
+    fetchAll();
     const ColumnInfo &c = m_columns.at(i);
     if (c.table.isEmpty())
         throw DbError(QStringLiteral("El campo %1 no se puede modificar").arg(c.name));
@@ -720,24 +1193,65 @@ bool Recordset::Find(const QString &criteria, FindStart start)
     if (field < 0)
         throw DbError(QStringLiteral("No existe el campo %1").arg(c.field));
     cancelPendingBeforeMove();
-    fetchAll();
-    int from = start == FromFirst ? 0 : (m_index < 0 ? 0 : m_index);
+    const int from = start == FromFirst ? 0 : (m_index < 0 ? 0 : m_index);
     for (int r = from; r < m_rows.size(); ++r) {
         if (meets(m_rows.at(r).at(field), c)) {
             moveTo(r);
             return true;
         }
     }
-    moveTo(m_rows.size());
+    if (!m_all && c.op == QLatin1String("=") && m_columns.at(field).rowKey && baseTables().size() == 1
+        && !m_readSql.contains(QLatin1String("JOIN"), Qt::CaseInsensitive)
+        && !m_readSql.contains(QLatin1String("UNION"), Qt::CaseInsensitive)) {
+        // A counter of the one table the list reads is in one row at most: a row in memory (the one on screen)
+        // that has it is the first.
+        for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+            for (int k = 0; k < it->size(); ++k) {
+                const int r = it.key() * PageRows + k;
+                if (r >= from && meets(it->at(k).at(field), c)) {
+                    moveTo(r);
+                    return true;
+                }
+            }
+        }
+    }
+    if (!m_all) {
+        // The rest of a long list is looked through once, without keeping its rows.
+        int position = std::max(from, int(m_rows.size()));
+        int found = -1;
+        readFrom(position, -1, [&](sqlite3_stmt *st) {
+            if (meets(columnValue(st, field), c)) {
+                found = position;
+                return false;
+            }
+            ++position;
+            return true;
+        });
+        if (found >= 0) {
+            m_known = std::max(m_known, found + 1);
+            moveTo(found);
+            return true;
+        }
+        ensureCount();
+    }
+    moveTo(m_total);
     return false;
 }
 
 void Recordset::Close()
 {
+    countworker::cancel(m_countJob);
+    m_countJob.reset();
     closeCursor();
+    closePageCursor();
+    m_db->removeCursor(this);
     m_open = false;
     m_rows.clear();
+    m_pages.clear();
+    m_pageUse.clear();
+    m_all = true;
     m_total = 0;
+    m_known = 0;
     m_mode = EditNone;
     m_original.clear();
     m_index = 0;

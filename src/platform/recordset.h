@@ -4,10 +4,17 @@
 
 #include "database.h"
 
+#include <QHash>
 #include <QObject>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
+
+namespace countworker {
+struct Job;
+struct Tail;
+}
 
 // What a column holds, taken from its declared type in the schema.
 enum class ColumnKind { Counter, Whole, Number, Money, AmountText, Text, Date, DateTime, YesNo, Other };
@@ -42,8 +49,15 @@ public:
     QString fieldName(int i) const { return m_columns.at(i).name; }
 
     // Position. Positions count from 1; BOF and EOF stand before the first and after the last row.
-    // Rows are read from the database as they are reached; the count is exact from the start.
-    int RecordCount() const { return m_total; }
+    // Rows are read from the database as they are reached. A long list learns its count after it shows its
+    // first rows (see countChanged); RecordCount, EOF and MoveLast are exact all the same: asking for them
+    // finishes the count first.
+    int RecordCount() const;
+    // The rows known so far without waiting for the count: the count once it is known, else the rows read.
+    int knownCount() const;
+    bool countKnown() const { return m_total >= 0; }
+    // True when the list has at least one row: its first rows tell, without the count.
+    bool hasRows() const { return knownCount() > 0; }
     bool Eof() const;
     bool Bof() const;
     // No current row before the first, after the last, or on a row just deleted.
@@ -86,15 +100,33 @@ public:
     // the file holds and stays on the same position where there still is one. A pending change is kept.
     void rereadAfterUndo();
 
+    // Finishes the statements the list is reading with, so that it holds no read open (where the file is
+    // shared without WAL, before control goes back to the event loop); rows still to come are read later by
+    // short statements of their own. Nothing the list shows or counts changes.
+    void pauseReading() const;
+
 signals:
     // The current row changed, or its values were reloaded (move, refresh, AddNew, CancelUpdate, Find).
     void currentChanged();
     // Rows were added, removed or reloaded.
     void rowsChanged();
+    // The count became known, or turned out different from what knownCount said, without any row moving.
+    void countChanged();
 
 private:
     void load();
     void fetchUntil(int count) const;
+    const QVariantList &rowAt(int index) const;
+    const QVariantList *pageRow(int index) const;
+    void readFrom(int offset, int limit, const std::function<bool(struct sqlite3_stmt *)> &each) const;
+    void startCount();
+    void ensureCount() const;
+    void applyCount(qint64 count) const;
+    qint64 countHere() const;
+    void allRead() const;
+    void announceCount() const;
+    void closePageCursor() const;
+    void keepTail(const countworker::Tail &tail);
     void closeCursor() const;
     void moveTo(int index);
     void cancelPendingBeforeMove();
@@ -109,9 +141,21 @@ private:
     QString m_translated;
     QVariantList m_params;
     QVector<ColumnInfo> m_columns;
-    mutable QVector<QVariantList> m_rows;  // the rows read so far
-    mutable struct sqlite3_stmt *m_cursor = nullptr;  // the query still giving rows, until all are read
-    mutable int m_total = 0;  // cut to the rows read when the rest cannot be read
+    QString m_readSql;          // as SQLite reads it, with its bound values
+    QVariantList m_readParams;
+    QString m_countSql;         // what counts the same rows (the same query, or one that counts them faster)
+    QVariantList m_countParams;
+    mutable QVector<QVariantList> m_rows;  // the rows read in order from the first; all of them once m_all
+    mutable struct sqlite3_stmt *m_cursor = nullptr;  // the query still giving rows in order
+    mutable QHash<int, QVector<QVariantList>> m_pages;  // rows far ahead, read by a short query of their own
+    mutable QList<int> m_pageUse;                        // pages from the least recently read
+    mutable struct sqlite3_stmt *m_pageCursor = nullptr;  // the statement that read the last page, and where it is
+    mutable int m_pageCursorAt = -1;
+    mutable bool m_all = false;  // every row is in m_rows
+    mutable int m_total = 0;     // -1 while not counted; cut to the rows read when the rest cannot be read
+    mutable int m_known = 0;     // rows known to exist
+    mutable int m_announced = -1;  // what knownCount said at the last countChanged (or the load)
+    mutable std::shared_ptr<countworker::Job> m_countJob;
     int m_index = -1;          // 0-based index of the current row; -1 BOF, size() EOF
     bool m_onDeleted = false;  // the current row was deleted: it stands just before m_index until a move
     EditMode m_mode = EditNone;

@@ -1,0 +1,344 @@
+#include "countworker.h"
+
+#include "database.h"
+#include "jetsql.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
+
+namespace countworker {
+
+enum class State { Queued, Running, Done, Failed, Cancelled };
+
+struct Job {
+    Request request;
+    std::function<void(qint64)> done;  // touched on the submitting thread only
+    std::function<void(const Tail &)> tail;
+    Tail last;
+    QObject *receiver = nullptr;       // where `done` runs (the application object)
+    State state = State::Queued;       // guarded by the worker's mutex
+    qint64 result = -1;
+    bool counted = false;              // the count is in result (the last rows may still be read)
+};
+
+namespace {
+
+struct Connection {
+    sqlite3 *db = nullptr;
+    qint64 dataVersion = -1;                // of the last orphan check
+    QHash<QByteArray, bool> orphansFound;   // by orphan statement, valid while dataVersion holds
+};
+
+class Worker {
+public:
+    std::mutex mutex;
+    std::condition_variable wake;      // a job arrived, or stop
+    std::condition_variable finished;  // a running job ended
+    std::deque<std::shared_ptr<Job>> queue;
+    std::shared_ptr<Job> running;
+    sqlite3 *runningDb = nullptr;
+    QHash<QString, std::shared_ptr<Connection>> connections;
+    std::thread thread;
+    bool stopping = false;
+    std::atomic<int> startedCount{0};
+    std::atomic<int> interruptedCount{0};
+
+    void start()
+    {
+        if (thread.joinable())
+            return;
+        stopping = false;
+        thread = std::thread([this] { loop(); });
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            if (runningDb)
+                sqlite3_interrupt(runningDb);
+            for (auto &job : queue)
+                job->state = State::Cancelled;
+            queue.clear();
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+        std::lock_guard lock(mutex);
+        for (const auto &c : std::as_const(connections))
+            sqlite3_close_v2(c->db);
+        connections.clear();
+    }
+
+    // Opens (or reuses) the worker's own read-only connection to a file. Called with the mutex held.
+    sqlite3 *connectionFor(const QString &path)
+    {
+        auto it = connections.find(path);
+        if (it != connections.end())
+            return (*it)->db;
+        sqlite3 *db = nullptr;
+        const QByteArray name = path.toUtf8();
+        if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_exec(db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+        jetsql::registerFunctions(db);
+        connections.insert(path, std::make_shared<Connection>(Connection{db, -1, {}}));
+        return db;
+    }
+
+    static bool scalar(sqlite3 *db, const QByteArray &sql, const QVariantList &params, qint64 *value)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        const int expected = sqlite3_bind_parameter_count(st);
+        for (int i = 0; i < expected && i < params.size(); ++i)
+            bindValue(st, i + 1, params.at(i));
+        const int rc = sqlite3_step(st);
+        const bool ok = rc == SQLITE_ROW;
+        if (ok)
+            *value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return ok;
+    }
+
+    // The last rows of the list, after its count.
+    static bool tail(sqlite3 *db, const Request &r, qint64 count, Tail *out)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, r.tailSql.constData(), int(r.tailSql.size()), &st, nullptr) != SQLITE_OK || !st) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        const int lastPage = int((count - 1) / r.pageRows);
+        out->first = std::max(0, lastPage - 1) * r.pageRows;
+        int i = 0;
+        for (; i < r.tailParams.size(); ++i)
+            bindValue(st, i + 1, r.tailParams.at(i));
+        sqlite3_bind_int(st, i + 1, 2 * r.pageRows);
+        sqlite3_bind_int(st, i + 2, out->first);
+        const int n = sqlite3_column_count(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QVariantList row;
+            row.reserve(n);
+            for (int c = 0; c < n; ++c)
+                row.append(columnValue(st, c));
+            out->rows.append(std::move(row));
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    }
+
+    // Runs one job on its connection, without the mutex. Returns false when it failed or was interrupted.
+    bool count(sqlite3 *db, Connection &connection, const Request &r, qint64 *value)
+    {
+        QByteArray sql = r.sql;
+        QVariantList params = r.params;
+        if (!r.orphans.isEmpty()) {
+            // The driving table alone counts exactly while each of its rows has an owner; that is checked once
+            // for each state of the file (PRAGMA data_version moves when any other connection commits).
+            qint64 version = -1;
+            if (!scalar(db, "PRAGMA data_version", {}, &version))
+                return false;
+            if (version != connection.dataVersion) {
+                connection.dataVersion = version;
+                connection.orphansFound.clear();
+            }
+            auto found = connection.orphansFound.constFind(r.orphans);
+            if (found == connection.orphansFound.cend()) {
+                qint64 any = 1;
+                if (!scalar(db, r.orphans, {}, &any))
+                    return false;
+                found = connection.orphansFound.insert(r.orphans, any != 0);
+            }
+            if (*found)
+                sql = r.whole;
+        }
+        return scalar(db, sql, params, value);
+    }
+
+    void loop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping)
+                return;
+            std::shared_ptr<Job> job = queue.front();
+            queue.pop_front();
+            sqlite3 *db = connectionFor(job->request.path);
+            if (!db) {
+                job->state = State::Failed;
+                finished.notify_all();
+                continue;
+            }
+            job->state = State::Running;
+            running = job;
+            runningDb = db;
+            const std::shared_ptr<Connection> connection = connections.value(job->request.path);
+            ++startedCount;
+            lock.unlock();
+            qint64 value = -1;
+            const bool ok = count(db, *connection, job->request, &value);
+            lock.lock();
+            running.reset();
+            runningDb = nullptr;
+            if (job->state == State::Cancelled) {
+                ++interruptedCount;
+            } else {
+                job->state = ok ? State::Done : State::Failed;
+                job->result = value;
+                job->counted = ok;
+                if (ok && job->receiver) {
+                    // Back on the thread that asked; the job may have been cancelled meanwhile.
+                    QMetaObject::invokeMethod(
+                        job->receiver,
+                        [job] {
+                            if (job->done)
+                                job->done(job->result);
+                        },
+                        Qt::QueuedConnection);
+                }
+            }
+            finished.notify_all();
+            const bool wantsTail = job->state == State::Done && !job->request.tailSql.isEmpty() && job->request.pageRows > 0
+                && value > job->request.tailAfter;
+            if (wantsTail) {
+                // Still one short statement at a time; dropped like the count when the list goes.
+                job->state = State::Running;
+                running = job;
+                runningDb = db;
+                lock.unlock();
+                Tail last;
+                const bool read = tail(db, job->request, value, &last);
+                lock.lock();
+                running.reset();
+                runningDb = nullptr;
+                if (job->state == State::Cancelled) {
+                    ++interruptedCount;
+                } else {
+                    job->state = State::Done;
+                    if (read && job->receiver) {
+                        job->last = std::move(last);
+                        QMetaObject::invokeMethod(
+                            job->receiver,
+                            [job] {
+                                if (job->tail)
+                                    job->tail(job->last);
+                            },
+                            Qt::QueuedConnection);
+                    }
+                }
+                finished.notify_all();
+            }
+        }
+    }
+};
+
+Worker &worker()
+{
+    static Worker *w = [] {
+        auto *created = new Worker;
+        qAddPostRoutine([] { worker().stop(); });
+        return created;
+    }();
+    return *w;
+}
+
+}  // namespace
+
+std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done, std::function<void(const Tail &)> tail)
+{
+    auto job = std::make_shared<Job>();
+    job->request = request;
+    job->done = std::move(done);
+    job->tail = std::move(tail);
+    job->receiver = QCoreApplication::instance();
+    Worker &w = worker();
+    {
+        std::lock_guard lock(w.mutex);
+        w.start();
+        w.queue.push_back(job);
+    }
+    w.wake.notify_one();
+    return job;
+}
+
+bool finish(const std::shared_ptr<Job> &job, qint64 *count)
+{
+    if (!job)
+        return false;
+    Worker &w = worker();
+    std::unique_lock lock(w.mutex);
+    if (job->state == State::Queued) {
+        job->state = State::Cancelled;
+        job->done = nullptr;
+        std::erase(w.queue, job);
+        return false;
+    }
+    w.finished.wait(lock, [&] { return job->counted || job->state != State::Running; });
+    job->done = nullptr;
+    if (!job->counted)
+        return false;
+    *count = job->result;
+    return true;
+}
+
+void cancel(const std::shared_ptr<Job> &job)
+{
+    if (!job)
+        return;
+    Worker &w = worker();
+    std::lock_guard lock(w.mutex);
+    job->done = nullptr;
+    job->tail = nullptr;
+    if (job->state == State::Queued) {
+        std::erase(w.queue, job);
+        job->state = State::Cancelled;
+    } else if (job->state == State::Running) {
+        job->state = State::Cancelled;
+        if (w.running == job && w.runningDb)
+            sqlite3_interrupt(w.runningDb);
+    }
+}
+
+void forget(const QString &path)
+{
+    Worker &w = worker();
+    std::unique_lock lock(w.mutex);
+    for (auto &job : w.queue) {
+        if (job->request.path == path)
+            job->state = State::Failed;
+    }
+    std::erase_if(w.queue, [&](const std::shared_ptr<Job> &job) { return job->request.path == path; });
+    if (w.running && w.running->request.path == path) {
+        w.running->state = State::Cancelled;
+        sqlite3_interrupt(w.runningDb);
+        w.finished.wait(lock, [&] { return !w.running || w.running->request.path != path; });
+    }
+    w.finished.notify_all();
+    auto it = w.connections.find(path);
+    if (it != w.connections.end()) {
+        sqlite3_close_v2((*it)->db);
+        w.connections.erase(it);
+    }
+}
+
+int started() { return worker().startedCount; }
+int interrupted() { return worker().interruptedCount; }
+
+}  // namespace countworker
