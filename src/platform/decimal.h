@@ -1,0 +1,59 @@
+// Exact amounts: money, prices, units and rates held as a whole number of ten-thousandths (4 decimals, as money
+// is stored), so that sums and products come out to the digit where binary floating point would drift
+// (0,1 + 0,2 is 0,3; 5 - 0,1 - 0,2 is 4,7). Products and quotients are rounded half away from zero to 4
+// decimals; rounded(2) rounds to the cent the same way.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <optional>
+
+class Decimal {
+public:
+    constexpr Decimal() = default;
+    constexpr Decimal(int whole) : m_units(qint64(whole) * Scale) {}
+
+    static constexpr qint64 Scale = 10000;
+    // From a count of ten-thousandths: fromUnits(12345) is 1,2345.
+    static constexpr Decimal fromUnits(qint64 units)
+    {
+        Decimal d;
+        d.m_units = units;
+        return d;
+    }
+    // The nearest amount of 4 decimals (half away from zero).
+    static Decimal fromDouble(double value);
+    // A stored value (number, or text read as a number with a decimal point or comma); empty, NULL or not a
+    // number -> 0.
+    static Decimal fromVariant(const QVariant &value);
+    // A number typed in Spanish form, read as fmt::parseNumber reads it ("185,6", "1.234,50", "-3", "12.5"),
+    // exactly; more than 4 decimals are rounded. nullopt when the text is not a number.
+    static std::optional<Decimal> parse(const QString &typed);
+
+    qint64 units() const { return m_units; }
+    double toDouble() const { return double(m_units) / Scale; }
+    bool isZero() const { return m_units == 0; }
+
+    Decimal operator+(Decimal o) const { return fromUnits(m_units + o.m_units); }
+    Decimal operator-(Decimal o) const { return fromUnits(m_units - o.m_units); }
+    Decimal operator-() const { return fromUnits(-m_units); }
+    Decimal operator*(Decimal o) const;
+    // Division by zero gives 0.
+    Decimal operator/(Decimal o) const;
+    Decimal &operator+=(Decimal o) { m_units += o.m_units; return *this; }
+    Decimal &operator-=(Decimal o) { m_units -= o.m_units; return *this; }
+    auto operator<=>(const Decimal &) const = default;
+
+    // Rounded half away from zero to 0..4 decimals.
+    Decimal rounded(int decimals) const;
+    // Plain text with a decimal comma, no grouping and no trailing zeros: "185,6", "3", "-0,25".
+    QString plain() const;
+    // The same with a decimal point, as SQL and amount texts keep it: "185.6".
+    QString plainPoint() const;
+    // Fixed decimals with Spanish grouping: fixed(2) of 1234.5 -> "1.234,50" ("#,##0.00"); grouping off: "1234,50".
+    QString fixed(int decimals, bool grouping = true) const;
+
+private:
+    qint64 m_units = 0;
+};

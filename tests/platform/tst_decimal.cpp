@@ -1,0 +1,86 @@
+#include "decimal.h"
+
+#include <QTest>
+
+class TstDecimal : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("comma") << "185,6" << true << qint64(1856000);
+        QTest::newRow("grouped") << "1.234,50" << true << qint64(12345000);
+        QTest::newRow("lone point") << "12.5" << true << qint64(125000);
+        QTest::newRow("negative") << "-3" << true << qint64(-30000);
+        QTest::newRow("fifth decimal rounds") << "33,33335" << true << qint64(333334);
+        QTest::newRow("leading comma") << ",25" << true << qint64(2500);
+        QTest::newRow("lone minus") << "-" << false << qint64(0);
+        QTest::newRow("lone comma") << "," << false << qint64(0);
+        QTest::newRow("two commas") << "1,2,3" << false << qint64(0);
+        QTest::newRow("letters") << "12a" << false << qint64(0);
+        QTest::newRow("empty") << "" << false << qint64(0);
+    }
+    void parse()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(qint64, units);
+        const auto d = Decimal::parse(typed);
+        QCOMPARE(d.has_value(), ok);
+        if (ok)
+            QCOMPARE(d->units(), units);
+    }
+
+    // Sums and products that drift in binary floating point come out to the digit.
+    void arithmeticIsExact()
+    {
+        QCOMPARE((*Decimal::parse("0,1") + *Decimal::parse("0,2")).plain(), QStringLiteral("0,3"));
+        QCOMPARE((Decimal(5) - *Decimal::parse("0,1") - *Decimal::parse("0,2")).plain(), QStringLiteral("4,7"));
+        Decimal stock(1);
+        for (int i = 0; i < 3; ++i)
+            stock -= *Decimal::parse("0,1");
+        QCOMPARE(stock.plainPoint(), QStringLiteral("0.7"));
+        // 3 x 10,00 less 10 %: 27,00.
+        const Decimal amount = Decimal(3) * Decimal(10) - Decimal(3) * Decimal(10) * Decimal(10) / Decimal(100);
+        QCOMPARE(amount.fixed(2), QStringLiteral("27,00"));
+        // 26,785 to the cent is 26,79 (binary floating point gives 26,78).
+        QCOMPARE(Decimal::parse("26,785")->fixed(2), QStringLiteral("26,79"));
+        QCOMPARE(Decimal::parse("-26,785")->rounded(2).plain(), QStringLiteral("-26,79"));
+        QCOMPARE((Decimal(100) / Decimal(3)).plain(), QStringLiteral("33,3333"));
+        QCOMPARE((Decimal(1) / Decimal(0)).plain(), QStringLiteral("0"));
+    }
+
+    void text_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("money");
+        QTest::newRow("grouping") << "1234,5" << "1234,5" << "1.234,50";
+        QTest::newRow("millions") << "-1234567,891" << "-1234567,891" << "-1.234.567,89";
+        QTest::newRow("whole") << "3" << "3" << "3,00";
+        QTest::newRow("small negative") << "-0,004" << "-0,004" << "0,00";
+    }
+    void text()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, plain);
+        QFETCH(QString, money);
+        const Decimal d = *Decimal::parse(typed);
+        QCOMPARE(d.plain(), plain);
+        QCOMPARE(d.fixed(2), money);
+    }
+
+    void fromStoredValues()
+    {
+        QCOMPARE(Decimal::fromVariant(QVariant(12.5)).plain(), QStringLiteral("12,5"));
+        QCOMPARE(Decimal::fromVariant(QVariant(qint64(7))).plain(), QStringLiteral("7"));
+        QCOMPARE(Decimal::fromVariant(QVariant(QStringLiteral("240.00"))).plain(), QStringLiteral("240"));
+        QCOMPARE(Decimal::fromVariant(QVariant()).plain(), QStringLiteral("0"));
+        QCOMPARE(Decimal::fromDouble(1.00005).units(), qint64(10001));
+    }
+};
+
+QTEST_APPLESS_MAIN(TstDecimal)
+#include "tst_decimal.moc"
