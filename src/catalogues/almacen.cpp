@@ -2,6 +2,7 @@
 
 #include "aplicacion.h"
 #include "busquedaclientes.h"
+#include "controles.h"
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
@@ -18,22 +19,8 @@ using busqueda::paso;
 
 namespace {
 
-QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit *oculta(QWidget *parent, const QString &nombre)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nombre);
-    e->setAccessibleName(nombre);
-    e->setVisible(false);
-    return e;
-}
+using controles::boton;
+using controles::oculta;
 
 ListaNombres::Ajustes ajustesAlmacen()
 {

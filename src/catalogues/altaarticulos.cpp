@@ -2,10 +2,10 @@
 
 #include "aplicacion.h"
 #include "busquedaclientes.h"
+#include "controles.h"
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
-#include "piezas.h"
 #include "registroactivo.h"
 
 #include <QComboBox>
@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace piezas;
+using namespace controles;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "aplicacion.h"
 #include "busquedaarticulos.h"
 #include "busquedaclientes.h"
+#include "controles.h"
 #include "format.h"
 #include "keys.h"
 #include "likerange.h"
@@ -10,7 +11,6 @@
 #include "modal.h"
 #include "numeracion.h"
 #include "ordencabecera.h"
-#include "piezas.h"
 #include "registroactivo.h"
 #include "settings.h"
 
@@ -27,7 +27,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using namespace piezas;
+using namespace controles;
 
 const QString Articulos::ListaCompleta = QStringLiteral(
     "SELECT Articulos.*, Proveedores.Nombre FROM Articulos LEFT JOIN Proveedores ON Articulos.Id_Proveedor = "

@@ -1,6 +1,7 @@
 #include "departamentos.h"
 
 #include "aplicacion.h"
+#include "controles.h"
 #include "format.h"
 #include "keys.h"
 #include "menu.h"
@@ -19,13 +20,7 @@ namespace {
 // id comes last, hidden: saving and deleting find the row by it, never by its name.
 const QString ListaDepartamentos = QStringLiteral("select Precio,Departamento,Precio,rowid from PreciosHora");
 
-QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
+using controles::boton;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "aplicacion.h"
 #include "busquedaaseguradoras.h"
+#include "controles.h"
 #include "format.h"
 #include "keys.h"
 #include "menu.h"
@@ -23,29 +24,9 @@ namespace {
 
 const QString ListaAseguradoras = QStringLiteral("SELECT * from Aseguradoras");
 
-QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud = 0)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nombre);
-    if (longitud > 0)
-        e->setMaxLength(longitud);
-    return e;
-}
-
-QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(box);
-    return l;
-}
+using controles::caja;
+using controles::boton;
+using controles::etiqueta;
 
 // The tariff columns by box index.
 const char *const ColumnasTarifa[29] = {"UTL",  "Espera", "Rescate", "Deposito", "UTF",  "UFL",  "UFF",  "CTL",

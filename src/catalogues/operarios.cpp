@@ -1,5 +1,6 @@
 #include "operarios.h"
 
+#include "controles.h"
 #include "decimal.h"
 
 #include "aplicacion.h"
@@ -31,38 +32,10 @@ namespace {
 
 const QString ListaOperarios = QStringLiteral("select * from Operarios order by Id_Ope asc");
 
-QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud = 0)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nombre);
-    if (longitud > 0)
-        e->setMaxLength(longitud);
-    return e;
-}
-
-QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &accesible)
-{
-    QPushButton *b = boton(parent, nombre, QString());
-    b->setIcon(parent->style()->standardIcon(dibujo));
-    b->setAccessibleName(accesible);
-    b->setToolTip(accesible);
-    return b;
-}
-
-QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(box);
-    return l;
-}
+using controles::caja;
+using controles::boton;
+using controles::botonDibujo;
+using controles::etiqueta;
 
 // A complete date as the bound box takes it; a blank or incomplete one is no date.
 QString fechaParaCaja(const OpcEntrada *entrada)

@@ -3,6 +3,7 @@
 #include "aplicacion.h"
 #include "busquedaclientes.h"
 #include "clientes.h"
+#include "controles.h"
 #include "historialveh.h"
 #include "keys.h"
 #include "menu.h"
@@ -75,9 +76,7 @@ void BusquedaVehiculos::createControls()
     AdodcVehiculos->bind(Text1, QStringLiteral("Id_Veh"));
 
     auto boton = [this](const QString &caption, const QString &nombre, bool activo) {
-        auto *b = new QPushButton(caption, body());
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
+        QPushButton *b = controles::boton(body(), nombre, caption);
         b->setEnabled(activo);
         return b;
     };

@@ -2,6 +2,7 @@
 
 #include "aplicacion.h"
 #include "busquedaclientes.h"
+#include "controles.h"
 #include "historialveh.h"
 #include "keys.h"
 #include "menu.h"
@@ -32,52 +33,18 @@ const QString ListaClientes = QStringLiteral("select * from Clientes order by Va
 const QString ListaVehiculos = QStringLiteral("select * from Vehiculos where Id_Cli = ?");
 const QString OdtsDelVehiculo = QStringLiteral("select * from ODTS where ODTS.Id_Coche = ?");
 
-QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud = 0)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nombre);
-    if (longitud > 0)
-        e->setMaxLength(longitud);
-    return e;
-}
+using controles::caja;
+using controles::boton;
+using controles::botonDibujo;
+using controles::rejilla;
+using controles::etiqueta;
 
+// A hidden box holding a working value; unlike controles::oculta it carries no accessible name.
 QLineEdit *oculta(QWidget *parent, const QString &nombre)
 {
     QLineEdit *e = caja(parent, nombre);
     e->setVisible(false);
     return e;
-}
-
-QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible)
-{
-    QPushButton *b = boton(parent, nombre, QString());
-    b->setIcon(parent->style()->standardIcon(dibujo));
-    b->setAccessibleName(nombreAccesible);
-    b->setToolTip(nombreAccesible);
-    return b;
-}
-
-FlexGrid *rejilla(QWidget *parent, const QString &nombre)
-{
-    auto *g = new FlexGrid(parent);
-    g->setObjectName(nombre);
-    return g;
-}
-
-// A label and its box, the label naming the box for the keyboard and for screen readers.
-QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(box);
-    return l;
 }
 
 // A date as the bound date box takes it: a complete date as "dd/mm/yyyy"; a blank or incomplete one is no date.

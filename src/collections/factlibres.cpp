@@ -3,6 +3,7 @@
 #include "comun.h"
 
 #include "busquedaclientes.h"
+#include "controles.h"
 #include "database.h"
 #include "format.h"
 #include "informes.h"
@@ -34,12 +35,7 @@ QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto = Q
     return e;
 }
 
-QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *buddy)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(buddy);
-    return l;
-}
+using controles::etiqueta;
 
 }  // namespace
 

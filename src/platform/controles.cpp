@@ -2,6 +2,7 @@
 
 #include "flexgrid.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,10 +43,26 @@ QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::Standar
     return b;
 }
 
+QComboBox *lista(QWidget *parent, const QString &nombre)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nombre);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
 FlexGrid *rejilla(QWidget *parent, const QString &nombre)
 {
     auto *g = new FlexGrid(parent);
     g->setObjectName(nombre);
+    return g;
+}
+
+FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &nombreAccesible)
+{
+    FlexGrid *g = rejilla(parent, nombre);
+    g->setAccessibleName(nombreAccesible);
     return g;
 }
 

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 class FlexGrid;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +22,11 @@ QLineEdit *oculta(QWidget *parent, const QString &nombre);
 QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto);
 // A picture button without caption: its accessible name and tool tip say what it does.
 QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible);
+// An editable drop-down list: the user picks an entry or types any text.
+QComboBox *lista(QWidget *parent, const QString &nombre);
 FlexGrid *rejilla(QWidget *parent, const QString &nombre);
+// A grid with a name for assistive technology.
+FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &nombreAccesible);
 // A label that names its box.
 QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box);
 

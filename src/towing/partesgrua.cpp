@@ -3,6 +3,7 @@
 #include "aplicacion.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
+#include "controles.h"
 #include "elegirdocumentos.h"
 #include "format.h"
 #include "formula.h"
@@ -151,20 +152,8 @@ namespace {
 
 const QString ConsultaAseguradoras = QStringLiteral("Select Id_Ase, Nombre from Aseguradoras");
 
-QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(box);
-    return l;
-}
-
-QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
+using controles::etiqueta;
+using controles::boton;
 
 QComboBox *combo(QWidget *parent, const QString &nombre, const QStringList &items, bool editable)
 {

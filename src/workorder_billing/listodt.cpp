@@ -1,6 +1,7 @@
 #include "listodt.h"
 
 #include "aplicacion.h"
+#include "controles.h"
 #include "database.h"
 #include "decimal.h"
 #include "elegirdocumentos.h"
@@ -95,25 +96,15 @@ void ListOdt::createControls()
         arr[porDefecto]->setChecked(true);
     };
     auto caja = [](QWidget *padre, QLineEdit *&c, const QString &nombre, const QString &accesible) {
-        c = new QLineEdit(padre);
-        c->setObjectName(nombre);
+        c = controles::caja(padre, nombre);
         c->setAccessibleName(accesible);
     };
-    auto oculta = [](QWidget *padre, QLineEdit *&c, const QString &nombre) {
-        c = new QLineEdit(padre);
-        c->setObjectName(nombre);
-        c->setAccessibleName(nombre);
-        c->setVisible(false);
-    };
+    auto oculta = [](QWidget *padre, QLineEdit *&c, const QString &nombre) { c = controles::oculta(padre, nombre); };
     auto boton = [](QWidget *padre, QPushButton *&b, const QString &nombre, const QString &texto) {
-        b = new QPushButton(texto, padre);
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
+        b = controles::boton(padre, nombre, texto);
     };
     auto rejilla = [](QWidget *padre, FlexGrid *&g, const QString &nombre, const QString &accesible) {
-        g = new FlexGrid(padre);
-        g->setObjectName(nombre);
-        g->setAccessibleName(accesible);
+        g = controles::rejilla(padre, nombre, accesible);
         g->setSpareRow(true);
         g->setMinimumSize(700, 260);
     };

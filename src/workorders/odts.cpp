@@ -5,6 +5,7 @@
 
 #include "aplicacion.h"
 #include "busquedavehiculos.h"
+#include "controles.h"
 #include "formula.h"
 #include "frmimprodt.h"
 #include "informes.h"
@@ -93,29 +94,10 @@ QLineEdit *oculta(QWidget *parent, const QString &nombre, const QString &texto =
     return e;
 }
 
-QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &accesible)
-{
-    QPushButton *b = boton(parent, nombre, QString());
-    b->setIcon(parent->style()->standardIcon(dibujo));
-    b->setAccessibleName(accesible);
-    b->setToolTip(accesible);
-    return b;
-}
-
-QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(box);
-    return l;
-}
+using controles::boton;
+using controles::botonDibujo;
+using controles::etiqueta;
+using controles::lista;
 
 OpcEntrada *entradaFecha(QWidget *parent, const QString &nombre, const QString &texto)
 {
@@ -133,15 +115,6 @@ FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &accesib
     g->setAccessibleName(accesible);
     g->setToolTip(InfoGrid);
     return g;
-}
-
-QComboBox *lista(QWidget *parent, const QString &nombre)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(nombre);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
 }
 
 // The date of a date input as "dd/mm/yyyy"; "" when it holds no valid date.

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 
 class TestAccesibilidad : public QObject {
@@ -62,6 +63,25 @@ private slots:
         auto *dibujo = new QPushButton(&ventana);
         dibujo->setObjectName(QStringLiteral("dibujo"));
         QCOMPARE(cajasSinNombre(&ventana), (QStringList{QStringLiteral("QLineEdit sola"), QStringLiteral("button dibujo")}));
+    }
+
+    // Counting every box not hidden itself reaches the pages of a tab control that are not shown; a box hidden
+    // for good is left out either way.
+    void boxesOnPagesNotShownCountWhenAskedFor()
+    {
+        QWidget ventana;
+        auto *pestanas = new QTabWidget(&ventana);
+        auto *primera = new QWidget;
+        auto *segunda = new QWidget;
+        pestanas->addTab(primera, QStringLiteral("Uno"));
+        pestanas->addTab(segunda, QStringLiteral("Dos"));
+        (new QLineEdit(segunda))->setObjectName(QStringLiteral("detras"));
+        auto *oculta = new QLineEdit(primera);
+        oculta->setObjectName(QStringLiteral("oculta"));
+        oculta->hide();
+        pestanas->setCurrentIndex(0);
+        QCOMPARE(cajasSinNombre(&ventana), QStringList());
+        QCOMPARE(cajasSinNombre(&ventana, ControlesContados::NoOcultos), QStringList{QStringLiteral("QLineEdit detras")});
     }
 
     void everyBoxHasAName_data()

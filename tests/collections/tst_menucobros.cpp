@@ -1,5 +1,6 @@
 // The main window's entries of the collection windows, and every box of those windows named for assistive
 // technology.
+#include "accesibilidad.h"
 #include "ayuda.h"
 #include "entregas.h"
 #include "factcomisiones.h"
@@ -10,13 +11,7 @@
 #include "listfaclibres.h"
 #include "recibos.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QAction>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -26,38 +21,6 @@ class TestMenuCobros : public QObject {
     Q_OBJECT
     std::unique_ptr<TempProgram> programa;
     Menu *menu = nullptr;
-
-    // The boxes of a window that no label names and that have no accessible name of their own.
-    static QStringList sinNombre(QWidget *ventana)
-    {
-        QSet<const QWidget *> conEtiqueta;
-        for (QLabel *l : ventana->findChildren<QLabel *>())
-            if (l->buddy())
-                conEtiqueta.insert(l->buddy());
-        const auto nombrado = [&](QWidget *w) {
-            if (!w->accessibleName().isEmpty() || conEtiqueta.contains(w))
-                return true;
-            for (QWidget *p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
-                if (!p->accessibleName().isEmpty() || conEtiqueta.contains(p))
-                    return true;
-            return false;
-        };
-        QStringList faltan;
-        for (QWidget *w : ventana->findChildren<QWidget *>()) {
-            if (!w->isVisibleTo(ventana))
-                continue;
-            const bool caja = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
-                || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
-            if (caja && qobject_cast<QLineEdit *>(w)
-                && (qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget())))
-                continue;
-            if (caja && !nombrado(w))
-                faltan << QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
-            if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->text().isEmpty() && !nombrado(w))
-                faltan << QStringLiteral("button %1").arg(w->objectName());
-        }
-        return faltan;
-    }
 
 private slots:
     void init()
@@ -181,7 +144,7 @@ private slots:
         for (int t = 0; t < (tabs ? tabs->count() : 1); ++t) {
             if (tabs)
                 tabs->setCurrentIndex(t);
-            faltan += sinNombre(w);
+            faltan += cajasSinNombre(w);
         }
         faltan.removeDuplicates();
         QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));

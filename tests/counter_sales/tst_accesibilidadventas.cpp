@@ -1,48 +1,15 @@
 // Every box of the counter-sale windows can be found by assistive technology: a label names it (its buddy) or
 // it carries an accessible name, and every button without a caption has one.
+#include "accesibilidad.h"
 #include "facturacionventas.h"
 #include "lvrecambios.h"
 #include "ventarecambios.h"
 #include "ventasfixture.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 class TestAccesibilidadVentas : public QObject {
     Q_OBJECT
     VentasFixture f;
-
-    static QStringList sinNombre(QWidget *ventana)
-    {
-        QSet<const QWidget *> conEtiqueta;
-        for (QLabel *l : ventana->findChildren<QLabel *>())
-            if (l->buddy())
-                conEtiqueta.insert(l->buddy());
-        QStringList faltan;
-        const auto nombrado = [&](QWidget *w) {
-            if (!w->accessibleName().isEmpty() || conEtiqueta.contains(w))
-                return true;
-            for (QWidget *p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
-                if (!p->accessibleName().isEmpty() || conEtiqueta.contains(p))
-                    return true;
-            return false;
-        };
-        for (QWidget *w : ventana->findChildren<QWidget *>()) {
-            if (!w->isVisibleTo(ventana))
-                continue;
-            const bool caja = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
-                || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
-            if (caja && !nombrado(w))
-                faltan << QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
-            if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->text().isEmpty() && !nombrado(w))
-                faltan << QStringLiteral("button %1").arg(w->objectName());
-        }
-        return faltan;
-    }
 
 private slots:
     void init() { f.iniciar(); }
@@ -72,7 +39,7 @@ private slots:
             w = form<MultiFacturaV>();
         }
         w->Show();
-        QCOMPARE(sinNombre(w), QStringList());
+        QCOMPARE(cajasSinNombre(w), QStringList());
         // The window fits a 1024 x 768 screen.
         QVERIFY2(w->minimumSizeHint().width() <= 1024 && w->minimumSizeHint().height() <= 700,
                  qPrintable(QStringLiteral("%1 x %2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));

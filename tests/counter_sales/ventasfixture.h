@@ -2,59 +2,28 @@
 // today, and quick ways to put clients, articles and sales into the file and to read the printed documents.
 #pragma once
 
-#include "aplicacion.h"
+#include "programamenu.h"
 #include "counter_sales/registro.h"
-#include "database.h"
-#include "fixture.h"
-#include "form.h"
-#include "menu.h"
-#include "numeracion.h"
-#include "opcentrada.h"
-#include "programa.h"
-#include "render.h"
 #include "reports/registro.h"
 #include "clients/registro.h"
-#include "scriptedmodal.h"
 #include "settings.h"
 
-#include <QProcess>
 #include <QtTest>
 
-struct VentasFixture {
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
+struct VentasFixture : ProgramaConMenu {
     // Today is 15 April 2008 for every numbering: prefixes AR08/04/ and FV08/04/.
-    static QDate hoy() { return QDate(2008, 4, 15); }
-
     void iniciar()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        numeracion::setHoy(hoy());
-        OpcEntrada::setHoy(hoy());
+        prepararPrograma();
+        if (QTest::currentTestFailed())
+            return;
         NumAlbVentas = QStringLiteral("AR&Año&/&Mes&/&");
         NumFacVentas = QStringLiteral("FV&Año&/&Mes&/&");
         registrarInformes();
         registrarClientes();
         registrarVentas();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
     }
-
-    void terminar()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        numeracion::setHoy(QDate());
-        OpcEntrada::setHoy(QDate());
-        programa.reset();
-    }
-
-    std::shared_ptr<Database> db() const { return Database::open(programa->databasePath()); }
-    QVariant valor(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p); }
-    int cuenta(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p).toInt(); }
 
     int cliente(const QString &codigo, const QString &nombre, const QString &nif = QString())
     {
@@ -85,22 +54,5 @@ struct VentasFixture {
             db()->execute(QStringLiteral("insert into Salidas (Id_Alb, Id_Art, Descripcion, Cantidad, Codigo, Precio, Dto) "
                                          "values (?, 0, 'LINEA', 1, '', ?, 0)"),
                           {albaran, (n / Decimal(lineas)).toDouble()});
-    }
-
-    // A report request answered by rendering it to a PDF file read back with pdftotext.
-    static bool esInforme(const modal::Prompt &p) { return p.kind == modal::Prompt::Report || p.kind == modal::Prompt::Print; }
-    ScriptedModal::Responder aPdf(QString &texto, const QString &nombre)
-    {
-        const QString pdf = programa->folder() + QLatin1Char('/') + nombre + QStringLiteral(".pdf");
-        const QString ruta = programa->databasePath();
-        return [pdf, ruta, &texto](const modal::Prompt &p) {
-            report::Report r = report::Report::run(p.text, ruta, p.detail);
-            r.renderToPdf(pdf);
-            QProcess proc;
-            proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-            proc.waitForFinished(20000);
-            texto = QString::fromUtf8(proc.readAllStandardOutput());
-            return modal::Answer{modal::Ok, QString()};
-        };
     }
 };

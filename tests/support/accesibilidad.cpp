@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QTabWidget>
 
-QStringList cajasSinNombre(QWidget *ventana)
+QStringList cajasSinNombre(QWidget *ventana, ControlesContados contados)
 {
     QSet<const QWidget *> conEtiqueta;
     for (QLabel *l : ventana->findChildren<QLabel *>())
@@ -26,7 +26,7 @@ QStringList cajasSinNombre(QWidget *ventana)
         return false;
     };
     for (QWidget *w : ventana->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(ventana))
+        if (contados == ControlesContados::Visibles ? !w->isVisibleTo(ventana) : w->isHidden())
             continue;
         const bool caja = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
             || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w);

@@ -6,6 +6,11 @@
 
 class QWidget;
 
-QStringList cajasSinNombre(QWidget *ventana);
+// Which controls count: those on show in the window as it stands (the default), or every control that is not
+// hidden itself, so that the boxes on every page of a tab control count whichever page is shown (a control hidden
+// for good, such as a box holding a working value, does not).
+enum class ControlesContados { Visibles, NoOcultos };
+
+QStringList cajasSinNombre(QWidget *ventana, ControlesContados contados = ControlesContados::Visibles);
 // The same over every page of every tab control of the window.
 QStringList cajasSinNombreEnPestanas(QWidget *ventana);

@@ -3,41 +3,25 @@
 // reports, and the printed report read back as text.
 #pragma once
 
-#include "aplicacion.h"
+#include "programamenu.h"
 #include "catalogues/registro.h"
 #include "clients/registro.h"
 #include "counter_sales/registro.h"
-#include "database.h"
-#include "fixture.h"
-#include "form.h"
-#include "menu.h"
-#include "numeracion.h"
-#include "opcentrada.h"
 #include "partesgrua.h"
-#include "programa.h"
-#include "render.h"
 #include "reports/registro.h"
-#include "scriptedmodal.h"
 #include "settings.h"
 #include "towing/registro.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QtTest>
 
-struct GruasFixture {
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    static QDate hoy() { return QDate(2008, 4, 15); }
-
+struct GruasFixture : ProgramaConMenu {
     void iniciar()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        numeracion::setHoy(hoy());
-        OpcEntrada::setHoy(hoy());
+        prepararPrograma();
+        if (QTest::currentTestFailed())
+            return;
         settings::loadConf();  // writes "conf.cfx" with the default patterns
         NumPartes = QStringLiteral("PG&Mes&/&");
         registrarInformes();
@@ -45,23 +29,8 @@ struct GruasFixture {
         registrarCatalogos();
         registrarVentas();
         registrarGruas();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
     }
-
-    void terminar()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        numeracion::setHoy(QDate());
-        OpcEntrada::setHoy(QDate());
-        programa.reset();
-    }
-
-    std::shared_ptr<Database> db() const { return Database::open(programa->databasePath()); }
-    QVariant valor(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p); }
-    int cuenta(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p).toInt(); }
 
     // Insurer 7 and its tariff row: every column a different value.
     void aseguradora(int id = 7, const QString &nombre = QStringLiteral("ALLIANZ"), bool conTarifa = true)
@@ -136,22 +105,5 @@ struct GruasFixture {
         QVERIFY(i >= 0);
         p->Combo1->setCurrentIndex(i);
         emit p->Combo1->activated(i);
-    }
-
-    // A report request answered by rendering it to a PDF file read back with pdftotext.
-    static bool esInforme(const modal::Prompt &p) { return p.kind == modal::Prompt::Report || p.kind == modal::Prompt::Print; }
-    ScriptedModal::Responder aPdf(QString &texto, const QString &nombre)
-    {
-        const QString pdf = programa->folder() + QLatin1Char('/') + nombre + QStringLiteral(".pdf");
-        const QString ruta = programa->databasePath();
-        return [pdf, ruta, &texto](const modal::Prompt &p) {
-            report::Report r = report::Report::run(p.text, ruta, p.detail);
-            r.renderToPdf(pdf);
-            QProcess proc;
-            proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-            proc.waitForFinished(20000);
-            texto = QString::fromUtf8(proc.readAllStandardOutput());
-            return modal::Answer{modal::Ok, QString()};
-        };
     }
 };

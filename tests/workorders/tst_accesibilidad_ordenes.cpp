@@ -1,5 +1,6 @@
 // Every box of the work-order windows can be found by assistive technology: a label names it (its buddy) or it
 // carries an accessible name, and every button without a caption has one.
+#include "accesibilidad.h"
 #include "aplicacion.h"
 #include "busquedaodts.h"
 #include "database.h"
@@ -12,53 +13,12 @@
 #include "scriptedmodal.h"
 #include "settings.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
 class TestAccesibilidadOrdenes : public QObject {
     Q_OBJECT
     std::unique_ptr<TempProgram> programa;
-
-    // The boxes of a window that no label names and that have no accessible name of their own.
-    static QStringList sinNombre(QWidget *ventana)
-    {
-        QSet<const QWidget *> conEtiqueta;
-        for (QLabel *l : ventana->findChildren<QLabel *>())
-            if (l->buddy())
-                conEtiqueta.insert(l->buddy());
-        QStringList faltan;
-        const auto nombrado = [&](QWidget *w) {
-            if (!w->accessibleName().isEmpty() || conEtiqueta.contains(w))
-                return true;
-            // A box inside a composite control is named by the control.
-            for (QWidget *p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
-                if (!p->accessibleName().isEmpty() || conEtiqueta.contains(p))
-                    return true;
-            return false;
-        };
-        for (QWidget *w : ventana->findChildren<QWidget *>()) {
-            if (!w->isVisibleTo(ventana))
-                continue;
-            const bool caja = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
-                || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
-            // The editor inside an editable combo box or spin box belongs to it.
-            if (caja && qobject_cast<QLineEdit *>(w)
-                && (qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget())))
-                continue;
-            if (caja && !nombrado(w))
-                faltan << QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
-            if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->text().isEmpty() && !nombrado(w))
-                faltan << QStringLiteral("button %1").arg(w->objectName());
-        }
-        return faltan;
-    }
 
 private slots:
     void init()
@@ -97,7 +57,7 @@ private slots:
             ODTS *e = form<ODTS>();
             for (int t = 0; t < e->SSTab1->count(); ++t) {
                 e->SSTab1->setCurrentIndex(t);
-                faltan += sinNombre(e);
+                faltan += cajasSinNombre(e);
             }
             e->Guardado = true;
         } else {
@@ -105,7 +65,7 @@ private slots:
                                                               : static_cast<Form *>(form<BusquedaODTS>());
             w->LlamadoDesde = menu;
             w->Show();
-            faltan = sinNombre(w);
+            faltan = cajasSinNombre(w);
         }
         faltan.removeDuplicates();
         QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
