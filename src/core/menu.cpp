@@ -325,10 +325,7 @@ void Menu::createControls()
     m_panel[3]->setFrameShape(QFrame::Panel);
     m_panel[3]->setFrameShadow(QFrame::Sunken);
     m_panel[3]->setMinimumWidth(110);
-<<<<<<< HEAD
     m_panel[3]->setAccessibleDescription(QStringLiteral("Hora"));
-=======
-    m_panel[3]->setAccessibleName(QStringLiteral("Hora"));
     // The clock changes every second: a panel of fixed size that paints its own background is all that is
     // drawn again then (no new layout of the status bar, nothing of the window behind it).
     m_panel[3]->setFixedSize(110, m_panel[3]->sizeHint().height());
@@ -336,7 +333,6 @@ void Menu::createControls()
     fondoReloj.setColor(QPalette::Window, QColor(0xee, 0xf1, 0xf4));
     m_panel[3]->setPalette(fondoReloj);
     m_panel[3]->setAutoFillBackground(true);
->>>>>>> w12
     StatusBar1->addWidget(m_panel[0]);
     StatusBar1->addWidget(m_panel[1], 1);
     StatusBar1->addPermanentWidget(m_panel[2]);

@@ -357,9 +357,6 @@ void Recordset::fetchUntil(int count) const
             const std::optional<DbError> why =
                 rc == SQLITE_DONE ? std::nullopt : std::optional<DbError>(DbError::fromEngine(m_db->handle()));
             closeCursor();
-            const std::optional<DbError> why =
-                rc == SQLITE_DONE ? std::nullopt : std::optional<DbError>(DbError::fromEngine(m_db->handle()));
-            closeCursor();
             // The rows that could not be read are not in the list: it ends with the last row read.
             allRead();
             if (why)
@@ -419,7 +416,7 @@ void Recordset::readFrom(int offset, int limit, const std::function<bool(sqlite3
     sqlite3 *h = m_db->handle();
     const QByteArray utf8 = paged(m_readSql).toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        throw DbError::fromEngine(h);
     int i = 0;
     for (; i < m_readParams.size(); ++i)
         bindValue(st.stmt, i + 1, m_readParams.at(i));
@@ -431,7 +428,7 @@ void Recordset::readFrom(int offset, int limit, const std::function<bool(sqlite3
             return;
     }
     if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        throw DbError::fromEngine(h);
 }
 
 const QVariantList *Recordset::pageRow(int index) const
@@ -447,7 +444,7 @@ const QVariantList *Recordset::pageRow(int index) const
             const QByteArray utf8 = paged(m_readSql).toUtf8();
             if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_pageCursor, nullptr) != SQLITE_OK || !m_pageCursor) {
                 closePageCursor();
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+                throw DbError::fromEngine(h);
             }
             int i = 0;
             for (; i < m_readParams.size(); ++i)
@@ -471,7 +468,7 @@ const QVariantList *Recordset::pageRow(int index) const
             } else {
                 closePageCursor();
                 if (rc != SQLITE_DONE)
-                    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+                    throw DbError::fromEngine(h);
                 break;
             }
         }
