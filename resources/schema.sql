@@ -499,6 +499,8 @@ CREATE INDEX Partes_NParte ON Partes (NParte);
 CREATE INDEX Partes_Id_Ase ON Partes (Id_Ase);
 CREATE INDEX Proveedores_Codigo_Pro ON Proveedores (Codigo_Pro);
 CREATE INDEX Proveedores_Nombre ON Proveedores (Nombre);
+CREATE INDEX Proveedores_NIF ON Proveedores (NIF);
+CREATE INDEX Entradas_NAlbaran ON Entradas (NAlbaran);
 CREATE INDEX Recibos_NRecibo ON Recibos (NRecibo);
 CREATE INDEX Recibos_Id_cli ON Recibos (Id_cli);
 CREATE INDEX Recibos_Fecha ON Recibos (Fecha);

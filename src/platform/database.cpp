@@ -592,6 +592,13 @@ void Database::drainCursors()
         rs->fetchAll();
 }
 
+void Database::pauseReads()
+{
+    const auto cursors = m_cursors;
+    for (const Recordset *rs : cursors)
+        rs->pauseReading();
+}
+
 int Database::executeTranslated(const QString &sql, const QVariantList &params)
 {
     drainCursors();
@@ -748,9 +755,10 @@ void Database::beginUserAction()
     if (m_inUserAction || !m_db)
         return;
     // A list still reading keeps the file as it was when it started (its snapshot): the action must see
-    // the file as it is now, or its first save would be refused.
+    // the file as it is now, or its first save would be refused. The lists finish their statements without
+    // reading on; the rows they have not read yet come later from short statements of their own.
     if (sqlite3_get_autocommit(m_db))
-        drainQuietly(*this);
+        pauseReads();
     m_changesAtBegin = sqlite3_total_changes64(m_db);
     m_written.clear();
     if (sqlite3_exec(m_db, "SAVEPOINT useraction", nullptr, nullptr, nullptr) == SQLITE_OK)

@@ -107,6 +107,8 @@ public:
     void addCursor(const class Recordset *rs);
     void removeCursor(const class Recordset *rs);
     void drainCursors();
+    // Finishes the statements of every list still reading, without reading their rows: no read stays open.
+    void pauseReads();
 
     // Every record set open on this connection: after a user action is undone, those without a pending
     // change read again what the file holds.

@@ -419,6 +419,10 @@ void TestSchema::searchesUseIndexes_data()
     QTest::newRow("staff by code") << "select Id_Ope,Codigo,Nombre,Departamento from Operarios where Codigo like '00%'";
     QTest::newRow("staff by name") << "select Id_Ope,Codigo,Nombre,Departamento from Operarios where Nombre like 'GAR%'";
     QTest::newRow("staff by department") << "select Id_Ope,Codigo,Nombre,Departamento from Operarios where Departamento like 'MEC%'";
+    QTest::newRow("supplier by code") << "select Id_Pro,Codigo_Pro,NIF,Nombre from Proveedores where Codigo_Pro like '00%'";
+    QTest::newRow("supplier by tax number") << "select Id_Pro,Codigo_Pro,NIF,Nombre from Proveedores where NIF like 'B1%'";
+    QTest::newRow("supplier by name") << "select Id_Pro,Codigo_Pro,NIF,Nombre from Proveedores where Nombre like 'GAR%'";
+    QTest::newRow("purchases by delivery note") << "select * from Entradas where NAlbaran like 'ALB%'";
     QTest::newRow("sale by number") << "select * from Albaranes where Id_Alb like 'AR08/04/%'";
     QTest::newRow("lines of a sale") << "select * from Salidas where Id_Alb = 'AR08/04/00001'";
     QTest::newRow("sale invoice") << "SELECT * from Facturas where Id_Fac like 'FV08/04/%'";
