@@ -604,24 +604,7 @@ void Articulos::KewlButtons1_Click(int Index)
     Recordset *rs = AdodcArticulos->recordset();
     if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
         return;
-    switch (Index) {
-    case 0:
-        rs->MoveFirst();
-        break;
-    case 1:
-        if (rs->hasCurrent() && rs->AbsolutePosition() > 1)
-            rs->MovePrevious();
-        break;
-    case 2:
-        if (rs->hasCurrent() && rs->AbsolutePosition() < rs->RecordCount())
-            rs->MoveNext();
-        break;
-    case 3:
-        rs->MoveLast();
-        break;
-    default:
-        break;
-    }
+    moverRegistro(rs, Index);
 }
 
 void Articulos::colocar(qlonglong idArt)

@@ -414,24 +414,7 @@ void frmAseguradoras::KewlButtons1_Click(int Index)
     soltarEdicion();
     if (rs->RecordCount() == 0)
         return;
-    switch (Index) {
-    case 0:
-        rs->MoveFirst();
-        break;
-    case 1:
-        if (!rs->hasCurrent() || rs->AbsolutePosition() > 1)
-            rs->MovePrevious();
-        break;
-    case 2:
-        if (!rs->hasCurrent() || rs->AbsolutePosition() < rs->RecordCount())
-            rs->MoveNext();
-        break;
-    case 3:
-        rs->MoveLast();
-        break;
-    default:
-        break;
-    }
+    moverRegistro(rs, Index, true);
     if (!rs->hasCurrent())
         rs->MoveFirst();
 }

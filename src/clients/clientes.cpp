@@ -593,24 +593,7 @@ void Clientes::KewlButtons1_Click(int Index)
     soltarClientePendiente();
     if (rs->RecordCount() == 0)
         return;
-    switch (Index) {
-    case 0:
-        rs->MoveFirst();
-        break;
-    case 1:
-        if (rs->hasCurrent() && rs->AbsolutePosition() > 1)
-            rs->MovePrevious();
-        break;
-    case 2:
-        if (rs->hasCurrent() && rs->AbsolutePosition() < rs->RecordCount())
-            rs->MoveNext();
-        break;
-    case 3:
-        rs->MoveLast();
-        break;
-    default:
-        break;
-    }
+    moverRegistro(rs, Index);
 }
 
 void Clientes::CmdNuevo_Click()

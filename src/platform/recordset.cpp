@@ -1254,3 +1254,28 @@ void Recordset::Close()
     m_index = 0;
     emit rowsChanged();
 }
+
+void moverRegistro(Recordset *rs, int boton, bool sinRegistroMueve)
+{
+    if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
+        return;
+    const bool puede = rs->hasCurrent() || sinRegistroMueve;
+    switch (boton) {
+    case 0:
+        rs->MoveFirst();
+        break;
+    case 1:
+        if (puede && (!rs->hasCurrent() || rs->AbsolutePosition() > 1))
+            rs->MovePrevious();
+        break;
+    case 2:
+        if (puede && (!rs->hasCurrent() || rs->AbsolutePosition() < rs->RecordCount()))
+            rs->MoveNext();
+        break;
+    case 3:
+        rs->MoveLast();
+        break;
+    default:
+        break;
+    }
+}

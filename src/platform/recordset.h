@@ -163,3 +163,8 @@ private:
     int m_indexBeforeAdd = -1;
     bool m_open = false;
 };
+
+// The four navigation buttons of the record windows: 0 first, 1 previous, 2 next, 3 last. Previous and next stop at
+// the ends of the list; standing on no row (before the first or after the last) they move only when
+// `sinRegistroMueve` is true. A closed or empty list does not move.
+void moverRegistro(Recordset *rs, int boton, bool sinRegistroMueve = false);

@@ -390,24 +390,7 @@ void Proveedores::KewlButtons1_Click(int Index)
     Recordset *rs = AdodcProveedores->recordset();
     if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
         return;
-    switch (Index) {
-    case 0:
-        rs->MoveFirst();
-        break;
-    case 1:
-        if (rs->hasCurrent() && rs->AbsolutePosition() > 1)
-            rs->MovePrevious();
-        break;
-    case 2:
-        if (rs->hasCurrent() && rs->AbsolutePosition() < rs->RecordCount())
-            rs->MoveNext();
-        break;
-    case 3:
-        rs->MoveLast();
-        break;
-    default:
-        break;
-    }
+    moverRegistro(rs, Index);
 }
 
 void Proveedores::CmdBuscar_Click()

@@ -58,6 +58,41 @@ private slots:
         Database::closeAll();
     }
 
+    // The navigation buttons of the record windows over three clients: where each button leaves the list, from a
+    // row, from the ends, and from no row (past the last) with and without moving from there.
+    void navigationButtons_data()
+    {
+        QTest::addColumn<int>("desde");  // position, 0 for past the last row
+        QTest::addColumn<int>("boton");
+        QTest::addColumn<bool>("sinRegistroMueve");
+        QTest::addColumn<int>("hasta");  // position, 0 for no row
+        QTest::newRow("first") << 2 << 0 << false << 1;
+        QTest::newRow("previous") << 2 << 1 << false << 1;
+        QTest::newRow("previous at the first stays") << 1 << 1 << false << 1;
+        QTest::newRow("next") << 2 << 2 << false << 3;
+        QTest::newRow("next at the last stays") << 3 << 2 << false << 3;
+        QTest::newRow("last") << 1 << 3 << false << 3;
+        QTest::newRow("previous from no row stays") << 0 << 1 << false << 0;
+        QTest::newRow("previous from no row moves") << 0 << 1 << true << 3;
+    }
+
+    void navigationButtons()
+    {
+        QFETCH(int, desde);
+        QFETCH(int, boton);
+        QFETCH(bool, sinRegistroMueve);
+        QFETCH(int, hasta);
+        auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
+        if (desde > 0) {
+            rs->setAbsolutePosition(desde);
+        } else {
+            rs->MoveLast();
+            rs->MoveNext();
+        }
+        moverRegistro(rs.get(), boton, sinRegistroMueve);
+        QCOMPARE(rs->hasCurrent() ? rs->AbsolutePosition() : 0, hasta);
+    }
+
     void positionsAndMoves()
     {
         auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
