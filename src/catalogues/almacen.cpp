@@ -192,7 +192,7 @@ void ListaNombres::Form_Load()
     });
     paso([this] {
         const Recordset *rs = AdodcArticulos->recordset();
-        if (!rs || rs->RecordCount() == 0)
+        if (!rs || !rs->hasRows())
             MSHArticulos->setDataSource(AdodcInutil);
     });
 }
@@ -206,7 +206,7 @@ void ListaNombres::Form_Activate()
     m_lista->setColWidth(2, 900);
     const Recordset *rs = m_adodcLista->recordset();
     // An entry being written keeps its buttons: "Modificar" enabled would turn a new entry into a rename.
-    if (rs && rs->isOpen() && rs->RecordCount() > 0 && !editando()) {
+    if (rs && rs->isOpen() && rs->hasRows() && !editando()) {
         CmdModificar->setEnabled(true);
         CmdEliminar->setEnabled(true);
     }
@@ -257,7 +257,7 @@ void ListaNombres::abrirArticulos(bool completos)
         QStringLiteral("select %1 from Articulos where UCase(%2) = UCase(?)").arg(columnas, m_ajustes.columna),
         {m_nombre->text()});
     AdodcArticulos->Refresh();
-    if (AdodcArticulos->recordset()->RecordCount() > 0) {
+    if (AdodcArticulos->recordset()->hasRows()) {
         MSHArticulos->setDataSource(AdodcArticulos);
         anchosArticulos();
     } else {
@@ -271,7 +271,7 @@ void ListaNombres::lista_EnterCell()
     if (!rs || !rs->isOpen() || editando())
         return;
     const int registro = m_lista->Row() + (m_ajustes.listaConCabecera ? 0 : 1);
-    if (registro < 1 || registro > rs->RecordCount())
+    if (!rs->hasPosition(registro))
         return;
     registroactivo::soltarPendiente(m_adodcLista);
     rs->setAbsolutePosition(registro);
@@ -336,7 +336,7 @@ void ListaNombres::CmdNuevo_Click()
     m_lista->setEnabled(false);
     Recordset *rs = m_adodcLista->recordset();
     registroactivo::soltarPendiente(m_adodcLista);
-    if (rs->RecordCount() > 0)
+    if (rs->hasRows())
         rs->MoveLast();
     rs->AddNew();
     m_nombre->clear();
@@ -390,14 +390,14 @@ void ListaNombres::CmdGuardar_Click()
     navegando();
     m_lista->setDataSource(m_adodcLista);
     // The first entry is current: its articles are listed.
-    if (m_adodcLista->recordset()->RecordCount() > 0)
+    if (m_adodcLista->recordset()->hasRows())
         nombre_Change();
 }
 
 void ListaNombres::CmdCancelar_Click()
 {
     Recordset *rs = m_adodcLista->recordset();
-    if (rs && rs->isOpen() && (rs->RecordCount() > 0 || rs->editMode() != Recordset::EditNone))
+    if (rs && rs->isOpen() && (rs->hasRows() || rs->editMode() != Recordset::EditNone))
         registroactivo::soltarPendiente(m_adodcLista);
     navegando();
     if (rs && rs->isOpen() && rs->hasCurrent()) {
@@ -415,7 +415,7 @@ void ListaNombres::CmdEliminar_Click()
     Recordset *rs = m_adodcLista->recordset();
     rs->Delete();
     m_adodcLista->Refresh();
-    if (m_adodcLista->recordset()->RecordCount() == 0) {
+    if (!m_adodcLista->recordset()->hasRows()) {
         m_nombre->clear();
         CmdEliminar->setEnabled(false);
         CmdModificar->setEnabled(false);

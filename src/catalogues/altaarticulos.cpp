@@ -175,7 +175,7 @@ void AltaArticulos::CmdGuardar_Click()
     Recordset *rs = AdodcArticulos->recordset();
     // A code another article has is never stored.
     const Recordset mismos(rs->database(), QStringLiteral("Select Id_Art from Articulos where Codigo=?"), {codigo});
-    if (mismos.RecordCount() > 0) {
+    if (mismos.hasRows()) {
         modal::MsgBox(QStringLiteral("Ya existe un artículo con este código"), modal::Critical);
         txtDescripcion->setFocus();
         return;

@@ -602,7 +602,7 @@ void Articulos::KewlButtons1_Click(int Index)
     // Moving drops what is being typed: only "Guardar" stores.
     registroactivo::soltarPendiente(AdodcArticulos);
     Recordset *rs = AdodcArticulos->recordset();
-    if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
+    if (!rs || !rs->isOpen() || !rs->hasRows())
         return;
     moverRegistro(rs, Index);
 }
@@ -611,7 +611,7 @@ void Articulos::colocar(qlonglong idArt)
 {
     registroactivo::soltarPendiente(AdodcArticulos);
     AdodcArticulos->Refresh();
-    if (Recordset *rs = AdodcArticulos->recordset(); rs && rs->RecordCount() > 0) {
+    if (Recordset *rs = AdodcArticulos->recordset(); rs && rs->hasRows()) {
         if (!rs->Find(QStringLiteral("Id_Art =%1").arg(idArt), Recordset::FromFirst))
             rs->MoveFirst();
     }
@@ -688,7 +688,7 @@ void Articulos::abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sq
     grid->setDataSource(AdodcInutil);
     adodc->setRecordSource(sql, params);
     adodc->Refresh();
-    if (adodc->recordset()->RecordCount() > 0)
+    if (adodc->recordset()->hasRows())
         grid->setDataSource(adodc);
 }
 

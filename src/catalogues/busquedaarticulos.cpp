@@ -154,7 +154,7 @@ void BusquedaArticulos::Form_Load()
         AdodcArticulos->Refresh();
     });
     paso([this] {
-        if (Recordset *rs = AdodcArticulos->recordset(); rs && rs->RecordCount() > 0)
+        if (Recordset *rs = AdodcArticulos->recordset(); rs && rs->hasRows())
             rs->MoveFirst();
         bajoMinimo();
     });
@@ -185,7 +185,7 @@ void BusquedaArticulos::Form_Unload(bool &cancel)
 void BusquedaArticulos::enlazarRejilla()
 {
     const Recordset *rs = AdodcArticulos->recordset();
-    if (rs && rs->RecordCount() > 0) {
+    if (rs && rs->hasRows()) {
         if (MSHFlexGrid1->DataSource() != AdodcArticulos)
             MSHFlexGrid1->setDataSource(AdodcArticulos);
         MSHFlexGrid1->setRowHeight(1, 0);
@@ -279,7 +279,7 @@ void BusquedaArticulos::Label2_Change(int Index)
 {
     Q_UNUSED(Index);
     const Recordset *rs = AdodcArticulos->recordset();
-    if (!rs || !rs->isOpen() || rs->RecordCount() == 0 || Label2[1]->text().isEmpty())
+    if (!rs || !rs->isOpen() || !rs->hasRows() || Label2[1]->text().isEmpty())
         return;
     // Cost = price less the discount, in ten-thousandths; an article without discount costs its price.
     const qint64 precio = qRound64(numeroMostrado(Label2[1]->text()).value_or(0.0) * 10000.0);

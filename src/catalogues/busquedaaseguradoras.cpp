@@ -56,7 +56,7 @@ void BusquedaAseguradoras::Form_Load()
     AdodcAseguradoras->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcAseguradoras->setRecordSource(QStringLiteral("select Id_Ase, Codigo, Nombre from Aseguradoras"));
     AdodcAseguradoras->Refresh();
-    if (AdodcAseguradoras->recordset()->RecordCount() > 0)
+    if (AdodcAseguradoras->recordset()->hasRows())
         MSHFlexGrid1->setDataSource(AdodcAseguradoras);
     else
         CmdAcciones[1]->setEnabled(false);

@@ -109,7 +109,7 @@ void BusquedaOperarios::Form_Load()
     });
     MSHFlexGrid1->setDataSource(AdodcInutil);
     const Recordset *rs = AdodcOperarios->recordset();
-    if (rs && rs->RecordCount() > 0)
+    if (rs && rs->hasRows())
         MSHFlexGrid1->setDataSource(AdodcOperarios);
 }
 
@@ -153,7 +153,7 @@ void BusquedaOperarios::txtBusqueda_Change()
         paso([&] { AdodcOperarios->setRecordSource(Consulta.arg(columna), {patron}); });
     paso([this] { AdodcOperarios->Refresh(); });
     const Recordset *rs = AdodcOperarios->recordset();
-    if (rs && rs->RecordCount() > 0)
+    if (rs && rs->hasRows())
         MSHFlexGrid1->setDataSource(AdodcOperarios);
 }
 
@@ -168,7 +168,7 @@ void BusquedaOperarios::MSHFlexGrid1_EnterCell()
     if (!rs || !rs->isOpen() || MSHFlexGrid1->DataSource() != AdodcOperarios)
         return;
     const int fila = MSHFlexGrid1->Row();
-    if (fila >= 1 && fila <= rs->RecordCount())
+    if (rs->hasPosition(fila))
         rs->setAbsolutePosition(fila);
 }
 

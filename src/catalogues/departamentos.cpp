@@ -97,7 +97,7 @@ void Departamentos::Form_Load()
     AdodcDepartamentos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcDepartamentos->setRecordSource(ListaDepartamentos);
     AdodcDepartamentos->Refresh();
-    const bool hay = AdodcDepartamentos->recordset()->RecordCount() > 0;
+    const bool hay = AdodcDepartamentos->recordset()->hasRows();
     CmdModificar->setEnabled(hay);
     CmdEliminar->setEnabled(hay);
 }
@@ -148,7 +148,7 @@ void Departamentos::MSHFlexGrid1_EnterCell()
     if (!rs || !rs->isOpen())
         return;
     const int registro = MSHFlexGrid1->Row() - 1;
-    if (registro < 1 || registro > rs->RecordCount())
+    if (!rs->hasPosition(registro))
         return;
     // Moving to another department drops what was typed: only "Guardar" stores.
     registroactivo::soltarPendiente(AdodcDepartamentos);

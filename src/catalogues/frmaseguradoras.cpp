@@ -285,7 +285,7 @@ void frmAseguradoras::cargar()
     AdodcAseguradoras->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcAseguradoras->setRecordSource(ListaAseguradoras);
     AdodcAseguradoras->Refresh();
-    if (AdodcAseguradoras->recordset()->RecordCount() > 0) {
+    if (AdodcAseguradoras->recordset()->hasRows()) {
         CmdModificar->setEnabled(true);
         CmdModificar2->setEnabled(true);
         CmdEliminar->setEnabled(true);
@@ -393,7 +393,7 @@ void frmAseguradoras::TxtCodigo_Change()
                                   {ok ? QVariant(id) : QVariant()});
     AdodcTarifas->Refresh();
     Recordset *rs = AdodcTarifas->recordset();
-    if (rs->RecordCount() == 0) {
+    if (!rs->hasRows()) {
         // A row started here reaches the table only through the tariff's "Guardar".
         rs->AddNew();
         for (int i = 0; i < 29; ++i)
@@ -412,7 +412,7 @@ void frmAseguradoras::KewlButtons1_Click(int Index)
         return;
     // Leaving the insurer drops what was typed in it: only "Guardar" stores.
     soltarEdicion();
-    if (rs->RecordCount() == 0)
+    if (!rs->hasRows())
         return;
     moverRegistro(rs, Index, true);
     if (!rs->hasCurrent())
@@ -523,7 +523,7 @@ void frmAseguradoras::CmdCancelar2_Click()
     navegandoTarifa();
     // A row started for an insurer without tariff shows its zeros again.
     const Recordset *rs = AdodcTarifas->recordset();
-    if (rs && rs->isOpen() && rs->RecordCount() == 0)
+    if (rs && rs->isOpen() && !rs->hasRows())
         TxtCodigo_Change();
 }
 

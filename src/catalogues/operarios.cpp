@@ -260,7 +260,7 @@ void Operarios::Form_Load()
     AdodcTrabajosRealizados->setConnectionString(conexionBD);
     AdodcOperarios->setRecordSource(ListaOperarios);
     AdodcOperarios->Refresh();
-    if (AdodcOperarios->recordset()->RecordCount() > 0) {
+    if (AdodcOperarios->recordset()->hasRows()) {
         CmdModificar->setEnabled(true);
         CmdEliminar->setEnabled(true);
         CmdBuscarCli->setEnabled(true);
@@ -341,7 +341,7 @@ void Operarios::CmdNuevo_Click()
 
     Recordset *rs = AdodcOperarios->recordset();
     registroactivo::soltarPendiente(AdodcOperarios);
-    if (rs->RecordCount() > 0)
+    if (rs->hasRows())
         rs->MoveLast();
     // The code of the most recently created staff member, plus one when it is a number.
     bool numero = false;
@@ -398,7 +398,7 @@ void Operarios::CmdGuardar_Click()
 void Operarios::CmdCancelar_Click()
 {
     Recordset *rs = AdodcOperarios->recordset();
-    if (rs && rs->isOpen() && (rs->RecordCount() > 0 || rs->editMode() != Recordset::EditNone))
+    if (rs && rs->isOpen() && (rs->hasRows() || rs->editMode() != Recordset::EditNone))
         registroactivo::soltarPendiente(AdodcOperarios);
     navegando();
     if (rs && rs->isOpen() && rs->hasCurrent())
@@ -414,7 +414,7 @@ void Operarios::CmdEliminar_Click()
         return;
     Recordset *rs = AdodcOperarios->recordset();
     rs->Delete();
-    if (rs->RecordCount() > 0) {
+    if (rs->hasRows()) {
         rs->MoveFirst();
         cargarHistorial();
         return;
@@ -435,12 +435,12 @@ void Operarios::CmdEliminar_Click()
 void Operarios::KewlButtons1_Click(int Index)
 {
     Recordset *rs = AdodcOperarios->recordset();
-    if (!rs || !rs->isOpen() || (rs->RecordCount() == 0 && rs->editMode() == Recordset::EditNone))
+    if (!rs || !rs->isOpen() || (!rs->hasRows() && rs->editMode() == Recordset::EditNone))
         return;
     // Moving drops what was being typed: only "Guardar" stores.
     if (editando())
         CmdCancelar_Click();
-    if (rs->RecordCount() == 0)
+    if (!rs->hasRows())
         return;
     moverRegistro(rs, Index, true);
     if (!rs->hasCurrent())

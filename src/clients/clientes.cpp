@@ -484,7 +484,7 @@ void Clientes::Form_Load()
         d->setConnectionString(conexionBD);
     AdodcClientes->setRecordSource(ListaClientes);
     AdodcClientes->Refresh();
-    if (AdodcClientes->recordset()->RecordCount() > 0) {
+    if (AdodcClientes->recordset()->hasRows()) {
         CmdModificar->setEnabled(true);
         CmdEliminar->setEnabled(true);
         CmdNuevoV->setEnabled(true);
@@ -588,10 +588,10 @@ void Clientes::soltarVehiculoPendiente()
 void Clientes::KewlButtons1_Click(int Index)
 {
     Recordset *rs = AdodcClientes->recordset();
-    if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
+    if (!rs || !rs->isOpen() || !rs->hasRows())
         return;
     soltarClientePendiente();
-    if (rs->RecordCount() == 0)
+    if (!rs->hasRows())
         return;
     moverRegistro(rs, Index);
 }
@@ -683,7 +683,7 @@ void Clientes::CmdGuardar_Click()
 void Clientes::CmdCancelar_Click()
 {
     Recordset *rs = AdodcClientes->recordset();
-    const bool filas = rs && rs->isOpen() && rs->RecordCount() > 0;
+    const bool filas = rs && rs->isOpen() && rs->hasRows();
     if (filas)
         rs->CancelUpdate();
     CmdCancelar->setEnabled(false);
@@ -739,7 +739,7 @@ void Clientes::CmdEliminar_Click()
     // Only the client's own row goes: its vehicles and other documents stay as they are.
     rs->database()->execute(QStringLiteral("delete from Clientes where Id_Cli = ?"), {id});
     AdodcClientes->Refresh();
-    if (AdodcClientes->recordset()->RecordCount() > 0)
+    if (AdodcClientes->recordset()->hasRows())
         return;
     for (QLineEdit *e : cajasCliente())
         e->clear();
@@ -837,7 +837,7 @@ void Clientes::CmdNuevoV_Click()
         abrirVehiculos();
     Recordset *rs = AdodcVehiculos->recordset();
     soltarVehiculoPendiente();
-    if (rs->RecordCount() > 0)
+    if (rs->hasRows())
         rs->MoveLast();
     rs->AddNew();
     TxtIdCliVeh->setText(idCliente());
@@ -890,10 +890,10 @@ void Clientes::CmdGuardarV_Click()
     const int fila = MSHVehiculos->Row();
     abrirVehiculos();
     Recordset *rs = AdodcVehiculos->recordset();
-    if (rs->RecordCount() > 0) {
+    if (rs->hasRows()) {
         MSHVehiculos->setDataSource(AdodcVehiculos);
         MSHVehiculos2->setDataSource(AdodcVehiculos);
-        if (fila >= 1 && fila <= rs->RecordCount()) {
+        if (rs->hasPosition(fila)) {
             MSHVehiculos->setRow(fila);
             rs->setAbsolutePosition(fila);
         }
@@ -907,7 +907,7 @@ void Clientes::CmdGuardarV_Click()
 void Clientes::CmdCancelarV_Click()
 {
     Recordset *rs = AdodcVehiculos->recordset();
-    if (rs && rs->isOpen() && rs->RecordCount() > 0) {
+    if (rs && rs->isOpen() && rs->hasRows()) {
         rs->CancelUpdate();
         const bool desdeGrua = LlamadoDesde && (LlamadoDesde->objectName() == QLatin1String("PartesGrua")
                                                 || QLatin1String(LlamadoDesde->metaObject()->className()) == QLatin1String("PartesGrua"));
@@ -934,7 +934,7 @@ void Clientes::CmdEliminarV_Click()
         return;
     rs->database()->execute(QStringLiteral("delete from Vehiculos where Id_Veh = ?"), {rs->Fields(0)});
     abrirVehiculos();
-    if (AdodcVehiculos->recordset()->RecordCount() == 0) {
+    if (!AdodcVehiculos->recordset()->hasRows()) {
         for (QLineEdit *e : cajasVehiculo())
             e->clear();
         txtFechaVenta->clear();
@@ -957,7 +957,7 @@ void Clientes::MSHVehiculos_EnterCell()
 {
     Recordset *rs = AdodcVehiculos->recordset();
     const int fila = MSHVehiculos->Row();
-    if (!rs || !rs->isOpen() || MSHVehiculos->DataSource() != AdodcVehiculos || fila < 1 || fila > rs->RecordCount())
+    if (!rs || !rs->isOpen() || MSHVehiculos->DataSource() != AdodcVehiculos || !rs->hasPosition(fila))
         return;
     soltarVehiculoPendiente();
     rs->setAbsolutePosition(fila);
@@ -1046,7 +1046,7 @@ void Clientes::abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql
     grid->setDataSource(AdodcInutil);
     adodc->setRecordSource(sql, params);
     adodc->Refresh();
-    if (adodc->recordset()->RecordCount() > 0)
+    if (adodc->recordset()->hasRows())
         grid->setDataSource(adodc);
 }
 
@@ -1089,7 +1089,7 @@ void Clientes::TxtId_Change()
     if (!idCliente().isEmpty()) {
         abrirVehiculos();
         const Recordset *vehiculos = AdodcVehiculos->recordset();
-        const bool tiene = vehiculos->RecordCount() > 0;
+        const bool tiene = vehiculos->hasRows();
         if (tiene) {
             MSHVehiculos->setDataSource(AdodcVehiculos);
             MSHVehiculos2->setDataSource(AdodcVehiculos);
@@ -1116,7 +1116,7 @@ void Clientes::MSHVehiculos2_EnterCell()
 {
     Recordset *rs = AdodcVehiculos->recordset();
     const int fila = MSHVehiculos2->Row();
-    if (!rs || !rs->isOpen() || MSHVehiculos2->DataSource() != AdodcVehiculos || fila < 1 || fila > rs->RecordCount())
+    if (!rs || !rs->isOpen() || MSHVehiculos2->DataSource() != AdodcVehiculos || !rs->hasPosition(fila))
         return;
     soltarVehiculoPendiente();
     rs->setAbsolutePosition(fila);
@@ -1128,7 +1128,7 @@ void Clientes::MshOdts_EnterCell()
 {
     Recordset *rs = AdodcODTS->recordset();
     const int fila = MshOdts->Row();
-    if (!rs || !rs->isOpen() || MshOdts->DataSource() != AdodcODTS || fila < 1 || fila > rs->RecordCount())
+    if (!rs || !rs->isOpen() || MshOdts->DataSource() != AdodcODTS || !rs->hasPosition(fila))
         return;
     rs->setAbsolutePosition(fila);
     abrirLineas();

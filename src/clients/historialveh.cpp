@@ -185,7 +185,7 @@ void HistorialVeh::MshOdts_EnterCell()
         return;
     const int posicion = MshOdts->Row() - 1;
     // The hidden spare row stands for no work order.
-    if (posicion < 1 || posicion > rs->RecordCount())
+    if (!rs->hasPosition(posicion))
         return;
     rs->setAbsolutePosition(posicion);
     mostrarLineas(rs->Fields(1).toString());

@@ -25,7 +25,7 @@ void abrir(DataControl *control, const QString &sql, const QVariantList &params)
 bool tieneFilas(const DataControl *control)
 {
     const Recordset *rs = control ? control->recordset() : nullptr;
-    return rs && rs->isOpen() && rs->RecordCount() > 0;
+    return rs && rs->isOpen() && rs->hasRows();
 }
 
 Decimal leerImporte(const QString &text)

@@ -136,7 +136,7 @@ void Entregas::leerCobros()
 {
     cobros::paso([this] { AdodcCobros->Refresh(); });
     MSHCobros->setDataSource(AdodcCobros);
-    if (Recordset *rs = AdodcCobros->recordset(); rs && rs->RecordCount() > 0)
+    if (Recordset *rs = AdodcCobros->recordset(); rs && rs->hasRows())
         MSHCobros->setRow(1);
 }
 
@@ -258,7 +258,7 @@ void Entregas::CmdEliminar_Click()
 {
     Recordset *rs = AdodcCobros->recordset();
     const int fila = MSHCobros->Row();
-    if (!rs || rs->RecordCount() == 0 || fila < 1 || fila > rs->RecordCount())
+    if (!rs || !rs->hasRows() || !rs->hasPosition(fila))
         return;
     rs->setAbsolutePosition(fila);
     const Decimal cantidad = Decimal::fromVariant(rs->Fields(QStringLiteral("Cantidad2")));

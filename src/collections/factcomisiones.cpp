@@ -300,7 +300,7 @@ void FactComisiones::TxtIRPF_Change()
 bool FactComisiones::guardar()
 {
     Recordset *lineas = AdodcSalidasComisiones->recordset();
-    if (!lineas || lineas->RecordCount() == 0) {
+    if (!lineas || !lineas->hasRows()) {
         modal::MsgBox(QStringLiteral("No hay detalles de compra"), modal::Critical);
         return false;
     }

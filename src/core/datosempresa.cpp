@@ -139,7 +139,7 @@ void DatosEmpresa::Form_Load()
     Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select * from DatosEmpresa"));
     Adodc1->Refresh();
-    if (Adodc1->recordset()->RecordCount() == 0)
+    if (!Adodc1->recordset()->hasRows())
         Adodc1->recordset()->AddNew();
     else
         CmdModificar->setEnabled(true);
@@ -197,7 +197,7 @@ void DatosEmpresa::CmdGuardar_Click()
 
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     Adodc1->Refresh();
-    const QString nombre = Adodc1->recordset()->RecordCount() > 0 ? Adodc1->recordset()->Fields(0).toString() : QString();
+    const QString nombre = Adodc1->recordset()->hasRows() ? Adodc1->recordset()->Fields(0).toString() : QString();
     Adodc1->setRecordSource(QStringLiteral("select * from DatosEmpresa"));
     Adodc1->Refresh();
 

@@ -70,7 +70,7 @@ void Inicial::Form_Load()
         abrirInicial2();
         return;
     }
-    if (Adodc1->recordset()->RecordCount() == 0) {
+    if (!Adodc1->recordset()->hasRows()) {
         modal::MsgBox(QStringLiteral("Por favor rellene los datos de la empresa"));
         DatosEmpresa *datos = form<DatosEmpresa>();
         datos->LlamadoDesde = this;

@@ -85,7 +85,7 @@ void Inicial2::cmdAbrir_Click()
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     Adodc1->Refresh();
     QString nombre;
-    if (Adodc1->recordset()->RecordCount() > 0)
+    if (Adodc1->recordset()->hasRows())
         nombre = Adodc1->recordset()->Fields(0).toString();
     Adodc1->Close();
 

@@ -607,7 +607,7 @@ void Menu::leerNombreEmpresa()
     Adodc1->Refresh();
     QString nombre;
     Recordset *rs = Adodc1->recordset();
-    if (rs && rs->RecordCount() > 0)
+    if (rs && rs->hasRows())
         nombre = rs->Fields(0).toString();
     Adodc1->Close();
     LblNombre->setText(nombre);

@@ -172,7 +172,7 @@ void LVRecambios::Form_Load()
 {
     centre();
     cargar(Consulta + Orden);
-    if (AdodcSalidas->recordset()->RecordCount() == 0) {
+    if (!AdodcSalidas->recordset()->hasRows()) {
         for (QPushButton *b : {CmdEditar, CmdEliminar, CmdFacturar, CmdImprimir, CmdEliminarFact, CmdImprimirAlb,
                                CmdMultiFactura, KewlButtons9, KewlButtons2, CmdFacturasPendientes})
             b->setEnabled(false);
@@ -234,7 +234,7 @@ void LVRecambios::MSHSalidas_EnterCell()
     Recordset *rs = AdodcSalidas->recordset();
     const int registro = MSHSalidas->Row() - 1;
     // The hidden row 1 names no sale: the chosen sale stays.
-    if (rs && registro >= 1 && registro <= rs->RecordCount())
+    if (rs && rs->hasPosition(registro))
         rs->setAbsolutePosition(registro);
 }
 
@@ -440,7 +440,7 @@ void LVRecambios::CmdEliminar_Click()
     AdodcTablaSalidas->setConnectionString(cx);
     AdodcTablaSalidas->setRecordSource(QStringLiteral(" select * from Salidas where Salidas.Id_Alb=?"), {n});
     AdodcTablaSalidas->Refresh();
-    for (Recordset *lineas = AdodcTablaSalidas->recordset(); lineas->RecordCount() > 0;) {
+    for (Recordset *lineas = AdodcTablaSalidas->recordset(); lineas->hasRows();) {
         const int antes = lineas->RecordCount();
         lineas->MoveFirst();
         lineas->Delete();

@@ -582,7 +582,7 @@ void VentaRecambios::MSHSalidas_DblClick()
 {
     const Recordset *lineas = AdodcConsultaSalidas->recordset();
     const int r = MSHSalidas->Row();
-    if (!lineas || r < 1 || r > lineas->RecordCount())
+    if (!lineas || !lineas->hasPosition(r))
         return;
     if (Recordset *rs = AdodcSalidas->recordset(); rs && rs->editMode() != Recordset::EditNone)
         rs->CancelUpdate();
@@ -605,7 +605,7 @@ void VentaRecambios::MSHSalidas_KeyUp(int KeyCode, int Shift)
         return;
     const int r = MSHSalidas->Row();
     const Recordset *lineas = AdodcConsultaSalidas->recordset();
-    if (!lineas || r < 1 || r > lineas->RecordCount() || MSHSalidas->RowHeight(r) == 0)
+    if (!lineas || !lineas->hasPosition(r) || MSHSalidas->RowHeight(r) == 0)
         return;
     MSHSalidas->setRowHeight(r, 0);
     ListBorradas->addItem(QString::number(r));
@@ -618,7 +618,7 @@ void VentaRecambios::MSHSalidas_KeyUp(int KeyCode, int Shift)
 bool VentaRecambios::sinLineas() const
 {
     const Recordset *lineas = AdodcConsultaSalidas->recordset();
-    if (!lineas || !lineas->isOpen() || lineas->RecordCount() == 0)
+    if (!lineas || !lineas->isOpen() || !lineas->hasRows())
         return true;
     for (int r = 1; r <= lineas->RecordCount(); ++r)
         if (MSHSalidas->RowHeight(r) != 0)

@@ -1,5 +1,6 @@
 #include "recordset.h"
 
+#include "firstrows.h"
 #include "format.h"
 #include "jetsql.h"
 #include "likerange.h"
@@ -33,28 +34,8 @@ QString quoted(const QString &identifier)
 // index alone. A query that limits its rows keeps everything.
 QString withoutFinalOrder(const QString &sql)
 {
-    int depth = 0;
-    int orderAt = -1;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = sql.indexOf(c, i + 1);
-            if (end < 0)
-                return sql;
-            i = end;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (depth == 0 && (i == 0 || !sql.at(i - 1).isLetterOrNumber())) {
-            if (sql.mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0
-                && (i + 5 >= sql.size() || !sql.at(i + 5).isLetterOrNumber()))
-                orderAt = i;
-            else if (orderAt >= 0 && (sql.mid(i, 5).compare(QLatin1String("LIMIT"), Qt::CaseInsensitive) == 0))
-                return sql;
-        }
-    }
-    return orderAt < 0 ? sql : sql.left(orderAt);
+    const int at = firstrows::finalOrderAt(sql);
+    return at < 0 ? sql : sql.left(at);
 }
 
 // How a long list is read: its first rows at once, then further rows in order with the same statement while
@@ -250,6 +231,24 @@ void readWordsByClient(sqlite3 *h, QString &sql, const QVariantList &params)
         return;
     sql.replace(at, in.size(),
                 QStringLiteral("EXISTS (SELECT 1 FROM ClientesPalabras WHERE ClientesPalabras.Id_Cli = Clientes.Id_Cli AND "));
+}
+
+// Reads rows of a statement until it has the number wanted (SQLITE_ROW), the statement ends (SQLITE_DONE),
+// the budget of work is spent (SQLITE_INTERRUPT) or reading fails (its code).
+int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows)
+{
+    firstrows::Budget limit(sqlite3_db_handle(stmt), budget);
+    while (rows.size() < wanted) {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW)
+            return rc == SQLITE_INTERRUPT && !limit.spent() ? SQLITE_ERROR : rc;
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(columnValue(stmt, i));
+        rows.append(std::move(row));
+    }
+    return SQLITE_ROW;
 }
 
 }  // namespace
@@ -678,25 +677,60 @@ void Recordset::load()
         }
     }
 
-    // The first rows now, the rest as they are reached; the count afterwards, when the first rows do not
-    // exhaust the query.
+    // The first rows: SQLite's plan within a small budget of work; when it is spent (the plan sorts many
+    // matches before its first row), the walk along the index of the ordering column within a larger one;
+    // failing both, SQLite's plan to its end. The rows after the first ones come from the statement chosen, so
+    // that the list keeps one order.
+    QVector<QVariantList> first;
+    Statement walkSt;
+    sqlite3_stmt *reading = st.stmt;
+    QString readSql = sql;
+    const bool trial = sqlite3_stmt_readonly(st.stmt) != 0;
+    int rc = readFirst(st.stmt, n, FirstRows + 1, trial ? firstrows::budgets().planned : 0, first);
+    if (rc == SQLITE_INTERRUPT && trial) {
+        const QString walk = firstrows::orderedWalk(h, sql);
+        const QByteArray w = walk.toUtf8();
+        if (!walk.isEmpty() && sqlite3_prepare_v2(h, w.constData(), int(w.size()), &walkSt.stmt, nullptr) == SQLITE_OK
+            && walkSt.stmt && sqlite3_bind_parameter_count(walkSt.stmt) == params.size()) {
+            for (int i = 0; i < params.size(); ++i)
+                bindValue(walkSt.stmt, i + 1, params.at(i));
+            first.clear();
+            rc = readFirst(walkSt.stmt, n, FirstRows + 1, firstrows::budgets().walk, first);
+            if (rc != SQLITE_INTERRUPT) {
+                reading = walkSt.stmt;
+                readSql = walk;
+            }
+        }
+        if (reading == st.stmt) {
+            sqlite3_reset(st.stmt);
+            first.clear();
+            rc = readFirst(st.stmt, n, FirstRows + 1, 0, first);
+        }
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw DbError::fromEngine(h);
+
+    // The rest as they are reached; the count afterwards, when the first rows do not exhaust the query.
     countworker::cancel(m_countJob);
     m_countJob.reset();
     closeCursor();
     closePageCursor();
     m_columns = std::move(columns);
-    m_readSql = sql;
+    m_readSql = readSql;
     m_readParams = params;
     m_countSql = countSql;
     m_countParams = params;
-    m_rows.clear();
+    m_rows = std::move(first);
     m_pages.clear();
     m_pageUse.clear();
     m_all = false;
     m_total = -1;
-    m_known = 0;
-    m_cursor = st.stmt;
-    st.stmt = nullptr;
+    m_known = int(m_rows.size());
+    m_cursor = nullptr;
+    if (rc == SQLITE_ROW) {
+        m_cursor = reading;
+        (reading == st.stmt ? st.stmt : walkSt.stmt) = nullptr;
+    }
     m_db->addCursor(this);
     m_index = 0;  // the first row, or EOF (and BOF) when there is none
     m_onDeleted = false;
@@ -704,7 +738,10 @@ void Recordset::load()
     m_original.clear();
     m_open = true;
     try {
-        fetchUntil(FirstRows + 1);
+        if (m_cursor)
+            fetchUntil(FirstRows + 1);
+        else
+            allRead();
         if (!m_all)
             startCount();
     } catch (...) {

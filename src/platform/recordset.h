@@ -58,6 +58,9 @@ public:
     bool countKnown() const { return m_total >= 0; }
     // True when the list has at least one row: its first rows tell, without the count.
     bool hasRows() const { return knownCount() > 0; }
+    // True when 1 <= position <= RecordCount(); a position among the rows already read (a row the grid shows)
+    // answers without the count.
+    bool hasPosition(int position) const { return position >= 1 && (position <= knownCount() || position <= RecordCount()); }
     bool Eof() const;
     bool Bof() const;
     // No current row before the first, after the last, or on a row just deleted.

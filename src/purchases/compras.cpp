@@ -205,7 +205,7 @@ void Compras::Form_Load()
         AdodcEntradas->setRecordSource(QStringLiteral("select top 1 NEntrada from Entradas order by Id_Ent desc"));
         AdodcEntradas->Refresh();
         const Recordset *rs = AdodcEntradas->recordset();
-        const QString ultimo = rs->RecordCount() > 0 ? rs->value(1, 0).toString() : QStringLiteral("a0");
+        const QString ultimo = rs->hasRows() ? rs->value(1, 0).toString() : QStringLiteral("a0");
         TxtEntrada->setText(SiguienteNumero(ultimo, ExpandirPatron(NumEntradas), 0));
     } catch (const DbError &) {
         // The window opens with what could be prepared.
@@ -284,7 +284,7 @@ void Compras::TxtEntrada_Change()
         return;
     AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where NEntrada=?"), {TxtEntrada->text()});
     AdodcEntradas->Refresh();
-    if (AdodcEntradas->recordset()->RecordCount() > 0) {
+    if (AdodcEntradas->recordset()->hasRows()) {
         modal::MsgBox(QStringLiteral("El número de entrada utilizado ya existe"), modal::Critical);
         TxtEntrada->setFocus();
     }
@@ -294,7 +294,7 @@ bool Compras::odtExiste(const QString &numero)
 {
     AdodcODT->setRecordSource(QStringLiteral("SELECT NODT from ODTS where NODT=?"), {numero});
     AdodcODT->Refresh();
-    return AdodcODT->recordset()->RecordCount() > 0;
+    return AdodcODT->recordset()->hasRows();
 }
 
 void Compras::TxtOdt_LostFocus()

@@ -109,7 +109,7 @@ void ListCompras::cargarLista()
     AdodcCompras->setRecordSource(Columnas + Orden);
     AdodcCompras->Refresh();
     MSHCompras->setDataSource(AdodcCompras);
-    CmdEliminar->setEnabled(AdodcCompras->recordset()->RecordCount() > 0);
+    CmdEliminar->setEnabled(AdodcCompras->recordset()->hasRows());
     formato();
 }
 
@@ -156,7 +156,7 @@ void ListCompras::txtBusqueda_Change()
                                           + QStringLiteral(" like ? escape '\\'") + Orden,
                                       {busqueda::literal(txtBusqueda->text()) + QLatin1Char('%')});
         AdodcCompras->Refresh();
-        if (AdodcCompras->recordset()->RecordCount() > 0) {
+        if (AdodcCompras->recordset()->hasRows()) {
             MSHCompras->setDataSource(AdodcCompras);
             formato();
         }
@@ -172,7 +172,7 @@ void ListCompras::MSHCompras_EnterCell()
 {
     Recordset *rs = AdodcCompras->recordset();
     const int fila = MSHCompras->Row();
-    if (rs && rs->isOpen() && MSHCompras->DataSource() == AdodcCompras && fila >= 1 && fila <= rs->RecordCount())
+    if (rs && rs->isOpen() && MSHCompras->DataSource() == AdodcCompras && rs->hasPosition(fila))
         rs->setAbsolutePosition(fila);
 }
 

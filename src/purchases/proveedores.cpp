@@ -215,7 +215,7 @@ void Proveedores::Form_Load()
     AdodcProveedores->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcProveedores->setRecordSource(ListaProveedores);
     AdodcProveedores->Refresh();
-    if (AdodcProveedores->recordset()->RecordCount() > 0) {
+    if (AdodcProveedores->recordset()->hasRows()) {
         CmdModificar->setEnabled(true);
         CmdEliminar->setEnabled(true);
         CmdBuscar->setEnabled(true);
@@ -352,7 +352,7 @@ void Proveedores::CmdGuardar_Click()
 void Proveedores::CmdCancelar_Click()
 {
     Recordset *rs = AdodcProveedores->recordset();
-    const bool filas = rs && rs->isOpen() && rs->RecordCount() > 0;
+    const bool filas = rs && rs->isOpen() && rs->hasRows();
     soltarPendiente();
     estadoNavegando();
     CmdBuscar->setEnabled(filas || CmdBuscar->isEnabled());
@@ -370,7 +370,7 @@ void Proveedores::CmdEliminar_Click()
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el proveedor ") + txtNombre->text(), modal::YesNo) != modal::Yes)
         return;
     rs->Delete();
-    if (rs->RecordCount() > 0) {
+    if (rs->hasRows()) {
         rs->MoveFirst();
         return;
     }
@@ -388,7 +388,7 @@ void Proveedores::CmdEliminar_Click()
 void Proveedores::KewlButtons1_Click(int Index)
 {
     Recordset *rs = AdodcProveedores->recordset();
-    if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
+    if (!rs || !rs->isOpen() || !rs->hasRows())
         return;
     moverRegistro(rs, Index);
 }
@@ -455,7 +455,7 @@ void Proveedores::cargarHistorial(const QString &id)
             AdodcEntradasArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
             AdodcEntradasArticulos->setRecordSource(Historial, {idDe(id)});
             AdodcEntradasArticulos->Refresh();
-            if (AdodcEntradasArticulos->recordset()->RecordCount() > 0)
+            if (AdodcEntradasArticulos->recordset()->hasRows())
                 MSHEntradasArticulos->setDataSource(AdodcEntradasArticulos);
         } catch (const DbError &) {
             // A history that cannot be read leaves the grid empty.

@@ -240,7 +240,7 @@ void Etiquetas::Form_Load()
     AdodcClientes->setRecordSource(consultaInicial);
     AdodcClientes->Refresh();
     MSHFlexGrid1->setDataSource(AdodcInutil);
-    if (AdodcClientes->recordset()->RecordCount() != 0)
+    if (AdodcClientes->recordset()->hasRows())
         MSHFlexGrid1->setDataSource(AdodcClientes);
     else
         CmdImprimir->setEnabled(false);
@@ -363,7 +363,7 @@ void Etiquetas::Label1_Click(int Index)
 void Etiquetas::enlazarSiHayClientes()
 {
     Recordset *rs = AdodcClientes->recordset();
-    if (rs && rs->RecordCount() != 0)
+    if (rs && rs->hasRows())
         MSHFlexGrid1->setDataSource(AdodcClientes);
 }
 

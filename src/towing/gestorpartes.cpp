@@ -76,7 +76,7 @@ void GestorPartes::Form_Load()
     AdodcPartes->setRecordSource(Consulta);
     AdodcPartes->Refresh();
     // "Eliminar Parte", "Imprimir Parte", "Facturar" and "Imprimir Factura" have no action and stay disabled.
-    const bool hay = AdodcPartes->recordset()->RecordCount() > 0;
+    const bool hay = AdodcPartes->recordset()->hasRows();
     CmdEditar->setEnabled(hay);
     CmdEliminarF->setEnabled(hay);
 }
@@ -99,7 +99,7 @@ void GestorPartes::MSHPartes_EnterCell()
 {
     Recordset *rs = AdodcPartes->recordset();
     const int fila = MSHPartes->Row();
-    if (rs && fila >= 1 && fila <= rs->RecordCount())
+    if (rs && rs->hasPosition(fila))
         rs->setAbsolutePosition(fila);
 }
 

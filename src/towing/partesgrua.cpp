@@ -691,9 +691,9 @@ void PartesGrua::GenerarLineas()
     AdodcLineasPartes->Refresh();
     Recordset *rs = AdodcLineasPartes->recordset();
     bool escribir = true;
-    if (rs->RecordCount() > 0) {
+    if (rs->hasRows()) {
         if (modal::MsgBox(QStringLiteral("Ya se han generado lineas, ¿desea volver a crearlas?"), modal::YesNo) == modal::Yes) {
-            while (rs->RecordCount() > 0) {
+            while (rs->hasRows()) {
                 rs->MoveFirst();
                 rs->Delete();
             }
@@ -750,7 +750,7 @@ void PartesGrua::KewlButtons4_Click()
 void PartesGrua::tomarCopia()
 {
     Recordset *rs = AdodcLineasPartes->recordset();
-    if (!rs || rs->RecordCount() == 0 || rs->fieldIndex(QStringLiteral("Concepto")) < 0)
+    if (!rs || !rs->hasRows() || rs->fieldIndex(QStringLiteral("Concepto")) < 0)
         return;
     QList<LineaParte> copia;
     for (int i = 1; i <= rs->RecordCount(); ++i)
@@ -778,7 +778,7 @@ void PartesGrua::RestaurarLineas()
     AdodcLineasPartes->setRecordSource(QStringLiteral("Select * from LineasPartes where NParte=?"), {numero()});
     AdodcLineasPartes->Refresh();
     Recordset *rs = AdodcLineasPartes->recordset();
-    while (rs->RecordCount() > 0) {
+    while (rs->hasRows()) {
         rs->MoveFirst();
         rs->Delete();
     }

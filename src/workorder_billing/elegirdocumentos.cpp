@@ -137,7 +137,7 @@ void ElegirDocumentos::Cmd_Click()
         return;
     const int fila = MshOdts->Row();
     const int registro = fila - 1;
-    if (registro < 1 || registro > rs->RecordCount())
+    if (!rs->hasPosition(registro))
         return;  // the header and the hidden row name no document
     const QString numero = rs->value(registro, 1).toString();
     if (List1->findItems(numero, Qt::MatchExactly).isEmpty())
@@ -174,7 +174,7 @@ void ElegirDocumentos::MshOdts_EnterCell()
     Recordset *rs = AdodcODTS->recordset();
     const int registro = MshOdts->Row() - 1;
     // The hidden row holds no record: the current record stays.
-    if (rs && registro >= 1 && registro <= rs->RecordCount())
+    if (rs && rs->hasPosition(registro))
         rs->setAbsolutePosition(registro);
 }
 

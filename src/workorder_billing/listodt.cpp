@@ -330,7 +330,7 @@ void ListOdt::mostrar(Pestana p)
     DataControl *dc = control(p);
     FlexGrid *g = rejilla(p);
     const Recordset *rs = dc->recordset();
-    const bool filas = !m_vacia[p] && rs && rs->isOpen() && rs->RecordCount() > 0;
+    const bool filas = !m_vacia[p] && rs && rs->isOpen() && rs->hasRows();
     g->setDataSource(filas ? dc : AdodcInutil);
     g->setRowHeight(1, 0);
     if (filas)
@@ -346,7 +346,7 @@ void ListOdt::cargarVentana()
 {
     centre();
     cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
-    if (AdodcODTS->recordset()->RecordCount() == 0) {
+    if (!AdodcODTS->recordset()->hasRows()) {
         m_vacia[Odts] = true;
         mostrar(Odts);
         for (int i : Option1.indexes())
@@ -360,7 +360,7 @@ void ListOdt::cargarVentana()
             w->setEnabled(false);
     }
     cargar(Internas, ConsultaInternas + QStringLiteral(" where ODTS.Interna='Si'") + Orden);
-    if (AdodcODTSInt->recordset()->RecordCount() == 0) {
+    if (!AdodcODTSInt->recordset()->hasRows()) {
         m_vacia[Internas] = true;
         mostrar(Internas);
         for (int i : Option3.indexes())
@@ -372,7 +372,7 @@ void ListOdt::cargarVentana()
             w->setEnabled(false);
     }
     cargar(Presupuestos, ConsultaPresupuestos + QStringLiteral(" where Presupuesto=true") + Orden);
-    if (AdodcPresupuestos->recordset()->RecordCount() == 0) {
+    if (!AdodcPresupuestos->recordset()->hasRows()) {
         m_vacia[Presupuestos] = true;
         mostrar(Presupuestos);
         for (int i : Option5.indexes())
@@ -411,7 +411,7 @@ void sincronizar(FlexGrid *g, Recordset *rs)
 {
     const int registro = g->Row() - 1;
     // Row 1 and an empty grid name no record: the current record stays.
-    if (g->DataSource() && rs && rs->isOpen() && registro >= 1 && registro <= rs->RecordCount())
+    if (g->DataSource() && rs && rs->isOpen() && rs->hasPosition(registro))
         rs->setAbsolutePosition(registro);
 }
 
@@ -683,7 +683,7 @@ void ListOdt::CmdEliminarInt_Click()
         return;
     eliminarOrden(rs->Fields(8));
     AdodcODTSInt->Refresh();
-    if (AdodcODTSInt->recordset()->RecordCount() > 0)
+    if (AdodcODTSInt->recordset()->hasRows())
         cargarVentana();
     else
         mostrar(Internas);

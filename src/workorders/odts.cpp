@@ -190,7 +190,7 @@ bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt 
 {
     Q_UNUSED(pestana);  // every tab prepares the order alike
     Recordset cabecera(Database::open(RutaBD), QStringLiteral("SELECT NFactura From ODTS Where ODTS.NODT =?"), {numero});
-    if (cabecera.RecordCount() == 0)
+    if (!cabecera.hasRows())
         return false;
     const QString factura = cabecera.Fields(0).toString().trimmed();
     if (!factura.isEmpty() && factura.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0) {
@@ -1005,7 +1005,7 @@ void ODTS::TxtNODT_LostFocus()
         return;
     AdodcODT2->setRecordSource(BuscarNumero, {TxtNODT->text()});
     AdodcODT2->Refresh();
-    if (AdodcODT2->recordset()->RecordCount() > 0) {
+    if (AdodcODT2->recordset()->hasRows()) {
         modal::MsgBox(QStringLiteral("La orden de trabajo ") + TxtNODT->text() + QStringLiteral(" ya existe"),
                       modal::Critical);
         TxtNODT->setFocus();
@@ -1412,7 +1412,7 @@ bool ODTS::trabajosPendientes() const
         if (MSHFlexGrid1->RowHeight(r) == 0)
             ++ocultas;
     const Recordset *rs = AdodcTrabajosRealizar->recordset();
-    return !(ocultas == MSHFlexGrid1->Rows() || !rs || rs->RecordCount() == 0);
+    return !(ocultas == MSHFlexGrid1->Rows() || !rs || !rs->hasRows());
 }
 
 bool ODTS::guardar()

@@ -18,6 +18,11 @@ TempProgram::TempProgram()
         m_error = QStringLiteral("cannot create a temporary folder: ") + m_dir.errorString();
         return;
     }
+    // For looking at a benchmark's or a test's file afterwards: the folder stays and its path is printed.
+    if (qEnvironmentVariableIsSet("TALLER_CONSERVAR_CARPETA")) {
+        m_dir.setAutoRemove(false);
+        qInfo("Carpeta conservada: %s", qPrintable(m_dir.path()));
+    }
     if (!QFile::exists(templateSource)) {
         m_error = QStringLiteral("template database missing: ") + templateSource;
         return;

@@ -1,0 +1,301 @@
+#include "firstrows.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QStringList>
+#include <sqlite3.h>
+#include <ctime>
+
+namespace firstrows {
+
+namespace {
+
+struct Statement {
+    sqlite3_stmt *stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Where a quoted text or name that begins at i ends (its closing quote), or -1.
+int closingQuote(const QString &sql, int i)
+{
+    const QChar q = sql.at(i);
+    for (int j = i + 1; j < sql.size(); ++j) {
+        if (sql.at(j) == q) {
+            if (j + 1 < sql.size() && sql.at(j + 1) == q) {
+                ++j;
+                continue;
+            }
+            return j;
+        }
+    }
+    return -1;
+}
+
+bool wordAt(const QString &sql, int i, QLatin1String word)
+{
+    return (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))
+        && sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0
+        && (i + word.size() >= sql.size() || !(sql.at(i + word.size()).isLetterOrNumber() || sql.at(i + word.size()) == QLatin1Char('_')));
+}
+
+// For each position of the text, whether it lies inside a subquery ("(SELECT ...)"); quoted parts count as
+// outside, they are never looked at.
+QVector<bool> subqueryMap(const QString &sql)
+{
+    QVector<bool> inside(sql.size() + 1, false);
+    QVector<bool> stack;
+    int selects = 0;
+    static const QRegularExpression selectNext(QStringLiteral(R"(\G\s*SELECT\b)"), QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = closingQuote(sql, i);
+            if (end < 0)
+                break;
+            for (int j = i; j <= end; ++j)
+                inside[j] = selects > 0;
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            const bool sub = selectNext.match(sql, i + 1).hasMatch();
+            stack.append(sub);
+            selects += sub ? 1 : 0;
+        } else if (c == QLatin1Char(')') && !stack.isEmpty()) {
+            selects -= stack.takeLast() ? 1 : 0;
+        }
+        inside[i] = selects > 0;
+    }
+    return inside;
+}
+
+// Whether SQLite's plan of the statement sorts the whole answer.
+bool sortsAll(sqlite3 *h, const QString &sql, bool *prepared = nullptr)
+{
+    Statement st;
+    const QByteArray q = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+    const bool ok = sqlite3_prepare_v2(h, q.constData(), int(q.size()), &st.stmt, nullptr) == SQLITE_OK && st.stmt;
+    if (prepared)
+        *prepared = ok;
+    if (!ok)
+        return true;
+    bool sorts = false;
+    while (sqlite3_step(st.stmt) == SQLITE_ROW) {
+        const auto *detail = reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 3));
+        if (detail && qstrcmp(detail, "USE TEMP B-TREE FOR ORDER BY") == 0)
+            sorts = true;
+    }
+    return sorts;
+}
+
+QString unquoted(const QString &name)
+{
+    return name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")) : name;
+}
+
+struct Source {
+    QString table;
+    QString alias;
+    int end = 0;  // just after the table's name, or its alias
+};
+
+// The tables the statement reads at its own level (not those of its subqueries), as FROM and JOIN name them.
+QVector<Source> sources(const QString &head)
+{
+    static const QStringList notAlias = {
+        QStringLiteral("INNER"), QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),   QStringLiteral("OUTER"),
+        QStringLiteral("CROSS"), QStringLiteral("JOIN"),  QStringLiteral("ON"),      QStringLiteral("WHERE"),
+        QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("NATURAL"), QStringLiteral("INDEXED"),
+        QStringLiteral("NOT"),   QStringLiteral("LIMIT"), QStringLiteral("UNION"),   QStringLiteral("HAVING"),
+        QStringLiteral("USING"), QStringLiteral("FULL"),  QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT")};
+    static const QRegularExpression source(
+        QStringLiteral(R"(\G[\s(]*("(?:[^"]|"")+"|[A-Za-z_]\w*)(?!\s*\()(?:\s+(?:AS\s+)?("(?:[^"]|"")+"|[A-Za-z_]\w*))?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QVector<bool> inside = subqueryMap(head);
+    QVector<Source> found;
+    for (int i = 0; i < head.size(); ++i) {
+        const QChar c = head.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = closingQuote(head, i);
+            if (end < 0)
+                break;
+            i = end;
+            continue;
+        }
+        if (inside.at(i))
+            continue;
+        int after = -1;
+        if (wordAt(head, i, QLatin1String("FROM")))
+            after = i + 4;
+        else if (wordAt(head, i, QLatin1String("JOIN")))
+            after = i + 4;
+        if (after < 0)
+            continue;
+        const auto m = source.match(head, after);
+        if (!m.hasMatch())
+            continue;
+        Source s;
+        s.table = unquoted(m.captured(1));
+        s.end = m.capturedEnd(1);
+        const QString alias = m.captured(2);
+        if (!alias.isEmpty() && !notAlias.contains(alias, Qt::CaseInsensitive)) {
+            s.alias = unquoted(alias);
+            s.end = m.capturedEnd(2);
+        }
+        if (s.table.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0)
+            found.append(s);
+        i = s.end - 1;
+    }
+    return found;
+}
+
+QString findWalk(sqlite3 *h, const QString &sql)
+{
+    const int at = finalOrderAt(sql);
+    if (at < 0)
+        return {};
+    static const QRegularExpression firstTerm(
+        QStringLiteral(R"(^ORDER\s+BY\s+(?:("(?:[^"]|"")+"|[A-Za-z_]\w*)\.)?("(?:[^"]|"")+"|[A-Za-z_]\w*)\s*(?:ASC|DESC)?\s*(?:,|;|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto term = firstTerm.match(sql.mid(at).trimmed());
+    if (!term.hasMatch())
+        return {};
+    const QString qualifier = unquoted(term.captured(1));
+    const QString column = unquoted(term.captured(2));
+    const QString head = sql.left(at);
+    const QVector<Source> from = sources(head);
+    const Source *chosen = nullptr;
+    if (qualifier.isEmpty()) {
+        if (from.size() == 1)
+            chosen = &from.at(0);
+    } else {
+        for (const Source &s : from) {
+            if (s.alias.compare(qualifier, Qt::CaseInsensitive) == 0
+                || (s.alias.isEmpty() && s.table.compare(qualifier, Qt::CaseInsensitive) == 0)) {
+                chosen = &s;
+                break;
+            }
+        }
+    }
+    if (!chosen || !sortsAll(h, sql))
+        return {};
+    // The indexes of that table that begin with the ordering column.
+    QStringList indexes;
+    {
+        Statement st;
+        static const char q[] = "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
+                                "WHERE ii.seqno = 0 AND ii.name = ?2 COLLATE NOCASE AND il.partial = 0";
+        if (sqlite3_prepare_v2(h, q, -1, &st.stmt, nullptr) != SQLITE_OK)
+            return {};
+        const QByteArray table = chosen->table.toUtf8();
+        const QByteArray col = column.toUtf8();
+        sqlite3_bind_text(st.stmt, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st.stmt, 2, col.constData(), int(col.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st.stmt) == SQLITE_ROW)
+            indexes.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
+    }
+    for (const QString &index : indexes) {
+        QString name = index;
+        name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        const QString walk = sql.left(chosen->end) + QStringLiteral(" INDEXED BY \"") + name + QLatin1Char('"') + sql.mid(chosen->end);
+        bool prepared = false;
+        if (!sortsAll(h, walk, &prepared) && prepared)
+            return walk;
+    }
+    return {};
+}
+
+}  // namespace
+
+Budgets &budgets()
+{
+    static Budgets b;
+    return b;
+}
+
+int finalOrderAt(const QString &sql)
+{
+    int depth = 0;
+    int orderAt = -1;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sql.indexOf(c, i + 1);
+            if (end < 0)
+                return -1;
+            i = end;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && (i == 0 || !sql.at(i - 1).isLetterOrNumber())) {
+            if (sql.mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0
+                && (i + 5 >= sql.size() || !sql.at(i + 5).isLetterOrNumber()))
+                orderAt = i;
+            else if (orderAt >= 0 && (sql.mid(i, 5).compare(QLatin1String("LIMIT"), Qt::CaseInsensitive) == 0))
+                return -1;
+        }
+    }
+    return orderAt;
+}
+
+QString orderedWalk(sqlite3 *h, const QString &sql)
+{
+    static QMutex mutex;
+    static QHash<sqlite3 *, QHash<QString, QString>> known;
+    {
+        QMutexLocker lock(&mutex);
+        const auto c = known.constFind(h);
+        if (c != known.constEnd()) {
+            const auto w = c->constFind(sql);
+            if (w != c->constEnd())
+                return *w;
+        }
+    }
+    const QString walk = findWalk(h, sql);
+    QMutexLocker lock(&mutex);
+    QHash<QString, QString> &mine = known[h];
+    if (mine.size() > 512)
+        mine.clear();
+    mine.insert(sql, walk);
+    return walk;
+}
+
+namespace {
+
+// Processor time of the calling thread, in microseconds: what the reading costs, not what other programs take.
+qint64 threadMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+}  // namespace
+
+Budget::Budget(sqlite3 *h, int microseconds) : m_h(h), m_budget(microseconds)
+{
+    if (microseconds <= 0)
+        return;
+    m_start = threadMicroseconds();
+    m_interval = budgets().minSteps < 1000 ? 100 : 1000;
+    sqlite3_progress_handler(m_h, m_interval, &Budget::tick, this);
+}
+
+Budget::~Budget()
+{
+    sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
+}
+
+int Budget::tick(void *self)
+{
+    auto *b = static_cast<Budget *>(self);
+    b->m_steps += b->m_interval;
+    if (b->m_steps < budgets().minSteps || threadMicroseconds() - b->m_start < b->m_budget)
+        return 0;
+    b->m_spent = true;
+    return 1;
+}
+
+}  // namespace firstrows

@@ -1,0 +1,149 @@
+// A list's first rows: which statements may walk the index of their ordering column, and that a list read
+// either way (SQLite's own plan, the walk, or SQLite's plan after both budgets are spent) holds the same rows
+// in the order asked for, from its first page to its last.
+#include "database.h"
+#include "firstrows.h"
+#include "recordset.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFirstRows : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::shared_ptr<Database> db;
+    firstrows::Budgets saved;
+
+private slots:
+    void initTestCase()
+    {
+        Database::closeAll();
+        const QString path = dir.filePath(QStringLiteral("filas.tvx"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        db = Database::open(path);
+        // 6 000 sales over 300 days (20 a day, so many share a date), a tenth of them with an "X" number.
+        db->executeNative(QStringLiteral(
+            "CREATE TABLE Clientes (Id_Cli INTEGER PRIMARY KEY, Nombre TEXT);"
+            "CREATE INDEX Clientes_Nombre ON Clientes (Nombre);"
+            "CREATE TABLE Ventas (Id INTEGER PRIMARY KEY, Numero TEXT, Fecha DATE, Id_Cli INTEGER, Factura TEXT);"
+            "CREATE INDEX Ventas_Numero ON Ventas (Numero);"
+            "CREATE INDEX Ventas_Fecha ON Ventas (Fecha);"
+            "CREATE INDEX Ventas_Id_Cli ON Ventas (Id_Cli);"
+            "CREATE INDEX Ventas_Factura ON Ventas (Factura);"
+            "CREATE TABLE Lineas (Id INTEGER PRIMARY KEY, Numero TEXT);"
+            "CREATE INDEX Lineas_Numero ON Lineas (Numero);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+            " INSERT INTO Clientes SELECT i, printf('%s %03d', CASE i % 3 WHEN 0 THEN 'ANA' WHEN 1 THEN 'LUIS' ELSE 'PEDRO' END, i) FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
+            " INSERT INTO Ventas SELECT i, printf('%s%05d', CASE WHEN i % 10 = 0 THEN 'X' ELSE 'AR' END, i),"
+            " date('2024-01-01', printf('+%d days', i % 300)), 1 + i % 200, CASE WHEN i % 3 = 0 THEN 'FV' || i ELSE 'No' END FROM n;"
+            "INSERT INTO Lineas (Numero) SELECT Numero FROM Ventas WHERE Id % 7 <> 0;"));
+        saved = firstrows::budgets();
+    }
+
+    void cleanup() { firstrows::budgets() = saved; }
+
+    void cleanupTestCase()
+    {
+        db.reset();
+        Database::closeAll();
+    }
+
+    // Which statements get a walk, and where the index is named.
+    void walkIsOfferedOnlyWhereItAvoidsTheSort_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("walk");  // empty: none
+        const QString where = QStringLiteral(" WHERE Ventas.Numero >= 'ar' AND Ventas.Numero < 'as'");
+        QTest::newRow("search led by another index")
+            << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" ORDER BY Ventas.Fecha DESC")
+            << QStringLiteral("SELECT * FROM Ventas INDEXED BY \"Ventas_Fecha\"") + where + QStringLiteral(" ORDER BY Ventas.Fecha DESC");
+        QTest::newRow("unqualified, one table")
+            << QStringLiteral("SELECT * FROM Ventas WHERE Numero >= 'AR' AND Numero < 'AS' ORDER BY Fecha")
+            << QStringLiteral("SELECT * FROM Ventas INDEXED BY \"Ventas_Fecha\" WHERE Numero >= 'AR' AND Numero < 'AS' ORDER BY Fecha");
+        QTest::newRow("nested joins, subquery of another table")
+            << QStringLiteral("SELECT Ventas.Numero, Clientes.Nombre FROM (Ventas INNER JOIN Clientes ON Ventas.Id_Cli = Clientes.Id_Cli)"
+                              " WHERE EXISTS (SELECT 1 FROM Lineas WHERE Lineas.Numero = Ventas.Numero) AND Ventas.Factura = 'No'"
+                              " ORDER BY Ventas.Fecha DESC")
+            << QStringLiteral("SELECT Ventas.Numero, Clientes.Nombre FROM (Ventas INDEXED BY \"Ventas_Fecha\" INNER JOIN Clientes ON Ventas.Id_Cli = Clientes.Id_Cli)"
+                              " WHERE EXISTS (SELECT 1 FROM Lineas WHERE Lineas.Numero = Ventas.Numero) AND Ventas.Factura = 'No'"
+                              " ORDER BY Ventas.Fecha DESC");
+        QTest::newRow("alias, and the same table in a subquery")
+            << QStringLiteral("SELECT v.Numero FROM Ventas AS v WHERE v.Factura = 'No' AND v.Id_Cli IN (SELECT Id_Cli FROM Ventas WHERE Numero LIKE 'X%') ORDER BY v.Fecha")
+            << QStringLiteral("SELECT v.Numero FROM Ventas AS v INDEXED BY \"Ventas_Fecha\" WHERE v.Factura = 'No' AND v.Id_Cli IN (SELECT Id_Cli FROM Ventas WHERE Numero LIKE 'X%') ORDER BY v.Fecha");
+        QTest::newRow("ordered by the index it reads") << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" ORDER BY Ventas.Numero") << QString();
+        QTest::newRow("no index on the ordering column") << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" ORDER BY Ventas.Id") << QString();
+        QTest::newRow("ordered by an expression") << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" ORDER BY lower(Fecha)") << QString();
+        QTest::newRow("ordering column of a table not read here")
+            << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" ORDER BY Lineas.Numero") << QString();
+        QTest::newRow("limited after ordering") << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" ORDER BY Fecha LIMIT 10") << QString();
+        QTest::newRow("no order") << QStringLiteral("SELECT * FROM Ventas") + where << QString();
+    }
+
+    void walkIsOfferedOnlyWhereItAvoidsTheSort()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, walk);
+        QCOMPARE(firstrows::orderedWalk(db->handle(), sql), walk);
+        QCOMPARE(firstrows::orderedWalk(db->handle(), sql), walk);  // remembered: the same answer
+    }
+
+    // The same rows in the order asked for, whichever way the first rows were read: many matches, a few, none,
+    // a join with a subquery; read to the end through the first rows, the rows kept in order and the pages.
+    void everyWayReadsTheSameList_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("planned");  // budgets in microseconds: 0 means none
+        QTest::addColumn<int>("walk");
+        const QString ventas = QStringLiteral(
+            "SELECT Ventas.Id, Ventas.Numero, Ventas.Fecha, Clientes.Nombre FROM Ventas INNER JOIN Clientes ON Ventas.Id_Cli ="
+            " Clientes.Id_Cli WHERE EXISTS (SELECT 1 FROM Lineas WHERE Lineas.Numero = Ventas.Numero) AND Ventas.Numero LIKE ?"
+            " ORDER BY Ventas.Fecha DESC");
+        const QString porCliente = QStringLiteral(
+            "SELECT Ventas.Id, Ventas.Numero, Ventas.Fecha, Clientes.Nombre FROM Ventas INNER JOIN Clientes ON Ventas.Id_Cli ="
+            " Clientes.Id_Cli WHERE Clientes.Nombre LIKE ? ORDER BY Ventas.Fecha");
+        for (const auto &[name, sql, typed] : {std::tuple{"many", ventas, "A%"}, std::tuple{"some", ventas, "X%"},
+                                               std::tuple{"none", ventas, "Z%"}, std::tuple{"by client", porCliente, "LUIS%"}}) {
+            QTest::addRow("%s, SQLite's plan", name) << sql << QString::fromLatin1(typed) << 0 << 0;
+            QTest::addRow("%s, walk", name) << sql << QString::fromLatin1(typed) << 1 << 0;
+            QTest::addRow("%s, both spent", name) << sql << QString::fromLatin1(typed) << 1 << 1;
+        }
+    }
+
+    void everyWayReadsTheSameList()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, typed);
+        QFETCH(int, planned);
+        QFETCH(int, walk);
+        // What SQLite gives for the statement, ordered by the date and then the counter to compare.
+        QList<QVariantList> expected = db->rows(sql, {typed});
+        auto byDateThenId = [&](const QVariantList &a, const QVariantList &b) {
+            const bool desc = sql.endsWith(QLatin1String("DESC"));
+            if (a.at(2) != b.at(2))
+                return desc ? a.at(2).toString() > b.at(2).toString() : a.at(2).toString() < b.at(2).toString();
+            return a.at(0).toInt() < b.at(0).toInt();
+        };
+        std::sort(expected.begin(), expected.end(), byDateThenId);
+
+        firstrows::budgets() = {planned, walk, 10};
+        Recordset rs(db, sql, {typed});
+        QCOMPARE(rs.RecordCount(), int(expected.size()));
+        QList<QVariantList> got;
+        for (int i = 0; i < rs.RecordCount(); ++i)
+            got.append({rs.value(i + 1, 0), rs.value(i + 1, 1), rs.value(i + 1, 2), rs.value(i + 1, 3)});
+        // The list's own order is by date; among rows of one date any order will do.
+        for (int i = 1; i < got.size(); ++i)
+            QVERIFY2(!byDateThenId(got.at(i), got.at(i - 1)) || got.at(i).at(2) == got.at(i - 1).at(2),
+                     qPrintable(QStringLiteral("row %1 out of order").arg(i + 1)));
+        std::sort(got.begin(), got.end(), byDateThenId);
+        QCOMPARE(got, expected);
+    }
+};
+
+QTEST_MAIN(TestFirstRows)
+#include "tst_firstrows.moc"
