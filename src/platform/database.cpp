@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "countworker.h"
+#include "firstrows.h"
 
 #include "jetsql.h"
 #include "likerange.h"
@@ -321,6 +322,7 @@ void Database::shutdown()
         return;
     drainQuietly(*this);
     countworker::forget(m_path);
+    firstrows::forget(m_db);
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;

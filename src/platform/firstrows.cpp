@@ -150,6 +150,9 @@ QVector<Source> sources(const QString &head)
     return found;
 }
 
+QMutex mutex;
+QHash<sqlite3 *, QHash<QString, QString>> known;
+
 QString findWalk(sqlite3 *h, const QString &sql)
 {
     const int at = finalOrderAt(sql);
@@ -242,8 +245,6 @@ int finalOrderAt(const QString &sql)
 
 QString orderedWalk(sqlite3 *h, const QString &sql)
 {
-    static QMutex mutex;
-    static QHash<sqlite3 *, QHash<QString, QString>> known;
     {
         QMutexLocker lock(&mutex);
         const auto c = known.constFind(h);
@@ -273,6 +274,70 @@ qint64 threadMicroseconds()
 }
 
 }  // namespace
+
+namespace {
+
+struct Reading {
+    QVariantList values;
+    Way way = Way::Unknown;
+};
+
+QMutex readingsMutex;
+QHash<sqlite3 *, QHash<QString, Reading>> readings;
+
+// True when a LIKE pattern can match only what the one before matched ("AB%" then "ABC%").
+bool narrows(const QVariant &now, const QVariant &before)
+{
+    if (now == before)
+        return true;
+    if (now.typeId() != QMetaType::QString || before.typeId() != QMetaType::QString)
+        return false;
+    const QString a = now.toString();
+    const QString b = before.toString();
+    if (!b.endsWith(QLatin1Char('%')) || !a.endsWith(QLatin1Char('%')))
+        return false;
+    const QString stem = b.chopped(1);
+    if (stem.endsWith(QLatin1Char('\\')) || stem.contains(QLatin1Char('%')) || stem.contains(QLatin1Char('_')))
+        return false;
+    return a.startsWith(stem);
+}
+
+}  // namespace
+
+Way expectedWay(sqlite3 *h, const QString &sql, const QVariantList &values)
+{
+    QMutexLocker lock(&readingsMutex);
+    const auto c = readings.constFind(h);
+    if (c == readings.constEnd())
+        return Way::Unknown;
+    const auto r = c->constFind(sql);
+    if (r == c->constEnd() || r->values.size() != values.size())
+        return Way::Unknown;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!narrows(values.at(i), r->values.at(i)))
+            return Way::Unknown;
+    }
+    return r->way;
+}
+
+void remember(sqlite3 *h, const QString &sql, const QVariantList &values, Way way)
+{
+    QMutexLocker lock(&readingsMutex);
+    QHash<QString, Reading> &mine = readings[h];
+    if (mine.size() > 512)
+        mine.clear();
+    mine.insert(sql, Reading{values, way});
+}
+
+void forget(sqlite3 *h)
+{
+    {
+        QMutexLocker lock(&mutex);
+        known.remove(h);
+    }
+    QMutexLocker lock(&readingsMutex);
+    readings.remove(h);
+}
 
 Budget::Budget(sqlite3 *h, int microseconds) : m_h(h), m_budget(microseconds)
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 struct sqlite3;
@@ -17,8 +18,8 @@ namespace firstrows {
 // stopped before minSteps virtual machine instructions, so that a short list always takes SQLite's plan
 // whatever else the machine is doing.
 struct Budgets {
-    int planned = 2000;
-    int walk = 8000;
+    int planned = 3000;
+    int walk = 6000;
     int minSteps = 20000;
 };
 // The budgets in force (tests make them tiny, so that every way of reading is taken).
@@ -33,6 +34,16 @@ int finalOrderAt(const QString &sql);
 // same rows come out, in an order that differs at most among rows with the same ordering value. Answers are
 // remembered per connection and text.
 QString orderedWalk(sqlite3 *h, const QString &sql);
+
+// Searches as you type narrow. When the last reading of the same statement on the connection had values that
+// match at least what these match (each value the same, or a LIKE pattern "AB%" where there is now "ABC%"),
+// the way it took is the one to start with: SQLite's plan only gets cheaper as the matches get fewer, and the
+// walk that was quick is tried first. Otherwise the way is unknown.
+enum class Way { Unknown, Planned, Walk };
+Way expectedWay(sqlite3 *h, const QString &sql, const QVariantList &values);
+void remember(sqlite3 *h, const QString &sql, const QVariantList &values, Way way);
+// Drops what is remembered of a connection (it closes).
+void forget(sqlite3 *h);
 
 // While it lives, a statement stepped on the connection stops with SQLITE_INTERRUPT once the work passes the
 // budget (0: no limit).

@@ -886,6 +886,10 @@ int FlexGrid::wholeWordsWidth(int col) const
     constexpr int RowsMeasured = 256;
     const QFontMetrics metrics(font());
     const QFontMetrics titulos(horizontalHeader()->font());
+    if (m_textWidthsFont != font() || m_textWidths.size() > 50000) {
+        m_textWidths.clear();
+        m_textWidthsFont = font();
+    }
     int widest = 0;
     const int last = std::min(m.rows, m.fixedRows + RowsMeasured);
     for (int r = 0; r < last; ++r) {
@@ -898,7 +902,14 @@ int FlexGrid::wholeWordsWidth(int col) const
         if (t.isEmpty() || t.contains(QLatin1Char(' ')))
             continue;
         // The title row is drawn by the header, in its own letter and with room for its sort mark.
-        widest = std::max(widest, r < m.fixedRows ? titulos.horizontalAdvance(t) + 12 : metrics.horizontalAdvance(t));
+        if (r < m.fixedRows) {
+            widest = std::max(widest, titulos.horizontalAdvance(t) + 12);
+            continue;
+        }
+        auto known = m_textWidths.constFind(t);
+        if (known == m_textWidths.constEnd())
+            known = m_textWidths.insert(t, metrics.horizontalAdvance(t));
+        widest = std::max(widest, *known);
     }
     return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
 }

@@ -679,36 +679,48 @@ void Recordset::load()
 
     // The first rows: SQLite's plan within a small budget of work; when it is spent (the plan sorts many
     // matches before its first row), the walk along the index of the ordering column within a larger one;
-    // failing both, SQLite's plan to its end. The rows after the first ones come from the statement chosen, so
-    // that the list keeps one order.
+    // failing both, SQLite's plan to its end. A search that narrows the last one of the same statement starts
+    // with the way that one took. The rows after the first ones come from the statement chosen, so that the
+    // list keeps one order.
     QVector<QVariantList> first;
     Statement walkSt;
     sqlite3_stmt *reading = st.stmt;
     QString readSql = sql;
-    const bool trial = sqlite3_stmt_readonly(st.stmt) != 0;
-    int rc = readFirst(st.stmt, n, FirstRows + 1, trial ? firstrows::budgets().planned : 0, first);
-    if (rc == SQLITE_INTERRUPT && trial) {
+    const firstrows::Way expected = sqlite3_stmt_readonly(st.stmt) ? firstrows::expectedWay(h, sql, m_params) : firstrows::Way::Planned;
+    // Reads through the walk within the budget; false (and no rows) when there is none or the budget is spent.
+    auto walked = [&](int budget, int &code) {
         const QString walk = firstrows::orderedWalk(h, sql);
         const QByteArray w = walk.toUtf8();
-        if (!walk.isEmpty() && sqlite3_prepare_v2(h, w.constData(), int(w.size()), &walkSt.stmt, nullptr) == SQLITE_OK
-            && walkSt.stmt && sqlite3_bind_parameter_count(walkSt.stmt) == params.size()) {
-            for (int i = 0; i < params.size(); ++i)
-                bindValue(walkSt.stmt, i + 1, params.at(i));
+        if (walk.isEmpty() || sqlite3_prepare_v2(h, w.constData(), int(w.size()), &walkSt.stmt, nullptr) != SQLITE_OK
+            || !walkSt.stmt || sqlite3_bind_parameter_count(walkSt.stmt) != params.size())
+            return false;
+        for (int i = 0; i < params.size(); ++i)
+            bindValue(walkSt.stmt, i + 1, params.at(i));
+        first.clear();
+        code = readFirst(walkSt.stmt, n, FirstRows + 1, budget, first);
+        if (code == SQLITE_INTERRUPT) {
             first.clear();
-            rc = readFirst(walkSt.stmt, n, FirstRows + 1, firstrows::budgets().walk, first);
-            if (rc != SQLITE_INTERRUPT) {
-                reading = walkSt.stmt;
-                readSql = walk;
-            }
+            return false;
         }
-        if (reading == st.stmt) {
+        reading = walkSt.stmt;
+        readSql = walk;
+        return true;
+    };
+    int rc = SQLITE_INTERRUPT;
+    if (expected == firstrows::Way::Walk) {
+        walked(firstrows::budgets().walk, rc);
+    } else if (expected == firstrows::Way::Unknown) {
+        rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first);
+        if (rc == SQLITE_INTERRUPT && !walked(firstrows::budgets().walk, rc))
             sqlite3_reset(st.stmt);
-            first.clear();
-            rc = readFirst(st.stmt, n, FirstRows + 1, 0, first);
-        }
+    }
+    if (rc == SQLITE_INTERRUPT && reading == st.stmt) {
+        first.clear();
+        rc = readFirst(st.stmt, n, FirstRows + 1, 0, first);
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw DbError::fromEngine(h);
+    firstrows::remember(h, sql, m_params, reading == st.stmt ? firstrows::Way::Planned : firstrows::Way::Walk);
 
     // The rest as they are reached; the count afterwards, when the first rows do not exhaust the query.
     countworker::cancel(m_countJob);

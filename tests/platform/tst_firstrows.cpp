@@ -44,6 +44,7 @@ private slots:
         saved = firstrows::budgets();
     }
 
+    void init() { firstrows::forget(db->handle()); }
     void cleanup() { firstrows::budgets() = saved; }
 
     void cleanupTestCase()
@@ -89,6 +90,39 @@ private slots:
         QFETCH(QString, walk);
         QCOMPARE(firstrows::orderedWalk(db->handle(), sql), walk);
         QCOMPARE(firstrows::orderedWalk(db->handle(), sql), walk);  // remembered: the same answer
+    }
+
+    // A search that narrows the last one starts the way that one took; anything else tries both.
+    void narrowingSearchesStartTheWayTheLastOneTook_data()
+    {
+        QTest::addColumn<QVariantList>("before");
+        QTest::addColumn<bool>("planned");  // the way the last one took: SQLite's plan, or else the walk
+        QTest::addColumn<QVariantList>("now");
+        QTest::addColumn<bool>("keep");
+        const QVariant ab = QStringLiteral("AB%");
+        QTest::newRow("one more letter") << QVariantList{ab, 5} << true << QVariantList{QStringLiteral("ABC%"), 5} << true;
+        QTest::newRow("the same values") << QVariantList{ab, 5} << true << QVariantList{ab, 5} << true;
+        QTest::newRow("a letter less") << QVariantList{ab, 5} << true << QVariantList{QStringLiteral("A%"), 5} << false;
+        QTest::newRow("another word") << QVariantList{ab, 5} << true << QVariantList{QStringLiteral("XY%"), 5} << false;
+        QTest::newRow("another number") << QVariantList{ab, 5} << true << QVariantList{QStringLiteral("ABC%"), 6} << false;
+        QTest::newRow("the walk, one more letter") << QVariantList{ab, 5} << false << QVariantList{QStringLiteral("ABC%"), 5} << true;
+        QTest::newRow("the walk, a letter less") << QVariantList{ab, 5} << false << QVariantList{QStringLiteral("A%"), 5} << false;
+        QTest::newRow("a wildcard before") << QVariantList{QStringLiteral("A_%")} << true << QVariantList{QStringLiteral("A_B%")} << false;
+        QTest::newRow("more values") << QVariantList{ab} << true << QVariantList{ab, 5} << false;
+    }
+
+    void narrowingSearchesStartTheWayTheLastOneTook()
+    {
+        QFETCH(QVariantList, before);
+        QFETCH(bool, planned);
+        QFETCH(QVariantList, now);
+        QFETCH(bool, keep);
+        using firstrows::Way;
+        const QString sql = QStringLiteral("SELECT * FROM Ventas WHERE Numero LIKE ? AND Id_Cli <> ? ORDER BY Fecha");
+        const Way way = planned ? Way::Planned : Way::Walk;
+        firstrows::remember(db->handle(), sql, before, way);
+        QCOMPARE(firstrows::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), now), Way::Unknown);
+        QCOMPARE(firstrows::expectedWay(db->handle(), sql, now), keep ? way : Way::Unknown);
     }
 
     // The same rows in the order asked for, whichever way the first rows were read: many matches, a few, none,
