@@ -48,9 +48,10 @@ const QString ColumnasOdts[] = {QStringLiteral("ODTS.NODT"), QStringLiteral("Veh
                                 QStringLiteral("Vehiculos.Modelo")};
 const QString ColumnasOtras[] = {QStringLiteral("ODTS.NODT"), QStringLiteral("Vehiculos.Matricula"), QString(),
                                  QStringLiteral("Clientes.Nombre")};
-// Invoice filters (Option2, Option4).
+// Invoice filters (Option2, Option4). Half the orders are not invoiced: the filter never leads the plan (a
+// unary plus keeps the invoice-number index out of it), the typed prefix or the date order does.
 const QString Filtros[] = {QString(), QStringLiteral(" and ODTS.NFactura<>'No'"),
-                           QStringLiteral(" and ODTS.NFactura='No'")};
+                           QStringLiteral(" and +ODTS.NFactura='No'")};
 
 QString prefijo(const QLineEdit *caja)
 {
@@ -736,7 +737,7 @@ void ListOdt::Option4_Click(int Index)
     if (Index == 1)
         condicion = QStringLiteral(" where ODTS.NFactura<>'No' and ODTS.Interna='Si'");
     else if (Index == 2)
-        condicion = QStringLiteral(" where ODTS.NFactura='No' and ODTS.Interna='Si'");
+        condicion = QStringLiteral(" where +ODTS.NFactura='No' and ODTS.Interna='Si'");
     cargar(Internas, ConsultaInternas + condicion + Orden);
 }
 
