@@ -472,6 +472,7 @@ CREATE INDEX Entradas_NEntrada ON Entradas (NEntrada);
 CREATE INDEX Entradas_Id_Pro ON Entradas (Id_Pro);
 CREATE INDEX Entradas_Id_Art ON Entradas (Id_Art);
 CREATE INDEX Entradas_Fecha ON Entradas (Fecha);
+CREATE INDEX Entradas_FechaTexto ON Entradas ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE);
 CREATE INDEX Facturas_Id_Fac ON Facturas (Id_Fac);
 CREATE INDEX Facturas_Id_Cli ON Facturas (Id_Cli);
 CREATE INDEX Facturas_Fecha ON Facturas (Fecha);
@@ -492,6 +493,8 @@ CREATE INDEX ODTS_NFactura ON ODTS (NFactura);
 CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha);
+-- The date as the lists show it and search it, day first.
+CREATE INDEX ODTS_FechaTexto ON ODTS ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE);
 CREATE INDEX Operarios_Codigo ON Operarios (Codigo);
 CREATE INDEX Operarios_Nombre ON Operarios (Nombre);
 CREATE INDEX Operarios_Departamento ON Operarios (Departamento);

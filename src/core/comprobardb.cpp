@@ -1,4 +1,5 @@
 #include "comprobardb.h"
+#include "indices.h"
 
 #include "aplicacion.h"
 #include "database.h"
@@ -43,6 +44,7 @@ bool ComprobarYActualizar()
     const bool total = ComprobarCampo(RutaBD, QStringLiteral("Facturas"), QStringLiteral("Total"));
     if (proveedor && total) {
         CrearIndicePalabrasSiFalta(RutaBD);
+        CrearIndicesSiFaltan(RutaBD);
         return true;
     }
     const int respuesta = modal::MsgBox(
@@ -57,6 +59,7 @@ bool ComprobarYActualizar()
             db->execute(QStringLiteral("ALTER TABLE Facturas ADD Total double"));
         accion.commit();
         CrearIndicePalabrasSiFalta(RutaBD);
+        CrearIndicesSiFaltan(RutaBD);
         modal::MsgBox(QStringLiteral("Se ha actualizado la base de datos."), modal::Information);
         return true;
     }

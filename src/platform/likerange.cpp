@@ -47,6 +47,32 @@ QString upperBound(const QString &prefix)
     return hi;
 }
 
+// Where the parenthesis that opens at i closes, outside quoted texts; -1 when it does not.
+int closingParenthesis(const QString &sql, int i)
+{
+    int depth = 0;
+    for (int j = i; j < sql.size(); ++j) {
+        const QChar c = sql.at(j);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sql.indexOf(c, j + 1);
+            if (end < 0)
+                return -1;
+            j = end;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && --depth == 0) {
+            return j;
+        }
+    }
+    return -1;
+}
+
+bool isSubquery(const QString &sql, int open)
+{
+    static const QRegularExpression select(QStringLiteral(R"(\G\s*SELECT\b)"), QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql, open + 1).hasMatch();
+}
+
 }  // namespace
 
 void addRanges(QString &sql, QVariantList &params)
@@ -83,6 +109,45 @@ void addRanges(QString &sql, QVariantList &params)
             ++param;
             ++i;
             continue;
+        }
+        if (c == QLatin1Char('(')) {
+            // "(expression) LIKE ?": the same range on the whole expression, which an index on that
+            // expression can answer (the day-first text of a date, for instance).
+            const int close = closingParenthesis(sql, i);
+            static const QRegularExpression likeAfter(QStringLiteral(R"(\G\s+LIKE\s+\?(\s+ESCAPE\s+'(.)')?)"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            const auto m = close < 0 ? QRegularExpressionMatch() : likeAfter.match(sql, close + 1);
+            const bool afterWord = i > 0 && (sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_'));
+            if (m.hasMatch() && !afterWord && !isSubquery(sql, i) && param < params.size()) {
+                const int own = param;
+                static const QRegularExpression notBefore(QStringLiteral(R"(\bNOT\s*$)"), QRegularExpression::CaseInsensitiveOption);
+                const QString expression = sql.mid(i, close + 1 - i);
+                const QString escape = m.captured(2);
+                if (!expression.contains(QLatin1Char('?')) && params.at(own).typeId() == QMetaType::QString
+                    && !notBefore.match(sql.left(i)).hasMatch()) {
+                    const QString pattern = params.at(own).toString();
+                    const QString prefix = literalPrefix(pattern, escape.isEmpty() ? QChar() : escape.at(0));
+                    if (pattern == QLatin1String("%")) {
+                        out += sql.mid(copied, i - copied);
+                        out += QStringLiteral("(%1 IS NOT NULL)").arg(expression);
+                        copied = m.capturedEnd(0);
+                        params.removeAt(own);
+                        i = copied;
+                        continue;
+                    }
+                    if (!prefix.isEmpty()) {
+                        out += sql.mid(copied, i - copied);
+                        out += QStringLiteral("(%1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE AND %1%2)")
+                                   .arg(expression, sql.mid(close + 1, m.capturedEnd(0) - close - 1));
+                        copied = m.capturedEnd(0);
+                        params.insert(own, QVariant(upperBound(prefix)));
+                        params.insert(own, QVariant(prefix));
+                        param = own + 3;
+                        i = copied;
+                        continue;
+                    }
+                }
+            }
         }
         const bool wordStart = (c.isLetter() || c == QLatin1Char('"') || c == QLatin1Char('_'))
             && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')

@@ -27,9 +27,10 @@ const QString Columnas = QStringLiteral(
     "FROM (Entradas INNER JOIN Proveedores ON Entradas.Id_Pro = Proveedores.Id_Pro) INNER JOIN Articulos ON "
     "Entradas.Id_Art = Articulos.Id_Art");
 const QString Orden = QStringLiteral(" order By Entradas.Fecha desc");
-// The searched column of each option; a date is matched as the list shows it, day first.
+// The searched column of each option; a date is matched as the list shows it, day first, written as the
+// file's index of it is (Entradas_FechaTexto), so that a typed prefix reads a stretch of that index.
 const QString ColumnasBusqueda[] = {
-    QStringLiteral("Mid(Entradas.Fecha,9,2) & '/' & Mid(Entradas.Fecha,6,2) & '/' & Left(Entradas.Fecha,4)"),
+    QStringLiteral("(substr(Entradas.Fecha, 9, 2) || '/' || substr(Entradas.Fecha, 6, 2) || '/' || substr(Entradas.Fecha, 1, 4))"),
     QStringLiteral("Proveedores.Nombre"),
     QStringLiteral("Articulos.Nombre"),
     QStringLiteral("Entradas.NEntrada"),

@@ -38,9 +38,10 @@ const QString Uniones = QStringLiteral(
     "Vehiculos.Id_Veh");
 const QString Orden = QStringLiteral(" Order by ODTS.Fecha Desc");
 
-// The date as the lists show it, day first: what "Fecha" matches.
+// The date as the lists show it, day first: what "Fecha" matches. Written as the file's index of it is
+// (ODTS_FechaTexto), so that a typed prefix reads a stretch of that index.
 const QString FechaTexto = QStringLiteral(
-    "(Mid(ODTS.Fecha, 9, 2) & '/' & Mid(ODTS.Fecha, 6, 2) & '/' & Mid(ODTS.Fecha, 1, 4))");
+    "(substr(ODTS.Fecha, 9, 2) || '/' || substr(ODTS.Fecha, 6, 2) || '/' || substr(ODTS.Fecha, 1, 4))");
 // Searched columns of the work-order tab (Option1) and of the other two (Option3, Option5; index 2 searches
 // nothing there).
 const QString ColumnasOdts[] = {QStringLiteral("ODTS.NODT"), QStringLiteral("Vehiculos.Matricula"), FechaTexto,

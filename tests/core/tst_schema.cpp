@@ -1,6 +1,8 @@
 // The template database "Nueva": tables with their column order, saved queries, indexes for the searches;
 // and the demonstration data generator that fills a copy of it.
 #include "core/demodata.h"
+#include "core/indices.h"
+#include "core/settings.h"
 #include "platform/database.h"
 
 #include <sqlite3.h>
@@ -153,6 +155,7 @@ private slots:
     void conUnionMergesEqualRows();
     void searchesUseIndexes_data();
     void searchesUseIndexes();
+    void olderFilesGetTheTemplatesIndexes();
 
     void generatorFillsClientsAndVehicles();
     void generatedTaxNumbersAreValid();
@@ -428,6 +431,37 @@ void TestSchema::searchesUseIndexes_data()
     QTest::newRow("sale invoice") << "SELECT * from Facturas where Id_Fac like 'FV08/04/%'";
     QTest::newRow("order invoice") << "SELECT * from FacturasODT where NFactura = 'FR08/04/00001'";
     QTest::newRow("payments of an invoice") << "SELECT * from Cobros where NFactura = 'FR08/04/00001'";
+    for (const char *table : {"ODTS", "Entradas"}) {
+        const QString dia = QStringLiteral("(substr(%1.Fecha, 9, 2) || '/' || substr(%1.Fecha, 6, 2) || '/' || substr(%1.Fecha, 1, 4))")
+                                .arg(QLatin1String(table));
+        QTest::addRow("%s by the date as it is shown", table)
+            << QStringLiteral("select * from %1 where %2 >= '12/0' COLLATE NOCASE and %2 < '12/1' COLLATE NOCASE")
+                   .arg(QLatin1String(table), dia);
+    }
+}
+
+// A file made from an earlier template gets the indexes the template has now, on the tables it has.
+void TestSchema::olderFilesGetTheTemplatesIndexes()
+{
+    NewFile program;
+    QVERIFY2(program.isValid(), qPrintable(program.error()));
+    {
+        Sql db(program.path());
+        QVERIFY(db.exec(QStringLiteral("DROP INDEX ODTS_FechaTexto")));
+        QVERIFY(db.exec(QStringLiteral("DROP INDEX Entradas_NAlbaran")));
+        QVERIFY(db.exec(QStringLiteral("DROP TABLE Recibos")));
+    }
+    settings::setProgramFolder(QStringLiteral(TALLER_PROGRAM_DIR));
+    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
+    Sql db(program.path(), true);
+    const QString cuantos = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+    QCOMPARE(db.value(cuantos, {QStringLiteral("ODTS_FechaTexto")}).toInt(), 1);
+    QCOMPARE(db.value(cuantos, {QStringLiteral("Entradas_NAlbaran")}).toInt(), 1);
+    QCOMPARE(db.value(cuantos, {QStringLiteral("Recibos_Fecha")}).toInt(), 0);
+    // Nothing to do the second time.
+    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
 }
 
 void TestSchema::searchesUseIndexes()

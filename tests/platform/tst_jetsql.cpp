@@ -636,6 +636,9 @@ void TestJetSql::translatedText_data()
                           << "SELECT \"Facturas\".\"Total\"-\"Facturas\".\"Pagado\" FROM Facturas";
     QTest::newRow("Left as a function") << "SELECT Left([ODTS]![NODT], 4) FROM ODTS LEFT JOIN Clientes"
                                         << "SELECT \"Left\"(\"ODTS\".\"NODT\", 4) FROM ODTS LEFT JOIN Clientes";
+    QTest::newRow("SQLite's own concatenation and substr pass unchanged")
+        << "SELECT * FROM ODTS WHERE (substr(ODTS.Fecha, 9, 2) || '/' || substr(ODTS.Fecha, 1, 4)) LIKE ?"
+        << "SELECT * FROM ODTS WHERE (substr(ODTS.Fecha, 9, 2) || '/' || substr(ODTS.Fecha, 1, 4)) LIKE ?";
     QTest::newRow("HAVING without GROUP BY") << "SELECT Max(Total) From Albaranes HAVING NFactura='F1'"
                                              << "SELECT Max(Total) From Albaranes WHERE NFactura='F1'";
 }

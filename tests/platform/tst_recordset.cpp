@@ -476,6 +476,12 @@ private slots:
         QTest::newRow("qualified column") << QStringLiteral("select * from Nombres where Nombres.Nombre like ? order by Nombre")
                                           << "G%" << 4;
         QTest::newRow("quote in the text") << like << "O'B%" << 1;
+        const QString expression = QStringLiteral("select * from Nombres where (substr(Nombre, 1, 3) || '-') like ? escape '\\'");
+        QTest::newRow("expression in parentheses") << expression << "gar-%" << 4;
+        QTest::newRow("expression, empty box") << expression << "%" << 9;
+        QTest::newRow("expression, escaped wildcard") << expression << "GAR\\_%" << 0;
+        QTest::newRow("function call, not a group") << QStringLiteral("select * from Nombres where lower(Nombre) like ?") << "gar%" << 4;
+        QTest::newRow("subquery") << QStringLiteral("select * from Nombres where (select max(Nombre) from Nombres) like ?") << "%ez" << 9;
     }
 
     void prefixSearchesFindWhatTheyFind()
