@@ -25,7 +25,8 @@ void abrir(DataControl *control, const QString &sql, const QVariantList &params)
 bool tieneFilas(const DataControl *control)
 {
     const Recordset *rs = control ? control->recordset() : nullptr;
-    return rs && rs->isOpen() && rs->RecordCount() > 0;
+    // The first rows tell: a long list is not kept waiting for its count.
+    return rs && rs->isOpen() && rs->hasRows();
 }
 
 Decimal leerImporte(const QString &text)

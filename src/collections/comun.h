@@ -18,7 +18,7 @@ namespace cobros {
 QString conexionMenu();
 // Connects a data control and opens a record source with bound values.
 void abrir(DataControl *control, const QString &sql, const QVariantList &params = {});
-// The record set of a data control, when it is open and has rows.
+// The record set of a data control, when it is open and has rows (known from its first rows, without the count).
 bool tieneFilas(const DataControl *control);
 
 // A list's money column: "." read as ",", shown "#,##0.00"; a date column shown day first.
