@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 bool ComprobarCampo(const QString &ruta, const QString &tabla, const QString &campo)
 {
@@ -43,6 +44,7 @@ bool ComprobarYActualizar()
     const bool total = ComprobarCampo(RutaBD, QStringLiteral("Facturas"), QStringLiteral("Total"));
     if (proveedor && total) {
         CrearIndicePalabrasSiFalta(RutaBD);
+        CrearIndicesSiFaltan(RutaBD);
         return true;
     }
     const int respuesta = modal::MsgBox(
@@ -57,6 +59,7 @@ bool ComprobarYActualizar()
             db->execute(QStringLiteral("ALTER TABLE Facturas ADD Total double"));
         accion.commit();
         CrearIndicePalabrasSiFalta(RutaBD);
+        CrearIndicesSiFaltan(RutaBD);
         modal::MsgBox(QStringLiteral("Se ha actualizado la base de datos."), modal::Information);
         return true;
     }
@@ -116,6 +119,57 @@ bool CrearIndicePalabrasSiFalta(const QString &ruta)
         // Without the index the search by a later word reads every name: slower, with the same answer.
         return false;
     }
+}
+
+namespace {
+
+// Indexes that files made before them lack or hold on fewer columns, as "Nueva" has them (resources/schema.sql):
+// the client searches of the collections manager and of the free-invoice list read what they list from them.
+const char *const IndicesAmpliados[] = {
+    "CREATE INDEX Albaranes_NFactura ON Albaranes (NFactura, Total)",
+    "CREATE INDEX Facturas_Id_Cli ON Facturas (Id_Cli, Fecha, Id_Fac, Pagado)",
+    "CREATE INDEX FacturasLibres_Id_Cli ON FacturasLibres (Id_Cli, Fecha, NFactura, Total)",
+    "CREATE INDEX FacturasODT_NFactura ON FacturasODT (NFactura, Fecha, Importe, Pagado)",
+    "CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, NFactura)",
+};
+
+}  // namespace
+
+bool CrearIndicesSiFaltan(const QString &ruta)
+{
+    static const QRegularExpression nombre(QStringLiteral(R"(^CREATE INDEX (\w+) ON (\w+) )"));
+    bool todos = true;
+    try {
+        auto db = Database::open(ruta);
+        const bool estadisticas = db->hasTable(QStringLiteral("sqlite_stat1"));
+        for (const char *texto : IndicesAmpliados) {
+            const QString sql = QString::fromUtf8(texto);
+            const auto m = nombre.match(sql);
+            const QString indice = m.captured(1);
+            const QString tabla = m.captured(2);
+            if (!db->hasTable(tabla))
+                continue;
+            const QString actual = db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                              {indice})
+                                       .toString();
+            if (actual.simplified() == sql)
+                continue;
+            // The old index goes only when the new one is made: a file without one of its columns keeps the old.
+            try {
+                Database::Action accion(db);
+                db->executeNative(QStringLiteral("DROP INDEX IF EXISTS ") + indice);
+                db->executeNative(sql);
+                accion.commit();
+                if (estadisticas)
+                    db->executeNative(QStringLiteral("ANALYZE ") + indice);
+            } catch (const DbError &) {
+                todos = false;
+            }
+        }
+    } catch (const DbError &) {
+        return false;
+    }
+    return todos;
 }
 
 void CrearConsultasSiFaltan()

@@ -22,6 +22,11 @@ void CrearConsultasSiFaltan();
 // False when it could not be added: the search then reads every name, with the same answer.
 bool CrearIndicePalabrasSiFalta(const QString &ruta);
 
+// Gives a file made before them the indexes of "Nueva" that its lists read instead of the tables (an index of the
+// same name on fewer columns is made again). Nothing when the file has them. False when one could not be made
+// (a table without one of its columns keeps its old index): the lists then read the table, with the same answer.
+bool CrearIndicesSiFaltan(const QString &ruta);
+
 // The first steps of both open actions: the open dialog, a name ending exactly in ".tvx", a file that opens as a
 // database of the workshop (a critical message says why not) and the settings file ruta written with it (a
 // critical message when it cannot be). The chosen path, or "" when nothing is to be opened.
