@@ -2,7 +2,9 @@
 // counter sales) and 100 000 of every other document (orders, delivery notes, sale lines, payments, receipts,
 // free and commission invoices and their lines), for 100 000 clients. The real windows run offscreen; an
 // opening is timed from Show to the painted list, a keystroke from the key press to the painted grid.
+// COBROS_FICHERO=path keeps the generated file there and uses it again on later runs.
 #include "aplicacion.h"
+#include "comprobardb.h"
 #include "database.h"
 #include "demodata.h"
 #include "fixture.h"
@@ -14,6 +16,7 @@
 #include "settings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -135,10 +138,24 @@ int runCollectionsBench()
     opciones.catalogues = false;
     opciones.documentMonths = 0;
     opciones.referenceDate = QDate(2008, 4, 9);
-    generateDemoData(programa.databasePath(), opciones);
+    // COBROS_FICHERO names a file kept between runs (to read its query plans, or to time again without
+    // generating): made there on the first run, copied from there afterwards with its indexes brought up to date.
+    const QString guardado = qEnvironmentVariable("COBROS_FICHERO");
+    const bool reutilizado = !guardado.isEmpty() && QFile::exists(guardado);
+    if (reutilizado) {
+        QFile::remove(programa.databasePath());
+        QFile::copy(guardado, programa.databasePath());
+        CrearIndicesSiFaltan(programa.databasePath());
+    } else {
+        generateDemoData(programa.databasePath(), opciones);
+    }
     RutaBD = programa.databasePath();
     Database &db = *Database::open(RutaBD);
-    llenar(db);
+    if (!reutilizado) {
+        llenar(db);
+        if (!guardado.isEmpty())
+            db.executeNative(QStringLiteral("VACUUM INTO '%1'").arg(QString(guardado).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    }
     std::printf("Cobros: %d facturas de cada clase y %d de cada otro documento (generados en %.1f s)\n\n", N, N,
                 reloj.elapsed() / 1000.0);
     Menu *menu = loadedForm<Menu>();
