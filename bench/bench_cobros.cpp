@@ -35,6 +35,13 @@ double mediana(QList<double> v)
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
+// The time nine keystrokes in ten stay under.
+double p90(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at((v.size() * 9 + 9) / 10 - 1);
+}
+
 double maximo(const QList<double> &v)
 {
     return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
@@ -99,7 +106,8 @@ QList<double> teclear(QLineEdit *caja, FlexGrid *grid, const QStringList &palabr
 
 void fila(const char *que, const QList<double> &ms)
 {
-    std::printf("| %s | %lld | %.1f | %.1f |\n", que, static_cast<long long>(ms.size()), mediana(ms), maximo(ms));
+    std::printf("| %s | %lld | %.1f | %.1f | %.1f |\n", que, static_cast<long long>(ms.size()), mediana(ms), p90(ms),
+                maximo(ms));
     std::fflush(stdout);
 }
 
@@ -161,7 +169,7 @@ int runCollectionsBench()
     Menu *menu = loadedForm<Menu>();
     menu->setPanelRuta(RutaBD);
 
-    std::printf("| qué | veces | mediana ms | máx ms |\n|---|---:|---:|---:|\n");
+    std::printf("| qué | veces | mediana ms | p90 ms | máx ms |\n|---|---:|---:|---:|---:|\n");
     // The collections manager: both lists read, laid out and the visible one painted.
     fila("Gestor de cobros, apertura", abrir<GestorCobros>(menu, [](GestorCobros *g) {
              g->MSHFactRec->viewport()->repaint();
