@@ -125,12 +125,13 @@ namespace {
 
 // Indexes that files made before them lack or hold on fewer columns, as "Nueva" has them (resources/schema.sql):
 // the client searches of the collections manager and of the free-invoice list read what they list from them.
+// The counter second keeps the rows of a look-up by the first column in the order they were stored.
 const char *const IndicesAmpliados[] = {
-    "CREATE INDEX Albaranes_NFactura ON Albaranes (NFactura, Total)",
-    "CREATE INDEX Facturas_Id_Cli ON Facturas (Id_Cli, Fecha, Id_Fac, Pagado)",
-    "CREATE INDEX FacturasLibres_Id_Cli ON FacturasLibres (Id_Cli, Fecha, NFactura, Total)",
-    "CREATE INDEX FacturasODT_NFactura ON FacturasODT (NFactura, Fecha, Importe, Pagado)",
-    "CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, NFactura)",
+    "CREATE INDEX Albaranes_NFactura ON Albaranes (NFactura, Id, Total)",
+    "CREATE INDEX Facturas_Id_Cli ON Facturas (Id_Cli, Id, Fecha, Id_Fac, Pagado)",
+    "CREATE INDEX FacturasLibres_Id_Cli ON FacturasLibres (Id_Cli, Id, Fecha, NFactura, Total)",
+    "CREATE INDEX FacturasODT_NFactura ON FacturasODT (NFactura, Id_FAct, Fecha, Importe, Pagado)",
+    "CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, Id_ODT, NFactura)",
 };
 
 }  // namespace

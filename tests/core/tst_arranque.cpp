@@ -431,6 +431,42 @@ private slots:
         script.verifyDone();
     }
 
+    // Rows found through one of those indexes by its first column come in the order they were stored, as through
+    // an index of that column alone, whatever the other columns hold.
+    void widerIndexesKeepTheStoredOrderOfALookUp_data()
+    {
+        QTest::addColumn<QString>("alta");
+        QTest::addColumn<QString>("consulta");
+        QTest::newRow("Albaranes") << "insert into Albaranes (Id_Alb, NFactura, Total) values ('A' || ?, 'FV1', 100 - ?)"
+                                   << "select Id from Albaranes indexed by Albaranes_NFactura where NFactura = 'FV1'";
+        QTest::newRow("Facturas") << "insert into Facturas (Id_Fac, Id_Cli, Fecha, Pagado) values ('F' || ?, 7, date('2008-01-01', '-' || ? || ' days'), 0)"
+                                  << "select Id from Facturas indexed by Facturas_Id_Cli where Id_Cli = 7";
+        QTest::newRow("FacturasLibres")
+            << "insert into FacturasLibres (NFactura, Id_Cli, Fecha) values ('L' || ?, 7, date('2008-01-01', '-' || ? || ' days'))"
+            << "select Id from FacturasLibres indexed by FacturasLibres_Id_Cli where Id_Cli = 7";
+        QTest::newRow("FacturasODT")
+            << "insert into FacturasODT (NFactura, Fecha) values ('FR1', date('2008-01-01', '-' || ? || ' days'))"
+            << "select Id_FAct from FacturasODT indexed by FacturasODT_NFactura where NFactura = 'FR1'";
+        QTest::newRow("ODTS") << "insert into ODTS (NODT, Id_Cli, NFactura) values ('O' || ?, 7, 'FR' || (100 - ?))"
+                              << "select Id_ODT from ODTS indexed by ODTS_Id_Cli where Id_Cli = 7";
+    }
+
+    void widerIndexesKeepTheStoredOrderOfALookUp()
+    {
+        QFETCH(QString, alta);
+        QFETCH(QString, consulta);
+        auto db = Database::open(programa->databasePath());
+        // Each row stored later holds smaller values in the other columns.
+        for (int i = 1; i <= 5; ++i)
+            db->executeNative(QString(alta).replace(QStringLiteral("?"), QString::number(i)));
+        QList<QVariantList> esperadas;
+        for (const QVariantList &f : db->rows(QString(consulta).replace(QRegularExpression(QStringLiteral(" indexed by \\w+")), QString())
+                                              + QStringLiteral(" order by 1")))
+            esperadas << f;
+        QCOMPARE(esperadas.size(), 5);
+        QCOMPARE(db->rows(consulta), esperadas);
+    }
+
     void savedQueriesAreMadeOnlyWhenThereAreNone()
     {
         ScriptedModal script;
