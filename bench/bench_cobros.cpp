@@ -161,8 +161,10 @@ int runCollectionsBench()
     Database &db = *Database::open(RutaBD);
     if (!reutilizado) {
         llenar(db);
-        if (!guardado.isEmpty())
-            db.executeNative(QStringLiteral("VACUUM INTO '%1'").arg(QString(guardado).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        if (!guardado.isEmpty()) {
+            const QString literal = QString(guardado).replace(QLatin1Char('\''), QStringLiteral("''"));
+            db.executeNative(QStringLiteral("VACUUM INTO '%1'").arg(literal));
+        }
     }
     std::printf("Cobros: %d facturas de cada clase y %d de cada otro documento (generados en %.1f s)\n\n", N, N,
                 reloj.elapsed() / 1000.0);

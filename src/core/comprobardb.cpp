@@ -150,9 +150,9 @@ bool CrearIndicesSiFaltan(const QString &ruta)
             const QString tabla = m.captured(2);
             if (!db->hasTable(tabla))
                 continue;
-            const QString actual = db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                                              {indice})
-                                       .toString();
+            const QString actual =
+                db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {indice})
+                    .toString();
             if (actual.simplified() == sql)
                 continue;
             // The old index goes only when the new one is made: a file without one of its columns keeps the old.
