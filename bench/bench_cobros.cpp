@@ -2,7 +2,9 @@
 // counter sales) and 100 000 of every other document (orders, delivery notes, sale lines, payments, receipts,
 // free and commission invoices and their lines), for 100 000 clients. The real windows run offscreen; an
 // opening is timed from Show to the painted list, a keystroke from the key press to the painted grid.
+// COBROS_FICHERO=path keeps the generated file there and uses it again on later runs.
 #include "aplicacion.h"
+#include "comprobardb.h"
 #include "database.h"
 #include "demodata.h"
 #include "fixture.h"
@@ -14,6 +16,7 @@
 #include "settings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -30,6 +33,13 @@ double mediana(QList<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+// The time nine keystrokes in ten stay under.
+double p90(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at((v.size() * 9 + 9) / 10 - 1);
 }
 
 double maximo(const QList<double> &v)
@@ -96,7 +106,8 @@ QList<double> teclear(QLineEdit *caja, FlexGrid *grid, const QStringList &palabr
 
 void fila(const char *que, const QList<double> &ms)
 {
-    std::printf("| %s | %lld | %.1f | %.1f |\n", que, static_cast<long long>(ms.size()), mediana(ms), maximo(ms));
+    std::printf("| %s | %lld | %.1f | %.1f | %.1f |\n", que, static_cast<long long>(ms.size()), mediana(ms), p90(ms),
+                maximo(ms));
     std::fflush(stdout);
 }
 
@@ -135,16 +146,32 @@ int runCollectionsBench()
     opciones.catalogues = false;
     opciones.documentMonths = 0;
     opciones.referenceDate = QDate(2008, 4, 9);
-    generateDemoData(programa.databasePath(), opciones);
+    // COBROS_FICHERO names a file kept between runs (to read its query plans, or to time again without
+    // generating): made there on the first run, copied from there afterwards with its indexes brought up to date.
+    const QString guardado = qEnvironmentVariable("COBROS_FICHERO");
+    const bool reutilizado = !guardado.isEmpty() && QFile::exists(guardado);
+    if (reutilizado) {
+        QFile::remove(programa.databasePath());
+        QFile::copy(guardado, programa.databasePath());
+        CrearIndicesSiFaltan(programa.databasePath());
+    } else {
+        generateDemoData(programa.databasePath(), opciones);
+    }
     RutaBD = programa.databasePath();
     Database &db = *Database::open(RutaBD);
-    llenar(db);
+    if (!reutilizado) {
+        llenar(db);
+        if (!guardado.isEmpty()) {
+            const QString literal = QString(guardado).replace(QLatin1Char('\''), QStringLiteral("''"));
+            db.executeNative(QStringLiteral("VACUUM INTO '%1'").arg(literal));
+        }
+    }
     std::printf("Cobros: %d facturas de cada clase y %d de cada otro documento (generados en %.1f s)\n\n", N, N,
                 reloj.elapsed() / 1000.0);
     Menu *menu = loadedForm<Menu>();
     menu->setPanelRuta(RutaBD);
 
-    std::printf("| qué | veces | mediana ms | máx ms |\n|---|---:|---:|---:|\n");
+    std::printf("| qué | veces | mediana ms | p90 ms | máx ms |\n|---|---:|---:|---:|---:|\n");
     // The collections manager: both lists read, laid out and the visible one painted.
     fila("Gestor de cobros, apertura", abrir<GestorCobros>(menu, [](GestorCobros *g) {
              g->MSHFactRec->viewport()->repaint();

@@ -451,7 +451,10 @@ CREATE TABLE Vehiculos (
 -- and the look-ups by key that the windows make. Text indexes take the column's NOCASE collation, so that
 -- "=" and prefix "like" use them.
 CREATE INDEX Albaranes_Id_Alb ON Albaranes (Id_Alb);
-CREATE INDEX Albaranes_NFactura ON Albaranes (NFactura);
+-- The collections manager's search by client reads the delivery notes of an invoice from the index alone.
+-- In this index and the four like it below, the counter comes second so that a look-up by the first column
+-- gives its rows in the order they were stored, as an index of that column alone does.
+CREATE INDEX Albaranes_NFactura ON Albaranes (NFactura, Id, Total);
 CREATE INDEX Albaranes_Id_Cli ON Albaranes (Id_Cli);
 CREATE INDEX Albaranes_Fecha ON Albaranes (Fecha);
 CREATE INDEX Articulos_Codigo ON Articulos (Codigo);
@@ -474,20 +477,24 @@ CREATE INDEX Entradas_Id_Art ON Entradas (Id_Art);
 CREATE INDEX Entradas_Fecha ON Entradas (Fecha);
 CREATE INDEX Entradas_FechaTexto ON Entradas ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE);
 CREATE INDEX Facturas_Id_Fac ON Facturas (Id_Fac);
-CREATE INDEX Facturas_Id_Cli ON Facturas (Id_Cli);
+-- A client's counter-sale invoices, with what the collections manager's search lists of them.
+CREATE INDEX Facturas_Id_Cli ON Facturas (Id_Cli, Id, Fecha, Id_Fac, Pagado);
 CREATE INDEX Facturas_Fecha ON Facturas (Fecha);
 CREATE INDEX FacturasCoches_Id_Cli ON FacturasCoches (Id_Cli);
 CREATE INDEX FacturasLibres_NFactura ON FacturasLibres (NFactura);
-CREATE INDEX FacturasLibres_Id_Cli ON FacturasLibres (Id_Cli);
+-- A client's free invoices, with what their list shows.
+CREATE INDEX FacturasLibres_Id_Cli ON FacturasLibres (Id_Cli, Id, Fecha, NFactura, Total);
 CREATE INDEX FacturasLibres_Fecha ON FacturasLibres (Fecha);
-CREATE INDEX FacturasODT_NFactura ON FacturasODT (NFactura);
+-- A work-order invoice by number, with what the collections manager's search lists of it.
+CREATE INDEX FacturasODT_NFactura ON FacturasODT (NFactura, Id_FAct, Fecha, Importe, Pagado);
 CREATE INDEX FacturasODT_Fecha ON FacturasODT (Fecha);
 CREATE INDEX LineasLibresODT_nODT ON LineasLibresODT (nODT);
 CREATE INDEX LineasPartes_NParte ON LineasPartes (NParte);
 CREATE INDEX MaterialesODT_NODT ON MaterialesODT (NODT);
 CREATE INDEX MaterialesODT_NArticulo ON MaterialesODT (NArticulo);
 CREATE INDEX ODTS_NODT ON ODTS (NODT);
-CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli);
+-- A client's work orders and their invoice numbers (the collections manager's search by client).
+CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, Id_ODT, NFactura);
 CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche);
 CREATE INDEX ODTS_NFactura ON ODTS (NFactura);
 CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);

@@ -25,6 +25,7 @@ void abrir(DataControl *control, const QString &sql, const QVariantList &params)
 bool tieneFilas(const DataControl *control)
 {
     const Recordset *rs = control ? control->recordset() : nullptr;
+    // The first rows tell: a long list is not kept waiting for its count.
     return rs && rs->isOpen() && rs->hasRows();
 }
 
@@ -37,17 +38,58 @@ Decimal leerImporte(const QString &text)
     return Decimal::parse(t).value_or(Decimal());
 }
 
+namespace {
+
+// A plain number as the record set shows one ("150.5", "-30", "26.785": digits, at most one point and four
+// decimals), read straight into ten-thousandths, as Decimal::parse reads it. Anything else is left to that.
+std::optional<Decimal> numeroLlano(const QString &t)
+{
+    const int n = t.size();
+    int i = 0;
+    const bool negativo = n > 0 && t.at(0) == QLatin1Char('-');
+    if (negativo)
+        ++i;
+    const auto cifra = [&t](int k) { return t.at(k).unicode() >= '0' && t.at(k).unicode() <= '9'; };
+    qint64 unidades = 0;
+    const int enteros = i;
+    for (; i < n && cifra(i); ++i)
+        unidades = unidades * 10 + (t.at(i).unicode() - '0');
+    if (i == enteros || i - enteros > 14)
+        return std::nullopt;
+    int decimales = 0;
+    if (i < n && t.at(i) == QLatin1Char('.')) {
+        for (++i; i < n && cifra(i) && decimales < 4; ++i, ++decimales)
+            unidades = unidades * 10 + (t.at(i).unicode() - '0');
+        if (decimales == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    for (; decimales < 4; ++decimales)
+        unidades *= 10;
+    return Decimal::fromUnits(negativo ? -unidades : unidades);
+}
+
+}  // namespace
+
+QString textoMoneda(const QString &shown)
+{
+    if (shown.isEmpty())
+        return shown;
+    // Most cells are plain numbers: read without the general reading's checks (the grid formats every cell of
+    // its first rows at each reading to measure the columns).
+    if (const auto llano = numeroLlano(shown))
+        return llano->fixed(2);
+    QString t = shown;
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    const auto importe = Decimal::parse(t);
+    return importe ? importe->fixed(2) : shown;
+}
+
 void columnaMoneda(FlexGrid *grid, int col)
 {
     grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    grid->setColFormat(col, [](const QString &shown) {
-        if (shown.isEmpty())
-            return shown;
-        QString t = shown;
-        t.replace(QLatin1Char('.'), QLatin1Char(','));
-        const auto importe = Decimal::parse(t);
-        return importe ? importe->fixed(2) : shown;
-    });
+    grid->setColFormat(col, &textoMoneda);
 }
 
 void marcar(FlexGrid *grid, int row, bool si)

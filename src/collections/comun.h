@@ -18,11 +18,14 @@ namespace cobros {
 QString conexionMenu();
 // Connects a data control and opens a record source with bound values.
 void abrir(DataControl *control, const QString &sql, const QVariantList &params = {});
-// The record set of a data control, when it is open and has rows.
+// The record set of a data control, when it is open and has rows (known from its first rows, without the count).
 bool tieneFilas(const DataControl *control);
 
 // A list's money column: "." read as ",", shown "#,##0.00"; a date column shown day first.
 void columnaMoneda(FlexGrid *grid, int col);
+// What such a column shows for a cell's text: "150.5" -> "150,50", "1234.5" -> "1.234,50"; a text that is no
+// number is shown as it is.
+QString textoMoneda(const QString &shown);
 
 // The money text of a grid cell or a box ("1.234,50", "150.5") as an exact amount; unreadable is 0.
 Decimal leerImporte(const QString &text);

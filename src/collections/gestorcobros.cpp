@@ -151,10 +151,16 @@ void GestorCobros::maquetar(FlexGrid *grid, DataControl *datos, bool primeraFila
         grid->setRows(0);
         return;
     }
-    grid->setColWidth(0, 0);
-    grid->setColWidth(1, 1500);
-    grid->setColWidth(2, 1200);  // wide enough for a whole date in our font
-    grid->setColWidth(3, 3750);
+    // A width given again measures the column's first rows again: a new reading has already been measured with
+    // the widths it keeps.
+    const auto ancho = [grid](int col, int twips) {
+        if (grid->ColWidth(col) != twips)
+            grid->setColWidth(col, twips);
+    };
+    ancho(0, 0);
+    ancho(1, 1500);
+    ancho(2, 1200);  // wide enough for a whole date in our font
+    ancho(3, 3750);
     grid->setTextMatrix(0, 1, QStringLiteral("Factura"));
     grid->setTextMatrix(0, 3, QStringLiteral("Cliente"));
     if (primeraFila) {

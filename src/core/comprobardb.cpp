@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 bool ComprobarCampo(const QString &ruta, const QString &tabla, const QString &campo)
 {

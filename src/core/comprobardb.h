@@ -1,6 +1,8 @@
 // The structure check of a database file, its upgrade from the earlier layout, and the saved queries.
 #pragma once
 
+#include "indices.h"
+
 #include <QString>
 
 // True when that table of that file has the column at the place the program expects of it
@@ -21,6 +23,8 @@ void CrearConsultasSiFaltan();
 // word reads (a table kept by triggers, filled from the names already there). Nothing when the file has it.
 // False when it could not be added: the search then reads every name, with the same answer.
 bool CrearIndicePalabrasSiFalta(const QString &ruta);
+
+// CrearIndicesSiFaltan: the indexes of "Nueva" a file made before them lacks (indices.h).
 
 // The first steps of both open actions: the open dialog, a name ending exactly in ".tvx", a file that opens as a
 // database of the workshop (a critical message says why not) and the settings file ruta written with it (a

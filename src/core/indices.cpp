@@ -4,7 +4,6 @@
 #include "settings.h"
 
 #include <QFile>
-#include <QStringList>
 #include <sqlite3.h>
 
 namespace {
@@ -46,29 +45,32 @@ bool CrearIndicesSiFaltan(const QString &ruta)
     const QList<Indice> plantilla = indicesDeLaPlantilla();
     if (plantilla.isEmpty())
         return true;
+    bool todos = true;
     try {
         auto db = Database::open(ruta);
-        QStringList tiene;
-        for (const QVariantList &fila : db->rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
-            tiene.append(fila.value(0).toString());
-        QList<Indice> faltan;
+        const bool estadisticas = db->hasTable(QStringLiteral("sqlite_stat1"));
         for (const Indice &i : plantilla) {
-            if (!tiene.contains(i.nombre, Qt::CaseInsensitive) && db->hasTable(i.tabla))
-                faltan.append(i);
-        }
-        // Each on its own: one that cannot be made (a column the file lacks) leaves the others.
-        bool todos = true;
-        for (const Indice &i : faltan) {
+            if (!db->hasTable(i.tabla))
+                continue;
+            const QString actual =
+                db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {i.nombre})
+                    .toString();
+            if (actual.simplified() == i.sql.simplified())
+                continue;
+            // The old index goes only when the new one is made: a file without one of its columns keeps the old.
             try {
                 Database::Action accion(db);
+                db->executeNative(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i.nombre));
                 db->executeNative(i.sql);
                 accion.commit();
+                if (estadisticas)
+                    db->executeNative(QStringLiteral("ANALYZE \"%1\"").arg(i.nombre));
             } catch (const DbError &) {
                 todos = false;
             }
         }
-        return todos;
     } catch (const DbError &) {
         return false;
     }
+    return todos;
 }

@@ -3,7 +3,9 @@
 
 #include <QString>
 
-// Adds to the file every index the template "Nueva" in the program folder has and the file does not, on the
-// tables the file has (a list searched by a column the file has no index for reads every row: slower, with the
-// same answer). Nothing when the template cannot be read. False when an index could not be added.
+// Gives the file every index the template "Nueva" in the program folder has, on the tables the file has: a missing
+// one is made, and one of the same name made otherwise (on fewer columns) is made again, each in an action of its
+// own; the planner's figures are renewed for it when the file keeps them. Nothing when the file has them all, or
+// when the template cannot be read. False when one could not be made (a table without one of its columns keeps
+// its old index): the lists then read the table, with the same answer.
 bool CrearIndicesSiFaltan(const QString &ruta);

@@ -247,6 +247,58 @@ private slots:
         script.verifyDone();
     }
 
+    // Lists longer than their first reading: the manager lays them out and offers the payments from the first rows,
+    // and a search lists every match in date order, newest first.
+    void aLongListShowsFromItsFirstRows()
+    {
+        const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) ");
+        const QString fecha = QStringLiteral("date('2009-01-01', '+' || i || ' days')");
+        db->executeNative(n + QStringLiteral("INSERT INTO FacturasODT (NFactura, Fecha, Importe, Pagado) "
+                                             "SELECT 'FR/1' || printf('%04d', i), ") + fecha + QStringLiteral(", 10 + i, 0 FROM n"));
+        db->executeNative(n + QStringLiteral("INSERT INTO ODTS (NODT, Id_Cli, NFactura) "
+                                             "SELECT 'OR/1' || printf('%04d', i), 1 + i % 2, 'FR/1' || printf('%04d', i) FROM n"));
+        db->executeNative(n + QStringLiteral("INSERT INTO Facturas (Id_Fac, Id_Cli, Fecha, Total, Pagado) "
+                                             "SELECT 'FV/1' || printf('%04d', i), 1 + i % 2, ") + fecha + QStringLiteral(", 20 + i, 0 FROM n"));
+        db->executeNative(n + QStringLiteral("INSERT INTO Albaranes (Id_Alb, Id_Cli, NFactura, Total) "
+                                             "SELECT 'AV/1' || printf('%04d', i), 1 + i % 2, 'FV/1' || printf('%04d', i), 20 + i FROM n"));
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        QVERIFY(g->CmdCobrar->isEnabled());
+        QCOMPARE(g->MSHFactRep->TextMatrix(0, 1), QStringLiteral("Factura"));
+        QCOMPARE(g->MSHFactRec->TextMatrix(0, 3), QStringLiteral("Cliente"));
+        QCOMPARE(g->MSHFactRep->Row(), 1);
+        QCOMPARE(fila(g->MSHFactRep, 1, 1, 3), (QStringList{"FR/10600", "24/08/2010", "ANA GARCIA"}));
+        QCOMPARE(g->MSHFactRep->Rows(), 603);
+        QCOMPARE(g->MSHFactRec->Rows(), 602);
+
+        const QString reparaciones = QStringLiteral(
+            "SELECT FacturasODT.NFactura FROM (ODTS INNER JOIN Clientes ON ODTS.Id_Cli = Clientes.Id_Cli) INNER JOIN "
+            "FacturasODT ON ODTS.NFactura = FacturasODT.NFactura WHERE Clientes.Nombre LIKE 'B%' "
+            "ORDER BY FacturasODT.Fecha DESC");
+        const QString recambios = QStringLiteral(
+            "SELECT Albaranes.NFactura FROM (Albaranes INNER JOIN Facturas ON Albaranes.NFactura = Facturas.Id_Fac) "
+            "INNER JOIN Clientes ON Facturas.Id_Cli = Clientes.Id_Cli WHERE Clientes.Nombre LIKE 'B%' "
+            "ORDER BY Facturas.Fecha DESC");
+        const auto numeros = [this](const QString &sql) {
+            QStringList out;
+            for (const QVariantList &f : db->rows(sql))
+                out << f.value(0).toString();
+            return out;
+        };
+        QTest::keyClicks(g->Text1, QStringLiteral("b"));
+        QVERIFY(g->CmdCobrar->isEnabled());
+        const QStringList deB = numeros(reparaciones);
+        QCOMPARE(deB.size(), 301);
+        QCOMPARE(columna(g->MSHFactRep, 1), deB);
+        g->SSTab1->setCurrentIndex(1);
+        QTest::keyClicks(g->Text1, QStringLiteral("e"));
+        QTest::keyClick(g->Text1, Qt::Key_Backspace);
+        QCOMPARE(numeros(recambios).size(), 300);
+        QCOMPARE(columna(g->MSHFactRec, 1), numeros(recambios));
+        QVERIFY(g->CmdCobrar->isEnabled());
+        script.verifyDone();
+    }
+
     void noInvoicesLeavesCollectDisabled()
     {
         db->execute(QStringLiteral("delete from FacturasODT"));

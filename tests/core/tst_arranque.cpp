@@ -350,6 +350,123 @@ private slots:
         script.verifyDone();
     }
 
+    // A file made before the lists read their columns from the indexes gets them, on both roads that open a file;
+    // a table without one of the columns keeps its old index.
+    void oldFileGetsTheWiderIndexes()
+    {
+        const QString esquema = QStringLiteral(
+            "select name, tbl_name, sql from sqlite_master where type = 'index' and name in ('Albaranes_NFactura', "
+            "'Facturas_Id_Cli', 'FacturasLibres_Id_Cli', 'FacturasODT_NFactura', 'ODTS_Id_Cli') order by name");
+        const QList<QVariantList> nueva = Database::open(programa->templatePath())->rows(esquema);
+        QCOMPARE(nueva.size(), 5);
+        const auto envejecer = [&](const QString &ruta) {
+            auto db = Database::open(ruta);
+            for (const QVariantList &fila : nueva) {
+                const QString indice = fila.at(0).toString();
+                db->executeNative(QStringLiteral("DROP INDEX ") + indice);
+                const QString columna = indice.mid(indice.indexOf(QLatin1Char('_')) + 1);
+                db->executeNative(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(indice, fila.at(1).toString(), columna));
+            }
+            db->executeNative(QStringLiteral("ANALYZE"));
+            QVERIFY(db->rows(esquema) != nueva);
+        };
+        const QString ruta = programa->databasePath();
+        auto db = Database::open(ruta);
+        db->execute(QStringLiteral("insert into FacturasLibres (NFactura, Id_Cli, Fecha, Total) values ('FL/00001', 1, #03/05/2008#, 10)"));
+        db->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values ('FR/00001', #03/05/2008#, 10, 0)"));
+
+        envejecer(ruta);
+        QVERIFY(CrearIndicesSiFaltan(ruta));
+        QCOMPARE(db->rows(esquema), nueva);
+        // The planner's figures cover the new indexes of a file that had them.
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from sqlite_stat1 where idx = 'FacturasLibres_Id_Cli'")).toInt(), 1);
+        // Asked again, it leaves the file as it is.
+        QVERIFY(CrearIndicesSiFaltan(ruta));
+        QCOMPARE(db->rows(esquema), nueva);
+
+        // A table without one of the columns keeps its old index; the others are made.
+        envejecer(ruta);
+        db->executeNative(QStringLiteral("ALTER TABLE FacturasODT DROP COLUMN Pagado"));
+        QVERIFY(!CrearIndicesSiFaltan(ruta));
+        const QList<QVariantList> ahora = db->rows(esquema);
+        for (int i = 0; i < nueva.size(); ++i) {
+            if (nueva.at(i).at(0) == QStringLiteral("FacturasODT_NFactura"))
+                QCOMPARE(ahora.at(i).at(2).toString(),
+                         QStringLiteral("CREATE INDEX FacturasODT_NFactura ON FacturasODT (NFactura)"));
+            else
+                QCOMPARE(ahora.at(i), nueva.at(i));
+        }
+        QCOMPARE(db->scalar(QStringLiteral("select NFactura from FacturasODT")).toString(), QStringLiteral("FR/00001"));
+        db->executeNative(QStringLiteral("ALTER TABLE FacturasODT ADD Pagado MONEY DEFAULT 0"));
+
+        // The structure check, with and without its upgrade.
+        RutaBD = ruta;
+        envejecer(ruta);
+        db->executeNative(QStringLiteral("ALTER TABLE Articulos DROP COLUMN Id_Proveedor"));
+        {
+            ScriptedModal script;
+            script.answer(modal::Yes,
+                          QStringLiteral("La base de datos no está en fomato Tarvex 2007. ¿Desea actualizarla al nuevo formato?"));
+            script.answer(modal::Ok, QStringLiteral("Se ha actualizado la base de datos."));
+            QVERIFY(ComprobarYActualizar());
+            QCOMPARE(db->rows(esquema), nueva);
+            script.verifyDone();
+        }
+        envejecer(ruta);
+        {
+            ScriptedModal script;
+            QVERIFY(ComprobarYActualizar());
+            QCOMPARE(db->rows(esquema), nueva);
+            script.verifyDone();
+        }
+
+        // Start-up with a good file.
+        envejecer(ruta);
+        ScriptedModal script;
+        guardarEmpresa(QStringLiteral("TALLERES GÓMEZ"));
+        escribirRuta(ruta);
+        arrancar();
+        QVERIFY(form<Menu>()->isVisible());
+        QCOMPARE(db->rows(esquema), nueva);
+        script.verifyDone();
+    }
+
+    // Rows found through one of those indexes by its first column come in the order they were stored, as through
+    // an index of that column alone, whatever the other columns hold.
+    void widerIndexesKeepTheStoredOrderOfALookUp_data()
+    {
+        QTest::addColumn<QString>("alta");
+        QTest::addColumn<QString>("consulta");
+        QTest::newRow("Albaranes") << "insert into Albaranes (Id_Alb, NFactura, Total) values ('A' || ?, 'FV1', 100 - ?)"
+                                   << "select Id from Albaranes indexed by Albaranes_NFactura where NFactura = 'FV1'";
+        QTest::newRow("Facturas") << "insert into Facturas (Id_Fac, Id_Cli, Fecha, Pagado) values ('F' || ?, 7, date('2008-01-01', '-' || ? || ' days'), 0)"
+                                  << "select Id from Facturas indexed by Facturas_Id_Cli where Id_Cli = 7";
+        QTest::newRow("FacturasLibres")
+            << "insert into FacturasLibres (NFactura, Id_Cli, Fecha) values ('L' || ?, 7, date('2008-01-01', '-' || ? || ' days'))"
+            << "select Id from FacturasLibres indexed by FacturasLibres_Id_Cli where Id_Cli = 7";
+        QTest::newRow("FacturasODT")
+            << "insert into FacturasODT (NFactura, Fecha) values ('FR1', date('2008-01-01', '-' || ? || ' days'))"
+            << "select Id_FAct from FacturasODT indexed by FacturasODT_NFactura where NFactura = 'FR1'";
+        QTest::newRow("ODTS") << "insert into ODTS (NODT, Id_Cli, NFactura) values ('O' || ?, 7, 'FR' || (100 - ?))"
+                              << "select Id_ODT from ODTS indexed by ODTS_Id_Cli where Id_Cli = 7";
+    }
+
+    void widerIndexesKeepTheStoredOrderOfALookUp()
+    {
+        QFETCH(QString, alta);
+        QFETCH(QString, consulta);
+        auto db = Database::open(programa->databasePath());
+        // Each row stored later holds smaller values in the other columns.
+        for (int i = 1; i <= 5; ++i)
+            db->executeNative(QString(alta).replace(QStringLiteral("?"), QString::number(i)));
+        QList<QVariantList> esperadas;
+        for (const QVariantList &f : db->rows(QString(consulta).replace(QRegularExpression(QStringLiteral(" indexed by \\w+")), QString())
+                                              + QStringLiteral(" order by 1")))
+            esperadas << f;
+        QCOMPARE(esperadas.size(), 5);
+        QCOMPARE(db->rows(consulta), esperadas);
+    }
+
     void savedQueriesAreMadeOnlyWhenThereAreNone()
     {
         ScriptedModal script;
