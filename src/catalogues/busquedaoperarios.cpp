@@ -109,7 +109,7 @@ void BusquedaOperarios::Form_Load()
     });
     MSHFlexGrid1->setDataSource(AdodcInutil);
     const Recordset *rs = AdodcOperarios->recordset();
-    if (rs && rs->RecordCount() > 0)
+    if (rs && rs->hasRows())
         MSHFlexGrid1->setDataSource(AdodcOperarios);
 }
 
@@ -153,7 +153,7 @@ void BusquedaOperarios::txtBusqueda_Change()
         paso([&] { AdodcOperarios->setRecordSource(Consulta.arg(columna), {patron}); });
     paso([this] { AdodcOperarios->Refresh(); });
     const Recordset *rs = AdodcOperarios->recordset();
-    if (rs && rs->RecordCount() > 0)
+    if (rs && rs->hasRows())
         MSHFlexGrid1->setDataSource(AdodcOperarios);
 }
 
@@ -167,8 +167,9 @@ void BusquedaOperarios::MSHFlexGrid1_EnterCell()
     Recordset *rs = AdodcOperarios->recordset();
     if (!rs || !rs->isOpen() || MSHFlexGrid1->DataSource() != AdodcOperarios)
         return;
+    // The grid shows the rows the list knows of; its count may still be on its way.
     const int fila = MSHFlexGrid1->Row();
-    if (fila >= 1 && fila <= rs->RecordCount())
+    if (fila >= 1 && fila <= rs->knownCount())
         rs->setAbsolutePosition(fila);
 }
 

@@ -115,7 +115,7 @@ void BusquedaProveedores::Form_Load()
         AdodcProveedores->Refresh();
     });
     const Recordset *rs = AdodcProveedores->recordset();
-    if (rs && rs->RecordCount() > 0)
+    if (rs && rs->hasRows())
         MSHFlexGrid1->setDataSource(AdodcProveedores);
     else
         CmdAcciones[1]->setEnabled(false);
@@ -158,7 +158,7 @@ void BusquedaProveedores::txtBusqueda_Change()
         AdodcProveedores->Refresh();
     });
     const Recordset *rs = AdodcProveedores->recordset();
-    if (rs && rs->isOpen() && rs->RecordCount() > 0)
+    if (rs && rs->isOpen() && rs->hasRows())
         MSHFlexGrid1->setDataSource(AdodcProveedores);
 }
 
