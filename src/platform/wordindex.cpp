@@ -15,15 +15,17 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-// The rests of a name after each of its blanks: the positions of a name come from json_each over a list of as
-// many zeros as the name has characters.
-QString rests(const QString &name, const QString &key, const QString &from, const QString &condition)
+// The rests of a name after each of its blanks, as a SELECT of (Palabra, counter): the positions of a name come
+// from json_each over a list of as many zeros as the name has characters. `tables` is what the FROM reads before
+// json_each: nothing in a trigger, the table with its alias when the names already there are filled in.
+QString rests(const QString &name, const QString &key, const QString &tables, const QString &condition)
 {
-    return QStringLiteral("SELECT substr(%1, %5key + 2), %2\n"
-                          "%3 json_each('[' || substr(replace(hex(zeroblob(length(%1))), '00', ',0'), 2) || ']')%6\n"
-                          "WHERE %4substr(%1, %5key + 1, 1) = ' '")
-        .arg(name, key, from, condition, from == QLatin1String("FROM") ? QString() : QStringLiteral("j."),
-             from == QLatin1String("FROM") ? QString() : QStringLiteral(" j"));
+    const bool trigger = tables.isEmpty();
+    return QStringLiteral("SELECT substr(%1, %2 + 2), %3\n"
+                          "FROM %4json_each('[' || substr(replace(hex(zeroblob(length(%1))), '00', ',0'), 2) || ']')%5\n"
+                          "WHERE %6substr(%1, %2 + 1, 1) = ' '")
+        .arg(name, trigger ? QStringLiteral("key") : QStringLiteral("j.key"), key, tables,
+             trigger ? QString() : QStringLiteral(" j"), condition);
 }
 
 // The statement of a search over e rewritten to ask its index, as useWordIndex leaves it.
@@ -58,10 +60,10 @@ QStringList schema(const Entry &e)
             .arg(e.words, e.key.leftJustified(7) + QLatin1Char(' '), e.key),
         QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(e.words, e.key),
         QStringLiteral("CREATE TRIGGER %1_Alta AFTER INSERT ON %2 WHEN %3 IS NOT NULL BEGIN\n").arg(e.words, e.table, newName)
-            + insert + indented(rests(newName, newKey, QStringLiteral("FROM"), QString())) + QStringLiteral(";\nEND"),
+            + insert + indented(rests(newName, newKey, QString(), QString())) + QStringLiteral(";\nEND"),
         QStringLiteral("CREATE TRIGGER %1_Cambio AFTER UPDATE OF %2, %3 ON %4 BEGIN\n").arg(e.words, e.key, e.name, e.table)
             + QStringLiteral("    DELETE FROM %1 WHERE %2 = old.%2;\n").arg(e.words, e.key) + insert
-            + indented(rests(newName, newKey, QStringLiteral("FROM"), newName + QStringLiteral(" IS NOT NULL AND ")))
+            + indented(rests(newName, newKey, QString(), newName + QStringLiteral(" IS NOT NULL AND ")))
             + QStringLiteral(";\nEND"),
         QStringLiteral("CREATE TRIGGER %1_Baja AFTER DELETE ON %2 BEGIN\n"
                        "    DELETE FROM %1 WHERE %3 = old.%3;\n"
@@ -74,7 +76,7 @@ QString fill(const Entry &e)
 {
     const QString name = QStringLiteral("c.") + e.name;
     return QStringLiteral("INSERT OR IGNORE INTO %1 (Palabra, %2)\n").arg(e.words, e.key)
-           + rests(name, QStringLiteral("c.") + e.key, QStringLiteral("FROM %1 c,").arg(e.table), name + QStringLiteral(" IS NOT NULL AND "));
+           + rests(name, QStringLiteral("c.") + e.key, e.table + QStringLiteral(" c, "), name + QStringLiteral(" IS NOT NULL AND "));
 }
 
 bool addMissing(const std::shared_ptr<Database> &db)
