@@ -554,6 +554,53 @@ CREATE TRIGGER ClientesPalabras_Baja AFTER DELETE ON Clientes BEGIN
     DELETE FROM ClientesPalabras WHERE Id_Cli = old.Id_Cli;
 END;
 
+-- The same for the names of the staff and of the suppliers.
+CREATE TABLE OperariosPalabras (
+    Palabra TEXT COLLATE NOCASE NOT NULL,
+    Id_Ope  INTEGER NOT NULL,
+    PRIMARY KEY (Palabra, Id_Ope)
+) WITHOUT ROWID;
+CREATE INDEX OperariosPalabras_Id_Ope ON OperariosPalabras (Id_Ope);
+CREATE TRIGGER OperariosPalabras_Alta AFTER INSERT ON Operarios WHEN new.Nombre IS NOT NULL BEGIN
+    INSERT OR IGNORE INTO OperariosPalabras (Palabra, Id_Ope)
+    SELECT substr(new.Nombre, key + 2), new.Id_Ope
+    FROM json_each('[' || substr(replace(hex(zeroblob(length(new.Nombre))), '00', ',0'), 2) || ']')
+    WHERE substr(new.Nombre, key + 1, 1) = ' ';
+END;
+CREATE TRIGGER OperariosPalabras_Cambio AFTER UPDATE OF Id_Ope, Nombre ON Operarios BEGIN
+    DELETE FROM OperariosPalabras WHERE Id_Ope = old.Id_Ope;
+    INSERT OR IGNORE INTO OperariosPalabras (Palabra, Id_Ope)
+    SELECT substr(new.Nombre, key + 2), new.Id_Ope
+    FROM json_each('[' || substr(replace(hex(zeroblob(length(new.Nombre))), '00', ',0'), 2) || ']')
+    WHERE new.Nombre IS NOT NULL AND substr(new.Nombre, key + 1, 1) = ' ';
+END;
+CREATE TRIGGER OperariosPalabras_Baja AFTER DELETE ON Operarios BEGIN
+    DELETE FROM OperariosPalabras WHERE Id_Ope = old.Id_Ope;
+END;
+
+CREATE TABLE ProveedoresPalabras (
+    Palabra TEXT COLLATE NOCASE NOT NULL,
+    Id_Pro  INTEGER NOT NULL,
+    PRIMARY KEY (Palabra, Id_Pro)
+) WITHOUT ROWID;
+CREATE INDEX ProveedoresPalabras_Id_Pro ON ProveedoresPalabras (Id_Pro);
+CREATE TRIGGER ProveedoresPalabras_Alta AFTER INSERT ON Proveedores WHEN new.Nombre IS NOT NULL BEGIN
+    INSERT OR IGNORE INTO ProveedoresPalabras (Palabra, Id_Pro)
+    SELECT substr(new.Nombre, key + 2), new.Id_Pro
+    FROM json_each('[' || substr(replace(hex(zeroblob(length(new.Nombre))), '00', ',0'), 2) || ']')
+    WHERE substr(new.Nombre, key + 1, 1) = ' ';
+END;
+CREATE TRIGGER ProveedoresPalabras_Cambio AFTER UPDATE OF Id_Pro, Nombre ON Proveedores BEGIN
+    DELETE FROM ProveedoresPalabras WHERE Id_Pro = old.Id_Pro;
+    INSERT OR IGNORE INTO ProveedoresPalabras (Palabra, Id_Pro)
+    SELECT substr(new.Nombre, key + 2), new.Id_Pro
+    FROM json_each('[' || substr(replace(hex(zeroblob(length(new.Nombre))), '00', ',0'), 2) || ']')
+    WHERE new.Nombre IS NOT NULL AND substr(new.Nombre, key + 1, 1) = ' ';
+END;
+CREATE TRIGGER ProveedoresPalabras_Baja AFTER DELETE ON Proveedores BEGIN
+    DELETE FROM ProveedoresPalabras WHERE Id_Pro = old.Id_Pro;
+END;
+
 -- The saved queries behind the listings of clients by amount, in the order they are made.
 CREATE VIEW ConFacAlb AS SELECT Facturas.Id_Cli, Facturas.Fecha, Albaranes.Total, 'Fac' AS tipo FROM Facturas INNER JOIN Albaranes ON Facturas.Id_Fac = Albaranes.NFactura;
 CREATE VIEW ConFacCoches AS SELECT FacturasCoches.Id_Cli, FacturasCoches.Fecha, FacturasCoches.Total, 'Coch' AS tipo FROM FacturasCoches;

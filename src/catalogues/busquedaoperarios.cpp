@@ -167,6 +167,7 @@ void BusquedaOperarios::MSHFlexGrid1_EnterCell()
     Recordset *rs = AdodcOperarios->recordset();
     if (!rs || !rs->isOpen() || MSHFlexGrid1->DataSource() != AdodcOperarios)
         return;
+    // The grid shows the rows the list knows of; its count may still be on its way.
     const int fila = MSHFlexGrid1->Row();
     if (rs->hasPosition(fila))
         rs->setAbsolutePosition(fila);

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "modal.h"
 #include "settings.h"
+#include "wordindex.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,54 +71,13 @@ bool ComprobarYActualizar()
     return false;
 }
 
-namespace {
-
-// The index of the later words of the clients' names, as "Nueva" has it (resources/schema.sql).
-const char *const IndicePalabras[] = {
-    "CREATE TABLE ClientesPalabras (\n"
-    "    Palabra TEXT COLLATE NOCASE NOT NULL,\n"
-    "    Id_Cli  INTEGER NOT NULL,\n"
-    "    PRIMARY KEY (Palabra, Id_Cli)\n"
-    ") WITHOUT ROWID",
-    "CREATE INDEX ClientesPalabras_Id_Cli ON ClientesPalabras (Id_Cli)",
-    "CREATE TRIGGER ClientesPalabras_Alta AFTER INSERT ON Clientes WHEN new.Nombre IS NOT NULL BEGIN\n"
-    "    INSERT OR IGNORE INTO ClientesPalabras (Palabra, Id_Cli)\n"
-    "    SELECT substr(new.Nombre, key + 2), new.Id_Cli\n"
-    "    FROM json_each('[' || substr(replace(hex(zeroblob(length(new.Nombre))), '00', ',0'), 2) || ']')\n"
-    "    WHERE substr(new.Nombre, key + 1, 1) = ' ';\n"
-    "END",
-    "CREATE TRIGGER ClientesPalabras_Cambio AFTER UPDATE OF Id_Cli, Nombre ON Clientes BEGIN\n"
-    "    DELETE FROM ClientesPalabras WHERE Id_Cli = old.Id_Cli;\n"
-    "    INSERT OR IGNORE INTO ClientesPalabras (Palabra, Id_Cli)\n"
-    "    SELECT substr(new.Nombre, key + 2), new.Id_Cli\n"
-    "    FROM json_each('[' || substr(replace(hex(zeroblob(length(new.Nombre))), '00', ',0'), 2) || ']')\n"
-    "    WHERE new.Nombre IS NOT NULL AND substr(new.Nombre, key + 1, 1) = ' ';\n"
-    "END",
-    "CREATE TRIGGER ClientesPalabras_Baja AFTER DELETE ON Clientes BEGIN\n"
-    "    DELETE FROM ClientesPalabras WHERE Id_Cli = old.Id_Cli;\n"
-    "END",
-    // The names already there.
-    "INSERT OR IGNORE INTO ClientesPalabras (Palabra, Id_Cli)\n"
-    "SELECT substr(c.Nombre, j.key + 2), c.Id_Cli\n"
-    "FROM Clientes c, json_each('[' || substr(replace(hex(zeroblob(length(c.Nombre))), '00', ',0'), 2) || ']') j\n"
-    "WHERE c.Nombre IS NOT NULL AND substr(c.Nombre, j.key + 1, 1) = ' '",
-};
-
-}  // namespace
-
 bool CrearIndicePalabrasSiFalta(const QString &ruta)
 {
     try {
         auto db = Database::open(ruta);
-        if (db->hasTable(QStringLiteral("ClientesPalabras")) || !db->hasTable(QStringLiteral("Clientes")))
-            return true;
-        Database::Action accion(db);
-        for (const char *sql : IndicePalabras)
-            db->executeNative(QString::fromUtf8(sql));
-        accion.commit();
-        return true;
+        return wordindex::addMissing(db);
     } catch (const DbError &) {
-        // Without the index the search by a later word reads every name: slower, with the same answer.
+        // Without the indexes the searches by a later word read every name: slower, with the same answer.
         return false;
     }
 }

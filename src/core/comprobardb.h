@@ -19,9 +19,10 @@ void CrearConsulta(const QString &sql, const QString &nombre);
 bool ComprobarYActualizar();
 void CrearConsultasSiFaltan();
 
-// Adds to a file made before it the index of the later words of the clients' names that the search by a later
-// word reads (a table kept by triggers, filled from the names already there). Nothing when the file has it.
-// False when it could not be added: the search then reads every name, with the same answer.
+// Adds to a file made before them the indexes of the later words of the names of clients, staff and suppliers
+// that the searches by a later word read (tables kept by triggers, filled from the names already there; see
+// wordindex.h). Nothing for those the file has. False when one could not be added: that search then reads every
+// name, with the same answer.
 bool CrearIndicePalabrasSiFalta(const QString &ruta);
 
 // CrearIndicesSiFaltan: the indexes of "Nueva" a file made before them lacks (indices.h).

@@ -5,6 +5,7 @@
 #include "jetsql.h"
 #include "likerange.h"
 #include "valuetext.h"
+#include "wordindex.h"
 
 #include "countworker.h"
 
@@ -145,92 +146,6 @@ void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount,
     r.orphans = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%4))")
                     .arg(driving, owner, ownerKey, drivingKey)
                     .toUtf8();
-}
-
-// "Nombre LIKE '% T%'" over the clients (a later word of the name begins with T) reads the index of words that
-// the file keeps for the clients' names (ClientesPalabras: each rest of a name after a blank) instead of testing
-// every name. The same clients come out in the same order (by their counter, as reading the table gives them).
-bool useWordIndex(Database &db, QString &sql, QVariantList &params)
-{
-    static const QRegularExpression over(QStringLiteral(R"(\bFROM\s+"?Clientes"?\s+WHERE\b)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression like(QStringLiteral(R"((?<![\w.])(?:"?Clientes"?\.)?"?Nombre"?\s+LIKE\s+\?(\s+ESCAPE\s+'[^']')?)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (!sql.contains(QLatin1String("Nombre"), Qt::CaseInsensitive) || !over.match(sql).hasMatch())
-        return false;
-    const auto m = like.match(sql);
-    if (!m.hasMatch())
-        return false;
-    // Which bound value the LIKE reads: the placeholders before it, outside quoted texts.
-    int param = 0;
-    for (int i = 0; i < m.capturedStart(0); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'')) {
-            const int end = sql.indexOf(QLatin1Char('\''), i + 1);
-            if (end < 0)
-                return false;
-            i = end;
-        } else if (c == QLatin1Char('?')) {
-            ++param;
-        }
-    }
-    if (param >= params.size() || params.at(param).typeId() != QMetaType::QString)
-        return false;
-    const QString pattern = params.at(param).toString();
-    if (!pattern.startsWith(QLatin1String("% ")) || !db.hasTable(QStringLiteral("ClientesPalabras")))
-        return false;
-    sql.replace(m.capturedStart(0), m.capturedLength(0),
-                QStringLiteral("Clientes.Id_Cli IN (SELECT Id_Cli FROM ClientesPalabras WHERE Palabra LIKE ?%1)").arg(m.captured(1)));
-    params[param] = pattern.mid(2);
-    return true;
-}
-
-// The clients' list by a later word, read in the order of the clients: when the words match many clients,
-// going through the clients and asking the index about each finds the first rows sooner than gathering every
-// match first. Many is more than sqrt(514 x clients) (where both ways cost about the same, at some 2 us a
-// client looked at and 1 us a match gathered); at most that many matches are looked at to tell.
-void readWordsByClient(sqlite3 *h, QString &sql, const QVariantList &params)
-{
-    static const QString in = QStringLiteral("Clientes.Id_Cli IN (SELECT Id_Cli FROM ClientesPalabras WHERE ");
-    const int at = sql.indexOf(in);
-    if (at < 0)
-        return;
-    // The LIKE of the words, with its range, and its bound values: the ones of the whole query from there on.
-    const int from = at + in.size();
-    int depth = 0, end = from;
-    for (; end < sql.size(); ++end) {
-        if (sql.at(end) == QLatin1Char('\'')) {
-            end = sql.indexOf(QLatin1Char('\''), end + 1);
-            if (end < 0)
-                return;
-        } else if (sql.at(end) == QLatin1Char('(')) {
-            ++depth;
-        } else if (sql.at(end) == QLatin1Char(')')) {
-            if (depth-- == 0)
-                break;
-        }
-    }
-    const QString condition = sql.mid(from, end - from);
-    const int before = int(sql.left(from).count(QLatin1Char('?')));
-    const QVariantList own = params.mid(before, condition.count(QLatin1Char('?')));
-    Statement st;
-    qint64 clients = 0;
-    if (sqlite3_prepare_v2(h, "SELECT max(rowid) FROM Clientes", -1, &st.stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(st.stmt) == SQLITE_ROW)
-        clients = sqlite3_column_int64(st.stmt, 0);
-    const qint64 many = qint64(std::sqrt(514.0 * double(clients)));
-    Statement probe;
-    const QByteArray q = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ClientesPalabras WHERE %1 LIMIT %2)")
-                             .arg(condition)
-                             .arg(many + 1)
-                             .toUtf8();
-    if (sqlite3_prepare_v2(h, q.constData(), int(q.size()), &probe.stmt, nullptr) != SQLITE_OK)
-        return;
-    for (int i = 0; i < own.size(); ++i)
-        bindValue(probe.stmt, i + 1, own.at(i));
-    if (sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)
-        return;
-    sql.replace(at, in.size(),
-                QStringLiteral("EXISTS (SELECT 1 FROM ClientesPalabras WHERE ClientesPalabras.Id_Cli = Clientes.Id_Cli AND "));
 }
 
 // Reads rows of a statement until it has the number wanted (SQLITE_ROW), the statement ends (SQLITE_DONE),
@@ -633,12 +548,12 @@ void Recordset::load()
     Statement st;
     QString sql = m_translated;
     QVariantList params = m_params;
-    const bool words = useWordIndex(*m_db, sql, params);
+    const bool words = wordindex::useWordIndex(*m_db, sql, params);
     likerange::addRanges(sql, params);
     // The count gathers the matching words; the rows may be read client by client.
     const QString countSql = sql;
     if (words)
-        readWordsByClient(h, sql, params);
+        wordindex::readInTableOrder(h, sql, params);
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
         throw DbError::fromEngine(h);

@@ -65,6 +65,39 @@ private slots:
         programa.reset();
     }
 
+    // A key shows the first rows of a long list at once and leaves its count to the count worker, whatever
+    // the option; the count then comes.
+    void aKeyDoesNotWaitForTheCount_data()
+    {
+        QTest::addColumn<int>("opcion");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("Código") << 0 << "1";
+        QTest::newRow("Nombre") << 2 << "A";
+        QTest::newRow("Apellido") << 3 << "G";
+        QTest::newRow("Departamento") << 4 << "C";
+    }
+
+    void aKeyDoesNotWaitForTheCount()
+    {
+        QFETCH(int, opcion);
+        QFETCH(QString, texto);
+        ScriptedModal script;
+        db()->executeNative(QStringLiteral(
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 600)"
+            " INSERT INTO Operarios (Codigo, Nombre, NIF, Telefono1, Departamento)"
+            " SELECT 1000 + x, 'ANA GIL ' || x, 'X', '600', 'CARROCERIA' FROM n"));
+        BusquedaOperarios *b = abrirDesdeEditor();
+        b->Option1[opcion]->click();
+        QTest::keyClicks(b->txtBusqueda, texto);
+        const Recordset *rs = b->AdodcOperarios->recordset();
+        QVERIFY(rs && rs->hasRows());
+        QVERIFY(!rs->countKnown());
+        QCOMPARE(b->MSHFlexGrid1->DataSource(), b->AdodcOperarios);
+        QTRY_VERIFY(rs->countKnown());
+        QVERIFY(rs->RecordCount() >= 600);
+        b->CmdAcciones[2]->click();
+    }
+
     void opensWithEveryStaffMemberByCode()
     {
         ScriptedModal script;

@@ -272,6 +272,38 @@ private slots:
         script.verifyDone();
     }
 
+    // A key shows the first rows of a long list at once and leaves its count to the count worker, whatever
+    // the option; the count then comes.
+    void aKeyDoesNotWaitForTheCount_data()
+    {
+        QTest::addColumn<int>("opcion");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("Código") << 0 << "1";
+        QTest::newRow("NIF") << 1 << "B";
+        QTest::newRow("Nombre") << 2 << "G";
+        QTest::newRow("Apellido") << 3 << "R";
+    }
+
+    void aKeyDoesNotWaitForTheCount()
+    {
+        QFETCH(int, opcion);
+        QFETCH(QString, texto);
+        ScriptedModal script;
+        db()->executeNative(QStringLiteral(
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 600)"
+            " INSERT INTO Proveedores (Codigo_Pro, Nombre, NIF) SELECT 1000 + x, 'GOMEZ RECAMBIOS ' || x, 'B' || x FROM n"));
+        BusquedaProveedores *b = buscar(QStringLiteral("Informe"));
+        b->Option1[opcion]->click();
+        QTest::keyClicks(b->txtBusqueda, texto);
+        const Recordset *rs = b->AdodcProveedores->recordset();
+        QVERIFY(rs && rs->hasRows());
+        QVERIFY(!rs->countKnown());
+        QCOMPARE(b->MSHFlexGrid1->DataSource(), b->AdodcProveedores);
+        QTRY_VERIFY(rs->countKnown());
+        QCOMPARE(rs->RecordCount(), 600);
+        script.verifyDone();
+    }
+
     void acceptRunsTheListingOfTheTag_data()
     {
         QTest::addColumn<QString>("desde");

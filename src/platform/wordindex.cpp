@@ -1,0 +1,205 @@
+#include "wordindex.h"
+
+#include "database.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace wordindex {
+
+namespace {
+
+struct Statement {
+    sqlite3_stmt *stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// The rests of a name after each of its blanks, as a SELECT of (Palabra, counter): the positions of a name come
+// from json_each over a list of as many zeros as the name has characters. `tables` is what the FROM reads before
+// json_each: nothing in a trigger, the table with its alias when the names already there are filled in.
+QString rests(const QString &name, const QString &key, const QString &tables, const QString &condition)
+{
+    const bool trigger = tables.isEmpty();
+    return QStringLiteral("SELECT substr(%1, %2 + 2), %3\n"
+                          "FROM %4json_each('[' || substr(replace(hex(zeroblob(length(%1))), '00', ',0'), 2) || ']')%5\n"
+                          "WHERE %6substr(%1, %2 + 1, 1) = ' '")
+        .arg(name, trigger ? QStringLiteral("key") : QStringLiteral("j.key"), key, tables,
+             trigger ? QString() : QStringLiteral(" j"), condition);
+}
+
+// The statement of a search over e rewritten to ask its index, as useWordIndex leaves it.
+QString gathered(const Entry &e)
+{
+    return QStringLiteral("%1.%2 IN (SELECT %2 FROM %3 WHERE ").arg(e.table, e.key, e.words);
+}
+
+}  // namespace
+
+const QList<Entry> &entries()
+{
+    static const QList<Entry> all = {
+        {QStringLiteral("Clientes"), QStringLiteral("Id_Cli"), QStringLiteral("Nombre"), QStringLiteral("ClientesPalabras")},
+        {QStringLiteral("Operarios"), QStringLiteral("Id_Ope"), QStringLiteral("Nombre"), QStringLiteral("OperariosPalabras")},
+        {QStringLiteral("Proveedores"), QStringLiteral("Id_Pro"), QStringLiteral("Nombre"), QStringLiteral("ProveedoresPalabras")},
+    };
+    return all;
+}
+
+QStringList schema(const Entry &e)
+{
+    const QString newName = QStringLiteral("new.") + e.name, newKey = QStringLiteral("new.") + e.key;
+    const QString insert = QStringLiteral("    INSERT OR IGNORE INTO %1 (Palabra, %2)\n").arg(e.words, e.key);
+    auto indented = [](QString s) { return QStringLiteral("    ") + s.replace(QLatin1Char('\n'), QStringLiteral("\n    ")); };
+    return {
+        QStringLiteral("CREATE TABLE %1 (\n"
+                       "    Palabra TEXT COLLATE NOCASE NOT NULL,\n"
+                       "    %2INTEGER NOT NULL,\n"
+                       "    PRIMARY KEY (Palabra, %3)\n"
+                       ") WITHOUT ROWID")
+            .arg(e.words, e.key.leftJustified(7) + QLatin1Char(' '), e.key),
+        QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(e.words, e.key),
+        QStringLiteral("CREATE TRIGGER %1_Alta AFTER INSERT ON %2 WHEN %3 IS NOT NULL BEGIN\n").arg(e.words, e.table, newName)
+            + insert + indented(rests(newName, newKey, QString(), QString())) + QStringLiteral(";\nEND"),
+        QStringLiteral("CREATE TRIGGER %1_Cambio AFTER UPDATE OF %2, %3 ON %4 BEGIN\n").arg(e.words, e.key, e.name, e.table)
+            + QStringLiteral("    DELETE FROM %1 WHERE %2 = old.%2;\n").arg(e.words, e.key) + insert
+            + indented(rests(newName, newKey, QString(), newName + QStringLiteral(" IS NOT NULL AND ")))
+            + QStringLiteral(";\nEND"),
+        QStringLiteral("CREATE TRIGGER %1_Baja AFTER DELETE ON %2 BEGIN\n"
+                       "    DELETE FROM %1 WHERE %3 = old.%3;\n"
+                       "END")
+            .arg(e.words, e.table, e.key),
+    };
+}
+
+QString fill(const Entry &e)
+{
+    const QString name = QStringLiteral("c.") + e.name;
+    return QStringLiteral("INSERT OR IGNORE INTO %1 (Palabra, %2)\n").arg(e.words, e.key)
+           + rests(name, QStringLiteral("c.") + e.key, e.table + QStringLiteral(" c, "), name + QStringLiteral(" IS NOT NULL AND "));
+}
+
+bool addMissing(const std::shared_ptr<Database> &db)
+{
+    bool all = true;
+    for (const Entry &e : entries()) {
+        if (db->hasTable(e.words) || !db->hasTable(e.table))
+            continue;
+        try {
+            Database::Action action(db);
+            for (const QString &sql : schema(e))
+                db->executeNative(sql);
+            db->executeNative(fill(e));
+            action.commit();
+        } catch (const DbError &) {
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool useWordIndex(Database &db, QString &sql, QVariantList &params)
+{
+    struct Compiled {
+        const Entry *entry;
+        QRegularExpression over, like;
+    };
+    static const QList<Compiled> compiled = [] {
+        QList<Compiled> c;
+        for (const Entry &e : entries()) {
+            const QString table = QRegularExpression::escape(e.table), name = QRegularExpression::escape(e.name);
+            c.append({&e,
+                      QRegularExpression(QStringLiteral(R"(\bFROM\s+"?%1"?\s+WHERE\b)").arg(table),
+                                         QRegularExpression::CaseInsensitiveOption),
+                      QRegularExpression(QStringLiteral(R"((?<![\w.])(?:"?%1"?\.)?"?%2"?\s+LIKE\s+\?(\s+ESCAPE\s+'[^']')?)").arg(table, name),
+                                         QRegularExpression::CaseInsensitiveOption)});
+        }
+        return c;
+    }();
+    for (const Compiled &c : compiled) {
+        const Entry &e = *c.entry;
+        if (!sql.contains(e.name, Qt::CaseInsensitive) || !sql.contains(e.table, Qt::CaseInsensitive))
+            continue;
+        const auto over = c.over.match(sql);
+        if (!over.hasMatch())
+            continue;
+        const auto m = c.like.match(sql, over.capturedEnd(0));
+        if (!m.hasMatch())
+            continue;
+        // Which bound value the LIKE reads: the placeholders before it, outside quoted texts.
+        int param = 0;
+        for (int i = 0; i < m.capturedStart(0); ++i) {
+            const QChar ch = sql.at(i);
+            if (ch == QLatin1Char('\'')) {
+                const int end = sql.indexOf(QLatin1Char('\''), i + 1);
+                if (end < 0)
+                    return false;
+                i = end;
+            } else if (ch == QLatin1Char('?')) {
+                ++param;
+            }
+        }
+        if (param >= params.size() || params.at(param).typeId() != QMetaType::QString)
+            return false;
+        const QString pattern = params.at(param).toString();
+        if (!pattern.startsWith(QLatin1String("% ")) || !db.hasTable(e.words))
+            return false;
+        sql.replace(m.capturedStart(0), m.capturedLength(0), gathered(e) + QStringLiteral("Palabra LIKE ?%1)").arg(m.captured(1)));
+        params[param] = pattern.mid(2);
+        return true;
+    }
+    return false;
+}
+
+// Many is more than sqrt(514 x rows of the table) (where both ways cost about the same, at some 2 us a row
+// looked at and 1 us a match gathered); at most that many matches are looked at to tell.
+void readInTableOrder(sqlite3 *h, QString &sql, const QVariantList &params)
+{
+    for (const Entry &e : entries()) {
+        const QString in = gathered(e);
+        const int at = sql.indexOf(in);
+        if (at < 0)
+            continue;
+        // The LIKE of the words, with its range, and its bound values: the ones of the whole query from there on.
+        const int from = at + in.size();
+        int depth = 0, end = from;
+        for (; end < sql.size(); ++end) {
+            if (sql.at(end) == QLatin1Char('\'')) {
+                end = sql.indexOf(QLatin1Char('\''), end + 1);
+                if (end < 0)
+                    return;
+            } else if (sql.at(end) == QLatin1Char('(')) {
+                ++depth;
+            } else if (sql.at(end) == QLatin1Char(')')) {
+                if (depth-- == 0)
+                    break;
+            }
+        }
+        const QString condition = sql.mid(from, end - from);
+        const int before = int(sql.left(from).count(QLatin1Char('?')));
+        const QVariantList own = params.mid(before, condition.count(QLatin1Char('?')));
+        Statement st;
+        qint64 rows = 0;
+        const QByteArray last = QStringLiteral("SELECT max(rowid) FROM %1").arg(e.table).toUtf8();
+        if (sqlite3_prepare_v2(h, last.constData(), int(last.size()), &st.stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(st.stmt) == SQLITE_ROW)
+            rows = sqlite3_column_int64(st.stmt, 0);
+        const qint64 many = qint64(std::sqrt(514.0 * double(rows)));
+        Statement probe;
+        const QByteArray q = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3)")
+                                 .arg(e.words, condition)
+                                 .arg(many + 1)
+                                 .toUtf8();
+        if (sqlite3_prepare_v2(h, q.constData(), int(q.size()), &probe.stmt, nullptr) != SQLITE_OK)
+            return;
+        for (int i = 0; i < own.size(); ++i)
+            bindValue(probe.stmt, i + 1, own.at(i));
+        if (sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)
+            return;
+        sql.replace(at, in.size(),
+                    QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%2 AND ").arg(e.words, e.key, e.table));
+        return;
+    }
+}
+
+}  // namespace wordindex
