@@ -19,7 +19,7 @@ namespace firstrows {
 // whatever else the machine is doing.
 struct Budgets {
     int planned = 3000;
-    int walk = 6000;
+    int walk = 12000;
     int minSteps = 20000;
 };
 // The budgets in force (tests make them tiny, so that every way of reading is taken).
