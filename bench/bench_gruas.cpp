@@ -109,6 +109,8 @@ int runGruasBench()
     Menu *menu = form<Menu>();
     menu->Show();
     menu->setPanelRuta(RutaBD);
+    // The main window is on screen, painted, before the user opens anything.
+    pintar(menu);
     ScriptedModal script;
 
     // Each action is timed twice: to the window filled and shown (the handler has returned), and to the window
