@@ -64,9 +64,17 @@ void generarPartes(Database &db)
     db.executeNative(QStringLiteral("ANALYZE"));
 }
 
-void pintar(QWidget *w)
+// What the event loop does once an action has returned: its pending events, the controls of the windows it
+// closed deleted (the bench runs no event loop of its own, so it asks for that explicitly).
+void finAccion()
 {
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void pintar(QWidget *w)
+{
+    finAccion();
     w->repaint();
 }
 
@@ -101,6 +109,8 @@ int runGruasBench()
     Menu *menu = form<Menu>();
     menu->Show();
     menu->setPanelRuta(RutaBD);
+    // The main window is on screen, painted, before the user opens anything.
+    pintar(menu);
     ScriptedModal script;
 
     // Each action is timed twice: to the window filled and shown (the handler has returned), and to the window
@@ -136,8 +146,9 @@ int runGruasBench()
         generarP << reloj.nsecsElapsed() / 1e6;
         p->CmdCancelar->click();
         p->Command6->click();
+        finAccion();
 
-        // "Nuevo Parte": the load's numbering and the first free four-digit number.
+        // "Nuevo Parte": the window and the first free four-digit number.
         reloj.start();
         menu->findChild<QAction *>(QStringLiteral("Nuevo Parte"))->trigger();
         p = form<PartesGrua>();
@@ -147,6 +158,7 @@ int runGruasBench()
         numeroNuevo = p->Text1[0]->text();
         p->Command6->click();
         menu->setEnabled(true);
+        finAccion();
 
         reloj.start();
         Menu::numeroNuevoParte();
@@ -174,6 +186,7 @@ int runGruasBench()
         pintar(c);
         clientes << reloj.nsecsElapsed() / 1e6;
         c->Unload();
+        finAccion();
     }
     std::printf("Pintar entera la ficha de clientes, en la misma máquina: mediana %.1f ms, máx %.1f ms.\n",
                 percentil(clientes, 0.5), percentil(clientes, 1.0));

@@ -516,6 +516,19 @@ QString Menu::numeroNuevoParte()
 {
     const QString prefijo = ExpandirPatron(NumPartes);
     auto db = Database::open(RutaBD);
+    // As numbers are given, those of the prefix run from 0001 without a gap: then the first free one follows
+    // the greatest. One pass over the index of the column tells: how many distinct four-digit numbers the
+    // prefix holds from 0001 (as the column compares: "pg04/0001" and "PG04/0001" are one) and the greatest.
+    const QList<QVariantList> resumen = db->rows(
+        QStringLiteral("SELECT count(DISTINCT NParte), max(NParte) From Partes Where NParte >= ? || '0001' "
+                       "And NParte <= ? || '9999' And length(NParte) = length(?) + 4 "
+                       "And substr(NParte, length(?) + 1) GLOB '[0-9][0-9][0-9][0-9]'"),
+        {prefijo, prefijo, prefijo, prefijo});
+    const int tomados = resumen.value(0).value(0).toInt();
+    const int mayor = tomados > 0 ? resumen.value(0).value(1).toString().right(4).toInt() : 0;
+    if (tomados == mayor && mayor < 9999)
+        return prefijo + QStringLiteral("%1").arg(mayor + 1, 4, 10, QLatin1Char('0'));
+    // Otherwise a gap is somewhere below the greatest (or all 9 999 are taken).
     // The numbers stored under the prefix, read once through the index (the prefix is a bound value); a
     // candidate is taken when none of them equals it as the column compares (letter case aside).
     const auto plegar = [](QString t) {

@@ -237,6 +237,10 @@ bool Form::Unload()
     layout()->removeWidget(oldBody);
     oldBody->deleteLater();
     hide();
+    // Until then they are out of sight too: a window opened again before the event loop has deleted them (in
+    // the same action, or where no event loop runs) would paint them under its new controls at every paint.
+    // Hidden after the window, so that no focus moves on their account.
+    oldBody->hide();
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -447,17 +448,14 @@ void PartesGrua::Form_Load()
     for (DataControl *d : {AdodcPartes, AdodcLineasPartes, AdodcClientes, AdodcAseguradoras, AdodcTarifas})
         d->setConnectionString(cx);
 
-    QString propuesto;
     const QString carpeta = settings::programFolder();
     if (!QFileInfo::exists(carpeta + QStringLiteral("/conf.cfx"))) {
         modal::MsgBox(QStringLiteral("No se encuentra el archivo en la ruta ") + QDir::toNativeSeparators(carpeta)
                       + QDir::separator());
-        propuesto = QStringLiteral("1");
-    } else {
-        // The greatest counter stored under the prefix, plus one, with at least five digits.
-        propuesto = NuevoNumero(Database::open(RutaBD), QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes);
+        Text1[0]->setText(QStringLiteral("1"));
+    } else if (!m_numeroDelAbridor) {
+        proponerNumero();
     }
-    Text1[0]->setText(propuesto);
 
     AdodcAseguradoras->setRecordSource(ConsultaAseguradoras);
     AdodcAseguradoras->Refresh();
@@ -472,7 +470,22 @@ void PartesGrua::Form_Load()
     Text1[24]->setText(QStringLiteral("16"));
 }
 
+void PartesGrua::proponerNumero()
+{
+    // The greatest counter stored under the prefix, plus one, with at least five digits.
+    Text1[0]->setText(NuevoNumero(Database::open(RutaBD), QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes));
+}
+
 // --- openers ------------------------------------------------------------------------------------------------
+
+void PartesGrua::abrirNumerando(QWidget *llamadoDesde)
+{
+    // The opener writes the report's number over the load's proposal: the load does not work one out.
+    m_numeroDelAbridor = true;
+    const auto fin = qScopeGuard([this] { m_numeroDelAbridor = false; });
+    LlamadoDesde = llamadoDesde;
+    Show();
+}
 
 void PartesGrua::NuevoParte(QWidget *llamadoDesde)
 {
@@ -484,10 +497,12 @@ void PartesGrua::NuevoParte(QWidget *llamadoDesde)
     }
     if (llamadoDesde)
         llamadoDesde->setEnabled(false);
-    p->LlamadoDesde = llamadoDesde;
-    p->Show();
-    // The first free four-digit number of the pattern takes the place of the load's proposal.
+    p->abrirNumerando(llamadoDesde);
+    // The first free four-digit number of the pattern takes the place of the load's proposal; should it fail,
+    // the proposal is worked out after all.
     busqueda::paso([p] { p->Text1[0]->setText(Menu::numeroNuevoParte()); });
+    if (p->numero().isEmpty())
+        p->proponerNumero();
 }
 
 bool PartesGrua::EditarParte(QWidget *llamadoDesde, const QString &numero)
@@ -498,13 +513,16 @@ bool PartesGrua::EditarParte(QWidget *llamadoDesde, const QString &numero)
         p->activateWindow();
         return false;
     }
-    p->LlamadoDesde = llamadoDesde;
-    p->Show();
+    p->abrirNumerando(llamadoDesde);
     p->AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where NParte=?"), {numero});
     p->AdodcPartes->Refresh();
     Recordset *rs = p->AdodcPartes->recordset();
-    if (!rs->hasCurrent())
+    if (!rs->hasCurrent()) {
+        // Removed meanwhile: the window stays open as a new report would.
+        if (p->numero().isEmpty())
+            p->proponerNumero();
         return true;
+    }
     auto texto = [rs](int pos) { return rs->Fields(pos).toString(); };
     p->m_idParte = rs->Fields(0).toLongLong();
     p->Text1[0]->setText(texto(1));

@@ -142,9 +142,14 @@ private:
     QWidget *crearServicio();
     QWidget *crearNotas();
     QString numero() const;
+    // The load's proposal: the greatest counter + 1.
+    void proponerNumero();
+    // Shows the window for an opener that writes the report's number itself.
+    void abrirNumerando(QWidget *llamadoDesde);
     void recargarLineas();
     void tomarCopia();
     bool hayCompania() const;
     bool Guardado = false;
     qlonglong m_idParte = 0;  // Partes.Id of a reopened report
+    bool m_numeroDelAbridor = false;  // while an opener that numbers the report loads the window
 };

@@ -269,6 +269,18 @@ private slots:
         QTest::newRow("a number stored in lower case is taken") << "PG&Mes&/&" << QStringList{"pg04/0001"} << "PG04/0002";
         QTest::newRow("five digits are another number") << "PG&Mes&/&" << QStringList{"PG04/00001", "PG04/0002"}
                                                          << "PG04/0001";
+        QTest::newRow("the one after the greatest") << "PG&Mes&/&"
+                                                    << QStringList{"PG04/0003", "PG04/0001", "PG04/0002", "PG05/0009"}
+                                                    << "PG04/0004";
+        QTest::newRow("a number stored twice does not fill a gap")
+            << "PG&Mes&/&" << QStringList{"PG04/0001", "pg04/0001", "PG04/0003"} << "PG04/0002";
+        QTest::newRow("0000 is not a number given") << "PG&Mes&/&" << QStringList{"PG04/0000", "PG04/0002"} << "PG04/0001";
+        // Nine numbers and a text that sorts among them: still a gap at 2.
+        QTest::newRow("a text among the numbers does not fill a gap")
+            << "PG&Mes&/&"
+            << QStringList{"PG04/0001", "PG04/000A", "PG04/0003", "PG04/0004", "PG04/0005", "PG04/0006", "PG04/0007",
+                           "PG04/0008", "PG04/0009", "PG04/0010"}
+            << "PG04/0002";
     }
 
     void newTowTruckReportTakesTheFirstFreeNumber()
@@ -282,6 +294,22 @@ private slots:
         for (const QString &n : stored)
             db->execute(QStringLiteral("insert into Partes (NParte) values (?)"), {n});
         QCOMPARE(Menu::numeroNuevoParte(), number);
+        numeracion::setHoy(QDate());
+    }
+
+    // All four-digit numbers of the month taken: the count goes on with five digits, past those stored.
+    void newTowTruckReportAfterTheLastFourDigitNumber()
+    {
+        numeracion::setHoy(QDate(2008, 4, 9));
+        NumPartes = QStringLiteral("PG&Mes&/&");
+        auto db = Database::open(programa->databasePath());
+        db->executeNative(QStringLiteral("INSERT INTO Partes (NParte) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                         "SELECT i + 1 FROM n WHERE i < 9999) SELECT printf('PG04/%04d', i) FROM n"));
+        QCOMPARE(Menu::numeroNuevoParte(), QStringLiteral("PG04/10000"));
+        db->execute(QStringLiteral("insert into Partes (NParte) values ('PG04/10000')"));
+        QCOMPARE(Menu::numeroNuevoParte(), QStringLiteral("PG04/10001"));
+        db->execute(QStringLiteral("delete from Partes where NParte = 'PG04/9998'"));
+        QCOMPARE(Menu::numeroNuevoParte(), QStringLiteral("PG04/9998"));
         numeracion::setHoy(QDate());
     }
 

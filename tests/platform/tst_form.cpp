@@ -151,6 +151,32 @@ private slots:
         QCOMPARE(v->recordado, 7);
     }
 
+    // Opened again in the same action (before the event loop deletes the old controls): only the new controls
+    // are there to show and paint, and the old ones stay usable until they are deleted.
+    void reopenedBeforeDeletionShowsOnlyItsNewControls()
+    {
+        Ventana *v = form<Ventana>();
+        v->Show();
+        QPointer<QLineEdit> old = v->Text1;
+        old->setFocus();
+        const int controles = v->findChildren<QWidget *>().size();
+        QVERIFY(v->Unload());
+        v->Show();
+        QVERIFY(old);
+        QVERIFY(!old->isVisible());
+        old->setText(QStringLiteral("TARDE"));
+        QCOMPARE(old->text(), QStringLiteral("TARDE"));
+        int visibles = 0;
+        for (QWidget *w : v->findChildren<QWidget *>())
+            visibles += w->isVisible() ? 1 : 0;
+        QCOMPARE(visibles, controles);
+        QCOMPARE(v->cargas, 2);
+        QCOMPARE(v->descargas, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!old);
+        QCOMPARE(v->findChildren<QWidget *>().size(), controles);
+    }
+
     void unloadOfAWindowNotOpenDoesNothing()
     {
         Ventana *v = form<Ventana>();

@@ -148,6 +148,28 @@ private slots:
         script.verifyDone();
     }
 
+    // A report removed after the list was read: the window opens as it does for a new report, with the number
+    // the load proposes.
+    void reportRemovedMeanwhileOpensAsANewOne()
+    {
+        tresPartes();
+        ScriptedModal script;
+        GestorPartes *g = abrir();
+        g->MSHPartes->setRow(3);
+        g->MSHPartes_EnterCell();
+        f.db()->execute(QStringLiteral("delete from Partes where NParte='PG04/0003'"));
+        g->CmdEditar->click();
+        PartesGrua *p = form<PartesGrua>();
+        QVERIFY(p->isVisible());
+        QVERIFY(!p->reabierto());
+        QCOMPARE(p->Text1[0]->text(), QStringLiteral("PG04/00003"));
+        QVERIFY(!p->Text1[0]->isReadOnly());
+        QCOMPARE(p->Combo1->currentText(), QString());
+        p->Command6->click();
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
     // A reopened report closed without saving keeps the lines it was opened with.
     void reopenedReportClosedUnsavedKeepsItsLines()
     {
