@@ -500,6 +500,8 @@ CREATE INDEX ODTS_NFactura ON ODTS (NFactura);
 CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha);
+-- The internal orders alone, newest first: their list walks it.
+CREATE INDEX ODTS_Internas_Fecha ON ODTS (Fecha) WHERE Interna = 'Si';
 -- The date as the lists show it and search it, day first.
 CREATE INDEX ODTS_FechaTexto ON ODTS ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE);
 CREATE INDEX Operarios_Codigo ON Operarios (Codigo);

@@ -187,8 +187,10 @@ QString findWalk(sqlite3 *h, const QString &sql)
     QStringList indexes;
     {
         Statement st;
+        // An index of part of the table first: when the statement's conditions name that part, walking it passes
+        // only the rows that can match (SQLite refuses it otherwise, and the next is tried).
         static const char q[] = "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
-                                "WHERE ii.seqno = 0 AND ii.name = ?2 COLLATE NOCASE AND il.partial = 0";
+                                "WHERE ii.seqno = 0 AND ii.name = ?2 COLLATE NOCASE ORDER BY il.partial DESC, il.seq";
         if (sqlite3_prepare_v2(h, q, -1, &st.stmt, nullptr) != SQLITE_OK)
             return {};
         const QByteArray table = chosen->table.toUtf8();

@@ -33,6 +33,7 @@ private slots:
             "CREATE INDEX Ventas_Fecha ON Ventas (Fecha);"
             "CREATE INDEX Ventas_Id_Cli ON Ventas (Id_Cli);"
             "CREATE INDEX Ventas_Factura ON Ventas (Factura);"
+            "CREATE INDEX Ventas_Pendientes ON Ventas (Fecha) WHERE Factura = 'No';"
             "CREATE TABLE Lineas (Id INTEGER PRIMARY KEY, Numero TEXT);"
             "CREATE INDEX Lineas_Numero ON Lineas (Numero);"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
@@ -69,12 +70,18 @@ private slots:
             << QStringLiteral("SELECT Ventas.Numero, Clientes.Nombre FROM (Ventas INNER JOIN Clientes ON Ventas.Id_Cli = Clientes.Id_Cli)"
                               " WHERE EXISTS (SELECT 1 FROM Lineas WHERE Lineas.Numero = Ventas.Numero) AND Ventas.Factura = 'No'"
                               " ORDER BY Ventas.Fecha DESC")
-            << QStringLiteral("SELECT Ventas.Numero, Clientes.Nombre FROM (Ventas INDEXED BY \"Ventas_Fecha\" INNER JOIN Clientes ON Ventas.Id_Cli = Clientes.Id_Cli)"
+            << QStringLiteral("SELECT Ventas.Numero, Clientes.Nombre FROM (Ventas INDEXED BY \"Ventas_Pendientes\" INNER JOIN Clientes ON Ventas.Id_Cli = Clientes.Id_Cli)"
                               " WHERE EXISTS (SELECT 1 FROM Lineas WHERE Lineas.Numero = Ventas.Numero) AND Ventas.Factura = 'No'"
                               " ORDER BY Ventas.Fecha DESC");
         QTest::newRow("alias, and the same table in a subquery")
             << QStringLiteral("SELECT v.Numero FROM Ventas AS v WHERE v.Factura = 'No' AND v.Id_Cli IN (SELECT Id_Cli FROM Ventas WHERE Numero LIKE 'X%') ORDER BY v.Fecha")
-            << QStringLiteral("SELECT v.Numero FROM Ventas AS v INDEXED BY \"Ventas_Fecha\" WHERE v.Factura = 'No' AND v.Id_Cli IN (SELECT Id_Cli FROM Ventas WHERE Numero LIKE 'X%') ORDER BY v.Fecha");
+            << QStringLiteral("SELECT v.Numero FROM Ventas AS v INDEXED BY \"Ventas_Pendientes\" WHERE v.Factura = 'No' AND v.Id_Cli IN (SELECT Id_Cli FROM Ventas WHERE Numero LIKE 'X%') ORDER BY v.Fecha");
+        QTest::newRow("the part of the table the conditions name")
+            << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" AND Factura = 'No' ORDER BY Fecha")
+            << QStringLiteral("SELECT * FROM Ventas INDEXED BY \"Ventas_Pendientes\"") + where + QStringLiteral(" AND Factura = 'No' ORDER BY Fecha");
+        QTest::newRow("another part: the whole index")
+            << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" AND Factura <> 'No' ORDER BY Fecha")
+            << QStringLiteral("SELECT * FROM Ventas INDEXED BY \"Ventas_Fecha\"") + where + QStringLiteral(" AND Factura <> 'No' ORDER BY Fecha");
         QTest::newRow("ordered by the index it reads") << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" ORDER BY Ventas.Numero") << QString();
         QTest::newRow("no index on the ordering column") << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" ORDER BY Ventas.Id") << QString();
         QTest::newRow("ordered by an expression") << QStringLiteral("SELECT * FROM Ventas") + where + QStringLiteral(" ORDER BY lower(Fecha)") << QString();
