@@ -282,6 +282,7 @@ namespace {
 struct Reading {
     QVariantList values;
     Way way = Way::Unknown;
+    int count = -1;
 };
 
 QMutex readingsMutex;
@@ -319,7 +320,20 @@ Way expectedWay(sqlite3 *h, const QString &sql, const QVariantList &values)
         if (!narrows(values.at(i), r->values.at(i)))
             return Way::Unknown;
     }
+    if (r->count >= 0 && r->count <= CheapRows)
+        return Way::Planned;
     return r->way;
+}
+
+void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, int count)
+{
+    QMutexLocker lock(&readingsMutex);
+    const auto c = readings.find(h);
+    if (c == readings.end())
+        return;
+    const auto r = c->find(sql);
+    if (r != c->end() && r->values == values)
+        r->count = count;
 }
 
 void remember(sqlite3 *h, const QString &sql, const QVariantList &values, Way way)

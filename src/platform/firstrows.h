@@ -18,7 +18,7 @@ namespace firstrows {
 // stopped before minSteps virtual machine instructions, so that a short list always takes SQLite's plan
 // whatever else the machine is doing.
 struct Budgets {
-    int planned = 3000;
+    int planned = 5000;
     int walk = 12000;
     int minSteps = 20000;
 };
@@ -37,11 +37,16 @@ QString orderedWalk(sqlite3 *h, const QString &sql);
 
 // Searches as you type narrow. When the last reading of the same statement on the connection had values that
 // match at least what these match (each value the same, or a LIKE pattern "AB%" where there is now "ABC%"),
-// the way it took is the one to start with: SQLite's plan only gets cheaper as the matches get fewer, and the
-// walk that was quick is tried first. Otherwise the way is unknown.
+// the way it took is the way expected now. SQLite's plan only gets cheaper as the matches get fewer, so a
+// search expected to take it takes it at once; the walk gets dearer, so one that took the walk tries both again
+// (SQLite's plan first, within its small budget: the narrower search may now be a quick one for it).
 enum class Way { Unknown, Planned, Walk };
 Way expectedWay(sqlite3 *h, const QString &sql, const QVariantList &values);
 void remember(sqlite3 *h, const QString &sql, const QVariantList &values, Way way);
+// The count of that reading, once known: a search that narrows one of few rows (at most CheapRows) takes SQLite's
+// plan at once, whatever way that one took.
+constexpr int CheapRows = 4000;
+void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, int count);
 // Drops what is remembered of a connection (it closes).
 void forget(sqlite3 *h);
 

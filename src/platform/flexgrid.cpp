@@ -883,7 +883,7 @@ void FlexGrid::applyRow(int row)
 int FlexGrid::wholeWordsWidth(int col) const
 {
     const FlexGridModel &m = *m_model;
-    constexpr int RowsMeasured = 256;
+    constexpr int RowsMeasured = 64;
     const QFontMetrics metrics(font());
     const QFontMetrics titulos(horizontalHeader()->font());
     if (m_textWidthsFont != font() || m_textWidths.size() > 50000) {

@@ -299,6 +299,8 @@ void Recordset::allRead() const
     m_pageUse.clear();
     m_total = int(m_rows.size());
     m_known = m_total;
+    if (!m_planKey.isEmpty() && !m_db->isClosed())
+        firstrows::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
     m_db->removeCursor(this);
     announceCount();
 }
@@ -473,6 +475,7 @@ void Recordset::applyCount(qint64 count) const
     }
     m_total = int(count);
     m_known = m_total;
+    firstrows::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
     if (!m_cursor && int(m_rows.size()) == m_total)
         allRead();
     announceCount();
@@ -594,9 +597,9 @@ void Recordset::load()
 
     // The first rows: SQLite's plan within a small budget of work; when it is spent (the plan sorts many
     // matches before its first row), the walk along the index of the ordering column within a larger one;
-    // failing both, SQLite's plan to its end. A search that narrows the last one of the same statement starts
-    // with the way that one took. The rows after the first ones come from the statement chosen, so that the
-    // list keeps one order.
+    // failing both, SQLite's plan to its end. A search that narrows the last one of the same statement, which
+    // took SQLite's plan, takes it at once. The rows after the first ones come from the statement chosen, so that
+    // the list keeps one order.
     QVector<QVariantList> first;
     Statement walkSt;
     sqlite3_stmt *reading = st.stmt;
@@ -622,9 +625,7 @@ void Recordset::load()
         return true;
     };
     int rc = SQLITE_INTERRUPT;
-    if (expected == firstrows::Way::Walk) {
-        walked(firstrows::budgets().walk, rc);
-    } else if (expected == firstrows::Way::Unknown) {
+    if (expected != firstrows::Way::Planned) {
         rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first);
         if (rc == SQLITE_INTERRUPT && !walked(firstrows::budgets().walk, rc))
             sqlite3_reset(st.stmt);
@@ -636,6 +637,7 @@ void Recordset::load()
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw DbError::fromEngine(h);
     firstrows::remember(h, sql, m_params, reading == st.stmt ? firstrows::Way::Planned : firstrows::Way::Walk);
+    m_planKey = sql;
 
     // The rest as they are reached; the count afterwards, when the first rows do not exhaust the query.
     countworker::cancel(m_countJob);

@@ -147,6 +147,7 @@ private:
     QString m_readSql;          // as SQLite reads it, with its bound values
     QVariantList m_readParams;
     QString m_countSql;         // what counts the same rows (the same query, or one that counts them faster)
+    QString m_planKey;          // the statement as the first-rows choice knows it (firstrows::remember)
     QVariantList m_countParams;
     mutable QVector<QVariantList> m_rows;  // the rows read in order from the first; all of them once m_all
     mutable struct sqlite3_stmt *m_cursor = nullptr;  // the query still giving rows in order

@@ -116,6 +116,7 @@ private slots:
         QTest::newRow("the walk, a letter less") << QVariantList{ab, 5} << false << QVariantList{QStringLiteral("A%"), 5} << false;
         QTest::newRow("a wildcard before") << QVariantList{QStringLiteral("A_%")} << true << QVariantList{QStringLiteral("A_B%")} << false;
         QTest::newRow("more values") << QVariantList{ab} << true << QVariantList{ab, 5} << false;
+        QTest::newRow("the walk, few rows counted") << QVariantList{ab, 5} << false << QVariantList{QStringLiteral("ABC%"), 5} << true;
     }
 
     void narrowingSearchesStartTheWayTheLastOneTook()
@@ -128,8 +129,12 @@ private slots:
         const QString sql = QStringLiteral("SELECT * FROM Ventas WHERE Numero LIKE ? AND Id_Cli <> ? ORDER BY Fecha");
         const Way way = planned ? Way::Planned : Way::Walk;
         firstrows::remember(db->handle(), sql, before, way);
+        // The count of the last reading, when it came: few rows send the next, narrower search to SQLite's plan.
+        const bool few = QByteArray(QTest::currentDataTag()) == "the walk, few rows counted";
+        firstrows::rememberCount(db->handle(), sql, before, few ? firstrows::CheapRows : firstrows::CheapRows + 1);
+        firstrows::rememberCount(db->handle(), sql, now, 1);  // another reading's count changes nothing
         QCOMPARE(firstrows::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), now), Way::Unknown);
-        QCOMPARE(firstrows::expectedWay(db->handle(), sql, now), keep ? way : Way::Unknown);
+        QCOMPARE(firstrows::expectedWay(db->handle(), sql, now), keep ? (few ? Way::Planned : way) : Way::Unknown);
     }
 
     // The same rows in the order asked for, whichever way the first rows were read: many matches, a few, none,
