@@ -493,15 +493,15 @@ CREATE INDEX LineasPartes_NParte ON LineasPartes (NParte);
 CREATE INDEX MaterialesODT_NODT ON MaterialesODT (NODT);
 CREATE INDEX MaterialesODT_NArticulo ON MaterialesODT (NArticulo);
 CREATE INDEX ODTS_NODT ON ODTS (NODT);
--- A client's work orders and their invoice numbers (the collections manager's search by client).
-CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, Id_ODT, NFactura);
-CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche);
+-- A client's (a vehicle's) work orders with their invoice number and kind: the collections manager's search by
+-- client, and the work-order lists' filters, are answered from the index (the counter second keeps a look-up's
+-- rows in the order they were stored).
+CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, Id_ODT, NFactura, Interna);
+CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche, Id_ODT, NFactura, Interna);
 CREATE INDEX ODTS_NFactura ON ODTS (NFactura);
 CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha);
--- The internal orders alone, newest first: their list walks it.
-CREATE INDEX ODTS_Internas_Fecha ON ODTS (Fecha) WHERE Interna = 'Si';
 -- The date as the lists show it and search it, day first.
 CREATE INDEX ODTS_FechaTexto ON ODTS ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE);
 CREATE INDEX Operarios_Codigo ON Operarios (Codigo);

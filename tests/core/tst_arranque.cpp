@@ -449,6 +449,8 @@ private slots:
             << "select Id_FAct from FacturasODT indexed by FacturasODT_NFactura where NFactura = 'FR1'";
         QTest::newRow("ODTS") << "insert into ODTS (NODT, Id_Cli, NFactura) values ('O' || ?, 7, 'FR' || (100 - ?))"
                               << "select Id_ODT from ODTS indexed by ODTS_Id_Cli where Id_Cli = 7";
+        QTest::newRow("ODTS by vehicle") << "insert into ODTS (NODT, Id_Coche, NFactura) values ('O' || ?, 7, 'FR' || (100 - ?))"
+                                         << "select Id_ODT from ODTS indexed by ODTS_Id_Coche where Id_Coche = 7";
     }
 
     void widerIndexesKeepTheStoredOrderOfALookUp()
