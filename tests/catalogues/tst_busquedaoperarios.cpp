@@ -3,6 +3,7 @@
 #include "busquedaoperarios.h"
 #include "database.h"
 #include "fixture.h"
+#include "listas.h"
 #include "menu.h"
 #include "operarios.h"
 #include "programa.h"
@@ -88,13 +89,12 @@ private slots:
             " SELECT 1000 + x, 'ANA GIL ' || x, 'X', '600', 'CARROCERIA' FROM n"));
         BusquedaOperarios *b = abrirDesdeEditor();
         b->Option1[opcion]->click();
-        QTest::keyClicks(b->txtBusqueda, texto);
-        const Recordset *rs = b->AdodcOperarios->recordset();
-        QVERIFY(rs && rs->hasRows());
-        QVERIFY(!rs->countKnown());
-        QCOMPARE(b->MSHFlexGrid1->DataSource(), b->AdodcOperarios);
-        QTRY_VERIFY(rs->countKnown());
-        QVERIFY(rs->RecordCount() >= 600);
+        const TeclaEnLista t = teclearEnLista(b->txtBusqueda, texto, b->AdodcOperarios, b->MSHFlexGrid1);
+        QVERIFY(t.rs && t.conFilas);
+        QVERIFY(!t.cuentaSabida);
+        QVERIFY(t.enRejilla);
+        QVERIFY(t.cuentaLlega);
+        QVERIFY(t.rs->RecordCount() >= 600);
         b->CmdAcciones[2]->click();
     }
 

@@ -7,6 +7,7 @@
 #include "database.h"
 #include "fechas.h"
 #include "fixture.h"
+#include "listas.h"
 #include "menu.h"
 #include "opcentrada.h"
 #include "programa.h"
@@ -294,13 +295,12 @@ private slots:
             " INSERT INTO Proveedores (Codigo_Pro, Nombre, NIF) SELECT 1000 + x, 'GOMEZ RECAMBIOS ' || x, 'B' || x FROM n"));
         BusquedaProveedores *b = buscar(QStringLiteral("Informe"));
         b->Option1[opcion]->click();
-        QTest::keyClicks(b->txtBusqueda, texto);
-        const Recordset *rs = b->AdodcProveedores->recordset();
-        QVERIFY(rs && rs->hasRows());
-        QVERIFY(!rs->countKnown());
-        QCOMPARE(b->MSHFlexGrid1->DataSource(), b->AdodcProveedores);
-        QTRY_VERIFY(rs->countKnown());
-        QCOMPARE(rs->RecordCount(), 600);
+        const TeclaEnLista t = teclearEnLista(b->txtBusqueda, texto, b->AdodcProveedores, b->MSHFlexGrid1);
+        QVERIFY(t.rs && t.conFilas);
+        QVERIFY(!t.cuentaSabida);
+        QVERIFY(t.enRejilla);
+        QVERIFY(t.cuentaLlega);
+        QCOMPARE(t.rs->RecordCount(), 600);
         script.verifyDone();
     }
 
