@@ -2,44 +2,17 @@
 // printed again, or deleted with every line from any of its rows.
 #pragma once
 
-#include "datacontrol.h"
-#include "flexgrid.h"
-#include "form.h"
+#include "listafacturas.h"
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-class ListComisiones : public Form {
+class ListComisiones : public ListaFacturas {
     Q_OBJECT
 public:
     ListComisiones();
 
-    QGroupBox *Frame1 = nullptr;  // "Búsqueda por:"
-    ControlArray<QRadioButton> Option1;  // 0 "Cliente", 1 "Factura"
-    QLineEdit *txtBusqueda = nullptr;
-    FlexGrid *MSHFacturas = nullptr;
-    QPushButton *CmdImprimir = nullptr;
-    QPushButton *CmdEliminarFact = nullptr;
-    QPushButton *CmdSalir = nullptr;
     DataControl *AdodcFacComisiones = nullptr;
-    DataControl *AdodcEliminar = nullptr;
-    DataControl *AdodcInutil = nullptr;
-
-    void txtBusqueda_Change();
-    void CmdImprimir_Click();
-    void CmdEliminarFact_Click();
-    void MSHFacturas_KeyUp(int KeyCode, int Shift);
-    void CmdSalir_Click();
 
 protected:
-    void createControls() override;
-    void Form_Load() override;
     void Form_Activate() override;
-    void Form_Unload(bool &cancel) override;
-
-private:
-    void cargar();
-    bool hayFila() const;
+    void crearLista(DataControl *lista) override { AdodcFacComisiones = lista; }
+    void eliminar(const QString &numero, qlonglong id) override;
 };
