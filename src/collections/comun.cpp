@@ -1,12 +1,21 @@
 #include "comun.h"
 
 #include "aplicacion.h"
+#include "controles.h"
 #include "database.h"
 #include "datacontrol.h"
 #include "format.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "settings.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
 
 namespace cobros {
 
@@ -154,6 +163,62 @@ void paso(const std::function<void()> &step)
     } catch (const DbError &) {
         // The step is skipped; the handler goes on.
     }
+}
+
+QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto, bool soloLectura)
+{
+    auto *e = new QLineEdit(texto, parent);
+    e->setObjectName(nombre);
+    e->setReadOnly(soloLectura);
+    return e;
+}
+
+QGroupBox *marcoCliente(QWidget *parent, const QString &nombreMarco, QLineEdit *&codigo, const QString &nombreCodigo,
+                        QLineEdit *&nombre, const QString &nombreNombre, QLineEdit *&id)
+{
+    auto *marco = new QGroupBox(QStringLiteral("Cliente:"), parent);
+    marco->setObjectName(nombreMarco);
+    codigo = caja(marco, nombreCodigo, QString(), true);
+    nombre = caja(marco, nombreNombre, QString(), true);
+    id = caja(marco, QStringLiteral("Text3"), QString(), true);
+    id->setAccessibleName(QStringLiteral("Id_Cli"));
+    id->hide();
+    auto *l = new QHBoxLayout(marco);
+    l->addWidget(controles::etiqueta(marco, QStringLiteral("Código:"), codigo));
+    l->addWidget(codigo);
+    l->addWidget(controles::etiqueta(marco, QStringLiteral("Nombre:"), nombre));
+    l->addWidget(nombre, 1);
+    l->addWidget(id);
+    return marco;
+}
+
+QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&unidades, QLineEdit *&precio,
+                          QLineEdit *&descuento, QPushButton *&anadir)
+{
+    concepto = caja(parent, QStringLiteral("TxtConcepto"));
+    concepto->setMaxLength(50);
+    unidades = caja(parent, QStringLiteral("TxtUnidades"), QStringLiteral("1"));
+    unidades->setMaxLength(8);
+    precio = caja(parent, QStringLiteral("TxtPrecUnidad"));
+    precio->setMaxLength(8);
+    descuento = caja(parent, QStringLiteral("TxtDescArt"), QStringLiteral("0"));
+    descuento->setMaxLength(3);
+    anadir = new QPushButton(parent->style()->standardIcon(QStyle::SP_ArrowDown), QString(), parent);
+    anadir->setObjectName(QStringLiteral("KewlButtons5"));
+    anadir->setAccessibleName(QStringLiteral("Añadir línea"));
+    anadir->setToolTip(QStringLiteral("Añadir línea"));
+    auto *linea = new QGridLayout;
+    const QList<QPair<QString, QLineEdit *>> entradas = {{QStringLiteral("Concepto:"), concepto},
+                                                         {QStringLiteral("Unidades:"), unidades},
+                                                         {QStringLiteral("Precio Und:"), precio},
+                                                         {QStringLiteral("Desc:"), descuento}};
+    for (int i = 0; i < entradas.size(); ++i) {
+        linea->addWidget(controles::etiqueta(parent, entradas.at(i).first, entradas.at(i).second), 0, i);
+        linea->addWidget(entradas.at(i).second, 1, i);
+    }
+    linea->setColumnStretch(0, 6);
+    linea->addWidget(anadir, 1, 4);
+    return linea;
 }
 
 }  // namespace cobros

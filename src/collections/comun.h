@@ -12,6 +12,12 @@
 class DataControl;
 class Recordset;
 
+class QGridLayout;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
 namespace cobros {
 
 // The connection text of the open database file, from the main window's status bar.
@@ -45,5 +51,15 @@ QString literal(const QString &text);
 
 // Runs one step of a handler that passes over failures.
 void paso(const std::function<void()> &step);
+
+// A box of a sundry-invoice window: its object name, first text and whether the user may type in it.
+QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto = QString(), bool soloLectura = false);
+// The client frame of a sundry invoice ("Cliente:"): code and name shown, the client's id in a hidden box "Text3".
+QGroupBox *marcoCliente(QWidget *parent, const QString &nombreMarco, QLineEdit *&codigo, const QString &nombreCodigo,
+                        QLineEdit *&nombre, const QString &nombreNombre, QLineEdit *&id);
+// The line entry of a sundry invoice: "Concepto:", "Unidades:" (1), "Precio Und:", "Desc:" (0) and the button that
+// adds the line.
+QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&unidades, QLineEdit *&precio,
+                          QLineEdit *&descuento, QPushButton *&anadir);
 
 }  // namespace cobros

@@ -27,14 +27,7 @@ namespace {
 const QString ConsultaLineas = QStringLiteral(
     "SELECT Id, NFactura, Concepto, Unidades, Precio, Dto, Total as Importe from Salidascomisiones where NFactura=?");
 
-QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto = QString(), bool soloLectura = false)
-{
-    auto *e = new QLineEdit(texto, parent);
-    e->setObjectName(nombre);
-    e->setReadOnly(soloLectura);
-    return e;
-}
-
+using cobros::caja;
 using controles::etiqueta;
 
 }  // namespace
@@ -63,43 +56,10 @@ void FactComisiones::createControls()
     cabecera->addStretch(1);
     cabecera->addWidget(Text1);
 
-    Frame1 = new QGroupBox(QStringLiteral("Cliente:"), body());
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    TxtCodigo = caja(Frame1, QStringLiteral("TxtCodigo"), QString(), true);
-    txtNombre = caja(Frame1, QStringLiteral("txtNombre"), QString(), true);
-    Text3 = caja(Frame1, QStringLiteral("Text3"), QString(), true);
-    Text3->setAccessibleName(QStringLiteral("Id_Cli"));
-    Text3->hide();
-    auto *lc = new QHBoxLayout(Frame1);
-    lc->addWidget(etiqueta(Frame1, QStringLiteral("Código:"), TxtCodigo));
-    lc->addWidget(TxtCodigo);
-    lc->addWidget(etiqueta(Frame1, QStringLiteral("Nombre:"), txtNombre));
-    lc->addWidget(txtNombre, 1);
-    lc->addWidget(Text3);
+    Frame1 = cobros::marcoCliente(body(), QStringLiteral("Frame1"), TxtCodigo, QStringLiteral("TxtCodigo"), txtNombre,
+                                  QStringLiteral("txtNombre"), Text3);
 
-    TxtConcepto = caja(body(), QStringLiteral("TxtConcepto"));
-    TxtConcepto->setMaxLength(50);
-    TxtUnidades = caja(body(), QStringLiteral("TxtUnidades"), QStringLiteral("1"));
-    TxtUnidades->setMaxLength(8);
-    TxtPrecUnidad = caja(body(), QStringLiteral("TxtPrecUnidad"));
-    TxtPrecUnidad->setMaxLength(8);
-    TxtDescArt = caja(body(), QStringLiteral("TxtDescArt"), QStringLiteral("0"));
-    TxtDescArt->setMaxLength(3);
-    KewlButtons5 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), body());
-    KewlButtons5->setObjectName(QStringLiteral("KewlButtons5"));
-    KewlButtons5->setAccessibleName(QStringLiteral("Añadir línea"));
-    KewlButtons5->setToolTip(QStringLiteral("Añadir línea"));
-    auto *linea = new QGridLayout;
-    const QList<QPair<QString, QLineEdit *>> entradas = {{QStringLiteral("Concepto:"), TxtConcepto},
-                                                         {QStringLiteral("Unidades:"), TxtUnidades},
-                                                         {QStringLiteral("Precio Und:"), TxtPrecUnidad},
-                                                         {QStringLiteral("Desc:"), TxtDescArt}};
-    for (int i = 0; i < entradas.size(); ++i) {
-        linea->addWidget(etiqueta(body(), entradas.at(i).first, entradas.at(i).second), 0, i);
-        linea->addWidget(entradas.at(i).second, 1, i);
-    }
-    linea->setColumnStretch(0, 6);
-    linea->addWidget(KewlButtons5, 1, 4);
+    auto *linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5);
 
     MSHSalidas = new FlexGrid(body());
     MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));

@@ -27,14 +27,7 @@
 
 namespace {
 
-QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto = QString(), bool soloLectura = false)
-{
-    auto *e = new QLineEdit(texto, parent);
-    e->setObjectName(nombre);
-    e->setReadOnly(soloLectura);
-    return e;
-}
-
+using cobros::caja;
 using controles::etiqueta;
 
 }  // namespace
@@ -66,43 +59,10 @@ void FactLibres::createControls()
     cabecera->addWidget(TxtNFactura);
     cabecera->addStretch(1);
 
-    Frame2 = new QGroupBox(QStringLiteral("Cliente:"), body());
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Text2 = caja(Frame2, QStringLiteral("Text2"), QString(), true);
-    Text4 = caja(Frame2, QStringLiteral("Text4"), QString(), true);
-    Text3 = caja(Frame2, QStringLiteral("Text3"), QString(), true);
-    Text3->setAccessibleName(QStringLiteral("Id_Cli"));
-    Text3->hide();
-    auto *lc = new QHBoxLayout(Frame2);
-    lc->addWidget(etiqueta(Frame2, QStringLiteral("Código:"), Text2));
-    lc->addWidget(Text2);
-    lc->addWidget(etiqueta(Frame2, QStringLiteral("Nombre:"), Text4));
-    lc->addWidget(Text4, 1);
-    lc->addWidget(Text3);
+    Frame2 = cobros::marcoCliente(body(), QStringLiteral("Frame2"), Text2, QStringLiteral("Text2"), Text4,
+                                  QStringLiteral("Text4"), Text3);
 
-    TxtConcepto = caja(body(), QStringLiteral("TxtConcepto"));
-    TxtConcepto->setMaxLength(50);
-    TxtUnidades = caja(body(), QStringLiteral("TxtUnidades"), QStringLiteral("1"));
-    TxtUnidades->setMaxLength(8);
-    TxtPrecUnidad = caja(body(), QStringLiteral("TxtPrecUnidad"));
-    TxtPrecUnidad->setMaxLength(8);
-    TxtDescArt = caja(body(), QStringLiteral("TxtDescArt"), QStringLiteral("0"));
-    TxtDescArt->setMaxLength(3);
-    KewlButtons5 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), body());
-    KewlButtons5->setObjectName(QStringLiteral("KewlButtons5"));
-    KewlButtons5->setAccessibleName(QStringLiteral("Añadir línea"));
-    KewlButtons5->setToolTip(QStringLiteral("Añadir línea"));
-    auto *linea = new QGridLayout;
-    const QList<QPair<QString, QLineEdit *>> entradas = {{QStringLiteral("Concepto:"), TxtConcepto},
-                                                         {QStringLiteral("Unidades:"), TxtUnidades},
-                                                         {QStringLiteral("Precio Und:"), TxtPrecUnidad},
-                                                         {QStringLiteral("Desc:"), TxtDescArt}};
-    for (int i = 0; i < entradas.size(); ++i) {
-        linea->addWidget(etiqueta(body(), entradas.at(i).first, entradas.at(i).second), 0, i);
-        linea->addWidget(entradas.at(i).second, 1, i);
-    }
-    linea->setColumnStretch(0, 6);
-    linea->addWidget(KewlButtons5, 1, 4);
+    auto *linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5);
 
     MSHSalidas = new FlexGrid(body());
     MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));
