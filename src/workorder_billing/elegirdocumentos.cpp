@@ -2,6 +2,8 @@
 
 #include "aplicacion.h"
 #include "decimal.h"
+#include "modal.h"
+#include "msgboxbotones.h"
 #include "numeracion.h"
 
 #include <QHBoxLayout>
@@ -188,4 +190,18 @@ void ElegirDocumentos::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
+}
+
+ElegirDocumentos::Pendientes ElegirDocumentos::preguntarPendientes(int pendientes)
+{
+    if (pendientes < 2) {
+        modal::MsgBox(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
+                      modal::Information);
+        return Pendientes::Ninguno;
+    }
+    const int r = MsgBoxBotones(
+        QStringLiteral("¿Desea facturar todas las facturas pendientes para este cliente o seleccionarlas manualmente?"),
+        modal::YesNo, QString(), QString(), QString(),
+        {QString(), QString(), QString(), QString(), QString(), QStringLiteral("Todas"), QStringLiteral("Seleccionar")});
+    return r == modal::Yes ? Pendientes::Todos : Pendientes::Elegir;
 }

@@ -54,6 +54,29 @@ public:
     // The amount cells of the lists of documents: "#,##0.00" from the grid's text. Usable as FlexGrid::ColFormat.
     static QString importeLista(const QString &texto);
 
+    // "Uni Factura" of a list of documents, given how many of the client's documents are not invoiced: with fewer
+    // than two it says so and answers Ninguno; otherwise it asks whether to invoice them all or choose them.
+    enum class Pendientes { Ninguno, Todos, Elegir };
+    static Pendientes preguntarPendientes(int pendientes);
+    // Opens the window of kind W that chooses among one client's documents (or brings it forward when it is
+    // already shown). True when it was opened: the list that asked then closes.
+    template <class W>
+    static bool abrirEleccion(int idCliente, const QString &numero, const QString &fecha, QWidget *llamadoDesde)
+    {
+        W *w = form<W>();
+        if (w->isLoaded() && w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+            return false;
+        }
+        w->Id_Cli = idCliente;
+        w->NumFact = numero;
+        w->Fecha = fecha;
+        w->LlamadoDesde = llamadoDesde;
+        w->Show();
+        return true;
+    }
+
 protected:
     void createControls() override;
     void Form_Load() override;

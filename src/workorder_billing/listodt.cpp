@@ -828,31 +828,17 @@ void ListOdt::CmdFacturasPendientes_Click()
     const int idCliente = AdodcMulti->recordset()->Fields(0).toInt();
     AdodcMulti->setRecordSource(QStringLiteral("select NODT FROM ODTS where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
-    if (AdodcMulti->recordset()->RecordCount() < 2) {
-        modal::MsgBox(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
-                      modal::Information);
+    switch (ElegirDocumentos::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {
+    case ElegirDocumentos::Pendientes::Ninguno:
         return;
-    }
-    const int r = MsgBoxBotones(
-        QStringLiteral("¿Desea facturar todas las facturas pendientes para este cliente o seleccionarlas manualmente?"),
-        modal::YesNo, QString(), QString(), QString(),
-        {QString(), QString(), QString(), QString(), QString(), QStringLiteral("Todas"), QStringLiteral("Seleccionar")});
-    if (r == modal::Yes) {
+    case ElegirDocumentos::Pendientes::Todos:
         facturarTodas(idCliente);
         return;
-    }
-    UnifacturaODT *u = form<UnifacturaODT>();
-    if (u->isLoaded() && u->isVisible()) {
-        u->raise();
-        u->activateWindow();
+    case ElegirDocumentos::Pendientes::Elegir:
+        if (ElegirDocumentos::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), OpcProxFecha->Text(), LlamadoDesde))
+            Unload();
         return;
     }
-    u->Id_Cli = idCliente;
-    u->NumFact = txtProxFact->text();
-    u->Fecha = OpcProxFecha->Text();
-    u->LlamadoDesde = LlamadoDesde;
-    u->Show();
-    Unload();
 }
 
 void ListOdt::facturarTodas(int idCliente)
