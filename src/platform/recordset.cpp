@@ -475,7 +475,8 @@ void Recordset::applyCount(qint64 count) const
     }
     m_total = int(count);
     m_known = m_total;
-    firstrows::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
+    if (!m_planKey.isEmpty() && !m_db->isClosed())
+        firstrows::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
     if (!m_cursor && int(m_rows.size()) == m_total)
         allRead();
     announceCount();
