@@ -360,7 +360,7 @@ Budget::Budget(sqlite3 *h, int microseconds) : m_h(h), m_budget(microseconds)
     if (microseconds <= 0)
         return;
     m_start = threadMicroseconds();
-    m_interval = budgets().minSteps < 1000 ? 100 : 1000;
+    m_interval = budgets().minSteps < 4000 ? 100 : 4000;  // reading the thread's clock costs about a microsecond
     sqlite3_progress_handler(m_h, m_interval, &Budget::tick, this);
 }
 
