@@ -7,6 +7,7 @@
 #include "busquedaclientes.h"
 #include "database.h"
 #include "fixture.h"
+#include "medidas.h"
 #include "menu.h"
 #include "settings.h"
 
@@ -28,14 +29,6 @@ constexpr int Teclas = 5;
 struct Cifras {
     QList<double> ventana, directo, filas;
 };
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5)));
-}
 
 void linea(const QString &opcion, const Cifras &c)
 {

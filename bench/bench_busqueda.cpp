@@ -8,6 +8,7 @@
 #include "database.h"
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "medidas.h"
 #include "recordset.h"
 #include "demodata.h"
 #include "fixture.h"
@@ -58,14 +59,6 @@ void mismoTrabajo(Database &db, const QString &sql, const QVariantList &params)
 qsizetype filasDe(FlexGrid *grid)
 {
     return std::max(0, grid->model()->rowCount() - 1);
-}
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5)));
 }
 
 void linea(const char *ventana, const QString &opcion, const Cifras &c)

@@ -7,6 +7,7 @@
 #include "database.h"
 #include "fixture.h"
 #include "listcompras.h"
+#include "medidas.h"
 #include "menu.h"
 #include "settings.h"
 
@@ -19,14 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5)));
-}
 
 // Types each word one key at a time into the box (emptied quietly first) and times every key to the painted grid.
 QList<double> teclear(QLineEdit *caja, QWidget *pintar, const QStringList &palabras)
@@ -106,7 +99,7 @@ int runPurchaseBench()
     reloj.start();
     b->Show();
     const double aperturaBusqueda = reloj.nsecsElapsed() / 1e6;
-    QTest::qWaitForWindowExposed(b);
+    (void)QTest::qWaitForWindowExposed(b);
     const char *opciones[] = {"Código", "NIF", "Nombre", "Apellido"};
     const QStringList textos[] = {{QStringLiteral("0123"), QStringLiteral("9876"), QStringLiteral("5000")},
                                   {QStringLiteral("B123"), QStringLiteral("B007"), QStringLiteral("B999")},
@@ -123,7 +116,7 @@ int runPurchaseBench()
     reloj.start();
     l->Show();
     const double aperturaLista = reloj.nsecsElapsed() / 1e6;
-    QTest::qWaitForWindowExposed(l);
+    (void)QTest::qWaitForWindowExposed(l);
     const char *opcionesLista[] = {"Fecha", "Proveedor", "Articulo", "Nº Entrada", "Nº Albaran"};
     const QStringList textosLista[] = {{QStringLiteral("05/04/2007"), QStringLiteral("31/12/2008")},
                                        {QStringLiteral("GARCIA"), QStringLiteral("RUIZ")},
@@ -139,7 +132,7 @@ int runPurchaseBench()
     Compras *c = form<Compras>();
     c->LlamadoDesde = menu;
     c->Show();
-    QTest::qWaitForWindowExposed(c);
+    (void)QTest::qWaitForWindowExposed(c);
     linea("Compras", "Cód. Artículo", teclear(c->TxtCodArt, c, {QStringLiteral("A01234"), QStringLiteral("A19999")}));
     c->Guardado = true;
     c->Unload();

@@ -8,6 +8,7 @@
 #include "facturacionodt.h"
 #include "fixture.h"
 #include "listodt.h"
+#include "medidas.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "scriptedmodal.h"
@@ -29,14 +30,6 @@ namespace {
 
 constexpr int Ordenes = 100000;
 constexpr int Facturadas = 1000;  // the batch
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5)));
-}
 
 // Orders over 1 000 days before 9 April 2008, each on a vehicle of its owner: a third invoiced, one in ten
 // internal, one in twenty an estimate numbered TEMP.
@@ -177,24 +170,10 @@ int runFacturacionOdtBench()
         QStringLiteral("SELECT TOP %1 NODT FROM ODTS WHERE NFactura='No' and Interna='No' ORDER BY Id_ODT").arg(Facturadas));
     for (const QVariantList &p : pendientes)
         m->List1->addItem(p.value(0).toString());
-    double hastaPrimera = -1;
-    int previas = 0;
-    {
-        ScriptedModal script;
-        script.answer(modal::Yes);
-        for (int i = 0; i < pendientes.size(); ++i)
-            script.answerWith([&](const modal::Prompt &) {
-                if (previas++ == 0)
-                    hastaPrimera = reloj.nsecsElapsed() / 1e6;
-                return modal::Answer{modal::Ok, QString()};
-            });
-        reloj.start();
-        m->CmdFacturar->click();
-        script.verifyDone();
-    }
+    const Lote lote = facturarLote(m->CmdFacturar, int(pendientes.size()));
     const int hechas = db.scalar(QStringLiteral("SELECT count(*) FROM FacturasODT")).toInt();
     std::printf("Multi Factura: %d invoices (%d previews) in %.0f ms from the click to the first preview request.\n",
-                hechas, previas, hastaPrimera);
+                hechas, lote.previas, lote.hastaPrimera);
     std::fflush(stdout);
     FormRegistry::clear();
     Database::closeAll();

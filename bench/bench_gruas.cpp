@@ -7,6 +7,7 @@
 #include "demodata.h"
 #include "fixture.h"
 #include "gestorpartes.h"
+#include "medidas.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "opcentrada.h"
@@ -28,14 +29,6 @@
 namespace {
 
 constexpr int Partes = 100000;
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5)));
-}
 
 // Reports spread over twelve month prefixes; those of April carry the four-digit numbers that "Nuevo Parte"
 // gives, so its numbering has 8 333 numbers to step over. Four lines each.

@@ -6,6 +6,7 @@
 #include "busquedaoperarios.h"
 #include "database.h"
 #include "fixture.h"
+#include "medidas.h"
 #include "menu.h"
 #include "settings.h"
 
@@ -23,14 +24,6 @@ namespace {
 constexpr int Operarios = 100000;
 constexpr int PalabrasPorOpcion = 30;
 constexpr int TeclasPorPalabra = 5;
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5)));
-}
 
 // A plausible staff list: names of a first name and two surnames, four departments.
 void llenar(const std::shared_ptr<Database> &db, QRandomGenerator &azar)

@@ -7,6 +7,7 @@
 #include "facturacionventas.h"
 #include "fixture.h"
 #include "lvrecambios.h"
+#include "medidas.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "scriptedmodal.h"
@@ -27,14 +28,6 @@ namespace {
 
 constexpr int Ventas = 100000;
 constexpr int Facturadas = 1000;  // the batch
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5)));
-}
 
 // Sales over 1 000 days before 9 April 2008, a third of them invoiced, each with three lines.
 void generarVentas(Database &db)
@@ -170,24 +163,10 @@ int runVentasBench()
         db.rows(QStringLiteral("SELECT TOP %1 Id_Alb FROM Albaranes WHERE NFactura='No' ORDER BY Id").arg(Facturadas));
     for (const QVariantList &p : pendientes)
         m->List1->addItem(p.value(0).toString());
-    double hastaPrimera = -1;
-    int previas = 0;
-    {
-        ScriptedModal script;
-        script.answer(modal::Yes);
-        for (int i = 0; i < pendientes.size(); ++i)
-            script.answerWith([&](const modal::Prompt &) {
-                if (previas++ == 0)
-                    hastaPrimera = reloj.nsecsElapsed() / 1e6;
-                return modal::Answer{modal::Ok, QString()};
-            });
-        reloj.start();
-        m->CmdFacturar->click();
-        script.verifyDone();
-    }
+    const Lote lote = facturarLote(m->CmdFacturar, int(pendientes.size()));
     const int hechas = db.scalar(QStringLiteral("SELECT count(*) FROM Facturas")).toInt();
     std::printf("Multi Factura: %d invoices (%d previews) in %.0f ms from the click to the first preview request.\n",
-                hechas, previas, hastaPrimera);
+                hechas, lote.previas, lote.hastaPrimera);
     std::fflush(stdout);
     FormRegistry::clear();
     Database::closeAll();
