@@ -1,5 +1,7 @@
 #include "firstrows.h"
 
+#include "sqltext.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -16,29 +18,6 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-// Where a quoted text or name that begins at i ends (its closing quote), or -1.
-int closingQuote(const QString &sql, int i)
-{
-    const QChar q = sql.at(i);
-    for (int j = i + 1; j < sql.size(); ++j) {
-        if (sql.at(j) == q) {
-            if (j + 1 < sql.size() && sql.at(j + 1) == q) {
-                ++j;
-                continue;
-            }
-            return j;
-        }
-    }
-    return -1;
-}
-
-bool wordAt(const QString &sql, int i, QLatin1String word)
-{
-    return (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))
-        && sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0
-        && (i + word.size() >= sql.size() || !(sql.at(i + word.size()).isLetterOrNumber() || sql.at(i + word.size()) == QLatin1Char('_')));
-}
-
 // For each position of the text, whether it lies inside a subquery ("(SELECT ...)"); quoted parts count as
 // outside, they are never looked at.
 QVector<bool> subqueryMap(const QString &sql)
@@ -46,11 +25,10 @@ QVector<bool> subqueryMap(const QString &sql)
     QVector<bool> inside(sql.size() + 1, false);
     QVector<bool> stack;
     int selects = 0;
-    static const QRegularExpression selectNext(QStringLiteral(R"(\G\s*SELECT\b)"), QRegularExpression::CaseInsensitiveOption);
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = closingQuote(sql, i);
+            const int end = sqltext::closingQuote(sql, i);
             if (end < 0)
                 break;
             for (int j = i; j <= end; ++j)
@@ -59,7 +37,7 @@ QVector<bool> subqueryMap(const QString &sql)
             continue;
         }
         if (c == QLatin1Char('(')) {
-            const bool sub = selectNext.match(sql, i + 1).hasMatch();
+            const bool sub = sqltext::opensSubquery(sql, i);
             stack.append(sub);
             selects += sub ? 1 : 0;
         } else if (c == QLatin1Char(')') && !stack.isEmpty()) {
@@ -117,7 +95,7 @@ QVector<Source> sources(const QString &head)
     for (int i = 0; i < head.size(); ++i) {
         const QChar c = head.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = closingQuote(head, i);
+            const int end = sqltext::closingQuote(head, i);
             if (end < 0)
                 break;
             i = end;
@@ -126,9 +104,9 @@ QVector<Source> sources(const QString &head)
         if (inside.at(i))
             continue;
         int after = -1;
-        if (wordAt(head, i, QLatin1String("FROM")))
+        if (sqltext::keywordAt(head, i, QLatin1String("FROM")))
             after = i + 4;
-        else if (wordAt(head, i, QLatin1String("JOIN")))
+        else if (sqltext::keywordAt(head, i, QLatin1String("JOIN")))
             after = i + 4;
         if (after < 0)
             continue;
@@ -155,7 +133,7 @@ QHash<sqlite3 *, QHash<QString, QString>> known;
 
 QString findWalk(sqlite3 *h, const QString &sql)
 {
-    const int at = finalOrderAt(sql);
+    const int at = sqltext::finalOrderAt(sql);
     if (at < 0)
         return {};
     static const QRegularExpression firstTerm(
@@ -217,32 +195,6 @@ Budgets &budgets()
 {
     static Budgets b;
     return b;
-}
-
-int finalOrderAt(const QString &sql)
-{
-    int depth = 0;
-    int orderAt = -1;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = sql.indexOf(c, i + 1);
-            if (end < 0)
-                return -1;
-            i = end;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (depth == 0 && (i == 0 || !sql.at(i - 1).isLetterOrNumber())) {
-            if (sql.mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0
-                && (i + 5 >= sql.size() || !sql.at(i + 5).isLetterOrNumber()))
-                orderAt = i;
-            else if (orderAt >= 0 && (sql.mid(i, 5).compare(QLatin1String("LIMIT"), Qt::CaseInsensitive) == 0))
-                return -1;
-        }
-    }
-    return orderAt;
 }
 
 QString orderedWalk(sqlite3 *h, const QString &sql)

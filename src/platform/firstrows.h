@@ -25,10 +25,6 @@ struct Budgets {
 // The budgets in force (tests make them tiny, so that every way of reading is taken).
 Budgets &budgets();
 
-// Where the statement's final ORDER BY begins (outside parentheses and quotes), or -1. A statement that limits
-// its rows after ordering them has none for this purpose.
-int finalOrderAt(const QString &sql);
-
 // The statement with its ordering column's table read through an index that begins with that column
 // ("INDEXED BY"), when SQLite's own plan sorts the answer and the forced one does not; empty otherwise. The
 // same rows come out, in an order that differs at most among rows with the same ordering value. Answers are

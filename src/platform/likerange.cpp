@@ -1,5 +1,7 @@
 #include "likerange.h"
 
+#include "sqltext.h"
+
 #include <QRegularExpression>
 
 namespace likerange {
@@ -47,32 +49,6 @@ QString upperBound(const QString &prefix)
     return hi;
 }
 
-// Where the parenthesis that opens at i closes, outside quoted texts; -1 when it does not.
-int closingParenthesis(const QString &sql, int i)
-{
-    int depth = 0;
-    for (int j = i; j < sql.size(); ++j) {
-        const QChar c = sql.at(j);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = sql.indexOf(c, j + 1);
-            if (end < 0)
-                return -1;
-            j = end;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')') && --depth == 0) {
-            return j;
-        }
-    }
-    return -1;
-}
-
-bool isSubquery(const QString &sql, int open)
-{
-    static const QRegularExpression select(QStringLiteral(R"(\G\s*SELECT\b)"), QRegularExpression::CaseInsensitiveOption);
-    return select.match(sql, open + 1).hasMatch();
-}
-
 }  // namespace
 
 void addRanges(QString &sql, QVariantList &params)
@@ -91,18 +67,8 @@ void addRanges(QString &sql, QVariantList &params)
     while (i < sql.size()) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'')) {
-            int j = i + 1;
-            while (j < sql.size()) {
-                if (sql.at(j) == QLatin1Char('\'')) {
-                    if (j + 1 < sql.size() && sql.at(j + 1) == QLatin1Char('\'')) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j + 1;
+            const int end = sqltext::closingQuote(sql, i);
+            i = end < 0 ? int(sql.size()) : end + 1;
             continue;
         }
         if (c == QLatin1Char('?')) {
@@ -113,12 +79,12 @@ void addRanges(QString &sql, QVariantList &params)
         if (c == QLatin1Char('(')) {
             // "(expression) LIKE ?": the same range on the whole expression, which an index on that
             // expression can answer (the day-first text of a date, for instance).
-            const int close = closingParenthesis(sql, i);
+            const int close = sqltext::closingParenthesis(sql, i);
             static const QRegularExpression likeAfter(QStringLiteral(R"(\G\s+LIKE\s+\?(\s+ESCAPE\s+'(.)')?)"),
                                                       QRegularExpression::CaseInsensitiveOption);
             const auto m = close < 0 ? QRegularExpressionMatch() : likeAfter.match(sql, close + 1);
             const bool afterWord = i > 0 && (sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_'));
-            if (m.hasMatch() && !afterWord && !isSubquery(sql, i) && param < params.size()) {
+            if (m.hasMatch() && !afterWord && !sqltext::opensSubquery(sql, i) && param < params.size()) {
                 const int own = param;
                 static const QRegularExpression notBefore(QStringLiteral(R"(\bNOT\s*$)"), QRegularExpression::CaseInsensitiveOption);
                 const QString expression = sql.mid(i, close + 1 - i);

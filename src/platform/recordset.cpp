@@ -4,6 +4,7 @@
 #include "format.h"
 #include "jetsql.h"
 #include "likerange.h"
+#include "sqltext.h"
 #include "valuetext.h"
 #include "wordindex.h"
 
@@ -35,7 +36,7 @@ QString quoted(const QString &identifier)
 // index alone. A query that limits its rows keeps everything.
 QString withoutFinalOrder(const QString &sql)
 {
-    const int at = firstrows::finalOrderAt(sql);
+    const int at = sqltext::finalOrderAt(sql);
     return at < 0 ? sql : sql.left(at);
 }
 

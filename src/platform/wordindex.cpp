@@ -1,6 +1,7 @@
 #include "wordindex.h"
 
 #include "database.h"
+#include "sqltext.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -162,19 +163,9 @@ void readInTableOrder(sqlite3 *h, QString &sql, const QVariantList &params)
             continue;
         // The LIKE of the words, with its range, and its bound values: the ones of the whole query from there on.
         const int from = at + in.size();
-        int depth = 0, end = from;
-        for (; end < sql.size(); ++end) {
-            if (sql.at(end) == QLatin1Char('\'')) {
-                end = sql.indexOf(QLatin1Char('\''), end + 1);
-                if (end < 0)
-                    return;
-            } else if (sql.at(end) == QLatin1Char('(')) {
-                ++depth;
-            } else if (sql.at(end) == QLatin1Char(')')) {
-                if (depth-- == 0)
-                    break;
-            }
-        }
+        const int end = sqltext::closingParenthesis(sql, at + in.indexOf(QLatin1Char('(')));
+        if (end < 0)
+            return;
         const QString condition = sql.mid(from, end - from);
         const int before = int(sql.left(from).count(QLatin1Char('?')));
         const QVariantList own = params.mid(before, condition.count(QLatin1Char('?')));
