@@ -206,25 +206,16 @@ void listaEntera(const char *ventana, QLineEdit *caja, FlexGrid *grid)
 
 int runSearchBench(int clientes)
 {
-    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-    TempProgram programa;
-    if (!programa.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
-        return 1;
-    }
-    DemoDataOptions opciones;
-    opciones.clients = clientes;
-    opciones.vehiclesPerClient = 2.0;
-    opciones.catalogues = false;
-    opciones.documentMonths = 0;
-    opciones.referenceDate = QDate(2008, 4, 9);
     QElapsedTimer reloj;
     reloj.start();
-    const DemoDataCounts cuenta = generateDemoData(programa.databasePath(), opciones);
+    DemoDataCounts cuenta;
+    const std::unique_ptr<TempProgram> programa = programaConClientes(clientes, 2.0, &cuenta);
+    if (!programa)
+        return 1;
     std::printf("Búsquedas: %d clientes, %d vehículos (generados en %.1f s)\n\n", cuenta.clients, cuenta.vehicles,
                 reloj.elapsed() / 1000.0);
 
-    RutaBD = programa.databasePath();
+    RutaBD = programa->databasePath();
     Menu *menu = loadedForm<Menu>();
     menu->setPanelRuta(RutaBD);
     Database &db = *Database::open(RutaBD);

@@ -71,22 +71,12 @@ struct Busqueda {
 
 int runFacturacionOdtBench()
 {
-    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-    TempProgram programa;
-    if (!programa.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
-        return 1;
-    }
-    DemoDataOptions opciones;
-    opciones.clients = 20000;
-    opciones.vehiclesPerClient = 1.0;
-    opciones.catalogues = false;
-    opciones.documentMonths = 0;
-    opciones.referenceDate = QDate(2008, 4, 9);
     QElapsedTimer reloj;
     reloj.start();
-    generateDemoData(programa.databasePath(), opciones);
-    RutaBD = programa.databasePath();
+    const std::unique_ptr<TempProgram> programa = programaConClientes(20000, 1.0);
+    if (!programa)
+        return 1;
+    RutaBD = programa->databasePath();
     Database &db = *Database::open(RutaBD);
     generarOrdenes(db);
     std::printf("Órdenes de trabajo: %d órdenes, 20 000 clientes y vehículos (generados en %.1f s)\n\n", Ordenes,

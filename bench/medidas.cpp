@@ -1,10 +1,13 @@
 #include "medidas.h"
 
+#include "demodata.h"
 #include "scriptedmodal.h"
+#include "settings.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdio>
 
 double percentil(QList<double> v, double p)
 {
@@ -30,4 +33,24 @@ Lote facturarLote(QAbstractButton *facturar, int documentos)
     facturar->click();
     script.verifyDone();
     return lote;
+}
+
+std::unique_ptr<TempProgram> programaConClientes(int clientes, double vehiculosPorCliente, DemoDataCounts *hechos)
+{
+    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
+    auto programa = std::make_unique<TempProgram>();
+    if (!programa->isValid()) {
+        std::fprintf(stderr, "%s\n", qPrintable(programa->error()));
+        return nullptr;
+    }
+    DemoDataOptions opciones;
+    opciones.clients = clientes;
+    opciones.vehiclesPerClient = vehiculosPorCliente;
+    opciones.catalogues = false;
+    opciones.documentMonths = 0;
+    opciones.referenceDate = QDate(2008, 4, 9);
+    const DemoDataCounts cuenta = generateDemoData(programa->databasePath(), opciones);
+    if (hechos)
+        *hechos = cuenta;
+    return programa;
 }

@@ -1,7 +1,11 @@
-// What the benchmarks share: the percentile of a list of times, and the timing of a batch invoicing.
+// What the benchmarks share: the percentile of a list of times, the timing of a batch invoicing, and a program
+// folder with the demonstration generator's clients.
 #pragma once
 
+#include "fixture.h"
+
 #include <QList>
+#include <memory>
 
 class QAbstractButton;
 
@@ -15,3 +19,10 @@ struct Lote {
     double hastaPrimera = -1;
 };
 Lote facturarLote(QAbstractButton *facturar, int documentos);
+
+// A program folder (the program pointed at it) whose file holds the demonstration generator's clients, each with
+// that many vehicles, and no catalogues or documents, as of 9 April 2008; nullptr (and why, on stderr) when the
+// folder cannot be made.
+struct DemoDataCounts;
+std::unique_ptr<TempProgram> programaConClientes(int clientes, double vehiculosPorCliente,
+                                                DemoDataCounts *hechos = nullptr);
