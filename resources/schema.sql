@@ -501,7 +501,9 @@ CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche, Id_ODT, NFactura, Interna);
 CREATE INDEX ODTS_NFactura ON ODTS (NFactura);
 CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
-CREATE INDEX ODTS_Fecha ON ODTS (Fecha);
+-- Newest first: the work-order lists walk this index, and test their filters and joins from it before they
+-- read an order.
+CREATE INDEX ODTS_Fecha ON ODTS (Fecha, Interna, NFactura, NODT, Id_Cli, Id_Coche);
 -- The date as the lists show it and search it, day first.
 CREATE INDEX ODTS_FechaTexto ON ODTS ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE);
 CREATE INDEX Operarios_Codigo ON Operarios (Codigo);

@@ -349,6 +349,11 @@ std::shared_ptr<Database> Database::open(const QString &path)
     if (!info.exists() || !info.isFile())
         throw DbError(QStringLiteral("No se encuentra el fichero de la base de datos %1").arg(QDir::toNativeSeparators(path)));
 
+    // The engine keeps no figures of its memory use: they cost a lock shared by every connection on each
+    // allocation, which the user's searches and the counts of the lists on the other thread would wait on.
+    // Only possible before the first connection; later calls are refused and change nothing.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
     // A file whose permissions allow no writing is opened read-only: nothing can change it behind them.
     const bool readOnly = readOnlyFile(info.absoluteFilePath());
     const QString name = QStringLiteral("taller-") + QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -76,6 +76,8 @@ public:
     static bool walSafe(const QString &path, QString *why = nullptr);
     // The journal mode of this connection ("wal", "delete", ...).
     QString journalMode() const;
+    // The connection keeps a write-ahead log (as it found it when it opened).
+    bool usesWal() const { return m_wal; }
     // The file was opened read-only (its permissions allow no writing): every save is refused.
     bool isReadOnly() const;
 

@@ -1,5 +1,7 @@
 #include "firstrows.h"
 
+#include "database.h"
+#include "jetsql.h"
 #include "sqltext.h"
 
 #include <QHash>
@@ -7,7 +9,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <sqlite3.h>
+#include <atomic>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace firstrows {
 
@@ -297,19 +304,290 @@ void remember(sqlite3 *h, const QString &sql, const QVariantList &values, Way wa
     mine.insert(sql, Reading{values, way});
 }
 
+namespace {
+
+void closeRaceConnections(sqlite3 *h);
+
+}  // namespace
+
 void forget(sqlite3 *h)
 {
     {
         QMutexLocker lock(&mutex);
         known.remove(h);
     }
-    QMutexLocker lock(&readingsMutex);
-    readings.remove(h);
+    {
+        QMutexLocker lock(&readingsMutex);
+        readings.remove(h);
+    }
+    closeRaceConnections(h);
 }
 
-Budget::Budget(sqlite3 *h, int microseconds) : m_h(h), m_budget(microseconds)
+// --- the race ---------------------------------------------------------------------------------------------
+
+struct RaceJob {
+    sqlite3 *connection = nullptr;
+    QByteArray sql;
+    QVariantList params;
+    int columns = 0;
+    int wanted = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};  // the walk has its rows: the result below is complete
+    // Written by the race's thread until `over`, then read by the caller.
+    QVector<QVariantList> rows;
+    int code = SQLITE_ERROR;
+    sqlite3_stmt *statement = nullptr;
+    bool over = false;  // guarded by the thread's mutex
+};
+
+namespace {
+
+std::atomic<int> startedRaces{0};
+std::atomic<int> wonRaces{0};
+
+int stopWhenAsked(void *job)
 {
-    if (microseconds <= 0)
+    return static_cast<RaceJob *>(job)->stop.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+void runWalk(RaceJob &job)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(job.connection, job.sql.constData(), int(job.sql.size()), &st, nullptr) != SQLITE_OK || !st
+        || sqlite3_bind_parameter_count(st) != job.params.size()) {
+        sqlite3_finalize(st);
+        return;
+    }
+    for (int i = 0; i < job.params.size(); ++i)
+        bindValue(st, i + 1, job.params.at(i));
+    sqlite3_progress_handler(job.connection, 1000, &stopWhenAsked, &job);
+    int rc = SQLITE_ROW;
+    while (job.rows.size() < job.wanted) {
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW)
+            break;
+        QVariantList row;
+        row.reserve(job.columns);
+        for (int i = 0; i < job.columns; ++i)
+            row.append(columnValue(st, i));
+        job.rows.append(std::move(row));
+    }
+    sqlite3_progress_handler(job.connection, 0, nullptr, nullptr);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite3_finalize(st);
+        job.rows.clear();
+        return;
+    }
+    if (rc == SQLITE_DONE) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    job.code = rc;
+    job.statement = st;
+    job.done.store(true, std::memory_order_release);
+}
+
+// The thread the walks run on: one walk at a time (the caller waits for its list).
+class Runner {
+public:
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    std::shared_ptr<RaceJob> pending;
+    std::thread thread;
+    bool stopping = false;
+
+    ~Runner()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void post(const std::shared_ptr<RaceJob> &job)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!thread.joinable())
+                thread = std::thread([this] { loop(); });
+            pending = job;
+        }
+        wake.notify_all();
+    }
+
+    void wait(const std::shared_ptr<RaceJob> &job)
+    {
+        std::unique_lock lock(mutex);
+        if (pending == job) {  // never started
+            pending.reset();
+            job->over = true;
+            return;
+        }
+        finished.wait(lock, [&] { return job->over; });
+    }
+
+    void loop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || pending; });
+            if (stopping)
+                return;
+            const std::shared_ptr<RaceJob> job = std::move(pending);
+            pending.reset();
+            lock.unlock();
+            if (!job->stop.load())
+                runWalk(*job);
+            lock.lock();
+            job->over = true;
+            finished.notify_all();
+        }
+    }
+};
+
+Runner &runner()
+{
+    static Runner r;
+    return r;
+}
+
+// The race connections of each connection; used from the thread that reads the lists, and by the race's thread
+// only while that one waits for it.
+QMutex poolMutex;
+QHash<sqlite3 *, QVector<sqlite3 *>> pools;
+constexpr int MaxRaceConnections = 4;
+
+// No statement on it has started without finishing: its next read sees the file as it is now.
+bool idle(sqlite3 *c)
+{
+    for (sqlite3_stmt *s = sqlite3_next_stmt(c, nullptr); s; s = sqlite3_next_stmt(c, s)) {
+        if (sqlite3_stmt_busy(s))
+            return false;
+    }
+    return true;
+}
+
+sqlite3 *raceConnection(sqlite3 *h)
+{
+    QMutexLocker lock(&poolMutex);
+    QVector<sqlite3 *> &pool = pools[h];
+    for (sqlite3 *c : std::as_const(pool)) {
+        if (idle(c))
+            return c;
+    }
+    if (pool.size() >= MaxRaceConnections)
+        return nullptr;
+    const char *file = sqlite3_db_filename(h, "main");
+    if (!file || !*file)
+        return nullptr;
+    sqlite3 *c = nullptr;
+    if (sqlite3_open_v2(file, &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(c);
+        return nullptr;
+    }
+    sqlite3_exec(c, "PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    jetsql::registerFunctions(c);
+    pool.append(c);
+    return c;
+}
+
+void closeRaceConnections(sqlite3 *h)
+{
+    QMutexLocker lock(&poolMutex);
+    // A statement still open on one (a list that outlives its file) keeps it until that statement finishes.
+    for (sqlite3 *c : pools.take(h))
+        sqlite3_close_v2(c);
+}
+
+}  // namespace
+
+std::unique_ptr<Race> Race::prepare(sqlite3 *h, const QString &walk, const QVariantList &params, int columns, int wanted)
+{
+    // What the connection has written and not yet committed, no other connection sees.
+    if (!budgets().race || walk.isEmpty() || sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE)
+        return nullptr;
+    sqlite3 *c = raceConnection(h);
+    if (!c)
+        return nullptr;
+    auto job = std::make_shared<RaceJob>();
+    job->connection = c;
+    job->sql = walk.toUtf8();
+    job->params = params;
+    job->columns = columns;
+    job->wanted = wanted;
+    return std::unique_ptr<Race>(new Race(std::move(job)));
+}
+
+Race::Race(std::shared_ptr<RaceJob> job) : m_job(std::move(job)) {}
+
+Race::~Race()
+{
+    finish();
+    sqlite3_finalize(m_job->statement);
+}
+
+void Race::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    ++startedRaces;
+    runner().post(m_job);
+}
+
+bool Race::walkDone() const
+{
+    return m_job->done.load(std::memory_order_acquire);
+}
+
+void Race::finish()
+{
+    if (!m_started)
+        return;
+    m_job->stop = true;
+    runner().wait(m_job);
+}
+
+bool Race::won() const
+{
+    return m_started && walkDone();
+}
+
+QVector<QVariantList> Race::takeRows()
+{
+    ++wonRaces;
+    return std::move(m_job->rows);
+}
+
+int Race::code() const
+{
+    return m_job->code;
+}
+
+sqlite3_stmt *Race::takeStatement()
+{
+    return std::exchange(m_job->statement, nullptr);
+}
+
+int racesStarted()
+{
+    return startedRaces;
+}
+
+int racesWon()
+{
+    return wonRaces;
+}
+
+Budget::Budget(sqlite3 *h, int microseconds, Race *race) : m_h(h), m_race(race), m_budget(microseconds)
+{
+    if (race)
+        m_budget = budgets().raceAfter;
+    if (m_budget <= 0 && !race)
         return;
     m_start = threadMicroseconds();
     m_interval = budgets().minSteps < 4000 ? 100 : 4000;  // reading the thread's clock costs about a microsecond
@@ -324,9 +602,20 @@ Budget::~Budget()
 int Budget::tick(void *self)
 {
     auto *b = static_cast<Budget *>(self);
+    if (b->m_race && b->m_race->started()) {
+        // Racing: SQLite's plan goes on until the walk has its rows.
+        if (!b->m_race->walkDone())
+            return 0;
+        b->m_spent = true;
+        return 1;
+    }
     b->m_steps += b->m_interval;
     if (b->m_steps < budgets().minSteps || threadMicroseconds() - b->m_start < b->m_budget)
         return 0;
+    if (b->m_race) {
+        b->m_race->start();
+        return 0;
+    }
     b->m_spent = true;
     return 1;
 }

@@ -2,15 +2,20 @@
 // plans a statement for the whole answer: a search read through the index of the searched column, in a list
 // ordered by another column, sorts every match before it gives the first row. When the matches are many,
 // walking the index of the ordering column and testing each row gives the first rows far sooner; when they are
-// few, SQLite's own plan is the quick one. The record set tries SQLite's plan within a small budget of work,
-// then the walk within a larger one, and only then lets SQLite's plan run to its end.
+// few, SQLite's own plan is the quick one. The record set tries SQLite's plan within a small budget of work;
+// when that is spent, it reads the walk beside it on a connection and a thread of their own and keeps whichever
+// gives the first rows first (a race). Where no race can run, it tries the walk within a larger budget, and only
+// then lets SQLite's plan run to its end.
 #pragma once
 
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 #include <QtGlobal>
+#include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace firstrows {
 
@@ -21,6 +26,9 @@ struct Budgets {
     int planned = 5000;
     int walk = 12000;
     int minSteps = 20000;
+    // SQLite's plan works this long before the walk starts beside it, when a race can run; false: never race.
+    int raceAfter = 2000;
+    bool race = true;
 };
 // The budgets in force (tests make them tiny, so that every way of reading is taken).
 Budgets &budgets();
@@ -43,14 +51,53 @@ void remember(sqlite3 *h, const QString &sql, const QVariantList &values, Way wa
 // plan at once, whatever way that one took.
 constexpr int CheapRows = 4000;
 void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, int count);
-// Drops what is remembered of a connection (it closes).
+// Drops what is remembered of a connection and closes its race connections (it closes).
 void forget(sqlite3 *h);
 
+struct RaceJob;
+
+// The walk read beside SQLite's plan. It runs only while the file keeps a write-ahead log (a reader on another
+// connection then never holds up a save) and the caller's connection has written nothing it has not committed
+// (so that the other connection sees all it would see), on a connection of the race's own that no unfinished
+// statement holds to an older state of the file. That connection is read-only; a statement left reading on it is finished before any
+// save, as every list's is.
+class Race {
+public:
+    // Null when no race can run for the connection (the caller checks the journal).
+    static std::unique_ptr<Race> prepare(sqlite3 *h, const QString &walk, const QVariantList &params, int columns, int wanted);
+    ~Race();
+    Race(const Race &) = delete;
+    Race &operator=(const Race &) = delete;
+    // The walk starts on the race's thread.
+    void start();
+    bool started() const { return m_started; }
+    // The walk has the rows wanted, or its whole answer (its result can be taken).
+    bool walkDone() const;
+    // Tells the walk to stop and waits until it has; a walk already done keeps its rows.
+    void finish();
+    bool won() const;
+    // After the walk won: its rows, SQLITE_ROW when more follow (its statement, then the caller's to finish) or
+    // SQLITE_DONE.
+    QVector<QVariantList> takeRows();
+    int code() const;
+    sqlite3_stmt *takeStatement();
+
+private:
+    explicit Race(std::shared_ptr<RaceJob> job);
+    std::shared_ptr<RaceJob> m_job;
+    bool m_started = false;
+};
+
+// Races run so far, and those the walk won (for tests and the benchmark).
+int racesStarted();
+int racesWon();
+
 // While it lives, a statement stepped on the connection stops with SQLITE_INTERRUPT once the work passes the
-// budget (0: no limit).
+// budget (0: no limit). With a race, the budget starts the walk instead (after raceAfter), and the statement
+// stops once the walk is done.
 class Budget {
 public:
-    Budget(sqlite3 *h, int microseconds);
+    Budget(sqlite3 *h, int microseconds, Race *race = nullptr);
     ~Budget();
     Budget(const Budget &) = delete;
     Budget &operator=(const Budget &) = delete;
@@ -59,6 +106,7 @@ public:
 private:
     static int tick(void *self);
     sqlite3 *m_h;
+    Race *m_race;
     qint64 m_budget;
     qint64 m_start = 0;
     int m_steps = 0;

@@ -151,9 +151,10 @@ void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount,
 
 // Reads rows of a statement until it has the number wanted (SQLITE_ROW), the statement ends (SQLITE_DONE),
 // the budget of work is spent (SQLITE_INTERRUPT) or reading fails (its code).
-int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows)
+int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows,
+              firstrows::Race *race = nullptr)
 {
-    firstrows::Budget limit(sqlite3_db_handle(stmt), budget);
+    firstrows::Budget limit(sqlite3_db_handle(stmt), budget, race);
     while (rows.size() < wanted) {
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW)
@@ -270,7 +271,7 @@ void Recordset::fetchUntil(int count) const
             m_known = std::max(m_known, int(m_rows.size()));
         } else {
             const std::optional<DbError> why =
-                rc == SQLITE_DONE ? std::nullopt : std::optional<DbError>(DbError::fromEngine(m_db->handle()));
+                rc == SQLITE_DONE ? std::nullopt : std::optional<DbError>(DbError::fromEngine(sqlite3_db_handle(m_cursor)));
             closeCursor();
             // The rows that could not be read are not in the list: it ends with the last row read.
             allRead();
@@ -627,10 +628,27 @@ void Recordset::load()
         return true;
     };
     int rc = SQLITE_INTERRUPT;
-    if (expected != firstrows::Way::Planned) {
-        rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first);
-        if (rc == SQLITE_INTERRUPT && !walked(firstrows::budgets().walk, rc))
+    // Beside SQLite's plan when the file allows (whatever way is expected: it costs the user nothing); one after
+    // the other otherwise.
+    std::unique_ptr<firstrows::Race> race;
+    if (m_db->usesWal() && sqlite3_stmt_readonly(st.stmt))
+        race = firstrows::Race::prepare(h, firstrows::orderedWalk(h, sql), params, n, FirstRows + 1);
+    if (race || expected != firstrows::Way::Planned) {
+        rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first, race.get());
+        if (race) {
+            race->finish();
+            if (rc == SQLITE_INTERRUPT && race->won()) {
+                first = race->takeRows();
+                rc = race->code();
+                walkSt.stmt = race->takeStatement();
+                reading = walkSt.stmt;
+                readSql = firstrows::orderedWalk(h, sql);
+            } else if (rc == SQLITE_INTERRUPT) {
+                sqlite3_reset(st.stmt);
+            }
+        } else if (rc == SQLITE_INTERRUPT && !walked(firstrows::budgets().walk, rc)) {
             sqlite3_reset(st.stmt);
+        }
     }
     if (rc == SQLITE_INTERRUPT && reading == st.stmt) {
         first.clear();

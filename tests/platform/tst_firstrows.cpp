@@ -1,6 +1,7 @@
 // A list's first rows: which statements may walk the index of their ordering column, and that a list read
-// either way (SQLite's own plan, the walk, or SQLite's plan after both budgets are spent) holds the same rows
-// in the order asked for, from its first page to its last.
+// either way (SQLite's own plan, the walk, SQLite's plan after both budgets are spent, or the two side by side)
+// holds the same rows in the order asked for, from its first page to its last. A walk read beside SQLite's plan
+// on a connection of its own sees what the file holds, and never runs where that connection would not see it.
 #include "database.h"
 #include "firstrows.h"
 #include "recordset.h"
@@ -145,6 +146,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("planned");  // budgets in microseconds: 0 means none
         QTest::addColumn<int>("walk");
+        QTest::addColumn<bool>("race");
         const QString ventas = QStringLiteral(
             "SELECT Ventas.Id, Ventas.Numero, Ventas.Fecha, Clientes.Nombre FROM Ventas INNER JOIN Clientes ON Ventas.Id_Cli ="
             " Clientes.Id_Cli WHERE EXISTS (SELECT 1 FROM Lineas WHERE Lineas.Numero = Ventas.Numero) AND Ventas.Numero LIKE ?"
@@ -154,9 +156,10 @@ private slots:
             " Clientes.Id_Cli WHERE Clientes.Nombre LIKE ? ORDER BY Ventas.Fecha");
         for (const auto &[name, sql, typed] : {std::tuple{"many", ventas, "A%"}, std::tuple{"some", ventas, "X%"},
                                                std::tuple{"none", ventas, "Z%"}, std::tuple{"by client", porCliente, "LUIS%"}}) {
-            QTest::addRow("%s, SQLite's plan", name) << sql << QString::fromLatin1(typed) << 0 << 0;
-            QTest::addRow("%s, walk", name) << sql << QString::fromLatin1(typed) << 1 << 0;
-            QTest::addRow("%s, both spent", name) << sql << QString::fromLatin1(typed) << 1 << 1;
+            QTest::addRow("%s, SQLite's plan", name) << sql << QString::fromLatin1(typed) << 0 << 0 << false;
+            QTest::addRow("%s, walk", name) << sql << QString::fromLatin1(typed) << 1 << 0 << false;
+            QTest::addRow("%s, both spent", name) << sql << QString::fromLatin1(typed) << 1 << 1 << false;
+            QTest::addRow("%s, side by side", name) << sql << QString::fromLatin1(typed) << 1 << 0 << true;
         }
     }
 
@@ -166,6 +169,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, planned);
         QFETCH(int, walk);
+        QFETCH(bool, race);
         // What SQLite gives for the statement, ordered by the date and then the counter to compare.
         QList<QVariantList> expected = db->rows(sql, {typed});
         auto byDateThenId = [&](const QVariantList &a, const QVariantList &b) {
@@ -176,8 +180,10 @@ private slots:
         };
         std::sort(expected.begin(), expected.end(), byDateThenId);
 
-        firstrows::budgets() = {planned, walk, 10};
+        firstrows::budgets() = {planned, walk, 10, 0, race};
+        const int races = firstrows::racesStarted();
         Recordset rs(db, sql, {typed});
+        QCOMPARE(firstrows::racesStarted() > races, race && !firstrows::orderedWalk(db->handle(), sql).isEmpty());
         QCOMPARE(rs.RecordCount(), int(expected.size()));
         QList<QVariantList> got;
         for (int i = 0; i < rs.RecordCount(); ++i)
@@ -188,6 +194,62 @@ private slots:
                      qPrintable(QStringLiteral("row %1 out of order").arg(i + 1)));
         std::sort(got.begin(), got.end(), byDateThenId);
         QCOMPARE(got, expected);
+    }
+
+    // 200 000 rows that all match: SQLite's plan sorts them all, the walk gives the first ones at once. What the
+    // walk read on its own connection is the list, to its last row; a save made afterwards is in the next reading
+    // (that connection is not held to the file as it was).
+    void walkReadBesideIsTheListAndSeesLaterSaves()
+    {
+        db->executeNative(QStringLiteral(
+            "CREATE TABLE Muchas (Id INTEGER PRIMARY KEY, Numero TEXT COLLATE NOCASE, Fecha DATE);"
+            "CREATE INDEX Muchas_Numero ON Muchas (Numero);"
+            "CREATE INDEX Muchas_Fecha ON Muchas (Fecha);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000)"
+            " INSERT INTO Muchas SELECT i, printf('AR%06d', i), date('2020-01-01', printf('+%d days', i % 1500)) FROM n;"));
+        const QString walkable = QStringLiteral("SELECT Id, Numero, Fecha FROM Muchas WHERE Numero LIKE ? ORDER BY Fecha DESC");
+        firstrows::budgets() = {0, 0, 10, 0, true};
+        const int won = firstrows::racesWon();
+        {
+            Recordset rs(db, walkable, {QStringLiteral("AR%")});
+            QCOMPARE(firstrows::racesWon(), won + 1);
+            QCOMPARE(rs.value(1, 2).toString(), QStringLiteral("2024-02-08"));
+            QCOMPARE(rs.RecordCount(), 200000);
+            // Its own order to the last row: newest first.
+            QString last = QStringLiteral("9999");
+            for (int i = 1; i <= 600; ++i) {
+                const QString fecha = rs.value(i, 2).toString();
+                QVERIFY2(fecha <= last, qPrintable(QStringLiteral("row %1").arg(i)));
+                last = fecha;
+            }
+            QCOMPARE(rs.value(200000, 2).toString(), QStringLiteral("2020-01-01"));
+            // A save while the list is open: the list keeps reading; the next reading has the new row first.
+            db->execute(QStringLiteral("INSERT INTO Muchas (Id, Numero, Fecha) VALUES (200001, 'AR200001', '2030-01-01')"));
+        }
+        Recordset again(db, walkable, {QStringLiteral("AR%")});
+        QCOMPARE(firstrows::racesWon(), won + 2);
+        QCOMPARE(again.value(1, 1).toString(), QStringLiteral("AR200001"));
+    }
+
+    // What the connection has written and not committed no other connection sees: no race then, and the list
+    // holds the unsaved row. A list read inside an action that has written nothing may race.
+    void noRaceOverUnsavedWrites()
+    {
+        const QString sql = QStringLiteral("SELECT Id, Numero, Fecha FROM Muchas WHERE Numero LIKE ? ORDER BY Fecha DESC");
+        firstrows::budgets() = {0, 0, 10, 0, true};
+        const int races = firstrows::racesStarted();
+        Database::Action action(db);
+        {
+            Recordset rs(db, sql, {QStringLiteral("AR%")});
+            QCOMPARE(firstrows::racesStarted(), races + 1);
+        }
+        db->execute(QStringLiteral("INSERT INTO Muchas (Id, Numero, Fecha) VALUES (200002, 'AR200002', '2031-01-01')"));
+        {
+            Recordset rs(db, sql, {QStringLiteral("AR%")});
+            QCOMPARE(firstrows::racesStarted(), races + 1);
+            QCOMPARE(rs.value(1, 1).toString(), QStringLiteral("AR200002"));
+        }
+        // Undone: the row was never saved.
     }
 };
 
