@@ -5,6 +5,7 @@
 #include "valuetext.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCollator>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -12,10 +13,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
+#include <QPainter>
 #include <QStyle>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -122,6 +127,71 @@ int shiftState(Qt::KeyboardModifiers modifiers)
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
            | (modifiers & Qt::AltModifier ? 4 : 0);
 }
+
+// Draws a cell as the style does for a grid that neither wraps nor shortens its texts (the cell's colour or the
+// selection, the text in its alignment, cut at the cell's edge), without the style's laying out of each text as
+// a paragraph, which was most of the time a repaint took. A text once laid out is kept for the next repaint.
+class FlexGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = opt.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active)  ? QPalette::Normal
+                                                                                  : QPalette::Inactive;
+        const bool selected = opt.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+        else if (opt.backgroundBrush.style() != Qt::NoBrush)
+            painter->fillRect(opt.rect, opt.backgroundBrush);
+        else if (opt.features & QStyleOptionViewItem::Alternate)
+            painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::AlternateBase));
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+        if (opt.text.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
+        if (m_font != opt.font || m_texts.size() > 4096) {
+            m_texts.clear();
+            m_font = opt.font;
+        }
+        auto laid = m_texts.find(opt.text);
+        if (laid == m_texts.end()) {
+            QStaticText t(opt.text);
+            t.setTextFormat(Qt::PlainText);
+            t.setPerformanceHint(QStaticText::AggressiveCaching);
+            t.prepare(QTransform(), opt.font);
+            laid = m_texts.insert(opt.text, t);
+        }
+        const QSize size = laid->size().toSize();
+        QPoint at(area.left(), area.top() + (area.height() - size.height()) / 2);
+        if (opt.displayAlignment & Qt::AlignRight)
+            at.setX(area.right() + 1 - size.width());
+        else if (opt.displayAlignment & Qt::AlignHCenter)
+            at.setX(area.left() + (area.width() - size.width()) / 2);
+        painter->save();
+        if (size.width() > area.width() || at.x() < area.left())
+            painter->setClipRect(area, Qt::IntersectClip);
+        painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        painter->drawStaticText(at, *laid);
+        painter->restore();
+    }
+
+private:
+    mutable QHash<QString, QStaticText> m_texts;
+    mutable QFont m_font;
+};
 
 }  // namespace
 
@@ -339,6 +409,7 @@ public:
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new FlexGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

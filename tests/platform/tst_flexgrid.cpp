@@ -717,6 +717,52 @@ private slots:
         QCOMPARE(grid.CellBackColor(), grid.BackColor());
     }
 
+    // What is drawn: a cell's own colours, the chosen row in the selection colour, a number at the right edge of
+    // its column and a word at the left, and a text longer than its column cut at the column's edge.
+    void cellsAreDrawnAsTheyRead()
+    {
+        FlexGrid grid;
+        grid.resize(420, 160);
+        grid.setCols(3);
+        grid.setRows(5);
+        grid.setColWidth(0, 100 * 15);
+        grid.setColWidth(1, 100 * 15);
+        grid.setColWidth(2, 100 * 15);
+        grid.setColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        grid.setTextMatrix(1, 0, QStringLiteral("OSO"));
+        grid.setTextMatrix(1, 1, QStringLiteral("5,00"));
+        grid.setTextMatrix(2, 0, QStringLiteral("TRANSPORTES MORENO SOCIEDAD COOPERATIVA"));
+        grid.setRow(3);
+        grid.setCol(0);
+        grid.setCellBackColor(QColor(200, 0, 0));
+        grid.setCellForeColor(QColor(255, 255, 255));
+        grid.setTextMatrix(3, 0, QStringLiteral("ROJO"));
+        grid.setRow(4);
+        const QImage image = grid.viewport()->grab().toImage();
+        auto rect = [&](int row, int col) { return grid.visualRect(grid.model()->index(row - 1, col)); };
+        // Dark pixels (text) in a part of a cell.
+        auto ink = [&](const QRect &r) {
+            int n = 0;
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                for (int x = r.left() + 1; x < r.right(); ++x)
+                    n += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+            return n;
+        };
+        auto leftHalf = [](QRect r) { r.setRight(r.left() + r.width() / 2); return r; };
+        auto rightHalf = [](QRect r) { r.setLeft(r.left() + r.width() / 2); return r; };
+
+        QVERIFY(ink(leftHalf(rect(1, 0))) > 0);
+        QCOMPARE(ink(rightHalf(rect(1, 0))), 0);
+        QVERIFY(ink(rightHalf(rect(1, 1))) > 0);
+        QCOMPARE(ink(leftHalf(rect(1, 1))), 0);
+        QVERIFY(ink(rect(2, 0)) > 0);
+        QCOMPARE(ink(rect(2, 1)), 0);  // the long text stops at its column's edge
+        const QRect red = rect(3, 0);
+        QCOMPARE(QColor(image.pixel(red.right() - 2, red.center().y())), QColor(200, 0, 0));
+        const QRect chosen = rect(4, 2);
+        QCOMPARE(QColor(image.pixel(chosen.center())), grid.BackColorSel());
+    }
+
     void coloursReadTheSameInAnyState_data()
     {
         QTest::addColumn<QString>("state");
