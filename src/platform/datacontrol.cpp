@@ -20,6 +20,8 @@ void DataControl::setRecordSource(const QString &sql, const QVariantList &params
 void DataControl::Refresh()
 {
     std::unique_ptr<Recordset> fresh;
+    if (m_recordset)
+        m_recordset->stopCounting();
     if (!m_source.trimmed().isEmpty()) {
         auto db = Database::fromConnectionString(m_connection);
         fresh = std::make_unique<Recordset>(db, m_source, m_params);

@@ -484,6 +484,12 @@ void Recordset::applyCount(qint64 count) const
     announceCount();
 }
 
+void Recordset::stopCounting()
+{
+    countworker::cancel(m_countJob);
+    m_countJob.reset();
+}
+
 void Recordset::ensureCount() const
 {
     if (m_total >= 0 || m_all)
@@ -551,6 +557,10 @@ void Recordset::keepTail(const countworker::Tail &tail)
 void Recordset::load()
 {
     sqlite3 *h = m_db->handle();
+    // The count of what the list held is of no use once it is read again: stopped now, it does not slow this
+    // reading down (a count reads much of the file on the other thread).
+    countworker::cancel(m_countJob);
+    m_countJob.reset();
     Statement st;
     QString sql = m_translated;
     QVariantList params = m_params;

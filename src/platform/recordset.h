@@ -56,6 +56,9 @@ public:
     // The rows known so far without waiting for the count: the count once it is known, else the rows read.
     int knownCount() const;
     bool countKnown() const { return m_total >= 0; }
+    // The list is about to be replaced by a new reading: its count, or the reading of its last rows, still running
+    // on the other thread stops, so as not to slow that reading down (asked for later, the count is made here).
+    void stopCounting();
     // True when the list has at least one row: its first rows tell, without the count.
     bool hasRows() const { return knownCount() > 0; }
     // True when 1 <= position <= RecordCount(); a position among the rows already read (a row the grid shows)
