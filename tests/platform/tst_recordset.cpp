@@ -524,6 +524,22 @@ private slots:
         QCOMPARE(other->RecordCount(), before - 100);
     }
 
+    // A list about to be read again stops counting what it held: the count never arrives, and asked for, it is
+    // still exact.
+    void aListReadAgainStopsItsCount()
+    {
+        db->executeNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+            " INSERT INTO Vehiculos (Id_Cli, Matricula) SELECT 1 + i % 3, printf('%05d-AAA', i) FROM n;"));
+        const QString sql = QStringLiteral("select * from Vehiculos order by Matricula");
+        auto rs = open(sql);
+        QVERIFY(!rs->countKnown());
+        rs->stopCounting();
+        QTest::qWait(300);
+        QVERIFY(!rs->countKnown());
+        QCOMPARE(rs->RecordCount(), 5002);
+    }
+
     void endingAnActionWhileAListFailsHalfWay_data()
     {
         QTest::addColumn<bool>("userAction");
