@@ -493,11 +493,11 @@ CREATE INDEX LineasPartes_NParte ON LineasPartes (NParte);
 CREATE INDEX MaterialesODT_NODT ON MaterialesODT (NODT);
 CREATE INDEX MaterialesODT_NArticulo ON MaterialesODT (NArticulo);
 CREATE INDEX ODTS_NODT ON ODTS (NODT);
--- A client's (a vehicle's) work orders with their invoice number and kind: the collections manager's search by
--- client, and the work-order lists' filters, are answered from the index (the counter second keeps a look-up's
--- rows in the order they were stored).
-CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, Id_ODT, NFactura, Interna);
-CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche, Id_ODT, NFactura, Interna);
+-- A client's (a vehicle's) work orders with their invoice number, kind and number: the collections manager's
+-- search by client, and the work-order lists' filters and estimates, are answered from the index (the counter
+-- second keeps a look-up's rows in the order they were stored).
+CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, Id_ODT, NFactura, Interna, NODT);
+CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche, Id_ODT, NFactura, Interna, NODT);
 CREATE INDEX ODTS_NFactura ON ODTS (NFactura);
 CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);

@@ -27,7 +27,7 @@ struct Budgets {
     int walk = 12000;
     int minSteps = 20000;
     // SQLite's plan works this long before the walk starts beside it, when a race can run; false: never race.
-    int raceAfter = 2000;
+    int raceAfter = 1000;
     bool race = true;
 };
 // The budgets in force (tests make them tiny, so that every way of reading is taken).
