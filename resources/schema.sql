@@ -504,8 +504,9 @@ CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
 -- Newest first: the work-order lists walk this index, and test their filters and joins from it before they
 -- read an order.
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha, Interna, NFactura, NODT, Id_Cli, Id_Coche);
--- The date as the lists show it and search it, day first.
-CREATE INDEX ODTS_FechaTexto ON ODTS ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE);
+-- The date as the lists show it and search it, day first, with the kind and invoice number that the work-order
+-- lists' filters test.
+CREATE INDEX ODTS_FechaTexto ON ODTS ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE, Interna, NFactura);
 CREATE INDEX Operarios_Codigo ON Operarios (Codigo);
 CREATE INDEX Operarios_Nombre ON Operarios (Nombre);
 CREATE INDEX Operarios_Departamento ON Operarios (Departamento);

@@ -224,6 +224,20 @@ QString orderedWalk(sqlite3 *h, const QString &sql)
     return walk;
 }
 
+QString carryWalk(const QString &sql, const QString &walk, const QString &other)
+{
+    static const QRegularExpression indexed(QStringLiteral(R"( INDEXED BY "(?:[^"]|"")+")"));
+    const auto m = indexed.match(walk);
+    if (!m.hasMatch())
+        return {};
+    const int at = int(m.capturedStart());
+    const int length = int(m.capturedLength());
+    if (walk.size() != sql.size() + length || QStringView(walk).left(at) != QStringView(sql).left(at)
+        || QStringView(walk).mid(at + length) != QStringView(sql).mid(at) || QStringView(other).left(at) != QStringView(sql).left(at))
+        return {};
+    return other.left(at) + m.captured() + other.mid(at);
+}
+
 namespace {
 
 // Processor time of the calling thread, in microseconds: what the reading costs, not what other programs take.

@@ -39,6 +39,11 @@ Budgets &budgets();
 // remembered per connection and text.
 QString orderedWalk(sqlite3 *h, const QString &sql);
 
+// The same walk on another text of the statement, one that differs from it only after the table the walk names
+// (the conditions: the walk tests every row it passes, so the ranges that only lead SQLite's plan to an index
+// are of no use to it and cost their tests); empty when the texts differ before that point.
+QString carryWalk(const QString &sql, const QString &walk, const QString &other);
+
 // Searches as you type narrow. When the last reading of the same statement on the connection had values that
 // match at least what these match (each value the same, or a LIKE pattern "AB%" where there is now "ABC%"),
 // the way it took is the way expected now. SQLite's plan only gets cheaper as the matches get fewer, so a

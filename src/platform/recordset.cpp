@@ -565,6 +565,9 @@ void Recordset::load()
     QString sql = m_translated;
     QVariantList params = m_params;
     const bool words = wordindex::useWordIndex(*m_db, sql, params);
+    // The walk tests every row it passes: the ranges only lead SQLite's plan to an index, and cost it their tests.
+    const QString unranged = sql;
+    const QVariantList unrangedParams = params;
     likerange::addRanges(sql, params);
     // The count gathers the matching words; the rows may be read client by client.
     const QString countSql = sql;
@@ -617,16 +620,26 @@ void Recordset::load()
     Statement walkSt;
     sqlite3_stmt *reading = st.stmt;
     QString readSql = sql;
+    QVariantList readParams = params;
     const firstrows::Way expected = sqlite3_stmt_readonly(st.stmt) ? firstrows::expectedWay(h, sql, m_params) : firstrows::Way::Planned;
+    // The walk's text and values: on the text without ranges when it can be (not through the words index).
+    QString walk = sqlite3_stmt_readonly(st.stmt) ? firstrows::orderedWalk(h, sql) : QString();
+    QVariantList walkParams = params;
+    if (!walk.isEmpty() && !words && unranged != sql) {
+        const QString plain = firstrows::carryWalk(sql, walk, unranged);
+        if (!plain.isEmpty()) {
+            walk = plain;
+            walkParams = unrangedParams;
+        }
+    }
     // Reads through the walk within the budget; false (and no rows) when there is none or the budget is spent.
     auto walked = [&](int budget, int &code) {
-        const QString walk = firstrows::orderedWalk(h, sql);
         const QByteArray w = walk.toUtf8();
         if (walk.isEmpty() || sqlite3_prepare_v2(h, w.constData(), int(w.size()), &walkSt.stmt, nullptr) != SQLITE_OK
-            || !walkSt.stmt || sqlite3_bind_parameter_count(walkSt.stmt) != params.size())
+            || !walkSt.stmt || sqlite3_bind_parameter_count(walkSt.stmt) != walkParams.size())
             return false;
-        for (int i = 0; i < params.size(); ++i)
-            bindValue(walkSt.stmt, i + 1, params.at(i));
+        for (int i = 0; i < walkParams.size(); ++i)
+            bindValue(walkSt.stmt, i + 1, walkParams.at(i));
         first.clear();
         code = readFirst(walkSt.stmt, n, FirstRows + 1, budget, first);
         if (code == SQLITE_INTERRUPT) {
@@ -635,6 +648,7 @@ void Recordset::load()
         }
         reading = walkSt.stmt;
         readSql = walk;
+        readParams = walkParams;
         return true;
     };
     int rc = SQLITE_INTERRUPT;
@@ -642,7 +656,7 @@ void Recordset::load()
     // the other otherwise.
     std::unique_ptr<firstrows::Race> race;
     if (m_db->usesWal() && sqlite3_stmt_readonly(st.stmt))
-        race = firstrows::Race::prepare(h, firstrows::orderedWalk(h, sql), params, n, FirstRows + 1);
+        race = firstrows::Race::prepare(h, walk, walkParams, n, FirstRows + 1);
     if (race || expected != firstrows::Way::Planned) {
         rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first, race.get());
         if (race) {
@@ -652,7 +666,8 @@ void Recordset::load()
                 rc = race->code();
                 walkSt.stmt = race->takeStatement();
                 reading = walkSt.stmt;
-                readSql = firstrows::orderedWalk(h, sql);
+                readSql = walk;
+                readParams = walkParams;
             } else if (rc == SQLITE_INTERRUPT) {
                 sqlite3_reset(st.stmt);
             }
@@ -676,7 +691,7 @@ void Recordset::load()
     closePageCursor();
     m_columns = std::move(columns);
     m_readSql = readSql;
-    m_readParams = params;
+    m_readParams = readParams;
     m_countSql = countSql;
     m_countParams = params;
     m_rows = std::move(first);
