@@ -100,6 +100,41 @@ private slots:
         QCOMPARE(firstrows::orderedWalk(db->handle(), sql), walk);  // remembered: the same answer
     }
 
+    // The walk carried to the statement's text without the ranges added in front of its LIKEs: only where the
+    // two texts agree up to the table the walk names.
+    void walkIsCarriedToTheTextWithoutRanges_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("carried");  // empty: none
+        const QString ranged = QStringLiteral("SELECT * FROM Ventas WHERE (Numero >= ? AND Numero < ? AND Numero LIKE ?) ORDER BY Fecha");
+        const QString walk = QStringLiteral("SELECT * FROM Ventas INDEXED BY \"Ventas_Fecha\" WHERE (Numero >= ? AND Numero < ? AND Numero LIKE ?) ORDER BY Fecha");
+        const QString plain = QStringLiteral("SELECT * FROM Ventas WHERE Numero LIKE ? ORDER BY Fecha");
+        QTest::newRow("conditions differ")
+            << ranged << walk << plain << QStringLiteral("SELECT * FROM Ventas INDEXED BY \"Ventas_Fecha\" WHERE Numero LIKE ? ORDER BY Fecha");
+        QTest::newRow("a quote in the index name")
+            << QStringLiteral("SELECT * FROM V WHERE a >= ?") << QStringLiteral("SELECT * FROM V INDEXED BY \"V\"\"x\" WHERE a >= ?")
+            << QStringLiteral("SELECT * FROM V WHERE b") << QStringLiteral("SELECT * FROM V INDEXED BY \"V\"\"x\" WHERE b");
+        QTest::newRow("texts differ before the table")
+            << ranged << walk << QStringLiteral("SELECT Id FROM Ventas WHERE Numero LIKE ? ORDER BY Fecha") << QString();
+        QTest::newRow("no walk") << ranged << QString() << plain << QString();
+        QTest::newRow("not the walk of that statement") << plain << walk << plain << QString();
+        QTest::newRow("the words in a literal")
+            << QStringLiteral("SELECT ' INDEXED BY \"x\"' FROM V WHERE a >= ?")
+            << QStringLiteral("SELECT ' INDEXED BY \"x\"' FROM V INDEXED BY \"i\" WHERE a >= ?")
+            << QStringLiteral("SELECT ' INDEXED BY \"x\"' FROM V WHERE b") << QString();
+    }
+
+    void walkIsCarriedToTheTextWithoutRanges()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, walk);
+        QFETCH(QString, other);
+        QFETCH(QString, carried);
+        QCOMPARE(firstrows::carryWalk(sql, walk, other), carried);
+    }
+
     // A search that narrows the last one starts the way that one took; anything else tries both.
     void narrowingSearchesStartTheWayTheLastOneTook_data()
     {
