@@ -18,6 +18,39 @@ QString literal(const QString &typed)
     return out;
 }
 
+QString dayFirstText(const QString &column)
+{
+    return QStringLiteral("(substr(%1, 9, 2) || '/' || substr(%1, 6, 2) || '/' || substr(%1, 1, 4))").arg(column);
+}
+
+Condition dayFirstDate(const QString &column, const QString &typed)
+{
+    Condition c;
+    auto digits = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            if (i >= typed.size() || !typed.at(i).isDigit() || typed.at(i).unicode() > 0x7f)
+                return false;
+        }
+        return true;
+    };
+    // The day (one or two digits typed) and, after its "/", the month.
+    const int day = digits(0, 2) ? 2 : digits(0, 1) && typed.size() == 1 ? 1 : 0;
+    if (day > 0) {
+        c.sql += QStringLiteral("substr(%1, 9, %2) = ? AND ").arg(column).arg(day);
+        c.values << typed.left(day);
+        const int month = day == 2 && typed.size() > 3 && typed.at(2) == QLatin1Char('/')
+                              ? (digits(3, 2) ? 2 : digits(3, 1) && typed.size() == 4 ? 1 : 0)
+                              : 0;
+        if (month > 0) {
+            c.sql += QStringLiteral("substr(%1, 6, %2) = ? AND ").arg(column).arg(month);
+            c.values << typed.mid(3, month);
+        }
+    }
+    c.sql = QLatin1Char('(') + c.sql + dayFirstText(column) + QStringLiteral(" like ? escape '\\')");
+    c.values << literal(typed) + QLatin1Char('%');
+    return c;
+}
+
 namespace {
 
 // The plain text a LIKE pattern begins with, up to its first wildcard, lower-cased, and cut at the first

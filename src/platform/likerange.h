@@ -12,6 +12,20 @@ namespace likerange {
 // "%", "_" and "\" are escaped, so they find themselves and nothing else.
 QString literal(const QString &typed);
 
+// A date column as the lists show it, day first ("dd/mm/yyyy"), from the stored "yyyy-mm-dd": written the same
+// way everywhere, so that the file's index of that very expression answers a search of it.
+QString dayFirstText(const QString &column);
+
+// A date column searched as the lists show it, by what was typed: the condition (to go after WHERE or AND) and its
+// bound values. The LIKE on the day-first text decides (the index of that text answers it); in front of it, the
+// digits typed of the day and of the month are compared with their own places in the stored date, which that LIKE
+// implies: a list that walks its dates in order tests them first, at a fraction of the cost of the whole text.
+struct Condition {
+    QString sql;
+    QVariantList values;
+};
+Condition dayFirstDate(const QString &column, const QString &typed);
+
 // Rewrites a statement already in SQLite's form, with its bound values, in place. Only "column LIKE ?" with a
 // text value is touched; everything else stays as it is. A pattern that is "%" alone (an empty search box)
 // becomes "column IS NOT NULL", which is what it matches, with no LIKE to test on every row.

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include "likerange.h"
+
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -27,10 +29,10 @@ const QString Columnas = QStringLiteral(
     "FROM (Entradas INNER JOIN Proveedores ON Entradas.Id_Pro = Proveedores.Id_Pro) INNER JOIN Articulos ON "
     "Entradas.Id_Art = Articulos.Id_Art");
 const QString Orden = QStringLiteral(" order By Entradas.Fecha desc");
-// The searched column of each option; a date is matched as the list shows it, day first, written as the
-// file's index of it is (Entradas_FechaTexto), so that a typed prefix reads a stretch of that index.
+// The searched column of each option; a date (the first) is matched as the list shows it, day first, through
+// the file's index of that text (Entradas_FechaTexto).
 const QString ColumnasBusqueda[] = {
-    QStringLiteral("(substr(Entradas.Fecha, 9, 2) || '/' || substr(Entradas.Fecha, 6, 2) || '/' || substr(Entradas.Fecha, 1, 4))"),
+    QStringLiteral("Entradas.Fecha"),
     QStringLiteral("Proveedores.Nombre"),
     QStringLiteral("Articulos.Nombre"),
     QStringLiteral("Entradas.NEntrada"),
@@ -152,10 +154,12 @@ void ListCompras::txtBusqueda_Change()
         }
     }
     // A failing search leaves the list empty; the typed text is a bound pattern and matches itself.
+    const likerange::Condition condicion =
+        opcion == 0 ? likerange::dayFirstDate(ColumnasBusqueda[0], txtBusqueda->text())
+                    : likerange::Condition{ColumnasBusqueda[opcion] + QStringLiteral(" like ? escape '\\'"),
+                                           {busqueda::literal(txtBusqueda->text()) + QLatin1Char('%')}};
     busqueda::paso([&] {
-        AdodcCompras->setRecordSource(Columnas + QStringLiteral(" where ") + ColumnasBusqueda[opcion]
-                                          + QStringLiteral(" like ? escape '\\'") + Orden,
-                                      {busqueda::literal(txtBusqueda->text()) + QLatin1Char('%')});
+        AdodcCompras->setRecordSource(Columnas + QStringLiteral(" where ") + condicion.sql + Orden, condicion.values);
         AdodcCompras->Refresh();
         if (AdodcCompras->recordset()->hasRows()) {
             MSHCompras->setDataSource(AdodcCompras);

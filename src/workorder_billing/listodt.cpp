@@ -38,13 +38,10 @@ const QString Uniones = QStringLiteral(
     "Vehiculos.Id_Veh");
 const QString Orden = QStringLiteral(" Order by ODTS.Fecha Desc");
 
-// The date as the lists show it, day first: what "Fecha" matches. Written as the file's index of it is
-// (ODTS_FechaTexto), so that a typed prefix reads a stretch of that index.
-const QString FechaTexto = QStringLiteral(
-    "(substr(ODTS.Fecha, 9, 2) || '/' || substr(ODTS.Fecha, 6, 2) || '/' || substr(ODTS.Fecha, 1, 4))");
 // Searched columns of the work-order tab (Option1) and of the other two (Option3, Option5; index 2 searches
-// nothing there).
-const QString ColumnasOdts[] = {QStringLiteral("ODTS.NODT"), QStringLiteral("Vehiculos.Matricula"), FechaTexto,
+// nothing there). "Fecha" (index 2 of the first) matches the date as the lists show it, day first.
+constexpr int PorFecha = 2;
+const QString ColumnasOdts[] = {QStringLiteral("ODTS.NODT"), QStringLiteral("Vehiculos.Matricula"), QString(),
                                 QStringLiteral("Clientes.Nombre"), QStringLiteral("Vehiculos.Marca"),
                                 QStringLiteral("Vehiculos.Modelo")};
 const QString ColumnasOtras[] = {QStringLiteral("ODTS.NODT"), QStringLiteral("Vehiculos.Matricula"), QString(),
@@ -697,10 +694,14 @@ void ListOdt::txtBusqueda_Change()
 {
     const int columna = elegido(Option1, 3);
     const int filtro = elegido(Option2, 0);
+    // A date is matched as the list shows it, through the file's index of that text (ODTS_FechaTexto).
+    const likerange::Condition condicion =
+        columna == PorFecha ? likerange::dayFirstDate(QStringLiteral("ODTS.Fecha"), txtBusqueda->text())
+                            : likerange::Condition{ColumnasOdts[columna] + QStringLiteral(" like ? escape '\\'"), {prefijo(txtBusqueda)}};
     cargar(Odts,
-           ConsultaOdts + QStringLiteral("  where ") + ColumnasOdts[columna] + QStringLiteral(" like ? escape '\\'")
-               + Filtros[filtro] + QStringLiteral(" and ODTS.Interna='No'") + Orden,
-           {prefijo(txtBusqueda)});
+           ConsultaOdts + QStringLiteral("  where ") + condicion.sql + Filtros[filtro] + QStringLiteral(" and ODTS.Interna='No'")
+               + Orden,
+           condicion.values);
 }
 
 void ListOdt::TxtBusquedaInt_Change()

@@ -2,6 +2,7 @@
 // delete, writes through joins, bound boxes and one user action's writes kept together.
 #include "datacontrol.h"
 #include "database.h"
+#include "likerange.h"
 #include "recordset.h"
 
 #include <QCheckBox>
@@ -497,6 +498,40 @@ private slots:
         auto rs = open(sql, {pattern});
         QCOMPARE(rs->RecordCount(), rows);
         QCOMPARE(db->rows(sql, {pattern}).size(), rows);
+    }
+
+    // A date searched as the lists show it: the same rows as the day-first text begins with what was typed,
+    // whatever was typed (the day and month compared in front of the text only ever agree with it).
+    void datesAreSearchedAsTheyAreShown_data()
+    {
+        QTest::addColumn<QString>("typed");
+        for (const char *t : {"", "2", "26", "26/", "26/0", "26/05", "26/05/2", "26/05/2008", "0", "06/1", "3", "31/12",
+                              "x", "2x", "26/x", "26-05", "%", "_6", "2_/0", "\\", "٢"})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+
+    void datesAreSearchedAsTheyAreShown()
+    {
+        QFETCH(QString, typed);
+        db->executeNative(QStringLiteral(
+            "CREATE TABLE Fechas (Id INTEGER PRIMARY KEY AUTOINCREMENT, Fecha DATE);"
+            "CREATE INDEX Fechas_Texto ON Fechas ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE);"
+            "INSERT INTO Fechas (Fecha) VALUES ('2008-05-26'), ('2007-05-26'), ('2008-06-26'), ('2008-05-02'), ('2008-10-06'),"
+            " ('2008-01-06'), ('2008-12-31'), ('2008-05-20'), ('2008-02-29'), (NULL), ('2008-5-6');"));
+        QStringList expected;
+        for (const QVariantList &row : db->rows(QStringLiteral("select Fecha from Fechas"))) {
+            const QString f = row.at(0).toString();
+            const QString shown = f.isNull() ? QString() : f.mid(8, 2) + QLatin1Char('/') + f.mid(5, 2) + QLatin1Char('/') + f.left(4);
+            if (!row.at(0).isNull() && shown.startsWith(typed, Qt::CaseInsensitive))
+                expected << f;
+        }
+        const likerange::Condition c = likerange::dayFirstDate(QStringLiteral("Fechas.Fecha"), typed);
+        auto rs = open(QStringLiteral("select Fecha from Fechas where ") + c.sql + QStringLiteral(" order by Fecha"), c.values);
+        QStringList got;
+        for (int i = 1; i <= rs->RecordCount(); ++i)
+            got << rs->value(i, 0).toString();
+        expected.sort();
+        QCOMPARE(got, expected);
     }
 
     void longListsAreReadAsTheyAreReached()
