@@ -1,7 +1,6 @@
 #include "countworker.h"
 
 #include "database.h"
-#include "jetsql.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -84,15 +83,9 @@ public:
         auto it = connections.find(path);
         if (it != connections.end())
             return (*it)->db;
-        sqlite3 *db = nullptr;
-        const QByteArray name = path.toUtf8();
-        if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(db);
+        sqlite3 *db = openReader(path.toUtf8(), 32768, SQLITE_OPEN_NOMUTEX);
+        if (!db)
             return nullptr;
-        }
-        sqlite3_busy_timeout(db, 1000);
-        sqlite3_exec(db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-        jetsql::registerFunctions(db);
         connections.insert(path, std::make_shared<Connection>(Connection{db, -1, {}}));
         return db;
     }

@@ -243,6 +243,21 @@ void DbError::compose()
 
 // --- values ----------------------------------------------------------------------------------------------
 
+sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | threading, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    const QByteArray pragmas = QByteArrayLiteral("PRAGMA cache_size = -") + QByteArray::number(cacheKiB)
+                               + QByteArrayLiteral("; PRAGMA mmap_size = 268435456");
+    sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+    jetsql::registerFunctions(db);
+    return db;
+}
+
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {

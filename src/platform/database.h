@@ -188,6 +188,12 @@ public:
     UserActionPause &operator=(const UserActionPause &) = delete;
 };
 
+// A read-only connection of its own to a file, for reading beside the program's connection on another thread:
+// the file mapped and a page cache of cacheKiB, the dialect's functions, a wait of up to a second for a file that
+// another program holds. `threading` is SQLITE_OPEN_NOMUTEX or SQLITE_OPEN_FULLMUTEX. Null when it cannot be
+// opened.
+sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading);
+
 // Binds a value to a prepared statement parameter (1-based), as SQLite stores our kinds.
 struct sqlite3_stmt;
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);

@@ -1,7 +1,6 @@
 #include "firstrows.h"
 
 #include "database.h"
-#include "jetsql.h"
 #include "sqltext.h"
 
 #include <QHash>
@@ -498,13 +497,12 @@ sqlite3 *raceConnection(sqlite3 *h)
     const char *file = sqlite3_db_filename(h, "main");
     if (!file || !*file)
         return nullptr;
-    sqlite3 *c = nullptr;
-    if (sqlite3_open_v2(file, &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(c);
+    // Stepped on the race's thread, then on the caller's: serialized.
+    sqlite3 *c = openReader(QByteArray(file), 16384, SQLITE_OPEN_FULLMUTEX);
+    if (!c)
         return nullptr;
-    }
-    sqlite3_exec(c, "PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    jetsql::registerFunctions(c);
+    // A walk that would have to wait for the file gives way: SQLite's plan is reading meanwhile.
+    sqlite3_busy_timeout(c, 0);
     pool.append(c);
     return c;
 }
