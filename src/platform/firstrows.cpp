@@ -317,25 +317,6 @@ void remember(sqlite3 *h, const QString &sql, const QVariantList &values, Way wa
     mine.insert(sql, Reading{values, way});
 }
 
-namespace {
-
-void closeRaceConnections(sqlite3 *h);
-
-}  // namespace
-
-void forget(sqlite3 *h)
-{
-    {
-        QMutexLocker lock(&mutex);
-        known.remove(h);
-    }
-    {
-        QMutexLocker lock(&readingsMutex);
-        readings.remove(h);
-    }
-    closeRaceConnections(h);
-}
-
 // --- the race ---------------------------------------------------------------------------------------------
 
 struct RaceJob {
@@ -516,6 +497,19 @@ void closeRaceConnections(sqlite3 *h)
 }
 
 }  // namespace
+
+void forget(sqlite3 *h)
+{
+    {
+        QMutexLocker lock(&mutex);
+        known.remove(h);
+    }
+    {
+        QMutexLocker lock(&readingsMutex);
+        readings.remove(h);
+    }
+    closeRaceConnections(h);
+}
 
 std::unique_ptr<Race> Race::prepare(sqlite3 *h, const QString &walk, const QVariantList &params, int columns, int wanted)
 {

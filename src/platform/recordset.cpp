@@ -559,8 +559,7 @@ void Recordset::load()
     sqlite3 *h = m_db->handle();
     // The count of what the list held is of no use once it is read again: stopped now, it does not slow this
     // reading down (a count reads much of the file on the other thread).
-    countworker::cancel(m_countJob);
-    m_countJob.reset();
+    stopCounting();
     Statement st;
     QString sql = m_translated;
     QVariantList params = m_params;
@@ -621,9 +620,10 @@ void Recordset::load()
     sqlite3_stmt *reading = st.stmt;
     QString readSql = sql;
     QVariantList readParams = params;
-    const firstrows::Way expected = sqlite3_stmt_readonly(st.stmt) ? firstrows::expectedWay(h, sql, m_params) : firstrows::Way::Planned;
+    const bool readOnly = sqlite3_stmt_readonly(st.stmt);
+    const firstrows::Way expected = readOnly ? firstrows::expectedWay(h, sql, m_params) : firstrows::Way::Planned;
     // The walk's text and values: on the text without ranges when it can be (not through the words index).
-    QString walk = sqlite3_stmt_readonly(st.stmt) ? firstrows::orderedWalk(h, sql) : QString();
+    QString walk = readOnly ? firstrows::orderedWalk(h, sql) : QString();
     QVariantList walkParams = params;
     if (!walk.isEmpty() && !words && unranged != sql) {
         const QString plain = firstrows::carryWalk(sql, walk, unranged);
@@ -655,7 +655,7 @@ void Recordset::load()
     // Beside SQLite's plan when the file allows (whatever way is expected: it costs the user nothing); one after
     // the other otherwise.
     std::unique_ptr<firstrows::Race> race;
-    if (m_db->usesWal() && sqlite3_stmt_readonly(st.stmt))
+    if (m_db->usesWal() && readOnly)
         race = firstrows::Race::prepare(h, walk, walkParams, n, FirstRows + 1);
     if (race || expected != firstrows::Way::Planned) {
         rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first, race.get());
@@ -685,8 +685,6 @@ void Recordset::load()
     m_planKey = sql;
 
     // The rest as they are reached; the count afterwards, when the first rows do not exhaust the query.
-    countworker::cancel(m_countJob);
-    m_countJob.reset();
     closeCursor();
     closePageCursor();
     m_columns = std::move(columns);
