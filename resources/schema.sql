@@ -450,7 +450,9 @@ CREATE TABLE Vehiculos (
 -- Indexes for the searches (prefix matches on a column chosen by the user), the joins by document number
 -- and the look-ups by key that the windows make. Text indexes take the column's NOCASE collation, so that
 -- "=" and prefix "like" use them.
-CREATE INDEX Albaranes_Id_Alb ON Albaranes (Id_Alb);
+-- A document number is one document's: the header numbers are unique (a file made before this rule that holds
+-- the same number twice keeps the plain index of that column until the duplicates are mended).
+CREATE UNIQUE INDEX Albaranes_Id_Alb ON Albaranes (Id_Alb);
 -- The collections manager's search by client reads the delivery notes of an invoice from the index alone.
 -- In this index and the four like it below, the counter comes second so that a look-up by the first column
 -- gives its rows in the order they were stored, as an index of that column alone does.
@@ -468,7 +470,7 @@ CREATE INDEX Clientes_NIF ON Clientes (NIF);
 CREATE INDEX Clientes_Nombre ON Clientes (Nombre);
 CREATE INDEX Clientes_Apellido1 ON Clientes (Apellido1);
 CREATE INDEX Cobros_NFactura ON Cobros (NFactura);
-CREATE INDEX Comisiones_NFactura ON Comisiones (NFactura);
+CREATE UNIQUE INDEX Comisiones_NFactura ON Comisiones (NFactura);
 CREATE INDEX Comisiones_Fecha ON Comisiones (Fecha);
 CREATE INDEX Comisiones_Id_Cli ON Comisiones (Id_Cli);
 CREATE INDEX Entradas_NEntrada ON Entradas (NEntrada);
@@ -476,23 +478,24 @@ CREATE INDEX Entradas_Id_Pro ON Entradas (Id_Pro);
 CREATE INDEX Entradas_Id_Art ON Entradas (Id_Art);
 CREATE INDEX Entradas_Fecha ON Entradas (Fecha);
 CREATE INDEX Entradas_FechaTexto ON Entradas ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE);
-CREATE INDEX Facturas_Id_Fac ON Facturas (Id_Fac);
+CREATE UNIQUE INDEX Facturas_Id_Fac ON Facturas (Id_Fac);
 -- A client's counter-sale invoices, with what the collections manager's search lists of them.
 CREATE INDEX Facturas_Id_Cli ON Facturas (Id_Cli, Id, Fecha, Id_Fac, Pagado);
 CREATE INDEX Facturas_Fecha ON Facturas (Fecha);
 CREATE INDEX FacturasCoches_Id_Cli ON FacturasCoches (Id_Cli);
-CREATE INDEX FacturasLibres_NFactura ON FacturasLibres (NFactura);
+CREATE UNIQUE INDEX FacturasLibres_NFactura ON FacturasLibres (NFactura);
 -- A client's free invoices, with what their list shows.
 CREATE INDEX FacturasLibres_Id_Cli ON FacturasLibres (Id_Cli, Id, Fecha, NFactura, Total);
 CREATE INDEX FacturasLibres_Fecha ON FacturasLibres (Fecha);
 -- A work-order invoice by number, with what the collections manager's search lists of it.
 CREATE INDEX FacturasODT_NFactura ON FacturasODT (NFactura, Id_FAct, Fecha, Importe, Pagado);
 CREATE INDEX FacturasODT_Fecha ON FacturasODT (Fecha);
+CREATE UNIQUE INDEX FacturasODT_Numero ON FacturasODT (NFactura);
 CREATE INDEX LineasLibresODT_nODT ON LineasLibresODT (nODT);
 CREATE INDEX LineasPartes_NParte ON LineasPartes (NParte);
 CREATE INDEX MaterialesODT_NODT ON MaterialesODT (NODT);
 CREATE INDEX MaterialesODT_NArticulo ON MaterialesODT (NArticulo);
-CREATE INDEX ODTS_NODT ON ODTS (NODT);
+CREATE UNIQUE INDEX ODTS_NODT ON ODTS (NODT);
 -- A client's (a vehicle's) work orders with their invoice number, kind and number: the collections manager's
 -- search by client, and the work-order lists' filters and estimates, are answered from the index (the counter
 -- second keeps a look-up's rows in the order they were stored).
@@ -501,6 +504,8 @@ CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche, Id_ODT, NFactura, Interna, NODT);
 CREATE INDEX ODTS_NFactura ON ODTS (NFactura);
 CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
+-- A delivery-note number of work orders is one order's ('No' and '' stand for none).
+CREATE UNIQUE INDEX ODTS_NAlbaran_Numero ON ODTS (NAlbaran) WHERE NAlbaran <> 'No' AND NAlbaran <> '';
 -- Newest first: the work-order lists walk this index, and test their filters and joins from it before they
 -- read an order.
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha, Interna, NFactura, NODT, Id_Cli, Id_Coche);
@@ -510,13 +515,13 @@ CREATE INDEX ODTS_FechaTexto ON ODTS ((substr(Fecha, 9, 2) || '/' || substr(Fech
 CREATE INDEX Operarios_Codigo ON Operarios (Codigo);
 CREATE INDEX Operarios_Nombre ON Operarios (Nombre);
 CREATE INDEX Operarios_Departamento ON Operarios (Departamento);
-CREATE INDEX Partes_NParte ON Partes (NParte);
+CREATE UNIQUE INDEX Partes_NParte ON Partes (NParte);
 CREATE INDEX Partes_Id_Ase ON Partes (Id_Ase);
 CREATE INDEX Proveedores_Codigo_Pro ON Proveedores (Codigo_Pro);
 CREATE INDEX Proveedores_Nombre ON Proveedores (Nombre);
 CREATE INDEX Proveedores_NIF ON Proveedores (NIF);
 CREATE INDEX Entradas_NAlbaran ON Entradas (NAlbaran);
-CREATE INDEX Recibos_NRecibo ON Recibos (NRecibo);
+CREATE UNIQUE INDEX Recibos_NRecibo ON Recibos (NRecibo);
 CREATE INDEX Recibos_Id_cli ON Recibos (Id_cli);
 CREATE INDEX Recibos_Fecha ON Recibos (Fecha);
 CREATE INDEX Salidas_Id_Alb ON Salidas (Id_Alb);

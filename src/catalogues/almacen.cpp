@@ -1,6 +1,7 @@
 #include "almacen.h"
 
 #include "aplicacion.h"
+#include "database.h"
 #include "busquedaclientes.h"
 #include "controles.h"
 #include "keys.h"
@@ -420,6 +421,7 @@ void ListaNombres::CmdEliminar_Click()
         CmdEliminar->setEnabled(false);
         CmdModificar->setEnabled(false);
         MSHArticulos->setDataSource(AdodcInutil);
+        UserAction::storeNow();  // the deletion is stored before the message
         modal::MsgBox(m_ajustes.todosEliminados, modal::Exclamation);
         m_adodcLista->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         m_adodcLista->setRecordSource(sqlLista());

@@ -1,6 +1,7 @@
 #include "articulos.h"
 
 #include "aplicacion.h"
+#include "database.h"
 #include "busquedaarticulos.h"
 #include "busquedaclientes.h"
 #include "controles.h"
@@ -592,6 +593,7 @@ void Articulos::CmdEliminar_Click()
     for (QPushButton *b : {CmdEliminar, CmdModificar, CmdNuevaFamilia, CmdNuevaUbicacion})
         b->setEnabled(false);
     CmdBuscarArt->setEnabled(true);
+    UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los artículos"), modal::Exclamation);
     AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     releerLista();

@@ -1,6 +1,7 @@
 #include "operarios.h"
 
 #include "controles.h"
+#include "database.h"
 #include "decimal.h"
 
 #include "aplicacion.h"
@@ -425,6 +426,7 @@ void Operarios::CmdEliminar_Click()
     CmdEliminar->setEnabled(false);
     CmdModificar->setEnabled(false);
     CmdBuscarCli->setEnabled(false);
+    UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los operarios"), modal::Exclamation);
     AdodcOperarios->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcOperarios->setRecordSource(ListaOperarios);

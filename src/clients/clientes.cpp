@@ -1,6 +1,7 @@
 #include "clientes.h"
 
 #include "aplicacion.h"
+#include "database.h"
 #include "busquedaclientes.h"
 #include "controles.h"
 #include "historialveh.h"
@@ -747,6 +748,7 @@ void Clientes::CmdEliminar_Click()
     CmdModificar->setEnabled(false);
     CmdNuevoV->setEnabled(false);
     CmdBuscarCli->setEnabled(false);
+    UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los clientes"), modal::Exclamation);
     AdodcClientes->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcClientes->Refresh();
@@ -941,6 +943,7 @@ void Clientes::CmdEliminarV_Click()
         txtFechaItv->clear();
         CmdEliminarV->setEnabled(false);
         CmdModificarV->setEnabled(false);
+        UserAction::storeNow();  // the deletion is stored before the message
         modal::MsgBox(QStringLiteral("Se han eliminado todos los vehiculos para este cliente"), modal::Exclamation);
         AdodcVehiculos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         abrirVehiculos();

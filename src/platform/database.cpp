@@ -727,6 +727,9 @@ bool Database::undoTransaction(const QByteArray &savepoint)
 
 Database::Action::Action(std::shared_ptr<Database> db) : m_db(std::move(db))
 {
+    // The first block of writes of a user action takes the write lock before its own savepoint.
+    if (m_db->m_actionDepth == 0)
+        m_db->lockForWriting();
     m_name = QStringLiteral("action%1").arg(++m_db->m_actionDepth);
     if (sqlite3_exec(m_db->handle(), ("SAVEPOINT " + m_name.toUtf8()).constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         --m_db->m_actionDepth;
@@ -804,7 +807,12 @@ void Database::endUserAction(bool keep)
         // until it is read to the end: lists read everything before control goes back to the user.
         if (!m_wal)
             drainQuietly(*this);
-        if (sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) == SQLITE_OK)
+        // An action that took the write lock began with BEGIN IMMEDIATE: its savepoint sits inside that
+        // transaction, which commits after it.
+        bool stored = sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (stored && !sqlite3_get_autocommit(m_db) && m_actionDepth == 0)
+            stored = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (stored)
             return;
         // A failed commit (the file locked, the disk full) loses the whole action rather than keeping half of
         // it. Its reason is read before the rollback, which would replace it.
@@ -812,6 +820,8 @@ void Database::endUserAction(bool keep)
         drainQuietly(*this);
         undoTransaction("useraction");
         m_actionDepth = 0;
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         rereadAfterUndo();
         failure.undone = true;
         throw failure;
@@ -819,8 +829,51 @@ void Database::endUserAction(bool keep)
     drainQuietly(*this);
     undoTransaction("useraction");
     m_actionDepth = 0;
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (wrote)
         rereadAfterUndo();
+}
+
+void Database::lockForWriting()
+{
+    if (!m_db || !m_inUserAction || m_actionDepth > 0 || sqlite3_db_readonly(m_db, "main") == 1)
+        return;
+    if (holdsWriteLock())
+        return;
+    // Nothing is written yet, so nothing is lost by starting again: what was read so far came from a moment
+    // that may be gone (another desk has saved since), and a transaction that read cannot wait for the write
+    // lock (the engine refuses it at once). The lists still reading finish their statements first.
+    pauseReads();
+    if (sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError::fromEngine(m_db);
+    m_inUserAction = false;
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        DbError failure = DbError::fromEngine(m_db);
+        beginUserAction();
+        throw failure;
+    }
+    if (sqlite3_exec(m_db, "SAVEPOINT useraction", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        DbError failure = DbError::fromEngine(m_db);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        beginUserAction();
+        throw failure;
+    }
+    m_inUserAction = true;
+}
+
+bool Database::holdsWriteLock() const
+{
+    return m_db && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
+}
+
+QStringList Database::filesHoldingWrites()
+{
+    QStringList held;
+    for (const auto &db : openFiles())
+        if (db->holdsWriteLock())
+            held.append(db->path());
+    return held;
 }
 
 UserAction::UserAction()
@@ -872,6 +925,19 @@ void UserAction::commit()
 }
 
 bool UserAction::active() { return userActionDepth > 0; }
+
+void UserAction::lockForWriting()
+{
+    if (userActionDepth == 0 || pauses > 0)
+        return;
+    for (const auto &db : openFiles())
+        db->lockForWriting();
+}
+
+void UserAction::storeNow()
+{
+    const UserActionPause stored;
+}
 
 UserActionPause::UserActionPause()
 {

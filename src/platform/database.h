@@ -138,6 +138,15 @@ public:
         bool m_done = false;
     };
     bool inAction() const { return m_actionDepth > 0; }
+    // The user action is about to write: it starts again holding the file's write lock (BEGIN IMMEDIATE),
+    // waiting up to the busy timeout for another program, so that what it reads from here on to decide (the
+    // next number, whether a document is invoiced yet) is what it writes over. Nothing when it has written
+    // already, when the file is read-only or outside a user action. Throws DbError when the file stays busy.
+    void lockForWriting();
+    // This connection holds the file's write lock (an open transaction that has written or is about to).
+    bool holdsWriteLock() const;
+    // The files whose connection holds the write lock now.
+    static QStringList filesHoldingWrites();
 
 private:
     explicit Database(const QString &path, sqlite3 *db);
@@ -174,6 +183,12 @@ public:
     UserAction(const UserAction &) = delete;
     UserAction &operator=(const UserAction &) = delete;
     static bool active();
+    // Every open file: the action goes on holding the write lock (Database::lockForWriting).
+    static void lockForWriting();
+    // What the action has written so far is stored now (before a preview, a print or a question about it);
+    // the action goes on, and what it writes after is kept or undone on its own. Throws DbError when the
+    // commit fails: nothing of the action is then stored.
+    static void storeNow();
 private:
     bool m_done = false;
 };

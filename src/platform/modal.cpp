@@ -1,5 +1,6 @@
 #include "modal.h"
 
+#include "database.h"
 #include "form.h"
 
 #include <QAbstractButton>
@@ -173,7 +174,13 @@ Answer answerForReal(const Prompt &prompt, QWidget *parent)
 Answer answer(const Prompt &prompt)
 {
     QWidget *parent = dialogParent();
-    if (Handler *h = installed())
+    Handler *h = installed();
+    // No transaction stays open while a person reads: the file is free for the other desks, and a document
+    // on a preview or a question is already stored. The action goes on after the answer.
+    if (const QStringList held = Database::filesHoldingWrites(); !held.isEmpty() && h)
+        h->shownWhileWriting(prompt, held);
+    const UserActionPause released;
+    if (h)
         return h->ask(prompt, parent);
     return answerForReal(prompt, parent);
 }

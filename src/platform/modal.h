@@ -45,6 +45,14 @@ class Handler {
 public:
     virtual ~Handler() = default;
     virtual Answer ask(const Prompt &prompt, QWidget *parent) = 0;
+    // The prompt came while these files were held for writing: the action wrote (or took the write lock)
+    // and asked before storing. The seam stores what was written before it shows anything, so no desk waits
+    // on a person reading; a handler that must keep its writes whole asks first and writes after.
+    virtual void shownWhileWriting(const Prompt &prompt, const QStringList &files)
+    {
+        Q_UNUSED(prompt);
+        Q_UNUSED(files);
+    }
 };
 
 // Installs the handler that answers every prompt; nullptr puts back the real dialogs.

@@ -1,6 +1,7 @@
 #include "proveedores.h"
 
 #include "aplicacion.h"
+#include "database.h"
 #include "busquedaproveedores.h"
 #include "controles.h"
 #include "format.h"
@@ -379,6 +380,7 @@ void Proveedores::CmdEliminar_Click()
     CmdEliminar->setEnabled(false);
     CmdModificar->setEnabled(false);
     CmdBuscar->setEnabled(false);
+    UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los proveedores"), modal::Exclamation);
     AdodcProveedores->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcProveedores->setRecordSource(ListaProveedores);

@@ -458,6 +458,8 @@ private slots:
         QFETCH(QString, alta);
         QFETCH(QString, consulta);
         auto db = Database::open(programa->databasePath());
+        // Several invoice rows of one number stand in a file made before invoice numbers were unique.
+        db->executeNative(QStringLiteral("DROP INDEX FacturasODT_Numero"));
         // Each row stored later holds smaller values in the other columns.
         for (int i = 1; i <= 5; ++i)
             db->executeNative(QString(alta).replace(QStringLiteral("?"), QString::number(i)));

@@ -291,6 +291,8 @@ private slots:
         numeracion::setHoy(QDate(2008, 4, 9));
         NumPartes = patron;
         auto db = Database::open(programa->databasePath());
+        // As in a file made before report numbers were unique, which may hold one twice.
+        db->executeNative(QStringLiteral("DROP INDEX Partes_NParte; CREATE INDEX Partes_NParte ON Partes (NParte)"));
         for (const QString &n : stored)
             db->execute(QStringLiteral("insert into Partes (NParte) values (?)"), {n});
         QCOMPARE(Menu::numeroNuevoParte(), number);

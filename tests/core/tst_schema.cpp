@@ -31,6 +31,7 @@ public:
     QList<QVariantList> rows(const QString &sql, const QVariantList &params = {})
     {
         QList<QVariantList> result;
+        m_error.clear();
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
             m_error = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" in ") + sql;
@@ -156,6 +157,7 @@ private slots:
     void searchesUseIndexes_data();
     void searchesUseIndexes();
     void olderFilesGetTheTemplatesIndexes();
+    void documentNumbersAreUniqueWhereTheFileAllows();
 
     void generatorFillsClientsAndVehicles();
     void generatedTaxNumbersAreValid();
@@ -461,6 +463,49 @@ void TestSchema::olderFilesGetTheTemplatesIndexes()
     QCOMPARE(db.value(cuantos, {QStringLiteral("Recibos_Fecha")}).toInt(), 0);
     // Nothing to do the second time.
     QVERIFY(CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
+}
+
+// A document's number is one document's: a new file refuses a second header with it; an older file gets the
+// unique index where it holds no duplicates and keeps its plain index (and its rows) where it does.
+void TestSchema::documentNumbersAreUniqueWhereTheFileAllows()
+{
+    NewFile program;
+    QVERIFY2(program.isValid(), qPrintable(program.error()));
+    const QList<std::pair<QString, QString>> numeros = {
+        {QStringLiteral("Albaranes"), QStringLiteral("Id_Alb")},     {QStringLiteral("Facturas"), QStringLiteral("Id_Fac")},
+        {QStringLiteral("FacturasLibres"), QStringLiteral("NFactura")}, {QStringLiteral("FacturasODT"), QStringLiteral("NFactura")},
+        {QStringLiteral("Comisiones"), QStringLiteral("NFactura")},  {QStringLiteral("ODTS"), QStringLiteral("NODT")},
+        {QStringLiteral("Partes"), QStringLiteral("NParte")},        {QStringLiteral("Recibos"), QStringLiteral("NRecibo")},
+        {QStringLiteral("ODTS"), QStringLiteral("NAlbaran")},
+    };
+    {
+        Sql db(program.path());
+        for (const auto &[tabla, columna] : numeros) {
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('X/00001')").arg(tabla, columna)));
+            QVERIFY2(!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('x/00001')").arg(tabla, columna)), qPrintable(tabla));
+        }
+        // Orders without a delivery note are many.
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO ODTS (NODT, NAlbaran) VALUES ('A', 'No'), ('B', 'No'), ('C', '')")));
+    }
+    // An older file: plain indexes, and two counter sales stored with one number.
+    {
+        Sql db(program.path());
+        for (const char *paso : {"DROP INDEX Albaranes_Id_Alb", "CREATE INDEX Albaranes_Id_Alb ON Albaranes (Id_Alb)",
+                                 "DROP INDEX Partes_NParte", "CREATE INDEX Partes_NParte ON Partes (NParte)",
+                                 "DROP INDEX FacturasODT_Numero", "INSERT INTO Albaranes (Id_Alb) VALUES ('X/00001')"})
+            QVERIFY2(db.exec(QString::fromLatin1(paso)), qPrintable(db.error()));
+    }
+    settings::setProgramFolder(QStringLiteral(TALLER_PROGRAM_DIR));
+    QVERIFY(!CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
+    Sql db(program.path(), true);
+    const QString definicion = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
+    QCOMPARE(db.value(definicion, {QStringLiteral("Albaranes_Id_Alb")}).toString(),
+             QStringLiteral("CREATE INDEX Albaranes_Id_Alb ON Albaranes (Id_Alb)"));
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Albaranes")).toInt(), 2);
+    QVERIFY(db.value(definicion, {QStringLiteral("Partes_NParte")}).toString().startsWith(QLatin1String("CREATE UNIQUE INDEX")));
+    QVERIFY(db.value(definicion, {QStringLiteral("FacturasODT_Numero")}).toString().startsWith(QLatin1String("CREATE UNIQUE INDEX")));
     Database::closeAll();
 }
 

@@ -4,12 +4,14 @@
 #include "database.h"
 #include "form.h"
 #include "modal.h"
+#include "otropuesto.h"
 #include "recordset.h"
 #include "scriptedmodal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -567,6 +569,161 @@ private slots:
         QVERIFY(e.text.endsWith(QStringLiteral("Detalle técnico: ") + motor));
     }
 
+    // An action that writes takes the write lock when it starts and waits for a desk that holds it: what it
+    // reads after the lock (the next number) is what that desk stored, and its save goes through.
+    void aWritingActionWaitsForTheWriteLock_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
+    }
+
+    void aWritingActionWaitsForTheWriteLock()
+    {
+        QFETCH(int, politica);
+        Database::setJournalPolicy(Database::JournalPolicy(politica));
+        Database::setBusyTimeout(5000);
+        crear(5);
+        auto db = Database::open(ruta);
+        std::atomic<bool> tomado{false};
+        std::thread otroPuesto([&] {
+            Otra otra(ruta, 1000);
+            otra.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            otra.exec(QStringLiteral("INSERT INTO Prueba (n, texto) VALUES (6, 'B')"));
+            tomado = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            otra.exec(QStringLiteral("COMMIT"));
+        });
+        while (!tomado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QElapsedTimer reloj;
+        reloj.start();
+        qlonglong siguiente = 0;
+        try {
+            UserAction accion;
+            // Read before deciding to write, as a window does (its list, the proposal it shows).
+            QCOMPARE(db->scalar(QStringLiteral("select count(*) from Prueba")).toLongLong(), 5LL);
+            UserAction::lockForWriting();
+            siguiente = db->scalar(QStringLiteral("select max(n) from Prueba")).toLongLong() + 1;
+            db->execute(QStringLiteral("insert into Prueba (n, texto) values (?, 'A')"), {siguiente});
+            accion.commit();
+        } catch (const DbError &e) {
+            otroPuesto.join();
+            QFAIL(qPrintable(e.text));
+        }
+        otroPuesto.join();
+        QVERIFY2(reloj.elapsed() >= 1000, "the action waited for the other desk");
+        QCOMPARE(siguiente, 7LL);
+        Otra otra(ruta, 1000);
+        QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba where n = 7")), 1LL);
+        QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), 7LL);
+    }
+
+    // The file held longer than the wait: the action is refused in Spanish and nothing of it is stored.
+    void aWriteLockThatNeverComesRefusesTheAction()
+    {
+        crear(5);
+        auto db = Database::open(ruta);
+        Otra otra(ruta);
+        QCOMPARE(otra.exec(QStringLiteral("BEGIN IMMEDIATE")), SQLITE_OK);
+        ScriptedModal script;
+        script.expect([](const modal::Prompt &p) { return p.text.startsWith(Ocupada) && p.text.contains(NadaGuardado); },
+                      modal::Ok, QStringLiteral("the busy message"));
+        Ventana ventana;
+        ventana.run([&] {
+            db->scalar(QStringLiteral("select count(*) from Prueba"));
+            UserAction::lockForWriting();
+            db->execute(QStringLiteral("insert into Prueba (n, texto) values (99, 'A')"));
+        });
+        script.verifyDone();
+        QCOMPARE(otra.exec(QStringLiteral("ROLLBACK")), SQLITE_OK);
+        QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), 5LL);
+        QVERIFY(sqlite3_get_autocommit(db->handle()));
+    }
+
+    // What an action stored with storeNow() stays when the rest of it fails; the rest is undone.
+    void storeNowKeepsWhatCameBefore()
+    {
+        crear(0);
+        auto db = Database::open(ruta);
+        ScriptedModal script;
+        script.answer(modal::Ok);
+        Ventana ventana;
+        ventana.run([&] {
+            UserAction::lockForWriting();
+            db->execute(QStringLiteral("insert into Prueba (n, texto) values (1, 'documento')"));
+            UserAction::storeNow();
+            db->execute(QStringLiteral("insert into Prueba (n, texto) values (2, 'después')"));
+            throw DbError(QStringLiteral("falla después"));
+        });
+        script.verifyDone();
+        Otra otra(ruta);
+        QCOMPARE(otra.texto(QStringLiteral("select group_concat(n) from Prueba")), QStringLiteral("1"));
+    }
+
+    // A prompt never shows while a file is held: the seam stores what was written first (a document on a
+    // preview is in the file, and another desk can save while the person reads), and tells the handler of
+    // the test that the action asked while writing.
+    void aPromptNeverShowsWhileTheFileIsHeld_data()
+    {
+        QTest::addColumn<int>("politica");
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
+    }
+
+    void aPromptNeverShowsWhileTheFileIsHeld()
+    {
+        QFETCH(int, politica);
+        Database::setJournalPolicy(Database::JournalPolicy(politica));
+        crear(0);
+        auto db = Database::open(ruta);
+        struct Lector : modal::Handler {
+            QString ruta;
+            QStringList avisos;
+            QStringList visto;
+            modal::Answer ask(const modal::Prompt &p, QWidget *) override
+            {
+                Otra otra(ruta);
+                visto << otra.texto(QStringLiteral("select group_concat(n) from Prueba"));
+                visto << QString::number(otra.exec(QStringLiteral("insert into Prueba (n, texto) values (100, 'otro puesto')")));
+                Q_UNUSED(p);
+                return {modal::Ok, QString()};
+            }
+            void shownWhileWriting(const modal::Prompt &p, const QStringList &files) override { avisos << p.text + QLatin1Char('|') + files.join(QLatin1Char(',')); }
+        } lector;
+        lector.ruta = ruta;
+        modal::Handler *antes = modal::handler();
+        modal::setHandler(&lector);
+        Ventana ventana;
+        ventana.run([&] {
+            db->execute(QStringLiteral("insert into Prueba (n, texto) values (1, 'factura')"));
+            modal::MsgBox(QStringLiteral("¿Imprimir?"), modal::YesNo);
+            // Asked first, written after: nothing to tell.
+            db->scalar(QStringLiteral("select count(*) from Prueba"));
+            modal::MsgBox(QStringLiteral("Leída"), modal::OkOnly);
+        });
+        modal::setHandler(antes);
+        QCOMPARE(lector.avisos, QStringList{QStringLiteral("¿Imprimir?|") + QFileInfo(ruta).absoluteFilePath()});
+        QCOMPARE(lector.visto, (QStringList{QStringLiteral("1"), QString::number(SQLITE_OK), QStringLiteral("1,100"),
+                                            QString::number(SQLITE_OK)}));
+    }
+
+    // Another desk (this program started again) makes documents on the same file and says what it stored and
+    // what it showed.
+    void anotherDeskMakesDocumentsOnTheSameFile()
+    {
+        crear(0);
+        otropuesto::Puesto puesto(QStringLiteral("fila"), dir->path(), ruta);
+        QVERIFY2(puesto.listo(), qPrintable(puesto.salidaDeError()));
+        puesto.pedir(3);
+        QVERIFY2(puesto.esperar(3), qPrintable(puesto.salidaDeError()));
+        puesto.terminar();
+        QCOMPARE(puesto.hechos(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(puesto.vistos(), (QStringList{QStringLiteral("informe|1"), QStringLiteral("informe|2"), QStringLiteral("informe|3")}));
+        Otra otra(ruta);
+        QCOMPARE(otra.texto(QStringLiteral("select group_concat(n) from Prueba")), QStringLiteral("1,2,3"));
+    }
+
     // A program saving in a loop is killed at random moments: the file is whole after each kill and every
     // save the program had acknowledged is in it, with everything saved in the same action.
     void killedWhileSavingLosesNothingAcknowledged_data()
@@ -685,8 +842,36 @@ static int compactador(const QString &ruta, int politica)
     }
 }
 
+// The other desk's document: the next numbered row, stored, then shown on a "preview".
+static void registrarPuestos()
+{
+    otropuesto::registrar(QStringLiteral("fila"),
+                          {[](const QString &, const QString &ruta) { Database::open(ruta); },
+                           [] {
+                               auto db = Database::openDatabases().constFirst();
+                               QString numero;
+                               Ventana ventana;
+                               ventana.run([&] {
+                                   UserAction::lockForWriting();
+                                   const qlonglong n = db->scalar(QStringLiteral("select count(*) from Prueba")).toLongLong() + 1;
+                                   db->execute(QStringLiteral("insert into Prueba (n, texto) values (?, 'doc')"), {n});
+                                   UserAction::storeNow();
+                                   modal::Prompt informe;
+                                   informe.kind = modal::Prompt::Report;
+                                   informe.text = QStringLiteral("informe");
+                                   informe.detail = QString::number(n);
+                                   modal::ask(informe);
+                                   numero = QString::number(n);
+                               });
+                               return numero;
+                           }});
+}
+
 int main(int argc, char **argv)
 {
+    registrarPuestos();
+    if (const int codigo = otropuesto::ejecutarSiEsPuesto(argc, argv); codigo >= 0)
+        return codigo;
     if (argc == 4 && qstrcmp(argv[1], "--compactador") == 0) {
         QCoreApplication app(argc, argv);
         return compactador(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());

@@ -36,6 +36,17 @@ struct ProgramaConMenu {
         OpcEntrada::setHoy(hoy());
     }
 
+    // The same program state on a folder and file that another process made (a second desk on the test's
+    // file, see otropuesto.h): nothing is copied, and the folder stays when the desk ends.
+    void prepararPuesto(const QString &carpeta, const QString &ruta)
+    {
+        settings::setProgramFolder(carpeta);
+        reiniciarEstadoPrograma();
+        setRutaBD(ruta);
+        numeracion::setHoy(hoy());
+        OpcEntrada::setHoy(hoy());
+    }
+
     void mostrarMenu()
     {
         menu = form<Menu>();
@@ -52,7 +63,7 @@ struct ProgramaConMenu {
         programa.reset();
     }
 
-    std::shared_ptr<Database> db() const { return Database::open(programa->databasePath()); }
+    std::shared_ptr<Database> db() const { return Database::open(programa ? programa->databasePath() : RutaBD); }
     QVariant valor(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p); }
     int cuenta(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p).toInt(); }
 

@@ -120,3 +120,10 @@ modal::Answer ScriptedModal::ask(const modal::Prompt &prompt, QWidget *)
         m_failures.append(QStringLiteral("expected %1, shown %2").arg(step.description, describe(prompt)));
     return step.responder(prompt);
 }
+
+void ScriptedModal::shownWhileWriting(const modal::Prompt &prompt, const QStringList &files)
+{
+    const QString what = QStringLiteral("%1 shown while %2 was held for writing").arg(describe(prompt), files.join(QStringLiteral(", ")));
+    m_writeHeld.append(what);
+    QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+}

@@ -58,6 +58,11 @@ public:
     static QString describe(const modal::Prompt &prompt);
 
     modal::Answer ask(const modal::Prompt &prompt, QWidget *parent) override;
+    // A prompt shown while a file was held for writing fails the running test at once: a person must never
+    // read a question, a preview or a message while the other desks wait on the file.
+    void shownWhileWriting(const modal::Prompt &prompt, const QStringList &files) override;
+    // The prompts shown while a file was held for writing (kept by clear()).
+    QStringList shownWhileWriting() const { return m_writeHeld; }
 
 private:
     struct Step {
@@ -68,6 +73,7 @@ private:
     QList<Step> m_queue;
     QList<modal::Prompt> m_shown;
     QStringList m_failures;
+    QStringList m_writeHeld;
     modal::Handler *m_previous = nullptr;
     bool m_verified = false;
 };
