@@ -34,3 +34,22 @@ QString NuevoNumero(const std::shared_ptr<Database> &db, const QString &tabla, c
     const QString prefijo = ExpandirPatron(patron);
     return SiguienteNumero(UltimoNumero(db, tabla, columna, prefijo), prefijo, desplazamiento);
 }
+
+std::optional<QString> NumeroAlGuardar(const QString &enCaja, const QString &propuesto,
+                                       const std::function<bool(const QString &)> &enUso,
+                                       const std::function<QString()> &siguiente)
+{
+    const QString numero = enCaja.trimmed();
+    if (!enUso(numero))
+        return numero;
+    if (numero != propuesto.trimmed())
+        return std::nullopt;
+    // Taken by another desk since it was proposed: the next free one, checked as well (a number typed by hand
+    // elsewhere may stand after the last one counted).
+    for (int intento = 0; intento < 1000; ++intento) {
+        const QString otro = siguiente();
+        if (!enUso(otro))
+            return otro;
+    }
+    return std::nullopt;
+}

@@ -1,4 +1,5 @@
 #include "core/numeracion.h"
+#include "core/ultimonumero.h"
 
 #include <QtTest>
 
@@ -18,6 +19,8 @@ private slots:
     void invertirDiaMesTwiceGivesBack();
     void invertirDiaMesLeavesNullText();
     void realClockWhenNoDateIsSet();
+    void numeroAlGuardar_data();
+    void numeroAlGuardar();
 };
 
 void TestNumeracion::cleanup()
@@ -140,6 +143,39 @@ void TestNumeracion::realClockWhenNoDateIsSet()
     const QDate antes = QDate::currentDate();
     const QDate hoy = numeracion::hoy();
     QVERIFY(hoy == antes || hoy == QDate::currentDate());
+}
+
+// The number stored: a proposal taken meanwhile moves on to the next free one, a number typed is refused when in use.
+void TestNumeracion::numeroAlGuardar_data()
+{
+    QTest::addColumn<QString>("enCaja");
+    QTest::addColumn<QString>("propuesto");
+    QTest::addColumn<QStringList>("usados");
+    QTest::addColumn<QString>("guardado");  // "" when refused
+    QTest::newRow("the proposal, free") << "FL/00003" << "FL/00003" << QStringList{"FL/00001", "FL/00002"} << "FL/00003";
+    QTest::newRow("the proposal, taken by another desk") << "FL/00003" << "FL/00003"
+                                                         << QStringList{"FL/00001", "FL/00002", "FL/00003"} << "FL/00004";
+    QTest::newRow("the proposal and the next taken") << "FL/00003" << "FL/00003"
+                                                     << QStringList{"FL/00003", "FL/00004", "FL/00005"} << "FL/00006";
+    QTest::newRow("typed, free") << "FL/00009" << "FL/00003" << QStringList{"FL/00001"} << "FL/00009";
+    QTest::newRow("typed, in use") << "FL/00001" << "FL/00003" << QStringList{"FL/00001"} << "";
+    QTest::newRow("typed with blanks, in use") << " FL/00001 " << "FL/00003" << QStringList{"FL/00001"} << "";
+    QTest::newRow("typed with blanks, free") << "FL/00009 " << "FL/00003" << QStringList{} << "FL/00009";
+    QTest::newRow("the proposal with a blank typed after it, taken") << "FL/00003 " << "FL/00003" << QStringList{"FL/00003"}
+                                                                     << "FL/00004";
+}
+
+void TestNumeracion::numeroAlGuardar()
+{
+    QFETCH(QString, enCaja);
+    QFETCH(QString, propuesto);
+    QFETCH(QStringList, usados);
+    QFETCH(QString, guardado);
+    const auto enUso = [&](const QString &n) { return usados.contains(n); };
+    int siguiente = 3;
+    const auto proximo = [&] { return QStringLiteral("FL/%1").arg(++siguiente, 5, 10, QLatin1Char('0')); };
+    const std::optional<QString> n = NumeroAlGuardar(enCaja, propuesto, enUso, proximo);
+    QCOMPARE(n.value_or(QString()), guardado);
 }
 
 QTEST_GUILESS_MAIN(TestNumeracion)
