@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 bool ComprobarCampo(const QString &ruta, const QString &tabla, const QString &campo)
@@ -106,14 +107,32 @@ void CrearConsultasSiFaltan()
 
 bool EsBaseDeDatosDelTaller(const QString &ruta, QString *motivo)
 {
+    static const char *const tablas[] = {"Clientes", "Vehiculos", "ODTS", "Articulos", "Facturas", "DatosEmpresa"};
+    auto falta = [motivo](const char *tabla) {
+        if (motivo)
+            *motivo = QStringLiteral("falta la tabla %1").arg(QString::fromLatin1(tabla));
+        return false;
+    };
+    // Checked before the file is opened for work (which may change its journal): a file that is refused is left
+    // as it was, with nothing new beside it.
+    const Database::Peek vista = Database::peek(ruta);
+    if (!vista.database) {
+        if (motivo)
+            *motivo = QFileInfo(ruta).exists() ? vista.why
+                                               : QStringLiteral("No se encuentra el fichero %1").arg(QDir::toNativeSeparators(ruta));
+        return false;
+    }
+    if (vista.known) {
+        for (const char *tabla : tablas)
+            if (!vista.tables.contains(QString::fromLatin1(tabla), Qt::CaseInsensitive))
+                return falta(tabla);
+    }
     try {
         auto db = Database::open(ruta);
-        for (const char *tabla : {"Clientes", "Vehiculos", "ODTS", "Articulos", "Facturas", "DatosEmpresa"}) {
+        for (const char *tabla : tablas) {
             if (!db->hasTable(QString::fromLatin1(tabla))) {
-                if (motivo)
-                    *motivo = QStringLiteral("falta la tabla %1").arg(QString::fromLatin1(tabla));
                 Database::close(ruta);
-                return false;
+                return falta(tabla);
             }
         }
         return true;

@@ -42,7 +42,15 @@ void Inicial::Form_Load()
         return;
     }
     const QString ruta = settings::readRuta();
-    if (ruta.isEmpty() || !QFileInfo(ruta).isFile()) {
+    if (ruta.isEmpty()) {
+        abrirInicial2();
+        return;
+    }
+    // A file that was moved, or a folder that is gone (a network drive not connected): the user is told which
+    // file was not found before choosing another.
+    if (!QFileInfo(ruta).isFile()) {
+        modal::MsgBox(QStringLiteral("No se encuentra el fichero de la base de datos %1").arg(QDir::toNativeSeparators(ruta)),
+                      modal::Critical);
         abrirInicial2();
         return;
     }

@@ -20,7 +20,10 @@
 #include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
+#include <QScopeGuard>
+#include <QUrl>
 #include <QUuid>
+#include <fcntl.h>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +55,62 @@ QString keyFor(const QString &path)
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+bool simulatedShare = false;
+
+// The first bytes of every database file of the engine.
+bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray first = f.read(100);
+    if (head)
+        *head = first;
+    return first.size() == 100 && first.startsWith(QByteArray("SQLite format 3\0", 16));
+}
+
+// The journal belongs to the file. The write-ahead log needs memory shared between the programs that use it,
+// which a network cannot give, so no desk that reaches the file through a network share may ever work in the
+// log. The desks agree through a mark beside the file ("NAME-red"), with the system's record locks, which
+// network file systems pass between machines:
+// - byte 0: every desk on a share holds a shared lock on it while it has the file open; a desk on the machine
+//   that holds the file puts the file in the log only while it can lock that byte for itself;
+// - byte 1: every desk that works in the log holds a shared lock on it; a desk on a share takes the file out of
+//   the log only while it can lock that byte for itself, and is refused otherwise.
+// Each process keeps one descriptor of the mark per file (closing another would drop its locks). A folder that
+// takes no new files has no mark: its desks keep the journal they find.
+enum MarkByte : off_t { ShareByte = 0, LogByte = 1 };
+
+bool lockMark(int fd, short type, off_t byte, int waitMs = 0)
+{
+    if (fd < 0)
+        return true;
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    for (int waited = 0;; waited += 10) {
+        if (::fcntl(fd, F_SETLK, &fl) == 0)
+            return true;
+        if (waited >= waitMs)
+            return false;
+        ::usleep(10000);
+    }
+}
+
+int openMark(const QString &path)
+{
+    return ::open(QFile::encodeName(path + QStringLiteral("-red")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+// Bytes 18 and 19 of the file's header say 2 when it is in the log.
+bool headerInLog(const QByteArray &head)
+{
+    return head.size() >= 20 && (quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2);
 }
 
 int userActionDepth = 0;
@@ -343,6 +402,12 @@ void Database::shutdown()
     m_inUserAction = false;
     sqlite3_update_hook(m_db, nullptr, nullptr);
     m_db = nullptr;
+    // The mark goes once the connection is closed: a desk on the machine may then put the file in the log.
+    auto releaseMark = qScopeGuard([this] {
+        if (m_mark >= 0)
+            ::close(m_mark);
+        m_mark = -1;
+    });
     const QString name = m_connectionName;
     {
         QSqlDatabase qdb = QSqlDatabase::database(name, false);
@@ -363,6 +428,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw DbError(QStringLiteral("No se encuentra el fichero de la base de datos %1").arg(QDir::toNativeSeparators(path)));
+    // A file of another kind is refused before the engine writes anything into it. (An empty file is an empty
+    // database to the engine; the program's own checks refuse it before it comes here, see peek().)
+    QByteArray head;
+    if (!hasDatabaseHeader(info.absoluteFilePath(), &head) && info.size() > 0)
+        throw DbError::fromFile(QStringLiteral("El fichero %1 no es una base de datos válida").arg(QDir::toNativeSeparators(path)),
+                                QStringLiteral("file is not a database"));
 
     // The engine keeps no figures of its memory use: they cost a lock shared by every connection on each
     // allocation, which the user's searches and the counts of the lists on the other thread would wait on.
@@ -371,6 +442,23 @@ std::shared_ptr<Database> Database::open(const QString &path)
     Q_UNUSED(configured);
     // A file whose permissions allow no writing is opened read-only: nothing can change it behind them.
     const bool readOnly = readOnlyFile(info.absoluteFilePath());
+    // A desk on a share takes its mark before the engine reads the file, and never reads a file that a desk on
+    // the machine works on in the log (see the mark above).
+    const bool share = !readOnly && onNetworkShare(info.absoluteFilePath());
+    int mark = readOnly ? -1 : openMark(info.absoluteFilePath());
+    auto dropMark = qScopeGuard([&mark] {
+        if (mark >= 0)
+            ::close(mark);
+    });
+    const QString inUse = QStringLiteral("La base de datos %1 está abierta en el equipo donde se guarda, de un modo que no "
+                                         "se puede usar a través de la red. Cierre Tarvex en ese equipo y vuelva a abrirla "
+                                         "aquí; después podrá abrirla también en ese equipo.")
+                              .arg(QDir::toNativeSeparators(path));
+    if (share) {
+        lockMark(mark, F_RDLCK, ShareByte, busyTimeoutMs);
+        if (headerInLog(head) && !lockMark(mark, F_WRLCK, LogByte))
+            throw DbError(inUse);
+    }
     const QString name = QStringLiteral("taller-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     sqlite3 *handle = nullptr;
     {
@@ -413,16 +501,31 @@ std::shared_ptr<Database> Database::open(const QString &path)
         e.code = failure.code;
         throw e;
     }
-    if (!readOnly) {
-        // The journal: see journalPolicy(). A file another program holds may refuse the change for now; it
-        // then keeps the journal it has.
-        const bool wal = policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath());
-        if (wal)
-            sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        else if (db->journalMode() == QLatin1String("wal"))
+    if (share) {
+        // Out of the log while no desk works in it (byte 1 is this desk's meanwhile); refused otherwise.
+        if (db->journalMode() == QLatin1String("wal"))
             sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        lockMark(mark, F_UNLCK, LogByte);
+        if (db->journalMode() == QLatin1String("wal")) {
+            db.reset();
+            throw DbError(inUse);
+        }
+    } else if (!readOnly) {
+        // A desk on the machine puts the file in the log only while no desk on a share has it open; otherwise
+        // it works in the journal the file has, which it reads back below.
+        const bool wal = policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath());
+        if (wal && db->journalMode() != QLatin1String("wal") && lockMark(mark, F_WRLCK, ShareByte)) {
+            sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+            lockMark(mark, F_UNLCK, ShareByte);
+        } else if (!wal && db->journalMode() == QLatin1String("wal")) {
+            sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        }
     }
     db->m_wal = db->journalMode() == QLatin1String("wal");
+    // A desk in the log says so on the mark for as long as it has the file open.
+    if (db->m_wal)
+        lockMark(mark, F_RDLCK, LogByte);
+    db->m_mark = std::exchange(mark, -1);
     // Every acknowledged save is on the disk before the program goes on.
     sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
@@ -446,18 +549,58 @@ int Database::busyTimeout() { return busyTimeoutMs; }
 void Database::setJournalPolicy(JournalPolicy p) { policy = p; }
 Database::JournalPolicy Database::journalPolicy() { return policy; }
 
-bool Database::walSafe(const QString &path, QString *why)
+void Database::setSimulatedNetworkShare(bool share) { simulatedShare = share; }
+
+Database::Peek Database::peek(const QString &path)
 {
-    auto refuse = [why](const QString &reason) {
+    Peek p;
+    QByteArray head;
+    if (!hasDatabaseHeader(path, &head)) {
+        p.why = QFileInfo(path).size() == 0 ? QStringLiteral("el fichero está vacío")
+                                            : QStringLiteral("el fichero no es una base de datos");
+        return p;
+    }
+    p.database = true;
+    // A file in the write-ahead log with no log beside it is read as it lies on the disk: the engine would
+    // otherwise make the log's files to read it. Otherwise it reads the file (and its log) without writing.
+    const bool logHeader = quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QByteArray uri = QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded).toUtf8();
+    uri += logHeader && !QFile::exists(absolute + QStringLiteral("-wal")) ? "?immutable=1" : "?mode=ro";
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                p.tables.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+            p.known = rc == SQLITE_DONE;
+        }
+        const int code = sqlite3_extended_errcode(db);
+        sqlite3_finalize(st);
+        if (!p.known && (code & 0xff) != SQLITE_READONLY && (code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED
+            && (code & 0xff) != SQLITE_CANTOPEN) {
+            p.database = false;
+            p.why = QStringLiteral("el fichero no es una base de datos válida (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+    }
+    sqlite3_close_v2(db);
+    if (!p.known)
+        p.tables.clear();
+    return p;
+}
+
+bool Database::onNetworkShare(const QString &path, QString *why)
+{
+    auto share = [why](const QString &reason) {
         if (why)
             *why = reason;
-        return false;
+        return true;
     };
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    // The shared-memory index "-shm" and the log "-wal" are made beside the file.
-    if (!writableFolder(folder))
-        return refuse(QStringLiteral("la carpeta no admite ficheros nuevos"));
+    if (simulatedShare)
+        return share(QStringLiteral("sistema de ficheros de red (simulado)"));
+    const QString folder = QFileInfo(path).absolutePath();
 #ifdef __linux__
     struct statfs fs;
     if (::statfs(QFile::encodeName(folder).constData(), &fs) == 0) {
@@ -477,7 +620,7 @@ bool Database::walSafe(const QString &path, QString *why)
         case 0x47504653UL:  // GPFS
         case 0x7461636FUL:  // OCFS2
         case 0x01161970UL:  // GFS2
-            return refuse(QStringLiteral("sistema de ficheros de red (tipo 0x%1)").arg(qulonglong(fs.f_type), 0, 16));
+            return share(QStringLiteral("sistema de ficheros de red (tipo 0x%1)").arg(qulonglong(fs.f_type), 0, 16));
         default:
             break;
         }
@@ -489,7 +632,20 @@ bool Database::walSafe(const QString &path, QString *why)
                                         QStringLiteral("9p"), QStringLiteral("sshfs")};
     for (const QString &n : network) {
         if (type.startsWith(n))
-            return refuse(QStringLiteral("sistema de ficheros de red (%1)").arg(type));
+            return share(QStringLiteral("sistema de ficheros de red (%1)").arg(type));
+    }
+    return false;
+}
+
+bool Database::walSafe(const QString &path, QString *why)
+{
+    if (onNetworkShare(path, why))
+        return false;
+    // The shared-memory index "-shm" and the log "-wal" are made beside the file.
+    if (!writableFolder(QFileInfo(path).absolutePath())) {
+        if (why)
+            *why = QStringLiteral("la carpeta no admite ficheros nuevos");
+        return false;
     }
     return true;
 }

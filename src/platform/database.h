@@ -74,6 +74,22 @@ public:
     static JournalPolicy journalPolicy();
     // Whether the write-ahead log is safe for a file at this path; when not, why (for the record).
     static bool walSafe(const QString &path, QString *why = nullptr);
+    // The file is reached through a network or user-space file system (its desk never works in the log).
+    static bool onNetworkShare(const QString &path, QString *why = nullptr);
+    // Makes every file behave as one on a network share (for tests: a second desk that reaches the file
+    // through the network).
+    static void setSimulatedNetworkShare(bool share);
+    // A look at a file before it is accepted, which changes nothing in it nor makes anything beside it (a file
+    // that is refused stays byte for byte as it was): whether it is a database, and its tables. `known` is false
+    // when the engine must first mend the file (a save cut short left its journal) or another program holds it:
+    // the tables are then read after opening it.
+    struct Peek {
+        bool database = false;
+        bool known = false;
+        QStringList tables;
+        QString why;  // why it is not a database
+    };
+    static Peek peek(const QString &path);
     // The journal mode of this connection ("wal", "delete", ...).
     QString journalMode() const;
     // The connection keeps a write-ahead log (as it found it when it opened).
@@ -164,6 +180,7 @@ private:
     QList<Recordset *> m_recordsets;
     qint64 m_changesAtBegin = 0;
     bool m_wal = false;
+    int m_mark = -1;  // this process's descriptor of the file's journal mark (see open())
     QSet<QString> m_written;  // tables (lower case) written since the user action began
     friend class Action;
     friend class UserAction;

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 class TestArranque : public QObject {
@@ -86,15 +87,76 @@ private slots:
         script.verifyDone();
     }
 
-    void rutaNamingAMissingFileLeavesItAsItIs()
+    // ruta names a file that is not there (moved, or in a folder that is gone): the user is told which, and
+    // chooses another; ruta is left as it is.
+    void rutaNamingAMissingFileSaysWhichAndLeavesItAsItIs_data()
     {
+        QTest::addColumn<QString>("relativa");
+        QTest::newRow("file moved") << "/perdido.tvx";
+        QTest::newRow("folder gone") << "/unidad-de-red/datos/taller.tvx";
+    }
+
+    void rutaNamingAMissingFileSaysWhichAndLeavesItAsItIs()
+    {
+        QFETCH(QString, relativa);
         ScriptedModal script;
-        const QString perdido = programa->folder() + QStringLiteral("/perdido.tvx");
+        const QString perdido = programa->folder() + relativa;
         escribirRuta(perdido);
+        script.answer(modal::Ok, QStringLiteral("No se encuentra el fichero de la base de datos ") + QDir::toNativeSeparators(perdido));
         arrancar();
         QVERIFY(form<Inicial2>()->isVisible());
         QCOMPARE(settings::readRuta(), perdido);
         script.verifyDone();
+    }
+
+    // A file that is refused (empty, or a database of another program) is left byte for byte as it was, with
+    // nothing new beside it, and the message says why.
+    void aRefusedFileStaysAsItWas_data()
+    {
+        QTest::addColumn<QString>("preparar");  // statements for a database of another program; "" for an empty file
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("empty file") << "" << "el fichero está vacío";
+        QTest::newRow("another program's database") << "CREATE TABLE Recetas (id INTEGER, nombre TEXT); INSERT INTO Recetas VALUES (1, 'x')"
+                                                     << "falta la tabla Clientes";
+        QTest::newRow("another program's database in the log")
+            << "PRAGMA journal_mode = WAL; CREATE TABLE Recetas (id INTEGER); INSERT INTO Recetas VALUES (1)"
+            << "falta la tabla Clientes";
+    }
+
+    void aRefusedFileStaysAsItWas()
+    {
+        QFETCH(QString, preparar);
+        QFETCH(QString, motivo);
+        const QString carpeta = programa->folder() + QStringLiteral("/otros");
+        QVERIFY(QDir().mkpath(carpeta));
+        const QString ajeno = carpeta + QStringLiteral("/ajeno.tvx");
+        QFile f(ajeno);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        if (!preparar.isEmpty()) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(ajeno).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, preparar.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = f.readAll();
+        f.close();
+        const QStringList ficheros = QDir(carpeta).entryList(QDir::Files);
+        QCOMPARE(ficheros, QStringList{QStringLiteral("ajeno.tvx")});
+
+        ScriptedModal script;
+        escribirRuta(ajeno);
+        script.expect([&](const modal::Prompt &p) { return p.icon == modal::Critical && p.text.contains(motivo); }, modal::Ok,
+                      QStringLiteral("critical message: ") + motivo);
+        arrancar();
+        QVERIFY(form<Inicial2>()->isVisible());
+        script.verifyDone();
+        FormRegistry::clear();
+        Database::closeAll();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == antes);
+        QCOMPARE(QDir(carpeta).entryList(QDir::Files), ficheros);
     }
 
     void goodDatabaseGoesStraightToTheMainWindow()

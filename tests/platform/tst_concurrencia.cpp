@@ -724,6 +724,56 @@ private slots:
         QCOMPARE(otra.texto(QStringLiteral("select group_concat(n) from Prueba")), QStringLiteral("1,2,3"));
     }
 
+    // The journal belongs to the file: a desk that reaches it through a network share never works in the
+    // write-ahead log, whichever desk opened it first, and a desk on the machine that cannot switch works in the
+    // file's mode and knows it.
+    void aDeskOnAShareNeverWorksInTheLog()
+    {
+        crear(3);
+        auto compartido = [this](QProcess &hijo) {
+            hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--compartido"), ruta});
+            if (!hijo.waitForStarted())
+                return QString();
+            QElapsedTimer reloj;
+            reloj.start();
+            while (!hijo.canReadLine() && reloj.elapsed() < 20000)
+                hijo.waitForReadyRead(50);
+            return QString::fromUtf8(hijo.readLine()).trimmed();
+        };
+        // The desk on the machine first: the file is in the log, so the desk on the share is refused, and says
+        // which program to close.
+        {
+            auto local = Database::open(ruta);
+            QCOMPARE(local->journalMode(), QStringLiteral("wal"));
+            QProcess hijo;
+            const QString dicho = compartido(hijo);
+            QVERIFY2(dicho.startsWith(QLatin1String("rechazada ")) && dicho.contains(QLatin1String("Cierre Tarvex en ese equipo")),
+                     qPrintable(dicho));
+            hijo.write("\n");
+            QVERIFY(hijo.waitForFinished());
+            QCOMPARE(local->journalMode(), QStringLiteral("wal"));
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (4, 'A')"));
+        }
+        Database::closeAll();
+        // The desk on the share first (the file in the log as the other desk left it): it puts the file back to
+        // the rollback journal; the desk on the machine that comes later keeps that journal while the share desk
+        // has the file open, and works.
+        {
+            QProcess hijo;
+            QCOMPARE(compartido(hijo), QStringLiteral("abierta delete"));
+            auto local = Database::open(ruta);
+            QCOMPARE(local->journalMode(), QStringLiteral("delete"));
+            QVERIFY(!local->usesWal());
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (5, 'A')"));
+            hijo.write("\n");
+            QVERIFY(hijo.waitForFinished());
+            QCOMPARE(QString::fromUtf8(hijo.readAllStandardOutput()).trimmed(), QStringLiteral("filas 5"));
+        }
+        Database::closeAll();
+        // Nobody on the share any more: the desk on the machine puts the file in the log again.
+        QCOMPARE(Database::open(ruta)->journalMode(), QStringLiteral("wal"));
+    }
+
     // A program saving in a loop is killed at random moments: the file is whole after each kill and every
     // save the program had acknowledged is in it, with everything saved in the same action.
     void killedWhileSavingLosesNothingAcknowledged_data()
@@ -805,11 +855,12 @@ private slots:
             QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), filas);
             QCOMPARE(otra.numero(QStringLiteral("select filas from Total")), filas);
         }
-        // Nothing but the file and, when the kill came as the engine began its journal, that empty journal
-        // (the engine's own, harmless, reused by the next save).
+        // Nothing but the file, the desks' journal mark (empty, kept) and, when the kill came as the engine began
+        // its journal, that empty journal (the engine's own, harmless, reused by the next save).
         Database::closeAll();
         for (const QString &f : QDir(dir->path()).entryList(QDir::Files))
-            QVERIFY2(f == QStringLiteral("taller.tvx") || f == QStringLiteral("taller.tvx-journal"), qPrintable(f));
+            QVERIFY2(f == QStringLiteral("taller.tvx") || f == QStringLiteral("taller.tvx-journal") || f == QStringLiteral("taller.tvx-red"),
+                     qPrintable(f));
     }
 };
 
@@ -828,6 +879,26 @@ static int escritor(const QString &ruta, int politica)
         std::printf("%lld\n", n);
         std::fflush(stdout);
     }
+}
+
+// A desk on a network share: opens the file, says in which journal or why not, and keeps it open until told.
+static int compartido(const QString &ruta)
+{
+    Database::setSimulatedNetworkShare(true);
+    std::shared_ptr<Database> db;
+    try {
+        db = Database::open(ruta);
+        std::printf("abierta %s\n", qPrintable(db->journalMode()));
+    } catch (const DbError &e) {
+        std::printf("rechazada %s\n", e.text.toUtf8().replace('\n', ' ').constData());
+    }
+    std::fflush(stdout);
+    char linea[8];
+    if (!std::fgets(linea, sizeof linea, stdin))
+        return 1;
+    if (db)
+        std::printf("filas %lld\n", db->scalar(QStringLiteral("select count(*) from Prueba")).toLongLong());
+    return 0;
 }
 
 // The child of the compaction crash test: compacts the file again and again.
@@ -875,6 +946,10 @@ int main(int argc, char **argv)
     if (argc == 4 && qstrcmp(argv[1], "--compactador") == 0) {
         QCoreApplication app(argc, argv);
         return compactador(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--compartido") == 0) {
+        QCoreApplication app(argc, argv);
+        return compartido(QString::fromLocal8Bit(argv[2]));
     }
     if (argc == 4 && qstrcmp(argv[1], "--escritor") == 0) {
         QCoreApplication app(argc, argv);
