@@ -233,6 +233,27 @@ private slots:
         script.verifyDone();
     }
 
+    // Another desk stores a receipt while the plan is on screen: the plan's numbers were proposals, and its receipts
+    // are stored under the next free numbers, which the boxes then show.
+    void aPlanNumberTakenMeanwhileMovesOn()
+    {
+        ScriptedModal script;
+        Recibos *w = abrirRecibos();
+        QVERIFY(w);
+        clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, "FR/2"), 1);
+        elegirPlazo(w, QStringLiteral("30-60-90 DÍAS"));
+        QCOMPARE(plan(w, w->TxtRecibo), (QStringList{"08/04/00001", "08/04/00002", "08/04/00003"}));
+        OtraConexion otra(programa->databasePath());
+        QCOMPARE(otra.exec(QStringLiteral("insert into Recibos (NRecibo, Fecha, Vto, Importe, Id_cli) values "
+                                          "('08/04/00001', '2008-04-20', '2008-04-20', 7, 2)")),
+                 SQLITE_OK);
+        w->CmdCrearRecibos->click();
+        QCOMPARE(plan(w, w->TxtRecibo), (QStringList{"08/04/00002", "08/04/00003", "08/04/00004"}));
+        QCOMPARE(otra.columna(QStringLiteral("select NRecibo || ' ' || Importe || ' ' || Id_cli from Recibos order by NRecibo")),
+                 (QStringList{"08/04/00001 7.0 2", "08/04/00002 33.33 1", "08/04/00003 33.33 1", "08/04/00004 33.34 1"}));
+        script.verifyDone();
+    }
+
     void thePaymentDay_data()
     {
         QTest::addColumn<QString>("dia");
