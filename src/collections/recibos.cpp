@@ -440,6 +440,16 @@ void Recibos::CmdCrearRecibos_Click()
     if (it == plazos().cend() || m_planGrabable == 0)
         return;
     const int n = std::min(m_planGrabable, int(it->dias.size()));
+    // Receipts are made for the invoices marked: with none there is nothing to collect.
+    bool marcadas = false;
+    for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
+        for (int r = 1; r < g->Rows() && !marcadas; ++r)
+            marcadas = cobros::marcada(g, r);
+    }
+    if (!marcadas) {
+        modal::MsgBox(QStringLiteral("No hay ninguna factura seleccionada"), modal::Critical);
+        return;
+    }
 
     // The receipts of a plan are one action, which holds the file from here on: each number is settled inside it.
     // The plan's numbers were proposals; one that another desk has taken meanwhile moves on to the next free one.

@@ -254,6 +254,43 @@ private slots:
         script.verifyDone();
     }
 
+    // "Crear Recibo/s" makes receipts for the invoices marked: with none marked it says so and stores nothing.
+    void creatingWithNothingMarkedStoresNothing_data()
+    {
+        QTest::addColumn<int>("cliente");
+        QTest::addColumn<QStringList>("clics");  // the invoices clicked, in order
+        QTest::newRow("nothing marked") << 1 << QStringList{};
+        QTest::newRow("marked, then unmarked") << 1 << QStringList{"FR/2", "FR/2"};
+        QTest::newRow("a client without unpaid invoices") << 2 << QStringList{};
+    }
+
+    void creatingWithNothingMarkedStoresNothing()
+    {
+        QFETCH(int, cliente);
+        QFETCH(QStringList, clics);
+        ScriptedModal script;
+        menu->Toolbar1_ButtonClick(QStringLiteral("Recibos Bancarios"));
+        aceptarCliente(cliente);
+        Recibos *w = form<Recibos>();
+        QVERIFY(w->isVisible());
+        for (int i = 0; i < clics.size(); ++i)
+            clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, clics.at(i)), 1 + i % 2);
+        QCOMPARE(w->LblTotal->text(), QStringLiteral("0"));
+        QVERIFY(w->CmdCrearRecibos->isEnabled());
+        script.answer(modal::Ok, QStringLiteral("No hay ninguna factura seleccionada"));
+        w->CmdCrearRecibos->click();
+        script.verifyDone();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Recibos")).toInt(), 0);
+        // Once an invoice is marked, the same plan is stored.
+        if (cliente == 1) {
+            clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, "FR/1"), 1);
+            w->CmdCrearRecibos->click();
+            QCOMPARE(db->scalar(QStringLiteral("select group_concat(NRecibo || ' ' || Importe) from Recibos")).toString(),
+                     QStringLiteral("08/04/00001 1234.5"));
+        }
+        script.verifyDone();
+    }
+
     void thePaymentDay_data()
     {
         QTest::addColumn<QString>("dia");
