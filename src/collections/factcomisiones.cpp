@@ -297,6 +297,8 @@ bool FactComisiones::guardar()
         [&] { return numeroNuevo(conexionTexto, siguientes++); });
     if (!numero)
         throw DbError(QStringLiteral("No se ha encontrado un número libre para la factura. Inténtelo de nuevo."));
+    // The box shows the number stored; it is the window's proposal should this action be undone.
+    m_propuesto = *numero;
     TxtNFactura->setText(*numero);
 
     cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), {*numero});

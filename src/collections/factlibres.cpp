@@ -325,6 +325,8 @@ void FactLibres::CmdFacturar_Click()
         });
     if (!numero)
         throw DbError(QStringLiteral("No se ha encontrado un número libre para la factura. Inténtelo de nuevo."));
+    // The box shows the number stored; it is the window's proposal should this action be undone.
+    m_propuesto = *numero;
     TxtNFactura->setText(*numero);
 
     cobros::abrir(AdodcSalidasLibres, QStringLiteral("select * from SalidasLibres where NFactura=?"), {*numero});

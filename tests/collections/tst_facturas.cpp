@@ -394,6 +394,60 @@ private slots:
         script.verifyDone();
     }
 
+    // A save undone after its number was settled (the disk failed) leaves the invoice in the window with that number
+    // as its proposal: saved again once another desk has taken it too, it moves on once more instead of being refused.
+    void aSaveUndoneAndRetriedMovesOnAgain_data()
+    {
+        QTest::addColumn<bool>("libre");
+        QTest::newRow("free invoice") << true;
+        QTest::newRow("commission invoice") << false;
+    }
+
+    void aSaveUndoneAndRetriedMovesOnAgain()
+    {
+        QFETCH(bool, libre);
+        const QString cabeceras = libre ? QStringLiteral("FacturasLibres") : QStringLiteral("Comisiones");
+        const auto numero = [libre](int n) {
+            return libre ? QStringLiteral("FL/%1").arg(n, 5, 10, QLatin1Char('0')) : QStringLiteral("FC08/04/%1").arg(n, 4, 10, QLatin1Char('0'));
+        };
+        ScriptedModal script;
+        QLineEdit *caja = nullptr;
+        QPushButton *guardar = nullptr;
+        if (libre) {
+            FactLibres *f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+            QVERIFY(f);
+            linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "PROPIA", "1", "10", "0");
+            caja = f->TxtNFactura;
+            guardar = f->CmdFacturar;
+        } else {
+            FactComisiones *f = abrirPorCliente<FactComisiones>(QStringLiteral("Facturas Comisiones"));
+            QVERIFY(f);
+            linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "PROPIA", "1", "10", "0");
+            caja = f->TxtNFactura;
+            guardar = f->CmdGuardar;
+        }
+        OtraConexion otra(programa->databasePath());
+        const auto otroPuestoGuarda = [&](int n) {
+            QCOMPARE(otra.exec(QStringLiteral("insert into %1 (NFactura, Id_Cli) values ('%2', 2)").arg(cabeceras, numero(n))), SQLITE_OK);
+        };
+        otroPuestoGuarda(1);
+        QCOMPARE(otra.exec(QStringLiteral("create trigger falla before insert on %1 when new.Id_Cli = 1 begin "
+                                          "select raise(abort, 'disk I/O error'); end").arg(cabeceras)),
+                 SQLITE_OK);
+        script.expect([](const modal::Prompt &p) {
+            return p.icon == modal::Critical && p.text.contains(QStringLiteral("No se ha guardado ningún cambio de esta operación."));
+        }, modal::Ok, QStringLiteral("the save undone"));
+        guardar->click();
+        QCOMPARE(caja->text(), numero(2));
+        QCOMPARE(otra.exec(QStringLiteral("drop trigger falla")), SQLITE_OK);
+        otroPuestoGuarda(2);
+        if (libre)
+            script.answer(modal::Ok);  // the preview
+        guardar->click();
+        script.verifyDone();
+        QCOMPARE(otra.columna(QStringLiteral("select NFactura from %1 where Id_Cli = 1").arg(cabeceras)), QStringList{numero(3)});
+    }
+
     // Lines that an earlier version of the program left without their header carry a number that looks free:
     // a new invoice never takes them in.
     void linesWithoutAHeaderAreNeverTakenIn()
