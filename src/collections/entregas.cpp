@@ -1,6 +1,7 @@
 #include "entregas.h"
 
 #include "comun.h"
+#include "database.h"
 #include "gestorcobros.h"
 
 #include "format.h"
@@ -237,7 +238,9 @@ void Entregas::CmdHacer_Click()
         modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
         return;
     }
-    // The payment and the invoice's paid amount belong to one action: both are stored or neither.
+    // The payment and the invoice's paid amount belong to one action: both are stored or neither. It holds the
+    // file from here on, so the paid amount it adds to is the one it stores over.
+    UserAction::lockForWriting();
     Recordset *rs = AdodcCobros->recordset();
     if (!rs)
         throw DbError(QStringLiteral("No se pueden leer las entregas"));
@@ -260,6 +263,7 @@ void Entregas::CmdEliminar_Click()
     const int fila = MSHCobros->Row();
     if (!rs || !rs->hasRows() || !rs->hasPosition(fila))
         return;
+    UserAction::lockForWriting();
     rs->setAbsolutePosition(fila);
     const Decimal cantidad = Decimal::fromVariant(rs->Fields(QStringLiteral("Cantidad2")));
     cambiarPagado(-cantidad);

@@ -11,6 +11,7 @@
 #include "modal.h"
 #include "numeracion.h"
 #include "opcentrada.h"
+#include "ultimonumero.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -123,21 +124,39 @@ void FactComisiones::createControls()
     resize(820, 600);
 }
 
-QString FactComisiones::numeroNuevo(const QString &conexionTexto)
+QString FactComisiones::numeroNuevo(const QString &conexionTexto, int desplazamiento)
 {
     auto db = Database::fromConnectionString(conexionTexto);
     const QVariant ultimo = db->scalar(QStringLiteral("select max(Id) from Comisiones"));
-    QString contador = QString::number(ultimo.isNull() ? 1 : ultimo.toLongLong() + 1);
+    QString contador = QString::number((ultimo.isNull() ? 1 : ultimo.toLongLong() + 1) + desplazamiento);
     while (contador.size() < 4)
         contador.prepend(QLatin1Char('0'));
     const QString hoy = fmt::boxDate(numeracion::hoy());
     return QStringLiteral("FC") + hoy.mid(8, 2) + QLatin1Char('/') + hoy.mid(3, 2) + QLatin1Char('/') + contador;
 }
 
-void FactComisiones::leerLineas()
+void FactComisiones::mostrarLineas()
 {
-    cobros::abrir(AdodcSalidasComisiones, ConsultaLineas, {TxtNFactura->text()});
-    MSHSalidas->setDataSource(AdodcSalidasComisiones);
+    MSHSalidas->setDataSource(nullptr);
+    MSHSalidas->setCols(7);
+    MSHSalidas->setRows(int(m_lineas.size()) + 1);
+    const QStringList cabeceras = {QStringLiteral("Id"),      QStringLiteral("NFactura"), QStringLiteral("Concepto"),
+                                   QStringLiteral("Unidades"), QStringLiteral("Precio"),  QStringLiteral("Dto"),
+                                   QStringLiteral("Importe")};
+    for (int c = 0; c < 7; ++c)
+        MSHSalidas->setTextMatrix(0, c, cabeceras.at(c));
+    // A line has no key until the invoice is stored.
+    for (int i = 0; i < m_lineas.size(); ++i) {
+        const Linea &l = m_lineas.at(i);
+        const int r = i + 1;
+        MSHSalidas->setTextMatrix(r, 0, QString());
+        MSHSalidas->setTextMatrix(r, 1, TxtNFactura->text());
+        MSHSalidas->setTextMatrix(r, 2, l.concepto);
+        MSHSalidas->setTextMatrix(r, 3, l.unidades.plain());
+        MSHSalidas->setTextMatrix(r, 4, l.precio.fixed(2));
+        MSHSalidas->setTextMatrix(r, 5, l.dto);
+        MSHSalidas->setTextMatrix(r, 6, l.importe.fixed(2));
+    }
 }
 
 void FactComisiones::Form_Load()
@@ -150,17 +169,24 @@ void FactComisiones::Form_Load()
     Guardado = false;
     SumaLineas = Decimal();
     m_retencion = Decimal();
+    m_lineas.clear();
+    m_propuesto.clear();
     OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
     paso([this] { cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones")); });
-    paso([this] { TxtNFactura->setText(numeroNuevo(cobros::conexionMenu())); });
-    // Lines of this number without a header were left by a window that never closed: they go now.
+    // A proposal: the number is settled when the invoice is stored.
+    paso([this] {
+        m_propuesto = numeroNuevo(cobros::conexionMenu());
+        TxtNFactura->setText(m_propuesto);
+    });
+    // Lines of this number without a header were left by an earlier version of the program, which stored each
+    // line as it was added: they go now.
     paso([this] {
         Database::fromConnectionString(cobros::conexionMenu())
             ->execute(QStringLiteral("DELETE FROM SalidasComisiones WHERE NFactura=? AND NOT EXISTS "
                                      "(SELECT 1 FROM Comisiones WHERE Comisiones.NFactura=SalidasComisiones.NFactura)"),
                       {TxtNFactura->text()});
     });
-    paso([this] { leerLineas(); });
+    mostrarLineas();
     Text1->setText(fmt::boxDate(numeracion::hoy()));
 }
 
@@ -192,20 +218,9 @@ void FactComisiones::KewlButtons5_Click()
         modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
         return;
     }
-    Recordset *rs = AdodcSalidasComisiones->recordset();
-    if (!rs)
-        leerLineas();
-    rs = AdodcSalidasComisiones->recordset();
-    const Decimal importe = *u * *p * (Decimal(100) - *d) / Decimal(100);
-    rs->AddNew();
-    rs->setField(QStringLiteral("NFactura"), TxtNFactura->text());
-    rs->setField(QStringLiteral("Concepto"), TxtConcepto->text());
-    rs->setField(QStringLiteral("Unidades"), u->toDouble());
-    rs->setField(QStringLiteral("Precio"), p->toDouble());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Dto")), TxtDescArt->text());
-    rs->setField(QStringLiteral("Importe"), importe.toDouble());
-    rs->Update();
-    leerLineas();
+    // The line stays in the window until the invoice is stored.
+    m_lineas.append({TxtConcepto->text(), *u, *p, TxtDescArt->text(), *u * *p * (Decimal(100) - *d) / Decimal(100)});
+    mostrarLineas();
     MSHSalidas->setRow(MSHSalidas->Rows() - 1);
     refrescarLineas();
     Totales();
@@ -215,8 +230,8 @@ void FactComisiones::refrescarLineas()
 {
     // The base is the sum of the line amounts as the grid shows them, each rounded to cents.
     SumaLineas = Decimal();
-    for (int r = 1; r < MSHSalidas->Rows(); ++r)
-        SumaLineas += cobros::leerImporte(MSHSalidas->TextMatrix(r, 6));
+    for (const Linea &l : m_lineas)
+        SumaLineas += l.importe.rounded(2);
 }
 
 void FactComisiones::Totales()
@@ -240,14 +255,10 @@ void FactComisiones::MSHSalidas_KeyUp(int KeyCode, int Shift)
     if (KeyCode != 46)
         return;
     const int r = MSHSalidas->Row();
-    bool ok = false;
-    const qlonglong id = MSHSalidas->TextMatrix(r, 0).toLongLong(&ok);
-    if (r < 1 || !ok)
+    if (r < 1 || r > m_lineas.size())
         return;  // no line there
-    cobros::abrir(AdodcSalidasComisiones, QStringLiteral("SELECT * from Salidascomisiones where ID=?"), {id});
-    if (Recordset *rs = AdodcSalidasComisiones->recordset(); rs && rs->hasCurrent())
-        rs->Delete();
-    leerLineas();
+    m_lineas.removeAt(r - 1);
+    mostrarLineas();
     refrescarLineas();
     Totales();
 }
@@ -259,8 +270,8 @@ void FactComisiones::TxtIRPF_Change()
 
 bool FactComisiones::guardar()
 {
-    Recordset *lineas = AdodcSalidasComisiones->recordset();
-    if (!lineas || !lineas->hasRows()) {
+    // Everything that can refuse the invoice is checked before anything is written.
+    if (m_lineas.isEmpty()) {
         modal::MsgBox(QStringLiteral("No hay detalles de compra"), modal::Critical);
         return false;
     }
@@ -272,11 +283,30 @@ bool FactComisiones::guardar()
         refrescarLineas();
         Totales();
     }
+
+    // Header and lines are one action, which holds the file from here on: the number is settled inside it.
+    UserAction::lockForWriting();
+    const QString conexionTexto = cobros::conexionMenu();
+    auto db = Database::fromConnectionString(conexionTexto);
+    int siguientes = 0;
+    const auto numero = NumeroAlGuardar(
+        TxtNFactura->text(), m_propuesto,
+        [&](const QString &n) {
+            return cobros::numeroOcupado(db, QStringLiteral("Comisiones"), QStringLiteral("SalidasComisiones"), n);
+        },
+        [&] { return numeroNuevo(conexionTexto, siguientes++); });
+    if (!numero)
+        throw DbError(QStringLiteral("No se ha encontrado un número libre para la factura. Inténtelo de nuevo."));
+    // The box shows the number stored; it is the window's proposal should this action be undone.
+    m_propuesto = *numero;
+    TxtNFactura->setText(*numero);
+
+    cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), {*numero});
     Recordset *rs = AdodcComisiones->recordset();
     if (!rs)
         throw DbError(QStringLiteral("No se puede grabar la factura"));
     rs->AddNew();
-    rs->setField(2, TxtNFactura->text());
+    rs->setField(2, *numero);
     rs->setFieldText(3, Text3->text());
     rs->setFieldText(rs->fieldIndex(QStringLiteral("Fecha")), Text1->text());
     rs->setFieldText(rs->fieldIndex(QStringLiteral("Suma")), TxtSuma->text());
@@ -284,7 +314,25 @@ bool FactComisiones::guardar()
     rs->setFieldText(rs->fieldIndex(QStringLiteral("Retencion")), TxtIRPF2->text());
     rs->setFieldText(rs->fieldIndex(QStringLiteral("Resto")), TxtTotal->text());
     rs->Update();
+
+    cobros::abrir(AdodcSalidasComisiones, ConsultaLineas, {*numero});
+    Recordset *lineas = AdodcSalidasComisiones->recordset();
+    if (!lineas)
+        throw DbError(QStringLiteral("No se puede grabar la factura"));
+    for (const Linea &l : m_lineas) {
+        lineas->AddNew();
+        lineas->setField(QStringLiteral("NFactura"), *numero);
+        lineas->setField(QStringLiteral("Concepto"), l.concepto);
+        lineas->setField(QStringLiteral("Unidades"), l.unidades.toDouble());
+        lineas->setField(QStringLiteral("Precio"), l.precio.toDouble());
+        lineas->setFieldText(lineas->fieldIndex(QStringLiteral("Dto")), l.dto);
+        lineas->setField(QStringLiteral("Importe"), l.importe.toDouble());
+        lineas->Update();
+    }
+    // Stored before anything is shown about it.
+    UserAction::storeNow();
     Guardado = true;
+    mostrarLineas();
     return true;
 }
 
@@ -299,7 +347,7 @@ void FactComisiones::CmdFacturar_Click()
     if (!guardar())
         return;
     cobros::paso([this] { AdodcComisiones->Refresh(); });
-    const QString numero = TxtNFactura->text();
+    const QString numero = TxtNFactura->text();  // the number stored
     InformeConFormula(QStringLiteral("{Comisiones.NFactura}=") + cobros::literal(numero),
                       cobros::plantilla(QStringLiteral("vornafaccomi.rpt")), true);
     Unload();
@@ -313,14 +361,8 @@ void FactComisiones::Command6_Click()
 void FactComisiones::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    using cobros::paso;
-    if (!Guardado) {
-        // The lines stored since the window opened go with it.
-        paso([this] {
-            Database::fromConnectionString(cobros::conexionMenu())
-                ->execute(QStringLiteral("DELETE FROM SalidasComisiones WHERE NFactura=?"), {TxtNFactura->text()});
-        });
-    }
+    // An invoice not saved wrote nothing: its lines go with the window.
+    m_lineas.clear();
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
     AdodcComisiones->Close();

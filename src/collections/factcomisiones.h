@@ -1,5 +1,6 @@
-// A commission invoice: free-text lines stored the moment they are added, VAT at 16 % and a withholding at
-// the rate typed; the header is stored by "Guardar" or "Facturar", and closing unsaved removes the lines.
+// A commission invoice: free-text lines with VAT at 16 % and a withholding at the rate typed. The lines are kept
+// in the window (its grid shows them) until "Guardar" or "Facturar" stores header and lines in one action under
+// the number settled then; closing unsaved leaves the file as it was.
 #pragma once
 
 #include "datacontrol.h"
@@ -44,9 +45,19 @@ public:
     bool Guardado = false;
     Decimal SumaLineas;
 
-    // The number of the next commission invoice for today: "FC" yy "/" mm "/" and the greatest Id plus one,
-    // at least four digits.
-    static QString numeroNuevo(const QString &conexion);
+    // The number of the next commission invoice for today: "FC" yy "/" mm "/" and the greatest Id plus one (plus
+    // `desplazamiento`), at least four digits.
+    static QString numeroNuevo(const QString &conexion, int desplazamiento = 0);
+
+    // A line of the invoice as the window keeps it until the invoice is stored.
+    struct Linea {
+        QString concepto;
+        Decimal unidades;
+        Decimal precio;
+        QString dto;  // as typed
+        Decimal importe;
+    };
+    const QList<Linea> &lineas() const { return m_lineas; }
 
     void KewlButtons5_Click();
     void refrescarLineas();
@@ -66,6 +77,8 @@ protected:
 
 private:
     bool guardar();
-    void leerLineas();
+    void mostrarLineas();
     Decimal m_retencion;
+    QList<Linea> m_lineas;
+    QString m_propuesto;  // the number the window proposed when it opened
 };

@@ -152,11 +152,13 @@ void FactLibres::Form_Load()
     OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
     SumaLineas = Decimal();
     paso([this] { cobros::abrir(AdodcFLibres, QStringLiteral("select * from FacturasLibres")); });
-    // The number follows the highest stored with the prefix, so numbers stay unique.
+    // A proposal: the number is settled when the invoice is stored.
+    m_propuesto.clear();
     paso([this] {
-        TxtNFactura->setText(NuevoNumero(Database::fromConnectionString(AdodcFLibres->ConnectionString()),
-                                         QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"), NumFacLibres));
+        m_propuesto = NuevoNumero(Database::fromConnectionString(cobros::conexionMenu()), QStringLiteral("FacturasLibres"),
+                                  QStringLiteral("NFactura"), NumFacLibres);
     });
+    TxtNFactura->setText(m_propuesto);
     MSHSalidas->setCols(6);
     MSHSalidas->setRows(1);
     const QStringList cabeceras = {QString(), QStringLiteral("Concepto"), QStringLiteral("Unidades"),
@@ -292,7 +294,7 @@ void FactLibres::TxtTiva_Change()
 
 void FactLibres::CmdFacturar_Click()
 {
-    cobros::abrir(AdodcSalidasLibres, QStringLiteral("select * from SalidasLibres"));
+    // Everything that can refuse the invoice is checked before anything is written.
     const QList<int> filas = lineas();
     if (filas.isEmpty()) {
         modal::MsgBox(QStringLiteral("No hay detalles de compra"), modal::Critical);
@@ -306,22 +308,47 @@ void FactLibres::CmdFacturar_Click()
         modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
         return;
     }
-    // Lines and header are one action: both are stored or neither.
+
+    // Header and lines are one action, which holds the file from here on: the number is settled inside it.
+    UserAction::lockForWriting();
+    auto db = Database::fromConnectionString(cobros::conexionMenu());
+    const QString prefijo = ExpandirPatron(NumFacLibres);
+    int siguientes = 0;
+    const auto numero = NumeroAlGuardar(
+        TxtNFactura->text(), m_propuesto,
+        [&](const QString &n) {
+            return cobros::numeroOcupado(db, QStringLiteral("FacturasLibres"), QStringLiteral("SalidasLibres"), n);
+        },
+        [&] {
+            return SiguienteNumero(UltimoNumero(db, QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"), prefijo),
+                                   prefijo, siguientes++);
+        });
+    if (!numero)
+        throw DbError(QStringLiteral("No se ha encontrado un número libre para la factura. Inténtelo de nuevo."));
+    // The box shows the number stored; it is the window's proposal should this action be undone.
+    m_propuesto = *numero;
+    TxtNFactura->setText(*numero);
+
+    cobros::abrir(AdodcSalidasLibres, QStringLiteral("select * from SalidasLibres where NFactura=?"), {*numero});
     Recordset *lineasRs = AdodcSalidasLibres->recordset();
+    if (!lineasRs)
+        throw DbError(QStringLiteral("No se puede grabar la factura"));
     for (int r : filas) {
+        // The lines go under the number the invoice is stored with.
+        MSHSalidas->setTextMatrix(r, 0, *numero);
         lineasRs->AddNew();
         for (int c = 0; c < 6; ++c)
             lineasRs->setFieldText(c + 1, MSHSalidas->TextMatrix(r, c));
         lineasRs->Update();
     }
-    AdodcSalidasLibres->Refresh();
 
+    cobros::abrir(AdodcFLibres, QStringLiteral("select * from FacturasLibres where NFactura=?"), {*numero});
     Recordset *rs = AdodcFLibres->recordset();
     if (!rs)
         throw DbError(QStringLiteral("No se puede grabar la factura"));
     rs->AddNew();
     rs->setFieldText(1, OpcFecha->Text());
-    rs->setField(2, TxtNFactura->text());
+    rs->setField(2, *numero);
     rs->setFieldText(3, Text3->text());
     rs->setFieldText(4, TxtSuma->text());
     rs->setFieldText(5, TxtIVA->text());
@@ -330,10 +357,12 @@ void FactLibres::CmdFacturar_Click()
     rs->setFieldText(9, TxtDto->text());
     rs->setFieldText(10, TxtTiva->text());
     rs->Update();
-    AdodcFLibres->Refresh();
+    // Stored before it is shown: a preview never shows an invoice that the file may still lose.
+    UserAction::storeNow();
+    cobros::paso([this] { AdodcFLibres->Refresh(); });
+    cobros::paso([this] { AdodcSalidasLibres->Refresh(); });
 
-    const QString numero = TxtNFactura->text();
-    InformeConFormula(QStringLiteral("{FacturasLibres.NFactura}=") + cobros::literal(numero),
+    InformeConFormula(QStringLiteral("{FacturasLibres.NFactura}=") + cobros::literal(*numero),
                       cobros::plantilla(QStringLiteral("vornafli.rpt")), true);
     Unload();
 }

@@ -1,5 +1,6 @@
 // A free invoice: lines typed by hand with a VAT rate and an overall discount rate, kept in the window and
-// stored all at once, header and lines, when invoiced; then previewed. Independent of everything else.
+// stored all at once, header and lines, when invoiced, under the number settled then; then previewed.
+// Independent of everything else.
 #pragma once
 
 #include "datacontrol.h"
@@ -68,4 +69,5 @@ protected:
 
 private:
     void sumarLineas();
+    QString m_propuesto;  // the number the window proposed when it opened
 };

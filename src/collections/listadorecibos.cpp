@@ -2,6 +2,8 @@
 
 #include "comun.h"
 
+#include "database.h"
+
 #include "informes.h"
 #include "modal.h"
 
@@ -174,6 +176,7 @@ void ListadoRecibos::CmdEliminar_Click()
     const qlonglong id = MSHRecibos->TextMatrix(ultima, 1).toLongLong(&ok);
     if (!ok)
         return;
+    UserAction::lockForWriting();
     cobros::abrir(AdodcRecibos2, QStringLiteral("select * from Recibos where Id=?"), {id});
     Recordset *rs = AdodcRecibos2->recordset();
     if (rs && rs->hasCurrent())

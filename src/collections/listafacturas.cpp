@@ -1,6 +1,7 @@
 #include "listafacturas.h"
 
 #include "comun.h"
+#include "database.h"
 
 #include "busquedaclientes.h"
 #include "informes.h"
@@ -135,6 +136,8 @@ void ListaFacturas::CmdEliminarFact_Click()
     // Nothing to delete on an empty list.
     if (!hayFila())
         return;
+    // What is deleted is read holding the file.
+    UserAction::lockForWriting();
     eliminar(MSHFacturas->TextMatrix(MSHFacturas->Row(), 1), MSHFacturas->TextMatrix(MSHFacturas->Row(), 0).toLongLong());
     AdodcEliminar->Refresh();
     cargar();

@@ -2,6 +2,8 @@
 
 #include "comun.h"
 
+#include "database.h"
+
 namespace {
 
 ListaFacturas::Clase clase()
@@ -36,9 +38,16 @@ void ListFacLibres::Form_Activate()
     MSHFacturas->setColWidth(4, 900);
 }
 
-void ListFacLibres::eliminar(const QString &numero, qlonglong id)
+void ListFacLibres::eliminar(const QString &numeroMostrado, qlonglong id)
 {
-    // Lines and header go together or not at all.
+    Q_UNUSED(numeroMostrado);
+    // Lines and header go together or not at all. The lines are those of the header's own number, as the file
+    // holds it now (another desk may have deleted the invoice since the list was read).
+    const QVariant guardado = Database::fromConnectionString(cobros::conexionMenu())
+                                  ->scalar(QStringLiteral("SELECT NFactura FROM FacturasLibres WHERE Id=?"), {id});
+    if (!guardado.isValid() || guardado.isNull())
+        return;
+    const QString numero = guardado.toString();
     cobros::abrir(AdodcEliminar, QStringLiteral("Select * from SalidasLibres where NFactura=?"), {numero});
     Recordset *rs = AdodcEliminar->recordset();
     for (int n = rs ? rs->RecordCount() : 0; n > 0; --n) {

@@ -440,10 +440,40 @@ void Recibos::CmdCrearRecibos_Click()
     if (it == plazos().cend() || m_planGrabable == 0)
         return;
     const int n = std::min(m_planGrabable, int(it->dias.size()));
+    // Receipts are made for the invoices marked: with none there is nothing to collect.
+    bool marcadas = false;
+    for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
+        for (int r = 1; r < g->Rows() && !marcadas; ++r)
+            marcadas = cobros::marcada(g, r);
+    }
+    if (!marcadas) {
+        modal::MsgBox(QStringLiteral("No hay ninguna factura seleccionada"), modal::Critical);
+        return;
+    }
+
+    // The receipts of a plan are one action, which holds the file from here on: each number is settled inside it.
+    // The plan's numbers were proposals; one that another desk has taken meanwhile moves on to the next free one.
+    UserAction::lockForWriting();
+    auto db = Database::fromConnectionString(cobros::conexionMenu());
+    const QString prefijo = ExpandirPatron(NumRecibos);
     if (!AdodcRecibos->recordset())
         ProximoRec(0);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        int siguientes = 0;
+        const auto numero = NumeroAlGuardar(
+            TxtRecibo[i]->text(), TxtRecibo[i]->text(),
+            [&](const QString &numero) {
+                return db->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Recibos WHERE NRecibo = ?)"), {numero}).toBool();
+            },
+            [&] {
+                return SiguienteNumero(UltimoNumero(db, QStringLiteral("Recibos"), QStringLiteral("NRecibo"), prefijo),
+                                       prefijo, siguientes++);
+            });
+        if (!numero)
+            throw DbError(QStringLiteral("No se ha encontrado un número libre para el recibo. Inténtelo de nuevo."));
+        TxtRecibo[i]->setText(*numero);
         GrabarRecibo(i);
+    }
     // A plan is stored once; the button waits for the plan to be computed again.
     m_planGrabable = 0;
     CmdCrearRecibos->setEnabled(false);

@@ -266,7 +266,9 @@ private slots:
         QCOMPARE(f->TxtIRPF->text(), QStringLiteral("18"));
         for (int i = 0; i < 2; ++i)
             linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "COMISION", "1", "33,333", "0");
-        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones where NFactura='FC08/04/0001'")), 2);
+        // The lines stay in the window until the invoice is stored.
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones where NFactura='FC08/04/0001'")), 0);
+        QCOMPARE(columna(f->MSHSalidas, 2), (QStringList{"COMISION", "COMISION"}));
         QCOMPARE(columna(f->MSHSalidas, 6), (QStringList{"33,33", "33,33"}));
         QCOMPARE(f->TxtSuma->text(), QStringLiteral("66,66"));
         QCOMPARE(f->TxtIVA->text(), QStringLiteral("10,67"));
@@ -291,6 +293,9 @@ private slots:
         QCOMPARE(cabecera.size(), 1);
         QCOMPARE(cabecera.first(), (QVariantList{"FC08/04/0001", 1, "2008-04-20", 66.66, 10.67, 12.0, 65.33}));
         QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 2);
+        const auto lineas = db->rows(QStringLiteral("select NFactura, Concepto, Unidades, Precio, Dto, Total from SalidasComisiones"));
+        for (const QVariantList &l : lineas)
+            QCOMPARE(l, (QVariantList{"FC08/04/0001", "COMISION", 1.0, 33.333, 0, 33.333}));
         for (const char *t : {"66,66", "10,67", "12,00", "65,33", "FC08/04/0001"})
             QVERIFY2(texto.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QLatin1Char('\n') + texto));
         script.verifyDone();
@@ -309,15 +314,154 @@ private slots:
         linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "X", "2", "3", "100");
         linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "Y", "2", "3", "0");
         QCOMPARE(columna(f->MSHSalidas, 6), (QStringList{"0,00", "6,00"}));
-        // Delete removes the current line from the table at once.
+        // Delete removes the current line from the window at once; nothing is in the table before the invoice is saved.
         clicCelda(f->MSHSalidas, 2, 2);
         QTest::keyClick(f->MSHSalidas, Qt::Key_Delete);
-        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 1);
+        QCOMPARE(columna(f->MSHSalidas, 2), (QStringList{"X"}));
+        QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 0);
         QCOMPARE(f->TxtSuma->text(), QStringLiteral("0"));
         f->Command6->click();
         QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 0);
         QCOMPARE(contar(QStringLiteral("select count(*) from Comisiones")), 0);
         QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    // Another desk stores the number this window proposed while it is open: the invoice is stored under the next
+    // free number without a question, the box and the preview show that number, and each invoice keeps its own
+    // lines. The preview comes once the invoice is in the file.
+    void aNumberTakenMeanwhileMovesOnWithItsOwnLines_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("propuesto");
+        QTest::addColumn<QString>("guardado");
+        QTest::newRow("free invoice") << 0 << "FL/00001" << "FL/00002";
+        QTest::newRow("commission invoice, Facturar") << 1 << "FC08/04/0001" << "FC08/04/0002";
+        QTest::newRow("commission invoice, Guardar") << 2 << "FC08/04/0001" << "FC08/04/0002";
+    }
+
+    void aNumberTakenMeanwhileMovesOnWithItsOwnLines()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, propuesto);
+        QFETCH(QString, guardado);
+        const bool libre = tipo == 0;
+        const QString cabeceras = libre ? QStringLiteral("FacturasLibres") : QStringLiteral("Comisiones");
+        const QString lineas = libre ? QStringLiteral("SalidasLibres") : QStringLiteral("SalidasComisiones");
+        ScriptedModal script;
+        QLineEdit *caja = nullptr;
+        QPushButton *guardar = nullptr;
+        if (libre) {
+            FactLibres *f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+            QVERIFY(f);
+            linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "PROPIA", "1", "10", "0");
+            caja = f->TxtNFactura;
+            guardar = f->CmdFacturar;
+        } else {
+            FactComisiones *f = abrirPorCliente<FactComisiones>(QStringLiteral("Facturas Comisiones"));
+            QVERIFY(f);
+            linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "PROPIA", "1", "10", "0");
+            caja = f->TxtNFactura;
+            guardar = tipo == 1 ? f->CmdFacturar : f->CmdGuardar;
+        }
+        QCOMPARE(caja->text(), propuesto);
+
+        OtraConexion otra(programa->databasePath());
+        QCOMPARE(otra.exec(libre ? QStringLiteral("insert into FacturasLibres (Fecha, NFactura, Id_Cli, Total) values ('2008-04-20', '%1', 2, 1)").arg(propuesto)
+                                 : QStringLiteral("insert into Comisiones (NFactura, Id_Cli, Fecha, Resto) values ('%1', 2, '2008-04-20', 1)").arg(propuesto)),
+                 SQLITE_OK);
+        QCOMPARE(otra.exec(QStringLiteral("insert into %1 (NFactura, Concepto) values ('%2', 'OTRA')").arg(lineas, propuesto)), SQLITE_OK);
+
+        QString formula, enCaja, enFichero;
+        if (tipo != 2)
+            script.answerWith([&](const modal::Prompt &p) {
+                formula = p.detail;
+                enCaja = caja->text();
+                OtraConexion lectura(programa->databasePath());
+                enFichero = lectura.columna(QStringLiteral("select Concepto from %1 where NFactura = '%2'").arg(lineas, guardado)).join(QLatin1Char(','));
+                return modal::Answer{modal::Ok, QString()};
+            });
+        guardar->click();
+        if (tipo != 2) {
+            QCOMPARE(formula, QStringLiteral("{%1.NFactura}='%2'").arg(cabeceras, guardado));
+            QCOMPARE(enCaja, guardado);
+            QCOMPARE(enFichero, QStringLiteral("PROPIA"));
+        }
+        QCOMPARE(otra.columna(QStringLiteral("select NFactura from %1 order by NFactura").arg(cabeceras)), (QStringList{propuesto, guardado}));
+        QCOMPARE(otra.columna(QStringLiteral("select Concepto from %1 where NFactura = '%2'").arg(lineas, propuesto)), QStringList{"OTRA"});
+        QCOMPARE(otra.columna(QStringLiteral("select Concepto from %1 where NFactura = '%2'").arg(lineas, guardado)), QStringList{"PROPIA"});
+        QCOMPARE(otra.texto(QStringLiteral("select Id_Cli from %1 where NFactura = '%2'").arg(cabeceras, guardado)), QStringLiteral("1"));
+        script.verifyDone();
+    }
+
+    // A save undone after its number was settled (the disk failed) leaves the invoice in the window with that number
+    // as its proposal: saved again once another desk has taken it too, it moves on once more instead of being refused.
+    void aSaveUndoneAndRetriedMovesOnAgain_data()
+    {
+        QTest::addColumn<bool>("libre");
+        QTest::newRow("free invoice") << true;
+        QTest::newRow("commission invoice") << false;
+    }
+
+    void aSaveUndoneAndRetriedMovesOnAgain()
+    {
+        QFETCH(bool, libre);
+        const QString cabeceras = libre ? QStringLiteral("FacturasLibres") : QStringLiteral("Comisiones");
+        const auto numero = [libre](int n) {
+            return libre ? QStringLiteral("FL/%1").arg(n, 5, 10, QLatin1Char('0')) : QStringLiteral("FC08/04/%1").arg(n, 4, 10, QLatin1Char('0'));
+        };
+        ScriptedModal script;
+        QLineEdit *caja = nullptr;
+        QPushButton *guardar = nullptr;
+        if (libre) {
+            FactLibres *f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+            QVERIFY(f);
+            linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "PROPIA", "1", "10", "0");
+            caja = f->TxtNFactura;
+            guardar = f->CmdFacturar;
+        } else {
+            FactComisiones *f = abrirPorCliente<FactComisiones>(QStringLiteral("Facturas Comisiones"));
+            QVERIFY(f);
+            linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "PROPIA", "1", "10", "0");
+            caja = f->TxtNFactura;
+            guardar = f->CmdGuardar;
+        }
+        OtraConexion otra(programa->databasePath());
+        const auto otroPuestoGuarda = [&](int n) {
+            QCOMPARE(otra.exec(QStringLiteral("insert into %1 (NFactura, Id_Cli) values ('%2', 2)").arg(cabeceras, numero(n))), SQLITE_OK);
+        };
+        otroPuestoGuarda(1);
+        QCOMPARE(otra.exec(QStringLiteral("create trigger falla before insert on %1 when new.Id_Cli = 1 begin "
+                                          "select raise(abort, 'disk I/O error'); end").arg(cabeceras)),
+                 SQLITE_OK);
+        script.expect([](const modal::Prompt &p) {
+            return p.icon == modal::Critical && p.text.contains(QStringLiteral("No se ha guardado ningún cambio de esta operación."));
+        }, modal::Ok, QStringLiteral("the save undone"));
+        guardar->click();
+        QCOMPARE(caja->text(), numero(2));
+        QCOMPARE(otra.exec(QStringLiteral("drop trigger falla")), SQLITE_OK);
+        otroPuestoGuarda(2);
+        if (libre)
+            script.answer(modal::Ok);  // the preview
+        guardar->click();
+        script.verifyDone();
+        QCOMPARE(otra.columna(QStringLiteral("select NFactura from %1 where Id_Cli = 1").arg(cabeceras)), QStringList{numero(3)});
+    }
+
+    // Lines that an earlier version of the program left without their header carry a number that looks free:
+    // a new invoice never takes them in.
+    void linesWithoutAHeaderAreNeverTakenIn()
+    {
+        db->execute(QStringLiteral("insert into SalidasLibres (NFactura, Concepto) values ('FL/00001', 'HUERFANA')"));
+        ScriptedModal script;
+        FactLibres *f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+        QVERIFY(f);
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "PROPIA", "1", "10", "0");
+        script.answer(modal::Ok);
+        f->CmdFacturar->click();
+        QCOMPARE(db->scalar(QStringLiteral("select NFactura from FacturasLibres")).toString(), QStringLiteral("FL/00002"));
+        QCOMPARE(db->scalar(QStringLiteral("select group_concat(Concepto) from SalidasLibres where NFactura='FL/00002'")).toString(),
+                 QStringLiteral("PROPIA"));
         script.verifyDone();
     }
 

@@ -233,6 +233,64 @@ private slots:
         script.verifyDone();
     }
 
+    // Another desk stores a receipt while the plan is on screen: the plan's numbers were proposals, and its receipts
+    // are stored under the next free numbers, which the boxes then show.
+    void aPlanNumberTakenMeanwhileMovesOn()
+    {
+        ScriptedModal script;
+        Recibos *w = abrirRecibos();
+        QVERIFY(w);
+        clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, "FR/2"), 1);
+        elegirPlazo(w, QStringLiteral("30-60-90 DÍAS"));
+        QCOMPARE(plan(w, w->TxtRecibo), (QStringList{"08/04/00001", "08/04/00002", "08/04/00003"}));
+        OtraConexion otra(programa->databasePath());
+        QCOMPARE(otra.exec(QStringLiteral("insert into Recibos (NRecibo, Fecha, Vto, Importe, Id_cli) values "
+                                          "('08/04/00001', '2008-04-20', '2008-04-20', 7, 2)")),
+                 SQLITE_OK);
+        w->CmdCrearRecibos->click();
+        QCOMPARE(plan(w, w->TxtRecibo), (QStringList{"08/04/00002", "08/04/00003", "08/04/00004"}));
+        QCOMPARE(otra.columna(QStringLiteral("select NRecibo || ' ' || Importe || ' ' || Id_cli from Recibos order by NRecibo")),
+                 (QStringList{"08/04/00001 7.0 2", "08/04/00002 33.33 1", "08/04/00003 33.33 1", "08/04/00004 33.34 1"}));
+        script.verifyDone();
+    }
+
+    // "Crear Recibo/s" makes receipts for the invoices marked: with none marked it says so and stores nothing.
+    void creatingWithNothingMarkedStoresNothing_data()
+    {
+        QTest::addColumn<int>("cliente");
+        QTest::addColumn<QStringList>("clics");  // the invoices clicked, in order
+        QTest::newRow("nothing marked") << 1 << QStringList{};
+        QTest::newRow("marked, then unmarked") << 1 << QStringList{"FR/2", "FR/2"};
+        QTest::newRow("a client without unpaid invoices") << 2 << QStringList{};
+    }
+
+    void creatingWithNothingMarkedStoresNothing()
+    {
+        QFETCH(int, cliente);
+        QFETCH(QStringList, clics);
+        ScriptedModal script;
+        menu->Toolbar1_ButtonClick(QStringLiteral("Recibos Bancarios"));
+        aceptarCliente(cliente);
+        Recibos *w = form<Recibos>();
+        QVERIFY(w->isVisible());
+        for (int i = 0; i < clics.size(); ++i)
+            clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, clics.at(i)), 1 + i % 2);
+        QCOMPARE(w->LblTotal->text(), QStringLiteral("0"));
+        QVERIFY(w->CmdCrearRecibos->isEnabled());
+        script.answer(modal::Ok, QStringLiteral("No hay ninguna factura seleccionada"));
+        w->CmdCrearRecibos->click();
+        script.verifyDone();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Recibos")).toInt(), 0);
+        // Once an invoice is marked, the same plan is stored.
+        if (cliente == 1) {
+            clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, "FR/1"), 1);
+            w->CmdCrearRecibos->click();
+            QCOMPARE(db->scalar(QStringLiteral("select group_concat(NRecibo || ' ' || Importe) from Recibos")).toString(),
+                     QStringLiteral("08/04/00001 1234.5"));
+        }
+        script.verifyDone();
+    }
+
     void thePaymentDay_data()
     {
         QTest::addColumn<QString>("dia");
