@@ -6,6 +6,7 @@
 #include "format.h"
 #include "formula.h"
 #include "likerange.h"
+#include "modal.h"
 #include "numeracion.h"
 #include "numerosodt.h"
 #include "settings.h"
@@ -67,6 +68,31 @@ bool FacturaEnUso(const QString &numero)
     auto db = bd();
     return db->scalar(QStringLiteral("SELECT 1 FROM ODTS WHERE NFactura=?"), {numero}).isValid()
            || db->scalar(QStringLiteral("SELECT 1 FROM FacturasODT WHERE NFactura=?"), {numero}).isValid();
+}
+
+std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QString &propuesto)
+{
+    QString numero = enCaja.trimmed();
+    if (numero.isEmpty())
+        numero = propuesto.trimmed().isEmpty() ? SiguienteFactura() : propuesto;
+    return NumeroAlGuardar(numero, propuesto, FacturaEnUso, SiguienteFactura);
+}
+
+bool TecleadoEnUso(const QString &enCaja, const QString &propuesto)
+{
+    const QString numero = enCaja.trimmed();
+    return !numero.isEmpty() && numero != propuesto.trimmed() && FacturaEnUso(numero);
+}
+
+QString MensajeEnUso(const QString &numero)
+{
+    return QStringLiteral("El número de factura ") + numero.trimmed() + QStringLiteral(" ya está en uso.");
+}
+
+void Rehusar(const QString &mensaje, int estilo)
+{
+    UserAction::storeNow();
+    modal::MsgBox(mensaje, estilo);
 }
 
 QString SiguienteAlbaran()

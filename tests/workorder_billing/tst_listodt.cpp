@@ -15,6 +15,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 class TestListOdt : public QObject {
     Q_OBJECT
@@ -483,6 +487,75 @@ private slots:
         QVERIFY(l->MSHODTSInt->Rows() <= 2);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS")), 0);
         script.verifyDone();
+    }
+
+    // Another program holds the file for a moment (1,5 s, well within the wait): the action waits for it and
+    // stores, instead of being refused at once.
+    void actionsWaitForTheFile_data()
+    {
+        QTest::addColumn<QString>("accion");
+        QTest::newRow("Facturar") << "Facturar";
+        QTest::newRow("Crear Albaran") << "Crear Albaran";
+        QTest::newRow("Multi Factura") << "Multi Factura";
+        QTest::newRow("Eliminar ODT") << "Eliminar ODT";
+    }
+
+    void actionsWaitForTheFile()
+    {
+        QFETCH(QString, accion);
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 200);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), luis, cocheLuis, 100);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        elegirOdt(l, QStringLiteral("ODT/00001"));
+        MultiFacturaODT *m = nullptr;
+        if (accion == QLatin1String("Multi Factura")) {
+            l->CmdMultiFactura->click();
+            m = form<MultiFacturaODT>();
+            m->Cmd->click();
+            m->Cmd->click();
+        }
+        const QString ruta = f.programa->databasePath();
+        std::atomic<bool> tomado{false};
+        std::thread otroPrograma([&] {
+            sqlite3 *h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(h, 5000);
+            sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_exec(h, "INSERT INTO Clientes (Codigo, Nombre) VALUES ('0099', 'OTRO PUESTO')", nullptr, nullptr, nullptr);
+            tomado = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(h);
+        });
+        while (!tomado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (accion == QLatin1String("Facturar")) {
+            script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+            script.answer(modal::No, QStringLiteral("¿Desea imprimir la factura ahora?"));
+            l->CmdFacturar->click();
+        } else if (accion == QLatin1String("Crear Albaran")) {
+            l->CmdCrearAlb->click();
+        } else if (accion == QLatin1String("Eliminar ODT")) {
+            script.answer(modal::Yes, QStringLiteral("Seguro que quiere eliminar esta ODT"));
+            l->CmdEliminar->click();
+        } else {
+            script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+            for (int i = 0; i < 2; ++i)
+                script.expect(OrdenesFixture::esInforme, modal::Ok, QStringLiteral("invoice preview"));
+            m->CmdFacturar->click();
+        }
+        otroPrograma.join();
+        script.verifyDone();
+        if (accion == QLatin1String("Facturar"))
+            QCOMPARE(f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00001'")).toString(), QStringLiteral("FR08/04/00001"));
+        else if (accion == QLatin1String("Crear Albaran"))
+            QCOMPARE(f.valor(QStringLiteral("select NAlbaran from ODTS where NODT='ODT/00001'")).toString(), QStringLiteral("AL08/04/00001"));
+        else if (accion == QLatin1String("Eliminar ODT"))
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NODT='ODT/00001'")), 0);
+        else
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 2);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Clientes where Codigo='0099'")), 1);
     }
 
     void search_data()
