@@ -150,6 +150,26 @@ void EliminarFactura(const QString &numero)
     accion.commit();
 }
 
+void DevolverMateriales(const QString &nodt)
+{
+    auto db = bd();
+    const QList<QVariantList> lineas =
+        db->rows(QStringLiteral("SELECT NArticulo, Unidades FROM MaterialesODT WHERE NODT=? ORDER BY Id"), {nodt});
+    for (const QVariantList &linea : lineas) {
+        const QString codigo = linea.value(0).toString();
+        const Decimal unidades = Decimal::fromVariant(linea.value(1));
+        if (codigo.trimmed().isEmpty() || unidades.isZero())
+            continue;
+        const QVariantList articulo =
+            db->rows(QStringLiteral("SELECT TOP 1 Id_Art, StockInicial FROM Articulos WHERE Codigo=? ORDER BY Id_Art"),
+                     {codigo}).value(0);
+        if (articulo.isEmpty())
+            continue;
+        const Decimal stock = Decimal::fromVariant(articulo.value(1)) + unidades;
+        db->execute(QStringLiteral("UPDATE Articulos SET StockInicial=? WHERE Id_Art=?"), {stock.toDouble(), articulo.value(0)});
+    }
+}
+
 QString formulaOdt(const QString &numero)
 {
     return QStringLiteral("{ODTS.NODT}=") + formula::quoted(numero);

@@ -48,6 +48,10 @@ void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &nu
 // rows and every Cobros row of the number are deleted. Kept whole or not at all.
 void EliminarFactura(const QString &numero);
 
+// Gives the units of a work order's material lines back to their articles (a line whose code is no article gives
+// nothing back), as deleting one material line does; the caller deletes the lines in the same action.
+void DevolverMateriales(const QString &nodt);
+
 // Report selection formulas: one order ("{ODTS.NODT}='N'", a quote doubled) and several
 // ("{ODTS.NODT} like [\"N1\",\"N2\"]", a double quote inside doubled).
 QString formulaOdt(const QString &numero);

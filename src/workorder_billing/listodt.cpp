@@ -680,6 +680,8 @@ void ListOdt::eliminarOrden(const QVariant &idOdt)
     fila = filaOdt(idOdt);
     fila->Delete();
     auto db = Database::open(RutaBD);
+    // The units of its material lines go back to their articles, as when a material line is deleted.
+    facturasodt::DevolverMateriales(nodt);
     for (const char *tabla : {"TrabajosRealizar_ODT", "TrabajosRealizadosODT", "MaterialesODT"})
         db->execute(QStringLiteral("DELETE FROM %1 WHERE NODT=?").arg(QLatin1String(tabla)), {nodt});
     db->execute(QStringLiteral("DELETE FROM LineasLibresODT WHERE nODT=?"), {nodt});

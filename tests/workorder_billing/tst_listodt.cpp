@@ -489,6 +489,66 @@ private slots:
         script.verifyDone();
     }
 
+    // Deleting a work order (or an internal order) gives the units of its material lines back to their articles
+    // in the same action, as deleting one material line does; a line whose code is no article gives nothing back,
+    // and the lines of other orders stay.
+    void deletingAnOrderGivesItsMaterialsBack_data()
+    {
+        QTest::addColumn<bool>("interna");
+        QTest::addColumn<bool>("facturada");
+        QTest::newRow("work order") << false << false;
+        QTest::newRow("invoiced work order") << false << true;
+        QTest::newRow("internal order") << true << false;
+    }
+
+    void deletingAnOrderGivesItsMaterialsBack()
+    {
+        QFETCH(bool, interna);
+        QFETCH(bool, facturada);
+        auto articulo = [this](const QString &codigo, double stock) {
+            f.db()->execute(QStringLiteral("insert into Articulos (Codigo, Nombre, StockInicial) values (?, ?, ?)"),
+                            {codigo, codigo, stock});
+        };
+        articulo(QStringLiteral("FIL01"), 8);
+        articulo(QStringLiteral("PAS01"), 7.5);
+        OrdenesFixture::Orden o;
+        o.interna = interna ? QStringLiteral("Si") : QStringLiteral("No");
+        if (facturada)
+            o.factura = QStringLiteral("FR08/04/00001");
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100, o);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 100, o);
+        if (facturada)
+            f.db()->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Nominal) values ('FR08/04/00001', '2008-04-04', 200)"));
+        auto material = [this](const QString &nodt, const QString &codigo, double unidades) {
+            f.db()->execute(QStringLiteral("insert into MaterialesODT (NODT, NArticulo, Unidades, Precio) values (?, ?, ?, 1)"),
+                            {nodt, codigo, unidades});
+        };
+        material(QStringLiteral("ODT/00001"), QStringLiteral("FIL01"), 2);
+        material(QStringLiteral("ODT/00001"), QStringLiteral("PAS01"), 1.5);
+        material(QStringLiteral("ODT/00001"), QStringLiteral("fil01"), 0.1);
+        material(QStringLiteral("ODT/00001"), QStringLiteral("LIBRE"), 4);
+        material(QStringLiteral("ODT/00002"), QStringLiteral("FIL01"), 1);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        if (interna)
+            elegir(l->MSHODTSInt, 1, QStringLiteral("ODT/00001"), [l] { l->MSHODTSInt_EnterCell(); });
+        else
+            elegirOdt(l, QStringLiteral("ODT/00001"));
+        // No: nothing changes.
+        script.answer(modal::No, QStringLiteral("Seguro que quiere eliminar esta ODT"));
+        (interna ? l->CmdEliminarInt : l->CmdEliminar)->click();
+        QCOMPARE(f.valor(QStringLiteral("select StockInicial from Articulos where Codigo='FIL01'")).toDouble(), 8.0);
+        script.answer(modal::Yes, QStringLiteral("Seguro que quiere eliminar esta ODT"));
+        (interna ? l->CmdEliminarInt : l->CmdEliminar)->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NODT='ODT/00001'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from MaterialesODT where NODT='ODT/00001'")), 0);
+        QCOMPARE(f.valor(QStringLiteral("select StockInicial from Articulos where Codigo='FIL01'")).toDouble(), 10.1);
+        QCOMPARE(f.valor(QStringLiteral("select StockInicial from Articulos where Codigo='PAS01'")).toDouble(), 9.0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Articulos")), 2);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from MaterialesODT where NODT='ODT/00002'")), 1);
+        script.verifyDone();
+    }
+
     // Another program holds the file for a moment (1,5 s, well within the wait): the action waits for it and
     // stores, instead of being refused at once.
     void actionsWaitForTheFile_data()
