@@ -26,6 +26,8 @@ public:
 
     // Set by the opener before Show().
     QString NumFact;   // the number the (first) invoice takes
+    QString Propuesta; // the number the opener proposed: NumFact left equal to it moves on when another desk
+                       // takes it before the invoice is stored; any other number was typed and is kept or refused
     QString Fecha;     // the invoice date, day/month/year
     int Id_Cli = 0;    // the client whose documents are offered (the batch windows receive 1 and ignore it)
 
@@ -61,7 +63,8 @@ public:
     // Opens the window of kind W that chooses among one client's documents (or brings it forward when it is
     // already shown). True when it was opened: the list that asked then closes.
     template <class W>
-    static bool abrirEleccion(int idCliente, const QString &numero, const QString &fecha, QWidget *llamadoDesde)
+    static bool abrirEleccion(int idCliente, const QString &numero, const QString &fecha, QWidget *llamadoDesde,
+                              const QString &propuesta = QString())
     {
         W *w = form<W>();
         if (w->isLoaded() && w->isVisible()) {
@@ -71,6 +74,7 @@ public:
         }
         w->Id_Cli = idCliente;
         w->NumFact = numero;
+        w->Propuesta = propuesta;
         w->Fecha = fecha;
         w->LlamadoDesde = llamadoDesde;
         w->Show();

@@ -12,7 +12,8 @@
 
 namespace {
 
-// A chosen work order read again just before it is invoiced: false when it is gone or carries an invoice.
+// A chosen work order read again inside the storing action, just before it is invoiced: false when it is gone or
+// carries an invoice.
 bool pendiente(DataControl *dc, const QString &nodt)
 {
     dc->setConnectionString(conexion());
@@ -23,19 +24,26 @@ bool pendiente(DataControl *dc, const QString &nodt)
            && rs->Fields(QStringLiteral("NFactura")).toString().compare(QLatin1String("No"), Qt::CaseInsensitive) == 0;
 }
 
-// The number given to a window when it is free (an empty one takes the proposal); otherwise the message, the
-// next free number in its place, and false.
-bool numeroLibre(QString &numero)
+// A number typed by hand that is in use already: the message, and the next free number proposed in its place.
+bool rehusadoAntes(QString &numero, QString &propuesta)
 {
-    if (numero.isEmpty()) {
-        numero = facturasodt::SiguienteFactura();
-        return true;
+    if (!facturasodt::TecleadoEnUso(numero, propuesta))
+        return false;
+    modal::MsgBox(facturasodt::MensajeEnUso(numero), modal::Critical);
+    numero = propuesta = facturasodt::SiguienteFactura();
+    return true;
+}
+
+// The number the invoice is stored with, settled once the write lock is held; when the number typed has been taken
+// meanwhile, the lock is let go, the message shown, the next free number proposed, and nothing is answered.
+std::optional<QString> numeroAlGuardar(QString &numero, QString &propuesta)
+{
+    const std::optional<QString> n = facturasodt::NumeroAlGuardarFactura(numero, propuesta);
+    if (!n) {
+        facturasodt::Rehusar(facturasodt::MensajeEnUso(numero), modal::Critical);
+        numero = propuesta = facturasodt::SiguienteFactura();
     }
-    if (!facturasodt::FacturaEnUso(numero))
-        return true;
-    modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."), modal::Critical);
-    numero = facturasodt::SiguienteFactura();
-    return false;
+    return n;
 }
 
 }  // namespace
@@ -73,38 +81,36 @@ void UnifacturaODT::CmdFacturar_Click()
 {
     if (List1->count() == 0)
         return;
-    const QString numeroDado = NumFact;
-    if (!numeroLibre(NumFact))
+    if (rehusadoAntes(NumFact, Propuesta))
         return;
-    try {
-        QStringList facturadas;
-        Decimal base;
-        for (const QString &nodt : elegidos()) {
-            if (!pendiente(AdodcODT2, nodt))
-                continue;  // invoiced or deleted since it was chosen
-            Recordset *rs = AdodcODT2->recordset();
-            rs->setField(QStringLiteral("NFactura"), NumFact);
-            rs->Update();
-            base += Decimal::fromVariant(rs->Fields(QStringLiteral("Nominal")));
-            facturadas << nodt;
-        }
-        if (facturadas.isEmpty()) {
-            NumFact = numeroDado;
-            Unload();
-            return;
-        }
-        const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
-        facturasodt::GrabarFactura(FacODT, Cobros, NumFact, Fecha, base, pagada, facturasodt::hoyTexto());
-        AdodcODTS->Refresh();
-        {
-            const UserActionPause guardado;
-            InformeFacturaODT(facturasodt::formulaOdts(facturadas),
-                              facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")), true);
-        }
-    } catch (...) {
-        NumFact = numeroDado;
-        throw;
+    // Asked first, written after: the file is never held while the question is open.
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
+    UserAction::lockForWriting();
+    const std::optional<QString> numero = numeroAlGuardar(NumFact, Propuesta);
+    if (!numero)
+        return;
+    QStringList facturadas;
+    Decimal base;
+    for (const QString &nodt : elegidos()) {
+        if (!pendiente(AdodcODT2, nodt))
+            continue;  // invoiced or deleted since it was chosen
+        Recordset *rs = AdodcODT2->recordset();
+        rs->setField(QStringLiteral("NFactura"), *numero);
+        rs->Update();
+        base += Decimal::fromVariant(rs->Fields(QStringLiteral("Nominal")));
+        facturadas << nodt;
     }
+    if (facturadas.isEmpty()) {
+        Unload();
+        return;
+    }
+    facturasodt::GrabarFactura(FacODT, Cobros, *numero, Fecha, base, pagada, facturasodt::hoyTexto());
+    // The invoice is in the file before anything shows it.
+    UserAction::storeNow();
+    NumFact = *numero;
+    AdodcODTS->Refresh();
+    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
+                      true);
     Unload();
 }
 
@@ -140,7 +146,7 @@ void MultiFacturaODT::formatoRejilla()
 
 void MultiFacturaODT::CalcularProximaFactura()
 {
-    NumFact = facturasodt::SiguienteFactura();
+    NumFact = Propuesta = facturasodt::SiguienteFactura();
 }
 
 bool MultiFacturaODT::FacturarODT(const QString &nodt, bool pagada)
@@ -157,27 +163,36 @@ bool MultiFacturaODT::FacturarODT(const QString &nodt, bool pagada)
 
 void MultiFacturaODT::CmdFacturar_Click()
 {
-    const QString numeroDado = NumFact;
-    if (!elegidos().isEmpty() && !numeroLibre(NumFact))
+    const QStringList ordenes = elegidos();
+    if (!ordenes.isEmpty() && rehusadoAntes(NumFact, Propuesta))
         return;
+    // Asked once for the whole batch, before anything is written.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     QStringList facturadas;
-    try {
-        for (const QString &nodt : elegidos()) {
-            if (!FacturarODT(nodt, pagada))
-                continue;
-            facturadas << nodt;
-            CalcularProximaFactura();
+    if (!ordenes.isEmpty()) {
+        // The whole batch is one action: its numbers are taken under one write lock, one after another.
+        UserAction::lockForWriting();
+        const std::optional<QString> numero = numeroAlGuardar(NumFact, Propuesta);
+        if (!numero)
+            return;
+        const QString numeroDado = NumFact, propuestaDada = Propuesta;
+        NumFact = *numero;
+        try {
+            for (const QString &nodt : ordenes) {
+                if (!FacturarODT(nodt, pagada))
+                    continue;
+                facturadas << nodt;
+                CalcularProximaFactura();
+            }
+            UserAction::storeNow();
+        } catch (...) {
+            // The whole batch is undone: the next try starts from the same number.
+            NumFact = numeroDado;
+            Propuesta = propuestaDada;
+            throw;
         }
-    } catch (...) {
-        // The whole batch is undone: the next try starts from the same number.
-        NumFact = numeroDado;
-        throw;
     }
-    {
-        const UserActionPause guardado;
-        for (const QString &nodt : std::as_const(facturadas))
-            InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
-    }
+    for (const QString &nodt : std::as_const(facturadas))
+        InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
     Unload();
 }

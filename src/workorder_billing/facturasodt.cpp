@@ -6,6 +6,7 @@
 #include "format.h"
 #include "formula.h"
 #include "likerange.h"
+#include "modal.h"
 #include "numeracion.h"
 #include "numerosodt.h"
 #include "settings.h"
@@ -69,6 +70,31 @@ bool FacturaEnUso(const QString &numero)
            || db->scalar(QStringLiteral("SELECT 1 FROM FacturasODT WHERE NFactura=?"), {numero}).isValid();
 }
 
+std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QString &propuesto)
+{
+    QString numero = enCaja.trimmed();
+    if (numero.isEmpty())
+        numero = propuesto.trimmed().isEmpty() ? SiguienteFactura() : propuesto;
+    return NumeroAlGuardar(numero, propuesto, FacturaEnUso, SiguienteFactura);
+}
+
+bool TecleadoEnUso(const QString &enCaja, const QString &propuesto)
+{
+    const QString numero = enCaja.trimmed();
+    return !numero.isEmpty() && numero != propuesto.trimmed() && FacturaEnUso(numero);
+}
+
+QString MensajeEnUso(const QString &numero)
+{
+    return QStringLiteral("El número de factura ") + numero.trimmed() + QStringLiteral(" ya está en uso.");
+}
+
+void Rehusar(const QString &mensaje, int estilo)
+{
+    UserAction::storeNow();
+    modal::MsgBox(mensaje, estilo);
+}
+
 QString SiguienteAlbaran()
 {
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
@@ -122,6 +148,26 @@ void EliminarFactura(const QString &numero)
     db->execute(QStringLiteral("DELETE FROM FacturasODT WHERE NFactura=?"), {numero});
     db->execute(QStringLiteral("DELETE FROM Cobros WHERE NFactura=?"), {numero});
     accion.commit();
+}
+
+void DevolverMateriales(const QString &nodt)
+{
+    auto db = bd();
+    const QList<QVariantList> lineas =
+        db->rows(QStringLiteral("SELECT NArticulo, Unidades FROM MaterialesODT WHERE NODT=? ORDER BY Id"), {nodt});
+    for (const QVariantList &linea : lineas) {
+        const QString codigo = linea.value(0).toString();
+        const Decimal unidades = Decimal::fromVariant(linea.value(1));
+        if (codigo.trimmed().isEmpty() || unidades.isZero())
+            continue;
+        const QVariantList articulo =
+            db->rows(QStringLiteral("SELECT TOP 1 Id_Art, StockInicial FROM Articulos WHERE Codigo=? ORDER BY Id_Art"),
+                     {codigo}).value(0);
+        if (articulo.isEmpty())
+            continue;
+        const Decimal stock = Decimal::fromVariant(articulo.value(1)) + unidades;
+        db->execute(QStringLiteral("UPDATE Articulos SET StockInicial=? WHERE Id_Art=?"), {stock.toDouble(), articulo.value(0)});
+    }
 }
 
 QString formulaOdt(const QString &numero)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class DataControl;
 
@@ -16,9 +17,23 @@ namespace facturasodt {
 QString SiguienteFactura();
 // Whether a work order or an invoice row holds the number already.
 bool FacturaEnUso(const QString &numero);
+// The invoice number stored, settled inside the storing action (after UserAction::lockForWriting()). `enCaja` is
+// the number the window holds and `propuesto` the one it proposed: a proposal left as it was moves on to the next
+// free number when another desk has taken it meanwhile; a number typed by hand (blanks around it dropped) is kept
+// while it is free and is answered with nothing when it is in use. An empty number takes the proposal, or the next
+// free number when there is none.
+std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QString &propuesto);
+// A number typed by hand (not the proposal) that is in use already: refused before anything is asked.
+bool TecleadoEnUso(const QString &enCaja, const QString &propuesto);
+// "El número de factura N ya está en uso."
+QString MensajeEnUso(const QString &numero);
 // The next delivery-note number: one more than the greatest counter of the NumAlbaranesODT prefix in
 // ODTS.NAlbaran.
 QString SiguienteAlbaran();
+
+// A refusal decided inside a storing action: the write lock taken to decide it is let go first (nothing was
+// written), then the message is shown.
+void Rehusar(const QString &mensaje, int estilo);
 
 // VAT of a base (16 %), kept to four decimals; the total is base plus VAT.
 Decimal ivaDe(const Decimal &base);
@@ -32,6 +47,10 @@ void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &nu
 // Removes an invoice of work orders: every order that carries the number goes back to "No", its FacturasODT
 // rows and every Cobros row of the number are deleted. Kept whole or not at all.
 void EliminarFactura(const QString &numero);
+
+// Gives the units of a work order's material lines back to their articles (a line whose code is no article gives
+// nothing back), as deleting one material line does; the caller deletes the lines in the same action.
+void DevolverMateriales(const QString &nodt);
 
 // Report selection formulas: one order ("{ODTS.NODT}='N'", a quote doubled) and several
 // ("{ODTS.NODT} like [\"N1\",\"N2\"]", a double quote inside doubled).

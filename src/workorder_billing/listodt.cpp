@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QString Columnas = QStringLiteral(
@@ -464,7 +466,8 @@ void ListOdt::CmdHistorial_Click()
 
 void ListOdt::CalcularProximaFactura()
 {
-    txtProxFact->setText(facturasodt::SiguienteFactura());
+    m_propuesta = facturasodt::SiguienteFactura();
+    txtProxFact->setText(m_propuesta);
     OpcProxFecha->setText(facturasodt::hoyTexto());
 }
 
@@ -482,28 +485,33 @@ void ListOdt::txtProxFact_LostFocus()
         CalcularProximaFactura();
         return;
     }
-    if (facturasodt::FacturaEnUso(numero)) {
-        modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."),
-                      modal::Critical);
+    // The proposal is checked when the invoice is stored (it moves on if another desk has taken it meanwhile).
+    if (numero.trimmed() == m_propuesta)
+        return;
+    if (facturasodt::FacturaEnUso(numero.trimmed())) {
+        modal::MsgBox(facturasodt::MensajeEnUso(numero), modal::Critical);
         CalcularProximaFactura();
         txtProxFact->setFocus();
     }
 }
 
-QString ListOdt::numeroLibre()
+bool ListOdt::numeroRehusado()
 {
-    const QString numero = txtProxFact->text();
-    if (numero.isEmpty()) {
-        CalcularProximaFactura();
-        return txtProxFact->text();
-    }
-    if (facturasodt::FacturaEnUso(numero)) {
-        modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."),
-                      modal::Critical);
-        CalcularProximaFactura();
-        return QString();
-    }
-    return numero;
+    if (!facturasodt::TecleadoEnUso(txtProxFact->text(), m_propuesta))
+        return false;
+    modal::MsgBox(facturasodt::MensajeEnUso(txtProxFact->text()), modal::Critical);
+    CalcularProximaFactura();
+    return true;
+}
+
+QString ListOdt::numeroAlGuardar()
+{
+    const std::optional<QString> numero = facturasodt::NumeroAlGuardarFactura(txtProxFact->text(), m_propuesta);
+    if (numero)
+        return *numero;
+    facturasodt::Rehusar(facturasodt::MensajeEnUso(txtProxFact->text()), modal::Critical);
+    CalcularProximaFactura();
+    return QString();
 }
 
 // --- invoices -----------------------------------------------------------------------------------------------
@@ -513,33 +521,45 @@ void ListOdt::CmdFacturar_Click()
     Recordset *rs = elegida(Odts);
     if (!rs)
         return;
+    const QString yaFacturada = QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla");
     if (rs->Fields(7).toString() != QLatin1String("No")) {
-        modal::MsgBox(QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"), modal::Critical);
+        modal::MsgBox(yaFacturada, modal::Critical);
         return;
     }
-    const QString numero = numeroLibre();
+    const QString nodt = rs->Fields(1).toString();
+    const QVariant idOdt = rs->Fields(8);
+    // Invoiced meanwhile from another window or desk: its invoice is never overwritten. Looked at before the
+    // question, and again under the write lock.
+    auto rehusada = [&](const std::function<void(const QString &, int)> &avisar) {
+        Recordset *fila = filaOdt(idOdt);
+        if (!fila->hasCurrent())
+            avisar(QStringLiteral("Ningún registro activo"), modal::Critical);
+        else if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No"))
+            avisar(yaFacturada, modal::Critical);
+        else
+            return false;
+        return true;
+    };
+    if (rehusada([](const QString &m, int estilo) { modal::MsgBox(m, estilo); }) || numeroRehusado())
+        return;
+    // Asked first, written after: the file is never held while the question is open.
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
+    UserAction::lockForWriting();
+    if (rehusada(facturasodt::Rehusar))
+        return;
+    Recordset *fila = AdodcODT->recordset();
+    const QString numero = numeroAlGuardar();
     if (numero.isEmpty())
         return;
-    const QString nodt = rs->Fields(1).toString();
-    Recordset *fila = filaOdt(rs->Fields(8));
-    if (!fila->hasCurrent()) {
-        modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Critical);
-        return;
-    }
-    // Invoiced meanwhile from another window: its invoice is never overwritten.
-    if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
-        modal::MsgBox(QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"), modal::Critical);
-        return;
-    }
     const Decimal base = Decimal::fromVariant(fila->Fields(QStringLiteral("Nominal")));
     fila->setField(QStringLiteral("NFactura"), numero);
     fila->Update();
-    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     facturasodt::GrabarFactura(FacODT, Cobros, numero, OpcProxFecha->Text(), base, pagada, facturasodt::hoyTexto());
+    // The invoice is in the file before anything asks about it or shows it.
+    UserAction::storeNow();
     AdodcODTS->Refresh();
     mostrar(Odts);
     CalcularProximaFactura();
-    const UserActionPause guardado;
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
         InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
 }
@@ -592,18 +612,23 @@ void ListOdt::CmdCrearAlb_Click()
     Recordset *rs = elegida(Odts);
     if (!rs)
         return;
+    const QString facturada = QStringLiteral("No se puede crear el albarán después de haber facturado");
     if (rs->Fields(7).toString() != QLatin1String("No")) {
-        modal::MsgBox(QStringLiteral("No se puede crear el albarán después de haber facturado"), modal::Critical);
+        modal::MsgBox(facturada, modal::Critical);
+        return;
+    }
+    // The order is read again and the number taken under the write lock: no other desk takes the same number.
+    UserAction::lockForWriting();
+    Recordset *fila = filaOdt(rs->Fields(8));
+    if (!fila->hasCurrent()) {
+        facturasodt::Rehusar(QStringLiteral("Ningún registro activo"), modal::Critical);
+        return;
+    }
+    if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
+        facturasodt::Rehusar(facturada, modal::Critical);
         return;
     }
     const QString numero = facturasodt::SiguienteAlbaran();
-    Recordset *fila = filaOdt(rs->Fields(8));
-    if (!fila->hasCurrent())
-        return;
-    if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
-        modal::MsgBox(QStringLiteral("No se puede crear el albarán después de haber facturado"), modal::Critical);
-        return;
-    }
     fila->setField(QStringLiteral("NAlbaran"), numero);
     fila->Update();
     cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
@@ -618,6 +643,7 @@ void ListOdt::CmdEliminarAlb_Click()
         modal::MsgBox(QStringLiteral("La ODT seleccionada no tiene albaran"), modal::OkOnly);
         return;
     }
+    UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
     if (fila->hasCurrent()) {
         fila->setField(QStringLiteral("NAlbaran"), QStringLiteral("No"));
@@ -641,6 +667,7 @@ void ListOdt::CmdImprimirAlb_Click()
 
 void ListOdt::eliminarOrden(const QVariant &idOdt)
 {
+    UserAction::lockForWriting();
     Recordset *fila = filaOdt(idOdt);
     if (!fila->hasCurrent())
         return;
@@ -653,6 +680,8 @@ void ListOdt::eliminarOrden(const QVariant &idOdt)
     fila = filaOdt(idOdt);
     fila->Delete();
     auto db = Database::open(RutaBD);
+    // The units of its material lines go back to their articles, as when a material line is deleted.
+    facturasodt::DevolverMateriales(nodt);
     for (const char *tabla : {"TrabajosRealizar_ODT", "TrabajosRealizadosODT", "MaterialesODT"})
         db->execute(QStringLiteral("DELETE FROM %1 WHERE NODT=?").arg(QLatin1String(tabla)), {nodt});
     db->execute(QStringLiteral("DELETE FROM LineasLibresODT WHERE nODT=?"), {nodt});
@@ -750,6 +779,7 @@ void ListOdt::CmdConvertir_Click()
     Recordset *rs = elegida(Odts);
     if (!rs)
         return;
+    UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
     if (fila->hasCurrent()) {
         fila->setField(QStringLiteral("Interna"), QStringLiteral("Si"));
@@ -764,6 +794,7 @@ void ListOdt::KewlButtons6_Click()
     Recordset *rs = elegida(Internas);
     if (!rs)
         return;
+    UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
     if (fila->hasCurrent()) {
         fila->setField(QStringLiteral("Interna"), QStringLiteral("No"));
@@ -836,7 +867,8 @@ void ListOdt::CmdFacturasPendientes_Click()
         facturarTodas(idCliente);
         return;
     case ElegirDocumentos::Pendientes::Elegir:
-        if (ElegirDocumentos::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), OpcProxFecha->Text(), LlamadoDesde))
+        if (ElegirDocumentos::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), OpcProxFecha->Text(),
+                                                          LlamadoDesde, m_propuesta))
             Unload();
         return;
     }
@@ -844,10 +876,17 @@ void ListOdt::CmdFacturasPendientes_Click()
 
 void ListOdt::facturarTodas(int idCliente)
 {
-    Q_UNUSED(idCliente);
-    const QString numero = numeroLibre();
+    if (numeroRehusado())
+        return;
+    // Asked first, written after: the file is never held while the question is open.
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
+    UserAction::lockForWriting();
+    const QString numero = numeroAlGuardar();
     if (numero.isEmpty())
         return;
+    // The client's pending orders as they are now: one invoiced meanwhile from elsewhere is not taken again.
+    AdodcMulti->setRecordSource(QStringLiteral("select NODT FROM ODTS where Id_Cli=? and NFactura='No'"), {idCliente});
+    AdodcMulti->Refresh();
     QStringList pendientes;
     Recordset *multi = AdodcMulti->recordset();
     for (int i = 1; i <= multi->RecordCount(); ++i)
@@ -865,17 +904,19 @@ void ListOdt::facturarTodas(int idCliente)
         base += Decimal::fromVariant(orden->Fields(QStringLiteral("Nominal")));
         facturadas << nodt;
     }
-    if (facturadas.isEmpty())
+    if (facturadas.isEmpty()) {
+        facturasodt::Rehusar(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
+                             modal::Information);
         return;
-    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
+    }
     facturasodt::GrabarFactura(FacODT, Cobros, numero, OpcProxFecha->Text(), base, pagada, facturasodt::hoyTexto());
+    // The invoice is in the file before its preview shows it.
+    UserAction::storeNow();
+    txtProxFact->setText(numero);
     AdodcODTS->Refresh();
     mostrar(Odts);
-    {
-        const UserActionPause guardado;
-        InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
-                          true);
-    }
+    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
+                      true);
     Unload();
 }
 
@@ -896,6 +937,7 @@ void ListOdt::CmdMultiFactura_Click()
     }
     m->Id_Cli = 1;
     m->NumFact = txtProxFact->text();
+    m->Propuesta = m_propuesta;
     m->Fecha = OpcProxFecha->Text();
     m->LlamadoDesde = LlamadoDesde;
     m->Show();

@@ -117,10 +117,15 @@ private:
     Recordset *elegida(Pestana p);
     // The order's own ODTS row, opened by its key in AdodcODT for writing.
     Recordset *filaOdt(const QVariant &idOdt);
-    // The number in txtProxFact when it is free; otherwise the message, a new proposal, and "".
-    QString numeroLibre();
+    // A number typed into txtProxFact that is in use already: the message and a new proposal, before anything
+    // is asked.
+    bool numeroRehusado();
+    // The number the invoice is stored with, settled once the write lock is held; empty after the refusal of a
+    // typed number taken meanwhile (the message shown and a new proposal made).
+    QString numeroAlGuardar();
     void imprimirFactura(const QString &plantilla, bool vistaPrevia);
     void eliminarOrden(const QVariant &idOdt);
     void facturarTodas(int idCliente);
     bool m_vacia[3] = {false, false, false};
+    QString m_propuesta;  // the number CalcularProximaFactura put into txtProxFact
 };

@@ -26,6 +26,16 @@ struct OrdenesFixture : ProgramaConMenu {
         prepararPrograma();
         if (QTest::currentTestFailed())
             return;
+        registrarEntradas();
+    }
+    // Another desk on the folder and file of a test (otropuesto.h), ready as iniciar() leaves the test itself.
+    void iniciarPuesto(const QString &carpeta, const QString &ruta)
+    {
+        prepararPuesto(carpeta, ruta);
+        registrarEntradas();
+    }
+    void registrarEntradas()
+    {
         NumFacturasODT = QStringLiteral("FR&Año&/&Mes&/&");
         NumAlbaranesODT = QStringLiteral("AL&Año&/&Mes&/&");
         registrarInformes();

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <sqlite3.h>
 
 class TestFacturacionOdt : public QObject {
     Q_OBJECT
@@ -318,13 +319,154 @@ private slots:
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 0);
         QCOMPARE(m->NumFact, QStringLiteral("FR08/04/00001"));
         QVERIFY(m->isVisible());
-        // A number taken meanwhile is refused before anything is written.
+        // The proposal taken meanwhile moves on to the next free number without a question: the batch then meets
+        // the failing FR08/04/00002 (the engine's message, not "ya está en uso"), and still nothing is written.
         f.db()->execute(QStringLiteral("insert into FacturasODT (NFactura) values ('FR08/04/00001')"));
-        script.answer(modal::Ok, QStringLiteral("El número de factura FR08/04/00001 ya está en uso."));
+        script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical && p.text.contains(QStringLiteral("disco lleno")); },
+                      modal::Ok, QStringLiteral("error of FR08/04/00002"));
         m->CmdFacturar->click();
-        QCOMPARE(m->NumFact, QStringLiteral("FR08/04/00002"));
+        QCOMPARE(m->NumFact, QStringLiteral("FR08/04/00001"));
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NFactura<>'No'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 1);
         script.verifyDone();
+    }
+
+    // The invoice number is settled when the invoice is stored. Another desk stores the number first, before the
+    // click or while "¿Marcar como pagada?" is open: a proposal left as it was moves on to the next free number
+    // without a question; a number typed in the list is refused with nothing written, and the next free number is
+    // proposed in its place.
+    void numberTakenMeanwhile_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<bool>("tecleado");
+        QTest::addColumn<bool>("durante");
+        for (const char *v : {"Facturar", "Todas", "Seleccionar", "Multi Factura"})
+            for (bool tecleado : {false, true})
+                for (bool durante : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(QLatin1String(v),
+                                                                          tecleado ? QStringLiteral("typed") : QStringLiteral("proposal"),
+                                                                          durante ? QStringLiteral("while asking") : QStringLiteral("before the click"))))
+                        << QString::fromLatin1(v) << tecleado << durante;
+    }
+
+    void numberTakenMeanwhile()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(bool, tecleado);
+        QFETCH(bool, durante);
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 50);
+        const QString numero = tecleado ? QStringLiteral("FR08/04/00030") : QStringLiteral("FR08/04/00001");
+        // The other desk: its own connection stores an order of another client with its invoice.
+        const QString ruta = f.programa->databasePath();
+        const int otroCliente = luis;
+        auto tomar = [ruta, numero, otroCliente] {
+            sqlite3 *h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(h, 5000);
+            const QString sql = QStringLiteral("BEGIN IMMEDIATE; INSERT INTO ODTS (NODT, Fecha, Id_Cli, Id_Coche, Nominal, NFactura, "
+                                               "Interna, NAlbaran) VALUES ('ODT/00009', '2008-04-15', %1, 0, 10, '%2', 'No', 'No'); "
+                                               "INSERT INTO FacturasODT (NFactura, Fecha, Nominal) VALUES ('%2', '2008-04-15', 10); COMMIT")
+                                    .arg(otroCliente).arg(numero);
+            const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+            sqlite3_close_v2(h);
+            QCOMPARE(rc, SQLITE_OK);
+        };
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        if (tecleado) {
+            l->txtProxFact->setText(numero);
+            l->txtProxFact_LostFocus();
+            QCOMPARE(l->txtProxFact->text(), numero);
+        }
+        ElegirDocumentos *w = nullptr;
+        QPushButton *boton = l->CmdFacturar;
+        if (ventana == QLatin1String("Facturar")) {
+            elegirOdt(l, QStringLiteral("ODT/00001"));
+        } else if (ventana == QLatin1String("Todas")) {
+            boton = l->CmdFacturasPendientes;
+            script.answer(modal::Yes, preguntaUni());
+        } else {
+            if (ventana == QLatin1String("Seleccionar")) {
+                script.answer(modal::No, preguntaUni());
+                l->CmdFacturasPendientes->click();
+                w = form<UnifacturaODT>();
+            } else {
+                l->CmdMultiFactura->click();
+                w = form<MultiFacturaODT>();
+            }
+            QVERIFY(w->isVisible());
+            w->Cmd->click();
+            w->Cmd->click();
+            QCOMPARE(w->elegidos().size(), 2);
+            QCOMPARE(w->NumFact, numero);
+            boton = w->CmdFacturar;
+        }
+        if (!durante) {
+            tomar();
+            // Leaving the box that still holds the proposal tells nothing: the proposal moves on when stored.
+            if (!tecleado && !w)
+                l->txtProxFact_LostFocus();
+        }
+        const bool rehusado = tecleado;
+        if (!(tecleado && !durante))
+            script.answerWith([&](const modal::Prompt &p) {
+                // The other desk stores while the question is open: the file is free meanwhile.
+                if (durante)
+                    tomar();
+                if (p.text != QStringLiteral("¿Marcar como pagada?"))
+                    return modal::Answer{modal::Cancel, QString()};
+                return modal::Answer{modal::No, QString()};
+            });
+        const QString vorna2 = QStringLiteral("/VORNAFACODT2.rpt");
+        if (rehusado) {
+            script.answer(modal::Ok, QStringLiteral("El número de factura FR08/04/00030 ya está en uso."));
+        } else if (ventana == QLatin1String("Facturar")) {
+            script.answer(modal::No, QStringLiteral("¿Desea imprimir la factura ahora?"));
+        } else if (ventana == QLatin1String("Multi Factura")) {
+            for (const QString &n : {QStringLiteral("ODT/00001"), QStringLiteral("ODT/00002")})
+                script.expect(informe(QStringLiteral("/VORNAFACODT.rpt"), QStringLiteral("{ODTS.NODT} ='") + n + QLatin1Char('\'')),
+                              modal::Ok, QStringLiteral("preview of ") + n);
+        } else {
+            script.expect([vorna2](const modal::Prompt &p) {
+                return p.kind == modal::Prompt::Report && p.text.endsWith(vorna2) && p.detail.contains(QStringLiteral("\"ODT/00001\""))
+                       && p.detail.contains(QStringLiteral("\"ODT/00002\""));
+            }, modal::Ok, QStringLiteral("grouped invoice preview"));
+        }
+        boton->click();
+        script.verifyDone();
+        QCOMPARE(script.texts().count(QStringLiteral("¿Marcar como pagada?")), (tecleado && !durante) ? 0 : 1);
+        const QString n1 = f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00001'")).toString();
+        const QString n2 = f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00002'")).toString();
+        if (rehusado) {
+            QCOMPARE(n1, QStringLiteral("No"));
+            QCOMPARE(n2, QStringLiteral("No"));
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 1);
+            const QString siguiente = QStringLiteral("FR08/04/00031");
+            if (w) {
+                QVERIFY(w->isVisible());
+                QCOMPARE(w->NumFact, siguiente);
+            } else {
+                QVERIFY(l->isVisible());
+                QCOMPARE(l->txtProxFact->text(), siguiente);
+            }
+            return;
+        }
+        const QString dos = QStringLiteral("FR08/04/00002");
+        QCOMPARE(n1, dos);
+        if (ventana == QLatin1String("Facturar")) {
+            QCOMPARE(n2, QStringLiteral("No"));
+            QCOMPARE(l->txtProxFact->text(), QStringLiteral("FR08/04/00003"));
+        } else if (ventana == QLatin1String("Multi Factura")) {
+            QCOMPARE(n2, QStringLiteral("FR08/04/00003"));
+        } else {
+            QCOMPARE(n2, dos);
+            QCOMPARE(factura(dos), (QVariantList{QStringLiteral("2008-04-15"), 150.0, 24.0, 174.0, 0.0}));
+            if (w)  // the window names the number stored
+                QCOMPARE(w->NumFact, dos);
+        }
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT where NFactura=?"), {numero}), 1);
     }
 
     void documentsReadBackFromPdf_data()

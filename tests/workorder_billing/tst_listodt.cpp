@@ -15,6 +15,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 class TestListOdt : public QObject {
     Q_OBJECT
@@ -483,6 +487,135 @@ private slots:
         QVERIFY(l->MSHODTSInt->Rows() <= 2);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS")), 0);
         script.verifyDone();
+    }
+
+    // Deleting a work order (or an internal order) gives the units of its material lines back to their articles
+    // in the same action, as deleting one material line does; a line whose code is no article gives nothing back,
+    // and the lines of other orders stay.
+    void deletingAnOrderGivesItsMaterialsBack_data()
+    {
+        QTest::addColumn<bool>("interna");
+        QTest::addColumn<bool>("facturada");
+        QTest::newRow("work order") << false << false;
+        QTest::newRow("invoiced work order") << false << true;
+        QTest::newRow("internal order") << true << false;
+    }
+
+    void deletingAnOrderGivesItsMaterialsBack()
+    {
+        QFETCH(bool, interna);
+        QFETCH(bool, facturada);
+        auto articulo = [this](const QString &codigo, double stock) {
+            f.db()->execute(QStringLiteral("insert into Articulos (Codigo, Nombre, StockInicial) values (?, ?, ?)"),
+                            {codigo, codigo, stock});
+        };
+        articulo(QStringLiteral("FIL01"), 8);
+        articulo(QStringLiteral("PAS01"), 7.5);
+        OrdenesFixture::Orden o;
+        o.interna = interna ? QStringLiteral("Si") : QStringLiteral("No");
+        if (facturada)
+            o.factura = QStringLiteral("FR08/04/00001");
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100, o);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 100, o);
+        if (facturada)
+            f.db()->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Nominal) values ('FR08/04/00001', '2008-04-04', 200)"));
+        auto material = [this](const QString &nodt, const QString &codigo, double unidades) {
+            f.db()->execute(QStringLiteral("insert into MaterialesODT (NODT, NArticulo, Unidades, Precio) values (?, ?, ?, 1)"),
+                            {nodt, codigo, unidades});
+        };
+        material(QStringLiteral("ODT/00001"), QStringLiteral("FIL01"), 2);
+        material(QStringLiteral("ODT/00001"), QStringLiteral("PAS01"), 1.5);
+        material(QStringLiteral("ODT/00001"), QStringLiteral("fil01"), 0.1);
+        material(QStringLiteral("ODT/00001"), QStringLiteral("LIBRE"), 4);
+        material(QStringLiteral("ODT/00002"), QStringLiteral("FIL01"), 1);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        if (interna)
+            elegir(l->MSHODTSInt, 1, QStringLiteral("ODT/00001"), [l] { l->MSHODTSInt_EnterCell(); });
+        else
+            elegirOdt(l, QStringLiteral("ODT/00001"));
+        // No: nothing changes.
+        script.answer(modal::No, QStringLiteral("Seguro que quiere eliminar esta ODT"));
+        (interna ? l->CmdEliminarInt : l->CmdEliminar)->click();
+        QCOMPARE(f.valor(QStringLiteral("select StockInicial from Articulos where Codigo='FIL01'")).toDouble(), 8.0);
+        script.answer(modal::Yes, QStringLiteral("Seguro que quiere eliminar esta ODT"));
+        (interna ? l->CmdEliminarInt : l->CmdEliminar)->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NODT='ODT/00001'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from MaterialesODT where NODT='ODT/00001'")), 0);
+        QCOMPARE(f.valor(QStringLiteral("select StockInicial from Articulos where Codigo='FIL01'")).toDouble(), 10.1);
+        QCOMPARE(f.valor(QStringLiteral("select StockInicial from Articulos where Codigo='PAS01'")).toDouble(), 9.0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Articulos")), 2);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from MaterialesODT where NODT='ODT/00002'")), 1);
+        script.verifyDone();
+    }
+
+    // Another program holds the file for a moment (1,5 s, well within the wait): the action waits for it and
+    // stores, instead of being refused at once.
+    void actionsWaitForTheFile_data()
+    {
+        QTest::addColumn<QString>("accion");
+        QTest::newRow("Facturar") << "Facturar";
+        QTest::newRow("Crear Albaran") << "Crear Albaran";
+        QTest::newRow("Multi Factura") << "Multi Factura";
+        QTest::newRow("Eliminar ODT") << "Eliminar ODT";
+    }
+
+    void actionsWaitForTheFile()
+    {
+        QFETCH(QString, accion);
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 200);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), luis, cocheLuis, 100);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        elegirOdt(l, QStringLiteral("ODT/00001"));
+        MultiFacturaODT *m = nullptr;
+        if (accion == QLatin1String("Multi Factura")) {
+            l->CmdMultiFactura->click();
+            m = form<MultiFacturaODT>();
+            m->Cmd->click();
+            m->Cmd->click();
+        }
+        const QString ruta = f.programa->databasePath();
+        std::atomic<bool> tomado{false};
+        std::thread otroPrograma([&] {
+            sqlite3 *h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(h, 5000);
+            sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_exec(h, "INSERT INTO Clientes (Codigo, Nombre) VALUES ('0099', 'OTRO PUESTO')", nullptr, nullptr, nullptr);
+            tomado = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(h);
+        });
+        while (!tomado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (accion == QLatin1String("Facturar")) {
+            script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+            script.answer(modal::No, QStringLiteral("¿Desea imprimir la factura ahora?"));
+            l->CmdFacturar->click();
+        } else if (accion == QLatin1String("Crear Albaran")) {
+            l->CmdCrearAlb->click();
+        } else if (accion == QLatin1String("Eliminar ODT")) {
+            script.answer(modal::Yes, QStringLiteral("Seguro que quiere eliminar esta ODT"));
+            l->CmdEliminar->click();
+        } else {
+            script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+            for (int i = 0; i < 2; ++i)
+                script.expect(OrdenesFixture::esInforme, modal::Ok, QStringLiteral("invoice preview"));
+            m->CmdFacturar->click();
+        }
+        otroPrograma.join();
+        script.verifyDone();
+        if (accion == QLatin1String("Facturar"))
+            QCOMPARE(f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00001'")).toString(), QStringLiteral("FR08/04/00001"));
+        else if (accion == QLatin1String("Crear Albaran"))
+            QCOMPARE(f.valor(QStringLiteral("select NAlbaran from ODTS where NODT='ODT/00001'")).toString(), QStringLiteral("AL08/04/00001"));
+        else if (accion == QLatin1String("Eliminar ODT"))
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NODT='ODT/00001'")), 0);
+        else
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 2);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Clientes where Codigo='0099'")), 1);
     }
 
     void search_data()
