@@ -3,10 +3,11 @@
 #include "format.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
-// a / b rounded half away from zero.
+// a / b rounded half away from zero; a result beyond 64 bits is refused.
 qint64 divideRounded(__int128 a, __int128 b)
 {
     if (b == 0)
@@ -15,6 +16,8 @@ qint64 divideRounded(__int128 a, __int128 b)
     const __int128 ua = a < 0 ? -a : a;
     const __int128 ub = b < 0 ? -b : b;
     const __int128 q = (ua + ub / 2) / ub;
+    if (q > __int128(std::numeric_limits<qint64>::max()))
+        throw Decimal::Overflow();
     return qint64(negative ? -q : q);
 }
 
@@ -45,7 +48,10 @@ Decimal Decimal::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return {};
-    return fromUnits(qint64(std::llround(value * Scale)));
+    const double units = std::round(value * Scale);
+    if (std::fabs(units) >= 9.2e18)
+        throw Overflow();
+    return fromUnits(qint64(units));
 }
 
 Decimal Decimal::fromVariant(const QVariant &value)
@@ -56,8 +62,12 @@ Decimal Decimal::fromVariant(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromUnits(value.toLongLong() * Scale);
+    case QMetaType::ULongLong: {
+        qint64 units;
+        if (__builtin_mul_overflow(value.toLongLong(), Scale, &units))
+            throw Overflow();
+        return fromUnits(units);
+    }
     case QMetaType::QString: {
         const auto d = parse(value.toString());
         return d ? *d : Decimal();
@@ -69,36 +79,36 @@ Decimal Decimal::fromVariant(const QVariant &value)
 
 std::optional<Decimal> Decimal::parse(const QString &typed)
 {
-    if (!fmt::parseNumber(typed))
+    const auto n = fmt::numberText(typed);
+    if (!n)
         return std::nullopt;
-    // The same reading as fmt::parseNumber, kept as digits.
-    QString t = typed.trimmed();
-    bool negative = false;
-    if (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+')) {
-        negative = t.front() == QLatin1Char('-');
-        t.remove(0, 1);
-    }
-    QString whole;
-    QString fraction;
-    const int comma = t.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-        whole = t.left(comma).remove(QLatin1Char('.'));
-        fraction = t.mid(comma + 1);
-    } else if (t.count(QLatin1Char('.')) == 1) {
-        const int dot = t.indexOf(QLatin1Char('.'));
-        whole = t.left(dot);
-        fraction = t.mid(dot + 1);
-    } else {
-        whole = t.remove(QLatin1Char('.'));
-    }
+    QString whole = n->whole;
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
     if (whole.size() > 14)
         return std::nullopt;  // beyond what 4 decimals in 64 bits hold
     qint64 units = whole.isEmpty() ? 0 : whole.toLongLong() * Scale;
-    const QString first = (fraction + QStringLiteral("0000")).left(4);
+    const QString first = (n->fraction + QStringLiteral("0000")).left(4);
     units += first.toLongLong();
-    if (fraction.size() > 4 && fraction.at(4) >= QLatin1Char('5'))
+    if (n->fraction.size() > 4 && n->fraction.at(4) >= QLatin1Char('5'))
         units += 1;
-    return fromUnits(negative ? -units : units);
+    return fromUnits(n->negative ? -units : units);
+}
+
+Decimal Decimal::operator+(Decimal o) const
+{
+    qint64 r;
+    if (__builtin_add_overflow(m_units, o.m_units, &r))
+        throw Overflow();
+    return fromUnits(r);
+}
+
+Decimal Decimal::operator-(Decimal o) const
+{
+    qint64 r;
+    if (__builtin_sub_overflow(m_units, o.m_units, &r))
+        throw Overflow();
+    return fromUnits(r);
 }
 
 Decimal Decimal::operator*(Decimal o) const
@@ -110,6 +120,8 @@ Decimal Decimal::operator/(Decimal o) const
 {
     return fromUnits(divideRounded(__int128(m_units) * Scale, o.m_units));
 }
+
+Decimal::Overflow::Overflow() : std::overflow_error("El valor introducido no es un número válido") {}
 
 Decimal Decimal::rounded(int decimals) const
 {

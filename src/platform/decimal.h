@@ -8,9 +8,16 @@
 #include <QVariant>
 #include <compare>
 #include <optional>
+#include <stdexcept>
 
 class Decimal {
 public:
+    // An amount beyond what the type holds (about 922 billion with 4 decimals): arithmetic never wraps round, it
+    // refuses, and a handler that meets it stores nothing ("El valor introducido no es un número válido").
+    struct Overflow : std::overflow_error {
+        Overflow();
+    };
+
     constexpr Decimal() = default;
     constexpr Decimal(int whole) : m_units(qint64(whole) * Scale) {}
 
@@ -27,22 +34,22 @@ public:
     // A stored value (number, or text read as a number with a decimal point or comma); empty, NULL or not a
     // number -> 0.
     static Decimal fromVariant(const QVariant &value);
-    // A number typed in Spanish form, read as fmt::parseNumber reads it ("185,6", "1.234,50", "-3", "12.5"),
-    // exactly; more than 4 decimals are rounded. nullopt when the text is not a number.
+    // A number typed in Spanish form, in the one reading of fmt::numberText ("185,6", "1.234,50", "-3", "12.5"),
+    // exactly; more than 4 decimals are rounded. nullopt when the text is not a number or is too large.
     static std::optional<Decimal> parse(const QString &typed);
 
     qint64 units() const { return m_units; }
     double toDouble() const { return double(m_units) / Scale; }
     bool isZero() const { return m_units == 0; }
 
-    Decimal operator+(Decimal o) const { return fromUnits(m_units + o.m_units); }
-    Decimal operator-(Decimal o) const { return fromUnits(m_units - o.m_units); }
+    Decimal operator+(Decimal o) const;
+    Decimal operator-(Decimal o) const;
     Decimal operator-() const { return fromUnits(-m_units); }
     Decimal operator*(Decimal o) const;
     // Division by zero gives 0.
     Decimal operator/(Decimal o) const;
-    Decimal &operator+=(Decimal o) { m_units += o.m_units; return *this; }
-    Decimal &operator-=(Decimal o) { m_units -= o.m_units; return *this; }
+    Decimal &operator+=(Decimal o) { return *this = *this + o; }
+    Decimal &operator-=(Decimal o) { return *this = *this - o; }
     auto operator<=>(const Decimal &) const = default;
 
     // Rounded half away from zero to 0..4 decimals.

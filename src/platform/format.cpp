@@ -385,47 +385,70 @@ double val(const QString &text)
     return ok ? v : 0.0;
 }
 
-std::optional<double> parseNumber(const QString &typed)
+std::optional<NumberText> numberText(const QString &typed)
 {
-    QString t = typed.trimmed();
+    // Blanks a paste brings along (a no-break space included) are not part of the number.
+    QString t = typed;
+    t.replace(QChar(0x00A0), QLatin1Char(' '));
+    t = t.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    bool negative = false;
+    NumberText n;
     if (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+')) {
-        negative = t.front() == QLatin1Char('-');
+        n.negative = t.front() == QLatin1Char('-');
         t.remove(0, 1);
     }
-    QString whole;
-    QString fraction;
+    // Digits with points grouping them in threes after a first group of one to three digits.
+    auto grouped = [](const QString &digits) {
+        const QStringList groups = digits.split(QLatin1Char('.'));
+        if (groups.size() == 1)
+            return true;
+        if (groups.first().isEmpty() || groups.first().size() > 3)
+            return false;
+        for (int i = 1; i < groups.size(); ++i)
+            if (groups.at(i).size() != 3)
+                return false;
+        return true;
+    };
     const int comma = t.indexOf(QLatin1Char(','));
     if (comma >= 0) {
-        // Decimal comma; points before it group thousands.
-        whole = t.left(comma);
-        fraction = t.mid(comma + 1);
-        whole.remove(QLatin1Char('.'));
+        if (t.indexOf(QLatin1Char(','), comma + 1) >= 0)
+            return std::nullopt;
+        const QString before = t.left(comma);
+        if (!grouped(before))
+            return std::nullopt;
+        n.whole = QString(before).remove(QLatin1Char('.'));
+        n.fraction = t.mid(comma + 1);
     } else if (t.count(QLatin1Char('.')) == 1) {
-        // A lone point reads as a decimal point.
         const int dot = t.indexOf(QLatin1Char('.'));
-        whole = t.left(dot);
-        fraction = t.mid(dot + 1);
+        n.whole = t.left(dot);
+        n.fraction = t.mid(dot + 1);
     } else {
-        // Several points group thousands.
-        whole = t;
-        whole.remove(QLatin1Char('.'));
+        if (!grouped(t))
+            return std::nullopt;
+        n.whole = QString(t).remove(QLatin1Char('.'));
     }
-    if (whole.isEmpty() && fraction.isEmpty())
+    if (n.whole.isEmpty() && n.fraction.isEmpty())
         return std::nullopt;
-    for (const QChar c : whole + fraction) {
+    for (const QChar c : n.whole + n.fraction) {
         if (!isDigit(c))
             return std::nullopt;
     }
-    const QString plain = (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.')
-                          + (fraction.isEmpty() ? QStringLiteral("0") : fraction);
+    return n;
+}
+
+std::optional<double> parseNumber(const QString &typed)
+{
+    const auto n = numberText(typed);
+    if (!n)
+        return std::nullopt;
+    const QString plain = (n->whole.isEmpty() ? QStringLiteral("0") : n->whole) + QLatin1Char('.')
+                          + (n->fraction.isEmpty() ? QStringLiteral("0") : n->fraction);
     bool ok = false;
     const double v = plain.toDouble(&ok);
     if (!ok)
         return std::nullopt;
-    return negative ? -v : v;
+    return n->negative ? -v : v;
 }
 
 std::optional<QDate> parseIsoDate(const QString &iso)

@@ -23,8 +23,18 @@ QString gridNumber(double value);
 // VB's Val: the leading number of a text, reading a point as the decimal separator and stopping at the
 // first character that cannot continue it; blanks are skipped; "" -> 0.
 double val(const QString &text);
-// A number typed in Spanish form: "185,6", "1.234,50", "-3", "12.5" (a lone point with decimals after it
-// reads as a decimal point). nullopt when the text is not a number.
+// The one reading of a number typed in Spanish form, which every box, record set and amount uses: blanks
+// around it are dropped; a sign may lead; a comma is the decimal separator and points before it group
+// thousands in threes ("1.234,50"); without a comma a lone point is the decimal separator ("12.5", as a point
+// typed in an amount box becomes a comma) and several points group thousands ("1.234.567"). Anything else
+// ("3--", "1-2", "1,234,5", "12.34,5", "1 234", letters) is not a number. The digits are kept as typed.
+struct NumberText {
+    bool negative = false;
+    QString whole;     // digits, without grouping; may be empty (",5")
+    QString fraction;  // digits after the decimal separator; may be empty
+};
+std::optional<NumberText> numberText(const QString &typed);
+// The same reading as a binary number (for showing and sorting; amounts are read as Decimal::parse).
 std::optional<double> parseNumber(const QString &typed);
 
 // Dates. ISO "yyyy-MM-dd" (optionally " HH:mm:ss") is the stored form.

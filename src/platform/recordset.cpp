@@ -1,5 +1,7 @@
 #include "recordset.h"
 
+#include "typedbox.h"
+
 #include "firstrows.h"
 #include "format.h"
 #include "jetsql.h"
@@ -973,6 +975,9 @@ void Recordset::writeRow(int index)
             const bool same = (now.isNull() && before.isNull()) || (!now.isNull() && !before.isNull() && now == before);
             if (inserting ? now.isNull() : same)
                 continue;
+            // A number or date column never receives a value of another kind: the save is refused instead.
+            if (const QString why = valuetext::refusal(now, c.kind); !why.isEmpty())
+                throw typedbox::Refused(why);
             names.append(quoted(c.origin));
             values.append(now);
         }

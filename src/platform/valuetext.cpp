@@ -1,7 +1,9 @@
 #include "valuetext.h"
 
 #include "format.h"
+#include "typedbox.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace valuetext {
@@ -94,10 +96,11 @@ QVariant fromTyped(const QString &typed, ColumnKind kind)
     switch (kind) {
     case ColumnKind::Counter:
     case ColumnKind::Whole: {
-        const auto n = fmt::parseNumber(typed);
-        if (!n)
+        // A fraction or a number beyond the column stays as typed, and the save refuses it.
+        const auto n = Decimal::parse(typed);
+        if (!n || n->rounded(0) != *n)
             return typed;
-        return QVariant(qlonglong(std::llround(*n)));
+        return QVariant(qlonglong(n->units() / Decimal::Scale));
     }
     case ColumnKind::Number:
     case ColumnKind::Money: {
@@ -129,6 +132,39 @@ QVariant fromTyped(const QString &typed, ColumnKind kind)
     default:
         return typed;
     }
+}
+
+QString refusal(const QVariant &value, ColumnKind kind)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    const bool number = isNumber(value) || value.typeId() == QMetaType::Bool;
+    switch (kind) {
+    case ColumnKind::Counter:
+    case ColumnKind::Whole:
+        if (!number || (value.typeId() == QMetaType::Double && value.toDouble() != std::trunc(value.toDouble())))
+            return typedbox::notANumber();
+        break;
+    case ColumnKind::Number:
+    case ColumnKind::Money:
+        if (!number || !std::isfinite(value.toDouble()) || std::fabs(value.toDouble()) >= 1e15)
+            return typedbox::notANumber();
+        break;
+    case ColumnKind::AmountText: {
+        static const QRegularExpression plain(QStringLiteral("^-?\\d{1,15}(\\.\\d+)?$"));
+        if (!number && !plain.match(value.toString()).hasMatch())
+            return typedbox::notANumber();
+        break;
+    }
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+        if (!fmt::parseIsoDate(value.toString()))
+            return typedbox::notADate();
+        break;
+    default:
+        break;
+    }
+    return QString();
 }
 
 QVariant forStorage(const QVariant &value, ColumnKind kind)

@@ -1,0 +1,67 @@
+// What a user types into a box that holds an amount, a quantity, a percentage, a whole number or a date: one
+// reading for every box of the program (fmt::numberText, fmt::parseSpanishDate), the value shown back as it will
+// be stored when the box is left, and a text that is not a value of the box's kind refused there and again when
+// the window stores it. A handler reads a box's value with the functions below: a refused text throws
+// typedbox::Refused, which Form::run shows as a message, and the action stores nothing.
+#pragma once
+
+#include "decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <stdexcept>
+
+class QLineEdit;
+
+namespace typedbox {
+
+enum class Kind {
+    Amount,    // money and prices: shown with two decimals at least, up to four ("1.234,50", "0,125")
+    Quantity,  // units, hours, stock: shown with the decimals it has ("3", "2,5", "1.250")
+    Percent,   // a discount or a tax rate: from 0 to 100 ("16", "7,5")
+    Whole,     // a whole number that fits the file's whole-number columns ("125000"), without grouping
+    Date,      // "dd/mm/yyyy"
+};
+
+// The messages of a refused text.
+QString notANumber();     // "El valor introducido no es un número válido"
+QString notAPercent();    // "El porcentaje debe estar entre 0 y 100"
+QString notADate();       // "La fecha no es válida"
+
+// What a text stands for in a box of a kind.
+struct Reading {
+    bool valid = false;  // a value of the kind, or nothing typed
+    bool empty = false;  // nothing typed (blanks only, or the empty date mask)
+    Decimal number;      // the value of a number kind (0 when empty)
+    QDate date;          // the value of a date box (null when empty)
+    QString shown;       // the text the box shows back: the value as it is stored ("" when empty)
+    QString refusal;     // why it is refused, when not valid
+};
+Reading read(Kind kind, const QString &typed);
+// The text a box of that kind shows for a value.
+QString show(Kind kind, const Decimal &number);
+
+// The longest text a box of the kind takes (what its column holds).
+int maxLength(Kind kind);
+
+// Makes a line edit a box of that kind: its length is limited; when the focus leaves it for another control of
+// its window, its text is read: a value is shown back as it will be stored, a text that is not one is refused
+// with its message (a critical message box) and the focus goes back to the box with the text selected.
+void attach(QLineEdit *box, Kind kind);
+// The kind a box was made with (Kind::Quantity for a box that was not attached).
+Kind kindOf(const QLineEdit *box);
+
+// A refused value: the message is what the user is shown.
+class Refused : public std::runtime_error {
+public:
+    explicit Refused(const QString &message);
+    QString message;
+};
+
+// The value a box holds, read as its kind. A text that is not a value throws Refused with its message; an empty
+// box reads as 0 (a null date) unless `required`, when it is refused as well.
+Decimal number(const QLineEdit *box, bool required = false);
+Decimal number(Kind kind, const QString &text, bool required = false);
+QDate date(const QString &text, bool required = true);
+
+}  // namespace typedbox
