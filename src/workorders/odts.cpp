@@ -933,11 +933,17 @@ ODTS::RecordarNumero::~RecordarNumero()
 {
     if (std::uncaught_exceptions() <= m_excepciones)
         return;
-    // The lists are read again under the number restored at the next write (m_fuentes is left as it is).
     m_editor->m_num = m_antes;
     for (QLineEdit *e : {m_editor->TxtNODT, m_editor->TxtNODTtrabajosrealizados, m_editor->TxtNODTmateriales})
         if (e)
             e->setText(m_caja);
+    // The lists go back to the number too: the undo that follows reads them again as the file holds them.
+    try {
+        if (m_editor->m_fuentes != m_caja)
+            m_editor->enlazarFuentes();
+    } catch (...) {
+        // Read again at the next write (fijarNumero), which finds them under another number.
+    }
 }
 
 bool ODTS::fijarNumero()

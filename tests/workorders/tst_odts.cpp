@@ -764,6 +764,33 @@ private slots:
         script.verifyDone();
     }
 
+    // The save moves the order to the next number (its proposal was taken) and the file refuses the header: nothing
+    // is stored, the box shows the number again, and the next save moves the lines along with the order.
+    void aRefusedSaveAfterTheNumberMovedKeepsTheLinesWithTheOrder()
+    {
+        ScriptedModal script;
+        ODTS *e = nuevaLista();
+        const QString propuesto = e->TxtNODT->text();
+        cabecera(propuesto);
+        db()->execute(QStringLiteral("create trigger lleno before insert on ODTS when new.Kilometros = 12345 "
+                                     "begin select raise(abort, 'disco lleno'); end"));
+        script.expect([](const Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("store error"));
+        e->CmdGuardar->click();
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->TxtNODT->text(), propuesto);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {propuesto}), 1);
+        db()->execute(QStringLiteral("drop trigger lleno"));
+        script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
+        script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
+        e->CmdGuardar->click();
+        QVERIFY2(!e->isLoaded(), qPrintable(script.texts().join(QLatin1Char('\n'))));
+        const QString guardado = valor(QStringLiteral("select NODT from ODTS where Kilometros=12345")).toString();
+        QVERIFY(guardado != propuesto);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {guardado}), 1);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {propuesto}), 0);
+        script.verifyDone();
+    }
+
     // A number typed over the proposal that another editor's new order already holds lines under is refused before
     // anything is written.
     void aTypedNumberWithAnotherEditorsLinesIsRefused()
