@@ -32,6 +32,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <functional>
+#include <optional>
+
 namespace {
 
 // Record sources. The order number, codes and names typed or stored reach them as bound values.
@@ -71,6 +75,18 @@ const QString Libres = QStringLiteral(
     "[LineasLibresODT]![Precio])-([LineasLibresODT]![Unidades]*[LineasLibresODT]![Precio])*[LineasLibresODT]![Dto]/100) "
     "AS Importe FROM LineasLibresODT where nODT=?");
 const QString Articulo = QStringLiteral("SELECT * from Articulos where Codigo=?");
+
+// The order's line tables, with their key and their order-number column, in the order of Numeracion::propias.
+struct TablaLineas {
+    const char *tabla;
+    const char *clave;
+    const char *numero;
+};
+constexpr std::array<TablaLineas, 4> LineasOrden{{{"TrabajosRealizar_ODT", "Id_Tr", "NODT"},
+                                                  {"TrabajosRealizadosODT", "Id", "NODT"},
+                                                  {"MaterialesODT", "Id", "NODT"},
+                                                  {"LineasLibresODT", "Id", "nODT"}}};
+enum { LTrabajos, LManoObra, LMateriales, LLibres };
 
 const QString Completar = QStringLiteral("Debe completar todos los campos");
 const QString Facturada = QStringLiteral("No se puede editar una Orden de Trabajo ya facturada");
@@ -718,11 +734,22 @@ bool ODTS::cerrarOrdenAbierta()
 {
     if (!isLoaded())
         return true;
-    return Unload();
+    if (!Unload())
+        return false;
+    // What closing wrote (the order saved, or its lines removed) is stored before the next order is prepared
+    // and before any message of the opener.
+    UserAction::storeNow();
+    return true;
 }
 
-void ODTS::prepararNueva(int idVehiculo, const QString &numero)
+void ODTS::prepararNueva(int idVehiculo, const QString &prefijo, int ancho)
 {
+    const QString numero = NumeroNuevaOdt(base(), prefijo, ancho);
+    m_num = Numeracion();
+    m_num.prefijo = prefijo;
+    m_num.ancho = ancho;
+    m_num.propuesto = numero;
+    m_num.lineas = numero;
     leerVehiculo(QVariant(), QVariant(idVehiculo));
     AdodcODT->setRecordSource(CabeceraNueva);
     AdodcODT->Refresh();
@@ -746,6 +773,8 @@ void ODTS::prepararNueva(int idVehiculo, const QString &numero)
 
 bool ODTS::prepararExistente(const QString &numero)
 {
+    m_num = Numeracion();
+    m_num.propuesto = m_num.lineas = numero;
     AdodcODT->setRecordSource(CabeceraGuardada, {numero});
     AdodcODT->Refresh();
     Recordset *rs = AdodcODT->recordset();
@@ -864,6 +893,7 @@ void ODTS::enlazarLineas()
     leerLibres();
     RegistrosLineasLibres = AdodcLineasLibres->recordset()->RecordCount();
     Text12->setText(QStringLiteral("0"));
+    m_fuentes = n;
 
     SSTab1_Click(3);
 }
@@ -885,6 +915,120 @@ void ODTS::rellenarOperarios()
 QString ODTS::numero() const
 {
     return TxtNODT->text();
+}
+
+std::shared_ptr<Database> ODTS::base() const
+{
+    return Database::fromConnectionString(AdodcODT->ConnectionString());
+}
+
+// ---- the order's number ----
+
+ODTS::RecordarNumero::RecordarNumero(ODTS *editor)
+    : m_editor(editor), m_antes(editor->m_num), m_caja(editor->TxtNODT->text()), m_excepciones(std::uncaught_exceptions())
+{
+}
+
+ODTS::RecordarNumero::~RecordarNumero()
+{
+    if (std::uncaught_exceptions() <= m_excepciones)
+        return;
+    m_editor->m_num = m_antes;
+    for (QLineEdit *e : {m_editor->TxtNODT, m_editor->TxtNODTtrabajosrealizados, m_editor->TxtNODTmateriales})
+        if (e)
+            e->setText(m_caja);
+    // The lists go back to the number too: the undo that follows reads them again as the file holds them.
+    try {
+        if (m_editor->m_fuentes != m_caja)
+            m_editor->enlazarFuentes();
+    } catch (...) {
+        // Read again at the next write (fijarNumero), which finds them under another number.
+    }
+}
+
+bool ODTS::fijarNumero()
+{
+    UserAction::lockForWriting();
+    if (!Nuevo || Guardado)
+        return true;
+    const auto db = base();
+    const bool propuesta = TxtNODT->text().trimmed() == m_num.propuesto.trimmed();
+    const std::optional<QString> n = NumeroAlGuardar(
+        TxtNODT->text(), m_num.propuesto, [&](const QString &x) { return numeroEnUso(db, x); },
+        [&] { return NumeroNuevaOdt(db, m_num.prefijo, m_num.ancho); });
+    if (!n) {
+        const QString tecleado = TxtNODT->text().trimmed();
+        UserAction::storeNow();  // nothing was written: the file is free before the message
+        modal::MsgBox(QStringLiteral("La orden de trabajo ") + tecleado + QStringLiteral(" ya existe"), modal::Critical);
+        TxtNODT->setFocus();
+        return false;
+    }
+    if (*n != m_num.lineas)
+        moverLineas(db, m_num.lineas, *n);
+    m_num.lineas = *n;
+    if (propuesta)
+        m_num.propuesto = *n;
+    for (QLineEdit *e : {TxtNODT, TxtNODTtrabajosrealizados, TxtNODTmateriales})
+        e->setText(*n);
+    if (m_fuentes != *n)
+        enlazarFuentes();
+    return true;
+}
+
+// A number is in use when an order header has it, or lines that are not this window's own are stored under it
+// (another window's new order, lines a closed program left).
+bool ODTS::numeroEnUso(const std::shared_ptr<Database> &db, const QString &n) const
+{
+    if (db->scalar(QStringLiteral("SELECT count(*) FROM ODTS WHERE NODT=?"), {n}).toInt() > 0)
+        return true;
+    for (size_t t = 0; t < LineasOrden.size(); ++t) {
+        const auto &l = LineasOrden[t];
+        const auto filas = db->rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                        .arg(QLatin1String(l.clave), QLatin1String(l.tabla), QLatin1String(l.numero)),
+                                    {n});
+        for (const QVariantList &f : filas)
+            if (n != m_num.lineas || !m_num.propias[t].contains(f.value(0).toLongLong()))
+                return true;
+    }
+    return false;
+}
+
+// The lines this window stored under one number go to another, in the same action.
+void ODTS::moverLineas(const std::shared_ptr<Database> &db, const QString &desde, const QString &hacia)
+{
+    for (size_t t = 0; t < LineasOrden.size(); ++t) {
+        if (m_num.propias[t].isEmpty())
+            continue;
+        const auto &l = LineasOrden[t];
+        QStringList marcas;
+        QVariantList valores{hacia, desde};
+        for (qint64 id : m_num.propias[t]) {
+            marcas.append(QStringLiteral("?"));
+            valores.append(id);
+        }
+        db->execute(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=? AND %3 IN (%4)")
+                        .arg(QLatin1String(l.tabla), QLatin1String(l.numero), QLatin1String(l.clave),
+                             marcas.join(QLatin1Char(','))),
+                    valores);
+    }
+}
+
+// The line lists read again under the order's number.
+void ODTS::enlazarFuentes()
+{
+    leerTrabajosRealizar();
+    leerManoObra();
+    AdodcTrabajosRealizados->setRecordSource(ManoObraEntrada, {numero()});
+    AdodcTrabajosRealizados->Refresh();
+    leerMateriales();
+    leerLibres();
+    m_fuentes = numero();
+}
+
+// A line this window has just stored as new is one of its own.
+void ODTS::lineaPropia(int tabla)
+{
+    m_num.propias[size_t(tabla)].insert(base()->lastInsertId());
 }
 
 // ---- reading the line lists again ----
@@ -1043,6 +1187,9 @@ void ODTS::Combo2_KeyPress(int &KeyAscii)
     const QString trabajo = Combo2->text().toUpper();
     if (trabajo.isEmpty())
         return;
+    const RecordarNumero recordar(this);
+    if (!fijarNumero())
+        return;
     Recordset *rs = AdodcTrabajosRealizar->recordset();
     if (!rs)
         return;
@@ -1052,6 +1199,7 @@ void ODTS::Combo2_KeyPress(int &KeyAscii)
     rs->setField(QStringLiteral("NODT"), numero());
     rs->setField(QStringLiteral("Trabajo"), trabajo);
     rs->Update();
+    lineaPropia(LTrabajos);
     leerTrabajosRealizar();
     Combo2->clear();
     Combo2->setFocus();
@@ -1110,12 +1258,16 @@ void ODTS::KewlButtons4_Click()
     }
     if (Combo1->currentText().isEmpty())
         TxtCodigoOperario->clear();
+    const RecordarNumero recordar(this);
+    if (!fijarNumero())
+        return;
     Recordset *rs = AdodcTrabajosRealizados->recordset();
     if (!rs)
         return;
     if (rs->editMode() != Recordset::EditNone)
         rs->CancelUpdate();
-    if (m_manoObraEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_manoObraEditada))
+    const bool nueva = m_manoObraEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_manoObraEditada);
+    if (nueva)
         rs->AddNew();
     rs->setField(QStringLiteral("NODT"), numero());
     rs->setField(QStringLiteral("Trabajo"), Combo4->text().toUpper());
@@ -1127,6 +1279,8 @@ void ODTS::KewlButtons4_Click()
     rs->setField(QStringLiteral("NOperario"), TxtCodigoOperario->text());
     rs->setField(QStringLiteral("Departamento"), ComboDepartamento->currentText());
     rs->Update();
+    if (nueva)
+        lineaPropia(LManoObra);
     m_manoObraEditada = 0;
     AdodcTrabajosRealizados->Refresh();
     leerManoObra();
@@ -1273,6 +1427,9 @@ void ODTS::KewlButtons5_Click()
             return;
         }
     }
+    const RecordarNumero recordar(this);
+    if (!fijarNumero())
+        return;
     Recordset *rs = AdodcMaterialesODT->recordset();
     if (!rs)
         return;
@@ -1290,6 +1447,7 @@ void ODTS::KewlButtons5_Click()
         m_materialEditado = 0;
         rs->AddNew();
     }
+    const bool nueva = m_materialEditado == 0;
     rs->setField(QStringLiteral("NODT"), numero());
     rs->setField(QStringLiteral("NArticulo"), codigo);
     rs->setField(QStringLiteral("Descripcion"), TxtArticulo->text().toUpper());
@@ -1297,6 +1455,8 @@ void ODTS::KewlButtons5_Click()
     rs->setFieldText(rs->fieldIndex(QStringLiteral("Precio")), TxtPrecUnidad->text());
     rs->setFieldText(rs->fieldIndex(QStringLiteral("Dto")), TxtDescArt->text());
     rs->Update();
+    if (nueva)
+        lineaPropia(LMateriales);
     ajustarStock(codigo, -unidades);
     m_materialEditado = 0;
     TxtNODTmateriales->setText(numero());
@@ -1352,12 +1512,16 @@ void ODTS::KewlButtons6_Click()
             return;
         }
     }
+    const RecordarNumero recordar(this);
+    if (!fijarNumero())
+        return;
     Recordset *rs = AdodcLineasLibres->recordset();
     if (!rs)
         return;
     if (rs->editMode() != Recordset::EditNone)
         rs->CancelUpdate();
-    if (m_libreEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_libreEditada))
+    const bool nueva = m_libreEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_libreEditada);
+    if (nueva)
         rs->AddNew();
     rs->setField(QStringLiteral("nODT"), numero());
     rs->setField(QStringLiteral("Referencia"), Text13->text().toUpper());
@@ -1366,6 +1530,8 @@ void ODTS::KewlButtons6_Click()
     rs->setFieldText(rs->fieldIndex(QStringLiteral("Precio")), Text11->text());
     rs->setFieldText(rs->fieldIndex(QStringLiteral("Dto")), Text12->text());
     rs->Update();
+    if (nueva)
+        lineaPropia(LLibres);
     m_libreEditada = 0;
     leerLibres();
     RegistrosLineasLibres = AdodcLineasLibres->recordset()->RecordCount();
@@ -1415,7 +1581,7 @@ bool ODTS::trabajosPendientes() const
     return !(ocultas == MSHFlexGrid1->Rows() || !rs || !rs->hasRows());
 }
 
-bool ODTS::guardar()
+bool ODTS::comprobarGuardar()
 {
     if (txtKm->text().isEmpty()) {
         modal::MsgBox(QStringLiteral("Compruebe los KM del vehículo"), modal::Critical);
@@ -1425,10 +1591,23 @@ bool ODTS::guardar()
         modal::MsgBox(QStringLiteral("No hay trabajos a realizar"), modal::Critical);
         return false;
     }
+    return true;
+}
+
+// The checks first (nothing written), then the order written in one action under the number settled in it, and
+// stored before the confirmation and the print question.
+bool ODTS::guardar()
+{
+    if (!comprobarGuardar())
+        return false;
+    const RecordarNumero recordar(this);
+    if (!fijarNumero())
+        return false;
     totalesOrden();
     escribirCabecera();
     purgar();
     AdodcODT->recordset()->Update();
+    UserAction::storeNow();
     Guardado = true;
     if (!SinMensajes) {
         modal::MsgBox(QStringLiteral("ODT Guardada con éxito"), modal::OkOnly);
@@ -1534,14 +1713,17 @@ void ODTS::Form_Unload(bool &cancel)
     }
 }
 
-// Closing without saving. A new order loses every line stored under its number, its materials' units going back
-// to stock; a stored order loses the jobs and labour lines added in this opening.
+// Closing without saving. A new order loses every line this window stored for it, its materials' units going back
+// to stock (another window's lines are never touched); a stored order loses the jobs and labour lines added in
+// this opening.
 void ODTS::deshacer()
 {
-    const QString n = numero();
+    // The stock of the lines removed is read and written back holding the file.
+    UserAction::lockForWriting();
+    const QString n = Nuevo ? m_num.lineas : numero();
     DataControl borrar;
     borrar.setConnectionString(AdodcODT->ConnectionString());
-    auto quitar = [&](const QString &fuente, const QSet<qint64> *conservar, bool material) {
+    auto quitar = [&](const QString &fuente, const std::function<bool(qint64)> &quitarla, bool material) {
         try {
             borrar.setRecordSource(fuente, {n});
             borrar.Refresh();
@@ -1549,7 +1731,7 @@ void ODTS::deshacer()
             QList<qint64> ids;
             for (int p = 1; p <= rs->RecordCount(); ++p) {
                 const qint64 id = rs->value(p, 0).toLongLong();
-                if (!conservar || !conservar->contains(id))
+                if (quitarla(id))
                     ids.append(id);
             }
             for (qint64 id : ids) {
@@ -1568,21 +1750,22 @@ void ODTS::deshacer()
     if (Recordset *cabecera = AdodcODT->recordset())
         if (cabecera->editMode() != Recordset::EditNone)
             cabecera->CancelUpdate();
+    const auto propia = [this](int tabla) { return [this, tabla](qint64 id) { return m_num.propias[size_t(tabla)].contains(id); }; };
+    const auto nuevaDesde = [](const QSet<qint64> &alAbrir) { return [&alAbrir](qint64 id) { return !alAbrir.contains(id); }; };
     if (Nuevo) {
-        quitar(QStringLiteral("SELECT Id, * from TrabajosRealizadosODT Where NODT=?"), nullptr, false);
-        quitar(QStringLiteral("SELECT Id, * from MaterialesODT where NODT=?"), nullptr, true);
-        quitar(QStringLiteral("SELECT Id, * from LineasLibresODT where nODT=?"), nullptr, false);
-        quitar(QStringLiteral("SELECT Id_Tr, * from TrabajosRealizar_ODT where NODT=?"), nullptr, false);
+        quitar(QStringLiteral("SELECT Id, * from TrabajosRealizadosODT Where NODT=?"), propia(LManoObra), false);
+        quitar(QStringLiteral("SELECT Id, * from MaterialesODT where NODT=?"), propia(LMateriales), true);
+        quitar(QStringLiteral("SELECT Id, * from LineasLibresODT where nODT=?"), propia(LLibres), false);
+        quitar(QStringLiteral("SELECT Id_Tr, * from TrabajosRealizar_ODT where NODT=?"), propia(LTrabajos), false);
     } else {
-        quitar(QStringLiteral("SELECT Id, * from TrabajosRealizadosODT Where NODT=?"), &m_manoObraAlAbrir, false);
-        quitar(QStringLiteral("SELECT Id_Tr, * from TrabajosRealizar_ODT where NODT=?"), &m_trabajosAlAbrir, false);
+        quitar(QStringLiteral("SELECT Id, * from TrabajosRealizadosODT Where NODT=?"), nuevaDesde(m_manoObraAlAbrir), false);
+        quitar(QStringLiteral("SELECT Id_Tr, * from TrabajosRealizar_ODT where NODT=?"), nuevaDesde(m_trabajosAlAbrir), false);
     }
 }
 
 // ---- documents ----
 
 namespace {
-// The save's messages stay off while a document button runs it, whatever happens.
 // A document number put into its box goes back to what the box held when the action does not get to its end:
 // a failure stores none of the rows and leaves the order as it was.
 struct RestaurarSiFalla {
@@ -1596,6 +1779,7 @@ struct RestaurarSiFalla {
             box->setText(antes);
     }
 };
+// The save's messages stay off while a document button runs it, whatever happens.
 struct SinMensajesMientras {
     bool &flag;
     explicit SinMensajesMientras(bool &f) : flag(f) { flag = true; }
@@ -1629,18 +1813,22 @@ void ODTS::CmdAlbaran_Click()
 {
     if (!comprobarDocumento())
         return;
-    const QString prefijo = ExpandirPatron(NumAlbaranesODT);
-    const auto db = Database::fromConnectionString(AdodcODT->ConnectionString());
     RestaurarSiFalla deshacerNumero(TxtNAlbaran);
-    TxtNAlbaran->setText(SiguienteNumero(UltimoNumero(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo),
+    const RecordarNumero recordar(this);
+    // The order's number and then the delivery note's, both settled holding the file.
+    if (!fijarNumero())
+        return;
+    const QString prefijo = ExpandirPatron(NumAlbaranesODT);
+    TxtNAlbaran->setText(SiguienteNumero(UltimoNumero(base(), QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo),
                                          prefijo, 0));
-    const QString n = numero();
     {
         SinMensajesMientras sin(SinMensajes);
         if (!guardar())
             return;
     }
+    // Stored: the delivery note shown is the one in the file.
     deshacerNumero.hecho = true;
+    const QString n = numero();
     Unload();
     // What is stored stays stored: the report comes after and cannot undo it.
     try {
@@ -1659,13 +1847,41 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     }
     if (!comprobarDocumento())
         return;
-    const auto db = Database::fromConnectionString(AdodcODT->ConnectionString());
-    const QString factura = NuevoNumeroFacturaOdt(db);
+    // Asked before anything is written: nobody waits on the file while it is read.
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     RestaurarSiFalla deshacerNumero(TxtNFactura);
+    const RecordarNumero recordar(this);
+    if (!fijarNumero())
+        return;
+    const auto db = base();
+    // A stored order invoiced meanwhile (from another desk) is not invoiced twice.
+    if (!Nuevo) {
+        const QString guardada = db->scalar(QStringLiteral("SELECT NFactura FROM ODTS WHERE Id_ODT=?"),
+                                            {AdodcODT->recordset()->Fields(QStringLiteral("Id_ODT"))})
+                                     .toString()
+                                     .trimmed();
+        if (!guardada.isEmpty() && guardada.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0) {
+            UserAction::storeNow();  // nothing was written
+            modal::MsgBox(Facturada, modal::Critical);
+            return;
+        }
+    }
+    const QString factura = NuevoNumeroFacturaOdt(db);
     TxtNFactura->setText(factura);
     const QString fecha = txtFechaSalida->text();
     const Decimal importe = numeroDe(TxtImporte->text());
 
+    // The payment first, then the invoice, then the order with the invoice's number: one action.
+    if (pagada) {
+        Cobros->setRecordSource(QStringLiteral("SELECT * From Cobros WHERE NFactura=?"), {factura});
+        Cobros->Refresh();
+        Recordset *cobro = Cobros->recordset();
+        cobro->AddNew();
+        cobro->setField(2, factura);
+        cobro->setFieldText(3, fecha);
+        cobro->setField(4, importe.toDouble());
+        cobro->Update();
+    }
     FactODT->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {factura});
     FactODT->Refresh();
     Recordset *fila = FactODT->recordset();
@@ -1675,27 +1891,16 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     fila->setField(3, numeroDe(TxtTotal->text()).toDouble());
     fila->setField(4, numeroDe(TxtIVA->text()).toDouble());
     fila->setField(7, importe.toDouble());
-    if (modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes) {
-        Cobros->setRecordSource(QStringLiteral("SELECT * From Cobros WHERE NFactura=?"), {factura});
-        Cobros->Refresh();
-        Recordset *cobro = Cobros->recordset();
-        cobro->AddNew();
-        cobro->setField(2, factura);
-        cobro->setFieldText(3, fecha);
-        cobro->setField(4, importe.toDouble());
-        cobro->Update();
-        fila->setField(8, importe.toDouble());
-    } else {
-        fila->setField(8, 0.0);
-    }
-    const QString n = numero();
+    fila->setField(8, pagada ? importe.toDouble() : 0.0);
     fila->Update();
     {
         SinMensajesMientras sin(SinMensajes);
         if (!guardar())
             return;
     }
+    // Stored: the invoice shown or printed is the one in the file, and its number is taken.
     deshacerNumero.hecho = true;
+    const QString n = numero();
     Unload();
     try {
         InformeFacturaODT(n, settings::programFolder() + QLatin1Char('/') + plantilla, vistaPrevia);

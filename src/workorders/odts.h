@@ -12,6 +12,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <array>
+#include <memory>
+
 class OpcEntrada;
 class QCheckBox;
 class QComboBox;
@@ -124,8 +127,10 @@ public:
     DataControl *AlbODT = nullptr, *FactODT = nullptr, *Cobros = nullptr;
 
     // Preparing the window (the openers).
-    // A new order for the vehicle: pending header numbered `numero`, today's dates, the line lists bound.
-    void prepararNueva(int idVehiculo, const QString &numero);
+    // A new order for the vehicle: pending header numbered with the next number of the prefix (a counter of
+    // `ancho` digits at least), today's dates, the line lists bound. The number is a proposal: the order keeps
+    // it when its first line or its save finds it free (see fijarNumero).
+    void prepararNueva(int idVehiculo, const QString &prefijo, int ancho);
     // The stored header row of `numero` and everything under it; false when there is no such order.
     bool prepararExistente(const QString &numero);
     // Closes the editor when it holds an order, asking whether to save it; false when it stays open.
@@ -198,6 +203,17 @@ private:
 
     // The save: false when a check refused it (nothing written).
     bool guardar();
+    bool comprobarGuardar();
+    // The number of the order the action writes under, settled inside it: the action takes the write lock
+    // first. A new order keeps the number in its box while no header and no other window's lines have it; a
+    // proposal left as it was and taken meanwhile moves on to the next free number (the box shows it); a number
+    // typed that is in use is refused with "La orden de trabajo ... ya existe" and nothing is written. The
+    // lines this window stored move with the number. A stored order keeps its own.
+    bool fijarNumero();
+    bool numeroEnUso(const std::shared_ptr<Database> &db, const QString &n) const;
+    void moverLineas(const std::shared_ptr<Database> &db, const QString &desde, const QString &hacia);
+    void enlazarFuentes();
+    void lineaPropia(int tabla);
     void escribirCabecera();
     void purgar();
     void deshacer();
@@ -208,6 +224,34 @@ private:
     void documentoFactura(const QString &plantilla, bool vistaPrevia);
 
     QString numero() const;
+    std::shared_ptr<Database> base() const;
+
+    // What the window knows of a new order's number: the proposal it holds, the number its own lines are
+    // stored under and those lines (by table: jobs, labour, materials, free lines).
+    struct Numeracion {
+        QString prefijo;
+        int ancho = 5;
+        QString propuesto;
+        QString lineas;
+        std::array<QSet<qint64>, 4> propias;
+    };
+    Numeracion m_num;
+    QString m_fuentes;  // the number the line lists are read under
+    // Puts back what the window knows of the number when the action it lives in fails: the file then holds
+    // none of the action's writes (a line stored, lines moved to another number).
+    class RecordarNumero {
+    public:
+        explicit RecordarNumero(ODTS *editor);
+        ~RecordarNumero();
+        RecordarNumero(const RecordarNumero &) = delete;
+        RecordarNumero &operator=(const RecordarNumero &) = delete;
+    private:
+        ODTS *m_editor;
+        Numeracion m_antes;
+        QString m_caja;
+        int m_excepciones;
+    };
+
     QSet<qint64> m_trabajosAlAbrir;
     QSet<qint64> m_manoObraAlAbrir;
     bool m_preparada = false;

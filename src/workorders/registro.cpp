@@ -5,7 +5,6 @@
 #include "clientes.h"
 #include "modal.h"
 #include "numeracion.h"
-#include "numerosodt.h"
 #include "odts.h"
 #include "settings.h"
 
@@ -24,12 +23,11 @@ void nuevaDesdeClientes(Clientes *clientes)
     ODTS *editor = form<ODTS>();
     if (!editor->cerrarOrdenAbierta())
         return;
-    const QString numero = NumeroNuevaOdt(Database::open(RutaBD), ExpandirPatron(NumODT), 4);
     editor->Nuevo = true;
     // The client window closes now: the editor gives the focus back to the window that had opened it.
     editor->LlamadoDesde = clientes->LlamadoDesde;
     editor->Show();
-    editor->prepararNueva(idVehiculo, numero);
+    editor->prepararNueva(idVehiculo, ExpandirPatron(NumODT), 4);
     clientes->Unload();
 }
 
@@ -48,11 +46,10 @@ void nuevaDesdeBusqueda(BusquedaVehiculos *busqueda, int idVehiculo)
     if (!QFileInfo::exists(carpeta + QStringLiteral("/conf.cfx")))
         modal::MsgBox(QStringLiteral("No se encuentra el archivo en la ruta ") + QDir::toNativeSeparators(carpeta)
                       + QDir::separator());
-    const QString numero = NumeroNuevaOdt(Database::open(RutaBD), ExpandirPatron(NumODT), 5);
     editor->Nuevo = true;
     editor->LlamadoDesde = desdeEditor ? anterior.data() : busqueda->LlamadoDesde.data();
     editor->Show();
-    editor->prepararNueva(idVehiculo, numero);
+    editor->prepararNueva(idVehiculo, ExpandirPatron(NumODT), 5);
 }
 
 }  // namespace

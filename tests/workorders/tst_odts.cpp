@@ -26,6 +26,11 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
+
 using modal::Prompt;
 
 class TestOdts : public QObject {
@@ -676,6 +681,135 @@ private slots:
         script.verifyDone();
     }
 
+    // ---- the number a new order is stored with ----
+
+    // Another desk stores under the number this editor proposed (a header, or a line of its own new order), or
+    // the user types a number: the order is stored under a number nobody else has, with exactly its own lines;
+    // another desk's lines stay where they are.
+    void aNewOrderKeepsItsOwnLinesUnderItsOwnNumber_data()
+    {
+        QTest::addColumn<QString>("otro");       // what the other desk stores: "cabecera" or "linea"
+        QTest::addColumn<bool>("antesDeLineas");  // before this editor's first line (else before its save)
+        QTest::addColumn<QString>("tecleado");    // a number typed over the proposal, after the first line
+        QTest::addColumn<bool>("guardar");        // saved (else closed without saving)
+        QTest::addColumn<QString>("esperado");    // the number the order is stored with
+        QTest::newRow("header before the first line") << "cabecera" << true << "" << true << "ODT/00002";
+        QTest::newRow("line before the first line") << "linea" << true << "" << true << "ODT/00002";
+        QTest::newRow("header before the save") << "cabecera" << false << "" << true << "ODT/00002";
+        QTest::newRow("nobody, a free number typed") << "" << false << "ODT/0777" << true << "ODT/0777";
+        QTest::newRow("line before the first line, closed unsaved") << "linea" << true << "" << false << "";
+    }
+    void aNewOrderKeepsItsOwnLinesUnderItsOwnNumber()
+    {
+        QFETCH(QString, otro);
+        QFETCH(bool, antesDeLineas);
+        QFETCH(QString, tecleado);
+        QFETCH(bool, guardar);
+        QFETCH(QString, esperado);
+        const QString propuesto = QStringLiteral("ODT/00001");
+        const auto otroPuesto = [&] {
+            if (otro == QLatin1String("cabecera"))
+                cabecera(propuesto);
+            else if (otro == QLatin1String("linea"))
+                db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values (?, 'AJENO')"), {propuesto});
+        };
+        ScriptedModal script;
+        ODTS *e = nueva();
+        QCOMPARE(e->TxtNODT->text(), propuesto);
+        if (antesDeLineas)
+            otroPuesto();
+        trabajo(e, QStringLiteral("propio"));
+        manoObra(e, QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("0"), QStringLiteral("PROPIO"));
+        material(e, QStringLiteral("A"), QStringLiteral("2"), QString(), QString());
+        libre(e, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("PROPIO"));
+        // The lists show this editor's lines alone.
+        QCOMPARE(e->MSHFlexGrid1->Rows(), 1);
+        QCOMPARE(e->MSHFlexGrid1->TextMatrix(0, 2), QStringLiteral("PROPIO"));
+        if (!antesDeLineas)
+            otroPuesto();
+        if (!tecleado.isEmpty())
+            e->TxtNODT->setText(tecleado);
+        e->txtKm->setText(QStringLiteral("100"));
+        QString enCaja;
+        if (guardar) {
+            script.answerWith([&](const Prompt &p) {
+                enCaja = e->TxtNODT->text();
+                return modal::Answer{p.text == QStringLiteral("ODT Guardada con éxito") ? modal::Ok : modal::Cancel, QString()};
+            });
+            script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
+            e->CmdGuardar->click();
+            QVERIFY(!e->isLoaded());
+            // The box showed the number stored when the save said so.
+            QCOMPARE(enCaja, esperado);
+            QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where NODT=? and Kilometros=100"), {esperado}), 1);
+        } else {
+            script.answer(modal::No, QStringLiteral("¿Desea guardar esta ODT?"));
+            e->Command6->click();
+            QCOMPARE(stock(QStringLiteral("A")), 5.0);
+        }
+        // Every line of this editor is under its number, and nothing else is.
+        for (const QString &t : {QStringLiteral("TrabajosRealizar_ODT where Trabajo"), QStringLiteral("TrabajosRealizadosODT where TRealizado"),
+                                 QStringLiteral("LineasLibresODT where TextoLibre")}) {
+            QCOMPARE(filas(QStringLiteral("select count(*) from %1 = 'PROPIO'").arg(t)), guardar ? 1 : 0);
+            QCOMPARE(filas(QStringLiteral("select count(*) from %1 = 'PROPIO' and %2 = ?")
+                               .arg(t, t.contains(QLatin1String("Libres")) ? QStringLiteral("nODT") : QStringLiteral("NODT")),
+                           {esperado}),
+                     guardar ? 1 : 0);
+        }
+        QCOMPARE(filas(QStringLiteral("select count(*) from MaterialesODT where NODT=?"), {esperado}), guardar ? 1 : 0);
+        QCOMPARE(filas(QStringLiteral("select count(*) from MaterialesODT")), guardar ? 1 : 0);
+        // The other desk's line stays where it was stored.
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where Trabajo='AJENO' and NODT=?"), {propuesto}),
+                 otro == QLatin1String("linea") ? 1 : 0);
+        script.verifyDone();
+    }
+
+    // The save moves the order to the next number (its proposal was taken) and the file refuses the header: nothing
+    // is stored, the box shows the number again, and the next save moves the lines along with the order.
+    void aRefusedSaveAfterTheNumberMovedKeepsTheLinesWithTheOrder()
+    {
+        ScriptedModal script;
+        ODTS *e = nuevaLista();
+        const QString propuesto = e->TxtNODT->text();
+        cabecera(propuesto);
+        db()->execute(QStringLiteral("create trigger lleno before insert on ODTS when new.Kilometros = 12345 "
+                                     "begin select raise(abort, 'disco lleno'); end"));
+        script.expect([](const Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("store error"));
+        e->CmdGuardar->click();
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->TxtNODT->text(), propuesto);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {propuesto}), 1);
+        db()->execute(QStringLiteral("drop trigger lleno"));
+        script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
+        script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
+        e->CmdGuardar->click();
+        QVERIFY2(!e->isLoaded(), qPrintable(script.texts().join(QLatin1Char('\n'))));
+        const QString guardado = valor(QStringLiteral("select NODT from ODTS where Kilometros=12345")).toString();
+        QVERIFY(guardado != propuesto);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {guardado}), 1);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {propuesto}), 0);
+        script.verifyDone();
+    }
+
+    // A number typed over the proposal that another editor's new order already holds lines under is refused before
+    // anything is written.
+    void aTypedNumberWithAnotherEditorsLinesIsRefused()
+    {
+        db()->execute(QStringLiteral("insert into MaterialesODT (NODT, Descripcion) values ('ODT/0555', 'AJENO')"));
+        ScriptedModal script;
+        ODTS *e = nueva();
+        const QString propuesto = e->TxtNODT->text();
+        e->TxtNODT->setText(QStringLiteral("ODT/0555"));
+        script.answer(modal::Ok, QStringLiteral("La orden de trabajo ODT/0555 ya existe"));
+        trabajo(e, QStringLiteral("propio"));
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT")), 0);
+        // The proposal given back is taken, with the line.
+        e->TxtNODT->setText(propuesto);
+        trabajo(e, QStringLiteral("propio"));
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {propuesto}), 1);
+        script.verifyDone();
+    }
+
     // ---- existing orders ----
 
     void existingOrderShowsItsLines()
@@ -837,6 +971,73 @@ private slots:
         e->KewlButtons2->click();
         QVERIFY(e->isVisible());
         QCOMPARE(filas(QStringLiteral("select count(*) from FacturasODT")), 0);
+        script.verifyDone();
+    }
+
+    // A stored order that another desk invoiced while it was open here is not invoiced a second time.
+    void anOrderInvoicedMeanwhileIsNotInvoicedAgain()
+    {
+        cabecera(QStringLiteral("ODT/0001"));
+        db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values ('ODT/0001', 'FRENOS')"));
+        ScriptedModal script;
+        QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+        ODTS *e = form<ODTS>();
+        db()->execute(QStringLiteral("update ODTS set NFactura='FR24/09/00009' where NODT='ODT/0001'"));
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+        script.answer(modal::Ok, QStringLiteral("No se puede editar una Orden de Trabajo ya facturada"));
+        e->CmdFacturar->click();
+        QVERIFY(e->isVisible());
+        QCOMPARE(filas(QStringLiteral("select count(*) from FacturasODT")), 0);
+        QCOMPARE(filas(QStringLiteral("select count(*) from Cobros")), 0);
+        QCOMPARE(valor(QStringLiteral("select NFactura from ODTS")).toString(), QStringLiteral("FR24/09/00009"));
+        script.verifyDone();
+    }
+
+    // Another program holds the file for a moment (its own save): the order, its delivery note and its invoice
+    // wait for it and are stored, instead of being refused at once.
+    void aDocumentWaitsForAnotherDesk_data()
+    {
+        QTest::addColumn<int>("boton");
+        QTest::newRow("Guardar ODT") << 0;
+        QTest::newRow("Crear albaran") << 1;
+        QTest::newRow("Facturar") << 2;
+    }
+    void aDocumentWaitsForAnotherDesk()
+    {
+        QFETCH(int, boton);
+        ScriptedModal script;
+        ODTS *e = nuevaLista();
+        manoObra(e, QStringLiteral("1"), QStringLiteral("100"));
+        if (boton == 0) {
+            script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
+            script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
+        } else if (boton == 2) {
+            script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        }
+        if (boton != 0)
+            script.expect([](const Prompt &p) { return p.kind == Prompt::Report; }, modal::Ok, QStringLiteral("the document"));
+        // The other program holds the write lock when the button is pressed, and keeps it 1,5 s.
+        std::atomic<bool> tomado{false};
+        std::thread otro([&] {
+            sqlite3 *h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(programa->databasePath()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(h, 5000);
+            sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO Familias (Familia) VALUES ('OTRO PUESTO')", nullptr, nullptr, nullptr);
+            tomado = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(h);
+        });
+        while (!tomado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QPushButton *b = boton == 0 ? e->CmdGuardar : boton == 1 ? e->CmdAlbaran : e->CmdFacturar;
+        b->click();
+        otro.join();
+        QVERIFY(!e->isLoaded());
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 1);
+        QCOMPARE(filas(QStringLiteral("select count(*) from FacturasODT")), boton == 2 ? 1 : 0);
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where NAlbaran <> 'No'")), boton == 1 ? 1 : 0);
+        QCOMPARE(filas(QStringLiteral("select count(*) from Familias where Familia='OTRO PUESTO'")), 1);
         script.verifyDone();
     }
 
