@@ -180,6 +180,7 @@ void MultiFacturaV::CmdFacturar_Click()
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     const QString numeroPropuesto = NumFact;
     QStringList facturados;
+    QStringList pasados;
     try {
         UserAction::lockForWriting();
         const QString primero = numeroAlGuardar(NumFact, NumPropuesto);
@@ -187,8 +188,10 @@ void MultiFacturaV::CmdFacturar_Click()
             return;
         NumFact = primero;
         for (const QString &albaran : elegidos()) {
-            if (!FacturarAlbaran(albaran, pagada).isEmpty())
+            if (const QString motivo = FacturarAlbaran(albaran, pagada); !motivo.isEmpty()) {
+                pasados << albaran + QStringLiteral(": ") + motivo + QLatin1Char('.');
                 continue;
+            }
             facturados << albaran;
             CalcularProximaFactura();
         }
@@ -201,5 +204,9 @@ void MultiFacturaV::CmdFacturar_Click()
     }
     for (const QString &albaran : std::as_const(facturados))
         InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
+    // What was not invoiced, and why, is told at the end.
+    if (!pasados.isEmpty())
+        modal::MsgBox(QStringLiteral("No se han facturado estos albaranes:\n") + pasados.join(QLatin1Char('\n')),
+                      modal::Exclamation);
     Unload();
 }

@@ -468,6 +468,9 @@ void LVRecambios::CmdEliminar_Click()
     auto db = Database::fromConnectionString(conexion());
     // The sale as the file holds it now: its invoice may have been made since the list was read.
     const QVariantList cab = db->rows(QStringLiteral("select NFactura from Albaranes where Id=?"), {id}).value(0);
+    // What its lines took from stock goes back to their articles, as deleting one line in the editor does.
+    for (const QVariantList &linea : db->rows(QStringLiteral("select Id_Art, Cantidad from Salidas where Id_Alb=?"), {n}))
+        ventas::MoverStock(*db, linea.value(0).toLongLong(), Decimal::fromVariant(linea.value(1)));
     db->execute(QStringLiteral("delete from Salidas where Id_Alb=?"), {n});
     db->execute(QStringLiteral("delete from Albaranes where Id=?"), {id});
     // The invoice goes whole: its row, its payments, and the other sales it covered are released.

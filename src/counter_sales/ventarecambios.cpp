@@ -681,18 +681,6 @@ QString VentaRecambios::rehusar(const QString &mensaje)
 
 namespace {
 
-// Moves an article's stock by some units (negative takes them), read and written inside the action's write lock.
-void moverStock(Database &db, qint64 idArt, const Decimal &unidades)
-{
-    if (idArt == 0 || unidades.isZero())
-        return;
-    const QVariant stock = db.scalar(QStringLiteral("Select StockInicial from Articulos where Id_Art=?"), {idArt});
-    if (!stock.isValid())
-        return;
-    db.execute(QStringLiteral("update Articulos set StockInicial=? where Id_Art=?"),
-               {(Decimal::fromVariant(stock) + unidades).toDouble(), idArt});
-}
-
 QVariant fechaCaja(const QString &texto)
 {
     return texto.isEmpty() ? QVariant() : QVariant(ventas::fechaGuardada(texto));
@@ -768,7 +756,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura)
             const qint64 artAntes = guardada.at(0).toLongLong();
             const Decimal unidadesAntes = Decimal::fromVariant(guardada.at(1));
             if (quitar) {
-                moverStock(*db, artAntes, unidadesAntes);
+                ventas::MoverStock(*db, artAntes, unidadesAntes);
                 db->execute(QStringLiteral("delete from Salidas where Id=?"), {l.id});
                 continue;
             }
@@ -778,8 +766,8 @@ QString VentaRecambios::GuardarVenta(const QString &factura)
             if (igual)
                 continue;
             if (artAntes != l.idArt || unidadesAntes != l.unidades) {
-                moverStock(*db, artAntes, unidadesAntes);
-                moverStock(*db, l.idArt, -l.unidades);
+                ventas::MoverStock(*db, artAntes, unidadesAntes);
+                ventas::MoverStock(*db, l.idArt, -l.unidades);
             }
             db->execute(QStringLiteral("update Salidas set Id_Art=?, Codigo=?, Descripcion=?, Cantidad=?, Precio=?, Dto=? "
                                        "where Id=?"),
@@ -792,7 +780,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura)
         db->execute(QStringLiteral("insert into Salidas (Id_Alb, Id_Art, Descripcion, Cantidad, Codigo, Precio, Dto) "
                                    "values (?, ?, ?, ?, ?, ?, ?)"),
                     {numero, l.idArt, l.descripcion, l.unidades.toDouble(), l.codigo, l.precio.toDouble(), l.dto});
-        moverStock(*db, l.idArt, -l.unidades);
+        ventas::MoverStock(*db, l.idArt, -l.unidades);
     }
     return numero;
 }

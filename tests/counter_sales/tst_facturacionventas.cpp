@@ -217,6 +217,39 @@ private slots:
         script.verifyDone();
     }
 
+    // Sales chosen in the batch and invoiced or deleted elsewhere before "Facturar" are passed over (no second
+    // invoice), and the window names them at the end with the reason.
+    void multiFacturaNamesTheSalesItPassedOver()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), luis, QStringLiteral("2008-04-02"), QStringLiteral("50"));
+        f.venta(QStringLiteral("AR08/04/00003"), luis, QStringLiteral("2008-04-03"), QStringLiteral("60"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        l->CmdMultiFactura->click();
+        MultiFacturaV *m = form<MultiFacturaV>();
+        anadir(m, QStringLiteral("AR08/04/00001"));
+        anadir(m, QStringLiteral("AR08/04/00002"));
+        anadir(m, QStringLiteral("AR08/04/00003"));
+        // Meanwhile, on another window: one is invoiced, another deleted.
+        f.db()->execute(QStringLiteral("update Albaranes set NFactura='FV08/04/00009' where Id_Alb='AR08/04/00002'"));
+        f.db()->execute(QStringLiteral("delete from Salidas where Id_Alb='AR08/04/00003'"));
+        f.db()->execute(QStringLiteral("delete from Albaranes where Id_Alb='AR08/04/00003'"));
+        script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.detail == QStringLiteral("{Albaranes.Id_Alb}='AR08/04/00001'");
+        }, modal::Ok, QStringLiteral("the one invoice"));
+        script.answer(modal::Ok, QStringLiteral("No se han facturado estos albaranes:\n"
+                                                "AR08/04/00002: ya está facturado (FV08/04/00009).\n"
+                                                "AR08/04/00003: ya no existe."));
+        m->CmdFacturar->click();
+        QVERIFY(!m->isLoaded());
+        QCOMPARE(f.db()->rows(QStringLiteral("select Id_Fac from Facturas")), (QList<QVariantList>{{QStringLiteral("FV08/04/00001")}}));
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00002'")).toString(),
+                 QStringLiteral("FV08/04/00009"));
+        script.verifyDone();
+    }
+
     void multiFacturaWithNothingPendingOpensEmpty()
     {
         f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("100"), QStringLiteral("FV08/04/00001"));
