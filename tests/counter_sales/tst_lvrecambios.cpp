@@ -195,6 +195,47 @@ private slots:
         script.verifyDone();
     }
 
+    // What the list shows may be old: a sale invoiced by another desk meanwhile is refused when "Facturar" writes,
+    // and a number typed in the box that is in use is refused before the question. Nothing is written.
+    void invoiceFromTheListIsRefusedWithoutWriting_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("enCaja");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("sale invoiced meanwhile")
+            << "update Albaranes set NFactura='FV08/04/00007' where Id_Alb='AR08/04/00001'" << ""
+            << QStringList{"¿Marcar como PAGADA?", "Esta venta ya se ha facturado."};
+        QTest::newRow("sale deleted meanwhile") << "delete from Albaranes where Id_Alb='AR08/04/00001'" << ""
+                                                << QStringList{"¿Marcar como PAGADA?", "La venta AR08/04/00001 ya no existe."};
+        QTest::newRow("typed number in use") << "" << "FV08/04/00002"
+                                             << QStringList{"El número de factura FV08/04/00002 ya está en uso."};
+    }
+
+    void invoiceFromTheListIsRefusedWithoutWriting()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(QString, enCaja);
+        QFETCH(QStringList, avisos);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-09"), QStringLiteral("10"), QStringLiteral("FV08/04/00002"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        elegir(l, QStringLiteral("AR08/04/00001"));
+        if (!enCaja.isEmpty())
+            l->txtProxFact->setText(enCaja);
+        if (!cambio.isEmpty())
+            f.db()->execute(cambio);
+        const QList<QVariantList> antes = f.db()->rows(QStringLiteral("select * from Albaranes order by Id"));
+        for (const QString &a : avisos)
+            script.answer(a.startsWith(QStringLiteral("¿")) ? modal::Yes : modal::Ok, a);
+        l->CmdFacturar->click();
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Albaranes order by Id")), antes);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
+        QVERIFY(l->isVisible());
+        script.verifyDone();
+    }
+
     void proposedNumberIsCheckedAgainstSalesAndInvoices()
     {
         f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"), QStringLiteral("FV08/04/00003"));

@@ -409,6 +409,76 @@ private slots:
         script.verifyDone();
     }
 
+    // A reopened sale saved again stores what changed: a new line takes its units, a changed price is written, the
+    // lines left alone stay as they were, and the header's amounts follow.
+    void aReopenedSaleStoresWhatChanged()
+    {
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 10);
+        f.articulo(QStringLiteral("BUJIA"), QStringLiteral("BUJIA NGK"), 4, 10);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        const QString numero = albaranDe(v);
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("3"));
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("MANO DE OBRA"), QStringLiteral("20"));
+        v->CmdGuardar->click();
+        const QVariantList filtro = f.db()->rows(QStringLiteral("select * from Salidas where Codigo='FILTRO'")).value(0);
+        VentaRecambios::AbrirVenta(f.menu, numero);
+        v = form<VentaRecambios>();
+        linea(v, QStringLiteral("BUJIA"), QStringLiteral("2"));
+        v->MSHSalidas->setRow(2);
+        v->MSHSalidas_DblClick();
+        QCOMPARE(v->TxtArticulo->text(), QStringLiteral("MANO DE OBRA"));
+        v->TxtPrecUnidad->setText(QStringLiteral("25"));
+        v->KewlButtons5->click();
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("63"));
+        v->CmdGuardar->click();
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 7.0);
+        QCOMPARE(f.stock(QStringLiteral("BUJIA")), 8.0);
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Salidas where Codigo='FILTRO'")).value(0), filtro);
+        QCOMPARE(f.valor(QStringLiteral("select Precio from Salidas where Descripcion='MANO DE OBRA'")).toDouble(), 25.0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Id_Alb=?"), {numero}), 3);
+        QCOMPARE(f.db()->rows(QStringLiteral("select Nominal, Total from Albaranes")).value(0),
+                 (QVariantList{QStringLiteral("63"), QStringLiteral("73.08")}));
+        script.verifyDone();
+    }
+
+    // Another desk invoices or deletes the sale while it is being changed here: the save is refused with nothing
+    // written, and the window stays open with its lines.
+    void savingASaleChangedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("invoiced meanwhile") << "update Albaranes set NFactura='FV08/04/00003'"
+                                            << "Esta venta ya se ha facturado.";
+        QTest::newRow("deleted meanwhile") << "delete from Albaranes"
+                                           << "La venta AR08/04/00001 ya no existe: se ha eliminado desde otro puesto.";
+    }
+
+    void savingASaleChangedElsewhereIsRefused()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(QString, mensaje);
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 10);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("30"), QStringLiteral("No"), 3);
+        ScriptedModal script;
+        VentaRecambios::AbrirVenta(f.menu, QStringLiteral("AR08/04/00001"));
+        VentaRecambios *v = form<VentaRecambios>();
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
+        v->MSHSalidas->setRow(1);
+        v->MSHSalidas_KeyUp(46, 0);
+        f.db()->execute(cambio);
+        const QList<QVariantList> antes = f.db()->rows(QStringLiteral("select * from Salidas order by Id"));
+        const QList<QVariantList> cabecera = f.db()->rows(QStringLiteral("select * from Albaranes"));
+        script.answer(modal::Ok, mensaje);
+        v->CmdGuardar->click();
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->MSHSalidas->Rows(), 5);
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Salidas order by Id")), antes);
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Albaranes")), cabecera);
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 10.0);
+        script.verifyDone();
+    }
+
     void discardOfANewSaleLeavesNothing()
     {
         f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
