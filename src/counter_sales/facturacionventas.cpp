@@ -50,17 +50,33 @@ QString motivoPasado(DataControl *dc, const QString &albaran)
     return QString();
 }
 
+// A typed number in use is refused: the message, and the next free number proposed instead.
+void rehusarNumero(QString &numFact, QString &numPropuesto)
+{
+    modal::MsgBox(QStringLiteral("El número de factura ") + numFact.trimmed() + QStringLiteral(" ya está en uso."),
+                  modal::Critical);
+    numFact = numPropuesto = ventas::SiguienteFactura();
+}
+
+// Before the question of "Facturar": false (after the refusal) when the number is one typed by hand that is in use.
+bool numeroLibre(QString &numFact, QString &numPropuesto)
+{
+    const QString numero = numFact.trimmed();
+    if (numero == numPropuesto.trimmed() || !ventas::FacturaEnUso(numero))
+        return true;
+    rehusarNumero(numFact, numPropuesto);
+    return false;
+}
+
 // The number of an invoice of a choosing window inside the action's write lock (see NumeroAlGuardar); "" after
-// the refusal of a typed number in use, with nothing written and the next free number proposed instead.
+// the refusal of a typed number in use, with nothing written.
 QString numeroAlGuardar(QString &numFact, QString &numPropuesto)
 {
     const auto numero = NumeroAlGuardar(numFact, numPropuesto, ventas::FacturaEnUso, ventas::SiguienteFactura);
     if (numero)
         return *numero;
     UserAction::storeNow();
-    modal::MsgBox(QStringLiteral("El número de factura ") + numFact.trimmed() + QStringLiteral(" ya está en uso."),
-                  modal::Critical);
-    numFact = numPropuesto = ventas::SiguienteFactura();
+    rehusarNumero(numFact, numPropuesto);
     return QString();
 }
 
@@ -92,7 +108,7 @@ bool UnifacturaV::puedeFacturar() const
 
 void UnifacturaV::CmdFacturar_Click()
 {
-    if (List1->count() == 0)
+    if (List1->count() == 0 || !numeroLibre(NumFact, NumPropuesto))
         return;
     // Asked first; the invoice, its payment and its sales are then written together.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
@@ -176,6 +192,8 @@ QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
 
 void MultiFacturaV::CmdFacturar_Click()
 {
+    if (!numeroLibre(NumFact, NumPropuesto))
+        return;
     // Asked once, first; then the whole batch is written in one action.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     const QString numeroPropuesto = NumFact;
