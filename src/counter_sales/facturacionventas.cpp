@@ -4,6 +4,7 @@
 #include "database.h"
 #include "informes.h"
 #include "modal.h"
+#include "ultimonumero.h"
 #include "ventas.h"
 
 #include <QListWidget>
@@ -33,14 +34,50 @@ void formatoVentas(FlexGrid *g)
     g->setColFormat(4, ElegirDocumentos::importeLista);
 }
 
-// A chosen sale read again just before it is invoiced: false when it is gone or carries an invoice already.
-bool pendiente(DataControl *dc, const QString &albaran)
+// A chosen sale read again under the write lock, just before it is invoiced: "" while it can be, otherwise why
+// it is passed over.
+QString motivoPasado(DataControl *dc, const QString &albaran)
 {
     dc->setConnectionString(conexion());
     dc->setRecordSource(QStringLiteral("SELECT * from Albaranes where Id_Alb=?"), {albaran});
     dc->Refresh();
     Recordset *rs = dc->recordset();
-    return rs->hasCurrent() && rs->Fields(5).toString().compare(QLatin1String("No"), Qt::CaseInsensitive) == 0;
+    if (!rs->hasCurrent())
+        return QStringLiteral("ya no existe");
+    const QString factura = rs->Fields(5).toString();
+    if (factura.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("ya está facturado (") + factura + QLatin1Char(')');
+    return QString();
+}
+
+// A typed number in use is refused: the message, and the next free number proposed instead.
+void rehusarNumero(QString &numFact, QString &numPropuesto)
+{
+    modal::MsgBox(QStringLiteral("El número de factura ") + numFact.trimmed() + QStringLiteral(" ya está en uso."),
+                  modal::Critical);
+    numFact = numPropuesto = ventas::SiguienteFactura();
+}
+
+// Before the question of "Facturar": false (after the refusal) when the number is one typed by hand that is in use.
+bool numeroLibre(QString &numFact, QString &numPropuesto)
+{
+    const QString numero = numFact.trimmed();
+    if (numero == numPropuesto.trimmed() || !ventas::FacturaEnUso(numero))
+        return true;
+    rehusarNumero(numFact, numPropuesto);
+    return false;
+}
+
+// The number of an invoice of a choosing window inside the action's write lock (see NumeroAlGuardar); "" after
+// the refusal of a typed number in use, with nothing written.
+QString numeroAlGuardar(QString &numFact, QString &numPropuesto)
+{
+    const auto numero = NumeroAlGuardar(numFact, numPropuesto, ventas::FacturaEnUso, ventas::SiguienteFactura);
+    if (numero)
+        return *numero;
+    UserAction::storeNow();
+    rehusarNumero(numFact, numPropuesto);
+    return QString();
 }
 
 }  // namespace
@@ -71,46 +108,41 @@ bool UnifacturaV::puedeFacturar() const
 
 void UnifacturaV::CmdFacturar_Click()
 {
-    if (List1->count() == 0)
+    if (List1->count() == 0 || !numeroLibre(NumFact, NumPropuesto))
         return;
-    const QString numeroPropuesto = NumFact;
-    try {
-        // The number the list proposed may have been taken meanwhile: the next free one is taken then.
-        if (NumFact.isEmpty() || ventas::FacturaEnUso(NumFact))
-            NumFact = ventas::SiguienteFactura();
-        QStringList facturados;
-        Decimal base;
-        for (const QString &albaran : elegidos()) {
-            if (!pendiente(AdodcODT2, albaran))
-                continue;  // invoiced or deleted since it was chosen
-            Recordset *rs = AdodcODT2->recordset();
-            rs->setField(5, NumFact);
-            rs->Update();
-            base += Decimal::fromVariant(rs->Fields(10));
-            facturados << albaran;
-        }
-        if (facturados.isEmpty()) {
-            NumFact = numeroPropuesto;
-            Unload();
-            return;
-        }
-        ventas::Factura f;
-        f.numero = NumFact;
-        f.idCliente = Id_Cli;
-        f.fecha = Fecha;
-        f.total = base + base * Decimal(16) / Decimal(100);
-        f.pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
-        f.fechaCobro = ventas::hoyTexto();
-        ventas::GrabarFactura(f);
-        {
-            const UserActionPause guardado;
-            InformeConFormula(ventas::formulaAlbaranes(facturados), ventas::plantilla(QStringLiteral("VORNAFACVENTA2.rpt")),
-                              true);
-        }
-    } catch (...) {
-        NumFact = numeroPropuesto;
-        throw;
+    // Asked first; the invoice, its payment and its sales are then written together.
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
+    UserAction::lockForWriting();
+    const QString numero = numeroAlGuardar(NumFact, NumPropuesto);
+    if (numero.isEmpty())
+        return;
+    QStringList facturados;
+    Decimal base;
+    for (const QString &albaran : elegidos()) {
+        if (!motivoPasado(AdodcODT2, albaran).isEmpty())
+            continue;  // invoiced or deleted since it was chosen
+        Recordset *rs = AdodcODT2->recordset();
+        rs->setField(5, numero);
+        rs->Update();
+        base += Decimal::fromVariant(rs->Fields(10));
+        facturados << albaran;
     }
+    if (facturados.isEmpty()) {
+        Unload();
+        return;
+    }
+    ventas::Factura f;
+    f.numero = numero;
+    f.idCliente = Id_Cli;
+    f.fecha = Fecha;
+    f.total = base + base * Decimal(16) / Decimal(100);
+    f.pagada = pagada;
+    f.fechaCobro = ventas::hoyTexto();
+    ventas::GrabarFactura(f);
+    // Stored before it is shown: the invoice on screen is in the file.
+    UserAction::storeNow();
+    NumFact = numero;
+    InformeConFormula(ventas::formulaAlbaranes(facturados), ventas::plantilla(QStringLiteral("VORNAFACVENTA2.rpt")), true);
     Unload();
 }
 
@@ -138,12 +170,10 @@ void MultiFacturaV::CalcularProximaFactura()
     NumFact = ventas::SiguienteFactura();
 }
 
-bool MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
+QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
 {
-    if (!pendiente(AdodcODT2, albaran))
-        return false;
-    if (NumFact.isEmpty() || ventas::FacturaEnUso(NumFact))
-        CalcularProximaFactura();
+    if (const QString motivo = motivoPasado(AdodcODT2, albaran); !motivo.isEmpty())
+        return motivo;
     Recordset *rs = AdodcODT2->recordset();
     rs->setField(5, NumFact);
     const int idCliente = rs->Fields(4).toInt();
@@ -157,30 +187,44 @@ bool MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
     f.pagada = pagada;
     f.fechaCobro = ventas::hoyTexto();
     ventas::GrabarFactura(f);
-    return true;
+    return QString();
 }
 
 void MultiFacturaV::CmdFacturar_Click()
 {
+    if (!numeroLibre(NumFact, NumPropuesto))
+        return;
+    // Asked once, first; then the whole batch is written in one action.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     const QString numeroPropuesto = NumFact;
     QStringList facturados;
+    QStringList pasados;
     try {
+        UserAction::lockForWriting();
+        const QString primero = numeroAlGuardar(NumFact, NumPropuesto);
+        if (primero.isEmpty())
+            return;
+        NumFact = primero;
         for (const QString &albaran : elegidos()) {
-            if (!FacturarAlbaran(albaran, pagada))
+            if (const QString motivo = FacturarAlbaran(albaran, pagada); !motivo.isEmpty()) {
+                pasados << albaran + QStringLiteral(": ") + motivo + QLatin1Char('.');
                 continue;
+            }
             facturados << albaran;
             CalcularProximaFactura();
         }
+        // Stored before any invoice is shown.
+        UserAction::storeNow();
     } catch (...) {
         // The whole batch is undone: the next try starts from the same number.
         NumFact = numeroPropuesto;
         throw;
     }
-    {
-        const UserActionPause guardado;
-        for (const QString &albaran : std::as_const(facturados))
-            InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
-    }
+    for (const QString &albaran : std::as_const(facturados))
+        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
+    // What was not invoiced, and why, is told at the end.
+    if (!pasados.isEmpty())
+        modal::MsgBox(QStringLiteral("No se han facturado estos albaranes:\n") + pasados.join(QLatin1Char('\n')),
+                      modal::Exclamation);
     Unload();
 }

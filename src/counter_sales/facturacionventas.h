@@ -10,6 +10,10 @@ public:
     UnifacturaV();
     void CmdFacturar_Click() override;
 
+    // The number the list proposed in its box; NumFact differs from it when the user typed another one. Set by
+    // the opener before Show().
+    QString NumPropuesto;
+
 protected:
     QString consulta(QVariantList &parametros) const override;
     void formatoRejilla() override;
@@ -23,12 +27,16 @@ public:
     MultiFacturaV();
     void CmdFacturar_Click() override;
 
+    // The number the list proposed in its box (see UnifacturaV::NumPropuesto).
+    QString NumPropuesto;
+
 protected:
     QString consulta(QVariantList &parametros) const override;
     void formatoRejilla() override;
 
 private:
-    // Invoices one sale with NumFact; false when the sale is gone or was invoiced meanwhile.
-    bool FacturarAlbaran(const QString &albaran, bool pagada);
+    // Invoices one sale with NumFact, inside the action's write lock; when the sale is gone or was invoiced
+    // meanwhile it writes nothing and answers why.
+    QString FacturarAlbaran(const QString &albaran, bool pagada);
     void CalcularProximaFactura();
 };

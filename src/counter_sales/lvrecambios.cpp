@@ -1,6 +1,7 @@
 #include "lvrecambios.h"
 
 #include "aplicacion.h"
+#include "database.h"
 #include "busquedaclientes.h"
 #include "elegirdocumentos.h"
 #include "facturacionventas.h"
@@ -10,6 +11,7 @@
 #include "modal.h"
 #include "msgboxbotones.h"
 #include "opcentrada.h"
+#include "ultimonumero.h"
 #include "ventarecambios.h"
 #include "ventas.h"
 
@@ -252,7 +254,8 @@ Recordset *LVRecambios::ventaElegida()
 
 void LVRecambios::CalcularProximaFactura()
 {
-    txtProxFact->setText(ventas::SiguienteFactura());
+    m_propuesto = ventas::SiguienteFactura();
+    txtProxFact->setText(m_propuesto);
     OpcProxFecha->setText(ventas::hoyTexto());
 }
 
@@ -271,20 +274,35 @@ void LVRecambios::txtProxFact_LostFocus()
     }
 }
 
-QString LVRecambios::numeroLibre()
+bool LVRecambios::numeroLibre()
 {
-    const QString numero = txtProxFact->text();
+    const QString numero = txtProxFact->text().trimmed();
     if (numero.isEmpty()) {
         CalcularProximaFactura();
-        return QString();
+        return false;
     }
-    if (ventas::FacturaEnUso(numero)) {
+    // A proposal taken meanwhile by another desk moves on when the invoice is stored; a typed number is refused.
+    if (numero != m_propuesto && ventas::FacturaEnUso(numero)) {
         modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."),
                       modal::Critical);
         CalcularProximaFactura();
-        return QString();
+        return false;
     }
-    return numero;
+    return true;
+}
+
+QString LVRecambios::numeroAlGuardar()
+{
+    const QString enCaja = txtProxFact->text();
+    const auto numero = NumeroAlGuardar(enCaja, m_propuesto, ventas::FacturaEnUso, ventas::SiguienteFactura);
+    if (numero)
+        return *numero;
+    // Nothing is written yet: the file is free before the message.
+    UserAction::storeNow();
+    modal::MsgBox(QStringLiteral("El número de factura ") + enCaja.trimmed() + QStringLiteral(" ya está en uso."),
+                  modal::Critical);
+    CalcularProximaFactura();
+    return QString();
 }
 
 // --- reopening and invoicing --------------------------------------------------------------------------------
@@ -307,28 +325,45 @@ void LVRecambios::CmdFacturar_Click()
         modal::MsgBox(QStringLiteral("Esta venta ya se ha facturado."), modal::Critical);
         return;
     }
-    const QString numero = numeroLibre();
+    if (!numeroLibre())
+        return;
+    const qint64 id = rs->Fields(0).toLongLong();
+    const QString albaran = rs->Fields(1).toString();
+    const int idCliente = rs->Fields(8).toInt();
+    const QString fecha = OpcProxFecha->Text();
+    // Asked first; the invoice, its payment and the sale are then written together.
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
+    UserAction::lockForWriting();
+    auto db = Database::fromConnectionString(conexion());
+    // The sale as the file holds it now: another desk may have invoiced or deleted it since the list was read.
+    const QVariantList venta = db->rows(QStringLiteral("select NFactura, Total from Albaranes where Id=?"), {id}).value(0);
+    if (venta.isEmpty() || venta.at(0).toString().compare(QLatin1String("No"), Qt::CaseInsensitive) != 0) {
+        UserAction::storeNow();
+        modal::MsgBox(venta.isEmpty() ? QStringLiteral("La venta ") + albaran + QStringLiteral(" ya no existe.")
+                                      : QStringLiteral("Esta venta ya se ha facturado."),
+                      modal::Critical);
+        txtBusqueda_Change();
+        return;
+    }
+    const QString numero = numeroAlGuardar();
     if (numero.isEmpty())
         return;
-    const QString albaran = rs->Fields(1).toString();
     ventas::Factura f;
     f.numero = numero;
-    f.idCliente = rs->Fields(8).toInt();
-    f.fecha = OpcProxFecha->Text();
-    f.total = Decimal::fromVariant(rs->Fields(4));
-    f.pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
-    f.fechaCobro = f.fecha;
+    f.idCliente = idCliente;
+    f.fecha = fecha;
+    f.total = Decimal::fromVariant(venta.at(1));
+    f.pagada = pagada;
+    f.fechaCobro = fecha;
     ventas::GrabarFactura(f);
-    // The sale takes the invoice's number and date, written through the list's own row.
-    rs->setField(5, numero);
-    rs->setFieldText(2, f.fecha);
-    rs->Update();
+    // The sale takes the invoice's number and date.
+    db->execute(QStringLiteral("update Albaranes set NFactura=?, Fecha=? where Id=?"),
+                {numero, ventas::fechaGuardada(fecha), id});
+    UserAction::storeNow();
+    txtProxFact->setText(numero);
     AdodcSalidas->Refresh();
-    {
-        const UserActionPause guardado;
-        if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
-            InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
-    }
+    if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
+        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
     cargar(Consulta + Orden);
     Form_Activate();
     CalcularProximaFactura();
@@ -350,6 +385,8 @@ void LVRecambios::CmdFacturasPendientes_Click()
         facturarTodas(idCliente);
         return;
     case ElegirDocumentos::Pendientes::Elegir:
+        if (UnifacturaV *u = form<UnifacturaV>(); !u->isVisible())
+            u->NumPropuesto = m_propuesto;
         if (ElegirDocumentos::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text(), OpcProxFecha->Text(), LlamadoDesde))
             Unload();
         return;
@@ -358,37 +395,41 @@ void LVRecambios::CmdFacturasPendientes_Click()
 
 void LVRecambios::facturarTodas(int idCliente)
 {
-    const QString numero = numeroLibre();
+    if (!numeroLibre())
+        return;
+    const QString fecha = OpcProxFecha->Text();
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
+    UserAction::lockForWriting();
+    auto db = Database::fromConnectionString(conexion());
+    // The client's sales still uninvoiced now, read under the write lock.
+    const QList<QVariantList> pendientes = db->rows(
+        QStringLiteral("Select Id, Id_Alb, Suma from Albaranes where Id_Cli=? and NFactura='No' order by Id"), {idCliente});
+    if (pendientes.isEmpty()) {
+        UserAction::storeNow();
+        modal::MsgBox(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"), modal::Information);
+        return;
+    }
+    const QString numero = numeroAlGuardar();
     if (numero.isEmpty())
         return;
     QStringList albaranes;
-    Recordset *multi = AdodcMulti->recordset();
-    for (int i = 1; i <= multi->RecordCount(); ++i)
-        albaranes << multi->value(i, 1).toString();
     Decimal base;
-    for (const QString &albaran : std::as_const(albaranes)) {
-        AdodcAlbaranes2->setConnectionString(conexion());
-        AdodcAlbaranes2->setRecordSource(QStringLiteral("SELECT * from Albaranes where Id_Alb=?"), {albaran});
-        AdodcAlbaranes2->Refresh();
-        Recordset *venta = AdodcAlbaranes2->recordset();
-        if (!venta->hasCurrent())
-            continue;
-        venta->setField(5, numero);
-        venta->Update();
-        base += Decimal::fromVariant(venta->Fields(7));
+    for (const QVariantList &venta : pendientes) {
+        db->execute(QStringLiteral("update Albaranes set NFactura=? where Id=?"), {numero, venta.at(0)});
+        albaranes << venta.at(1).toString();
+        base += Decimal::fromVariant(venta.at(2));
     }
     ventas::Factura f;
     f.numero = numero;
     f.idCliente = idCliente;
-    f.fecha = OpcProxFecha->Text();
+    f.fecha = fecha;
     f.total = base + base * Decimal(16) / Decimal(100);
-    f.pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
-    f.fechaCobro = f.fecha;
+    f.pagada = pagada;
+    f.fechaCobro = fecha;
     ventas::GrabarFactura(f);
-    {
-        const UserActionPause guardado;
-        InformeConFormula(ventas::formulaAlbaranes(albaranes), ventas::plantilla(QStringLiteral("vornafacventa2.rpt")), true);
-    }
+    UserAction::storeNow();
+    txtProxFact->setText(numero);
+    InformeConFormula(ventas::formulaAlbaranes(albaranes), ventas::plantilla(QStringLiteral("vornafacventa2.rpt")), true);
     Unload();
 }
 
@@ -402,6 +443,7 @@ void LVRecambios::CmdMultiFactura_Click()
     }
     m->Id_Cli = 1;
     m->NumFact = txtProxFact->text();
+    m->NumPropuesto = m_propuesto;
     m->Fecha = OpcProxFecha->Text();
     m->LlamadoDesde = LlamadoDesde;
     m->Show();
@@ -420,28 +462,20 @@ void LVRecambios::CmdEliminar_Click()
     Recordset *rs = ventaElegida();
     if (!rs)
         return;
+    const qint64 id = rs->Fields(0).toLongLong();
     const QString n = rs->Fields(1).toString();
-    const QString f = rs->Fields(5).toString();
-    const QString cx = conexion();
-    AdodcTablaSalidas->setConnectionString(cx);
-    AdodcTablaSalidas->setRecordSource(QStringLiteral(" select * from Salidas where Salidas.Id_Alb=?"), {n});
-    AdodcTablaSalidas->Refresh();
-    for (Recordset *lineas = AdodcTablaSalidas->recordset(); lineas->hasRows();) {
-        const int antes = lineas->RecordCount();
-        lineas->MoveFirst();
-        lineas->Delete();
-        AdodcTablaSalidas->Refresh();
-        lineas = AdodcTablaSalidas->recordset();
-        if (lineas->RecordCount() >= antes)
-            break;
-    }
-    AdodcAlbaranes->setConnectionString(cx);
-    AdodcAlbaranes->setRecordSource(QStringLiteral(" select * from Albaranes where Albaranes.Id_Alb=?"), {n});
-    AdodcAlbaranes->Refresh();
-    if (AdodcAlbaranes->recordset()->hasCurrent())
-        AdodcAlbaranes->recordset()->Delete();
+    UserAction::lockForWriting();
+    auto db = Database::fromConnectionString(conexion());
+    // The sale as the file holds it now: its invoice may have been made since the list was read.
+    const QVariantList cab = db->rows(QStringLiteral("select NFactura from Albaranes where Id=?"), {id}).value(0);
+    // What its lines took from stock goes back to their articles, as deleting one line in the editor does.
+    for (const QVariantList &linea : db->rows(QStringLiteral("select Id_Art, Cantidad from Salidas where Id_Alb=?"), {n}))
+        ventas::MoverStock(*db, linea.value(0).toLongLong(), Decimal::fromVariant(linea.value(1)));
+    db->execute(QStringLiteral("delete from Salidas where Id_Alb=?"), {n});
+    db->execute(QStringLiteral("delete from Albaranes where Id=?"), {id});
     // The invoice goes whole: its row, its payments, and the other sales it covered are released.
-    if (f != QLatin1String("No"))
+    const QString f = cab.value(0).toString();
+    if (!cab.isEmpty() && f.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0)
         ventas::EliminarFactura(f);
     txtBusqueda_Change();
 }
@@ -456,6 +490,7 @@ void LVRecambios::CmdEliminarFact_Click()
         modal::MsgBox(QStringLiteral("La venta seleccionada no tiene factura"), modal::OkOnly);
         return;
     }
+    UserAction::lockForWriting();
     ventas::EliminarFactura(f);
     cargar(Consulta + Orden);
     txtBusqueda_Change();

@@ -79,7 +79,13 @@ private:
     Recordset *ventaElegida();
     void cargar(const QString &sql, const QVariantList &parametros = {});
     void imprimir(bool comprobarFactura, const QString &plantilla, bool vistaPrevia);
-    // The number in txtProxFact when it is free; otherwise the message, a new proposal, and "".
-    QString numeroLibre();
+    // Before the questions of an invoice: false (after the message and a new proposal) when the box holds a
+    // number typed by hand that is in use. The number itself is settled when the invoice is stored.
+    bool numeroLibre();
+    // The invoice's number inside the action's write lock: the box's number, or the next free one when the
+    // proposal was taken meanwhile; "" (after the message, with nothing written) when a typed one is in use.
+    QString numeroAlGuardar();
     void facturarTodas(int idCliente);
+
+    QString m_propuesto;  // the number CalcularProximaFactura put in txtProxFact
 };

@@ -4,18 +4,20 @@
 #include "busquedaarticulos.h"
 
 #include "aplicacion.h"
-#include "elegirdocumentos.h"
+#include "database.h"
 #include "format.h"
 #include "informes.h"
 #include "keys.h"
 #include "modal.h"
 #include "opcentrada.h"
+#include "ultimonumero.h"
 #include "ventas.h"
 
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,11 +36,10 @@ const QString CabezaLineas = QStringLiteral(
 const QString LineasPorCliente = CabezaLineas + QStringLiteral(
     " FROM Clientes INNER JOIN (Albaranes INNER JOIN Salidas ON Albaranes.Id_Alb = Salidas.Id_Alb) ON "
     "Clientes.Id_Cli = Albaranes.Id_Cli WHERE Clientes.Id_Cli=? and Salidas.Id_Alb=? ORDER BY Salidas.Id");
-const QString LineasPorNumero =
-    CabezaLineas + QStringLiteral(" FROM salidas where Salidas.Id_Alb=? ORDER BY Salidas.Id");
-// Opened only to add a row: reads nothing.
-const QString SalidaNueva = QStringLiteral("select * from Salidas where Id=0");
-const QString AlbaranNuevo = QStringLiteral("select * from Albaranes where Id=0");
+// The grid's columns, as the lines statement names them.
+const QStringList Columnas = {QStringLiteral("Id"), QStringLiteral("Codigo"), QStringLiteral("Descripcion"),
+                              QStringLiteral("Unidades"), QStringLiteral("Precio"), QStringLiteral("Dto"),
+                              QStringLiteral("Importe")};
 
 constexpr int ColImportePrecio = 4;
 constexpr int ColImporte = 6;
@@ -216,15 +217,13 @@ void VentaRecambios::createControls()
     Cobros = new DataControl(body());
     AdodcClientes->bind(Text2, QStringLiteral("Codigo"));
     AdodcClientes->bind(Text4, QStringLiteral("Nombre"));
-    AdodcSalidas->bind(TxtArticulo, QStringLiteral("Descripcion"));
-    AdodcSalidas->bind(TxtUnidades, QStringLiteral("Cantidad"));
-    AdodcSalidas->bind(TxtPrecUnidad, QStringLiteral("Precio"));
-    AdodcSalidas->bind(TxtDescArt, QStringLiteral("Dto"));
     AdodcArticulos->bind(TxtStock, QStringLiteral("StockInicial"));
-    MSHSalidas->setDataSource(AdodcConsultaSalidas);
-    // Price and amount read as money, from the stored values each time a cell is drawn.
-    MSHSalidas->setColFormat(ColImportePrecio, ElegirDocumentos::importeLista);
-    MSHSalidas->setColFormat(ColImporte, ElegirDocumentos::importeLista);
+    // The grid shows the window's own lines, filled by code: a header row, then line r in row r.
+    MSHSalidas->setCols(Columnas.size());
+    MSHSalidas->setRows(1);
+    for (int c = 0; c < Columnas.size(); ++c)
+        MSHSalidas->setTextMatrix(0, c, Columnas.at(c));
+    MSHSalidas->setColAlignment(ColImportePrecio, Qt::AlignRight | Qt::AlignVCenter);
     MSHSalidas->setColAlignment(ColImporte, Qt::AlignRight | Qt::AlignVCenter);
 
     // Key filters.
@@ -273,10 +272,12 @@ void VentaRecambios::Form_Load()
     centre();
     Guardado = false;
     Registros = 0;
-    m_numeroInicial.clear();
+    m_lineas.clear();
+    m_propuesto.clear();
+    m_idCabecera = 0;
     m_nueva = false;
-    m_lineasNuevas.clear();
-    m_idEditando = 0;
+    m_facturada = false;
+    m_editando = -1;
     m_editandoLinea = false;
 }
 
@@ -297,16 +298,13 @@ void VentaRecambios::NuevaVenta(QWidget *llamadoDesde, int idCliente)
     v->AdodcClientes->setRecordSource(QStringLiteral("select Id_Cli,Codigo, Nombre from Clientes where Id_Cli=?"),
                                       {idCliente});
     v->AdodcClientes->Refresh();
-    v->AdodcSalidas->setConnectionString(cx);
-    v->nuevaLinea();
     v->m_nueva = true;
-    v->fijarNumero(ventas::SiguienteAlbaran());
-    v->AdodcAlbaranes->setConnectionString(cx);
-    v->AdodcAlbaranes->setRecordSource(AlbaranNuevo);
-    v->AdodcAlbaranes->Refresh();
-    v->AdodcAlbaranes->recordset()->AddNew();
+    // A proposal: the number is settled when the sale is stored.
+    v->m_propuesto = ventas::SiguienteAlbaran();
+    v->fijarNumero(v->m_propuesto);
     v->OpcFecha->setText(ventas::hoyTexto());
     v->Registros = 0;
+    v->nuevaLinea();
 }
 
 void VentaRecambios::AbrirVenta(QWidget *llamadoDesde, const QString &albaran)
@@ -324,13 +322,13 @@ void VentaRecambios::AbrirVenta(QWidget *llamadoDesde, const QString &albaran)
     v->AdodcSalidas->setRecordSource(QStringLiteral(" select * from Salidas where Id_Alb=?"), {albaran});
     v->AdodcSalidas->Refresh();
     v->Registros = v->AdodcSalidas->recordset()->RecordCount();
-    v->nuevaLinea();
     v->AdodcAlbaranes->setConnectionString(cx);
     v->AdodcAlbaranes->setRecordSource(QStringLiteral(" select * from Albaranes where Albaranes.Id_Alb=?"), {albaran});
     v->AdodcAlbaranes->Refresh();
     Recordset *cab = v->AdodcAlbaranes->recordset();
     if (!cab->hasCurrent())
         return;
+    v->m_idCabecera = cab->Fields(QStringLiteral("Id")).toLongLong();
     v->AdodcClientes->setConnectionString(cx);
     v->AdodcClientes->setRecordSource(QStringLiteral("select Id_Cli,Codigo, Nombre from Clientes where Id_Cli=?"),
                                       {cab->Fields(QStringLiteral("Id_Cli"))});
@@ -339,15 +337,27 @@ void VentaRecambios::AbrirVenta(QWidget *llamadoDesde, const QString &albaran)
     v->OpcFecha->setText(fecha ? fmt::boxDate(*fecha) : QString());
     v->Text1->setText(cab->Fields(QStringLiteral("Notas")).toString());
     v->fijarNumero(cab->Fields(QStringLiteral("Id_Alb")).toString());
-    v->TxtNFactura->setText(cab->Fields(QStringLiteral("NFactura")).toString());
+    const QString factura = cab->Fields(QStringLiteral("NFactura")).toString();
+    v->TxtNFactura->setText(factura);
+    v->bloquearLineas(factura.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0);
+    v->nuevaLinea();
 }
 
 void VentaRecambios::fijarNumero(const QString &numero)
 {
-    m_numeroInicial = numero;
     TxtNAlbaran->setText(numero);
-    // The sale's number is fixed once the window is filled: lines and discard keep to it.
+    // The number is the window's own: a new sale settles it when stored, a reopened one keeps it.
     TxtNAlbaran->setReadOnly(true);
+}
+
+void VentaRecambios::bloquearLineas(bool bloquear)
+{
+    m_facturada = bloquear;
+    for (QWidget *w : std::initializer_list<QWidget *>{TxtCodArt, CmdBuscarCli, TxtArticulo, TxtUnidades, TxtPrecUnidad,
+                                                       TxtDescArt, KewlButtons5, OpcFecha})
+        w->setEnabled(!bloquear);
+    MSHSalidas->setToolTip(bloquear ? QStringLiteral("Venta facturada: sus líneas no se pueden cambiar.")
+                                    : QStringLiteral("Haga doble clik para Editar o pulse Supr para Eliminar."));
 }
 
 int VentaRecambios::idCliente() const
@@ -373,6 +383,20 @@ void VentaRecambios::Form_Activate()
     }
 }
 
+Decimal VentaRecambios::Linea::importe() const
+{
+    const Decimal bruto = unidades * precio;
+    return (bruto - bruto * Decimal(dto) / Decimal(100)).rounded(2);
+}
+
+bool VentaRecambios::borrada(int fila) const
+{
+    for (int i = 0; i < ListBorradas->count(); ++i)
+        if (ListBorradas->item(i)->text().toInt() == fila)
+            return true;
+    return false;
+}
+
 void VentaRecambios::ocultarBorradas()
 {
     for (int i = 0; i < ListBorradas->count(); ++i)
@@ -382,14 +406,9 @@ void VentaRecambios::ocultarBorradas()
 void VentaRecambios::Totales()
 {
     Decimal neto;
-    const Recordset *rs = AdodcConsultaSalidas->recordset();
-    if (rs && rs->isOpen()) {
-        for (int r = 1; r < MSHSalidas->Rows() && r <= rs->RecordCount(); ++r) {
-            if (MSHSalidas->RowHeight(r) == 0)
-                continue;
-            neto += Decimal::fromVariant(rs->value(r, ColImporte)).rounded(2);
-        }
-    }
+    for (int i = 0; i < m_lineas.size(); ++i)
+        if (!borrada(i + 1))
+            neto += m_lineas.at(i).importe();
     const Decimal iva = ventas::ivaDe(neto);
     TxtTotal->setText(neto.plain());
     TxtIVA->setText(iva.fixed(2));
@@ -400,30 +419,63 @@ void VentaRecambios::Totales()
 
 void VentaRecambios::TxtNAlbaran_Change()
 {
-    cargarLineas(true);
+    cargarLineas();
 }
 
-void VentaRecambios::cargarLineas(bool porCliente)
+void VentaRecambios::cargarLineas()
 {
-    AdodcConsultaSalidas->setConnectionString(conexion());
-    if (porCliente)
+    // A reopened sale shows its stored lines, read once when the window is filled; after that, and for a new
+    // sale, the lines are the window's own.
+    if (m_idCabecera != 0 && m_lineas.isEmpty() && ListBorradas->count() == 0) {
+        AdodcConsultaSalidas->setConnectionString(conexion());
         AdodcConsultaSalidas->setRecordSource(LineasPorCliente, {idCliente(), TxtNAlbaran->text()});
-    else
-        AdodcConsultaSalidas->setRecordSource(LineasPorNumero, {TxtNAlbaran->text()});
-    AdodcConsultaSalidas->Refresh();
+        AdodcConsultaSalidas->Refresh();
+        // The article of each line comes from the stored rows, which the statement does not show.
+        QHash<qint64, qint64> articulos;
+        if (const Recordset *filas = AdodcSalidas->recordset(); filas && filas->isOpen())
+            for (int p = 1; p <= filas->RecordCount(); ++p)
+                articulos.insert(filas->value(p, 0).toLongLong(), filas->value(p, 2).toLongLong());
+        const Recordset *lineas = AdodcConsultaSalidas->recordset();
+        for (int p = 1; p <= lineas->RecordCount(); ++p) {
+            Linea l;
+            l.id = lineas->value(p, 0).toLongLong();
+            l.idArt = articulos.value(l.id);
+            l.codigo = lineas->value(p, 1).toString();
+            l.descripcion = lineas->value(p, 2).toString();
+            l.unidades = Decimal::fromVariant(lineas->value(p, 3));
+            l.precio = Decimal::fromVariant(lineas->value(p, 4));
+            l.dto = lineas->value(p, 5).toInt();
+            m_lineas.append(l);
+        }
+    }
+    mostrarLineas();
+}
+
+void VentaRecambios::mostrarLineas()
+{
+    MSHSalidas->setRows(m_lineas.size() + 1);
+    for (int i = 0; i < m_lineas.size(); ++i) {
+        const Linea &l = m_lineas.at(i);
+        const int r = i + 1;
+        MSHSalidas->setRowHeight(r, -1);
+        MSHSalidas->setTextMatrix(r, 0, QString::number(l.id));
+        MSHSalidas->setTextMatrix(r, 1, l.codigo);
+        MSHSalidas->setTextMatrix(r, 2, l.descripcion);
+        MSHSalidas->setTextMatrix(r, 3, l.unidades.plain());
+        MSHSalidas->setTextMatrix(r, ColImportePrecio, l.precio.rounded(2).fixed(2));
+        MSHSalidas->setTextMatrix(r, 5, QString::number(l.dto));
+        MSHSalidas->setTextMatrix(r, ColImporte, l.importe().fixed(2));
+    }
     ocultarBorradas();
     Totales();
 }
 
 void VentaRecambios::nuevaLinea()
 {
-    if (Recordset *rs = AdodcSalidas->recordset(); rs && rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    AdodcSalidas->setConnectionString(conexion());
-    AdodcSalidas->setRecordSource(SalidaNueva);
-    AdodcSalidas->Refresh();
-    AdodcSalidas->recordset()->AddNew();
-    m_idEditando = 0;
+    // The entry boxes start a new line; the stock mode and the stock shown stay as they were.
+    for (QLineEdit *b : {TxtArticulo, TxtUnidades, TxtPrecUnidad, TxtDescArt})
+        b->clear();
+    m_editando = -1;
 }
 
 void VentaRecambios::modoAlmacen(bool desde)
@@ -440,7 +492,7 @@ bool VentaRecambios::desdeAlmacen() const
 void VentaRecambios::TxtCodArt_Change()
 {
     const QString codigo = TxtCodArt->text();
-    if (codigo.isEmpty())
+    if (codigo.isEmpty() || m_facturada)
         return;
     AdodcArticulos->setConnectionString(conexion());
     AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {codigo});
@@ -459,6 +511,8 @@ void VentaRecambios::TxtCodArt_Change()
 
 void VentaRecambios::TxtCodArt_LostFocus()
 {
+    if (m_facturada)
+        return;
     const QString codigo = TxtCodArt->text();
     if (codigo.isEmpty()) {
         modoAlmacen(false);
@@ -504,19 +558,10 @@ void VentaRecambios::CmdBuscarCli_Click()
     busqueda->Show();
 }
 
-void VentaRecambios::moverStock(qint64 idArt, const Decimal &unidades)
-{
-    Recordset art(Database::fromConnectionString(conexion()), QStringLiteral("Select * from Articulos where Id_Art=?"),
-                  {idArt});
-    if (!art.hasCurrent())
-        return;
-    const Decimal stock = Decimal::fromVariant(art.Fields(9)) + unidades;
-    art.setField(9, stock.toDouble());
-    art.Update();
-}
-
 void VentaRecambios::KewlButtons5_Click()
 {
+    if (m_facturada)
+        return;
     if (TxtDescArt->text().isEmpty())
         TxtDescArt->setText(QStringLiteral("0"));
     const auto unidades = Decimal::parse(TxtUnidades->text());
@@ -540,75 +585,58 @@ void VentaRecambios::KewlButtons5_Click()
     }
     modoAlmacen(idArt != 0);
 
-    Recordset *linea = AdodcSalidas->recordset();
-    // A stored line accepted again gives back what it took before.
-    if (linea->editMode() != Recordset::EditAdd && linea->hasCurrent()) {
-        const qint64 idAntes = linea->Fields(QStringLiteral("Id_Art")).toLongLong();
-        if (idAntes != 0) {
-            Recordset antes(linea->database(), QStringLiteral("Select Cantidad from Salidas where Id=?"),
-                            {linea->Fields(QStringLiteral("Id"))});
-            if (antes.hasCurrent())
-                moverStock(idAntes, Decimal::fromVariant(antes.Fields(0)));
-        }
-    }
-    if (idArt != 0)
-        moverStock(idArt, -*unidades);
-
-    const bool nueva = linea->editMode() == Recordset::EditAdd;
-    linea->setField(QStringLiteral("Id_Alb"), TxtNAlbaran->text());
-    linea->setField(QStringLiteral("Id_Art"), idArt);
-    linea->setField(QStringLiteral("Codigo"), codigo);
-    linea->setField(QStringLiteral("Descripcion"), TxtArticulo->text());
-    linea->setField(QStringLiteral("Cantidad"), unidades->toDouble());
-    linea->setField(QStringLiteral("Precio"), precio->toDouble());
-    linea->setField(QStringLiteral("Dto"), dto);
-    linea->Update();
-    if (nueva)
-        m_lineasNuevas.append(linea->Fields(QStringLiteral("Id")).toLongLong());
-    if (idArt != 0) {
-        AdodcArticulos->Refresh();
-    }
+    // The line stays in the window; the save stores it with the stock it takes.
+    Linea l;
+    if (m_editando >= 0 && m_editando < m_lineas.size())
+        l.id = m_lineas.at(m_editando).id;
+    l.idArt = idArt;
+    l.codigo = codigo;
+    l.descripcion = TxtArticulo->text();
+    l.unidades = *unidades;
+    l.precio = *precio;
+    l.dto = dto;
+    if (m_editando >= 0 && m_editando < m_lineas.size())
+        m_lineas[m_editando] = l;
+    else
+        m_lineas.append(l);
 
     {
         const QSignalBlocker sinBusqueda(TxtCodArt);
         TxtCodArt->clear();
     }
     nuevaLinea();
-    cargarLineas(false);
-    Totales();
+    mostrarLineas();
 }
 
 void VentaRecambios::MSHSalidas_DblClick()
 {
-    const Recordset *lineas = AdodcConsultaSalidas->recordset();
     const int r = MSHSalidas->Row();
-    if (!lineas || !lineas->hasPosition(r))
+    if (m_facturada || r < 1 || r > m_lineas.size() || borrada(r))
         return;
-    if (Recordset *rs = AdodcSalidas->recordset(); rs && rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
+    const Linea l = m_lineas.at(r - 1);
+    m_editando = r - 1;
     m_editandoLinea = true;
-    const QVariant id = lineas->value(r, 0);
-    AdodcSalidas->setConnectionString(conexion());
-    AdodcSalidas->setRecordSource(QStringLiteral("select * From Salidas WHERE Salidas.Id=?"), {id});
-    AdodcSalidas->Refresh();
-    m_idEditando = id.toLongLong();
-    TxtCodArt->setText(lineas->value(r, 1).toString());
-    TxtUnidades->setText(Decimal::fromVariant(lineas->value(r, 3)).plain());
-    TxtPrecUnidad->setText(Decimal::fromVariant(lineas->value(r, 4)).plain());
-    TxtDescArt->setText(lineas->value(r, 5).toString());
+    // The stored description stays for a code no article has; an article's code shows the article (its lookup).
+    TxtArticulo->setText(l.descripcion);
+    TxtCodArt->setText(l.codigo);
+    TxtUnidades->setText(l.unidades.plain());
+    TxtPrecUnidad->setText(l.precio.plain());
+    TxtDescArt->setText(QString::number(l.dto));
 }
 
 void VentaRecambios::MSHSalidas_KeyUp(int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
-    if (KeyCode != 46)
+    if (KeyCode != 46 || m_facturada)
         return;
     const int r = MSHSalidas->Row();
-    const Recordset *lineas = AdodcConsultaSalidas->recordset();
-    if (!lineas || !lineas->hasPosition(r) || MSHSalidas->RowHeight(r) == 0)
+    if (r < 1 || r > m_lineas.size() || borrada(r))
         return;
     MSHSalidas->setRowHeight(r, 0);
     ListBorradas->addItem(QString::number(r));
+    // A line being changed in the entry boxes that is deleted meanwhile is accepted as a new one.
+    if (m_editando == r - 1)
+        m_editando = -1;
     ocultarBorradas();
     Totales();
 }
@@ -617,60 +645,153 @@ void VentaRecambios::MSHSalidas_KeyUp(int KeyCode, int Shift)
 
 bool VentaRecambios::sinLineas() const
 {
-    const Recordset *lineas = AdodcConsultaSalidas->recordset();
-    if (!lineas || !lineas->isOpen() || !lineas->hasRows())
-        return true;
-    for (int r = 1; r <= lineas->RecordCount(); ++r)
-        if (MSHSalidas->RowHeight(r) != 0)
+    for (int i = 0; i < m_lineas.size(); ++i)
+        if (!borrada(i + 1))
             return false;
     return true;
 }
 
 void VentaRecambios::CmdGuardar_Click()
 {
-    if (sinLineas()) {
-        modal::MsgBox(QStringLiteral("No hay detalles de venta"), modal::Critical);
-        return;
-    }
-    GuardarVenta();
-    Unload();
+    if (guardarYConfirmar())
+        Unload();
 }
 
-void VentaRecambios::GuardarVenta()
+bool VentaRecambios::guardarYConfirmar()
 {
-    Totales();
-    Recordset *cab = AdodcAlbaranes->recordset();
-    cab->setField(QStringLiteral("Id_Alb"), TxtNAlbaran->text());
-    cab->setFieldText(cab->fieldIndex(QStringLiteral("Fecha")), OpcFecha->Text());
-    cab->setField(QStringLiteral("Id_Cli"), idCliente());
-    cab->setField(QStringLiteral("NFactura"), TxtNFactura->text());
-    cab->setField(QStringLiteral("Notas"), Text1->text());
-    const QString neto = TxtTotal->text().replace(QLatin1Char(','), QLatin1Char('.'));
-    cab->setField(QStringLiteral("Suma"), neto);
-    cab->setField(QStringLiteral("Nominal"), neto);
-    cab->setField(QStringLiteral("Iva"), ventas::textoIva(leer(TxtIVA->text())));
-    cab->setField(QStringLiteral("Total"), TxtImporte->text().replace(QLatin1Char(','), QLatin1Char('.')));
-    cab->Update();
-    const QVariant id = cab->Fields(QStringLiteral("Id"));
-    AdodcAlbaranes->setRecordSource(QStringLiteral("select * from Albaranes where Id=?"), {id});
-    AdodcAlbaranes->Refresh();
-
-    // The lines deleted in the grid go, and what they took from stock goes back to their article.
-    const Recordset *lineas = AdodcConsultaSalidas->recordset();
-    QList<QVariant> borrar;
-    for (int r = 1; lineas && r <= lineas->RecordCount(); ++r)
-        if (MSHSalidas->RowHeight(r) == 0)
-            borrar.append(lineas->value(r, 0));
-    for (const QVariant &idLinea : borrar) {
-        Recordset linea(cab->database(), QStringLiteral("Select * from salidas where Id=?"), {idLinea});
-        if (!linea.hasCurrent())
-            continue;
-        const qint64 idArt = linea.Fields(QStringLiteral("Id_Art")).toLongLong();
-        if (idArt != 0)
-            moverStock(idArt, Decimal::fromVariant(linea.Fields(QStringLiteral("Cantidad"))));
-        linea.Delete();
-        m_lineasNuevas.removeAll(idLinea.toLongLong());
+    if (sinLineas()) {
+        modal::MsgBox(QStringLiteral("No hay detalles de venta"), modal::Critical);
+        return false;
     }
+    UserAction::lockForWriting();
+    const QString numero = GuardarVenta(TxtNFactura->text());
+    if (numero.isEmpty())
+        return false;
+    UserAction::storeNow();
+    confirmarGuardado(numero, TxtNFactura->text());
+    return true;
+}
+
+QString VentaRecambios::rehusar(const QString &mensaje)
+{
+    UserAction::storeNow();
+    modal::MsgBox(mensaje, modal::Critical);
+    return QString();
+}
+
+namespace {
+
+QVariant fechaCaja(const QString &texto)
+{
+    return texto.isEmpty() ? QVariant() : QVariant(ventas::fechaGuardada(texto));
+}
+
+}  // namespace
+
+QString VentaRecambios::GuardarVenta(const QString &factura)
+{
+    auto db = Database::fromConnectionString(conexion());
+    Totales();
+    QString numero;
+    if (m_idCabecera == 0) {
+        // A new sale takes its number now: a proposal another desk stored meanwhile moves on to the next free one.
+        // Lines stored under a number with no header (left by an older version) count as a sale of theirs.
+        const auto enUso = [&db](const QString &n) {
+            return db->scalar(QStringLiteral("select 1 from Albaranes where Id_Alb=?"), {n}).isValid()
+                   || db->scalar(QStringLiteral("select 1 from Salidas where Id_Alb=?"), {n}).isValid();
+        };
+        const auto libre = NumeroAlGuardar(TxtNAlbaran->text(), m_propuesto, enUso, [] { return ventas::SiguienteAlbaran(); });
+        if (!libre)
+            return rehusar(QStringLiteral("El número de albarán ") + TxtNAlbaran->text().trimmed()
+                           + QStringLiteral(" ya está en uso."));
+        numero = *libre;
+    } else {
+        const QVariantList cab =
+            db->rows(QStringLiteral("select Id_Alb, NFactura from Albaranes where Id=?"), {m_idCabecera}).value(0);
+        if (cab.isEmpty())
+            return rehusar(QStringLiteral("La venta ") + TxtNAlbaran->text()
+                           + QStringLiteral(" ya no existe: se ha eliminado desde otro puesto."));
+        numero = cab.at(0).toString();
+        // Invoiced from another desk since the window opened: its invoice stands as made.
+        if (!m_facturada && cab.at(1).toString().compare(QLatin1String("No"), Qt::CaseInsensitive) != 0)
+            return rehusar(QStringLiteral("Esta venta ya se ha facturado."));
+    }
+
+    if (m_facturada) {
+        // An invoiced sale keeps its lines, date and amounts: only its notes are written.
+        db->execute(QStringLiteral("update Albaranes set Notas=? where Id=?"), {Text1->text(), m_idCabecera});
+        return numero;
+    }
+
+    Decimal neto;
+    for (int i = 0; i < m_lineas.size(); ++i)
+        if (!borrada(i + 1))
+            neto += m_lineas.at(i).importe();
+    const Decimal iva = ventas::ivaDe(neto);
+    const QVariantList valores = {numero, fechaCaja(OpcFecha->Text()), idCliente(), factura, Text1->text(),
+                                  ventas::textoImporte(neto), ventas::textoImporte(neto), ventas::textoIva(iva),
+                                  ventas::textoImporte(neto + iva)};
+    if (m_idCabecera == 0) {
+        db->execute(QStringLiteral("insert into Albaranes (Id_Alb, Fecha, Id_Cli, NFactura, Notas, Suma, Nominal, Iva, Total) "
+                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    valores);
+    } else {
+        db->execute(QStringLiteral("update Albaranes set Id_Alb=?, Fecha=?, Id_Cli=?, NFactura=?, Notas=?, Suma=?, "
+                                   "Nominal=?, Iva=?, Total=? where Id=?"),
+                    valores + QVariantList{m_idCabecera});
+    }
+
+    // The lines: what the file holds now is compared with what the window holds. A line deleted gives back
+    // what it took, a changed one gives back the old units and takes the new ones, a new one takes its units.
+    for (int i = 0; i < m_lineas.size(); ++i) {
+        const Linea &l = m_lineas.at(i);
+        const bool quitar = borrada(i + 1);
+        QVariantList guardada;
+        if (l.id != 0)
+            guardada = db->rows(QStringLiteral("select Id_Art, Cantidad, Codigo, Descripcion, Precio, Dto from Salidas "
+                                               "where Id=? and Id_Alb=?"),
+                                {l.id, numero})
+                           .value(0);
+        if (!guardada.isEmpty()) {
+            const qint64 artAntes = guardada.at(0).toLongLong();
+            const Decimal unidadesAntes = Decimal::fromVariant(guardada.at(1));
+            if (quitar) {
+                ventas::MoverStock(*db, artAntes, unidadesAntes);
+                db->execute(QStringLiteral("delete from Salidas where Id=?"), {l.id});
+                continue;
+            }
+            const bool igual = artAntes == l.idArt && unidadesAntes == l.unidades
+                               && guardada.at(2).toString() == l.codigo && guardada.at(3).toString() == l.descripcion
+                               && Decimal::fromVariant(guardada.at(4)) == l.precio && guardada.at(5).toInt() == l.dto;
+            if (igual)
+                continue;
+            if (artAntes != l.idArt || unidadesAntes != l.unidades) {
+                ventas::MoverStock(*db, artAntes, unidadesAntes);
+                ventas::MoverStock(*db, l.idArt, -l.unidades);
+            }
+            db->execute(QStringLiteral("update Salidas set Id_Art=?, Codigo=?, Descripcion=?, Cantidad=?, Precio=?, Dto=? "
+                                       "where Id=?"),
+                        {l.idArt, l.codigo, l.descripcion, l.unidades.toDouble(), l.precio.toDouble(), l.dto, l.id});
+            continue;
+        }
+        // A line not stored yet (or no longer in the file).
+        if (quitar)
+            continue;
+        db->execute(QStringLiteral("insert into Salidas (Id_Alb, Id_Art, Descripcion, Cantidad, Codigo, Precio, Dto) "
+                                   "values (?, ?, ?, ?, ?, ?, ?)"),
+                    {numero, l.idArt, l.descripcion, l.unidades.toDouble(), l.codigo, l.precio.toDouble(), l.dto});
+        ventas::MoverStock(*db, l.idArt, -l.unidades);
+    }
+    return numero;
+}
+
+void VentaRecambios::confirmarGuardado(const QString &numero, const QString &factura)
+{
+    {
+        const QSignalBlocker mismoNumero(TxtNAlbaran);
+        TxtNAlbaran->setText(numero);
+    }
+    TxtNFactura->setText(factura);
     Guardado = true;
 }
 
@@ -681,25 +802,10 @@ void VentaRecambios::Command6_Click()
 
 void VentaRecambios::Descartar()
 {
-    if (Recordset *rs = AdodcSalidas->recordset(); rs && rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    auto db = Database::fromConnectionString(conexion());
-    // Only what this window stored goes: its new lines, by id, with the units they took.
-    for (qint64 id : std::as_const(m_lineasNuevas)) {
-        Recordset linea(db, QStringLiteral("select * From Salidas WHERE Id=?"), {id});
-        if (!linea.hasCurrent())
-            continue;
-        const qint64 idArt = linea.Fields(QStringLiteral("Id_Art")).toLongLong();
-        if (idArt != 0)
-            moverStock(idArt, Decimal::fromVariant(linea.Fields(QStringLiteral("Cantidad"))));
-        linea.Delete();
-    }
-    m_lineasNuevas.clear();
-    if (m_nueva && Registros == 0 && !m_numeroInicial.isEmpty()) {
-        Recordset cab(db, QStringLiteral("Select * from Albaranes where Id_Alb=?"), {m_numeroInicial});
-        if (cab.hasCurrent())
-            cab.Delete();
-    }
+    // Nothing of the sale reached the file before its save: the window's lines simply go.
+    nuevaLinea();
+    m_lineas.clear();
+    ListBorradas->clear();
 }
 
 void VentaRecambios::Form_Unload(bool &cancel)
@@ -707,19 +813,19 @@ void VentaRecambios::Form_Unload(bool &cancel)
     if (!Guardado) {
         const int r = modal::MsgBox(QStringLiteral("¿Desea guardar los cambios realizados?"), modal::YesNo);
         if (r == modal::Yes) {
-            if (sinLineas()) {
-                modal::MsgBox(QStringLiteral("No hay detalles de venta"), modal::Critical);
-                cancel = true;
-                return;
-            }
-            run([this] { GuardarVenta(); });
-            if (!Guardado) {
+            // The save is one action: inside the handler that closes the window, or one of its own when the program
+            // ends. A refusal or a failure keeps the window open with its lines.
+            bool guardado = false;
+            if (UserAction::active())
+                guardado = guardarYConfirmar();
+            else
+                run([&] { guardado = guardarYConfirmar(); });
+            if (!guardado) {
                 cancel = true;
                 return;
             }
         } else {
-            // The discard always ends: a failure leaves the window to close all the same.
-            run([this] { Descartar(); });
+            Descartar();
         }
     }
     if (LlamadoDesde)
@@ -738,22 +844,17 @@ void VentaRecambios::Form_Unload(bool &cancel)
 
 void VentaRecambios::CmdAlbaran_Click()
 {
-    if (sinLineas()) {
-        modal::MsgBox(QStringLiteral("No hay detalles de venta"), modal::Critical);
+    if (!guardarYConfirmar())
         return;
-    }
-    GuardarVenta();
-    {
-        const UserActionPause guardado;
-        InformeConFormula(ventas::formulaAlbaran(TxtNAlbaran->text()), ventas::plantilla(QStringLiteral("vornaalbventa.rpt")),
-                          true);
-    }
+    // Stored before it is shown: the delivery note on screen is in the file.
+    InformeConFormula(ventas::formulaAlbaran(TxtNAlbaran->text()), ventas::plantilla(QStringLiteral("vornaalbventa.rpt")),
+                      true);
     Unload();
 }
 
 void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
 {
-    if (TxtNFactura->text() != QLatin1String("No")) {
+    if (m_facturada || TxtNFactura->text() != QLatin1String("No")) {
         modal::MsgBox(QStringLiteral("Esta venta ya se ha facturado."), modal::Critical);
         return;
     }
@@ -761,28 +862,30 @@ void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
         modal::MsgBox(QStringLiteral("No hay detalles de venta"), modal::Critical);
         return;
     }
-    try {
-        Totales();
-        ventas::Factura f;
-        f.numero = ventas::SiguienteFactura();
-        TxtNFactura->setText(f.numero);
-        f.idCliente = idCliente();
-        f.fecha = OpcFecha->Text();
-        f.total = leer(TxtImporte->text());
-        f.pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
-        f.fechaCobro = OpcFecha->Text();
-        ventas::GrabarFactura(f);
-        GuardarVenta();
-    } catch (...) {
-        // Nothing was kept: the sale is as it was, and the next try proposes the same number.
-        TxtNFactura->setText(QStringLiteral("No"));
-        Guardado = false;
-        throw;
+    // Asked first; the invoice, its payment and the sale are then written together.
+    const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
+    UserAction::lockForWriting();
+    Totales();
+    const QString siguiente = ventas::SiguienteFactura();
+    ventas::Factura f;
+    f.numero = NumeroAlGuardar(siguiente, siguiente, ventas::FacturaEnUso, ventas::SiguienteFactura).value_or(QString());
+    if (f.numero.isEmpty()) {
+        rehusar(QStringLiteral("El número de factura ") + siguiente + QStringLiteral(" ya está en uso."));
+        return;
     }
-    {
-        const UserActionPause guardado;
-        InformeConFormula(ventas::formulaAlbaran(TxtNAlbaran->text()), plantilla, vistaPrevia);
-    }
+    f.idCliente = idCliente();
+    f.fecha = OpcFecha->Text();
+    f.total = leer(TxtImporte->text());
+    f.pagada = pagada;
+    f.fechaCobro = OpcFecha->Text();
+    const QString numero = GuardarVenta(f.numero);
+    if (numero.isEmpty())
+        return;
+    ventas::GrabarFactura(f);
+    UserAction::storeNow();
+    confirmarGuardado(numero, f.numero);
+    // The invoice is in the file before it is shown or printed.
+    InformeConFormula(ventas::formulaAlbaran(numero), plantilla, vistaPrevia);
     Unload();
 }
 

@@ -1,6 +1,11 @@
 // The counter-sale editor: the header of one sale (delivery note, invoice number, date, client, notes), its
 // lines with the stock each takes, the totals with 16 % VAT, saving or discarding the sale, and the four
 // documents that end it (delivery note, invoice, internal invoice, ticket).
+//
+// The lines are the window's own until the sale is saved: accepting, changing or deleting one touches neither
+// Salidas nor the stock. The save stores header, lines and stock moves in one action (a sale reopened from the
+// list applies only what changed), so that closing without saving, a failure or a crash leaves the file as it
+// was. A sale that carries an invoice is shown with its lines and date locked: its invoice says what it holds.
 #pragma once
 
 #include "datacontrol.h"
@@ -59,10 +64,10 @@ public:
     QPushButton *KewlButtons2 = nullptr;  // "Ticket"
 
     DataControl *AdodcClientes = nullptr;
-    DataControl *AdodcAlbaranes = nullptr;
-    DataControl *AdodcSalidas = nullptr;
+    DataControl *AdodcAlbaranes = nullptr;        // the stored header of a reopened sale
+    DataControl *AdodcSalidas = nullptr;          // the stored lines of a reopened sale, as the file holds them
     DataControl *AdodcArticulos = nullptr;
-    DataControl *AdodcConsultaSalidas = nullptr;
+    DataControl *AdodcConsultaSalidas = nullptr;  // the lines statement of a reopened sale
     DataControl *AdodcFacturas = nullptr;
     DataControl *Cobros = nullptr;
 
@@ -87,6 +92,8 @@ public:
     void Totales();
     // Whether the line of the entry boxes is taken from stock (the green label) or has no stock control.
     bool desdeAlmacen() const;
+    // The sale carries an invoice: its lines and date cannot be changed.
+    bool lineasBloqueadas() const { return m_facturada; }
 
 protected:
     void createControls() override;
@@ -96,23 +103,49 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void GuardarVenta();
+    // One line of the sale as the window holds it; grid row r shows line r - 1.
+    struct Linea {
+        qint64 id = 0;     // Salidas.Id of a stored line; 0 for a line not stored yet
+        qint64 idArt = 0;  // the article whose stock it takes; 0 without stock control
+        QString codigo;
+        QString descripcion;
+        Decimal unidades;
+        Decimal precio;
+        int dto = 0;
+        // Units by price less the discount, to the cent as the grid shows it.
+        Decimal importe() const;
+    };
+
+    // Stores the sale inside the action's write lock: a new sale its header (numbered now) and lines, a reopened
+    // one what changed, each with its stock; the invoice number goes into the header. Refused (nothing written,
+    // the reason told once the file is free) it answers "". The window itself is changed by the caller once the
+    // action has stored it.
+    QString GuardarVenta(const QString &factura);
+    // The save of "Guardar" and of the close question: refused without lines; true when stored.
+    bool guardarYConfirmar();
+    // The window after a stored save: the number stored in the box, the sale counted as saved.
+    void confirmarGuardado(const QString &numero, const QString &factura);
     void Descartar();
-    // The sale has no line to save: none stored, or every one deleted in the grid.
+    // The sale has no line to save: none held, or every one deleted in the grid.
     bool sinLineas() const;
+    bool borrada(int fila) const;
     void modoAlmacen(bool desdeAlmacen);
     void nuevaLinea();
-    void cargarLineas(bool porCliente);
+    void cargarLineas();
+    void mostrarLineas();
     void ocultarBorradas();
-    // Stock of an article moved by a number of units (negative takes them).
-    void moverStock(qint64 idArt, const Decimal &unidades);
+    void bloquearLineas(bool bloquear);
     void facturarVenta(const QString &plantilla, bool vistaPrevia);
     void fijarNumero(const QString &numero);
     int idCliente() const;
+    // Refuses a save once the file is free again: nothing was written.
+    QString rehusar(const QString &mensaje);
 
-    QString m_numeroInicial;        // the number the window was filled with
+    QList<Linea> m_lineas;          // the sale's lines, deleted ones included (hidden in the grid)
+    QString m_propuesto;            // the number proposed when a new sale opened
+    qint64 m_idCabecera = 0;        // Albaranes.Id of a reopened sale; 0 for a new one
     bool m_nueva = false;           // opened for a new sale
-    QList<qint64> m_lineasNuevas;   // ids of the lines stored since the window opened
-    qint64 m_idEditando = 0;        // the stored line opened from the grid, 0 for the pending new line
+    bool m_facturada = false;       // opened with an invoice: lines and date locked
+    int m_editando = -1;            // the line opened from the grid, -1 for a new line
     bool m_editandoLinea = false;   // EditandoLinea
 };

@@ -108,6 +108,17 @@ void EliminarFactura(const QString &numero)
     accion.commit();
 }
 
+void MoverStock(Database &db, qint64 idArt, const Decimal &unidades)
+{
+    if (idArt == 0 || unidades.isZero())
+        return;
+    const QVariant stock = db.scalar(QStringLiteral("Select StockInicial from Articulos where Id_Art=?"), {idArt});
+    if (!stock.isValid())
+        return;
+    db.execute(QStringLiteral("update Articulos set StockInicial=? where Id_Art=?"),
+               {(Decimal::fromVariant(stock) + unidades).toDouble(), idArt});
+}
+
 QString formulaAlbaran(const QString &numero)
 {
     return QStringLiteral("{Albaranes.Id_Alb}=") + formula::quoted(numero);

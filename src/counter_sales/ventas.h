@@ -4,6 +4,8 @@
 
 #include "decimal.h"
 
+class Database;
+
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,10 @@ void GrabarFactura(const Factura &factura);
 // sale that carries the number goes back to "No". Kept whole or not at all. Other modules (tow-truck reports)
 // call it to remove an invoice they print on sales.
 void EliminarFactura(const QString &numero);
+
+// Moves an article's stock by some units (negative takes them): read and written inside the action's write
+// lock, computed exactly. An article that is gone, or no article (0), is left alone.
+void MoverStock(Database &db, qint64 idArt, const Decimal &unidades);
 
 // Report selection formulas: one delivery note ("{Albaranes.Id_Alb}='AR…'") and several
 // ("{Albaranes.Id_Alb} like [\"N1\",\"N2\"]"). A quote in a number stays inside its literal.

@@ -217,6 +217,83 @@ private slots:
         script.verifyDone();
     }
 
+    // Sales chosen in the batch and invoiced or deleted elsewhere before "Facturar" are passed over (no second
+    // invoice), and the window names them at the end with the reason.
+    void multiFacturaNamesTheSalesItPassedOver()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), luis, QStringLiteral("2008-04-02"), QStringLiteral("50"));
+        f.venta(QStringLiteral("AR08/04/00003"), luis, QStringLiteral("2008-04-03"), QStringLiteral("60"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        l->CmdMultiFactura->click();
+        MultiFacturaV *m = form<MultiFacturaV>();
+        anadir(m, QStringLiteral("AR08/04/00001"));
+        anadir(m, QStringLiteral("AR08/04/00002"));
+        anadir(m, QStringLiteral("AR08/04/00003"));
+        // Meanwhile, on another window: one is invoiced, another deleted.
+        f.db()->execute(QStringLiteral("update Albaranes set NFactura='FV08/04/00009' where Id_Alb='AR08/04/00002'"));
+        f.db()->execute(QStringLiteral("delete from Salidas where Id_Alb='AR08/04/00003'"));
+        f.db()->execute(QStringLiteral("delete from Albaranes where Id_Alb='AR08/04/00003'"));
+        script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        script.expect([](const modal::Prompt &p) {
+            return p.kind == modal::Prompt::Report && p.detail == QStringLiteral("{Albaranes.Id_Alb}='AR08/04/00001'");
+        }, modal::Ok, QStringLiteral("the one invoice"));
+        script.answer(modal::Ok, QStringLiteral("No se han facturado estos albaranes:\n"
+                                                "AR08/04/00002: ya está facturado (FV08/04/00009).\n"
+                                                "AR08/04/00003: ya no existe."));
+        m->CmdFacturar->click();
+        QVERIFY(!m->isLoaded());
+        QCOMPARE(f.db()->rows(QStringLiteral("select Id_Fac from Facturas")), (QList<QVariantList>{{QStringLiteral("FV08/04/00001")}}));
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00002'")).toString(),
+                 QStringLiteral("FV08/04/00009"));
+        script.verifyDone();
+    }
+
+    // A number typed in the list's box that another desk has used by the time the choosing window invoices is
+    // refused with nothing written, and the next free number is taken on the next try; a proposal left as it was
+    // would have moved on by itself.
+    void aTypedNumberTakenMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::newRow("UniFactura") << false;
+        QTest::newRow("MultiFactura") << true;
+    }
+
+    void aTypedNumberTakenMeanwhileIsRefused()
+    {
+        QFETCH(bool, multi);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("50"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        l->txtProxFact->setText(QStringLiteral("FV08/04/00050"));
+        ElegirDocumentos *w = nullptr;
+        if (multi) {
+            l->CmdMultiFactura->click();
+            w = form<MultiFacturaV>();
+        } else {
+            script.expect(esPregunta, modal::No);
+            l->CmdFacturasPendientes->click();
+            w = form<UnifacturaV>();
+        }
+        anadir(w, QStringLiteral("AR08/04/00001"));
+        f.db()->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Total) values ('FV08/04/00050', ?, '2008-04-12', 1)"),
+                        {luis});
+        script.answer(modal::Ok, QStringLiteral("El número de factura FV08/04/00050 ya está en uso."));
+        w->CmdFacturar->click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where NFactura<>'No'")), 0);
+        QCOMPARE(w->NumFact, QStringLiteral("FV08/04/00051"));
+        script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        script.expect(VentasFixture::esInforme, modal::Ok);
+        w->CmdFacturar->click();
+        QVERIFY(!w->isLoaded());
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00001'")).toString(),
+                 QStringLiteral("FV08/04/00051"));
+        script.verifyDone();
+    }
+
     void multiFacturaWithNothingPendingOpensEmpty()
     {
         f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("100"), QStringLiteral("FV08/04/00001"));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 class TestLVRecambios : public QObject {
     Q_OBJECT
@@ -194,6 +195,47 @@ private slots:
         script.verifyDone();
     }
 
+    // What the list shows may be old: a sale invoiced by another desk meanwhile is refused when "Facturar" writes,
+    // and a number typed in the box that is in use is refused before the question. Nothing is written.
+    void invoiceFromTheListIsRefusedWithoutWriting_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("enCaja");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("sale invoiced meanwhile")
+            << "update Albaranes set NFactura='FV08/04/00007' where Id_Alb='AR08/04/00001'" << ""
+            << QStringList{"¿Marcar como PAGADA?", "Esta venta ya se ha facturado."};
+        QTest::newRow("sale deleted meanwhile") << "delete from Albaranes where Id_Alb='AR08/04/00001'" << ""
+                                                << QStringList{"¿Marcar como PAGADA?", "La venta AR08/04/00001 ya no existe."};
+        QTest::newRow("typed number in use") << "" << "FV08/04/00002"
+                                             << QStringList{"El número de factura FV08/04/00002 ya está en uso."};
+    }
+
+    void invoiceFromTheListIsRefusedWithoutWriting()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(QString, enCaja);
+        QFETCH(QStringList, avisos);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-09"), QStringLiteral("10"), QStringLiteral("FV08/04/00002"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        elegir(l, QStringLiteral("AR08/04/00001"));
+        if (!enCaja.isEmpty())
+            l->txtProxFact->setText(enCaja);
+        if (!cambio.isEmpty())
+            f.db()->execute(cambio);
+        const QList<QVariantList> antes = f.db()->rows(QStringLiteral("select * from Albaranes order by Id"));
+        for (const QString &a : avisos)
+            script.answer(a.startsWith(QStringLiteral("¿")) ? modal::Yes : modal::Ok, a);
+        l->CmdFacturar->click();
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Albaranes order by Id")), antes);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
+        QVERIFY(l->isVisible());
+        script.verifyDone();
+    }
+
     void proposedNumberIsCheckedAgainstSalesAndInvoices()
     {
         f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"), QStringLiteral("FV08/04/00003"));
@@ -283,6 +325,120 @@ private slots:
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
         QCOMPARE(f.valor(QStringLiteral("select Fecha from Albaranes where Id_Alb='AR08/04/00001'")).toString(), QStringLiteral("2008-04-10"));
         QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00002"));
+        script.verifyDone();
+    }
+
+    // A sale reopened after its invoice was made keeps its lines, amounts and date: the invoice and the sale it
+    // covers stay in agreement. Only its notes can still be written.
+    void anInvoicedSaleIsOpenedWithItsLinesLocked()
+    {
+        const int fil = f.articulo(QStringLiteral("FIL01"), QStringLiteral("FILTRO"), 53.35, 10);
+        f.venta(QStringLiteral("AR08/04/00007"), ana, QStringLiteral("2008-04-10"), QStringLiteral("12.5"),
+                QStringLiteral("FV08/04/00006"));
+        f.db()->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Pagado, Total) "
+                                       "values ('FV08/04/00006', ?, '2008-04-10', 0, 14.5)"), {ana});
+        const QString cabecera = QStringLiteral("select Id_Alb, Fecha, Id_Cli, NFactura, Suma, Nominal, Iva, Total from Albaranes");
+        const QList<QVariantList> cabAntes = f.db()->rows(cabecera);
+        const QList<QVariantList> lineasAntes = f.db()->rows(QStringLiteral("select * from Salidas"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        elegir(l, QStringLiteral("AR08/04/00007"));
+        l->CmdEditar->click();
+        VentaRecambios *v = form<VentaRecambios>();
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->MSHSalidas->Rows(), 2);
+        // A line typed and accepted, the stored one deleted and opened, another date: none of it takes.
+        for (QWidget *w : std::initializer_list<QWidget *>{v->TxtCodArt, v->TxtUnidades, v->KewlButtons5, v->OpcFecha})
+            QVERIFY(!w->isEnabled());
+        v->TxtCodArt->setText(QStringLiteral("FIL01"));
+        v->TxtUnidades->setText(QStringLiteral("1"));
+        v->KewlButtons5->click();
+        v->KewlButtons5_Click();
+        v->MSHSalidas->setRow(1);
+        v->MSHSalidas_KeyUp(46, 0);
+        v->MSHSalidas_DblClick();
+        QCOMPARE(v->MSHSalidas->Rows(), 2);
+        QCOMPARE(v->MSHSalidas->RowHeight(1) > 0, true);
+        QCOMPARE(v->TxtImporte->text(), QStringLiteral("14,5"));
+        v->OpcFecha->setText(QStringLiteral("01/01/2008"));
+        v->Text1->setText(QStringLiteral("LLAMAR AL CLIENTE"));
+        v->CmdGuardar->click();
+        QVERIFY(!v->isLoaded());
+        QCOMPARE(f.db()->rows(cabecera), cabAntes);
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Salidas")), lineasAntes);
+        QCOMPARE(f.valor(QStringLiteral("select Notas from Albaranes")).toString(), QStringLiteral("LLAMAR AL CLIENTE"));
+        QCOMPARE(f.valor(QStringLiteral("select StockInicial from Articulos where Id_Art=?"), {fil}).toDouble(), 10.0);
+        script.verifyDone();
+    }
+
+    // The printed invoice shows the total its row holds, even where an older version let its sale change after.
+    void anInvoicePrintsWhatItsRowHolds_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::newRow("Imprimir Factura") << "CmdImprimir";
+        QTest::newRow("Factura interna") << "KewlButtons9";
+    }
+
+    void anInvoicePrintsWhatItsRowHolds()
+    {
+        QFETCH(QString, boton);
+        f.venta(QStringLiteral("AR08/04/00007"), ana, QStringLiteral("2008-04-10"), QStringLiteral("58.49"),
+                QStringLiteral("FV08/04/00006"));
+        f.db()->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Pagado, Total) "
+                                       "values ('FV08/04/00006', ?, '2008-04-10', 0, 14.5)"), {ana});
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        elegir(l, QStringLiteral("AR08/04/00007"));
+        QString texto;
+        script.answerWith(f.aPdf(texto, boton));
+        l->findChild<QPushButton *>(boton)->click();
+        static const QRegularExpression total(QStringLiteral("TOTAL FACTURA\\s+([0-9.,]+)"));
+        QCOMPARE(total.match(texto).captured(1), QStringLiteral("14,50"));
+        QVERIFY2(!texto.contains(QStringLiteral("67,85")), qPrintable(texto));
+        script.verifyDone();
+    }
+
+    // Deleting a sale gives the units its lines took back to their articles, in the same action; a line without
+    // stock control gives nothing, whatever its code.
+    void deletingASaleGivesItsUnitsBack()
+    {
+        const int fil = f.articulo(QStringLiteral("FIL01"), QStringLiteral("FILTRO"), 10, 8);
+        const int pas = f.articulo(QStringLiteral("PAS01"), QStringLiteral("PASTILLAS"), 20, 4);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("40"), QStringLiteral("No"), 0);
+        const QString linea = QStringLiteral("insert into Salidas (Id_Alb, Id_Art, Codigo, Descripcion, Cantidad, Precio, Dto) "
+                                             "values ('AR08/04/00001', ?, ?, 'X', ?, 10, 0)");
+        f.db()->execute(linea, {fil, QStringLiteral("FIL01"), 2});
+        f.db()->execute(linea, {pas, QStringLiteral("PAS01"), 1});
+        f.db()->execute(linea, {0, QStringLiteral("FIL01"), 5});
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        elegir(l, QStringLiteral("AR08/04/00001"));
+        script.answer(modal::Yes, QStringLiteral("Se va a eliminar la venta seleccionada y su factura. ¿Esta seguro?"));
+        l->CmdEliminar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 0);
+        QCOMPARE(f.stock(QStringLiteral("FIL01")), 10.0);
+        QCOMPARE(f.stock(QStringLiteral("PAS01")), 5.0);
+        script.verifyDone();
+    }
+
+    // A deletion that fails is undone whole: lines, header and stock stay.
+    void aFailedDeletionLeavesTheSaleAndTheStock()
+    {
+        const int fil = f.articulo(QStringLiteral("FIL01"), QStringLiteral("FILTRO"), 10, 8);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("20"), QStringLiteral("No"), 0);
+        f.db()->execute(QStringLiteral("insert into Salidas (Id_Alb, Id_Art, Codigo, Descripcion, Cantidad, Precio, Dto) "
+                                       "values ('AR08/04/00001', ?, 'FIL01', 'X', 2, 10, 0)"), {fil});
+        f.db()->executeNative(QStringLiteral(
+            "CREATE TRIGGER falla BEFORE DELETE ON Albaranes BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        script.answer(modal::Yes, QStringLiteral("Se va a eliminar la venta seleccionada y su factura. ¿Esta seguro?"));
+        script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("error"));
+        l->CmdEliminar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 1);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 1);
+        QCOMPARE(f.stock(QStringLiteral("FIL01")), 8.0);
         script.verifyDone();
     }
 

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(ventas::SiguienteAlbaran(), QStringLiteral("AR08/04/00043"));
     }
 
-    void acceptTakesUnitsFromStock_data()
+    void savedSaleTakesItsUnitsFromStock_data()
     {
         QTest::addColumn<double>("antes");
         QTest::addColumn<QStringList>("unidades");
@@ -98,7 +98,7 @@ private slots:
         QTest::newRow("5 - 0,1 - 0,2 exact") << 5.0 << QStringList{"0,1", "0,2"} << 4.7;
     }
 
-    void acceptTakesUnitsFromStock()
+    void savedSaleTakesItsUnitsFromStock()
     {
         QFETCH(double, antes);
         QFETCH(QStringList, unidades);
@@ -111,13 +111,19 @@ private slots:
                 script.answer(modal::Ok, QStringLiteral("No hay ninguna unidad del artículo en stock"));
             linea(v, QStringLiteral("FILTRO"), u);
         }
-        // At once, before any header exists.
-        QCOMPARE(f.stock(QStringLiteral("FILTRO")), despues);
+        // The lines are the window's until the sale is saved: nothing in the file, no stock taken.
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), antes);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 0);
-        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Id_Alb=? and Id_Art<>0"), {albaranDe(v)}),
-                 int(unidades.size()));
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
         QVERIFY(v->desdeAlmacen());
         QCOMPARE(v->MSHSalidas->Rows(), int(unidades.size()) + 1);
+        // The save stores header, lines and the stock they take together.
+        const QString numero = albaranDe(v);
+        v->CmdGuardar->click();
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), despues);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where Id_Alb=?"), {numero}), 1);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Id_Alb=? and Id_Art<>0"), {numero}),
+                 int(unidades.size()));
         script.verifyDone();
     }
 
@@ -134,7 +140,8 @@ private slots:
         v->TxtArticulo->setText(QStringLiteral("TORNILLO"));
         v->TxtPrecUnidad->setText(QStringLiteral("2"));
         v->KewlButtons5->click();
-        QCOMPARE(f.valor(QStringLiteral("select Id_Art from Salidas where Codigo=?"), {QStringLiteral("ZZZ'1")}).toInt(), 0);
+        v->CmdGuardar->click();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Codigo=? and Id_Art=0"), {QStringLiteral("ZZZ'1")}), 1);
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
         script.verifyDone();
     }
@@ -147,6 +154,7 @@ private slots:
         VentaRecambios *v = nueva(ana);
         linea(v, QStringLiteral("FILTRO"), QStringLiteral("1"));
         linea(v, QString(), QStringLiteral("3"), QStringLiteral("MANO DE OBRA"), QStringLiteral("20"));
+        v->CmdGuardar->click();
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), 4.0);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Id_Art=0")), 1);
         script.verifyDone();
@@ -276,13 +284,20 @@ private slots:
         f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 10);
         ScriptedModal script;
         VentaRecambios *v = nueva(ana);
+        const QString numero = albaranDe(v);
         linea(v, QStringLiteral("FILTRO"), QStringLiteral("3"));
+        v->CmdGuardar->click();
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), 7.0);
+        // The sale reopened, its line changed: the stock moves by the difference when it is saved again.
+        VentaRecambios::AbrirVenta(f.menu, numero);
+        v = form<VentaRecambios>();
         v->MSHSalidas->setRow(1);
         v->MSHSalidas_DblClick();
         QCOMPARE(v->TxtUnidades->text(), QStringLiteral("3"));
         v->TxtUnidades->setText(nuevas);
         v->KewlButtons5->click();
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 7.0);
+        v->CmdGuardar->click();
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), stock);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 1);
         QCOMPARE(f.valor(QStringLiteral("select Cantidad from Salidas")).toString(), nuevas);
@@ -372,9 +387,13 @@ private slots:
         f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
         ScriptedModal script;
         VentaRecambios *v = nueva(ana);
+        const QString numero = albaranDe(v);
         linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
         linea(v, QString(), QStringLiteral("1"), QStringLiteral("MANO DE OBRA"), QStringLiteral("30"));
+        v->CmdGuardar->click();
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), 3.0);
+        VentaRecambios::AbrirVenta(f.menu, numero);
+        v = form<VentaRecambios>();
         QCOMPARE(v->TxtTotal->text(), QStringLiteral("50"));
         v->MSHSalidas->setRow(1);
         v->MSHSalidas_KeyUp(46, 0);
@@ -390,14 +409,86 @@ private slots:
         script.verifyDone();
     }
 
-    void discardOfANewSaleLeavesNothingAndGivesUnitsBack()
+    // A reopened sale saved again stores what changed: a new line takes its units, a changed price is written, the
+    // lines left alone stay as they were, and the header's amounts follow.
+    void aReopenedSaleStoresWhatChanged()
+    {
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 10);
+        f.articulo(QStringLiteral("BUJIA"), QStringLiteral("BUJIA NGK"), 4, 10);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        const QString numero = albaranDe(v);
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("3"));
+        linea(v, QString(), QStringLiteral("1"), QStringLiteral("MANO DE OBRA"), QStringLiteral("20"));
+        v->CmdGuardar->click();
+        const QVariantList filtro = f.db()->rows(QStringLiteral("select * from Salidas where Codigo='FILTRO'")).value(0);
+        VentaRecambios::AbrirVenta(f.menu, numero);
+        v = form<VentaRecambios>();
+        linea(v, QStringLiteral("BUJIA"), QStringLiteral("2"));
+        v->MSHSalidas->setRow(2);
+        v->MSHSalidas_DblClick();
+        QCOMPARE(v->TxtArticulo->text(), QStringLiteral("MANO DE OBRA"));
+        v->TxtPrecUnidad->setText(QStringLiteral("25"));
+        v->KewlButtons5->click();
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("63"));
+        v->CmdGuardar->click();
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 7.0);
+        QCOMPARE(f.stock(QStringLiteral("BUJIA")), 8.0);
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Salidas where Codigo='FILTRO'")).value(0), filtro);
+        QCOMPARE(f.valor(QStringLiteral("select Precio from Salidas where Descripcion='MANO DE OBRA'")).toDouble(), 25.0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas where Id_Alb=?"), {numero}), 3);
+        QCOMPARE(f.db()->rows(QStringLiteral("select Nominal, Total from Albaranes")).value(0),
+                 (QVariantList{QStringLiteral("63"), QStringLiteral("73.08")}));
+        script.verifyDone();
+    }
+
+    // Another desk invoices or deletes the sale while it is being changed here: the save is refused with nothing
+    // written, and the window stays open with its lines.
+    void savingASaleChangedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("invoiced meanwhile") << "update Albaranes set NFactura='FV08/04/00003'"
+                                            << "Esta venta ya se ha facturado.";
+        QTest::newRow("deleted meanwhile") << "delete from Albaranes"
+                                           << "La venta AR08/04/00001 ya no existe: se ha eliminado desde otro puesto.";
+    }
+
+    void savingASaleChangedElsewhereIsRefused()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(QString, mensaje);
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 10);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("30"), QStringLiteral("No"), 3);
+        ScriptedModal script;
+        VentaRecambios::AbrirVenta(f.menu, QStringLiteral("AR08/04/00001"));
+        VentaRecambios *v = form<VentaRecambios>();
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
+        v->MSHSalidas->setRow(1);
+        v->MSHSalidas_KeyUp(46, 0);
+        f.db()->execute(cambio);
+        const QList<QVariantList> antes = f.db()->rows(QStringLiteral("select * from Salidas order by Id"));
+        const QList<QVariantList> cabecera = f.db()->rows(QStringLiteral("select * from Albaranes"));
+        script.answer(modal::Ok, mensaje);
+        v->CmdGuardar->click();
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->MSHSalidas->Rows(), 5);
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Salidas order by Id")), antes);
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Albaranes")), cabecera);
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 10.0);
+        script.verifyDone();
+    }
+
+    void discardOfANewSaleLeavesNothing()
     {
         f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
         ScriptedModal script;
         VentaRecambios *v = nueva(ana);
         linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
         linea(v, QStringLiteral("FILTRO"), QStringLiteral("1"));
-        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 2.0);
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("30"));
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
         script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
         v->Command6->click();
         QVERIFY(!v->isLoaded());
@@ -417,12 +508,21 @@ private slots:
         QCOMPARE(v->Registros, 3);
         QCOMPARE(v->MSHSalidas->Rows(), 4);
         QVERIFY(v->TxtNAlbaran->isReadOnly());
+        const QList<QVariantList> antes = f.db()->rows(QStringLiteral("select * from Salidas order by Id"));
         linea(v, QString(), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1"));
         linea(v, QString(), QStringLiteral("1"), QStringLiteral("B"), QStringLiteral("1"));
-        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 5);
+        // A stored line changed and another deleted in the window: the file keeps them as they were.
+        v->MSHSalidas->setRow(1);
+        v->MSHSalidas_DblClick();
+        v->TxtUnidades->setText(QStringLiteral("7"));
+        v->KewlButtons5->click();
+        v->MSHSalidas->setRow(2);
+        v->MSHSalidas_KeyUp(46, 0);
+        QCOMPARE(v->MSHSalidas->Rows(), 6);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 3);
         script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
         v->Command6->click();
-        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 3);
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Salidas order by Id")), antes);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 1);
         script.verifyDone();
     }
@@ -505,7 +605,8 @@ private slots:
         QCOMPARE(v->TxtNFactura->text(), QStringLiteral("No"));
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 0);
-        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 1);
+        // The lines are stored with their sale or not at all.
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
         f.db()->executeNative(QStringLiteral("DROP TRIGGER falla"));
         script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
         script.expect(VentasFixture::esInforme, modal::Ok);

@@ -17,6 +17,16 @@ struct VentasFixture : ProgramaConMenu {
         prepararPrograma();
         if (QTest::currentTestFailed())
             return;
+        registrarVentanas();
+    }
+    // Another desk (a child process, see otropuesto.h) on the folder and file of the test that started it.
+    void iniciarPuesto(const QString &carpeta, const QString &ruta)
+    {
+        prepararPuesto(carpeta, ruta);
+        registrarVentanas();
+    }
+    void registrarVentanas()
+    {
         NumAlbVentas = QStringLiteral("AR&Año&/&Mes&/&");
         NumFacVentas = QStringLiteral("FV&Año&/&Mes&/&");
         registrarInformes();
