@@ -1081,6 +1081,7 @@ void UserAction::commit()
 }
 
 bool UserAction::active() { return userActionDepth > 0; }
+bool UserAction::nested() { return userActionDepth > 0 && pauses == 0; }
 
 void UserAction::lockForWriting()
 {

@@ -200,6 +200,8 @@ public:
     UserAction(const UserAction &) = delete;
     UserAction &operator=(const UserAction &) = delete;
     static bool active();
+    // An action is open and running (not paused while a person reads a prompt): a new one is part of it.
+    static bool nested();
     // Every open file: the action goes on holding the write lock (Database::lockForWriting).
     static void lockForWriting();
     // What the action has written so far is stored now (before a preview, a print or a question about it);

@@ -285,6 +285,15 @@ bool UsableWindows::restoreAfterFailure()
 
 void Form::run(const std::function<void()> &handler)
 {
+    // A handler run from inside another one's action (a window closed by the handler that opens the next) is
+    // part of that action: its failure undoes the whole action and is told once, by the outer handler. Told
+    // here, its message would come while the outer action still holds what it wrote before.
+    if (UserAction::nested()) {
+        UserAction action;
+        handler();
+        action.commit();
+        return;
+    }
     UsableWindows usable;
     std::optional<DbError> failure;
     {
