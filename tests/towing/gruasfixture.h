@@ -90,6 +90,14 @@ struct GruasFixture : ProgramaConMenu {
                        .join(QLatin1Char('|'));
         return out;
     }
+    // The lines a report window holds (not stored until it is saved), in the same form.
+    static QStringList lineasVentana(const PartesGrua *p)
+    {
+        QStringList out;
+        for (const LineaParte &l : p->lineas())
+            out << QStringList{l.Texto, l.Cantidad, l.Precio.plain(), l.Importe.plain()}.join(QLatin1Char('|'));
+        return out;
+    }
     QList<qlonglong> ids(const QString &numero) const
     {
         QList<qlonglong> out;
