@@ -23,6 +23,17 @@ struct GruasFixture : ProgramaConMenu {
         if (QTest::currentTestFailed())
             return;
         settings::loadConf();  // writes "conf.cfx" with the default patterns
+        registrarYMostrar();
+    }
+    // The same program on another desk's folder and file (see otropuesto.h), its settings as that desk wrote them.
+    void iniciarPuesto(const QString &carpeta, const QString &ruta)
+    {
+        prepararPuesto(carpeta, ruta);
+        settings::loadConf();
+        registrarYMostrar();
+    }
+    void registrarYMostrar()
+    {
         NumPartes = QStringLiteral("PG&Mes&/&");
         registrarInformes();
         registrarClientes();
