@@ -439,6 +439,65 @@ private slots:
         script.verifyDone();
     }
 
+    // A number typed over the proposal that another report has: that report is never touched, neither by the
+    // lines made here nor by closing, and saving is refused with nothing written. A free number is taken as typed.
+    void aTypedNumberInUseIsRefused_data()
+    {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<bool>("guardar");
+        QTest::addColumn<QString>("guardado");  // "" when nothing is stored
+        QTest::newRow("another report's number, closed unsaved") << "PG04/0001" << false << "";
+        QTest::newRow("another report's number, saved") << "PG04/0001" << true << "";
+        QTest::newRow("the same in lower case, saved") << "pg04/0001" << true << "";
+        QTest::newRow("a free number with blanks around") << " PG04/0050 " << true << "PG04/0050";
+    }
+
+    void aTypedNumberInUseIsRefused()
+    {
+        QFETCH(QString, tecleado);
+        QFETCH(bool, guardar);
+        QFETCH(QString, guardado);
+        f.aseguradora();
+        f.parte(QStringLiteral("PG04/0001"), QStringLiteral("2008-04-01"), QStringLiteral("ALLIANZ"), 7, QStringLiteral("ANA"),
+                QStringLiteral("No"), {{"SALIDA", "1", 50, 50}, {"KM", "3", 1, 3}});
+        const QList<qlonglong> ids = f.ids(QStringLiteral("PG04/0001"));
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        QCOMPARE(p->Text1[0]->text(), QStringLiteral("PG04/0002"));
+        p->Text1[0]->setText(tecleado);
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Combo2->setEditText(QStringLiteral("TURISMO"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        p->Text1[23]->clear();
+        // No question: the stored report's lines are not this window's.
+        p->KewlButtons2->click();
+        QCOMPARE(p->MSHLineas->Rows(), 2);
+        QCOMPARE(p->MSHLineas->TextMatrix(1, 3), QStringLiteral("SALIDA URBANA DIA LABORABLE TURISMO"));
+        if (guardar) {
+            if (guardado.isEmpty())
+                critico(script, QStringLiteral("Ya existe un parte con este número"));
+            else
+                script.expect([guardado](const Prompt &pr) { return pr.detail == QStringLiteral("{Partes.NParte}='%1'").arg(guardado); },
+                              modal::Ok, "the report of the number typed");
+            p->KewlButtons1->click();
+        }
+        if (guardado.isEmpty()) {
+            QVERIFY(p->isVisible());
+            QCOMPARE(p->MSHLineas->Rows(), 2);
+            p->Command6->click();
+        }
+        QVERIFY(!p->isLoaded());
+        QCOMPARE(f.ids(QStringLiteral("PG04/0001")), ids);
+        QCOMPARE(f.lineas(QStringLiteral("PG04/0001")), (QStringList{"SALIDA|1|50|50", "KM|3|1|3"}));
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Partes")), guardado.isEmpty() ? 1 : 2);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), guardado.isEmpty() ? 2 : 3);
+        if (!guardado.isEmpty())
+            QCOMPARE(f.lineas(guardado), QStringList{"SALIDA URBANA DIA LABORABLE TURISMO|1|40|40"});
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
     // The proposal is settled when the report is stored: taken meanwhile by another desk, or standing over lines
     // left without their report, it moves on to the next free number, which the box and the preview show; the
     // report is in the file, with its own lines only, before the preview comes.
