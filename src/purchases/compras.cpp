@@ -12,6 +12,7 @@
 #include "numeracion.h"
 #include "opcentrada.h"
 #include "settings.h"
+#include "ultimonumero.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace controles;
@@ -27,6 +29,7 @@ namespace {
 
 const QString NoEsNumero = QStringLiteral("El valor introducido no es un número válido");
 const QString OdtNoExiste = QStringLiteral("La orden de trabajo especificada no existe. No se pueden enviar articulos.");
+const QString EntradaEnUso = QStringLiteral("El número de entrada utilizado ya existe");
 
 // Units and prices typed in the boxes read a point as a decimal comma, as the boxes show them.
 void comaDecimal(int &KeyAscii)
@@ -191,6 +194,7 @@ void Compras::Form_Load()
     LineasCompra.clear();
     OdtLinea.clear();
     Guardado = false;
+    m_propuesto.clear();
     TxtNAlbaran->setText(QStringLiteral("No"));
     TxtTotal->setText(QStringLiteral("0"));
     TxtUnidades->setText(QStringLiteral("1"));
@@ -206,7 +210,8 @@ void Compras::Form_Load()
         AdodcEntradas->Refresh();
         const Recordset *rs = AdodcEntradas->recordset();
         const QString ultimo = rs->hasRows() ? rs->value(1, 0).toString() : QStringLiteral("a0");
-        TxtEntrada->setText(SiguienteNumero(ultimo, ExpandirPatron(NumEntradas), 0));
+        m_propuesto = SiguienteNumero(ultimo, ExpandirPatron(NumEntradas), 0);
+        TxtEntrada->setText(m_propuesto);
     } catch (const DbError &) {
         // The window opens with what could be prepared.
     }
@@ -285,7 +290,7 @@ void Compras::TxtEntrada_Change()
     AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where NEntrada=?"), {TxtEntrada->text()});
     AdodcEntradas->Refresh();
     if (AdodcEntradas->recordset()->hasRows()) {
-        modal::MsgBox(QStringLiteral("El número de entrada utilizado ya existe"), modal::Critical);
+        modal::MsgBox(EntradaEnUso, modal::Critical);
         TxtEntrada->setFocus();
     }
 }
@@ -475,9 +480,43 @@ Compras::Guardar Compras::GuardarCompra()
         return Guardar::FechaNoValida;
     }
 
+    // From here the purchase is written: the file is held, and what is read decides the entry number, the stock
+    // and the work orders the materials go to.
+    UserAction::lockForWriting();
+    auto db = Database::fromConnectionString(AdodcEntradas->ConnectionString());
+    // The proposal, when another desk has stored it meanwhile, moves on to the next free number; a number typed
+    // that is in use is refused: two deliveries never share one entry.
+    int desplazamiento = 0;
+    const std::optional<QString> numero = NumeroAlGuardar(
+        TxtEntrada->text(), m_propuesto,
+        [&db](const QString &n) {
+            return db->scalar(QStringLiteral("select count(*) from Entradas where NEntrada=?"), {n}).toInt() > 0;
+        },
+        [&] { return NuevoNumero(db, QStringLiteral("Entradas"), QStringLiteral("NEntrada"), NumEntradas, desplazamiento++); });
+    if (!numero) {
+        // Nothing was written: the file is let go before the user reads why.
+        UserAction::storeNow();
+        modal::MsgBox(EntradaEnUso, modal::Critical);
+        TxtEntrada->setFocus();
+        return Guardar::NumeroEnUso;
+    }
+    // A work order removed since its lines were added gets no material line.
+    for (int r = PrimeraLinea; r < MSHEntradas->Rows(); ++r) {
+        if (esLinea(r) && !OdtLinea.value(r).isEmpty() && !odtExiste(OdtLinea.value(r))) {
+            UserAction::storeNow();
+            modal::MsgBox(OdtNoExiste, modal::Critical);
+            return Guardar::OdtInexistente;
+        }
+    }
+    if (*numero != TxtEntrada->text()) {
+        // The box shows the number stored (it was checked just now: no warning about it).
+        const QSignalBlocker callada(TxtEntrada);
+        TxtEntrada->setText(*numero);
+        m_propuesto = *numero;
+    }
+
     // Every row of the purchase is stored, or none: a failure undoes the entry rows, articles and materials and
     // leaves the window open with its lines.
-    auto db = Database::fromConnectionString(AdodcEntradas->ConnectionString());
     Database::Action accion(db);
     AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where Id_Ent = -1"));
     AdodcEntradas->Refresh();
@@ -499,7 +538,7 @@ Compras::Guardar Compras::GuardarCompra()
         entradas->setField(2, MSHEntradas->TextMatrix(r, 7).toLongLong());
         entradas->setField(3, unidades.toDouble());
         entradas->setField(4, dto);
-        entradas->setField(5, TxtEntrada->text());
+        entradas->setField(5, *numero);
         entradas->setFieldText(6, fecha);
         entradas->setField(7, TxtNAlbaran->text());
         entradas->setField(8, l.Precio.toDouble());
@@ -537,11 +576,14 @@ Compras::Guardar Compras::GuardarCompra()
 void Compras::Form_Unload(bool &cancel)
 {
     // Yes stores the purchase as "Guardar" does; a save refused for want of lines still closes, one refused for
-    // its date keeps the window open to mend it, and a failing one keeps it open with its lines.
-    if (!Guardado && modal::MsgBox(QStringLiteral("¿Desea guardar los cambios realizados?"), modal::YesNo) == modal::Yes
-        && GuardarCompra() == Guardar::FechaNoValida) {
-        cancel = true;
-        return;
+    // its date, its entry number or a work order keeps the window open to mend it, and a failing one keeps it
+    // open with its lines.
+    if (!Guardado && modal::MsgBox(QStringLiteral("¿Desea guardar los cambios realizados?"), modal::YesNo) == modal::Yes) {
+        const Guardar hecho = GuardarCompra();
+        if (hecho != Guardar::Hecho && hecho != Guardar::SinLineas) {
+            cancel = true;
+            return;
+        }
     }
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);

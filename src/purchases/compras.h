@@ -1,6 +1,7 @@
 // The purchase entry: one delivery of goods from one supplier, its lines (article, units, price, discount, and
 // the work order each line may be sent to) kept in the window until the save stores them all at once: one
 // purchase line per line, the articles' stock, price, discount and supplier, and the work orders' material lines.
+// The entry number is settled inside that same action, so two desks never store one entry number.
 #pragma once
 
 #include "datacontrol.h"
@@ -77,8 +78,9 @@ public:
     void Command6_Click();
 
     // Stores the purchase in one action (all its rows or none; a database failure passes on as DbError with
-    // nothing stored). Refused, with its message, when no line is left or the date is not a date.
-    enum class Guardar { Hecho, SinLineas, FechaNoValida };
+    // nothing stored). Refused, with its message, when no line is left, the date is not a date, the entry number
+    // typed is in use, or a line's work order is gone.
+    enum class Guardar { Hecho, SinLineas, FechaNoValida, NumeroEnUso, OdtInexistente };
     Guardar GuardarCompra();
     // The sum of the visible lines' amounts, as the total box shows it.
     Decimal total() const;
@@ -96,4 +98,5 @@ private:
     void calcularTotal();
     void limpiarLinea();
     bool numeroValido(QLineEdit *box, bool entero, Decimal minimo, Decimal maximo, bool conMinimo, Decimal &valor);
+    QString m_propuesto;  // the entry number the window proposed
 };

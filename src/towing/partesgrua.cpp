@@ -4,7 +4,6 @@
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "controles.h"
-#include "elegirdocumentos.h"
 #include "format.h"
 #include "formula.h"
 #include "informes.h"
@@ -291,10 +290,14 @@ void PartesGrua::createControls()
     AdodcClientes = new DataControl(body());
     AdodcAseguradoras = new DataControl(body());
     AdodcTarifas = new DataControl(body());
-    MSHLineas->setDataSource(AdodcLineasPartes);
-    // Price and amount shown to the cent from the stored values; the stored values keep their decimals.
-    MSHLineas->setColFormat(4, ElegirDocumentos::importeLista);
-    MSHLineas->setColFormat(5, ElegirDocumentos::importeLista);
+    // The grid shows the lines the window holds, in the columns of the lines' statement; price and amount to
+    // the cent (the lines keep their decimals).
+    MSHLineas->setCols(6);
+    MSHLineas->setRows(1);
+    const QStringList titulos = {QStringLiteral("Id"),       QStringLiteral("NParte"), QStringLiteral("Unidades"),
+                                 QStringLiteral("Concepto"), QStringLiteral("Precio"), QStringLiteral("Importe")};
+    for (int c = 0; c < titulos.size(); ++c)
+        MSHLineas->setTextMatrix(0, c, titulos.at(c));
     MSHLineas->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     MSHLineas->setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -442,7 +445,10 @@ void PartesGrua::Form_Load()
     centre();
     Guardado = false;
     CopiaLineas.clear();
+    m_lineas.clear();
     m_idParte = 0;
+    m_propuesto.clear();
+    m_numeracion = Numeracion::Carga;
     Aseg.clear();
     const QString cx = conexion();
     for (DataControl *d : {AdodcPartes, AdodcLineasPartes, AdodcClientes, AdodcAseguradoras, AdodcTarifas})
@@ -452,7 +458,7 @@ void PartesGrua::Form_Load()
     if (!QFileInfo::exists(carpeta + QStringLiteral("/conf.cfx"))) {
         modal::MsgBox(QStringLiteral("No se encuentra el archivo en la ruta ") + QDir::toNativeSeparators(carpeta)
                       + QDir::separator());
-        Text1[0]->setText(QStringLiteral("1"));
+        proponer(QStringLiteral("1"), Numeracion::Carga);
     } else if (!m_numeroDelAbridor) {
         proponerNumero();
     }
@@ -473,7 +479,15 @@ void PartesGrua::Form_Load()
 void PartesGrua::proponerNumero()
 {
     // The greatest counter stored under the prefix, plus one, with at least five digits.
-    Text1[0]->setText(NuevoNumero(Database::open(RutaBD), QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes));
+    proponer(NuevoNumero(Database::open(RutaBD), QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes),
+             Numeracion::Carga);
+}
+
+void PartesGrua::proponer(const QString &numero, Numeracion como)
+{
+    Text1[0]->setText(numero);
+    m_propuesto = numero;
+    m_numeracion = como;
 }
 
 // --- openers ------------------------------------------------------------------------------------------------
@@ -500,7 +514,7 @@ void PartesGrua::NuevoParte(QWidget *llamadoDesde)
     p->abrirNumerando(llamadoDesde);
     // The first free four-digit number of the pattern takes the place of the load's proposal; should it fail,
     // the proposal is worked out after all.
-    busqueda::paso([p] { p->Text1[0]->setText(Menu::numeroNuevoParte()); });
+    busqueda::paso([p] { p->proponer(Menu::numeroNuevoParte(), Numeracion::Menu); });
     if (p->numero().isEmpty())
         p->proponerNumero();
 }
@@ -525,7 +539,7 @@ bool PartesGrua::EditarParte(QWidget *llamadoDesde, const QString &numero)
     }
     auto texto = [rs](int pos) { return rs->Fields(pos).toString(); };
     p->m_idParte = rs->Fields(0).toLongLong();
-    p->Text1[0]->setText(texto(1));
+    p->proponer(texto(1), Numeracion::Carga);
     p->Text1[0]->setReadOnly(true);
     p->Aseg = texto(4);
     // The stored header: the insurer with its tariff row, the vehicle, the owner, the service and the notes.
@@ -552,7 +566,7 @@ bool PartesGrua::EditarParte(QWidget *llamadoDesde, const QString &numero)
     p->OpcEntrada2->setText(texto(18));
     p->Text2->setPlainText(texto(28));
 
-    p->recargarLineas();
+    p->leerLineas();
     // The snapshot holds the stored lines from now on: "Cancelar" can never leave the report without them.
     p->tomarCopia();
     p->KewlButtons1->setEnabled(true);
@@ -648,10 +662,32 @@ void PartesGrua::ponerVehiculo(int idVehiculo, int idPropietario)
 
 // --- lines --------------------------------------------------------------------------------------------------
 
-void PartesGrua::recargarLineas()
+void PartesGrua::leerLineas()
 {
     AdodcLineasPartes->setRecordSource(gruas::ConsultaLineas, {numero()});
     AdodcLineasPartes->Refresh();
+    m_lineas.clear();
+    if (Recordset *rs = AdodcLineasPartes->recordset()) {
+        for (int i = 1; i <= rs->RecordCount(); ++i)
+            m_lineas << LineaParte{rs->value(i, 1).toString(), rs->value(i, 3).toString(), rs->value(i, 2).toString(),
+                                   Decimal::fromVariant(rs->value(i, 4)), Decimal::fromVariant(rs->value(i, 5))};
+    }
+    mostrarLineas();
+}
+
+void PartesGrua::mostrarLineas()
+{
+    MSHLineas->setRows(1 + int(m_lineas.size()));
+    for (int i = 0; i < m_lineas.size(); ++i) {
+        const LineaParte &l = m_lineas.at(i);
+        const int fila = i + 1;
+        MSHLineas->setTextMatrix(fila, 0, QString());
+        MSHLineas->setTextMatrix(fila, 1, numero());
+        MSHLineas->setTextMatrix(fila, 2, l.Cantidad);
+        MSHLineas->setTextMatrix(fila, 3, l.Texto);
+        MSHLineas->setTextMatrix(fila, 4, l.Precio.fixed(2));
+        MSHLineas->setTextMatrix(fila, 5, l.Importe.fixed(2));
+    }
 }
 
 void PartesGrua::GenerarLineas()
@@ -668,7 +704,7 @@ void PartesGrua::GenerarLineas()
             return;
         }
     }
-    // Everything is checked before anything is deleted.
+    // Everything is checked before any line is replaced.
     if (!Text1[27]->text().isEmpty()) {
         AdodcTarifas->setRecordSource(QStringLiteral("Select * from Tarifas where Id_Ase=?"), {Text1[27]->text()});
         AdodcTarifas->Refresh();
@@ -705,32 +741,17 @@ void PartesGrua::GenerarLineas()
     }
     const Tarifa tarifa = Tarifa::deFila(*tarifas);
 
-    AdodcLineasPartes->setRecordSource(QStringLiteral("Select * from LineasPartes where NParte=?"), {numero()});
-    AdodcLineasPartes->Refresh();
-    Recordset *rs = AdodcLineasPartes->recordset();
+    // The question is about the lines of this window only: whatever the file holds under the number shown is
+    // another report's, and stays as it is.
     bool escribir = true;
-    if (rs->hasRows()) {
-        if (modal::MsgBox(QStringLiteral("Ya se han generado lineas, ¿desea volver a crearlas?"), modal::YesNo) == modal::Yes) {
-            while (rs->hasRows()) {
-                rs->MoveFirst();
-                rs->Delete();
-            }
-        } else {
-            escribir = false;
-        }
-    }
+    if (!m_lineas.isEmpty())
+        escribir = modal::MsgBox(QStringLiteral("Ya se han generado lineas, ¿desea volver a crearlas?"), modal::YesNo) == modal::Yes;
     if (escribir) {
-        for (const LineaParte &l : gruas::lineasTarifa(s, tarifa)) {
-            rs->AddNew();
-            rs->setField(QStringLiteral("NParte"), numero());
-            rs->setField(QStringLiteral("Texto"), l.Texto);
-            rs->setField(QStringLiteral("Cantidad"), l.Cantidad);
-            rs->setField(QStringLiteral("Precio"), l.Precio.toDouble());
-            rs->setField(QStringLiteral("Importe"), l.Importe.toDouble());
-            rs->Update();
-        }
+        m_lineas = gruas::lineasTarifa(s, tarifa);
+        for (LineaParte &l : m_lineas)
+            l.NParte = numero();
     }
-    recargarLineas();
+    mostrarLineas();
     KewlButtons1->setEnabled(true);
 }
 
@@ -752,29 +773,14 @@ void PartesGrua::KewlButtons4_Click()
         (unidades ? Text1[5] : Text1[3])->setFocus();
         return;
     }
-    AdodcLineasPartes->setRecordSource(QStringLiteral("Select * from LineasPartes where NParte=?"), {numero()});
-    AdodcLineasPartes->Refresh();
-    Recordset *rs = AdodcLineasPartes->recordset();
-    rs->AddNew();
-    rs->setField(QStringLiteral("NParte"), numero());
-    rs->setField(QStringLiteral("Texto"), Text1[4]->text());
-    rs->setField(QStringLiteral("Cantidad"), Text1[3]->text());
-    rs->setField(QStringLiteral("Precio"), precio->toDouble());
-    rs->setField(QStringLiteral("Importe"), (*precio * *unidades).toDouble());
-    rs->Update();
-    recargarLineas();
+    m_lineas << LineaParte{numero(), Text1[4]->text(), Text1[3]->text(), *precio, *precio * *unidades};
+    mostrarLineas();
 }
 
 void PartesGrua::tomarCopia()
 {
-    Recordset *rs = AdodcLineasPartes->recordset();
-    if (!rs || !rs->hasRows() || rs->fieldIndex(QStringLiteral("Concepto")) < 0)
-        return;
-    QList<LineaParte> copia;
-    for (int i = 1; i <= rs->RecordCount(); ++i)
-        copia << LineaParte{rs->value(i, 1).toString(), rs->value(i, 3).toString(), rs->value(i, 2).toString(),
-                            Decimal::fromVariant(rs->value(i, 4)), Decimal::fromVariant(rs->value(i, 5))};
-    CopiaLineas = copia;
+    if (!m_lineas.isEmpty())
+        CopiaLineas = m_lineas;
 }
 
 void PartesGrua::Form_Activate()
@@ -785,39 +791,62 @@ void PartesGrua::Form_Activate()
     MSHLineas->setColWidth(3, 6600);
     MSHLineas->setColWidth(4, 1300);
     MSHLineas->setColWidth(5, 1300);
-    // A new report keeps an empty snapshot: closed unsaved, it leaves no lines behind for the next report that
-    // might be given the same number.
+    // A new report keeps an empty snapshot; a reopened one the lines it holds at each return to the window.
     if (reabierto())
         tomarCopia();
 }
 
 void PartesGrua::RestaurarLineas()
 {
-    AdodcLineasPartes->setRecordSource(QStringLiteral("Select * from LineasPartes where NParte=?"), {numero()});
-    AdodcLineasPartes->Refresh();
-    Recordset *rs = AdodcLineasPartes->recordset();
-    while (rs->hasRows()) {
-        rs->MoveFirst();
-        rs->Delete();
-    }
-    for (const LineaParte &l : CopiaLineas) {
-        rs->AddNew();
-        rs->setField(QStringLiteral("Cantidad"), l.Cantidad);
-        rs->setField(QStringLiteral("Importe"), l.Importe.toDouble());
-        rs->setField(QStringLiteral("NParte"), l.NParte);
-        rs->setField(QStringLiteral("Precio"), l.Precio.toDouble());
-        rs->setField(QStringLiteral("Texto"), l.Texto);
-        rs->Update();
-    }
+    m_lineas = CopiaLineas;
 }
 
 void PartesGrua::CmdCancelar_Click()
 {
     RestaurarLineas();
-    recargarLineas();
+    mostrarLineas();
 }
 
 // --- save and close -----------------------------------------------------------------------------------------
+
+namespace {
+
+// A number is in use when a report has it, or when lines stand under it without their report (an earlier
+// program stored lines before their report): a new report never takes over lines it did not make.
+bool parteEnUso(const std::shared_ptr<Database> &db, const QString &numero)
+{
+    return db->scalar(QStringLiteral("select count(*) from Partes where NParte=?"), {numero}).toInt() > 0
+           || db->scalar(QStringLiteral("select count(*) from LineasPartes where NParte=?"), {numero}).toInt() > 0;
+}
+
+// The number after this one: its counter one more, as wide as it was.
+QString numeroDespues(const QString &numero)
+{
+    int digitos = 0;
+    while (digitos < numero.size() && numero.at(numero.size() - 1 - digitos).isDigit())
+        ++digitos;
+    const qlonglong contador = digitos > 0 ? numero.right(digitos).toLongLong() : 0;
+    return numero.left(numero.size() - digitos) + QStringLiteral("%1").arg(contador + 1, digitos, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+std::optional<QString> PartesGrua::numeroAlGuardar()
+{
+    auto db = Database::open(RutaBD);
+    // The first free number by the rule that made the proposal; then on, one after another.
+    QString anterior;
+    const auto siguiente = [&] {
+        if (anterior.isEmpty())
+            anterior = m_numeracion == Numeracion::Menu
+                           ? Menu::numeroNuevoParte()
+                           : NuevoNumero(db, QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes);
+        else
+            anterior = numeroDespues(anterior);
+        return anterior;
+    };
+    return NumeroAlGuardar(numero(), m_propuesto, [&](const QString &n) { return parteEnUso(db, n); }, siguiente);
+}
 
 void PartesGrua::KewlButtons1_Click()
 {
@@ -841,24 +870,39 @@ void PartesGrua::KewlButtons1_Click()
         return;
     }
 
-    // A reopened report is saved over its own row; a new one adds its row.
+    // From here the report is written: the file is held, and what is read decides the number.
+    UserAction::lockForWriting();
+    auto db = Database::open(RutaBD);
+    Recordset *rs = nullptr;
     if (reabierto()) {
+        // Saved over its own row, unless that row was removed meanwhile: then it is stored as a new report.
         AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where Id=?"), {m_idParte});
         AdodcPartes->Refresh();
-    } else {
-        AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where Id=0"));
-        AdodcPartes->Refresh();
-        AdodcPartes->recordset()->AddNew();
+        rs = AdodcPartes->recordset();
+        if (!rs->hasCurrent())
+            rs = nullptr;
     }
-    Recordset *rs = AdodcPartes->recordset();
-    if (!rs->hasCurrent() && rs->editMode() != Recordset::EditAdd) {
-        // The row was removed meanwhile: it is written again.
+    const bool nuevo = rs == nullptr;
+    if (nuevo) {
+        const std::optional<QString> numeroLibre = numeroAlGuardar();
+        if (!numeroLibre) {
+            // Nothing was written: the file is let go before the user reads why.
+            UserAction::storeNow();
+            modal::MsgBox(QStringLiteral("Ya existe un parte con este número"), modal::Critical);
+            Text1[0]->setFocus();
+            return;
+        }
+        // The box shows the number stored, and it is the window's proposal from now on.
+        if (*numeroLibre != numero())
+            proponer(*numeroLibre, m_numeracion);
         AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where Id=0"));
         AdodcPartes->Refresh();
         rs = AdodcPartes->recordset();
         rs->AddNew();
+    } else {
+        // A reopened report's lines are replaced by those of the window. The number is unique to its report.
+        db->execute(QStringLiteral("delete from LineasPartes where NParte=?"), {numero()});
     }
-    const bool nuevo = rs->editMode() == Recordset::EditAdd;
     const QList<std::pair<int, QString>> valores = {
         {1, Text1[0]->text()},   {2, Text1[1]->text()},          {4, Combo1->currentText()},
         {5, Text1[6]->text()},   {6, Text1[7]->text()},          {7, Text1[8]->text()},
@@ -879,13 +923,18 @@ void PartesGrua::KewlButtons1_Click()
     if (nuevo)
         rs->setField(29, QStringLiteral("No"));
     rs->Update();
-    m_idParte = rs->Fields(0).toLongLong();
-    Guardado = true;
-    {
-        const UserActionPause guardado;
-        InformeConFormula(QStringLiteral("{Partes.NParte}=") + formula::quoted(Text1[0]->text()),
-                          settings::programFolder() + QStringLiteral("/VORNApgrua.rpt"), true);
+    const qlonglong id = rs->Fields(0).toLongLong();
+    for (LineaParte &l : m_lineas) {
+        l.NParte = numero();
+        db->execute(QStringLiteral("insert into LineasPartes (NParte, Texto, Cantidad, Precio, Importe) values (?, ?, ?, ?, ?)"),
+                    {l.NParte, l.Texto, l.Cantidad, l.Precio.toDouble(), l.Importe.toDouble()});
     }
+    // Header and lines are in the file before anything of the report is shown.
+    UserAction::storeNow();
+    m_idParte = id;
+    Guardado = true;
+    InformeConFormula(QStringLiteral("{Partes.NParte}=") + formula::quoted(numero()),
+                      settings::programFolder() + QStringLiteral("/VORNApgrua.rpt"), true);
     Unload();
 }
 
@@ -897,13 +946,7 @@ void PartesGrua::Command6_Click()
 void PartesGrua::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (!Guardado) {
-        // An unsaved report's lines go back to the snapshot; a failure ends the restore, not the closing.
-        try {
-            RestaurarLineas();
-        } catch (const DbError &) {
-        }
-    }
+    // An unsaved report's lines never reached the file: closing it leaves the file as it was.
     for (DataControl *d : {AdodcAseguradoras, AdodcClientes, AdodcLineasPartes, AdodcPartes, AdodcTarifas})
         busqueda::paso([d] { d->Close(); });
     if (LlamadoDesde)

@@ -1,7 +1,8 @@
 // The tow-truck service report window: a report for an insurer (header, towed vehicle and owner, service,
-// notes) and its priced lines. Lines are stored the moment they are made, by the tariff generator or typed by
-// hand; the header when the report is saved and printed. Closing an unsaved report, or "Cancelar" of a reopened
-// one, puts back the lines of the window's snapshot.
+// notes) and its priced lines. The lines, made by the tariff generator or typed by hand, stay in the window until
+// "Guardar e imprimir" stores the header and its lines in one action, with the report's number settled there;
+// the report is stored before it is previewed. "Cancelar" of a reopened report puts back the lines of the
+// window's snapshot; closing a report unsaved leaves the file as it was.
 #pragma once
 
 #include "datacontrol.h"
@@ -67,7 +68,7 @@ public:
 
     // Written by the report list: the insurer name of the reopened report.
     QString Aseg;
-    // The line snapshot that "Cancelar" and an unsaved close put back.
+    // The line snapshot that "Cancelar" puts back.
     QList<LineaParte> CopiaLineas;
 
     // Openers. A window already open is only brought forward: a report in the making is never mixed with
@@ -130,6 +131,8 @@ public:
     // Whether the report is an existing one opened again (its row is rewritten by the save).
     bool reabierto() const { return m_idParte > 0; }
     bool guardado() const { return Guardado; }
+    // The report's lines as the window holds them (what the grid shows and the save stores).
+    const QList<LineaParte> &lineas() const { return m_lineas; }
 
 protected:
     void createControls() override;
@@ -144,12 +147,22 @@ private:
     QString numero() const;
     // The load's proposal: the greatest counter + 1.
     void proponerNumero();
+    // The number shown as the window's proposal, and how the next free one is found when another desk takes it.
+    enum class Numeracion { Carga, Menu };
+    void proponer(const QString &numero, Numeracion como);
     // Shows the window for an opener that writes the report's number itself.
     void abrirNumerando(QWidget *llamadoDesde);
-    void recargarLineas();
+    // The stored lines of the report whose number the box shows, read into the window.
+    void leerLineas();
+    void mostrarLineas();
     void tomarCopia();
     bool hayCompania() const;
+    // Inside the saving action: the number the report is stored with, or nothing when the one typed is in use.
+    std::optional<QString> numeroAlGuardar();
     bool Guardado = false;
     qlonglong m_idParte = 0;  // Partes.Id of a reopened report
     bool m_numeroDelAbridor = false;  // while an opener that numbers the report loads the window
+    QList<LineaParte> m_lineas;
+    QString m_propuesto;
+    Numeracion m_numeracion = Numeracion::Carga;
 };

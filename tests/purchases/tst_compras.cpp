@@ -245,6 +245,88 @@ private slots:
         script.verifyDone();
     }
 
+    // The entry number is settled when the purchase is stored: a proposal taken meanwhile by another desk moves
+    // on to the next free number, a number typed that is in use is refused with nothing stored (two deliveries
+    // never share one entry), and one typed with blanks around it is stored without them.
+    void entryNumberIsSettledWhenStored_data()
+    {
+        QTest::addColumn<QString>("tecleado");  // null: the proposal left as it was
+        QTest::addColumn<QString>("guardado");  // "" when nothing is stored
+        QTest::newRow("proposal taken by another desk") << QString() << "EN08/04/00002";
+        QTest::newRow("typed, an older entry's") << "EN08/03/00009" << "";
+        QTest::newRow("typed, in use in lower case") << "en08/04/00001" << "";
+        QTest::newRow("typed, free, with blanks") << " EN08/04/00007 " << "EN08/04/00007";
+    }
+
+    void entryNumberIsSettledWhenStored()
+    {
+        QFETCH(QString, tecleado);
+        QFETCH(QString, guardado);
+        const QString enUso = QStringLiteral("El número de entrada utilizado ya existe");
+        ScriptedModal script;
+        const qlonglong f1 = articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
+        const QString otra = QStringLiteral("insert into Entradas (Id_Pro, Id_Art, Cantidad, Descuento, NEntrada, Fecha, NAlbaran, "
+                                            "Precio) values (?, ?, 5, 0, ?, '2008-04-15', ?, 10)");
+        db()->execute(otra, {idProveedor, f1, QStringLiteral("EN08/03/00009"), QStringLiteral("ANTES")});
+        Compras *c = abrir();
+        QCOMPARE(c->TxtEntrada->text(), QStringLiteral("EN08/04/00001"));
+        linea(c, QStringLiteral("F1"), QStringLiteral("2"));
+        // Another desk stores its delivery as EN08/04/00001 meanwhile.
+        db()->execute(otra, {idProveedor, f1, QStringLiteral("EN08/04/00001"), QStringLiteral("OTRO")});
+        if (!tecleado.isNull()) {
+            if (guardado.isEmpty())
+                script.answer(modal::Ok, enUso);  // the warning as the number is typed
+            c->TxtEntrada->setText(tecleado);
+        }
+        if (guardado.isEmpty())
+            script.answer(modal::Ok, enUso);
+        c->CmdGuardar->click();
+        if (guardado.isEmpty()) {
+            QVERIFY(c->isVisible());
+            QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 2);
+            QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 1.0);
+            script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
+            c->Command6->click();
+        } else {
+            QVERIFY(!c->isVisible());
+            QCOMPARE(valor(QStringLiteral("select Cantidad from Entradas where NEntrada=?"), {guardado}).toDouble(), 2.0);
+            QCOMPARE(valor(QStringLiteral("select NAlbaran from Entradas where NEntrada='EN08/04/00001'")).toString(),
+                     QStringLiteral("OTRO"));
+            QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 3);
+            QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 3.0);
+        }
+        QVERIFY(menu->isEnabled());
+        script.verifyDone();
+    }
+
+    // A work order removed on another desk after its lines were added gets no material line: the save is refused
+    // with nothing stored, and goes through once that line is taken away.
+    void aWorkOrderRemovedMeanwhileGetsNoMaterial()
+    {
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
+        db()->execute(QStringLiteral("insert into ODTS (NODT, NFactura) values ('ODT/00001', 'No')"));
+        Compras *c = abrir();
+        linea(c, QStringLiteral("F1"), QStringLiteral("1"));
+        c->TxtOdt->setText(QStringLiteral("ODT/00001"));
+        linea(c, QStringLiteral("F1"), QStringLiteral("2"));
+        db()->execute(QStringLiteral("delete from ODTS where NODT='ODT/00001'"));
+        script.answer(modal::Ok, QStringLiteral("La orden de trabajo especificada no existe. No se pueden enviar articulos."));
+        c->CmdGuardar->click();
+        QVERIFY(c->isVisible());
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MaterialesODT")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 1.0);
+        c->MSHEntradas->setRow(5);
+        QTest::keyClick(c->MSHEntradas, Qt::Key_Delete);
+        c->CmdGuardar->click();
+        QVERIFY(!c->isVisible());
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MaterialesODT")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 2.0);
+        script.verifyDone();
+    }
+
     void closingAsksAboutSaving()
     {
         ScriptedModal script;

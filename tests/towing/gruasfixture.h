@@ -23,6 +23,17 @@ struct GruasFixture : ProgramaConMenu {
         if (QTest::currentTestFailed())
             return;
         settings::loadConf();  // writes "conf.cfx" with the default patterns
+        registrarYMostrar();
+    }
+    // The same program on another desk's folder and file (see otropuesto.h), its settings as that desk wrote them.
+    void iniciarPuesto(const QString &carpeta, const QString &ruta)
+    {
+        prepararPuesto(carpeta, ruta);
+        settings::loadConf();
+        registrarYMostrar();
+    }
+    void registrarYMostrar()
+    {
         NumPartes = QStringLiteral("PG&Mes&/&");
         registrarInformes();
         registrarClientes();
@@ -88,6 +99,14 @@ struct GruasFixture : ProgramaConMenu {
             out << QStringList{r.value(0).toString(), r.value(1).toString(), Decimal::fromVariant(r.value(2)).plain(),
                                Decimal::fromVariant(r.value(3)).plain()}
                        .join(QLatin1Char('|'));
+        return out;
+    }
+    // The lines a report window holds (not stored until it is saved), in the same form.
+    static QStringList lineasVentana(const PartesGrua *p)
+    {
+        QStringList out;
+        for (const LineaParte &l : p->lineas())
+            out << QStringList{l.Texto, l.Cantidad, l.Precio.plain(), l.Importe.plain()}.join(QLatin1Char('|'));
         return out;
     }
     QList<qlonglong> ids(const QString &numero) const

@@ -142,7 +142,7 @@ private slots:
         servicio(p, salida, vehiculo, dia, check, km, espera, rescate, deposito);
         QVERIFY(!p->KewlButtons1->isEnabled());
         p->KewlButtons2->click();
-        QCOMPARE(f.lineas(QStringLiteral("PG04/0001")), lineas);
+        QCOMPARE(f.lineasVentana(p), lineas);
         QVERIFY(p->KewlButtons1->isEnabled());
         // The grid shows the report's lines, amounts to the cent.
         QCOMPARE(p->MSHLineas->Rows(), int(lineas.size()) + 1);
@@ -161,6 +161,8 @@ private slots:
         // 1235 extra km × 1,3 = 1.605,50; the surcharge (80 + 1.605,50) × 25 % = 421,375 is stored whole, shown 421,38.
         QCOMPARE(p->MSHLineas->TextMatrix(2, 5), QStringLiteral("1.605,50"));
         QCOMPARE(p->MSHLineas->TextMatrix(3, 4), QStringLiteral("421,38"));
+        script.expect(GruasFixture::esInforme, modal::Ok, "the report");
+        p->KewlButtons1->click();
         QCOMPARE(f.valor(QStringLiteral("select Importe from LineasPartes where Texto like 'RECARGO%'")).toDouble(), 421.375);
         script.verifyDone();
     }
@@ -260,7 +262,7 @@ private slots:
         QCOMPARE(script.shown().last().buttons, int(modal::YesNo));
         QCOMPARE(script.shown().last().icon, int(modal::NoIcon));
         // Yes: the typed line goes too. No: nothing changes, but saving becomes possible all the same.
-        QCOMPARE(f.lineas(QStringLiteral("PG04/0001")),
+        QCOMPARE(f.lineasVentana(p),
                  si ? QStringList{"SALIDA URBANA DIA LABORABLE TURISMO|1|40|40"} : QStringList{"LAVADO|1|8|8"});
         QVERIFY(p->KewlButtons1->isEnabled());
         QCOMPARE(p->MSHLineas->Rows(), 2);
@@ -268,22 +270,36 @@ private slots:
         script.verifyDone();
     }
 
-    // A failure part-way through the run leaves the report as it was.
-    void generationIsOneAction()
+    // A save that fails part-way through the lines leaves the file as it was, and the window with its report.
+    void savingIsOneAction()
     {
         ScriptedModal script;
         PartesGrua *p = nuevo();
         GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
-        f.db()->execute(QStringLiteral("insert into LineasPartes (NParte, Texto, Cantidad, Precio, Importe) values "
-                                       "('PG04/0001', 'A MANO', '1', 5, 5)"));
+        p->Text1[3]->setText(QStringLiteral("1"));
+        p->Text1[4]->setText(QStringLiteral("A MANO"));
+        p->Text1[5]->setText(QStringLiteral("5"));
+        p->KewlButtons4->click();
         f.db()->executeNative(QStringLiteral("CREATE TEMP TRIGGER falla BEFORE INSERT ON LineasPartes "
                                              "WHEN NEW.Texto LIKE 'ESPERA%' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
         servicio(p, QStringLiteral("URBANA"), QStringLiteral("TURISMO"), QStringLiteral("LABORABLE"), false,
                  QStringLiteral("0"), QStringLiteral("01:00"));
         script.answer(modal::Yes, QStringLiteral("Ya se han generado lineas, ¿desea volver a crearlas?"));
-        script.expect([](const modal::Prompt &pr) { return pr.icon == modal::Critical; }, modal::Ok, "the database error");
         p->KewlButtons2->click();
-        QCOMPARE(f.lineas(QStringLiteral("PG04/0001")), QStringList{"A MANO|1|5|5"});
+        const QStringList generadas = f.lineasVentana(p);
+        QCOMPARE(generadas, (QStringList{"SALIDA URBANA DIA LABORABLE TURISMO|1|40|40", "ESPERA PARA REALIZAR EL SERVICIO|01:00|30|30"}));
+        script.expect([](const modal::Prompt &pr) { return pr.icon == modal::Critical; }, modal::Ok, "the database error");
+        p->KewlButtons1->click();
+        QVERIFY(p->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Partes")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 0);
+        QCOMPARE(f.lineasVentana(p), generadas);
+        // Mended, the same report is stored whole.
+        f.db()->executeNative(QStringLiteral("DROP TRIGGER falla"));
+        script.expect(GruasFixture::esInforme, modal::Ok, "the report");
+        p->KewlButtons1->click();
+        QVERIFY(!p->isLoaded());
+        QCOMPARE(f.lineas(QStringLiteral("PG04/0001")), generadas);
         script.verifyDone();
     }
 };

@@ -124,13 +124,13 @@ private slots:
         p->Combo3->setEditText(QStringLiteral("LABORABLE"));
         script.answer(modal::Yes, QStringLiteral("Ya se han generado lineas, ¿desea volver a crearlas?"));
         p->KewlButtons2->click();
-        QVERIFY(f.lineas(QStringLiteral("PG04/0003")) != antes);
+        QVERIFY(f.lineasVentana(p) != antes);
+        // Until the report is saved the file keeps its stored lines, untouched.
+        QCOMPARE(f.ids(QStringLiteral("PG04/0003")), idsAntes);
         p->CmdCancelar->click();
+        QCOMPARE(f.lineasVentana(p), antes);
         QCOMPARE(f.lineas(QStringLiteral("PG04/0003")), antes);
-        const QList<qlonglong> idsDespues = f.ids(QStringLiteral("PG04/0003"));
-        QCOMPARE(idsDespues.size(), 3);
-        for (qlonglong id : idsDespues)
-            QVERIFY(!idsAntes.contains(id));
+        QCOMPARE(f.ids(QStringLiteral("PG04/0003")), idsAntes);
         QCOMPARE(p->MSHLineas->Rows(), 4);
         QVERIFY(p->isVisible());
 
@@ -144,6 +144,11 @@ private slots:
         QCOMPARE(f.valor(QStringLiteral("select Autor from Partes where NParte='PG04/0003'")).toString(), QStringLiteral("LUIS"));
         QCOMPARE(f.valor(QStringLiteral("select Compañia from Partes where NParte='PG04/0003'")).toString(), QStringLiteral("MAPFRE"));
         QCOMPARE(f.lineas(QStringLiteral("PG04/0003")), antes);
+        // Stored again with the report, as new rows, the duration as it was.
+        const QList<qlonglong> idsDespues = f.ids(QStringLiteral("PG04/0003"));
+        QCOMPARE(idsDespues.size(), 3);
+        for (qlonglong id : idsDespues)
+            QVERIFY(!idsAntes.contains(id));
         QVERIFY(f.menu->isEnabled());
         script.verifyDone();
     }
@@ -184,7 +189,8 @@ private slots:
         p->Text1[4]->setText(QStringLiteral("EXTRA"));
         p->Text1[5]->setText(QStringLiteral("3"));
         p->KewlButtons4->click();
-        QCOMPARE(f.lineas(QStringLiteral("PG04/0002")).size(), 2);
+        QCOMPARE(f.lineasVentana(p).size(), 2);
+        QCOMPARE(f.lineas(QStringLiteral("PG04/0002")).size(), 1);
         p->Command6->click();
         QCOMPARE(f.lineas(QStringLiteral("PG04/0002")), QStringList{"SALIDA|1|50|50"});
         QVERIFY(f.menu->isEnabled());

@@ -247,7 +247,9 @@ private slots:
         p->KewlButtons4->click();
         GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
         p->KewlButtons4->click();
-        QCOMPARE(f.lineas(QStringLiteral("PG04/0001")), QStringList{"LAVADO|2|12,5|25"});
+        QCOMPARE(f.lineasVentana(p), QStringList{"LAVADO|2|12,5|25"});
+        // Kept in the window: the file gets the line with the report's save.
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 0);
         QCOMPARE(p->Text1[3]->text(), QStringLiteral("2"));
         QCOMPARE(p->Text1[4]->text(), QStringLiteral("LAVADO"));
         QCOMPARE(p->Text1[5]->text(), QStringLiteral("12,50"));
@@ -359,10 +361,10 @@ private slots:
         p->Combo3->setEditText(QStringLiteral("LABORABLE"));
         p->Combo4->setEditText(QStringLiteral("URBANA"));
         p->KewlButtons2->click();
-        QCOMPARE(f.lineas(QStringLiteral("P'G0001")).size(), 2);
         script.expect([](const Prompt &pr) { return pr.detail == QStringLiteral("{Partes.NParte}='P''G0001'"); }, modal::Ok,
                       "the report of P'G0001");
         p->KewlButtons1->click();
+        QCOMPARE(f.lineas(QStringLiteral("P'G0001")).size(), 2);
         QCOMPARE(f.valor(QStringLiteral("select Compañia from Partes where NParte=?"), {QStringLiteral("P'G0001")}).toString(),
                  QStringLiteral("L'ASSURANCE"));
         script.verifyDone();
@@ -420,7 +422,8 @@ private slots:
         p->Combo3->setEditText(QStringLiteral("LABORABLE"));
         p->Combo4->setEditText(QStringLiteral("URBANA"));
         p->KewlButtons2->click();
-        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 2);
+        QCOMPARE(p->lineas().size(), 2);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 0);
         if (busqueda) {
             // Coming back to the window from the search activates it with lines in the grid.
             p->CmdBuscar->click();
@@ -433,6 +436,124 @@ private slots:
         QVERIFY(!p->isLoaded());
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 0);
         QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    // A number typed over the proposal that another report has: that report is never touched, neither by the
+    // lines made here nor by closing, and saving is refused with nothing written. A free number is taken as typed.
+    void aTypedNumberInUseIsRefused_data()
+    {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<bool>("guardar");
+        QTest::addColumn<QString>("guardado");  // "" when nothing is stored
+        QTest::newRow("another report's number, closed unsaved") << "PG04/0001" << false << "";
+        QTest::newRow("another report's number, saved") << "PG04/0001" << true << "";
+        QTest::newRow("the same in lower case, saved") << "pg04/0001" << true << "";
+        QTest::newRow("a free number with blanks around") << " PG04/0050 " << true << "PG04/0050";
+    }
+
+    void aTypedNumberInUseIsRefused()
+    {
+        QFETCH(QString, tecleado);
+        QFETCH(bool, guardar);
+        QFETCH(QString, guardado);
+        f.aseguradora();
+        f.parte(QStringLiteral("PG04/0001"), QStringLiteral("2008-04-01"), QStringLiteral("ALLIANZ"), 7, QStringLiteral("ANA"),
+                QStringLiteral("No"), {{"SALIDA", "1", 50, 50}, {"KM", "3", 1, 3}});
+        const QList<qlonglong> ids = f.ids(QStringLiteral("PG04/0001"));
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        QCOMPARE(p->Text1[0]->text(), QStringLiteral("PG04/0002"));
+        p->Text1[0]->setText(tecleado);
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Combo2->setEditText(QStringLiteral("TURISMO"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        p->Text1[23]->clear();
+        // No question: the stored report's lines are not this window's.
+        p->KewlButtons2->click();
+        QCOMPARE(p->MSHLineas->Rows(), 2);
+        QCOMPARE(p->MSHLineas->TextMatrix(1, 3), QStringLiteral("SALIDA URBANA DIA LABORABLE TURISMO"));
+        if (guardar) {
+            if (guardado.isEmpty())
+                critico(script, QStringLiteral("Ya existe un parte con este número"));
+            else
+                script.expect([guardado](const Prompt &pr) { return pr.detail == QStringLiteral("{Partes.NParte}='%1'").arg(guardado); },
+                              modal::Ok, "the report of the number typed");
+            p->KewlButtons1->click();
+        }
+        if (guardado.isEmpty()) {
+            QVERIFY(p->isVisible());
+            QCOMPARE(p->MSHLineas->Rows(), 2);
+            p->Command6->click();
+        }
+        QVERIFY(!p->isLoaded());
+        QCOMPARE(f.ids(QStringLiteral("PG04/0001")), ids);
+        QCOMPARE(f.lineas(QStringLiteral("PG04/0001")), (QStringList{"SALIDA|1|50|50", "KM|3|1|3"}));
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Partes")), guardado.isEmpty() ? 1 : 2);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), guardado.isEmpty() ? 2 : 3);
+        if (!guardado.isEmpty())
+            QCOMPARE(f.lineas(guardado), QStringList{"SALIDA URBANA DIA LABORABLE TURISMO|1|40|40"});
+        QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    // The proposal is settled when the report is stored: taken meanwhile by another desk, or standing over lines
+    // left without their report, it moves on to the next free number, which the box and the preview show; the
+    // report is in the file, with its own lines only, before the preview comes.
+    void aProposalTakenMeanwhileMovesOn_data()
+    {
+        QTest::addColumn<bool>("desdeMenu");
+        QTest::addColumn<bool>("conCabecera");
+        QTest::addColumn<QString>("propuesto");
+        QTest::addColumn<QString>("guardado");
+        QTest::newRow("Nuevo Parte: stored by another desk") << true << true << "PG04/0001" << "PG04/0002";
+        QTest::newRow("Nuevo Parte: lines without their report") << true << false << "PG04/0001" << "PG04/0002";
+        QTest::newRow("load: stored by another desk") << false << true << "PG04/00001" << "PG04/00002";
+    }
+
+    void aProposalTakenMeanwhileMovesOn()
+    {
+        QFETCH(bool, desdeMenu);
+        QFETCH(bool, conCabecera);
+        QFETCH(QString, propuesto);
+        QFETCH(QString, guardado);
+        f.aseguradora();
+        ScriptedModal script;
+        PartesGrua *p = nullptr;
+        if (desdeMenu) {
+            p = nuevoDesdeMenu();
+        } else {
+            p = form<PartesGrua>();
+            p->Show();
+        }
+        QCOMPARE(p->Text1[0]->text(), propuesto);
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Combo2->setEditText(QStringLiteral("FURGON"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        p->Text1[23]->clear();
+        p->KewlButtons2->click();
+        // Meanwhile, on another desk.
+        if (conCabecera)
+            f.parte(propuesto, QStringLiteral("2008-04-15"), QStringLiteral("ALLIANZ"), 7, QStringLiteral("OTRO"), QStringLiteral("No"),
+                    {{"OTRA SALIDA", "1", 9, 9}});
+        else
+            f.db()->execute(QStringLiteral("insert into LineasPartes (NParte, Texto, Cantidad, Precio, Importe) values (?, 'OTRA SALIDA', '1', 9, 9)"),
+                            {propuesto});
+        QStringList enLaVista;
+        script.answerWith([&](const Prompt &pr) {
+            enLaVista << pr.detail << p->Text1[0]->text()
+                      << f.valor(QStringLiteral("select count(*) from Partes where NParte=?"), {guardado}).toString()
+                      << f.lineas(guardado).join(QLatin1Char(';'));
+            return modal::Answer{modal::Ok, QString()};
+        });
+        p->KewlButtons1->click();
+        QVERIFY(!p->isLoaded());
+        QCOMPARE(enLaVista, (QStringList{QStringLiteral("{Partes.NParte}='%1'").arg(guardado), guardado, QStringLiteral("1"),
+                                         QStringLiteral("SALIDA URBANA DIA LABORABLE FURGÓN|1|60|60")}));
+        QCOMPARE(f.lineas(propuesto), QStringList{"OTRA SALIDA|1|9|9"});
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Partes")), conCabecera ? 2 : 1);
         script.verifyDone();
     }
 
@@ -456,7 +577,7 @@ private slots:
         QVERIFY(!PartesGrua::EditarParte(f.menu, QStringLiteral("PG04/0007")));
         QCOMPARE(p->Text1[0]->text(), numero);
         QCOMPARE(p->MSHLineas->Rows(), 2);
-        QCOMPARE(f.lineas(numero), QStringList{"LAVADO|1|8|8"});
+        QCOMPARE(f.lineasVentana(p), QStringList{"LAVADO|1|8|8"});
         script.verifyDone();
     }
 };
