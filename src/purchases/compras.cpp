@@ -484,16 +484,18 @@ Compras::Guardar Compras::GuardarCompra()
     // and the work orders the materials go to.
     UserAction::lockForWriting();
     auto db = Database::fromConnectionString(AdodcEntradas->ConnectionString());
-    // The proposal, when another desk has stored it meanwhile, moves on to the next free number; a number typed
-    // that is in use is refused: two deliveries never share one entry.
+    // The proposal, when another desk has stored it meanwhile, moves on to the next free number. A number typed by
+    // hand is kept even when it is in use (the window warned as it was typed): the lines join that entry.
     int desplazamiento = 0;
-    const std::optional<QString> numero = NumeroAlGuardar(
-        TxtEntrada->text(), m_propuesto,
+    const QString tecleado = TxtEntrada->text().trimmed();
+    const bool propuesta = tecleado == m_propuesto.trimmed();
+    const std::optional<QString> numero = !propuesta ? std::optional<QString>(tecleado) : NumeroAlGuardar(
+        tecleado, m_propuesto,
         [&db](const QString &n) {
             return db->scalar(QStringLiteral("select count(*) from Entradas where NEntrada=?"), {n}).toInt() > 0;
         },
         [&] { return NuevoNumero(db, QStringLiteral("Entradas"), QStringLiteral("NEntrada"), NumEntradas, desplazamiento++); });
-    if (!numero) {
+    if (!numero || numero->isEmpty()) {
         // Nothing was written: the file is let go before the user reads why.
         UserAction::storeNow();
         modal::MsgBox(EntradaEnUso, modal::Critical);

@@ -248,21 +248,26 @@ private slots:
     // The entry number is settled when the purchase is stored: a proposal taken meanwhile by another desk moves
     // on to the next free number, a number typed that is in use is refused with nothing stored (two deliveries
     // never share one entry), and one typed with blanks around it is stored without them.
+    // The proposal that another desk took meanwhile moves on; a number typed by hand is stored as typed (without
+    // the blanks around it), and when it is in use (the window warned as it was typed) the lines join that entry.
     void entryNumberIsSettledWhenStored_data()
     {
         QTest::addColumn<QString>("tecleado");  // null: the proposal left as it was
-        QTest::addColumn<QString>("guardado");  // "" when nothing is stored
-        QTest::newRow("proposal taken by another desk") << QString() << "EN08/04/00002";
-        QTest::newRow("typed, an older entry's") << "EN08/03/00009" << "";
-        QTest::newRow("typed, in use in lower case") << "en08/04/00001" << "";
-        QTest::newRow("typed, free, with blanks") << " EN08/04/00007 " << "EN08/04/00007";
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<int>("filasDelNumero");  // rows under the stored number afterwards
+        QTest::addColumn<bool>("aviso");          // the warning as the number is typed
+        QTest::newRow("proposal taken by another desk") << QString() << "EN08/04/00002" << 1 << false;
+        QTest::newRow("typed, an older entry's") << "EN08/03/00009" << "EN08/03/00009" << 2 << true;
+        QTest::newRow("typed, in use in lower case") << "en08/04/00001" << "en08/04/00001" << 2 << true;
+        QTest::newRow("typed, free, with blanks") << " EN08/04/00007 " << "EN08/04/00007" << 1 << false;
     }
 
     void entryNumberIsSettledWhenStored()
     {
         QFETCH(QString, tecleado);
         QFETCH(QString, guardado);
-        const QString enUso = QStringLiteral("El número de entrada utilizado ya existe");
+        QFETCH(int, filasDelNumero);
+        QFETCH(bool, aviso);
         ScriptedModal script;
         const qlonglong f1 = articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
         const QString otra = QStringLiteral("insert into Entradas (Id_Pro, Id_Art, Cantidad, Descuento, NEntrada, Fecha, NAlbaran, "
@@ -274,27 +279,19 @@ private slots:
         // Another desk stores its delivery as EN08/04/00001 meanwhile.
         db()->execute(otra, {idProveedor, f1, QStringLiteral("EN08/04/00001"), QStringLiteral("OTRO")});
         if (!tecleado.isNull()) {
-            if (guardado.isEmpty())
-                script.answer(modal::Ok, enUso);  // the warning as the number is typed
+            if (aviso)
+                script.answer(modal::Ok, QStringLiteral("El número de entrada utilizado ya existe"));
             c->TxtEntrada->setText(tecleado);
         }
-        if (guardado.isEmpty())
-            script.answer(modal::Ok, enUso);
         c->CmdGuardar->click();
-        if (guardado.isEmpty()) {
-            QVERIFY(c->isVisible());
-            QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 2);
-            QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 1.0);
-            script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
-            c->Command6->click();
-        } else {
-            QVERIFY(!c->isVisible());
-            QCOMPARE(valor(QStringLiteral("select Cantidad from Entradas where NEntrada=?"), {guardado}).toDouble(), 2.0);
-            QCOMPARE(valor(QStringLiteral("select NAlbaran from Entradas where NEntrada='EN08/04/00001'")).toString(),
-                     QStringLiteral("OTRO"));
-            QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 3);
-            QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 3.0);
-        }
+        QVERIFY(!c->isVisible());
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas where NEntrada=? and Cantidad=2"), {guardado}).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select NEntrada from Entradas where Cantidad=2")).toString(), guardado);
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas where NEntrada=?"), {guardado}).toInt(), filasDelNumero);
+        QCOMPARE(valor(QStringLiteral("select NAlbaran from Entradas where NEntrada='EN08/04/00001' and Cantidad=5")).toString(),
+                 QStringLiteral("OTRO"));
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 3);
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 3.0);
         QVERIFY(menu->isEnabled());
         script.verifyDone();
     }
