@@ -113,6 +113,9 @@ QVariant fromTyped(const QString &typed, ColumnKind kind)
     case ColumnKind::DateTime: {
         if (fmt::parseIsoDate(typed))
             return typed;
+        // The date mask left empty ("__/__/____") is no date.
+        if (QString(typed).remove(QLatin1Char('_')).remove(QLatin1Char('/')).trimmed().isEmpty())
+            return QVariant();
         const QString datePart = typed.section(QLatin1Char(' '), 0, 0);
         const auto d = fmt::parseSpanishDate(datePart);
         if (!d)

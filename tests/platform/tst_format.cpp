@@ -180,6 +180,12 @@ void TestFormat::parseNumber_data()
     QTest::newRow("trailing letter") << "12a" << false << 0.0;
     QTest::newRow("point after comma") << "1,5.6" << false << 0.0;
     QTest::newRow("inner blank") << "1 234" << false << 0.0;
+    QTest::newRow("grouping of two") << "12.34,5" << false << 0.0;
+    QTest::newRow("grouping of four") << "1.2345" << true << 1.2345;  // a lone point: the decimal point
+    QTest::newRow("points grouping wrongly") << "1.2.3" << false << 0.0;
+    QTest::newRow("sign pressed twice") << "3--" << false << 0.0;
+    QTest::newRow("sign in the middle") << "1-2" << false << 0.0;
+    QTest::newRow("a paste's no-break space") << "7,5\u00a0" << true << 7.5;
 }
 
 void TestFormat::parseNumber()
