@@ -2,6 +2,7 @@
 // shown back as it will be stored, and a text that is not one is refused, when the box is left and when a handler
 // reads it; a record set never stores text in a number or date column.
 #include "database.h"
+#include "fixture.h"
 #include "decimal.h"
 #include "form.h"
 #include "recordset.h"
@@ -231,6 +232,27 @@ private slots:
             QCOMPARE(db->scalar(QStringLiteral("select count(*) from Lineas")).toInt(), 0);
         }
         Database::closeAll();
+    }
+
+    // The check every window test's file gets when its fixture goes finds each value of another kind.
+    void theFileCheckFindsValuesOfOtherKinds()
+    {
+        TempProgram programa;
+        QVERIFY2(programa.isValid(), qPrintable(programa.error()));
+        programa.allowValuesOfOtherKinds();
+        {
+            auto db = Database::open(programa.databasePath());
+            db->executeNative(QStringLiteral(
+                "INSERT INTO Articulos (Codigo, StockInicial, PrecioVenta) VALUES ('A', '3--', 1.5);"
+                "INSERT INTO Albaranes (Id_Alb, Fecha, Total, Id_Cli) VALUES ('X', '__/__/____', '1,5', 1);"
+                "INSERT INTO Albaranes (Id_Alb, Fecha, Total, Id_Cli) VALUES ('Y', '2008-04-15', '17.4', 2);"
+                "INSERT INTO Vehiculos (Kilometros) VALUES (12.5)"));
+        }
+        Database::closeAll();
+        QStringList hallados = TempProgram::valuesOfOtherKinds(programa.databasePath());
+        hallados.sort();
+        QCOMPARE(hallados, (QStringList{QStringLiteral("Albaranes.Fecha: '__/__/____'"), QStringLiteral("Albaranes.Total: '1,5'"),
+                                        QStringLiteral("Articulos.StockInicial: '3--'"), QStringLiteral("Vehiculos.Kilometros: '12.5'")}));
     }
 
     // Amount arithmetic refuses what the type cannot hold instead of wrapping round.

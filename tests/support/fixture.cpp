@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -50,6 +52,12 @@ TempProgram::~TempProgram()
 {
     FormRegistry::clear();
     Database::closeAll();
+    if (m_checkKinds && isValid() && QTest::currentTestFunction() && !QTest::currentTestFailed()) {
+        const QStringList otros = valuesOfOtherKinds(databasePath());
+        if (!otros.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("values of another kind in the file: ") + otros.join(QStringLiteral("; "))),
+                         __FILE__, __LINE__);
+    }
     if (programFolderHook())
         programFolderHook()(QString());
 }
@@ -78,4 +86,52 @@ std::function<void(const QString &)> &TempProgram::programFolderHook()
 {
     static std::function<void(const QString &)> hook;
     return hook;
+}
+
+QStringList TempProgram::valuesOfOtherKinds(const QString &databasePath)
+{
+    QStringList found;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return found;
+    }
+    auto rows = [db](const QString &sql) {
+        QList<QStringList> out;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList row;
+                for (int i = 0; i < sqlite3_column_count(st); ++i)
+                    row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+                out << row;
+            }
+        }
+        sqlite3_finalize(st);
+        return out;
+    };
+    for (const QStringList &t : rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
+        const QString table = t.at(0);
+        for (const QStringList &c : rows(QStringLiteral("SELECT name, upper(type) FROM pragma_table_info('%1')").arg(table))) {
+            const QString col = c.at(0);
+            const QString type = c.at(1);
+            QString wrong;  // the condition of a value of another kind
+            if (type.contains(QLatin1String("AMOUNTTEXT")))
+                wrong = QStringLiteral("typeof(\"%1\") = 'text' AND (\"%1\" = '' OR \"%1\" GLOB '*[^0-9.-]*' OR \"%1\" GLOB '*.*.*')");
+            else if (type.contains(QLatin1String("DATE")))
+                wrong = QStringLiteral("typeof(\"%1\") <> 'text' OR date(\"%1\") IS NULL");
+            else if (type.contains(QLatin1String("INT")) || type.contains(QLatin1String("YESNO")))
+                wrong = QStringLiteral("typeof(\"%1\") <> 'integer'");
+            else if (type.contains(QLatin1String("DOUBLE")) || type.contains(QLatin1String("MONEY")))
+                wrong = QStringLiteral("typeof(\"%1\") NOT IN ('integer', 'real')");
+            else
+                continue;
+            const QString sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%1\" IS NOT NULL AND (%3) LIMIT 3")
+                                    .arg(col, table, wrong.arg(col));
+            for (const QStringList &v : rows(sql))
+                found << QStringLiteral("%1.%2: '%3'").arg(table, col, v.at(0));
+        }
+    }
+    sqlite3_close(db);
+    return found;
 }

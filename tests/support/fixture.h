@@ -28,7 +28,15 @@ public:
     // program at the folder here.
     static std::function<void(const QString &folder)> &programFolderHook();
 
+    // When the fixture goes, its database file is checked: no number, date or yes/no column holds a value of
+    // another kind (text in a number column, a date that is not one). A test that puts such values there on
+    // purpose (an older file's data) says so here.
+    void allowValuesOfOtherKinds() { m_checkKinds = false; }
+    // The values of another kind in a database file, one line each ("Tabla.Columna: 'valor'"); empty when none.
+    static QStringList valuesOfOtherKinds(const QString &databasePath);
+
 private:
     QTemporaryDir m_dir;
     QString m_error;
+    bool m_checkKinds = true;
 };
