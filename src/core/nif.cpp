@@ -15,7 +15,8 @@
 namespace {
 
 const QString letrasNIF = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKE");
-const QString letrasCIF = QStringLiteral("ABCDEFGHKLMPQSX");
+// The first letters of company and foreigners' numbers.
+const QString letrasCIF = QStringLiteral("ABCDEFGHJKLMNPQRSUVWXYZ");
 
 void avisar(const QString &mensaje)
 {
@@ -91,16 +92,27 @@ bool ValidarCIF(QString &cif)
         }
     }
     const int c = (10 - suma % 10) % 10;
+    const QString comoDigito = QString::number(c);
+    const QString comoLetra = c == 0 ? QStringLiteral("J") : QString(QChar(u'A' + c - 1));
 
-    QString esperado;
-    if (QStringLiteral("KPQS").contains(letra))
-        esperado = c == 0 ? QStringLiteral("J") : QString(QChar(u'A' + c - 1));
-    else if (letra == QLatin1Char('X'))
-        esperado = LetraNIF(digitos, true);
+    // The controls as the tax office gives them today: a digit for public limited and limited companies and
+    // communities of owners' property (A, B, E, H); a letter for entities without a company's form, public
+    // bodies, foreign entities and religious bodies (N, P, Q, R, S, W); either for the others (C, D, F, G, J, U,
+    // V). K, L and M carry the check letter of their seven digits as a personal number does; X, Y and Z are
+    // foreigners' numbers, whose letter is that of the number with X as 0, Y as 1 and Z as 2 in front.
+    QStringList esperados;
+    if (QStringLiteral("ABEH").contains(letra))
+        esperados << comoDigito;
+    else if (QStringLiteral("NPQRSW").contains(letra))
+        esperados << comoLetra;
+    else if (QStringLiteral("CDFGJUV").contains(letra))
+        esperados << comoDigito << comoLetra;
+    else if (QStringLiteral("KLM").contains(letra))
+        esperados << LetraNIF(digitos, true);
     else
-        esperado = QString::number(c);
+        esperados << LetraNIF(QString::number(QStringLiteral("XYZ").indexOf(letra)) + digitos, true);
 
-    if (control != esperado) {
+    if (!esperados.contains(control)) {
         avisar(QStringLiteral("El cif no es correcto, el dígito de control no coincide"));
         return false;
     }

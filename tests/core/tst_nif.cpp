@@ -91,8 +91,15 @@ private slots:
         QTest::newRow("digit control") << "B12345674" << true << "B12345674" << "";
         QTest::newRow("letter control") << "P1234567D" << true << "P1234567D" << "";
         QTest::newRow("digit where a letter is due") << "P12345674" << false << "P12345674" << badControl;
+        QTest::newRow("letter where a digit is due") << "A1234567D" << false << "A1234567D" << badControl;
         QTest::newRow("personal letter for X") << "X1234567L" << true << "X1234567L" << "";
-        QTest::newRow("sum multiple of ten gives J") << "K0505000J" << true << "K0505000J" << "";
+        QTest::newRow("foreigner's number with Y") << "Y1234567X" << true << "Y1234567X" << "";
+        QTest::newRow("foreigner's number with Z") << "Z1234567R" << true << "Z1234567R" << "";
+        QTest::newRow("Y with X's letter") << "Y1234567L" << false << "Y1234567L" << badControl;
+        QTest::newRow("K takes the personal letter of its digits") << "K1234567L" << true << "K1234567L" << "";
+        QTest::newRow("L takes the personal letter of its digits") << "L0505000N" << true << "L0505000N" << "";
+        QTest::newRow("M with a company's letter control") << "M1234567D" << false << "M1234567D" << badControl;
+        QTest::newRow("sum multiple of ten gives J") << "Q0505000J" << true << "Q0505000J" << "";
         QTest::newRow("zero sum gives J") << "Q0000000J" << true << "Q0000000J" << "";
         QTest::newRow("zero sum digit control") << "A00000000" << true << "A00000000" << "";
         QTest::newRow("ten characters") << "B123456745" << false << "B123456745" << badControl;
@@ -101,11 +108,20 @@ private slots:
         QTest::newRow("eight characters") << "B1234567" << false << "B1234567" << notCif;
         QTest::newRow("letter among the digits") << "B12A45674" << false << "B12A45674" << notCif;
         QTest::newRow("sign among the digits") << "B-1234564" << false << "B-1234564" << notCif;
-        QTest::newRow("N") << "N12345674" << false << "N12345674" << badLetter;
-        QTest::newRow("R") << "R12345674" << false << "R12345674" << badLetter;
-        QTest::newRow("U") << "U12345674" << false << "U12345674" << badLetter;
-        QTest::newRow("V") << "V12345674" << false << "V12345674" << badLetter;
-        QTest::newRow("W") << "W12345674" << false << "W12345674" << badLetter;
+        // The entity letters of today: each with the controls it may carry.
+        QTest::newRow("J (civil society), digit") << "J12345674" << true << "J12345674" << "";
+        QTest::newRow("J (civil society), letter") << "J1234567D" << true << "J1234567D" << "";
+        QTest::newRow("U, digit") << "U12345674" << true << "U12345674" << "";
+        QTest::newRow("V, letter") << "V1234567D" << true << "V1234567D" << "";
+        QTest::newRow("C, D, F, G take a letter too") << "G1234567D" << true << "G1234567D" << "";
+        QTest::newRow("N, letter") << "N1234567D" << true << "N1234567D" << "";
+        QTest::newRow("N, digit") << "N12345674" << false << "N12345674" << badControl;
+        QTest::newRow("R, letter") << "R1234567D" << true << "R1234567D" << "";
+        QTest::newRow("W, letter") << "W1234567D" << true << "W1234567D" << "";
+        QTest::newRow("H, digit") << "H12345674" << true << "H12345674" << "";
+        QTest::newRow("I is no entity letter") << "I12345674" << false << "I12345674" << badLetter;
+        QTest::newRow("T is no entity letter") << "T12345674" << false << "T12345674" << badLetter;
+        QTest::newRow("O is no entity letter") << "O12345674" << false << "O12345674" << badLetter;
     }
     void validarCif()
     {
