@@ -4,6 +4,9 @@
 #include "modal.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QPalette>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -840,4 +843,165 @@ bool OpcEntrada::Validar(QString &mensaje)
     default:
         return true;
     }
+}
+
+// ---- Saved properties
+
+QVariant PropertyBag::ReadProperty(const QString &name, const QVariant &defaultValue) const
+{
+    return m_values.value(name, defaultValue);
+}
+
+void PropertyBag::WriteProperty(const QString &name, const QVariant &value, const QVariant &defaultValue)
+{
+    // Equal as the values they stand for: a number kept as text ("0") is its default 0.
+    bool igual = value == defaultValue;
+    if (!igual && value.isValid() && defaultValue.isValid()) {
+        const auto a = fmt::parseNumber(value.toString());
+        const auto b = fmt::parseNumber(defaultValue.toString());
+        igual = a && b ? *a == *b : value.toString() == defaultValue.toString() && value.canConvert<QString>()
+                                        && defaultValue.canConvert<QString>() && !value.toString().isEmpty();
+    }
+    if (igual)
+        m_values.remove(name);
+    else
+        m_values.insert(name, value);
+}
+
+namespace {
+
+constexpr quint32 FondoVentana = 0x80000005;
+constexpr quint32 TextoVentana = 0x80000008;
+
+// A 32-bit colour value as a colour of the palette: a system colour by its role, another as 0x00BBGGRR.
+QColor colorDe(quint32 valor, QPalette::ColorRole rolSistema)
+{
+    if (valor >= 0x80000000u)
+        return QApplication::palette().color(rolSistema);
+    return QColor(int(valor & 0xff), int((valor >> 8) & 0xff), int((valor >> 16) & 0xff));
+}
+
+// Every point and comma of a saved number as the decimal separator of the regional settings (a comma).
+QString NormalizarDecimal(const QString &texto)
+{
+    QString t = texto;
+    return t.replace(QLatin1Char('.'), QLatin1Char(',')).replace(QLatin1Char(','), QLatin1Char(','));
+}
+
+}  // namespace
+
+quint32 OpcEntrada::BackColor() const
+{
+    return m_backColor;
+}
+
+void OpcEntrada::setBackColor(quint32 color)
+{
+    m_backColor = color;
+    QPalette p = m_box->palette();
+    p.setColor(QPalette::Base, colorDe(color, QPalette::Base));
+    m_box->setPalette(p);
+}
+
+quint32 OpcEntrada::ForeColor() const
+{
+    return m_foreColor;
+}
+
+void OpcEntrada::setForeColor(quint32 color)
+{
+    m_foreColor = color;
+    QPalette p = m_box->palette();
+    p.setColor(QPalette::Text, colorDe(color, QPalette::Text));
+    m_box->setPalette(p);
+}
+
+void OpcEntrada::setMousePointer(int puntero)
+{
+    m_mousePointer = puntero;
+    switch (puntero) {
+    case 1: m_box->setCursor(Qt::ArrowCursor); break;
+    case 2: m_box->setCursor(Qt::CrossCursor); break;
+    case 3: m_box->setCursor(Qt::IBeamCursor); break;
+    case 11: m_box->setCursor(Qt::WaitCursor); break;
+    case 12: m_box->setCursor(Qt::ForbiddenCursor); break;
+    case 13: m_box->setCursor(Qt::BusyCursor); break;
+    case 15: m_box->setCursor(Qt::SizeAllCursor); break;
+    default: m_box->unsetCursor(); break;
+    }
+}
+
+void OpcEntrada::UserControl_InitProperties()
+{
+    m_allowMsgBox = true;
+    m_selectWhenFocus = true;
+    m_typeInput = TipoTexto;
+    m_minNum = 0;
+    m_maxNum = 2147483647;
+    m_minDate = QString();
+    m_minDateVar = 0;
+    m_maxDate = QString();
+    m_maxDateVar = 0;
+    m_allowEmpty = true;
+    m_luCase = 0;
+    m_dec = 2;
+}
+
+void OpcEntrada::UserControl_ReadProperties(const PropertyBag &PropBag)
+{
+    const QFont ambiente = parentWidget() ? parentWidget()->font() : QApplication::font();
+    m_typeInput = PropBag.ReadProperty(QStringLiteral("TypeInput"), 0).toInt();
+    m_minNum = NormalizarDecimal(PropBag.ReadProperty(QStringLiteral("MinNum"), 0).toString());
+    m_maxNum = NormalizarDecimal(PropBag.ReadProperty(QStringLiteral("MaxNum"), 2147483647).toString());
+    m_minDate = PropBag.ReadProperty(QStringLiteral("MinDate"), QString());
+    m_maxDate = PropBag.ReadProperty(QStringLiteral("MaxDate"), QString());
+    m_minDateVar = PropBag.ReadProperty(QStringLiteral("MinDateVar"), 0).toInt();
+    m_maxDateVar = PropBag.ReadProperty(QStringLiteral("MaxDateVar"), 0).toInt();
+    m_allowEmpty = PropBag.ReadProperty(QStringLiteral("AllowEmpty"), true).toBool();
+    m_luCase = PropBag.ReadProperty(QStringLiteral("LUCase"), 0).toInt();
+    m_dec = qint16(PropBag.ReadProperty(QStringLiteral("Dec"), 2).toInt());
+    m_selectWhenFocus = PropBag.ReadProperty(QStringLiteral("SelectWhenFocus"), true).toBool();
+    m_allowMsgBox = PropBag.ReadProperty(QStringLiteral("AllowMsgBox"), true).toBool();
+    setText(PropBag.ReadProperty(QStringLiteral("Text"), QString()).toString());
+    setBackColor(PropBag.ReadProperty(QStringLiteral("BackColor"), FondoVentana).toUInt());
+    setForeColor(PropBag.ReadProperty(QStringLiteral("ForeColor"), TextoVentana).toUInt());
+    m_box->setEnabled(PropBag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    setMousePointer(PropBag.ReadProperty(QStringLiteral("MousePointer"), 0).toInt());
+    m_box->setFont(PropBag.ReadProperty(QStringLiteral("Font"), ambiente).value<QFont>());
+    setMaxLength(PropBag.ReadProperty(QStringLiteral("MaxLength"), 10).toInt());
+    setSelLength(PropBag.ReadProperty(QStringLiteral("SelLength"), 0).toInt());
+    setSelStart(PropBag.ReadProperty(QStringLiteral("SelStart"), 0).toInt());
+    setSelText(PropBag.ReadProperty(QStringLiteral("SelText"), QString()).toString());
+    setMask(PropBag.ReadProperty(QStringLiteral("Mask"), QStringLiteral("##/##/####")).toString());
+    // The text once more, straight into the box under its mask; a text the mask cannot take is left out.
+    QScopedValueRollback actualizando(m_updating, true);
+    m_box->setText(PropBag.ReadProperty(QStringLiteral("Text"), QString()).toString());
+}
+
+void OpcEntrada::UserControl_WriteProperties(PropertyBag &PropBag) const
+{
+    const QFont ambiente = parentWidget() ? parentWidget()->font() : QApplication::font();
+    PropBag.WriteProperty(QStringLiteral("TypeInput"), m_typeInput, 0);
+    PropBag.WriteProperty(QStringLiteral("MinNum"), m_minNum, 0);
+    PropBag.WriteProperty(QStringLiteral("MaxNum"), m_maxNum, 2147483647);
+    PropBag.WriteProperty(QStringLiteral("MinDate"), m_minDate, QString());
+    PropBag.WriteProperty(QStringLiteral("MaxDate"), m_maxDate, QString());
+    PropBag.WriteProperty(QStringLiteral("MinDateVar"), m_minDateVar, 0);
+    PropBag.WriteProperty(QStringLiteral("MaxDateVar"), m_maxDateVar, 0);
+    PropBag.WriteProperty(QStringLiteral("AllowEmpty"), m_allowEmpty, true);
+    PropBag.WriteProperty(QStringLiteral("LUCase"), m_luCase, 0);
+    PropBag.WriteProperty(QStringLiteral("Dec"), m_dec, 2);
+    PropBag.WriteProperty(QStringLiteral("SelectWhenFocus"), m_selectWhenFocus, true);
+    PropBag.WriteProperty(QStringLiteral("AllowMsgBox"), m_allowMsgBox, true);
+    PropBag.WriteProperty(QStringLiteral("Enabled"), m_box->isEnabled(), true);
+    PropBag.WriteProperty(QStringLiteral("MousePointer"), m_mousePointer, 0);
+    PropBag.WriteProperty(QStringLiteral("Font"), m_box->font(), ambiente);
+    PropBag.WriteProperty(QStringLiteral("MaxLength"), MaxLength(), 10);
+    PropBag.WriteProperty(QStringLiteral("SelLength"), SelLength(), 0);
+    PropBag.WriteProperty(QStringLiteral("SelStart"), SelStart(), 0);
+    PropBag.WriteProperty(QStringLiteral("SelText"), SelText(), QString());
+    PropBag.WriteProperty(QStringLiteral("Mask"), m_mask, QStringLiteral("##/##/####"));
+    PropBag.WriteProperty(QStringLiteral("Text"), Text(), QString());
+    PropBag.WriteProperty(QStringLiteral("BackColor"), m_backColor, FondoVentana);
+    PropBag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, TextoVentana);
 }

@@ -20,6 +20,20 @@ class QKeyEvent;
 class QLineEdit;
 class MaskEdBox;
 
+// The saved properties of a control, as the window that holds it keeps them: each under the property's name.
+class PropertyBag {
+public:
+    // The saved value, or the default when the set lacks it.
+    QVariant ReadProperty(const QString &name, const QVariant &defaultValue = QVariant()) const;
+    // Saves the value under the name; a value equal to its default is not kept.
+    void WriteProperty(const QString &name, const QVariant &value, const QVariant &defaultValue = QVariant());
+    const QVariantMap &values() const { return m_values; }
+    void setValues(const QVariantMap &values) { m_values = values; }
+
+private:
+    QVariantMap m_values;
+};
+
 class OpcEntrada : public QWidget {
     Q_OBJECT
 public:
@@ -96,6 +110,25 @@ public:
     // The accessible name of the control and of its inner box (the text of its label).
     void setAccessibleName(const QString &nombre);
 
+    // The inner box's colours as 32-bit colour values: 0x80000000 and above name system colours (0x80000005 the
+    // window background, 0x80000008 the window text), the others are 0x00BBGGRR.
+    quint32 BackColor() const;
+    void setBackColor(quint32 color);
+    quint32 ForeColor() const;
+    void setForeColor(quint32 color);
+    // The inner box's mouse pointer (0 the default, 1 arrow, 2 cross, 3 I-beam, 11 hourglass, ...).
+    int MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int puntero);
+
+    // A control newly placed: every own field to its value in a new control (the inner box is not touched).
+    void UserControl_InitProperties();
+    // The control loaded with its window: the saved properties in their order, with the defaults for those
+    // the set lacks (bounds and the decimal count as stored, not through their setters).
+    void UserControl_ReadProperties(const PropertyBag &PropBag);
+    // The window's description saved: each property whose value differs from its default, under its name,
+    // the bounds as stored and not as read.
+    void UserControl_WriteProperties(PropertyBag &PropBag) const;
+
     // The date that relative bounds take as today; a null date (the default) means the system clock.
     static void setHoy(const QDate &fecha);
     static QDate hoy();
@@ -153,4 +186,7 @@ private:
     int m_dec = 2;
     QString m_mask;
     int m_maxLength = 32767;
+    quint32 m_backColor = 0x80000005;
+    quint32 m_foreColor = 0x80000008;
+    int m_mousePointer = 0;
 };

@@ -218,6 +218,106 @@ private slots:
         QCOMPARE(a->MaxDate().toDate(), QDate(2008, 5, 12));
     }
 
+    // Saving writes each property whose value differs from its default, under the property's name; loading
+    // reads them back (the defaults for those missing) and gives a control that saves the same set again.
+    void propertiesSurviveSavingAndLoading_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QStringList>("guardadas");  // the names the set holds
+        QTest::newRow("a new text box") << "nuevo" << QStringList{"Mask", "MaxLength"};
+        // The date mask and its length are the defaults; the cursor stands after the text typed.
+        QTest::newRow("a date box") << "fecha" << QStringList{"SelStart", "Text", "TypeInput"};
+        QTest::newRow("bounds and flags") << "limites"
+                                          << QStringList{"AllowEmpty", "AllowMsgBox", "Dec", "LUCase", "Mask", "MaxLength",
+                                                         "MaxNum", "MinNum", "SelectWhenFocus", "TypeInput"};
+        QTest::newRow("relative dates as stored") << "relativas"
+                                                  << QStringList{"MaxDateVar", "MinDate", "MinDateVar", "SelStart", "Text", "TypeInput"};
+        QTest::newRow("colours, pointer, state") << "aspecto"
+                                                 << QStringList{"BackColor", "Enabled", "ForeColor", "Mask", "MaxLength", "MousePointer",
+                                                                "SelStart", "Text"};
+    }
+
+    void propertiesSurviveSavingAndLoading()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QStringList, guardadas);
+        OpcEntrada origen(window.get());
+        if (caso == QLatin1String("fecha")) {
+            origen.setTypeInput(OpcEntrada::TipoFecha);
+            origen.setText(QStringLiteral("15/04/2008"));
+        } else if (caso == QLatin1String("limites")) {
+            origen.setTypeInput(OpcEntrada::TipoDecimal);
+            origen.setMinNum(QStringLiteral("1,5"));
+            origen.setMaxNum(250);
+            origen.setAllowEmpty(false);
+            origen.setAllowMsgBox(false);
+            origen.setSelectWhenFocus(false);
+            origen.setLUCase(1);
+            origen.setDec(3);
+        } else if (caso == QLatin1String("relativas")) {
+            origen.setTypeInput(OpcEntrada::TipoFecha);
+            origen.setMaxDateVar(5);
+            origen.setMinDate(QStringLiteral("01/01/2000"));  // after the relative upper bound: moves the stored one
+            origen.setMinDateVar(2);
+            origen.setMinDate(QStringLiteral("01/02/2008"));
+        } else if (caso == QLatin1String("aspecto")) {
+            origen.setBackColor(0x00FFFF);
+            origen.setForeColor(0x800000FF);
+            origen.setMousePointer(11);
+            origen.MaskEd()->setEnabled(false);
+            origen.setText(QStringLiteral("ABC"));
+        }
+        PropertyBag guardado;
+        origen.UserControl_WriteProperties(guardado);
+        QStringList nombres = guardado.values().keys();
+        nombres.sort();
+        guardadas.sort();
+        QVERIFY2(nombres == guardadas, qPrintable(nombres.join(QLatin1Char(','))));
+
+        OpcEntrada copia(window.get());
+        copia.UserControl_ReadProperties(guardado);
+        PropertyBag otraVez;
+        copia.UserControl_WriteProperties(otraVez);
+        QCOMPARE(otraVez.values(), guardado.values());
+        QCOMPARE(copia.TypeInput(), origen.TypeInput());
+        QCOMPARE(copia.Text(), origen.Text());
+        QCOMPARE(copia.MinNum(), origen.MinNum());
+        QCOMPARE(copia.MaxNum(), origen.MaxNum());
+        QCOMPARE(copia.MinDate(), origen.MinDate());
+        QCOMPARE(copia.MaxDate(), origen.MaxDate());
+        QCOMPARE(copia.BackColor(), origen.BackColor());
+        QCOMPARE(copia.MaskEd()->palette().color(QPalette::Base), origen.MaskEd()->palette().color(QPalette::Base));
+        QCOMPARE(copia.MaskEd()->isEnabled(), origen.MaskEd()->isEnabled());
+    }
+
+    // A saved set that lacks a property gives its default: a date box saved without its mask gets the date mask;
+    // a number saved with a point is read with the decimal comma; the bounds come back as stored.
+    void loadingFillsTheDefaults()
+    {
+        PropertyBag bolsa;
+        bolsa.WriteProperty(QStringLiteral("TypeInput"), 3, 0);
+        bolsa.WriteProperty(QStringLiteral("MinNum"), QStringLiteral("1.5"), 0);
+        bolsa.WriteProperty(QStringLiteral("Dec"), 0, 2);
+        OpcEntrada c(window.get());
+        c.UserControl_ReadProperties(bolsa);
+        QCOMPARE(c.Mask(), QStringLiteral("##/##/####"));
+        QCOMPARE(c.Text(), QStringLiteral("__/__/____"));
+        QCOMPARE(c.MaxLength(), 10);
+        QCOMPARE(c.Dec(), 0);
+        PropertyBag otra;
+        c.UserControl_WriteProperties(otra);
+        QCOMPARE(otra.values().value(QStringLiteral("MinNum")).toString(), QStringLiteral("1,5"));
+        QCOMPARE(otra.values().value(QStringLiteral("MaxNum"), QStringLiteral("ninguno")).toString(), QStringLiteral("ninguno"));
+        c.setTypeInput(OpcEntrada::TipoTexto);
+        c.setMinNum(7);
+        c.UserControl_InitProperties();
+        QCOMPARE(c.TypeInput(), 0);
+        QCOMPARE(c.MinNum(), QVariant(0));
+        QCOMPARE(c.MaxNum(), QVariant(2147483647));
+        QVERIFY(c.AllowEmpty() && c.AllowMsgBox() && c.SelectWhenFocus());
+        QCOMPARE(c.Dec(), 2);
+    }
+
     void accessibleNameReachesTheInnerBox()
     {
         a->setAccessibleName(QStringLiteral("Fecha Entrada:"));
