@@ -238,13 +238,17 @@ void Menu::buildToolbar()
             m_buttons.insert(caption, boton);
             filas->addWidget(boton);
             if (entradas.contains(caption)) {
-                auto *menu = new QMenu(Toolbar1);
+                auto *menu = new QMenu(caption, Toolbar1);
+                menu->setObjectName(caption);
+                menu->setAccessibleName(caption);
                 for (const QString &texto : entradas.value(caption)) {
                     QAction *e = menu->addAction(texto);
                     e->setObjectName(texto);
                     connect(e, &QAction::triggered, this, handler([this, texto] { Toolbar1_ButtonMenuClick(texto); }));
                 }
-                a->setMenu(menu);
+                // The button opens the entries themselves: its own action carries no menu (a button whose action
+                // has one shows that action, with the entries a level further down).
+                m_menus.insert(caption, menu);
                 boton->setMenu(menu);
                 boton->setPopupMode(QToolButton::MenuButtonPopup);
             }
@@ -253,7 +257,7 @@ void Menu::buildToolbar()
     // Buttons of windows the program does not have yet stay visible but disabled; so do drop-down entries.
     for (auto it = m_tools.cbegin(); it != m_tools.cend(); ++it) {
         bool activo = tieneAccion(it.key());
-        if (QMenu *menu = it.value()->menu()) {
+        if (QMenu *menu = m_menus.value(it.key())) {
             for (QAction *e : menu->actions()) {
                 e->setEnabled(tieneAccion(e->text()));
                 activo = activo || e->isEnabled();
@@ -274,6 +278,7 @@ void Menu::createControls()
     m_items.clear();
     m_tools.clear();
     m_buttons.clear();
+    m_menus.clear();
     auto *layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -12,7 +12,7 @@
 
 class QAction;
 class QLabel;
-class QMenu;
+#include <QMenu>
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
@@ -52,6 +52,8 @@ public:
     // Menu items by control name ("mNuevo", "mAbrir", ...), toolbar items by caption.
     QAction *menuItem(const QString &name) const { return m_items.value(name); }
     QAction *toolbarItem(const QString &caption) const { return m_tools.value(caption); }
+    // The entries of a drop-down button of the toolbar ("Partes Grúa", "Venta de Vehículos", "Otros").
+    QMenu *toolbarMenu(const QString &caption) const { return m_menus.value(caption); }
     QToolButton *toolbarButton(const QString &caption) const;
 
     // Handlers.
@@ -104,6 +106,7 @@ private:
     QHash<QString, QAction *> m_items;
     QHash<QString, QAction *> m_tools;
     QHash<QString, QPointer<QToolButton>> m_buttons;
+    QHash<QString, QPointer<QMenu>> m_menus;
     QLabel *m_panel[4] = {};
     bool m_saliendo = false;
     QPixmap m_fondo;  // the background picture at the window's size, made again only when the size changes

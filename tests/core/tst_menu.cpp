@@ -9,12 +9,15 @@
 #include "scriptedmodal.h"
 #include "settings.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -87,7 +90,7 @@ private slots:
         QVERIFY(menu->toolbarItem(QStringLiteral("Otros"))->isEnabled());
         QVERIFY(!menu->menuItem(QStringLiteral("mDepartamentos"))->isEnabled());
         QVERIFY(menu->menuItem(QStringLiteral("mDatosTaller"))->isEnabled());
-        const auto entradas = menu->toolbarItem(QStringLiteral("Partes Grúa"))->menu()->actions();
+        const auto entradas = menu->toolbarMenu(QStringLiteral("Partes Grúa"))->actions();
         for (QAction *e : entradas)
             QVERIFY2(!e->isEnabled(), qPrintable(e->text()));
         // A registered entry runs from its button.
@@ -96,6 +99,54 @@ private slots:
         menu->Toolbar1_ButtonClick(QStringLiteral("Aseguradoras"));
         menu->Toolbar1_ButtonClick(QStringLiteral("Partes Grúa"));  // the body of a drop-down does nothing
         QCOMPARE(veces, 1);
+    }
+
+    // A drop-down of the toolbar shows its entries themselves, one level deep, each one named for assistive
+    // technology and each one acting.
+    void dropDownsShowTheirEntriesThemselves_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QStringList>("entradas");
+        QTest::addColumn<bool>("pulsar");  // the entries open windows of the program (the others start programs)
+        QTest::newRow("Partes Grúa") << "Partes Grúa" << QStringList{"Nuevo Parte", "Gestor de Partes"} << true;
+        QTest::newRow("Otros") << "Otros" << QStringList{"Calculadora", "Autodata", "Guia Tasacciones", "Internet"} << false;
+    }
+
+    void dropDownsShowTheirEntriesThemselves()
+    {
+        QFETCH(QString, boton);
+        QFETCH(QStringList, entradas);
+        QFETCH(bool, pulsar);
+        QStringList pulsadas;
+        if (pulsar)
+            for (const QString &e : entradas)
+                Menu::setAccion(e, [&pulsadas, e](Menu *) { pulsadas << e; });
+        Menu *menu = form<Menu>();
+        menu->Show();
+        QToolButton *b = menu->toolbarButton(boton);
+        QVERIFY(b);
+        QStringList vistas;
+        QStringList nombres;
+        QTimer::singleShot(0, [&] {
+            auto *emergente = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!emergente)
+                return;
+            for (QAction *a : emergente->actions())
+                vistas << a->text() + (a->menu() ? QStringLiteral(" >") : QString());
+            if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(emergente)) {
+                for (int k = 0; k < i->childCount(); ++k)
+                    nombres << i->child(k)->text(QAccessible::Name);
+            }
+            emergente->close();
+        });
+        b->showMenu();
+        QCOMPARE(vistas, entradas);
+        QCOMPARE(nombres, entradas);
+        if (pulsar) {
+            for (QAction *a : b->menu()->actions())
+                a->trigger();
+            QCOMPARE(pulsadas, entradas);
+        }
     }
 
     // The status bar's date follows the clock past midnight.

@@ -93,7 +93,7 @@ class TestAperturas : public QObject {
         if (tipo == QLatin1String("menu"))
             return menu->menuItem(nombre);
         const QString boton = nombre.section(QLatin1Char('/'), 0, 0), texto = nombre.section(QLatin1Char('/'), 1);
-        for (QAction *e : menu->toolbarItem(boton)->menu()->actions())
+        for (QAction *e : menu->toolbarMenu(boton)->actions())
             if (e->text() == texto)
                 return e;
         return nullptr;
