@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 frmInfExternos::frmInfExternos(report::Report informe, const modal::Prompt &peticion, QWidget *parent)
@@ -56,9 +57,23 @@ frmInfExternos::frmInfExternos(report::Report informe, const modal::Prompt &peti
     m_buscar = new QLineEdit(this);
     m_buscar->setPlaceholderText(QStringLiteral("Buscar"));
     m_buscar->setAccessibleName(QStringLiteral("Buscar en el informe"));
-    m_buscar->setMaximumWidth(220);
+    m_buscar->setMaximumWidth(180);
     m_barra->addWidget(m_buscar);
+    // "Cerrar" at the right end, and the page and zoom buttons as pictures (their names are read by assistive
+    // technology and shown as tips), so that the whole bar fits a screen of 1024 pixels.
+    auto *hueco = new QWidget(this);
+    hueco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_barra->addWidget(hueco);
     QAction *cerrar = m_barra->addAction(estilo->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Cerrar"));
+    for (QAction *a : {primera, anterior, siguiente, ultima}) {
+        if (auto *b = qobject_cast<QToolButton *>(m_barra->widgetForAction(a))) {
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            b->setAccessibleName(a->text());
+        }
+    }
+    for (QAction *a : {menos, mas})
+        if (QWidget *b = m_barra->widgetForAction(a))
+            b->setAccessibleName(a->toolTip());
 
     m_hoja = new QLabel(this);
     m_hoja->setAlignment(Qt::AlignCenter);

@@ -18,6 +18,8 @@
 #include <QPrinterInfo>
 #include <optional>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 class TestInformes : public QObject {
@@ -143,6 +145,26 @@ private slots:
         }
         frmInfExternos ventana(*informe, p);
         QCOMPARE(ventana.zoom(), 88);
+        // On a screen of 1024 x 768 every button of the bar shows, "Cerrar" the last on the right, none in the
+        // bar's overflow menu; every one has a name for assistive technology.
+        ventana.setGeometry(0, 0, 1024, 768);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        auto *barra = ventana.findChild<QToolBar *>();
+        QVERIFY(barra);
+        QWidget *ultimo = nullptr;
+        for (QAction *a : barra->actions()) {
+            if (a->isSeparator())
+                continue;
+            QWidget *w = barra->widgetForAction(a);
+            QVERIFY2(w && w->isVisible(), qPrintable(a->text()));
+            QVERIFY2(w->geometry().right() <= barra->width(), qPrintable(a->text()));
+            if (qobject_cast<QToolButton *>(w))
+                QVERIFY2(!w->accessibleName().isEmpty() || !a->text().isEmpty(), qPrintable(a->text()));
+            ultimo = w;
+        }
+        QCOMPARE(qobject_cast<QToolButton *>(ultimo)->defaultAction()->text(), QStringLiteral("Cerrar"));
+        ventana.hide();
         QVERIFY(ventana.informe().pageCount() >= 2);
         QVERIFY(ventana.buscar(QStringLiteral("CLIENTE NÚMERO 120")));
         QVERIFY(ventana.paginaActual() > 0);
