@@ -1,6 +1,6 @@
-// Screenshots of the program's windows for the documentation: builds a small demonstration workshop in a
-// temporary program folder, opens the windows as a user would and saves each as a PNG.
-//   capturas OUTPUT_FOLDER   (run with QT_QPA_PLATFORM=offscreen)
+// The walk of the program's windows: a small demonstration workshop in a temporary program folder, every window
+// opened as a user would and handed to guardar() as it is on show (the screenshot tool saves it, the window test
+// checks that it is whole on the screen).
 #include "capturas.h"
 
 #include "aplicacion.h"
@@ -49,12 +49,31 @@
 
 QString salida;
 QString *proximaVista = nullptr;
+std::function<void(QWidget *w, const QString &nombre)> alMostrar;
 
 void guardar(QWidget *w, const QString &nombre)
 {
     QApplication::processEvents();
+    if (alMostrar) {
+        alMostrar(w, nombre);
+        return;
+    }
     w->grab().save(salida + QLatin1Char('/') + nombre + QStringLiteral(".png"));
     std::printf("%s.png\n", qPrintable(nombre));
+}
+
+void pantallaDe1024x768()
+{
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    if (!plataforma.startsWith("offscreen") || plataforma.contains("configfile"))
+        return;
+    static QTemporaryDir carpeta;
+    const QString config = carpeta.filePath(QStringLiteral("pantalla.json"));
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(R"({"screens":[{"name":"pantalla","x":0,"y":0,"width":1024,"height":768,"logicalDpi":96,"dpr":1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
 }
 
 namespace {
@@ -67,7 +86,6 @@ public:
     {
         if (p.kind == modal::Prompt::Report && !proxima.isEmpty()) {
             frmInfExternos ventana(report::Report::run(p.text, RutaBD, p.detail), p);
-            ventana.resize(1100, 800);
             ventana.show();
             guardar(&ventana, proxima);
             proxima.clear();
@@ -89,17 +107,10 @@ public:
 
 }  // namespace
 
-int main(int argc, char **argv)
+int recorrerVentanas()
 {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: capturas OUTPUT_FOLDER\n");
-        return 2;
-    }
-    salida = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    QDir().mkpath(salida);
     QTemporaryDir carpeta;
-    const QString programa = QCoreApplication::applicationDirPath();
+    const QString programa = QStringLiteral(TALLER_PROGRAM_DIR);
     settings::setProgramFolder(carpeta.path());
     for (const QString &f : QDir(programa).entryList({QStringLiteral("Nueva"), QStringLiteral("*.rpt")}, QDir::Files))
         QFile::copy(programa + QLatin1Char('/') + f, carpeta.path() + QLatin1Char('/') + f);

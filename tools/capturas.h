@@ -3,14 +3,25 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Menu;
 class QWidget;
 
 // The folder the pictures go to.
 extern QString salida;
-// Saves a picture of the window as salida/nombre.png.
+// Each window of the walk as it is on show, with the name of its picture: by default it is saved as
+// salida/nombre.png; a test looks at it instead (`alMostrar`).
 void guardar(QWidget *w, const QString &nombre);
+extern std::function<void(QWidget *w, const QString &nombre)> alMostrar;
+
+// The walk: a small demonstration workshop in a temporary program folder, every window opened as a user would
+// and handed to guardar() as it is on show. Returns 0 when it ran to its end.
+int recorrerVentanas();
+
+// The screen the windows are shown on: 1024 x 768 (the offscreen platform's screen, set before the application
+// object is made; another platform keeps its own screen).
+void pantallaDe1024x768();
 // The name the next report preview is saved under (empty: previews are not pictured).
 extern QString *proximaVista;
 

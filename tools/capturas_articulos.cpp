@@ -27,7 +27,6 @@ void capturasArticulos(Menu *menu)
 
     Articulos *articulos = form<Articulos>();
     menu->abrir(articulos);
-    articulos->resize(820, 560);
     articulos->colocar(id);
     guardar(articulos, QStringLiteral("articulos"));
     articulos->SSTab1->setCurrentIndex(1);
@@ -51,7 +50,6 @@ void capturasArticulos(Menu *menu)
 
     articulos->CmdBuscarArt->click();
     BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->resize(720, 560);
     busqueda->Option1[1]->click();
     QTest::keyClicks(busqueda->txtBusqueda, QStringLiteral("FIL"));
     if (busqueda->MSHFlexGrid1->Rows() > 3) {

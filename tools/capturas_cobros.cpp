@@ -52,7 +52,6 @@ void capturasCobros(Menu *menu)
 
     menu->Toolbar1_ButtonClick(QStringLiteral("G. Cobros"));
     GestorCobros *gestor = form<GestorCobros>();
-    gestor->resize(900, 560);
     guardar(gestor, QStringLiteral("gestorcobros"));
     for (int r = 1; r < gestor->MSHFactRep->Rows(); ++r) {
         if (gestor->MSHFactRep->TextMatrix(r, 5) != QLatin1String("0,00")
@@ -75,7 +74,6 @@ void capturasCobros(Menu *menu)
     menu->Toolbar1_ButtonClick(QStringLiteral("Recibos Bancarios"));
     elegirCliente(cliente);
     Recibos *recibos = form<Recibos>();
-    recibos->resize(960, 680);
     recibos->MSHReparaciones->setRow(1);
     recibos->MSHReparaciones->setCol(1);
     recibos->run([recibos] {

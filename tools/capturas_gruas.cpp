@@ -27,7 +27,6 @@ void capturasGruas(Menu *menu)
     // The list, as the drop-down entry opens it.
     GestorPartes *lista = form<GestorPartes>();
     menu->abrir(lista);
-    lista->resize(1100, 600);
     guardar(lista, QStringLiteral("gruas-lista"));
     lista->Unload();
 
@@ -39,7 +38,6 @@ void capturasGruas(Menu *menu)
     const QString aseguradora = db->scalar(QStringLiteral("SELECT Nombre FROM Aseguradoras ORDER BY Id_Ase")).toString();
     menu->findChild<QAction *>(QStringLiteral("Nuevo Parte"))->trigger();
     PartesGrua *p = form<PartesGrua>();
-    p->resize(900, 700);
     p->run([&] {
         p->Combo1->setCurrentIndex(p->Combo1->findText(aseguradora));
         p->Combo1_Click();

@@ -22,7 +22,6 @@ void capturasOrdenes(Menu *menu)
                              .toString();
     if (!nodt.isEmpty() && AbrirOdtExistente(nodt, menu, PestanaOdt::OrdenTrabajo)) {
         ODTS *editor = form<ODTS>();
-        editor->resize(1000, 720);
         const QStringList nombres = {QStringLiteral("odts-orden"), QStringLiteral("odts-trabajos"),
                                      QStringLiteral("odts-materiales"), QStringLiteral("odts-libres")};
         for (int i = 0; i < nombres.size(); ++i) {

@@ -23,7 +23,6 @@ void capturasVentas(Menu *menu)
     // The list, as the toolbar opens it.
     LVRecambios *lista = form<LVRecambios>();
     menu->abrir(lista);
-    lista->resize(1100, 640);
     guardar(lista, QStringLiteral("ventas-lista"));
 
     // A sale reopened from the list; a line typed from stock, then one with a code no article has.
@@ -41,7 +40,6 @@ void capturasVentas(Menu *menu)
         lista->CmdEditar_Click();
     });
     VentaRecambios *venta = form<VentaRecambios>();
-    venta->resize(1060, 620);
     venta->TxtCodArt->setText(articulo);
     venta->TxtUnidades->setText(QStringLiteral("2"));
     guardar(venta, QStringLiteral("ventas-editor-almacen"));
