@@ -10,6 +10,7 @@
 #include "keys.h"
 #include "modal.h"
 #include "opcentrada.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 #include "ventas.h"
 
@@ -242,6 +243,10 @@ void VentaRecambios::createControls()
     };
     numero(TxtPrecUnidad, false);
     numero(TxtUnidades, true);
+    // Leaving a value box shows back what the line will take, or refuses what is not a value.
+    typedbox::attach(TxtUnidades, typedbox::Kind::Quantity);
+    typedbox::attach(TxtPrecUnidad, typedbox::Kind::Amount);
+    typedbox::attach(TxtDescArt, typedbox::Kind::Percent);
 
     connect(TxtCodArt, &QLineEdit::textChanged, this, handler([this] { TxtCodArt_Change(); }));
     keys::onLostFocus(TxtCodArt, [this] { run([this] { TxtCodArt_LostFocus(); }); });
@@ -403,12 +408,18 @@ void VentaRecambios::ocultarBorradas()
         MSHSalidas->setRowHeight(ListBorradas->item(i)->text().toInt(), 0);
 }
 
-void VentaRecambios::Totales()
+Decimal VentaRecambios::netoDe(const QList<Linea> &lineas) const
 {
     Decimal neto;
-    for (int i = 0; i < m_lineas.size(); ++i)
+    for (int i = 0; i < lineas.size(); ++i)
         if (!borrada(i + 1))
-            neto += m_lineas.at(i).importe();
+            neto += lineas.at(i).importe();
+    return neto;
+}
+
+void VentaRecambios::Totales()
+{
+    const Decimal neto = netoDe(m_lineas);
     const Decimal iva = ventas::ivaDe(neto);
     TxtTotal->setText(neto.plain());
     TxtIVA->setText(iva.fixed(2));
@@ -562,16 +573,19 @@ void VentaRecambios::KewlButtons5_Click()
 {
     if (m_facturada)
         return;
-    if (TxtDescArt->text().isEmpty())
+    if (TxtDescArt->text().trimmed().isEmpty())
         TxtDescArt->setText(QStringLiteral("0"));
-    const auto unidades = Decimal::parse(TxtUnidades->text());
-    const auto precio = Decimal::parse(TxtPrecUnidad->text());
-    bool dtoOk = false;
-    const int dto = TxtDescArt->text().toInt(&dtoOk);
-    if (TxtArticulo->text().isEmpty() || !unidades || !precio || !dtoOk) {
+    if (TxtArticulo->text().isEmpty() || TxtUnidades->text().trimmed().isEmpty()
+        || TxtPrecUnidad->text().trimmed().isEmpty()) {
         modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
         return;
     }
+    // A text that is not a value is refused with what is wrong with it; the discount is a whole percentage.
+    const Decimal unidades = typedbox::number(TxtUnidades, true);
+    const Decimal precio = typedbox::number(TxtPrecUnidad, true);
+    const Decimal dto = typedbox::number(TxtDescArt, true);
+    if (dto.rounded(0) != dto)
+        throw typedbox::Refused(typedbox::notANumber());
     // The line's own code decides: an article's code takes the units from that article, any other code (or
     // none) has no stock control.
     const QString codigo = TxtCodArt->text();
@@ -583,7 +597,6 @@ void VentaRecambios::KewlButtons5_Click()
         if (AdodcArticulos->recordset()->hasCurrent())
             idArt = AdodcArticulos->recordset()->Fields(0).toLongLong();
     }
-    modoAlmacen(idArt != 0);
 
     // The line stays in the window; the save stores it with the stock it takes.
     Linea l;
@@ -592,13 +605,19 @@ void VentaRecambios::KewlButtons5_Click()
     l.idArt = idArt;
     l.codigo = codigo;
     l.descripcion = TxtArticulo->text();
-    l.unidades = *unidades;
-    l.precio = *precio;
-    l.dto = dto;
+    l.unidades = unidades;
+    l.precio = precio;
+    l.dto = int(dto.units() / Decimal::Scale);
+    QList<Linea> lineas = m_lineas;
     if (m_editando >= 0 && m_editando < m_lineas.size())
-        m_lineas[m_editando] = l;
+        lineas[m_editando] = l;
     else
-        m_lineas.append(l);
+        lineas.append(l);
+    // A line or a sale beyond what an amount holds is refused here, before the window takes it.
+    const Decimal neto = netoDe(lineas);
+    static_cast<void>(neto + ventas::ivaDe(neto));
+    m_lineas = lineas;
+    modoAlmacen(idArt != 0);
 
     {
         const QSignalBlocker sinBusqueda(TxtCodArt);
@@ -723,10 +742,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura)
         return numero;
     }
 
-    Decimal neto;
-    for (int i = 0; i < m_lineas.size(); ++i)
-        if (!borrada(i + 1))
-            neto += m_lineas.at(i).importe();
+    const Decimal neto = netoDe(m_lineas);
     const Decimal iva = ventas::ivaDe(neto);
     const QVariantList valores = {numero, fechaCaja(OpcFecha->Text()), idCliente(), factura, Text1->text(),
                                   ventas::textoImporte(neto), ventas::textoImporte(neto), ventas::textoIva(iva),

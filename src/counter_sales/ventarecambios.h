@@ -125,6 +125,8 @@ private:
     bool guardarYConfirmar();
     // The window after a stored save: the number stored in the box, the sale counted as saved.
     void confirmarGuardado(const QString &numero, const QString &factura);
+    // The net of the lines not deleted in the grid, each to the cent as the grid shows it.
+    Decimal netoDe(const QList<Linea> &lineas) const;
     void Descartar();
     // The sale has no line to save: none held, or every one deleted in the grid.
     bool sinLineas() const;
