@@ -5,12 +5,14 @@
 #include "busquedaclientes.h"
 #include "elegirdocumentos.h"
 #include "facturacionventas.h"
+#include "format.h"
 #include "informes.h"
 #include "keys.h"
 #include "likerange.h"
 #include "modal.h"
 #include "msgboxbotones.h"
 #include "opcentrada.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 #include "ventarecambios.h"
 #include "ventas.h"
@@ -274,6 +276,11 @@ void LVRecambios::txtProxFact_LostFocus()
     }
 }
 
+QDate LVRecambios::fechaFactura() const
+{
+    return typedbox::date(OpcProxFecha->Text(), true);
+}
+
 bool LVRecambios::numeroLibre()
 {
     const QString numero = txtProxFact->text().trimmed();
@@ -325,12 +332,12 @@ void LVRecambios::CmdFacturar_Click()
         modal::MsgBox(QStringLiteral("Esta venta ya se ha facturado."), modal::Critical);
         return;
     }
+    const QDate fecha = fechaFactura();
     if (!numeroLibre())
         return;
     const qint64 id = rs->Fields(0).toLongLong();
     const QString albaran = rs->Fields(1).toString();
     const int idCliente = rs->Fields(8).toInt();
-    const QString fecha = OpcProxFecha->Text();
     // Asked first; the invoice, its payment and the sale are then written together.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
@@ -358,7 +365,7 @@ void LVRecambios::CmdFacturar_Click()
     ventas::GrabarFactura(f);
     // The sale takes the invoice's number and date.
     db->execute(QStringLiteral("update Albaranes set NFactura=?, Fecha=? where Id=?"),
-                {numero, ventas::fechaGuardada(fecha), id});
+                {numero, fmt::isoDate(fecha), id});
     UserAction::storeNow();
     txtProxFact->setText(numero);
     AdodcSalidas->Refresh();
@@ -375,6 +382,7 @@ void LVRecambios::CmdFacturasPendientes_Click()
     if (!rs)
         return;
     const int idCliente = rs->Fields(8).toInt();
+    const QDate fecha = fechaFactura();
     AdodcMulti->setConnectionString(conexion());
     AdodcMulti->setRecordSource(QStringLiteral("Select * from Albaranes where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
@@ -382,22 +390,21 @@ void LVRecambios::CmdFacturasPendientes_Click()
     case ElegirDocumentos::Pendientes::Ninguno:
         return;
     case ElegirDocumentos::Pendientes::Todos:
-        facturarTodas(idCliente);
+        facturarTodas(idCliente, fecha);
         return;
     case ElegirDocumentos::Pendientes::Elegir:
         if (UnifacturaV *u = form<UnifacturaV>(); !u->isVisible())
             u->NumPropuesto = m_propuesto;
-        if (ElegirDocumentos::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text(), OpcProxFecha->Text(), LlamadoDesde))
+        if (ElegirDocumentos::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text(), fmt::boxDate(fecha), LlamadoDesde))
             Unload();
         return;
     }
 }
 
-void LVRecambios::facturarTodas(int idCliente)
+void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
 {
     if (!numeroLibre())
         return;
-    const QString fecha = OpcProxFecha->Text();
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
     auto db = Database::fromConnectionString(conexion());
@@ -441,10 +448,11 @@ void LVRecambios::CmdMultiFactura_Click()
         m->activateWindow();
         return;
     }
+    const QDate fecha = fechaFactura();
     m->Id_Cli = 1;
     m->NumFact = txtProxFact->text();
     m->NumPropuesto = m_propuesto;
-    m->Fecha = OpcProxFecha->Text();
+    m->Fecha = fmt::boxDate(fecha);
     m->LlamadoDesde = LlamadoDesde;
     m->Show();
     Unload();

@@ -682,13 +682,20 @@ bool VentaRecambios::guardarYConfirmar()
         modal::MsgBox(QStringLiteral("No hay detalles de venta"), modal::Critical);
         return false;
     }
+    // An invoiced sale keeps the date it has; any other is stored with the date its box shows.
+    const QDate fecha = m_facturada ? QDate() : fechaVenta();
     UserAction::lockForWriting();
-    const QString numero = GuardarVenta(TxtNFactura->text());
+    const QString numero = GuardarVenta(TxtNFactura->text(), fecha);
     if (numero.isEmpty())
         return false;
     UserAction::storeNow();
-    confirmarGuardado(numero, TxtNFactura->text());
+    confirmarGuardado(numero, TxtNFactura->text(), fecha);
     return true;
+}
+
+QDate VentaRecambios::fechaVenta() const
+{
+    return typedbox::date(OpcFecha->Text(), true);
 }
 
 QString VentaRecambios::rehusar(const QString &mensaje)
@@ -698,16 +705,7 @@ QString VentaRecambios::rehusar(const QString &mensaje)
     return QString();
 }
 
-namespace {
-
-QVariant fechaCaja(const QString &texto)
-{
-    return texto.isEmpty() ? QVariant() : QVariant(ventas::fechaGuardada(texto));
-}
-
-}  // namespace
-
-QString VentaRecambios::GuardarVenta(const QString &factura)
+QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
 {
     auto db = Database::fromConnectionString(conexion());
     Totales();
@@ -744,7 +742,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura)
 
     const Decimal neto = netoDe(m_lineas);
     const Decimal iva = ventas::ivaDe(neto);
-    const QVariantList valores = {numero, fechaCaja(OpcFecha->Text()), idCliente(), factura, Text1->text(),
+    const QVariantList valores = {numero, fmt::isoDate(fecha), idCliente(), factura, Text1->text(),
                                   ventas::textoImporte(neto), ventas::textoImporte(neto), ventas::textoIva(iva),
                                   ventas::textoImporte(neto + iva)};
     if (m_idCabecera == 0) {
@@ -801,13 +799,15 @@ QString VentaRecambios::GuardarVenta(const QString &factura)
     return numero;
 }
 
-void VentaRecambios::confirmarGuardado(const QString &numero, const QString &factura)
+void VentaRecambios::confirmarGuardado(const QString &numero, const QString &factura, const QDate &fecha)
 {
     {
         const QSignalBlocker mismoNumero(TxtNAlbaran);
         TxtNAlbaran->setText(numero);
     }
     TxtNFactura->setText(factura);
+    if (fecha.isValid())
+        OpcFecha->setText(fmt::boxDate(fecha));
     Guardado = true;
 }
 
@@ -878,6 +878,8 @@ void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
         modal::MsgBox(QStringLiteral("No hay detalles de venta"), modal::Critical);
         return;
     }
+    // The invoice and its payment take the sale's date.
+    const QDate fecha = fechaVenta();
     // Asked first; the invoice, its payment and the sale are then written together.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
@@ -890,16 +892,16 @@ void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
         return;
     }
     f.idCliente = idCliente();
-    f.fecha = OpcFecha->Text();
+    f.fecha = fecha;
     f.total = leer(TxtImporte->text());
     f.pagada = pagada;
-    f.fechaCobro = OpcFecha->Text();
-    const QString numero = GuardarVenta(f.numero);
+    f.fechaCobro = fecha;
+    const QString numero = GuardarVenta(f.numero, fecha);
     if (numero.isEmpty())
         return;
     ventas::GrabarFactura(f);
     UserAction::storeNow();
-    confirmarGuardado(numero, f.numero);
+    confirmarGuardado(numero, f.numero, fecha);
     // The invoice is in the file before it is shown or printed.
     InformeConFormula(ventas::formulaAlbaran(numero), plantilla, vistaPrevia);
     Unload();

@@ -6,6 +6,7 @@
 
 class Database;
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -29,14 +30,14 @@ QString SiguienteFactura();
 bool FacturaEnUso(const QString &numero);
 
 // One invoice of counter sales as every path writes it: the Facturas row and, when marked paid, one Cobros row
-// of the whole total. Dates are day/month/year texts of the date boxes.
+// of the whole total.
 struct Factura {
     QString numero;
     int idCliente = 0;
-    QString fecha;
+    QDate fecha;
     Decimal total;
     bool pagada = false;
-    QString fechaCobro;
+    QDate fechaCobro;
 };
 void GrabarFactura(const Factura &factura);
 
@@ -59,7 +60,5 @@ QString plantilla(const QString &nombre);
 
 // Today's date as the date boxes show it (day/month/year).
 QString hoyTexto();
-// A day/month/year text as the file keeps dates (ISO); an unreadable text stays as it is.
-QString fechaGuardada(const QString &texto);
 
 }  // namespace ventas

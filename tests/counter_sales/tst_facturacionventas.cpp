@@ -294,6 +294,47 @@ private slots:
         script.verifyDone();
     }
 
+    // The date the choosing windows were given is read again when they invoice: one that is no date refuses the
+    // invoice before the question, with nothing written.
+    void aChoosingWindowsDateThatIsNoDateIsRefused_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("fecha");
+        QTest::newRow("MultiFactura, emptied") << true << "__/__/____";
+        QTest::newRow("MultiFactura, impossible") << true << "31/02/2026";
+        QTest::newRow("UniFactura, emptied") << false << "";
+        QTest::newRow("UniFactura, impossible") << false << "31/02/2026";
+    }
+
+    void aChoosingWindowsDateThatIsNoDateIsRefused()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, fecha);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("50"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        ElegirDocumentos *w = nullptr;
+        if (multi) {
+            l->CmdMultiFactura->click();
+            w = form<MultiFacturaV>();
+        } else {
+            script.expect(esPregunta, modal::No);
+            l->CmdFacturasPendientes->click();
+            w = form<UnifacturaV>();
+        }
+        anadir(w, QStringLiteral("AR08/04/00001"));
+        w->Fecha = fecha;
+        script.expect([](const modal::Prompt &p) { return p.text.startsWith(QStringLiteral("La fecha no es válida")); },
+                      modal::Ok, QStringLiteral("La fecha no es válida"));
+        w->CmdFacturar->click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where NFactura<>'No'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
+        script.verifyDone();
+    }
+
     void multiFacturaWithNothingPendingOpensEmpty()
     {
         f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-01"), QStringLiteral("100"), QStringLiteral("FV08/04/00001"));

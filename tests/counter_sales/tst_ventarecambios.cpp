@@ -689,6 +689,53 @@ private slots:
         script.verifyDone();
     }
 
+    // A sale needs its date: emptied or not a date, every button that stores the sale refuses it before asking
+    // anything, and nothing is stored; the window stays open with its lines.
+    void aSaleDateThatIsNoDateIsRefused_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("fecha");
+        for (const char *boton : {"CmdGuardar", "CmdFacturar", "KewlButtons2", "CmdAlbaran"}) {
+            QTest::addRow("%s, emptied", boton) << boton << "";
+            QTest::addRow("%s, 31022026", boton) << boton << "31022026";
+            QTest::addRow("%s, //", boton) << boton << "//";
+        }
+    }
+
+    void aSaleDateThatIsNoDateIsRefused()
+    {
+        QFETCH(QString, boton);
+        QFETCH(QString, fecha);
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
+        v->OpcFecha->setText(fecha);
+        script.expect([](const modal::Prompt &p) { return p.text.startsWith(QStringLiteral("La fecha no es válida")); },
+                      modal::Ok, QStringLiteral("La fecha no es válida"));
+        v->findChild<QPushButton *>(boton)->click();
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->MSHSalidas->Rows(), 2);
+        QCOMPARE(v->TxtNFactura->text(), QStringLiteral("No"));
+        for (const char *tabla : {"Albaranes", "Salidas", "Facturas", "Cobros"})
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from %1").arg(QLatin1String(tabla))), 0);
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
+        // Given a date, the same sale is stored with the date the box shows, and so is its invoice.
+        v->OpcFecha->setText(QStringLiteral("12042008"));
+        if (boton == QLatin1String("CmdFacturar") || boton == QLatin1String("KewlButtons2"))
+            script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
+        if (boton != QLatin1String("CmdGuardar"))
+            script.expect(VentasFixture::esInforme, modal::Ok);
+        v->findChild<QPushButton *>(boton)->click();
+        QVERIFY(!v->isLoaded());
+        QCOMPARE(f.valor(QStringLiteral("select Fecha from Albaranes")).toString(), QStringLiteral("2008-04-12"));
+        if (boton == QLatin1String("CmdFacturar") || boton == QLatin1String("KewlButtons2")) {
+            QCOMPARE(f.valor(QStringLiteral("select Fecha from Facturas")).toString(), QStringLiteral("2008-04-12"));
+            QCOMPARE(f.valor(QStringLiteral("select Fecha from Cobros")).toString(), QStringLiteral("2008-04-12"));
+        }
+        script.verifyDone();
+    }
+
     void aFailedInvoiceLeavesNothingAndTheSameNumber()
     {
         f.db()->executeNative(QStringLiteral(
