@@ -263,7 +263,10 @@ void LVRecambios::CalcularProximaFactura()
 
 void LVRecambios::txtProxFact_LostFocus()
 {
-    const QString numero = txtProxFact->text();
+    // A number is checked, shown and taken without the blanks typed or pasted around it.
+    const QString numero = txtProxFact->text().trimmed();
+    if (numero != txtProxFact->text())
+        txtProxFact->setText(numero);
     if (numero.isEmpty()) {
         CalcularProximaFactura();
         return;
@@ -395,7 +398,8 @@ void LVRecambios::CmdFacturasPendientes_Click()
     case ElegirDocumentos::Pendientes::Elegir:
         if (UnifacturaV *u = form<UnifacturaV>(); !u->isVisible())
             u->NumPropuesto = m_propuesto;
-        if (ElegirDocumentos::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text(), fmt::boxDate(fecha), LlamadoDesde))
+        if (ElegirDocumentos::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text().trimmed(), fmt::boxDate(fecha),
+                                                         LlamadoDesde))
             Unload();
         return;
     }
@@ -450,7 +454,7 @@ void LVRecambios::CmdMultiFactura_Click()
     }
     const QDate fecha = fechaFactura();
     m->Id_Cli = 1;
-    m->NumFact = txtProxFact->text();
+    m->NumFact = txtProxFact->text().trimmed();
     m->NumPropuesto = m_propuesto;
     m->Fecha = fmt::boxDate(fecha);
     m->LlamadoDesde = LlamadoDesde;

@@ -298,6 +298,36 @@ private slots:
         script.verifyDone();
     }
 
+    // A number typed with blanks around it is the number without them: checked as such when the box is left, shown
+    // so, and stored so.
+    void aTypedInvoiceNumberIsTrimmed()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"), QStringLiteral("FV08/04/00001"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("50"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00002"));
+        l->txtProxFact->setText(QStringLiteral("FV08/04/00001 "));
+        script.answer(modal::Ok, QStringLiteral("El número de factura FV08/04/00001 ya está en uso."));
+        l->txtProxFact_LostFocus();
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00002"));
+        l->txtProxFact->setText(QStringLiteral("  FV08/04/00099 "));
+        l->txtProxFact_LostFocus();
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00099"));
+        elegir(l, QStringLiteral("AR08/04/00002"));
+        script.answer(modal::No, QStringLiteral("¿Marcar como PAGADA?"));
+        script.answer(modal::No, QStringLiteral("¿Desea imprimir la factura ahora?"));
+        l->CmdFacturar->click();
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00002'")).toString(),
+                 QStringLiteral("FV08/04/00099"));
+        QCOMPARE(f.valor(QStringLiteral("select Id_Fac from Facturas")).toString(), QStringLiteral("FV08/04/00099"));
+        // The batch window is given the number without the blanks.
+        l->txtProxFact->setText(QStringLiteral("FV08/04/00200 "));
+        l->CmdMultiFactura->click();
+        QCOMPARE(form<MultiFacturaV>()->NumFact, QStringLiteral("FV08/04/00200"));
+        script.verifyDone();
+    }
+
     void failedInvoiceKeepsTheProposal()
     {
         f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
