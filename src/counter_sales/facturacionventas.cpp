@@ -140,7 +140,7 @@ void UnifacturaV::CmdFacturar_Click()
     f.numero = numero;
     f.idCliente = Id_Cli;
     f.fecha = fecha;
-    f.total = base + base * Decimal(16) / Decimal(100);
+    f.total = ventas::totalFactura(base);
     f.pagada = pagada;
     f.fechaCobro = numeracion::hoy();
     ventas::GrabarFactura(f);
@@ -188,7 +188,7 @@ QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
     f.numero = NumFact;
     f.idCliente = idCliente;
     f.fecha = typedbox::date(Fecha, true);
-    f.total = neto + neto * Decimal(16) / Decimal(100);
+    f.total = ventas::totalFactura(neto);
     f.pagada = pagada;
     f.fechaCobro = numeracion::hoy();
     ventas::GrabarFactura(f);

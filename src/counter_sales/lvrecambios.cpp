@@ -362,7 +362,7 @@ void LVRecambios::CmdFacturar_Click()
     f.numero = numero;
     f.idCliente = idCliente;
     f.fecha = fecha;
-    f.total = Decimal::fromVariant(venta.at(1));
+    f.total = Decimal::fromVariant(venta.at(1)).rounded(2);
     f.pagada = pagada;
     f.fechaCobro = fecha;
     ventas::GrabarFactura(f);
@@ -434,7 +434,7 @@ void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
     f.numero = numero;
     f.idCliente = idCliente;
     f.fecha = fecha;
-    f.total = base + base * Decimal(16) / Decimal(100);
+    f.total = ventas::totalFactura(base);
     f.pagada = pagada;
     f.fechaCobro = fecha;
     ventas::GrabarFactura(f);

@@ -45,11 +45,6 @@ const QStringList Columnas = {QStringLiteral("Id"), QStringLiteral("Codigo"), QS
 constexpr int ColImportePrecio = 4;
 constexpr int ColImporte = 6;
 
-Decimal leer(const QString &caja)
-{
-    return Decimal::parse(caja).value_or(Decimal());
-}
-
 }  // namespace
 
 VentaRecambios::VentaRecambios()
@@ -893,7 +888,7 @@ void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
     }
     f.idCliente = idCliente();
     f.fecha = fecha;
-    f.total = leer(TxtImporte->text());
+    f.total = ventas::totalFactura(netoDe(m_lineas));
     f.pagada = pagada;
     f.fechaCobro = fecha;
     const QString numero = GuardarVenta(f.numero, fecha);

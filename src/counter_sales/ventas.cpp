@@ -62,6 +62,12 @@ Decimal ivaDe(const Decimal &neto)
     return (neto * Decimal(16) / Decimal(100)).rounded(2);
 }
 
+Decimal totalFactura(const Decimal &base)
+{
+    const Decimal alCentimo = base.rounded(2);
+    return alCentimo + ivaDe(alCentimo);
+}
+
 QString SiguienteAlbaran()
 {
     auto db = bd();
@@ -94,7 +100,7 @@ void GrabarFactura(const Factura &f)
         throw typedbox::Refused(typedbox::notADate());
     auto db = bd();
     Database::Action accion(db);
-    const double total = f.total.toDouble();
+    const double total = f.total.rounded(2).toDouble();
     if (f.pagada)
         db->execute(QStringLiteral("INSERT INTO Cobros (NFactura, Fecha, Cantidad) VALUES (?, ?, ?)"),
                     {f.numero, fmt::isoDate(f.fechaCobro), total});

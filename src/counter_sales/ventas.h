@@ -18,6 +18,9 @@ QString textoImporte(const Decimal &importe);
 QString textoIva(const Decimal &iva);
 // The VAT of a net amount, 16 %, rounded to the cent.
 Decimal ivaDe(const Decimal &neto);
+// The total of an invoice of that base: the base to the cent plus its VAT, so that the three printed figures add
+// up and a payment of the printed total leaves nothing pending.
+Decimal totalFactura(const Decimal &base);
 
 // The next delivery-note number of a counter sale: the prefix of NumAlbVentas followed by one more than the
 // greatest counter of that prefix among the stored headers and the lines (the lines of a sale not yet saved
@@ -30,7 +33,7 @@ QString SiguienteFactura();
 bool FacturaEnUso(const QString &numero);
 
 // One invoice of counter sales as every path writes it: the Facturas row and, when marked paid, one Cobros row
-// of the whole total.
+// of the whole total. The total is stored to the cent.
 struct Factura {
     QString numero;
     int idCliente = 0;
