@@ -4,6 +4,8 @@
 #include "database.h"
 #include "informes.h"
 #include "modal.h"
+#include "numeracion.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 #include "ventas.h"
 
@@ -108,7 +110,10 @@ bool UnifacturaV::puedeFacturar() const
 
 void UnifacturaV::CmdFacturar_Click()
 {
-    if (List1->count() == 0 || !numeroLibre(NumFact, NumPropuesto))
+    if (List1->count() == 0)
+        return;
+    const QDate fecha = typedbox::date(Fecha, true);
+    if (!numeroLibre(NumFact, NumPropuesto))
         return;
     // Asked first; the invoice, its payment and its sales are then written together.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
@@ -134,10 +139,10 @@ void UnifacturaV::CmdFacturar_Click()
     ventas::Factura f;
     f.numero = numero;
     f.idCliente = Id_Cli;
-    f.fecha = Fecha;
-    f.total = base + base * Decimal(16) / Decimal(100);
+    f.fecha = fecha;
+    f.total = ventas::totalFactura(base);
     f.pagada = pagada;
-    f.fechaCobro = ventas::hoyTexto();
+    f.fechaCobro = numeracion::hoy();
     ventas::GrabarFactura(f);
     // Stored before it is shown: the invoice on screen is in the file.
     UserAction::storeNow();
@@ -182,16 +187,18 @@ QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
     ventas::Factura f;
     f.numero = NumFact;
     f.idCliente = idCliente;
-    f.fecha = Fecha;
-    f.total = neto + neto * Decimal(16) / Decimal(100);
+    f.fecha = typedbox::date(Fecha, true);
+    f.total = ventas::totalFactura(neto);
     f.pagada = pagada;
-    f.fechaCobro = ventas::hoyTexto();
+    f.fechaCobro = numeracion::hoy();
     ventas::GrabarFactura(f);
     return QString();
 }
 
 void MultiFacturaV::CmdFacturar_Click()
 {
+    // The batch's date, refused before the question when it is no date.
+    typedbox::date(Fecha, true);
     if (!numeroLibre(NumFact, NumPropuesto))
         return;
     // Asked once, first; then the whole batch is written in one action.

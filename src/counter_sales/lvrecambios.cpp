@@ -5,12 +5,14 @@
 #include "busquedaclientes.h"
 #include "elegirdocumentos.h"
 #include "facturacionventas.h"
+#include "format.h"
 #include "informes.h"
 #include "keys.h"
 #include "likerange.h"
 #include "modal.h"
 #include "msgboxbotones.h"
 #include "opcentrada.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 #include "ventarecambios.h"
 #include "ventas.h"
@@ -261,7 +263,10 @@ void LVRecambios::CalcularProximaFactura()
 
 void LVRecambios::txtProxFact_LostFocus()
 {
-    const QString numero = txtProxFact->text();
+    // A number is checked, shown and taken without the blanks typed or pasted around it.
+    const QString numero = txtProxFact->text().trimmed();
+    if (numero != txtProxFact->text())
+        txtProxFact->setText(numero);
     if (numero.isEmpty()) {
         CalcularProximaFactura();
         return;
@@ -272,6 +277,11 @@ void LVRecambios::txtProxFact_LostFocus()
         CalcularProximaFactura();
         txtProxFact->setFocus();
     }
+}
+
+QDate LVRecambios::fechaFactura() const
+{
+    return typedbox::date(OpcProxFecha->Text(), true);
 }
 
 bool LVRecambios::numeroLibre()
@@ -325,12 +335,12 @@ void LVRecambios::CmdFacturar_Click()
         modal::MsgBox(QStringLiteral("Esta venta ya se ha facturado."), modal::Critical);
         return;
     }
+    const QDate fecha = fechaFactura();
     if (!numeroLibre())
         return;
     const qint64 id = rs->Fields(0).toLongLong();
     const QString albaran = rs->Fields(1).toString();
     const int idCliente = rs->Fields(8).toInt();
-    const QString fecha = OpcProxFecha->Text();
     // Asked first; the invoice, its payment and the sale are then written together.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
@@ -352,13 +362,13 @@ void LVRecambios::CmdFacturar_Click()
     f.numero = numero;
     f.idCliente = idCliente;
     f.fecha = fecha;
-    f.total = Decimal::fromVariant(venta.at(1));
+    f.total = Decimal::fromVariant(venta.at(1)).rounded(2);
     f.pagada = pagada;
     f.fechaCobro = fecha;
     ventas::GrabarFactura(f);
     // The sale takes the invoice's number and date.
     db->execute(QStringLiteral("update Albaranes set NFactura=?, Fecha=? where Id=?"),
-                {numero, ventas::fechaGuardada(fecha), id});
+                {numero, fmt::isoDate(fecha), id});
     UserAction::storeNow();
     txtProxFact->setText(numero);
     AdodcSalidas->Refresh();
@@ -375,6 +385,7 @@ void LVRecambios::CmdFacturasPendientes_Click()
     if (!rs)
         return;
     const int idCliente = rs->Fields(8).toInt();
+    const QDate fecha = fechaFactura();
     AdodcMulti->setConnectionString(conexion());
     AdodcMulti->setRecordSource(QStringLiteral("Select * from Albaranes where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
@@ -382,22 +393,22 @@ void LVRecambios::CmdFacturasPendientes_Click()
     case ElegirDocumentos::Pendientes::Ninguno:
         return;
     case ElegirDocumentos::Pendientes::Todos:
-        facturarTodas(idCliente);
+        facturarTodas(idCliente, fecha);
         return;
     case ElegirDocumentos::Pendientes::Elegir:
         if (UnifacturaV *u = form<UnifacturaV>(); !u->isVisible())
             u->NumPropuesto = m_propuesto;
-        if (ElegirDocumentos::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text(), OpcProxFecha->Text(), LlamadoDesde))
+        if (ElegirDocumentos::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text().trimmed(), fmt::boxDate(fecha),
+                                                         LlamadoDesde))
             Unload();
         return;
     }
 }
 
-void LVRecambios::facturarTodas(int idCliente)
+void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
 {
     if (!numeroLibre())
         return;
-    const QString fecha = OpcProxFecha->Text();
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
     auto db = Database::fromConnectionString(conexion());
@@ -423,7 +434,7 @@ void LVRecambios::facturarTodas(int idCliente)
     f.numero = numero;
     f.idCliente = idCliente;
     f.fecha = fecha;
-    f.total = base + base * Decimal(16) / Decimal(100);
+    f.total = ventas::totalFactura(base);
     f.pagada = pagada;
     f.fechaCobro = fecha;
     ventas::GrabarFactura(f);
@@ -441,10 +452,11 @@ void LVRecambios::CmdMultiFactura_Click()
         m->activateWindow();
         return;
     }
+    const QDate fecha = fechaFactura();
     m->Id_Cli = 1;
-    m->NumFact = txtProxFact->text();
+    m->NumFact = txtProxFact->text().trimmed();
     m->NumPropuesto = m_propuesto;
-    m->Fecha = OpcProxFecha->Text();
+    m->Fecha = fmt::boxDate(fecha);
     m->LlamadoDesde = LlamadoDesde;
     m->Show();
     Unload();

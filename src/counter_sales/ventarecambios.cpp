@@ -10,6 +10,7 @@
 #include "keys.h"
 #include "modal.h"
 #include "opcentrada.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 #include "ventas.h"
 
@@ -43,11 +44,6 @@ const QStringList Columnas = {QStringLiteral("Id"), QStringLiteral("Codigo"), QS
 
 constexpr int ColImportePrecio = 4;
 constexpr int ColImporte = 6;
-
-Decimal leer(const QString &caja)
-{
-    return Decimal::parse(caja).value_or(Decimal());
-}
 
 }  // namespace
 
@@ -242,6 +238,10 @@ void VentaRecambios::createControls()
     };
     numero(TxtPrecUnidad, false);
     numero(TxtUnidades, true);
+    // Leaving a value box shows back what the line will take, or refuses what is not a value.
+    typedbox::attach(TxtUnidades, typedbox::Kind::Quantity);
+    typedbox::attach(TxtPrecUnidad, typedbox::Kind::Amount);
+    typedbox::attach(TxtDescArt, typedbox::Kind::Percent);
 
     connect(TxtCodArt, &QLineEdit::textChanged, this, handler([this] { TxtCodArt_Change(); }));
     keys::onLostFocus(TxtCodArt, [this] { run([this] { TxtCodArt_LostFocus(); }); });
@@ -403,12 +403,18 @@ void VentaRecambios::ocultarBorradas()
         MSHSalidas->setRowHeight(ListBorradas->item(i)->text().toInt(), 0);
 }
 
-void VentaRecambios::Totales()
+Decimal VentaRecambios::netoDe(const QList<Linea> &lineas) const
 {
     Decimal neto;
-    for (int i = 0; i < m_lineas.size(); ++i)
+    for (int i = 0; i < lineas.size(); ++i)
         if (!borrada(i + 1))
-            neto += m_lineas.at(i).importe();
+            neto += lineas.at(i).importe();
+    return neto;
+}
+
+void VentaRecambios::Totales()
+{
+    const Decimal neto = netoDe(m_lineas);
     const Decimal iva = ventas::ivaDe(neto);
     TxtTotal->setText(neto.plain());
     TxtIVA->setText(iva.fixed(2));
@@ -562,16 +568,19 @@ void VentaRecambios::KewlButtons5_Click()
 {
     if (m_facturada)
         return;
-    if (TxtDescArt->text().isEmpty())
+    if (TxtDescArt->text().trimmed().isEmpty())
         TxtDescArt->setText(QStringLiteral("0"));
-    const auto unidades = Decimal::parse(TxtUnidades->text());
-    const auto precio = Decimal::parse(TxtPrecUnidad->text());
-    bool dtoOk = false;
-    const int dto = TxtDescArt->text().toInt(&dtoOk);
-    if (TxtArticulo->text().isEmpty() || !unidades || !precio || !dtoOk) {
+    if (TxtArticulo->text().isEmpty() || TxtUnidades->text().trimmed().isEmpty()
+        || TxtPrecUnidad->text().trimmed().isEmpty()) {
         modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
         return;
     }
+    // A text that is not a value is refused with what is wrong with it; the discount is a whole percentage.
+    const Decimal unidades = typedbox::number(TxtUnidades, true);
+    const Decimal precio = typedbox::number(TxtPrecUnidad, true);
+    const Decimal dto = typedbox::number(TxtDescArt, true);
+    if (dto.rounded(0) != dto)
+        throw typedbox::Refused(typedbox::notANumber());
     // The line's own code decides: an article's code takes the units from that article, any other code (or
     // none) has no stock control.
     const QString codigo = TxtCodArt->text();
@@ -583,7 +592,6 @@ void VentaRecambios::KewlButtons5_Click()
         if (AdodcArticulos->recordset()->hasCurrent())
             idArt = AdodcArticulos->recordset()->Fields(0).toLongLong();
     }
-    modoAlmacen(idArt != 0);
 
     // The line stays in the window; the save stores it with the stock it takes.
     Linea l;
@@ -592,13 +600,19 @@ void VentaRecambios::KewlButtons5_Click()
     l.idArt = idArt;
     l.codigo = codigo;
     l.descripcion = TxtArticulo->text();
-    l.unidades = *unidades;
-    l.precio = *precio;
-    l.dto = dto;
+    l.unidades = unidades;
+    l.precio = precio;
+    l.dto = int(dto.units() / Decimal::Scale);
+    QList<Linea> lineas = m_lineas;
     if (m_editando >= 0 && m_editando < m_lineas.size())
-        m_lineas[m_editando] = l;
+        lineas[m_editando] = l;
     else
-        m_lineas.append(l);
+        lineas.append(l);
+    // A line or a sale beyond what an amount holds is refused here, before the window takes it.
+    const Decimal neto = netoDe(lineas);
+    static_cast<void>(neto + ventas::ivaDe(neto));
+    m_lineas = lineas;
+    modoAlmacen(idArt != 0);
 
     {
         const QSignalBlocker sinBusqueda(TxtCodArt);
@@ -663,13 +677,20 @@ bool VentaRecambios::guardarYConfirmar()
         modal::MsgBox(QStringLiteral("No hay detalles de venta"), modal::Critical);
         return false;
     }
+    // An invoiced sale keeps the date it has; any other is stored with the date its box shows.
+    const QDate fecha = m_facturada ? QDate() : fechaVenta();
     UserAction::lockForWriting();
-    const QString numero = GuardarVenta(TxtNFactura->text());
+    const QString numero = GuardarVenta(TxtNFactura->text(), fecha);
     if (numero.isEmpty())
         return false;
     UserAction::storeNow();
-    confirmarGuardado(numero, TxtNFactura->text());
+    confirmarGuardado(numero, TxtNFactura->text(), fecha);
     return true;
+}
+
+QDate VentaRecambios::fechaVenta() const
+{
+    return typedbox::date(OpcFecha->Text(), true);
 }
 
 QString VentaRecambios::rehusar(const QString &mensaje)
@@ -679,16 +700,7 @@ QString VentaRecambios::rehusar(const QString &mensaje)
     return QString();
 }
 
-namespace {
-
-QVariant fechaCaja(const QString &texto)
-{
-    return texto.isEmpty() ? QVariant() : QVariant(ventas::fechaGuardada(texto));
-}
-
-}  // namespace
-
-QString VentaRecambios::GuardarVenta(const QString &factura)
+QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
 {
     auto db = Database::fromConnectionString(conexion());
     Totales();
@@ -723,12 +735,9 @@ QString VentaRecambios::GuardarVenta(const QString &factura)
         return numero;
     }
 
-    Decimal neto;
-    for (int i = 0; i < m_lineas.size(); ++i)
-        if (!borrada(i + 1))
-            neto += m_lineas.at(i).importe();
+    const Decimal neto = netoDe(m_lineas);
     const Decimal iva = ventas::ivaDe(neto);
-    const QVariantList valores = {numero, fechaCaja(OpcFecha->Text()), idCliente(), factura, Text1->text(),
+    const QVariantList valores = {numero, fmt::isoDate(fecha), idCliente(), factura, Text1->text(),
                                   ventas::textoImporte(neto), ventas::textoImporte(neto), ventas::textoIva(iva),
                                   ventas::textoImporte(neto + iva)};
     if (m_idCabecera == 0) {
@@ -785,13 +794,15 @@ QString VentaRecambios::GuardarVenta(const QString &factura)
     return numero;
 }
 
-void VentaRecambios::confirmarGuardado(const QString &numero, const QString &factura)
+void VentaRecambios::confirmarGuardado(const QString &numero, const QString &factura, const QDate &fecha)
 {
     {
         const QSignalBlocker mismoNumero(TxtNAlbaran);
         TxtNAlbaran->setText(numero);
     }
     TxtNFactura->setText(factura);
+    if (fecha.isValid())
+        OpcFecha->setText(fmt::boxDate(fecha));
     Guardado = true;
 }
 
@@ -862,6 +873,8 @@ void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
         modal::MsgBox(QStringLiteral("No hay detalles de venta"), modal::Critical);
         return;
     }
+    // The invoice and its payment take the sale's date.
+    const QDate fecha = fechaVenta();
     // Asked first; the invoice, its payment and the sale are then written together.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
@@ -874,16 +887,16 @@ void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
         return;
     }
     f.idCliente = idCliente();
-    f.fecha = OpcFecha->Text();
-    f.total = leer(TxtImporte->text());
+    f.fecha = fecha;
+    f.total = ventas::totalFactura(netoDe(m_lineas));
     f.pagada = pagada;
-    f.fechaCobro = OpcFecha->Text();
-    const QString numero = GuardarVenta(f.numero);
+    f.fechaCobro = fecha;
+    const QString numero = GuardarVenta(f.numero, fecha);
     if (numero.isEmpty())
         return;
     ventas::GrabarFactura(f);
     UserAction::storeNow();
-    confirmarGuardado(numero, f.numero);
+    confirmarGuardado(numero, f.numero, fecha);
     // The invoice is in the file before it is shown or printed.
     InformeConFormula(ventas::formulaAlbaran(numero), plantilla, vistaPrevia);
     Unload();

@@ -13,6 +13,8 @@
 #include "flexgrid.h"
 #include "form.h"
 
+#include <QDate>
+
 class OpcEntrada;
 class QLabel;
 class QLineEdit;
@@ -117,14 +119,18 @@ private:
     };
 
     // Stores the sale inside the action's write lock: a new sale its header (numbered now) and lines, a reopened
-    // one what changed, each with its stock; the invoice number goes into the header. Refused (nothing written,
-    // the reason told once the file is free) it answers "". The window itself is changed by the caller once the
-    // action has stored it.
-    QString GuardarVenta(const QString &factura);
+    // one what changed, each with its stock; the invoice number and the date go into the header (an invoiced sale
+    // keeps its own). Refused (nothing written, the reason told once the file is free) it answers "". The window
+    // itself is changed by the caller once the action has stored it.
+    QString GuardarVenta(const QString &factura, const QDate &fecha);
     // The save of "Guardar" and of the close question: refused without lines; true when stored.
     bool guardarYConfirmar();
-    // The window after a stored save: the number stored in the box, the sale counted as saved.
-    void confirmarGuardado(const QString &numero, const QString &factura);
+    // The window after a stored save: the number and date stored in their boxes, the sale counted as saved.
+    void confirmarGuardado(const QString &numero, const QString &factura, const QDate &fecha);
+    // The sale's date as its box shows it; a box emptied or holding no date refuses the action.
+    QDate fechaVenta() const;
+    // The net of the lines not deleted in the grid, each to the cent as the grid shows it.
+    Decimal netoDe(const QList<Linea> &lineas) const;
     void Descartar();
     // The sale has no line to save: none held, or every one deleted in the grid.
     bool sinLineas() const;

@@ -7,6 +7,7 @@
 #include "likerange.h"
 #include "numeracion.h"
 #include "settings.h"
+#include "typedbox.h"
 
 namespace ventas {
 
@@ -61,6 +62,12 @@ Decimal ivaDe(const Decimal &neto)
     return (neto * Decimal(16) / Decimal(100)).rounded(2);
 }
 
+Decimal totalFactura(const Decimal &base)
+{
+    const Decimal alCentimo = base.rounded(2);
+    return alCentimo + ivaDe(alCentimo);
+}
+
 QString SiguienteAlbaran()
 {
     auto db = bd();
@@ -88,13 +95,17 @@ bool FacturaEnUso(const QString &numero)
 
 void GrabarFactura(const Factura &f)
 {
+    // An invoice is never stored without its date.
+    if (!f.fecha.isValid() || (f.pagada && !f.fechaCobro.isValid()))
+        throw typedbox::Refused(typedbox::notADate());
     auto db = bd();
     Database::Action accion(db);
+    const double total = f.total.rounded(2).toDouble();
     if (f.pagada)
         db->execute(QStringLiteral("INSERT INTO Cobros (NFactura, Fecha, Cantidad) VALUES (?, ?, ?)"),
-                    {f.numero, fechaGuardada(f.fechaCobro), f.total.toDouble()});
+                    {f.numero, fmt::isoDate(f.fechaCobro), total});
     db->execute(QStringLiteral("INSERT INTO Facturas (Id_Fac, Id_Cli, Fecha, Pagado, Total) VALUES (?, ?, ?, ?, ?)"),
-                {f.numero, f.idCliente, fechaGuardada(f.fecha), f.pagada ? f.total.toDouble() : 0.0, f.total.toDouble()});
+                {f.numero, f.idCliente, fmt::isoDate(f.fecha), f.pagada ? total : 0.0, total});
     accion.commit();
 }
 
@@ -143,13 +154,6 @@ QString plantilla(const QString &nombre)
 QString hoyTexto()
 {
     return fmt::boxDate(numeracion::hoy());
-}
-
-QString fechaGuardada(const QString &texto)
-{
-    if (const auto d = fmt::parseSpanishDate(texto))
-        return fmt::isoDate(*d);
-    return texto;
 }
 
 }  // namespace ventas

@@ -6,6 +6,7 @@
 
 class Database;
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,9 @@ QString textoImporte(const Decimal &importe);
 QString textoIva(const Decimal &iva);
 // The VAT of a net amount, 16 %, rounded to the cent.
 Decimal ivaDe(const Decimal &neto);
+// The total of an invoice of that base: the base to the cent plus its VAT, so that the three printed figures add
+// up and a payment of the printed total leaves nothing pending.
+Decimal totalFactura(const Decimal &base);
 
 // The next delivery-note number of a counter sale: the prefix of NumAlbVentas followed by one more than the
 // greatest counter of that prefix among the stored headers and the lines (the lines of a sale not yet saved
@@ -29,14 +33,14 @@ QString SiguienteFactura();
 bool FacturaEnUso(const QString &numero);
 
 // One invoice of counter sales as every path writes it: the Facturas row and, when marked paid, one Cobros row
-// of the whole total. Dates are day/month/year texts of the date boxes.
+// of the whole total. The total is stored to the cent.
 struct Factura {
     QString numero;
     int idCliente = 0;
-    QString fecha;
+    QDate fecha;
     Decimal total;
     bool pagada = false;
-    QString fechaCobro;
+    QDate fechaCobro;
 };
 void GrabarFactura(const Factura &factura);
 
@@ -59,7 +63,5 @@ QString plantilla(const QString &nombre);
 
 // Today's date as the date boxes show it (day/month/year).
 QString hoyTexto();
-// A day/month/year text as the file keeps dates (ISO); an unreadable text stays as it is.
-QString fechaGuardada(const QString &texto);
 
 }  // namespace ventas

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 
 class TestFacturacionVentas : public QObject {
     Q_OBJECT
@@ -292,6 +293,139 @@ private slots:
         QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00001'")).toString(),
                  QStringLiteral("FV08/04/00051"));
         script.verifyDone();
+    }
+
+    // The invoices of several sales are stored to the cent, as printed: the VAT on the base rounded to the cent,
+    // the total their sum, and the paid amount and the payment that total. On paper, base and VAT add up to the
+    // total the row holds, and a paid invoice leaves nothing pending.
+    void invoicesOfSeveralSalesAreStoredAsPrinted_data()
+    {
+        QTest::addColumn<QString>("camino");
+        QTest::addColumn<QStringList>("totales");  // each invoice's total, as printed
+        QTest::newRow("Multi Factura") << "multi" << QStringList{"2.044,93", "11,61", "0,06"};
+        QTest::newRow("Uni Factura, Todas") << "todas" << QStringList{"2.056,60"};
+        QTest::newRow("Uni Factura, Seleccionar") << "seleccionar" << QStringList{"2.056,60"};
+    }
+
+    void invoicesOfSeveralSalesAreStoredAsPrinted()
+    {
+        QFETCH(QString, camino);
+        QFETCH(QStringList, totales);
+        // Nets whose 16 % falls between cents: 282,0592, 1,6016 and 0,008.
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("1762.87"), QStringLiteral("No"), 3);
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("10.01"));
+        f.venta(QStringLiteral("AR08/04/00003"), ana, QStringLiteral("2008-04-12"), QStringLiteral("0.05"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        QList<QString> papeles(totales.size());
+        if (camino == QLatin1String("multi")) {
+            l->CmdMultiFactura->click();
+            MultiFacturaV *m = form<MultiFacturaV>();
+            for (const QString &a : {QStringLiteral("AR08/04/00001"), QStringLiteral("AR08/04/00002"), QStringLiteral("AR08/04/00003")})
+                anadir(m, a);
+            script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+            for (int i = 0; i < papeles.size(); ++i)
+                script.answerWith(f.aPdf(papeles[i], QStringLiteral("multi%1").arg(i)));
+            m->CmdFacturar->click();
+            QVERIFY(!m->isLoaded());
+        } else if (camino == QLatin1String("todas")) {
+            script.expect(esPregunta, modal::Yes);
+            script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
+            script.answerWith(f.aPdf(papeles[0], QStringLiteral("todas")));
+            l->CmdFacturasPendientes->click();
+        } else {
+            script.expect(esPregunta, modal::No);
+            l->CmdFacturasPendientes->click();
+            UnifacturaV *u = form<UnifacturaV>();
+            for (const QString &a : {QStringLiteral("AR08/04/00001"), QStringLiteral("AR08/04/00002"), QStringLiteral("AR08/04/00003")})
+                anadir(u, a);
+            script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+            script.answerWith(f.aPdf(papeles[0], QStringLiteral("seleccionar")));
+            u->CmdFacturar->click();
+            QVERIFY(!u->isLoaded());
+        }
+        script.verifyDone();
+        const QList<QVariantList> facturas =
+            f.db()->rows(QStringLiteral("select Id_Fac, Total, Pagado from Facturas order by Id_Fac"));
+        QCOMPARE(facturas.size(), totales.size());
+        static const QRegularExpression cifras(
+            QStringLiteral("Base imponible\\s+([0-9.,]+)[\\s\\S]*IVA 16 %\\s+([0-9.,]+)[\\s\\S]*TOTAL FACTURA\\s+([0-9.,]+)"));
+        for (int i = 0; i < facturas.size(); ++i) {
+            const QString numero = facturas.at(i).at(0).toString();
+            const Decimal total = Decimal::fromVariant(facturas.at(i).at(1));
+            QVERIFY2(papeles.at(i).contains(numero), qPrintable(numero + QStringLiteral(" not in:\n") + papeles.at(i)));
+            const QRegularExpressionMatch m = cifras.match(papeles.at(i));
+            QVERIFY2(m.hasMatch(), qPrintable(papeles.at(i)));
+            const Decimal base = *Decimal::parse(m.captured(1));
+            const Decimal iva = *Decimal::parse(m.captured(2));
+            QCOMPARE(m.captured(3), totales.at(i));
+            // What is stored is what is printed, and the paper adds up.
+            QCOMPARE(total, *Decimal::parse(m.captured(3)));
+            QCOMPARE(base + iva, total);
+            QCOMPARE(iva, (base * Decimal(16) / Decimal(100)).rounded(2));
+            QCOMPARE(Decimal::fromVariant(facturas.at(i).at(2)), total);
+            QCOMPARE(Decimal::fromVariant(f.valor(QStringLiteral("select sum(Cantidad) from Cobros where NFactura=?"), {numero})),
+                     total);
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas where Id_Fac=? and Total - Pagado <> 0"), {numero}), 0);
+        }
+    }
+
+    // The date the choosing windows were given is read again when they invoice: one that is no date refuses the
+    // invoice before the question, with nothing written.
+    void aChoosingWindowsDateThatIsNoDateIsRefused_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("fecha");
+        QTest::newRow("MultiFactura, emptied") << true << "__/__/____";
+        QTest::newRow("MultiFactura, impossible") << true << "31/02/2026";
+        QTest::newRow("UniFactura, emptied") << false << "";
+        QTest::newRow("UniFactura, impossible") << false << "31/02/2026";
+    }
+
+    void aChoosingWindowsDateThatIsNoDateIsRefused()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, fecha);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("50"));
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        ElegirDocumentos *w = nullptr;
+        if (multi) {
+            l->CmdMultiFactura->click();
+            w = form<MultiFacturaV>();
+        } else {
+            script.expect(esPregunta, modal::No);
+            l->CmdFacturasPendientes->click();
+            w = form<UnifacturaV>();
+        }
+        anadir(w, QStringLiteral("AR08/04/00001"));
+        w->Fecha = fecha;
+        script.expect([](const modal::Prompt &p) { return p.text.startsWith(QStringLiteral("La fecha no es válida")); },
+                      modal::Ok, QStringLiteral("La fecha no es válida"));
+        w->CmdFacturar->click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes where NFactura<>'No'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
+        script.verifyDone();
+    }
+
+    // The check every test of these windows ends with: a document's amounts beyond the cent are found, the sales the
+    // test put in as an older file's are not.
+    void theCheckOfDocumentsFindsAmountsBeyondTheCent()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("10.105"));
+        f.db()->execute(QStringLiteral("insert into Albaranes (Id_Alb, Id_Cli, Suma, Nominal, Iva, Total) "
+                                       "values ('AR08/04/00002', ?, '10.01', '10.01', '1.60', '11.6116')"), {ana});
+        f.db()->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Pagado, Total) "
+                                       "values ('FV08/04/00001', ?, '2008-04-12', 0, 2044.9292)"), {ana});
+        f.db()->execute(QStringLiteral("insert into Cobros (NFactura, Fecha, Cantidad) values ('FV08/04/00002', '2008-04-12', 11.72)"));
+        QCOMPARE(VentasFixture::importesConMasDeDosDecimales(*f.db(), f.anteriores),
+                 (QStringList{QStringLiteral("Albaranes.Total AR08/04/00002: 11.6116"),
+                              QStringLiteral("Facturas.Total FV08/04/00001: 2044.9292")}));
+        f.db()->execute(QStringLiteral("delete from Albaranes where Id_Alb='AR08/04/00002'"));
+        f.db()->execute(QStringLiteral("delete from Facturas"));
     }
 
     void multiFacturaWithNothingPendingOpensEmpty()

@@ -1,5 +1,6 @@
 // The list of counter sales on a real database: what it shows, its searches, the next invoice number, and its
 // actions (reopen, invoice, delete, remove an invoice, print).
+#include "facturacionventas.h"
 #include "flexgrid.h"
 #include "lvrecambios.h"
 #include "opcentrada.h"
@@ -258,6 +259,72 @@ private slots:
         l->txtProxFact->setText(QStringLiteral("FV08/04/00099"));
         l->txtProxFact_LostFocus();
         QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00099"));
+        script.verifyDone();
+    }
+
+    // The next invoice's date box emptied, or holding no date: every way the list invoices refuses it before it
+    // asks anything, and writes nothing.
+    void aNextInvoiceDateThatIsNoDateIsRefused_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("fecha");
+        for (const char *boton : {"CmdFacturar", "CmdMultiFactura", "CmdFacturasPendientes"}) {
+            QTest::addRow("%s, emptied", boton) << boton << "";
+            QTest::addRow("%s, 31022026", boton) << boton << "31022026";
+            QTest::addRow("%s, //", boton) << boton << "//";
+        }
+    }
+
+    void aNextInvoiceDateThatIsNoDateIsRefused()
+    {
+        QFETCH(QString, boton);
+        QFETCH(QString, fecha);
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("50"));
+        const QList<QVariantList> antes = f.db()->rows(QStringLiteral("select * from Albaranes order by Id"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        elegir(l, QStringLiteral("AR08/04/00001"));
+        l->OpcProxFecha->setText(fecha);
+        script.expect([](const modal::Prompt &p) { return p.text.startsWith(QStringLiteral("La fecha no es válida")); },
+                      modal::Ok, QStringLiteral("La fecha no es válida"));
+        l->findChild<QPushButton *>(boton)->click();
+        QVERIFY(l->isVisible());
+        QVERIFY(!form<MultiFacturaV>()->isLoaded());
+        QVERIFY(!form<UnifacturaV>()->isLoaded());
+        QCOMPARE(f.db()->rows(QStringLiteral("select * from Albaranes order by Id")), antes);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
+        script.verifyDone();
+    }
+
+    // A number typed with blanks around it is the number without them: checked as such when the box is left, shown
+    // so, and stored so.
+    void aTypedInvoiceNumberIsTrimmed()
+    {
+        f.venta(QStringLiteral("AR08/04/00001"), ana, QStringLiteral("2008-04-10"), QStringLiteral("100"), QStringLiteral("FV08/04/00001"));
+        f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("50"));
+        ScriptedModal script;
+        LVRecambios *l = abrir();
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00002"));
+        l->txtProxFact->setText(QStringLiteral("FV08/04/00001 "));
+        script.answer(modal::Ok, QStringLiteral("El número de factura FV08/04/00001 ya está en uso."));
+        l->txtProxFact_LostFocus();
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00002"));
+        l->txtProxFact->setText(QStringLiteral("  FV08/04/00099 "));
+        l->txtProxFact_LostFocus();
+        QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00099"));
+        elegir(l, QStringLiteral("AR08/04/00002"));
+        script.answer(modal::No, QStringLiteral("¿Marcar como PAGADA?"));
+        script.answer(modal::No, QStringLiteral("¿Desea imprimir la factura ahora?"));
+        l->CmdFacturar->click();
+        QCOMPARE(f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb='AR08/04/00002'")).toString(),
+                 QStringLiteral("FV08/04/00099"));
+        QCOMPARE(f.valor(QStringLiteral("select Id_Fac from Facturas")).toString(), QStringLiteral("FV08/04/00099"));
+        // The batch window is given the number without the blanks.
+        l->txtProxFact->setText(QStringLiteral("FV08/04/00200 "));
+        l->CmdMultiFactura->click();
+        QCOMPARE(form<MultiFacturaV>()->NumFact, QStringLiteral("FV08/04/00200"));
         script.verifyDone();
     }
 

@@ -241,30 +241,129 @@ private slots:
         script.verifyDone();
     }
 
+    // A line's units, price and discount are read one way: an empty box gets the window's own message, a text that is
+    // not a value (or a discount beyond 0 to 100, or a line beyond what an amount holds) the message of what is
+    // wrong with it. Nothing joins the sale, and the stock stays.
     void unitsOrPriceThatAreNotNumbersAreRefused_data()
     {
         QTest::addColumn<QString>("unidades");
         QTest::addColumn<QString>("precio");
-        QTest::newRow("lone minus") << "-" << "10";
-        QTest::newRow("lone comma") << "," << "10";
-        QTest::newRow("minus inside") << "1-2" << "10";
-        QTest::newRow("empty price") << "1" << "";
+        QTest::addColumn<QString>("dto");
+        QTest::addColumn<QString>("mensaje");
+        const QString completar = QStringLiteral("Debe completar todos los campos");
+        const QString numero = QStringLiteral("El valor introducido no es un número válido");
+        const QString porcentaje = QStringLiteral("El porcentaje debe estar entre 0 y 100");
+        QTest::newRow("lone minus") << "-" << "10" << "0" << numero;
+        QTest::newRow("lone comma") << "," << "10" << "0" << numero;
+        QTest::newRow("minus inside") << "1-2" << "10" << "0" << numero;
+        QTest::newRow("minus pressed twice") << "3--" << "10" << "0" << numero;
+        QTest::newRow("empty price") << "1" << "" << "0" << completar;
+        QTest::newRow("price with several commas") << "1" << "1,234,5" << "0" << numero;
+        QTest::newRow("price of twenty digits") << "1" << "99999999999999999999" << "0" << numero;
+        QTest::newRow("discount over 100") << "1" << "10" << "150" << porcentaje;
+        QTest::newRow("discount with a fraction") << "1" << "10" << "7,5" << numero;
+        QTest::newRow("line beyond an amount") << "99999999" << "9999999" << "0" << numero;
     }
 
     void unitsOrPriceThatAreNotNumbersAreRefused()
     {
         QFETCH(QString, unidades);
         QFETCH(QString, precio);
+        QFETCH(QString, dto);
+        QFETCH(QString, mensaje);
         f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
         ScriptedModal script;
         VentaRecambios *v = nueva(ana);
         v->TxtCodArt->setText(QStringLiteral("FILTRO"));
         v->TxtUnidades->setText(unidades);
         v->TxtPrecUnidad->setText(precio);
-        script.answer(modal::Ok, QStringLiteral("Debe completar todos los campos"));
+        v->TxtDescArt->setText(dto);
+        script.expect([mensaje](const modal::Prompt &p) { return p.text.startsWith(mensaje); }, modal::Ok, mensaje);
         v->KewlButtons5->click();
+        QCOMPARE(v->MSHSalidas->Rows(), 1);
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("0"));
+        // The sale holds no line: saving it is refused as such.
+        script.answer(modal::Ok, QStringLiteral("No hay detalles de venta"));
+        v->CmdGuardar->click();
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Albaranes")), 0);
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
+        script.verifyDone();
+    }
+
+    // What is typed or pasted in one of the Spanish forms is taken as that value, blanks around it dropped.
+    void lineValuesInSpanishFormAreTaken_data()
+    {
+        QTest::addColumn<QString>("unidades");
+        QTest::addColumn<QString>("precio");
+        QTest::addColumn<QString>("dto");
+        QTest::addColumn<double>("cantidad");
+        QTest::addColumn<double>("importe");
+        QTest::newRow("grouping dots in a pasted price") << "1" << "1.234,5" << "0" << 1.0 << 1234.5;
+        QTest::newRow("a blank after pasted units") << "2 " << "10" << "0" << 2.0 << 20.0;
+        QTest::newRow("a lone point") << "2.5" << "4" << "10" << 2.5 << 9.0;
+        QTest::newRow("a hundred per cent") << "2" << "10" << "100" << 2.0 << 0.0;
+    }
+
+    void lineValuesInSpanishFormAreTaken()
+    {
+        QFETCH(QString, unidades);
+        QFETCH(QString, precio);
+        QFETCH(QString, dto);
+        QFETCH(double, cantidad);
+        QFETCH(double, importe);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        v->TxtArticulo->setText(QStringLiteral("PIEZA"));
+        v->TxtUnidades->setText(unidades);
+        v->TxtPrecUnidad->setText(precio);
+        v->TxtDescArt->setText(dto);
+        v->KewlButtons5->click();
+        QCOMPARE(v->MSHSalidas->Rows(), 2);
+        v->CmdGuardar->click();
+        QCOMPARE(f.valor(QStringLiteral("select Cantidad from Salidas")).toDouble(), cantidad);
+        QCOMPARE(Decimal::fromVariant(f.valor(QStringLiteral("select Nominal from Albaranes"))), Decimal::fromDouble(importe));
+        script.verifyDone();
+    }
+
+    // Leaving a box of the line shows back the value the line will take, or refuses what is not one and keeps the
+    // focus there.
+    void leavingALineBoxShowsTheValueOrRefusesIt_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("price") << "TxtPrecUnidad" << "1234,5" << "1.234,50" << "";
+        QTest::newRow("price, a point typed") << "TxtPrecUnidad" << "12.5" << "12,50" << "";
+        QTest::newRow("price, several commas") << "TxtPrecUnidad" << "1,234,5" << "1,234,5"
+                                               << "El valor introducido no es un número válido";
+        QTest::newRow("units") << "TxtUnidades" << "1500" << "1.500" << "";
+        QTest::newRow("units, a sign inside") << "TxtUnidades" << "1-2" << "1-2"
+                                              << "El valor introducido no es un número válido";
+        QTest::newRow("discount") << "TxtDescArt" << "15" << "15" << "";
+        QTest::newRow("discount over 100") << "TxtDescArt" << "150" << "150" << "El porcentaje debe estar entre 0 y 100";
+    }
+
+    void leavingALineBoxShowsTheValueOrRefusesIt()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, teclas);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensaje);
+        ScriptedModal script;
+        if (!mensaje.isEmpty())
+            script.answer(modal::Ok, mensaje);
+        VentaRecambios *v = nueva(ana);
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        auto *box = v->findChild<QLineEdit *>(caja);
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, teclas);
+        v->TxtArticulo->setFocus();
+        QTRY_COMPARE(box->text(), mostrado);
+        if (!mensaje.isEmpty())
+            QTRY_VERIFY(box->hasFocus());
         script.verifyDone();
     }
 
@@ -587,6 +686,53 @@ private slots:
         }, modal::Ok, QStringLiteral("delivery note preview"));
         v->CmdAlbaran->click();
         QVERIFY(!v->isLoaded());
+        script.verifyDone();
+    }
+
+    // A sale needs its date: emptied or not a date, every button that stores the sale refuses it before asking
+    // anything, and nothing is stored; the window stays open with its lines.
+    void aSaleDateThatIsNoDateIsRefused_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("fecha");
+        for (const char *boton : {"CmdGuardar", "CmdFacturar", "KewlButtons2", "CmdAlbaran"}) {
+            QTest::addRow("%s, emptied", boton) << boton << "";
+            QTest::addRow("%s, 31022026", boton) << boton << "31022026";
+            QTest::addRow("%s, //", boton) << boton << "//";
+        }
+    }
+
+    void aSaleDateThatIsNoDateIsRefused()
+    {
+        QFETCH(QString, boton);
+        QFETCH(QString, fecha);
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
+        v->OpcFecha->setText(fecha);
+        script.expect([](const modal::Prompt &p) { return p.text.startsWith(QStringLiteral("La fecha no es válida")); },
+                      modal::Ok, QStringLiteral("La fecha no es válida"));
+        v->findChild<QPushButton *>(boton)->click();
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->MSHSalidas->Rows(), 2);
+        QCOMPARE(v->TxtNFactura->text(), QStringLiteral("No"));
+        for (const char *tabla : {"Albaranes", "Salidas", "Facturas", "Cobros"})
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from %1").arg(QLatin1String(tabla))), 0);
+        QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
+        // Given a date, the same sale is stored with the date the box shows, and so is its invoice.
+        v->OpcFecha->setText(QStringLiteral("12042008"));
+        if (boton == QLatin1String("CmdFacturar") || boton == QLatin1String("KewlButtons2"))
+            script.answer(modal::Yes, QStringLiteral("¿Marcar como PAGADA?"));
+        if (boton != QLatin1String("CmdGuardar"))
+            script.expect(VentasFixture::esInforme, modal::Ok);
+        v->findChild<QPushButton *>(boton)->click();
+        QVERIFY(!v->isLoaded());
+        QCOMPARE(f.valor(QStringLiteral("select Fecha from Albaranes")).toString(), QStringLiteral("2008-04-12"));
+        if (boton == QLatin1String("CmdFacturar") || boton == QLatin1String("KewlButtons2")) {
+            QCOMPARE(f.valor(QStringLiteral("select Fecha from Facturas")).toString(), QStringLiteral("2008-04-12"));
+            QCOMPARE(f.valor(QStringLiteral("select Fecha from Cobros")).toString(), QStringLiteral("2008-04-12"));
+        }
         script.verifyDone();
     }
 

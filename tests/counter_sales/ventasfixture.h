@@ -8,6 +8,7 @@
 #include "clients/registro.h"
 #include "settings.h"
 
+#include <QSet>
 #include <QtTest>
 
 struct VentasFixture : ProgramaConMenu {
@@ -50,7 +51,8 @@ struct VentasFixture : ProgramaConMenu {
     {
         return valor(QStringLiteral("select StockInicial from Articulos where Codigo=?"), {codigo}).toDouble();
     }
-    // A stored sale with one line per amount (one unit at that price); amounts as the editor stores them.
+    // A stored sale with one line per amount (one unit at that price); amounts as the editor stores them. It
+    // stands for a sale of the file as it was before the test: the check of documents made leaves it out.
     void venta(const QString &albaran, int idCli, const QString &fechaIso, const QString &nominal,
                const QString &factura = QStringLiteral("No"), int lineas = 1)
     {
@@ -60,9 +62,62 @@ struct VentasFixture : ProgramaConMenu {
                                      "values (?, ?, ?, ?, ?, ?, ?, ?)"),
                       {albaran, fechaIso, idCli, factura, n.plainPoint(), n.plainPoint(),
                        iva.fixed(2, false).replace(QLatin1Char(','), QLatin1Char('.')), (n + iva).plainPoint()});
+        anteriores.insert(db()->lastInsertId());
         for (int i = 0; i < lineas; ++i)
             db()->execute(QStringLiteral("insert into Salidas (Id_Alb, Id_Art, Descripcion, Cantidad, Codigo, Precio, Dto) "
                                          "values (?, 0, 'LINEA', 1, '', ?, 0)"),
                           {albaran, (n / Decimal(lineas)).toDouble()});
     }
+
+    // The header amounts of the documents in the file that carry more than two decimals, one line each
+    // ("Facturas.Total FV08/04/00001: 2044.9292"): sales' net, VAT and total, invoices' total and paid amount,
+    // payments. The sales in `anteriores` (rows of the file before the test) are left out.
+    static QStringList importesConMasDeDosDecimales(Database &db, const QSet<qint64> &anteriores = {})
+    {
+        struct Columnas {
+            QString tabla, numero;
+            QStringList importes;
+        };
+        const Columnas documentos[] = {
+            {QStringLiteral("Albaranes"), QStringLiteral("Id_Alb"),
+             {QStringLiteral("Suma"), QStringLiteral("Nominal"), QStringLiteral("Iva"), QStringLiteral("Total")}},
+            {QStringLiteral("Facturas"), QStringLiteral("Id_Fac"), {QStringLiteral("Total"), QStringLiteral("Pagado")}},
+            {QStringLiteral("Cobros"), QStringLiteral("NFactura"), {QStringLiteral("Cantidad")}},
+        };
+        QStringList hallados;
+        for (const Columnas &d : documentos) {
+            const QString sql = QStringLiteral("select Id, %1, %2 from %3").arg(d.numero, d.importes.join(QLatin1Char(',')), d.tabla);
+            for (const QVariantList &fila : db.rows(sql)) {
+                if (d.tabla == QLatin1String("Albaranes") && anteriores.contains(fila.at(0).toLongLong()))
+                    continue;
+                for (int i = 0; i < d.importes.size(); ++i) {
+                    const QVariant v = fila.at(2 + i);
+                    if (v.isNull())
+                        continue;
+                    // A stored double is read to the ten-thousandth, as amounts are kept.
+                    const Decimal importe = Decimal::fromVariant(v);
+                    if (importe.rounded(2) != importe)
+                        hallados << QStringLiteral("%1.%2 %3: %4").arg(d.tabla, d.importes.at(i), fila.at(1).toString(),
+                                                                      v.toString());
+                }
+            }
+        }
+        return hallados;
+    }
+
+    // After the test: besides the program's own checks of the file, every document the program made is stored to
+    // the cent.
+    void terminar()
+    {
+        if (programa && programa->isValid() && !QTest::currentTestFailed()) {
+            const QStringList hallados = importesConMasDeDosDecimales(*db(), anteriores);
+            if (!hallados.isEmpty())
+                QTest::qFail(qPrintable(QStringLiteral("header amounts beyond the cent: ") + hallados.join(QStringLiteral("; "))),
+                             __FILE__, __LINE__);
+        }
+        anteriores.clear();
+        ProgramaConMenu::terminar();
+    }
+
+    QSet<qint64> anteriores;  // Albaranes.Id of the sales put in by venta()
 };
