@@ -58,6 +58,8 @@ void Entregas::createControls()
     TxtPendiente = new QLineEdit(body());
     TxtPendiente->setObjectName(QStringLiteral("TxtPendiente"));
     TxtPendiente->setReadOnly(true);
+    for (QLineEdit *e : {TxtTotal, TxtPendiente})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     Frame1 = new QGroupBox(QStringLiteral("Nueva entrega:"), body());
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -176,10 +176,8 @@ void FactLibres::Form_Load()
     MSHSalidas->setColWidth(2, 1050);  // the header "Unidades" whole in our font
     MSHSalidas->setColWidth(3, 900);
     MSHSalidas->setColWidth(5, 900);
-    for (int c = 2; c <= 4; ++c)
+    for (int c = 2; c <= 5; ++c)
         MSHSalidas->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    // A line's amount is shown to the cent, as it enters the sum and the printed invoice.
-    cobros::columnaMoneda(MSHSalidas, 5);
 }
 
 void FactLibres::abrirPara(BusquedaClientes *busqueda, int idCliente)

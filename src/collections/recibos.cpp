@@ -132,6 +132,7 @@ void Recibos::createControls()
     ComboFormaPago->setCurrentIndex(0);
     txtDiaPago = caja(body(), QStringLiteral("txtDiaPago"), false);
     typedbox::attach(txtDiaPago, typedbox::Kind::Whole);
+    txtDiaPago->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     keys::install(txtDiaPago, keys::DigitsOnly);
     OpcFecha = new OpcEntrada(body());
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
@@ -177,6 +178,7 @@ void Recibos::createControls()
         TxtRecibo.add(i, cajas[0]);
         TxtVencimiento.add(i, cajas[1]);
         TxtImporte.add(i, cajas[2]);
+        cajas[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         for (int k = 0; k < 3; ++k) {
             auto *l = new QLabel(titulos.at(k), Frame1);
             l->setObjectName(QStringLiteral("LblRecibo_%1_%2").arg(i).arg(k));
