@@ -124,6 +124,13 @@ class DocumentosAlCentimo {
 public:
     DocumentosAlCentimo() = default;
     explicit DocumentosAlCentimo(const QString &ruta) : m_ruta(ruta) { marcar(); }
+    // Every row of the file is looked at.
+    static DocumentosAlCentimo todos(const QString &ruta)
+    {
+        DocumentosAlCentimo d;
+        d.m_ruta = ruta;
+        return d;
+    }
     // The rows in the file now are the file's own.
     void marcar()
     {
