@@ -451,7 +451,6 @@ void Recibos::CmdCrearRecibos_Click()
     const auto it = plazos().constFind(ComboFormaPago->currentText());
     if (it == plazos().cend() || m_planGrabable == 0)
         return;
-    const int n = std::min({m_planGrabable, int(it->dias.size()), int(m_importes.size())});
     // Receipts are made for the invoices marked: with none there is nothing to collect.
     bool marcadas = false;
     for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
@@ -468,6 +467,7 @@ void Recibos::CmdCrearRecibos_Click()
         if (m_planGrabable == 0)
             return;
     }
+    const int n = std::min({m_planGrabable, int(it->dias.size()), int(m_importes.size())});
 
     // The receipts of a plan are one action, which holds the file from here on: each number is settled inside it.
     // The plan's numbers were proposals; one that another desk has taken meanwhile moves on to the next free one.
