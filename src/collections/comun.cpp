@@ -5,6 +5,7 @@
 #include "database.h"
 #include "datacontrol.h"
 #include "format.h"
+#include "keys.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "settings.h"
@@ -203,16 +204,19 @@ QGroupBox *marcoCliente(QWidget *parent, const QString &nombreMarco, QLineEdit *
 }
 
 QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&unidades, QLineEdit *&precio,
-                          QLineEdit *&descuento, QPushButton *&anadir)
+                          QLineEdit *&descuento, QPushButton *&anadir, typedbox::Kind claseUnidades)
 {
     concepto = caja(parent, QStringLiteral("TxtConcepto"));
     concepto->setMaxLength(50);
     unidades = caja(parent, QStringLiteral("TxtUnidades"), QStringLiteral("1"));
-    unidades->setMaxLength(8);
     precio = caja(parent, QStringLiteral("TxtPrecUnidad"));
-    precio->setMaxLength(8);
     descuento = caja(parent, QStringLiteral("TxtDescArt"), QStringLiteral("0"));
-    descuento->setMaxLength(3);
+    // Each number box takes as much as its value may hold, so that the value it shows back is never cut.
+    typedbox::attach(unidades, claseUnidades);
+    typedbox::attach(precio, typedbox::Kind::Amount);
+    typedbox::attach(descuento, typedbox::Kind::Percent);
+    for (QLineEdit *e : {unidades, precio, descuento})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     anadir = new QPushButton(parent->style()->standardIcon(QStyle::SP_ArrowDown), QString(), parent);
     anadir->setObjectName(QStringLiteral("KewlButtons5"));
     anadir->setAccessibleName(QStringLiteral("Añadir línea"));
@@ -229,6 +233,40 @@ QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&uni
     linea->setColumnStretch(0, 6);
     linea->addWidget(anadir, 1, 4);
     return linea;
+}
+
+Decimal descuentoLinea(const QLineEdit *box)
+{
+    const Decimal d = typedbox::number(typedbox::Kind::Percent, box->text(), true);
+    if (d.rounded(0) != d)
+        throw typedbox::Refused(typedbox::notANumber());
+    return d;
+}
+
+Decimal importeLinea(const Decimal &unidades, const Decimal &precio, const Decimal &descuento)
+{
+    // With a whole percentage (100 - d) / 100 has two decimals at most: exact, and no product larger than the
+    // amount itself is ever formed.
+    return unidades * precio * ((Decimal(100) - descuento) / Decimal(100));
+}
+
+void importeAlCentimo(QLineEdit *box)
+{
+    // Filters run last installed first: this one runs after the layer's own, on the text it has shown back.
+    keys::onLostFocus(box, [box] {
+        const typedbox::Reading r = typedbox::read(typedbox::Kind::Amount, box->text());
+        if (!r.valid || r.empty)
+            return;
+        const QString centimos = typedbox::show(typedbox::Kind::Amount, r.number.rounded(2));
+        if (box->text() != centimos)
+            box->setText(centimos);
+    });
+    typedbox::attach(box, typedbox::Kind::Amount);
+}
+
+Decimal leerAlCentimo(const QLineEdit *box)
+{
+    return typedbox::number(box, true).rounded(2);
 }
 
 }  // namespace cobros

@@ -5,6 +5,7 @@
 
 #include "flexgrid.h"
 #include "decimal.h"
+#include "typedbox.h"
 
 #include <QString>
 #include <functional>
@@ -65,9 +66,21 @@ QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto = Q
 // The client frame of a sundry invoice ("Cliente:"): code and name shown, the client's id in a hidden box "Text3".
 QGroupBox *marcoCliente(QWidget *parent, const QString &nombreMarco, QLineEdit *&codigo, const QString &nombreCodigo,
                         QLineEdit *&nombre, const QString &nombreNombre, QLineEdit *&id);
-// The line entry of a sundry invoice: "Concepto:", "Unidades:" (1), "Precio Und:", "Desc:" (0) and the button that
-// adds the line.
+// The line entry of a sundry invoice: "Concepto:", "Unidades:" (1, a box of the kind given), "Precio Und:" (an
+// amount), "Desc:" (0, a percentage) and the button that adds the line. Numbers are right-aligned.
 QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&unidades, QLineEdit *&precio,
-                          QLineEdit *&descuento, QPushButton *&anadir);
+                          QLineEdit *&descuento, QPushButton *&anadir, typedbox::Kind claseUnidades);
+// The discount of a line: a whole percentage from 0 to 100, as the lines keep it. Anything else is refused
+// (typedbox::Refused).
+Decimal descuentoLinea(const QLineEdit *box);
+// A line's amount, units × price less the discount percentage, in ten-thousandths; beyond the amount type it is
+// refused (Decimal::Overflow).
+Decimal importeLinea(const Decimal &unidades, const Decimal &precio, const Decimal &descuento);
+
+// A box of an amount stored to the cent (a payment): a box of amounts that, when it is left, shows back the value
+// rounded to the cent, as it will be stored.
+void importeAlCentimo(QLineEdit *box);
+// The value of such a box, to the cent; empty or not an amount is refused (typedbox::Refused).
+Decimal leerAlCentimo(const QLineEdit *box);
 
 }  // namespace cobros

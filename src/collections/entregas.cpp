@@ -9,6 +9,7 @@
 #include "modal.h"
 #include "numeracion.h"
 #include "opcentrada.h"
+#include "typedbox.h"
 
 #include <QDate>
 #include <QFormLayout>
@@ -57,6 +58,8 @@ void Entregas::createControls()
     TxtPendiente = new QLineEdit(body());
     TxtPendiente->setObjectName(QStringLiteral("TxtPendiente"));
     TxtPendiente->setReadOnly(true);
+    for (QLineEdit *e : {TxtTotal, TxtPendiente})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     Frame1 = new QGroupBox(QStringLiteral("Nueva entrega:"), body());
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -65,7 +68,9 @@ void Entregas::createControls()
     OpcFecha->setTypeInput(OpcEntrada::TipoFecha);
     TxtCantidad = new QLineEdit(Frame1);
     TxtCantidad->setObjectName(QStringLiteral("TxtCantidad"));
-    TxtCantidad->setMaxLength(8);
+    TxtCantidad->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A payment is stored to the cent: the box shows it so when it is left.
+    cobros::importeAlCentimo(TxtCantidad);
     CmdHacer = new QPushButton(QStringLiteral("Hacer entrega"), Frame1);
     CmdHacer->setObjectName(QStringLiteral("CmdHacer"));
     auto *lf = new QFormLayout(Frame1);
@@ -228,16 +233,9 @@ void Entregas::CmdHacer_Click()
         modal::MsgBox(QStringLiteral("Debe introducir una fecha y una cantidad para la entrega"), modal::Critical);
         return;
     }
-    const auto fecha = fmt::parseSpanishDate(OpcFecha->Text());
-    if (!fecha) {
-        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
-        return;
-    }
-    const auto cantidad = Decimal::parse(TxtCantidad->text());
-    if (!cantidad) {
-        modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
-        return;
-    }
+    const QDate fecha = typedbox::date(OpcFecha->Text(), true);
+    const Decimal cantidad = cobros::leerAlCentimo(TxtCantidad);
+    TxtCantidad->setText(typedbox::show(typedbox::Kind::Amount, cantidad));
     // The payment and the invoice's paid amount belong to one action: both are stored or neither. It holds the
     // file from here on, so the paid amount it adds to is the one it stores over.
     UserAction::lockForWriting();
@@ -246,14 +244,14 @@ void Entregas::CmdHacer_Click()
         throw DbError(QStringLiteral("No se pueden leer las entregas"));
     rs->AddNew();
     rs->setField(QStringLiteral("NFactura"), TxtNFactura->text());
-    rs->setField(QStringLiteral("Fecha"), fmt::isoDate(*fecha));
-    rs->setField(QStringLiteral("Cantidad2"), cantidad->toDouble());
+    rs->setField(QStringLiteral("Fecha"), fecha);
+    rs->setField(QStringLiteral("Cantidad2"), cantidad.toDouble());
     rs->Update();
-    cambiarPagado(*cantidad);
+    cambiarPagado(cantidad);
 
     refrescarGestor();
     leerCobros();
-    m_pendiente = m_pendiente - *cantidad;
+    m_pendiente = m_pendiente - cantidad;
     TxtPendiente->setText(m_pendiente.plain());
 }
 

@@ -11,6 +11,7 @@
 #include "modal.h"
 #include "numeracion.h"
 #include "opcentrada.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 
 #include <QFormLayout>
@@ -44,6 +45,7 @@ void FactComisiones::createControls()
     OpcFecha = new OpcEntrada(body());
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
+    typedbox::attach(OpcFecha->MaskEd(), typedbox::Kind::Date);
     Text1 = caja(body(), QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Fecha"));
     Text1->hide();
@@ -60,7 +62,8 @@ void FactComisiones::createControls()
     Frame1 = cobros::marcoCliente(body(), QStringLiteral("Frame1"), TxtCodigo, QStringLiteral("TxtCodigo"), txtNombre,
                                   QStringLiteral("txtNombre"), Text3);
 
-    auto *linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5);
+    auto *linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
+                                       typedbox::Kind::Quantity);
 
     MSHSalidas = new FlexGrid(body());
     MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));
@@ -68,13 +71,17 @@ void FactComisiones::createControls()
     MSHSalidas->setMinimumSize(640, 220);
     cobros::columnaMoneda(MSHSalidas, 4);
     cobros::columnaMoneda(MSHSalidas, 6);
+    MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    MSHSalidas->setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
 
     TxtSuma = caja(body(), QStringLiteral("TxtSuma"), QString(), true);
     TxtIVA = caja(body(), QStringLiteral("TxtIVA"), QString(), true);
     TxtIRPF2 = caja(body(), QStringLiteral("TxtIRPF2"), QString(), true);
     TxtTotal = caja(body(), QStringLiteral("TxtTotal"), QString(), true);
     TxtIRPF = caja(body(), QStringLiteral("TxtIRPF"), QStringLiteral("18"));
-    TxtIRPF->setMaxLength(8);
+    typedbox::attach(TxtIRPF, typedbox::Kind::Percent);
+    for (QLineEdit *e : {TxtSuma, TxtIVA, TxtIRPF2, TxtTotal, TxtIRPF})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *tasas = new QFormLayout;
     tasas->addRow(new QLabel(QStringLiteral("%IVA:  16"), body()));
     tasas->addRow(etiqueta(body(), QStringLiteral("%IRPF:"), TxtIRPF), TxtIRPF);
@@ -152,9 +159,9 @@ void FactComisiones::mostrarLineas()
         MSHSalidas->setTextMatrix(r, 0, QString());
         MSHSalidas->setTextMatrix(r, 1, TxtNFactura->text());
         MSHSalidas->setTextMatrix(r, 2, l.concepto);
-        MSHSalidas->setTextMatrix(r, 3, l.unidades.plain());
+        MSHSalidas->setTextMatrix(r, 3, typedbox::show(typedbox::Kind::Quantity, l.unidades));
         MSHSalidas->setTextMatrix(r, 4, l.precio.fixed(2));
-        MSHSalidas->setTextMatrix(r, 5, l.dto);
+        MSHSalidas->setTextMatrix(r, 5, typedbox::show(typedbox::Kind::Whole, l.dto));
         MSHSalidas->setTextMatrix(r, 6, l.importe.fixed(2));
     }
 }
@@ -192,8 +199,9 @@ void FactComisiones::Form_Load()
 
 void FactComisiones::Form_Activate()
 {
+    // The number column is kept out of sight: every line carries the number of the window.
     MSHSalidas->setColWidth(0, 0);
-    MSHSalidas->setColWidth(1, 1);
+    MSHSalidas->setColWidth(1, 0);
     MSHSalidas->setColWidth(2, 6500);
     MSHSalidas->setColWidth(5, 500);
     MSHSalidas->setColWidth(3, 1050);  // the header "Unidades" whole in our font
@@ -211,27 +219,37 @@ void FactComisiones::KewlButtons5_Click()
         modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
         return;
     }
-    const auto u = Decimal::parse(TxtUnidades->text());
-    const auto p = Decimal::parse(TxtPrecUnidad->text());
-    const auto d = Decimal::parse(TxtDescArt->text());
-    if (!u || !p || !d) {
-        modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
-        return;
-    }
+    const Decimal u = typedbox::number(TxtUnidades, true);
+    const Decimal p = typedbox::number(TxtPrecUnidad, true);
+    const Decimal d = cobros::descuentoLinea(TxtDescArt);
+    const Linea nueva{TxtConcepto->text(), u, p, d, cobros::importeLinea(u, p, d)};
+    // The line is taken only when the invoice's figures with it are amounts as well.
+    QList<Linea> con = m_lineas;
+    con.append(nueva);
+    const Decimal suma = base(con);
+    (void)(suma * Decimal(16) / Decimal(100));
+    if (const typedbox::Reading tasa = typedbox::read(typedbox::Kind::Percent, TxtIRPF->text()); tasa.valid)
+        (void)(tasa.number * suma / Decimal(100));
     // The line stays in the window until the invoice is stored.
-    m_lineas.append({TxtConcepto->text(), *u, *p, TxtDescArt->text(), *u * *p * (Decimal(100) - *d) / Decimal(100)});
+    m_lineas = con;
     mostrarLineas();
     MSHSalidas->setRow(MSHSalidas->Rows() - 1);
     refrescarLineas();
     Totales();
 }
 
+Decimal FactComisiones::base(const QList<Linea> &lineas)
+{
+    // The sum of the line amounts as the grid shows them, each rounded to cents.
+    Decimal suma;
+    for (const Linea &l : lineas)
+        suma += l.importe.rounded(2);
+    return suma;
+}
+
 void FactComisiones::refrescarLineas()
 {
-    // The base is the sum of the line amounts as the grid shows them, each rounded to cents.
-    SumaLineas = Decimal();
-    for (const Linea &l : m_lineas)
-        SumaLineas += l.importe.rounded(2);
+    SumaLineas = base(m_lineas);
 }
 
 void FactComisiones::Totales()
@@ -241,9 +259,14 @@ void FactComisiones::Totales()
     TxtSuma->setText(S.plain());
     const Decimal iva = (S * Decimal(16) / cien).rounded(2);
     TxtIVA->setText(iva.fixed(2));
-    // While the rate box holds no number the withholding keeps its value.
-    if (const auto tasa = Decimal::parse(TxtIRPF->text())) {
-        m_retencion = (*tasa * S / cien).rounded(2);
+    // While the rate box holds no rate the withholding keeps its value.
+    const typedbox::Reading tasa = typedbox::read(typedbox::Kind::Percent, TxtIRPF->text());
+    if (tasa.valid && !tasa.empty) {
+        try {
+            m_retencion = (tasa.number * S / cien).rounded(2);
+        } catch (const Decimal::Overflow &) {
+            // Beyond the amount type: kept as it was; saving refuses it.
+        }
         TxtIRPF2->setText(m_retencion.fixed(2));
     }
     TxtTotal->setText((iva + S - m_retencion).plain());
@@ -275,14 +298,20 @@ bool FactComisiones::guardar()
         modal::MsgBox(QStringLiteral("No hay detalles de compra"), modal::Critical);
         return false;
     }
-    if (!fmt::parseSpanishDate(Text1->text())) {
-        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
-        return false;
-    }
-    if (TxtSuma->text().isEmpty()) {
-        refrescarLineas();
-        Totales();
-    }
+    // The date as the box shows it; the rate, when the box holds one (an emptied box keeps the withholding).
+    const QDate fecha = typedbox::date(OpcFecha->Text(), true);
+    Text1->setText(fmt::boxDate(fecha));
+    refrescarLineas();
+    const Decimal S = SumaLineas;
+    const Decimal iva = (S * Decimal(16) / Decimal(100)).rounded(2);
+    if (!TxtIRPF->text().trimmed().isEmpty())
+        m_retencion = (typedbox::number(TxtIRPF) * S / Decimal(100)).rounded(2);
+    const Decimal resto = iva + S - m_retencion;
+    // What is stored is what the boxes show.
+    TxtSuma->setText(S.plain());
+    TxtIVA->setText(iva.fixed(2));
+    TxtIRPF2->setText(m_retencion.fixed(2));
+    TxtTotal->setText(resto.plain());
 
     // Header and lines are one action, which holds the file from here on: the number is settled inside it.
     UserAction::lockForWriting();
@@ -308,11 +337,11 @@ bool FactComisiones::guardar()
     rs->AddNew();
     rs->setField(2, *numero);
     rs->setFieldText(3, Text3->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Fecha")), Text1->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Suma")), TxtSuma->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Iva")), TxtIVA->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Retencion")), TxtIRPF2->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Resto")), TxtTotal->text());
+    rs->setField(QStringLiteral("Fecha"), fecha);
+    rs->setField(QStringLiteral("Suma"), S.toDouble());
+    rs->setField(QStringLiteral("Iva"), iva.toDouble());
+    rs->setField(QStringLiteral("Retencion"), m_retencion.toDouble());
+    rs->setField(QStringLiteral("Resto"), resto.toDouble());
     rs->Update();
 
     cobros::abrir(AdodcSalidasComisiones, ConsultaLineas, {*numero});
@@ -325,7 +354,7 @@ bool FactComisiones::guardar()
         lineas->setField(QStringLiteral("Concepto"), l.concepto);
         lineas->setField(QStringLiteral("Unidades"), l.unidades.toDouble());
         lineas->setField(QStringLiteral("Precio"), l.precio.toDouble());
-        lineas->setFieldText(lineas->fieldIndex(QStringLiteral("Dto")), l.dto);
+        lineas->setField(QStringLiteral("Dto"), qlonglong(l.dto.units() / Decimal::Scale));
         lineas->setField(QStringLiteral("Importe"), l.importe.toDouble());
         lineas->Update();
     }

@@ -54,7 +54,7 @@ public:
         QString concepto;
         Decimal unidades;
         Decimal precio;
-        QString dto;  // as typed
+        Decimal dto;  // a whole percentage
         Decimal importe;
     };
     const QList<Linea> &lineas() const { return m_lineas; }
@@ -78,6 +78,8 @@ protected:
 private:
     bool guardar();
     void mostrarLineas();
+    // The base of a set of lines: each line's amount to the cent, as the grid shows it.
+    static Decimal base(const QList<Linea> &lineas);
     Decimal m_retencion;
     QList<Linea> m_lineas;
     QString m_propuesto;  // the number the window proposed when it opened

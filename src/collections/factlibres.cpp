@@ -13,6 +13,7 @@
 #include "numeracion.h"
 #include "opcentrada.h"
 #include "settings.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 
 #include <QFormLayout>
@@ -50,6 +51,7 @@ void FactLibres::createControls()
     OpcFecha = new OpcEntrada(body());
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
+    typedbox::attach(OpcFecha->MaskEd(), typedbox::Kind::Date);
     TxtNFactura = caja(body(), QStringLiteral("TxtNFactura"), QString(), true);
     auto *cabecera = new QHBoxLayout;
     auto *lFecha = etiqueta(body(), QStringLiteral("FECHA:"), OpcFecha->MaskEd());
@@ -62,7 +64,9 @@ void FactLibres::createControls()
     Frame2 = cobros::marcoCliente(body(), QStringLiteral("Frame2"), Text2, QStringLiteral("Text2"), Text4,
                                   QStringLiteral("Text4"), Text3);
 
-    auto *linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5);
+    // Units are whole, as the lines keep them.
+    auto *linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
+                                       typedbox::Kind::Whole);
 
     MSHSalidas = new FlexGrid(body());
     MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));
@@ -75,9 +79,11 @@ void FactLibres::createControls()
     TxtNominal = caja(body(), QStringLiteral("TxtNominal"), QStringLiteral("0"), true);
     TxtTotal = caja(body(), QStringLiteral("TxtTotal"), QStringLiteral("0"), true);
     TxtDto = caja(body(), QStringLiteral("TxtDto"), QStringLiteral("0"));
-    TxtDto->setMaxLength(8);
     TxtTiva = caja(body(), QStringLiteral("TxtTiva"), QStringLiteral("16"));
-    TxtTiva->setMaxLength(8);
+    typedbox::attach(TxtDto, typedbox::Kind::Percent);
+    typedbox::attach(TxtTiva, typedbox::Kind::Percent);
+    for (QLineEdit *e : {TxtSuma, TxtIVA, TxtDescuento, TxtNominal, TxtTotal, TxtDto, TxtTiva})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *tasas = new QFormLayout;
     tasas->addRow(etiqueta(body(), QStringLiteral("Dto:"), TxtDto), TxtDto);
     tasas->addRow(etiqueta(body(), QStringLiteral("TIVA:"), TxtTiva), TxtTiva);
@@ -170,6 +176,8 @@ void FactLibres::Form_Load()
     MSHSalidas->setColWidth(2, 1050);  // the header "Unidades" whole in our font
     MSHSalidas->setColWidth(3, 900);
     MSHSalidas->setColWidth(5, 900);
+    for (int c = 2; c <= 5; ++c)
+        MSHSalidas->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void FactLibres::abrirPara(BusquedaClientes *busqueda, int idCliente)
@@ -195,9 +203,34 @@ QList<int> FactLibres::lineas() const
 
 void FactLibres::sumarLineas()
 {
-    SumaLineas = Decimal();
+    // Each line enters the sum as it is shown and printed, to the cent.
+    Decimal suma;
     for (int r : lineas())
-        SumaLineas += Decimal::parse(MSHSalidas->TextMatrix(r, 5)).value_or(Decimal());
+        suma += Decimal::parse(MSHSalidas->TextMatrix(r, 5)).value_or(Decimal()).rounded(2);
+    SumaLineas = suma;
+}
+
+FactLibres::Cifras FactLibres::cifras(const Decimal &suma, const Decimal &tipoIva, const Decimal &tipoDto)
+{
+    const Decimal cien(100);
+    Cifras c;
+    c.suma = suma.rounded(2);
+    // The VAT on the sum, and the discount on the sum plus VAT, each rounded once; the total is their sum, so that
+    // the figures stored and printed add up.
+    c.iva = (tipoIva * c.suma / cien).rounded(2);
+    c.descuento = ((c.iva + c.suma) * tipoDto / cien).rounded(2);
+    c.nominal = c.suma - c.descuento;
+    c.total = c.suma + c.iva - c.descuento;
+    return c;
+}
+
+void FactLibres::mostrar(const Cifras &c)
+{
+    TxtSuma->setText(c.suma.plain());
+    TxtIVA->setText(c.iva.fixed(2));
+    TxtDescuento->setText(c.descuento.plain());
+    TxtNominal->setText(c.nominal.plain());
+    TxtTotal->setText(c.total.plain());
 }
 
 void FactLibres::KewlButtons5_Click()
@@ -207,22 +240,23 @@ void FactLibres::KewlButtons5_Click()
         modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
         return;
     }
-    const auto u = Decimal::parse(TxtUnidades->text());
-    const auto p = Decimal::parse(TxtPrecUnidad->text());
-    const auto d = Decimal::parse(TxtDescArt->text());
-    if (!u || !p || !d) {
-        modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
-        return;
-    }
-    // u × p − u × p × d / 100, in one rounding to ten-thousandths.
-    const Decimal importe = *u * *p * (Decimal(100) - *d) / Decimal(100);
+    const Decimal u = typedbox::number(TxtUnidades, true);
+    const Decimal p = typedbox::number(TxtPrecUnidad, true);
+    const Decimal d = cobros::descuentoLinea(TxtDescArt);
+    const Decimal importe = cobros::importeLinea(u, p, d);
+    // The line is taken only when the invoice's figures with it are amounts as well.
+    const Decimal suma = SumaLineas + importe.rounded(2);
+    const typedbox::Reading tiva = typedbox::read(typedbox::Kind::Percent, TxtTiva->text());
+    const typedbox::Reading dto = typedbox::read(typedbox::Kind::Percent, TxtDto->text());
+    if (tiva.valid && dto.valid)
+        cifras(suma, tiva.number, dto.number);
     const int r = MSHSalidas->Rows();
     MSHSalidas->setRows(r + 1);
     MSHSalidas->setTextMatrix(r, 0, TxtNFactura->text());
     MSHSalidas->setTextMatrix(r, 1, TxtConcepto->text());
-    MSHSalidas->setTextMatrix(r, 2, TxtUnidades->text());
-    MSHSalidas->setTextMatrix(r, 3, TxtPrecUnidad->text());
-    MSHSalidas->setTextMatrix(r, 4, TxtDescArt->text());
+    MSHSalidas->setTextMatrix(r, 2, typedbox::show(typedbox::Kind::Whole, u));
+    MSHSalidas->setTextMatrix(r, 3, typedbox::show(typedbox::Kind::Amount, p));
+    MSHSalidas->setTextMatrix(r, 4, typedbox::show(typedbox::Kind::Whole, d));
     MSHSalidas->setTextMatrix(r, 5, importe.plain());
     sumarLineas();
     TxtConcepto->clear();
@@ -234,20 +268,16 @@ void FactLibres::KewlButtons5_Click()
 
 void FactLibres::Recalcular()
 {
-    const auto r = Decimal::parse(TxtTiva->text());
-    const auto t = Decimal::parse(TxtDto->text());
-    if (!r || !t)
-        return;  // a rate that is not a number leaves the totals as they were
-    const Decimal S = SumaLineas;
-    const Decimal cien = Decimal(100);
-    TxtSuma->setText(S.plain());
-    // The VAT is rounded to cents before it enters the discount and the total.
-    const Decimal I = (*r * S / cien).rounded(2);
-    TxtIVA->setText(I.fixed(2));
-    const Decimal D = (I + S) * (*t) / (cien);
-    TxtDescuento->setText(D.plain());
-    TxtNominal->setText((S - D).plain());
-    TxtTotal->setText((I + S - D).plain());
+    const typedbox::Reading r = typedbox::read(typedbox::Kind::Percent, TxtTiva->text());
+    const typedbox::Reading t = typedbox::read(typedbox::Kind::Percent, TxtDto->text());
+    // A rate that is not one leaves the totals as they were; invoicing refuses it.
+    if (!r.valid || !t.valid)
+        return;
+    try {
+        mostrar(cifras(SumaLineas, r.number, t.number));
+    } catch (const Decimal::Overflow &) {
+        // Figures beyond the amount type leave the totals as they were; invoicing refuses them.
+    }
 }
 
 void FactLibres::MSHSalidas_KeyUp(int KeyCode, int Shift)
@@ -300,14 +330,31 @@ void FactLibres::CmdFacturar_Click()
         modal::MsgBox(QStringLiteral("No hay detalles de compra"), modal::Critical);
         return;
     }
-    if (!fmt::parseSpanishDate(OpcFecha->Text())) {
-        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
-        return;
+    const QDate fecha = typedbox::date(OpcFecha->Text(), true);
+    const Decimal tipoIva = typedbox::number(TxtTiva, true);
+    const Decimal tipoDto = typedbox::number(TxtDto, true);
+    // The lines as the grid holds them, and the figures computed afresh from them: what is stored is what the
+    // window shows and the invoice prints.
+    struct Linea {
+        QString concepto;
+        qlonglong unidades;
+        Decimal precio;
+        qlonglong dto;
+        Decimal importe;
+    };
+    QList<Linea> datos;
+    for (int r : filas) {
+        const auto entero = [](const QString &texto) {
+            return qlonglong(typedbox::number(typedbox::Kind::Whole, texto, true).units() / Decimal::Scale);
+        };
+        datos.append({MSHSalidas->TextMatrix(r, 1), entero(MSHSalidas->TextMatrix(r, 2)),
+                      typedbox::number(typedbox::Kind::Amount, MSHSalidas->TextMatrix(r, 3), true),
+                      entero(MSHSalidas->TextMatrix(r, 4)),
+                      typedbox::number(typedbox::Kind::Amount, MSHSalidas->TextMatrix(r, 5), true)});
     }
-    if (!Decimal::parse(TxtDto->text()) || !Decimal::parse(TxtTiva->text())) {
-        modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
-        return;
-    }
+    sumarLineas();
+    const Cifras c = cifras(SumaLineas, tipoIva, tipoDto);
+    mostrar(c);
 
     // Header and lines are one action, which holds the file from here on: the number is settled inside it.
     UserAction::lockForWriting();
@@ -333,12 +380,17 @@ void FactLibres::CmdFacturar_Click()
     Recordset *lineasRs = AdodcSalidasLibres->recordset();
     if (!lineasRs)
         throw DbError(QStringLiteral("No se puede grabar la factura"));
-    for (int r : filas) {
+    for (int i = 0; i < filas.size(); ++i) {
         // The lines go under the number the invoice is stored with.
-        MSHSalidas->setTextMatrix(r, 0, *numero);
+        MSHSalidas->setTextMatrix(filas.at(i), 0, *numero);
+        const Linea &l = datos.at(i);
         lineasRs->AddNew();
-        for (int c = 0; c < 6; ++c)
-            lineasRs->setFieldText(c + 1, MSHSalidas->TextMatrix(r, c));
+        lineasRs->setField(1, *numero);
+        lineasRs->setField(2, l.concepto);
+        lineasRs->setField(3, l.unidades);
+        lineasRs->setField(4, l.precio.toDouble());
+        lineasRs->setField(5, l.dto);
+        lineasRs->setField(6, l.importe.toDouble());
         lineasRs->Update();
     }
 
@@ -347,15 +399,15 @@ void FactLibres::CmdFacturar_Click()
     if (!rs)
         throw DbError(QStringLiteral("No se puede grabar la factura"));
     rs->AddNew();
-    rs->setFieldText(1, OpcFecha->Text());
+    rs->setField(1, fecha);
     rs->setField(2, *numero);
     rs->setFieldText(3, Text3->text());
-    rs->setFieldText(4, TxtSuma->text());
-    rs->setFieldText(5, TxtIVA->text());
-    rs->setFieldText(6, TxtTotal->text());
-    rs->setFieldText(8, TxtDescuento->text());
-    rs->setFieldText(9, TxtDto->text());
-    rs->setFieldText(10, TxtTiva->text());
+    rs->setField(4, c.suma.toDouble());
+    rs->setField(5, c.iva.toDouble());
+    rs->setField(6, c.total.toDouble());
+    rs->setField(8, c.descuento.toDouble());
+    rs->setField(9, tipoDto.toDouble());
+    rs->setField(10, tipoIva.toDouble());
     rs->Update();
     // Stored before it is shown: a preview never shows an invoice that the file may still lose.
     UserAction::storeNow();

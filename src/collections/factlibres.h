@@ -48,6 +48,14 @@ public:
 
     Decimal SumaLineas;
 
+    // The invoice's figures, each to the cent as it is stored and printed: the sum of the lines (each line's
+    // amount to the cent), the VAT on that sum, the discount taken on the sum plus VAT, the sum less the discount,
+    // and the total (sum + VAT - discount). Beyond the amount type: Decimal::Overflow.
+    struct Cifras {
+        Decimal suma, iva, descuento, nominal, total;
+    };
+    static Cifras cifras(const Decimal &suma, const Decimal &tipoIva, const Decimal &tipoDto);
+
     // Opens the window for a client chosen in the client search.
     void abrirPara(BusquedaClientes *busqueda, int idCliente);
     // The lines: visible rows below the header.
@@ -69,5 +77,6 @@ protected:
 
 private:
     void sumarLineas();
+    void mostrar(const Cifras &c);
     QString m_propuesto;  // the number the window proposed when it opened
 };

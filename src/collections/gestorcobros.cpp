@@ -129,7 +129,7 @@ void GestorCobros::createControls()
     connect(CmdCobrar, &QPushButton::clicked, this, handler([this] { CmdCobrar_Click(); }));
     connect(Command2, &QPushButton::clicked, this, handler([this] { Command2_Click(); }));
     connect(SSTab1, &QTabWidget::currentChanged, this, handler([this] { actualizarCobrar(); }));
-    resize(760, 520);
+    resize(800, 540);
 }
 
 void GestorCobros::Form_Load()

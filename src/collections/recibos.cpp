@@ -12,6 +12,7 @@
 #include "numeracion.h"
 #include "opcentrada.h"
 #include "settings.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 
 #include <QComboBox>
@@ -130,6 +131,8 @@ void Recibos::createControls()
     ComboFormaPago->addItems(FormasPago);
     ComboFormaPago->setCurrentIndex(0);
     txtDiaPago = caja(body(), QStringLiteral("txtDiaPago"), false);
+    typedbox::attach(txtDiaPago, typedbox::Kind::Whole);
+    txtDiaPago->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     keys::install(txtDiaPago, keys::DigitsOnly);
     OpcFecha = new OpcEntrada(body());
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
@@ -175,6 +178,7 @@ void Recibos::createControls()
         TxtRecibo.add(i, cajas[0]);
         TxtVencimiento.add(i, cajas[1]);
         TxtImporte.add(i, cajas[2]);
+        cajas[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         for (int k = 0; k < 3; ++k) {
             auto *l = new QLabel(titulos.at(k), Frame1);
             l->setObjectName(QStringLiteral("LblRecibo_%1_%2").arg(i).arg(k));
@@ -314,23 +318,24 @@ int Recibos::diaPago() const
 {
     if (DiaPago >= 1)
         return DiaPago;
-    const auto fecha = fmt::parseSpanishDate(OpcFecha->Text());
-    return fecha ? fecha->day() : numeracion::hoy().day();
+    const typedbox::Reading fecha = typedbox::read(typedbox::Kind::Date, OpcFecha->Text());
+    return fecha.valid && !fecha.empty ? fecha.date.day() : numeracion::hoy().day();
 }
 
 void Recibos::txtDiaPago_Change()
 {
-    const QString texto = txtDiaPago->text().trimmed();
-    bool ok = true;
-    const qlonglong valor = texto.isEmpty() ? 0 : texto.toLongLong(&ok);
+    // Empty is 0, the day of the receipt date.
+    const typedbox::Reading leido = typedbox::read(typedbox::Kind::Whole, txtDiaPago->text());
+    const bool ok = leido.valid;
+    const Decimal valor = leido.number;
     int dia = 0;
-    if (ok && valor == 0) {
-        const auto fecha = fmt::parseSpanishDate(OpcFecha->Text());
-        dia = fecha ? fecha->day() : 0;
-    } else if (ok && valor >= 1 && valor <= 31) {
-        dia = int(valor);
+    if (ok && valor == Decimal(0)) {
+        const typedbox::Reading fecha = typedbox::read(typedbox::Kind::Date, OpcFecha->Text());
+        dia = fecha.valid && !fecha.empty ? fecha.date.day() : 0;
+    } else if (ok && valor >= Decimal(1) && valor <= Decimal(31)) {
+        dia = int(valor.units() / Decimal::Scale);
     }
-    if (!ok || valor < 0 || valor > 31) {
+    if (!ok || valor < Decimal(0) || valor > Decimal(31)) {
         modal::MsgBox(QStringLiteral("El nº de dia que ha introducido no es posible"), modal::Critical);
         txtDiaPago->setFocus();
         return;
@@ -361,7 +366,8 @@ void Recibos::ComboFormaPago_Click()
     const auto it = plazos().constFind(ComboFormaPago->currentText());
     if (it == plazos().cend())
         return;
-    const auto fecha = fmt::parseSpanishDate(OpcFecha->Text());
+    const typedbox::Reading leida = typedbox::read(typedbox::Kind::Date, OpcFecha->Text());
+    const std::optional<QDate> fecha = leida.valid && !leida.empty ? std::optional<QDate>(leida.date) : std::nullopt;
     if (!fecha) {
         m_planGrabable = 0;
         CmdCrearRecibos->setEnabled(false);
@@ -370,11 +376,15 @@ void Recibos::ComboFormaPago_Click()
     }
     const Plazo &plazo = *it;
     const int n = int(plazo.dias.size());
-    const Decimal total = cobros::leerImporte(LblTotal->text());
-    // Each receipt but the last is the total's share rounded to the cent; the last takes the rest.
+    // Receipts are stored to the cent: the total is taken to the cent (an invoice stored with more decimals
+    // collects what was printed), each receipt but the last is its share rounded to the cent, the last the rest.
+    const Decimal total = cobros::leerImporte(LblTotal->text()).rounded(2);
     const Decimal parte = n == 1 ? total : (total / Decimal(n)).rounded(2);
     const int dia = diaPago();
     mostrarRecibos(n);
+    m_fechaPlan = *fecha;
+    m_vencimientos.clear();
+    m_importes.clear();
     for (int i = 0; i < n; ++i) {
         const QDate base = fecha->addDays(plazo.dias.at(i));
         // The payment day replaces the day of the base date; past the month's end it is its last day.
@@ -383,6 +393,8 @@ void Recibos::ComboFormaPago_Click()
         TxtVencimiento[i]->setText(QString::number(vence.day()) + texto.right(8));
         const Decimal importe = i < n - 1 ? parte : total - Decimal(n - 1) * (parte);
         TxtImporte[i]->setText(importe.fixed(2));
+        m_vencimientos.append(vence);
+        m_importes.append(importe);
         QString numero;
         cobros::paso([&] { numero = ProximoRec(i); });
         TxtRecibo[i]->setText(numero);
@@ -416,14 +428,14 @@ void Recibos::CmdBuscar_Click()
 void Recibos::GrabarRecibo(int i)
 {
     const QString numero = TxtRecibo[i]->text();
-    const Decimal importe = cobros::leerImporte(TxtImporte[i]->text());
+    const Decimal importe = m_importes.at(i);
     Recordset *rs = AdodcRecibos->recordset();
     if (!rs)
         throw DbError(QStringLiteral("No se pueden grabar los recibos"));
     rs->AddNew();
     rs->setField(1, numero);
-    rs->setFieldText(2, OpcFecha->Text());
-    rs->setFieldText(3, TxtVencimiento[i]->text());
+    rs->setField(2, m_fechaPlan);
+    rs->setField(3, m_vencimientos.at(i));
     rs->setField(4, importe.toDouble());
     rs->setFieldText(5, TxtIdCli->text());
     rs->setField(6, txtBanco->text());
@@ -439,7 +451,6 @@ void Recibos::CmdCrearRecibos_Click()
     const auto it = plazos().constFind(ComboFormaPago->currentText());
     if (it == plazos().cend() || m_planGrabable == 0)
         return;
-    const int n = std::min(m_planGrabable, int(it->dias.size()));
     // Receipts are made for the invoices marked: with none there is nothing to collect.
     bool marcadas = false;
     for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
@@ -450,6 +461,13 @@ void Recibos::CmdCrearRecibos_Click()
         modal::MsgBox(QStringLiteral("No hay ninguna factura seleccionada"), modal::Critical);
         return;
     }
+    // The receipt date is checked once more: the plan follows the date the box shows.
+    if (typedbox::date(OpcFecha->Text(), true) != m_fechaPlan) {
+        ComboFormaPago_Click();
+        if (m_planGrabable == 0)
+            return;
+    }
+    const int n = std::min({m_planGrabable, int(it->dias.size()), int(m_importes.size())});
 
     // The receipts of a plan are one action, which holds the file from here on: each number is settled inside it.
     // The plan's numbers were proposals; one that another desk has taken meanwhile moves on to the next free one.

@@ -8,6 +8,9 @@
 #include "form.h"
 #include "decimal.h"
 
+#include <QDate>
+#include <QList>
+
 class BusquedaClientes;
 class OpcEntrada;
 class QComboBox;
@@ -81,4 +84,8 @@ private:
     int m_altura = 1200;
     int m_recibos = 1;
     int m_planGrabable = 0;  // receipts of the plan computed and not stored yet
+    // The plan as it will be stored: the receipt date, and each receipt's due date and amount to the cent.
+    QDate m_fechaPlan;
+    QList<QDate> m_vencimientos;
+    QList<Decimal> m_importes;
 };

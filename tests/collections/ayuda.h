@@ -117,4 +117,69 @@ struct OtraConexion {
     qlonglong numero(const QString &sql) { return texto(sql).toLongLong(); }
 };
 
+// The documents these windows make are stored to the cent: every header amount (free and commission invoices'
+// figures, each receipt, each payment) of a row added since the mark has two decimals at most. Rows that were in
+// the file at the mark (an older program's, which the windows never rewrite) are not looked at.
+class DocumentosAlCentimo {
+public:
+    DocumentosAlCentimo() = default;
+    explicit DocumentosAlCentimo(const QString &ruta) : m_ruta(ruta) { marcar(); }
+    // Every row of the file is looked at.
+    static DocumentosAlCentimo todos(const QString &ruta)
+    {
+        DocumentosAlCentimo d;
+        d.m_ruta = ruta;
+        return d;
+    }
+    // The rows in the file now are the file's own.
+    void marcar()
+    {
+        OtraConexion c(m_ruta);
+        m_desde.clear();
+        for (const Cabecera &t : cabeceras())
+            m_desde << c.numero(QStringLiteral("select coalesce(max(%1), 0) from %2").arg(t.clave, t.tabla));
+    }
+    // "Tabla.Columna: valor" for each amount with more than two decimals; empty when none.
+    QStringList conMasDeDosDecimales() const
+    {
+        QStringList out;
+        if (m_ruta.isEmpty() || !QFile::exists(m_ruta))
+            return out;
+        OtraConexion c(m_ruta);
+        const QList<Cabecera> &tablas = cabeceras();
+        for (int i = 0; i < tablas.size(); ++i) {
+            for (const QString &col : tablas.at(i).importes) {
+                const QString sql = QStringLiteral("select %1 || ' ' || quote(%2) from %3 where %1 > %4 and %2 is not null "
+                                                   "and abs(%2 * 100 - round(%2 * 100)) > 0.000001")
+                                        .arg(tablas.at(i).clave, col, tablas.at(i).tabla)
+                                        .arg(m_desde.value(i));
+                for (const QString &v : c.columna(sql))
+                    out << QStringLiteral("%1.%2: %3").arg(tablas.at(i).tabla, col, v);
+            }
+        }
+        return out;
+    }
+
+private:
+    struct Cabecera {
+        QString tabla;
+        QString clave;
+        QStringList importes;
+    };
+    static const QList<Cabecera> &cabeceras()
+    {
+        static const QList<Cabecera> t = {
+            {QStringLiteral("FacturasLibres"), QStringLiteral("Id"),
+             {QStringLiteral("Suma"), QStringLiteral("Iva"), QStringLiteral("Total"), QStringLiteral("Dto")}},
+            {QStringLiteral("Comisiones"), QStringLiteral("Id"),
+             {QStringLiteral("Suma"), QStringLiteral("Iva"), QStringLiteral("Retencion"), QStringLiteral("Resto")}},
+            {QStringLiteral("Recibos"), QStringLiteral("id"), {QStringLiteral("Importe")}},
+            {QStringLiteral("Cobros"), QStringLiteral("Id"), {QStringLiteral("Cantidad")}},
+        };
+        return t;
+    }
+    QString m_ruta;
+    QList<qlonglong> m_desde;
+};
+
 }  // namespace prueba

@@ -270,7 +270,13 @@ private slots:
         mostrarMenu();
     }
 
-    void cleanup() { terminar(); }
+    void cleanup()
+    {
+        // Whatever either desk stored is stored to the cent.
+        if (programa)
+            QCOMPARE(DocumentosAlCentimo::todos(programa->databasePath()).conMasDeDosDecimales(), QStringList());
+        terminar();
+    }
 
     // This desk opens its document and gets a proposal; the other desk makes one meanwhile and takes it; this
     // desk's save stores the next number, shows it, and keeps its own lines. The preview (of an invoice) comes

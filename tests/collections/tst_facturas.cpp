@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace prueba;
 
@@ -20,6 +21,7 @@ class TestFacturas : public QObject {
     std::unique_ptr<TempProgram> programa;
     std::shared_ptr<Database> db;
     Menu *menu = nullptr;
+    DocumentosAlCentimo alCentimo;
 
     template <class T>
     T *abrirPorCliente(const QString &boton)
@@ -60,10 +62,12 @@ private slots:
         registrarCobros();
         menu = form<Menu>();
         menu->Show();
+        alCentimo = DocumentosAlCentimo(programa->databasePath());
     }
 
     void cleanup()
     {
+        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
         Menu::borrarAcciones();
         FormRegistry::clear();
         db.reset();
@@ -94,9 +98,10 @@ private slots:
         QCOMPARE(f->MSHSalidas->TextMatrix(f->lineas().first(), 5), QStringLiteral("30,3"));
         QCOMPARE(f->TxtSuma->text(), QStringLiteral("30,3"));
         QCOMPARE(f->TxtIVA->text(), QStringLiteral("4,85"));
-        QCOMPARE(f->TxtDescuento->text(), QStringLiteral("3,515"));
-        QCOMPARE(f->TxtNominal->text(), QStringLiteral("26,785"));
-        QCOMPARE(f->TxtTotal->text(), QStringLiteral("31,635"));
+        // Each figure to the cent: the discount is taken on the sum plus VAT (35,15), the total is their sum.
+        QCOMPARE(f->TxtDescuento->text(), QStringLiteral("3,52"));
+        QCOMPARE(f->TxtNominal->text(), QStringLiteral("26,78"));
+        QCOMPARE(f->TxtTotal->text(), QStringLiteral("31,63"));
         QCOMPARE(f->TxtUnidades->text(), QStringLiteral("1"));
         QCOMPARE(f->TxtConcepto->text(), QString());
 
@@ -117,9 +122,9 @@ private slots:
         QCOMPARE(lineas.first(), (QVariantList{"FL/00001", "REVISION", 3, 10.1, 0, 30.3}));
         const auto cabecera = db->rows(QStringLiteral("select Fecha, NFactura, Id_Cli, Suma, Iva, Total, Dto, TipoDto, TipoIVA from FacturasLibres"));
         QCOMPARE(cabecera.size(), 1);
-        QCOMPARE(cabecera.first(), (QVariantList{"2008-04-20", "FL/00001", 1, 30.3, 4.85, 31.635, 3.515, 10.0, 16.0}));
+        QCOMPARE(cabecera.first(), (QVariantList{"2008-04-20", "FL/00001", 1, 30.3, 4.85, 31.63, 3.52, 10.0, 16.0}));
         // The printed invoice carries its totals.
-        for (const char *t : {"30,30", "4,85", "31,64", "FL/00001", "REVISION"})
+        for (const char *t : {"30,30", "4,85", "31,63", "FL/00001", "REVISION"})
             QVERIFY2(texto.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QLatin1Char('\n') + texto));
 
         // The next one follows the highest stored number.
@@ -129,6 +134,85 @@ private slots:
         f->Command6->click();
         QVERIFY(menu->isEnabled());
         QCOMPARE(contar(QStringLiteral("select count(*) from FacturasLibres")), 1);
+        script.verifyDone();
+    }
+
+    // The printed free invoice adds up: each figure rounded once, the total their sum, and the discount line says
+    // what it is taken on. The paper is the stored row, and the list shows the paper's total.
+    void thePrintedFreeInvoiceAddsUp_data()
+    {
+        QTest::addColumn<QStringList>("lineas");  // units|price|discount of each line
+        QTest::addColumn<QString>("dto");
+        QTest::addColumn<QString>("tiva");
+        QTest::addColumn<QStringList>("papel");  // Suma, IVA, Suma + IVA, the discount, TOTAL FACTURA as printed
+        QTest::newRow("3 x 10,10, Dto 10, VAT 16")
+            << QStringList{"3|10,10|0"} << "10" << "16" << QStringList{"30,30", "4,85", "35,15", "-3,52", "31,63"};
+        QTest::newRow("half cents in the lines")
+            << QStringList{"1|0,125|0", "1|0,125|0", "1|0,125|0"} << "0" << "16"
+            << QStringList{"0,39", "0,06", "0,45", "0,00", "0,45"};
+        QTest::newRow("line and invoice discounts")
+            << QStringList{"2|19,99|15", "1|7,5|0"} << "7" << "21" << QStringList{"41,48", "8,71", "50,19", "-3,51", "46,68"};
+    }
+
+    void thePrintedFreeInvoiceAddsUp()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QString, dto);
+        QFETCH(QString, tiva);
+        QFETCH(QStringList, papel);
+        ScriptedModal script;
+        FactLibres *f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+        QVERIFY(f);
+        for (const QString &l : lineas) {
+            const QStringList p = l.split(QLatin1Char('|'));
+            linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "LINEA", p.at(0), p.at(1), p.at(2));
+        }
+        f->TxtTiva->setText(tiva);
+        f->TxtDto->setText(dto);
+        // The window shows the total the paper will show.
+        QCOMPARE(Decimal::parse(f->TxtTotal->text()), Decimal::parse(papel.at(4)));
+        QString texto;
+        script.answerWith([&](const modal::Prompt &p) {
+            texto = textoPdf(p);
+            return modal::Answer{modal::Ok, QString()};
+        });
+        f->CmdFacturar->click();
+        QVERIFY(!texto.isEmpty());
+
+        // The figures of the foot, each on its line after its label.
+        const QStringList etiquetas = {QStringLiteral("Suma"), QStringLiteral("IVA ") + tiva + QStringLiteral(" %"),
+                                       QStringLiteral("Suma \\+ IVA"),
+                                       QStringLiteral("Descuento ") + dto + QStringLiteral(" % sobre Suma \\+ IVA"),
+                                       QStringLiteral("TOTAL FACTURA")};
+        QStringList impreso;
+        for (const QString &e : etiquetas) {
+            const QRegularExpression re(QStringLiteral("^\\s*") + e + QStringLiteral("\\s+(-?[0-9.]+,[0-9]{2})\\s*$"),
+                                        QRegularExpression::MultilineOption);
+            impreso << re.match(texto).captured(1);
+        }
+        QVERIFY2(impreso == papel, qPrintable(impreso.join(QLatin1Char('/')) + QLatin1Char('\n') + texto));
+        const auto cifra = [](const QString &t) { return Decimal::parse(t).value(); };
+        QCOMPARE(cifra(impreso.at(0)) + cifra(impreso.at(1)), cifra(impreso.at(2)));
+        QCOMPARE(cifra(impreso.at(2)) + cifra(impreso.at(3)), cifra(impreso.at(4)));
+        // The printed lines add up to the sum.
+        Decimal lineasImpresas;
+        const QRegularExpression lineaImpresa(QStringLiteral("^\\s*LINEA\\s.*\\s(-?[0-9.]+,[0-9]{2})\\s*$"),
+                                              QRegularExpression::MultilineOption);
+        for (auto it = lineaImpresa.globalMatch(texto); it.hasNext();)
+            lineasImpresas += cifra(it.next().captured(1));
+        QCOMPARE(lineasImpresas, cifra(impreso.at(0)));
+        // The paper is the stored row.
+        const QVariantList fila = db->rows(QStringLiteral("select Suma, Iva, Suma + Iva, 0 - Dto, Total from FacturasLibres")).value(0);
+        QCOMPARE(fila.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(Decimal::fromVariant(fila.at(i)).fixed(2), impreso.at(i));
+
+        // The list shows the total the paper shows.
+        menu->Toolbar1_ButtonClick(QStringLiteral("L. Fac. Libres"));
+        ListFacLibres *l = form<ListFacLibres>();
+        QVERIFY(l->isVisible());
+        QCOMPARE(l->MSHFacturas->TextMatrix(1, 4), papel.at(4));
+        l->CmdSalir->click();
         script.verifyDone();
     }
 

@@ -15,6 +15,7 @@ class TestGestorCobros : public QObject {
     std::unique_ptr<TempProgram> programa;
     std::shared_ptr<Database> db;
     Menu *menu = nullptr;
+    DocumentosAlCentimo alCentimo;
 
     GestorCobros *abrirGestor()
     {
@@ -53,10 +54,12 @@ private slots:
         registrarCobros();
         menu = form<Menu>();
         menu->Show();
+        alCentimo = DocumentosAlCentimo(programa->databasePath());
     }
 
     void cleanup()
     {
+        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
         Menu::borrarAcciones();
         FormRegistry::clear();
         db.reset();

@@ -22,6 +22,7 @@ class TestRecibos : public QObject {
     std::unique_ptr<TempProgram> programa;
     std::shared_ptr<Database> db;
     Menu *menu = nullptr;
+    DocumentosAlCentimo alCentimo;
 
     Recibos *abrirRecibos()
     {
@@ -85,10 +86,12 @@ private slots:
         registrarCobros();
         menu = form<Menu>();
         menu->Show();
+        alCentimo = DocumentosAlCentimo(programa->databasePath());
     }
 
     void cleanup()
     {
+        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
         Menu::borrarAcciones();
         FormRegistry::clear();
         db.reset();
