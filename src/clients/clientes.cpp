@@ -385,12 +385,14 @@ QWidget *Clientes::crearVehiculos()
     TxtIdCliVeh = oculta(pagina, QStringLiteral("TxtIdCliVeh"));
     TxtVehiculosId_Veh = oculta(pagina, QStringLiteral("TxtVehiculosId_Veh"));
 
-    // Each date input lies over its bound date box: one or the other is on show.
+    // Each date input lies over its bound date box: one or the other is on show. Both are named by the label's
+    // text: the label is not their sibling, so it does not name them by itself.
     auto fecha = [pagina](QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre, const QString &texto) {
         entrada = new OpcEntrada(pagina);
         entrada->setObjectName(nombre);
         entrada->setTypeInput(OpcEntrada::TipoFecha);
         entrada->setAccessibleName(texto);
+        enlazada->setAccessibleName(texto);
         auto *sitio = new QStackedWidget(pagina);
         sitio->addWidget(enlazada);
         sitio->addWidget(entrada);
