@@ -2,6 +2,7 @@
 
 #include "aplicacion.h"
 #include "busquedaclientes.h"
+#include "cifras.h"
 #include "controles.h"
 #include "keys.h"
 #include "menu.h"
@@ -61,10 +62,11 @@ void AltaArticulos::createControls()
     TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 15);
     txtDescripcion = caja(body(), QStringLiteral("txtDescripcion"), 50);
     TxtReferencia = caja(body(), QStringLiteral("TxtReferencia"), 30);
-    txtStockA = caja(body(), QStringLiteral("txtStockA"), 8);
-    txtStockM = caja(body(), QStringLiteral("txtStockM"), 8);
-    txtPrecioVenta = caja(body(), QStringLiteral("txtPrecioVenta"), 8);
-    TxtDescuento = caja(body(), QStringLiteral("TxtDescuento"), 3);
+    // The number boxes' limits apply to typing (below): a value shown back may read longer.
+    txtStockA = caja(body(), QStringLiteral("txtStockA"));
+    txtStockM = caja(body(), QStringLiteral("txtStockM"));
+    txtPrecioVenta = caja(body(), QStringLiteral("txtPrecioVenta"));
+    TxtDescuento = caja(body(), QStringLiteral("TxtDescuento"));
     ComboUbicacion = lista(body(), QStringLiteral("ComboUbicacion"));
     ComboFamilia = lista(body(), QStringLiteral("ComboFamilia"));
     ComboProveedor = lista(body(), QStringLiteral("ComboProveedor"));
@@ -110,12 +112,17 @@ void AltaArticulos::createControls()
     AdodcArticulos->bind(ComboUbicacion, QStringLiteral("Almacen"));
     AdodcArticulos->bind(ComboFamilia, QStringLiteral("Familia"));
 
-    // Key filters: every number, the price included, takes digits only.
+    // Key filters. The number boxes read their values as the article editor's do: digits, and in the price the
+    // decimal comma and the grouping point too; each shows back, when left, the value it will store.
     keys::install(TxtCodigo, keys::EnterAsTab);
     for (QLineEdit *e : {txtDescripcion, TxtReferencia})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
     for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
-        keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
+        keys::install(e, keys::EnterAsTab);
+    cifras::preparar(txtStockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
+    cifras::preparar(txtStockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
+    cifras::preparar(txtPrecioVenta, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
+    cifras::preparar(TxtDescuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab);
 
@@ -171,6 +178,9 @@ void AltaArticulos::CmdGuardar_Click()
         txtDescripcion->setFocus();
         return;
     }
+    // A number box holding a text that is no value of its kind refuses the save.
+    for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
+        cifras::leer(e);
     const QString codigo = TxtCodigo->text();
     Recordset *rs = AdodcArticulos->recordset();
     // A code another article has is never stored.

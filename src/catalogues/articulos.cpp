@@ -4,6 +4,7 @@
 #include "database.h"
 #include "busquedaarticulos.h"
 #include "busquedaclientes.h"
+#include "cifras.h"
 #include "controles.h"
 #include "format.h"
 #include "keys.h"
@@ -168,13 +169,14 @@ void Articulos::createControls()
     keys::install(TxtCodigo, keys::EnterAsTab);
     for (QLineEdit *e : {txtDescripcion, TxtReferencia})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
-    for (QLineEdit *e : {txtStockA, txtStockM, TxtDescuento})
-        keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
-    keys::install(txtPrecioVenta, keys::EnterAsTab | keys::Money);
-    keys::onKeyPress(txtPrecioVenta, [this](int &k) {
-        if (k >= 32 && txtPrecioVenta->text().size() - txtPrecioVenta->selectedText().size() >= 8)
-            k = 0;
-    });
+    // The number boxes: digits, and in the price the decimal comma and the grouping point too; each reads its
+    // value one way and shows it back, when left, as it will be stored.
+    for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
+        keys::install(e, keys::EnterAsTab);
+    cifras::preparar(txtStockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
+    cifras::preparar(txtStockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
+    cifras::preparar(txtPrecioVenta, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
+    cifras::preparar(TxtDescuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 
@@ -209,11 +211,11 @@ QWidget *Articulos::crearGeneral()
     TxtCodigo = caja(pagina, QStringLiteral("TxtCodigo"), 15);
     txtDescripcion = caja(pagina, QStringLiteral("txtDescripcion"), 50);
     TxtReferencia = caja(pagina, QStringLiteral("TxtReferencia"), 30);
-    txtStockA = caja(pagina, QStringLiteral("txtStockA"), 8);
-    txtStockM = caja(pagina, QStringLiteral("txtStockM"), 8);
-    // The price's limit of 8 characters applies to typing (below): shown as money it reads longer.
+    // The number boxes' limits apply to typing (createControls): a value shown back or as money reads longer.
+    txtStockA = caja(pagina, QStringLiteral("txtStockA"));
+    txtStockM = caja(pagina, QStringLiteral("txtStockM"));
     txtPrecioVenta = caja(pagina, QStringLiteral("txtPrecioVenta"));
-    TxtDescuento = caja(pagina, QStringLiteral("TxtDescuento"), 3);
+    TxtDescuento = caja(pagina, QStringLiteral("TxtDescuento"));
     ComboUbicacion = lista(pagina, QStringLiteral("ComboUbicacion"));
     ComboFamilia = lista(pagina, QStringLiteral("ComboFamilia"));
     ComboProveedor = lista(pagina, QStringLiteral("ComboProveedor"));
@@ -550,6 +552,9 @@ void Articulos::CmdGuardar_Click()
         TxtCodigo->setFocus();
         return;
     }
+    // A number box holding a text that is no value of its kind refuses the save.
+    for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
+        cifras::leer(e);
     Recordset *rs = AdodcArticulos->recordset();
     rs->setField(QStringLiteral("Articulos.Nombre"), txtDescripcion->text());
     rs->Update();

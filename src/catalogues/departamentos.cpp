@@ -1,6 +1,7 @@
 #include "departamentos.h"
 
 #include "aplicacion.h"
+#include "cifras.h"
 #include "controles.h"
 #include "format.h"
 #include "keys.h"
@@ -43,7 +44,6 @@ void Departamentos::createControls()
     txtDepartamento->setMaxLength(20);
     TxtPrecio = new QLineEdit(body());
     TxtPrecio->setObjectName(QStringLiteral("TxtPrecio"));
-    TxtPrecio->setMaxLength(8);
     TxtPrecio->setMaximumWidth(120);
     auto *cajas = new QFormLayout;
     auto *etDep = new QLabel(QStringLiteral("Departamento:"), body());
@@ -81,6 +81,8 @@ void Departamentos::createControls()
 
     keys::onKeyPress(txtDepartamento, [this](int &k) { txtDepartamento_KeyPress(k); });
     keys::onKeyPress(TxtPrecio, [this](int &k) { TxtPrecio_KeyPress(k); });
+    // The price reads what is typed as every amount box does; 8 characters are typed at most.
+    cifras::preparar(TxtPrecio, typedbox::Kind::Amount, cifras::Teclas::Todas, 8);
     connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
     connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
     connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
@@ -173,6 +175,8 @@ void Departamentos::CmdGuardar_Click()
 {
     if (!registroactivo::comprobar(AdodcDepartamentos))
         return;
+    // A price that is not an amount is refused; an empty name or price is stored.
+    cifras::leer(TxtPrecio);
     botones(false);
     // Whatever the boxes hold is stored, an empty name or price too.
     AdodcDepartamentos->recordset()->Update();
@@ -204,9 +208,8 @@ void Departamentos::txtDepartamento_KeyPress(int &KeyAscii)
 
 void Departamentos::TxtPrecio_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == '.')
-        KeyAscii = ',';
+    // Digits, the decimal comma and the grouping point pass as typed: "1.234,5" is read as 1.234,50.
     keys::enterAsTab(KeyAscii, TxtPrecio);
-    if (KeyAscii != 0 && KeyAscii != 8 && KeyAscii != ',' && (KeyAscii < '0' || KeyAscii > '9'))
+    if (KeyAscii != 0 && KeyAscii != 8 && KeyAscii != ',' && KeyAscii != '.' && (KeyAscii < '0' || KeyAscii > '9'))
         KeyAscii = 0;
 }

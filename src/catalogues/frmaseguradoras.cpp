@@ -2,8 +2,8 @@
 
 #include "aplicacion.h"
 #include "busquedaaseguradoras.h"
+#include "cifras.h"
 #include "controles.h"
-#include "format.h"
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
@@ -33,6 +33,17 @@ const char *const ColumnasTarifa[29] = {"UTL",  "Espera", "Rescate", "Deposito",
                                         "CTF",  "CFL",    "CFF",     "ITL",      "ITF",  "IFL",  "IFF",  "PTL",
                                         "PTF",  "PFL",    "PFF",     "SLTL",     "SLTF", "SLFL", "SLFF", "KLTL",
                                         "KLTF", "KLFL",   "KLFF",    "P1",       "P2"};
+
+// What each tariff box holds: the kilometres included in a call-out are a quantity, the two surcharges a
+// percentage, every other value an amount in euros.
+typedbox::Kind claseTarifa(int index)
+{
+    if (index >= 11 && index <= 14)
+        return typedbox::Kind::Quantity;
+    if (index == 27 || index == 28)
+        return typedbox::Kind::Percent;
+    return typedbox::Kind::Amount;
+}
 
 }  // namespace
 
@@ -201,8 +212,10 @@ QWidget *frmAseguradoras::crearDatos()
 QWidget *frmAseguradoras::crearTarifas()
 {
     auto *pagina = new QWidget(body());
+    // Each box takes any key, 8 characters typed at most, and reads its value as every number box does.
     for (int i = 0; i < 29; ++i) {
-        QLineEdit *e = caja(pagina, QStringLiteral("Text1_%1").arg(i), 8);
+        QLineEdit *e = caja(pagina, QStringLiteral("Text1_%1").arg(i));
+        cifras::preparar(e, claseTarifa(i), cifras::Teclas::Todas, 8);
         e->setMaximumWidth(90);
         e->setAlignment(Qt::AlignRight);
         Text1.add(i, e);
@@ -500,14 +513,9 @@ void frmAseguradoras::CmdGuardar2_Click()
     Recordset *rs = AdodcTarifas->recordset();
     if (!ok || !rs || !rs->isOpen())
         return;
-    // The report prices its lines from these columns: each value must be a number.
-    for (int i = 0; i < 29; ++i) {
-        if (!fmt::parseNumber(Text1[i]->text().trimmed())) {
-            modal::MsgBox(QStringLiteral("Los valores de la tarifa deben ser numéricos"), modal::Critical);
-            Text1[i]->setFocus();
-            return;
-        }
-    }
+    // The report prices its lines from these columns: each holds a value of its kind.
+    for (int i = 0; i < 29; ++i)
+        cifras::leer(Text1[i], true);
     bloquearTarifa(true);
     CmdGuardar2->setEnabled(false);
     CmdCancelar2->setEnabled(false);

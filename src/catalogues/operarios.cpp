@@ -6,6 +6,7 @@
 
 #include "aplicacion.h"
 #include "busquedaoperarios.h"
+#include "cifras.h"
 #include "format.h"
 #include "keys.h"
 #include "menu.h"
@@ -43,6 +44,19 @@ QString fechaParaCaja(const OpcEntrada *entrada)
 {
     const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+// The date a date input shows, as the bound box stores it ("" when it shows none). A date that is not one is
+// refused: the focus goes back to the input and the action stores nothing.
+QString fechaMostrada(OpcEntrada *entrada)
+{
+    try {
+        const QDate d = typedbox::date(entrada->Text(), false);
+        return d.isValid() ? fmt::boxDate(d) : QString();
+    } catch (const typedbox::Refused &) {
+        entrada->MaskEd()->setFocus();
+        throw;
+    }
 }
 
 }  // namespace
@@ -132,7 +146,9 @@ void Operarios::createControls()
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
     for (QLineEdit *e : {txtCodPostal, txtTelefono1, txtTelefono2, txtMovil})
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
-    keys::install(TxtCoste, keys::EnterAsTab | keys::Money);
+    // The cost per hour: digits, the decimal comma and the grouping point; shown back, when left, as stored.
+    keys::install(TxtCoste, keys::EnterAsTab);
+    cifras::preparar(TxtCoste, typedbox::Kind::Amount, cifras::Teclas::Decimales, 10);
     keys::install(txtCategoria, keys::EnterAsTab);
     keys::install(ComboDepartamento, keys::EnterAsTab | keys::UpperCase);
     for (OpcEntrada *o : {OpcFechaNac, OpcFechaAlta}) {
@@ -181,7 +197,8 @@ QWidget *Operarios::crearDatos()
     txtFechaNac = caja(pagina, QStringLiteral("txtFechaNac"));
     TxtFechaAlta = caja(pagina, QStringLiteral("TxtFechaAlta"));
     txtCategoria = caja(pagina, QStringLiteral("txtCategoria"), 30);
-    TxtCoste = caja(pagina, QStringLiteral("TxtCoste"), 10);
+    // Its limit applies to typing (createControls): the value shown back may read longer.
+    TxtCoste = caja(pagina, QStringLiteral("TxtCoste"));
     TxtCoste->setMaximumWidth(100);
     txtObservaciones = caja(pagina, QStringLiteral("txtObservaciones"));
     ComboDepartamento = new QComboBox(pagina);
@@ -192,11 +209,13 @@ QWidget *Operarios::crearDatos()
     ComboDepartamento->setCurrentIndex(-1);
 
     // Each date input lies over its bound date box: one or the other is on show.
+    // Both are named by the label's text: the label is not their sibling, so it does not name them by itself.
     auto fecha = [pagina](QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre, const QString &texto) {
         entrada = new OpcEntrada(pagina);
         entrada->setObjectName(nombre);
         entrada->setTypeInput(OpcEntrada::TipoFecha);
         entrada->setAccessibleName(texto);
+        enlazada->setAccessibleName(texto);
         auto *sitio = new QStackedWidget(pagina);
         sitio->addWidget(enlazada);
         sitio->addWidget(entrada);
@@ -222,9 +241,11 @@ QWidget *Operarios::crearDatos()
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
 
     auto *derecha = new QFormLayout;
-    auto *etNac = etiqueta(pagina, QStringLiteral("Fec. Nacimiento:"), txtFechaNac);
-    derecha->addRow(etNac, sitioNac);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Fec. Alta:"), TxtFechaAlta), sitioAlta);
+    // Each date label names the box on show beneath it (mostrarFechas).
+    m_etiquetaNac = etiqueta(pagina, QStringLiteral("Fec. Nacimiento:"), txtFechaNac);
+    m_etiquetaAlta = etiqueta(pagina, QStringLiteral("Fec. Alta:"), TxtFechaAlta);
+    derecha->addRow(m_etiquetaNac, sitioNac);
+    derecha->addRow(m_etiquetaAlta, sitioAlta);
     derecha->addRow(etiqueta(pagina, QStringLiteral("*Departamento:"), ComboDepartamento), ComboDepartamento);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Categoria:"), txtCategoria), txtCategoria);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
@@ -313,6 +334,9 @@ void Operarios::mostrarFechas(bool visibles)
         if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget()))
             sitio->setCurrentWidget(visibles ? static_cast<QWidget *>(entrada) : sitio->widget(0));
     }
+    // Assistive technology finds each date under its label: the label's buddy is the box on show.
+    m_etiquetaNac->setBuddy(visibles ? OpcFechaNac->MaskEd() : txtFechaNac);
+    m_etiquetaAlta->setBuddy(visibles ? OpcFechaAlta->MaskEd() : TxtFechaAlta);
 }
 
 void Operarios::navegando()
@@ -358,7 +382,7 @@ void Operarios::CmdNuevo_Click()
     bloquear(false);
     txtNombre->setFocus();
     OpcFechaNac->setText(txtFechaNac->text());
-    OpcFechaAlta->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    OpcFechaAlta->setText(fmt::boxDate(OpcEntrada::hoy()));
     mostrarFechas(true);
 }
 
@@ -389,6 +413,12 @@ void Operarios::CmdGuardar_Click()
         txtNombre->setFocus();
         return;
     }
+    cifras::leer(TxtCoste);
+    // The dates stored are those the date inputs show, whether or not they were entered and left.
+    const QString nacimiento = fechaMostrada(OpcFechaNac);
+    const QString alta = fechaMostrada(OpcFechaAlta);
+    txtFechaNac->setText(nacimiento);
+    TxtFechaAlta->setText(alta);
     AdodcOperarios->recordset()->Update();
     AdodcOperarios->Refresh();
     navegando();

@@ -8,6 +8,7 @@
 
 class OpcEntrada;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -93,5 +94,7 @@ private:
     void mostrarFechas(bool visibles);
     void cargarHistorial();
     void mostrarHistorial();
+    QLabel *m_etiquetaNac = nullptr;
+    QLabel *m_etiquetaAlta = nullptr;
     bool m_cerrando = false;
 };

@@ -11,6 +11,8 @@
 #include "nif.h"
 #include "numeracion.h"
 #include "opcentrada.h"
+#include "format.h"
+#include "typedbox.h"
 
 #include <QDate>
 #include <QFocusEvent>
@@ -53,6 +55,31 @@ QString fechaParaCaja(const OpcEntrada *entrada)
 {
     const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+// The date a date input shows, as the bound date box stores it ("" when it shows none). A date that is not one is
+// refused: the focus goes back to the input and the action stores nothing.
+QString fechaMostrada(OpcEntrada *entrada)
+{
+    try {
+        const QDate d = typedbox::date(entrada->Text(), false);
+        return d.isValid() ? fmt::boxDate(d) : QString();
+    } catch (const typedbox::Refused &) {
+        entrada->MaskEd()->setFocus();
+        throw;
+    }
+}
+
+// The value a number box holds; a text that is not a value of its kind is refused, the focus back on the box.
+void comprobarCifra(QLineEdit *caja)
+{
+    try {
+        typedbox::number(caja);
+    } catch (const typedbox::Refused &) {
+        caja->setFocus();
+        caja->selectAll();
+        throw;
+    }
 }
 
 // The id of a box as a bound value; an empty or unreadable id matches no row.
@@ -213,6 +240,11 @@ void Clientes::createControls()
     keys::install(TxtCodigo, keys::UpperCase);
     for (QLineEdit *e : {txtCodPostal, txtTelefono, txtMovil, txtFax, TxtDescuento, txtDiaPago})
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
+    // The discount and the payment day read their values as every number box does: a discount up to 100, a day
+    // that the whole-number column holds.
+    typedbox::attach(TxtDescuento, typedbox::Kind::Percent);
+    TxtDescuento->setMaxLength(3);
+    typedbox::attach(txtDiaPago, typedbox::Kind::Whole);
     for (QLineEdit *e : cajasVehiculo())
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
 
@@ -353,12 +385,14 @@ QWidget *Clientes::crearVehiculos()
     TxtIdCliVeh = oculta(pagina, QStringLiteral("TxtIdCliVeh"));
     TxtVehiculosId_Veh = oculta(pagina, QStringLiteral("TxtVehiculosId_Veh"));
 
-    // Each date input lies over its bound date box: one or the other is on show.
+    // Each date input lies over its bound date box: one or the other is on show. Both are named by the label's
+    // text: the label is not their sibling, so it does not name them by itself.
     auto fecha = [pagina](QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre, const QString &texto) {
         entrada = new OpcEntrada(pagina);
         entrada->setObjectName(nombre);
         entrada->setTypeInput(OpcEntrada::TipoFecha);
         entrada->setAccessibleName(texto);
+        enlazada->setAccessibleName(texto);
         auto *sitio = new QStackedWidget(pagina);
         sitio->addWidget(enlazada);
         sitio->addWidget(entrada);
@@ -661,6 +695,8 @@ void Clientes::CmdGuardar_Click()
         txtNombre->setFocus();
         return;
     }
+    for (QLineEdit *e : {TxtDescuento, txtDiaPago})
+        comprobarCifra(e);
     Recordset *rs = AdodcClientes->recordset();
     rs->Update();
     AdodcClientes->Refresh();
@@ -884,9 +920,12 @@ void Clientes::CmdGuardarV_Click()
         txtMatricula->setFocus();
         return;
     }
-    // The dates as the date inputs hold them now, also when "Guardar" is reached without leaving them.
-    OpcFechaVenta_LostFocus();
-    OpcFechaItv_LostFocus();
+    // The dates as the date inputs show them, also when "Guardar" is reached without leaving them; a date that
+    // is not one refuses the save, an emptied one stores no date.
+    const QString venta = fechaMostrada(OpcFechaVenta);
+    const QString itv = fechaMostrada(OpcFechaItv);
+    txtFechaVenta->setText(venta);
+    txtFechaItv->setText(itv);
     AdodcVehiculos->recordset()->Update();
 
     const int fila = MSHVehiculos->Row();

@@ -59,8 +59,14 @@ QString show(Kind kind, const Decimal &number)
     switch (kind) {
     case Kind::Amount:
         return grouped(number, 2);
-    case Kind::Quantity:
-        return grouped(number, 0);
+    case Kind::Quantity: {
+        // A lone point without a comma reads as the decimal point ("1.250" is one and a quarter): a whole
+        // number of thousands is shown without its grouping point, so that it reads back as itself.
+        QString text = grouped(number, 0);
+        if (!text.contains(QLatin1Char(',')) && text.count(QLatin1Char('.')) == 1)
+            text.remove(QLatin1Char('.'));
+        return text;
+    }
     case Kind::Percent:
         return number.plain();
     case Kind::Whole:

@@ -11,10 +11,14 @@
 #include "fixture.h"
 #include "frmaseguradoras.h"
 #include "menu.h"
+#include "opcentrada.h"
 #include "operarios.h"
 #include "programa.h"
 #include "scriptedmodal.h"
 
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -84,6 +88,41 @@ private slots:
         }
         faltan.removeDuplicates();
         QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+    }
+
+    // The staff editor's dates: the box on show under "Fec. Nacimiento:" and "Fec. Alta:" (the bound box while
+    // browsing, the date input while editing) is named by that label, as its buddy and its accessible name.
+    void theStaffDatesOnShowAreNamedByTheirLabels()
+    {
+        ScriptedModal script;
+        Menu *menu = form<Menu>();
+        menu->Show();
+        menu->setPanelRuta(RutaBD);
+        Operarios *w = form<Operarios>();
+        w->LlamadoDesde = menu;
+        w->Show();
+        const QList<std::pair<QString, std::pair<QLineEdit *, OpcEntrada *>>> fechas = {
+            {QStringLiteral("Fec. Nacimiento:"), {w->txtFechaNac, w->OpcFechaNac}},
+            {QStringLiteral("Fec. Alta:"), {w->TxtFechaAlta, w->OpcFechaAlta}}};
+        for (const bool editando : {false, true}) {
+            if (editando)
+                w->CmdModificar_Click();
+            for (const auto &[texto, cajas] : fechas) {
+                QWidget *enVista = editando ? static_cast<QWidget *>(cajas.second->MaskEd()) : cajas.first;
+                QVERIFY(enVista->isVisibleTo(w));
+                QLabel *etiqueta = nullptr;
+                for (QLabel *l : w->findChildren<QLabel *>())
+                    if (l->text() == texto)
+                        etiqueta = l;
+                QVERIFY(etiqueta);
+                QVERIFY2(etiqueta->buddy() == enVista, qPrintable(texto + (editando ? QStringLiteral(" editing") : QStringLiteral(" browsing"))));
+                QAccessibleInterface *acc = QAccessible::queryAccessibleInterface(enVista);
+                QVERIFY(acc);
+                QCOMPARE(acc->text(QAccessible::Name), texto);
+            }
+        }
+        w->CmdCancelar_Click();
+        script.verifyDone();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "tecleo.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -150,8 +151,8 @@ private slots:
                                                          : static_cast<EditorFalso *>(form<VentaRecambios>());
         AltaArticulos *a = abrirDesde(e, QStringLiteral("PF-204"));
         rellenar(a, QStringLiteral("12,5"));
-        // The price takes digits only here.
-        QCOMPARE(a->txtPrecioVenta->text(), QStringLiteral("125"));
+        // The price takes its decimals as the article editor's does.
+        QCOMPARE(a->txtPrecioVenta->text(), QStringLiteral("12,5"));
         a->CmdGuardar->click();
         QVERIFY(!a->isVisible());
         const QList<QVariantList> filas =
@@ -160,13 +161,68 @@ private slots:
         QCOMPARE(filas[0][0].toString(), QStringLiteral("PF-204"));
         QCOMPARE(filas[0][1].toString(), QStringLiteral("PASTILLAS FRENO"));
         QCOMPARE(filas[0][2].toDouble(), 3.0);
-        QCOMPARE(filas[0][3].toDouble(), 125.0);
+        QCOMPARE(filas[0][3].toDouble(), 12.5);
         // An empty discount is stored as 0; no supplier chosen leaves it empty.
         QCOMPARE(filas[0][4].toInt(), 0);
         QVERIFY(filas[0][5].isNull());
         QVERIFY(e->isEnabled());
         QCOMPARE(e->TxtCodArt->text(), QStringLiteral("PF-204"));
         QCOMPARE(e->cambios.last(), QStringLiteral("PF-204"));
+        script.verifyDone();
+    }
+
+    // The number boxes read what is typed as the article editor's do: leaving one shows back the value stored, or
+    // refuses a text that is not a value of its kind; the save refuses it again and stores nothing.
+    void everyNumberBoxReadsItsValueOneWay_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("mostrado");  // when the box is left
+        QTest::addColumn<QString>("mensaje");   // the refusal, "" when taken
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<double>("guardado");
+        using namespace tecleo;
+        QTest::newRow("price, grouping dot") << "txtPrecioVenta" << "1.234,5" << "1.234,50" << "" << "PrecioVenta" << 1234.5;
+        QTest::newRow("price, a point as the decimal point") << "txtPrecioVenta" << "12.5" << "12,50" << "" << "PrecioVenta" << 12.5;
+        QTest::newRow("price, several commas") << "txtPrecioVenta" << "1,234,5" << "1,234,5" << NoNumero << "" << 0.0;
+        QTest::newRow("stock") << "txtStockA" << "1250" << "1250" << "" << "StockInicial" << 1250.0;
+        QTest::newRow("stock, grouped when shown") << "txtStockA" << "12345678" << "12.345.678" << "" << "StockInicial" << 12345678.0;
+        QTest::newRow("minimum stock") << "txtStockM" << "40" << "40" << "" << "StockMinimo" << 40.0;
+        QTest::newRow("discount") << "TxtDescuento" << "015" << "15" << "" << "Descuento" << 15.0;
+        QTest::newRow("discount over 100") << "TxtDescuento" << "101" << "101" << NoPorcentaje << "" << 0.0;
+    }
+
+    void everyNumberBoxReadsItsValueOneWay()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, columna);
+        QFETCH(double, guardado);
+        ScriptedModal script;
+        AltaArticulos *a = abrirDesde(form<VentaRecambios>(), QStringLiteral("PF-204"));
+        a->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(a));
+        rellenar(a);
+        auto *box = a->findChild<QLineEdit *>(caja);
+        QVERIFY(box);
+        if (!mensaje.isEmpty())
+            tecleo::esperarRechazo(script, mensaje);
+        tecleo::teclearYSalir(box, tecleado, a->txtDescripcion);
+        QCOMPARE(box->text(), mostrado);
+        if (!mensaje.isEmpty()) {
+            QTRY_VERIFY(box->hasFocus());
+            tecleo::esperarRechazo(script, mensaje);
+            a->CmdGuardar->click();
+            QVERIFY(a->isVisible());
+            QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Articulos")).toInt(), 0);
+            script.verifyDone();
+            return;
+        }
+        a->CmdGuardar->click();
+        QVERIFY(!a->isVisible());
+        QCOMPARE(db()->scalar(QStringLiteral("select %1 from Articulos").arg(columna)).toDouble(), guardado);
         script.verifyDone();
     }
 

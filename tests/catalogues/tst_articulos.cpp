@@ -11,6 +11,7 @@
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "tecleo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -238,11 +239,12 @@ private slots:
         QTest::keyClicks(w->txtDescripcion, QStringLiteral("filtro aceite"));
         QTest::keyClicks(w->txtStockA, QStringLiteral("4x"));
         QTest::keyClicks(w->txtStockM, QStringLiteral("2"));
+        // A typed point stays as typed: it is read as the decimal point (shown back as a comma when the box is left).
         QTest::keyClicks(w->txtPrecioVenta, QStringLiteral("12.5"));
-        QCOMPARE(w->txtPrecioVenta->text(), QStringLiteral("12,5"));
+        QCOMPARE(w->txtPrecioVenta->text(), QStringLiteral("12.5"));
         // Eight characters at most are typed.
         QTest::keyClicks(w->txtPrecioVenta, QStringLiteral("123456"));
-        QCOMPARE(w->txtPrecioVenta->text(), QStringLiteral("12,51234"));
+        QCOMPARE(w->txtPrecioVenta->text(), QStringLiteral("12.51234"));
         w->txtPrecioVenta->setText(QStringLiteral("12,5"));
         QCOMPARE(w->ComboUbicacion->count(), 1);
         w->ComboUbicacion->setCurrentIndex(0);
@@ -387,6 +389,85 @@ private slots:
         QCOMPARE(db()->scalar(QStringLiteral("select StockInicial from Articulos")).toDouble(), 7.5);
         QCOMPARE(db()->scalar(QStringLiteral("select Nombre from Articulos")).toString(), QStringLiteral("ACEITE 5W30"));
         QCOMPARE(w->txtStockA->text(), QStringLiteral("7,5"));
+        script.verifyDone();
+    }
+
+    // ---- typed numbers ----
+
+    // Each number box reads what is typed one way: when it is left it shows back the value that will be stored,
+    // or refuses a text that is not a value of its kind, and the save refuses that text again, storing nothing.
+    void everyNumberBoxReadsItsValueOneWay_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("mostrado");  // when the box is left
+        QTest::addColumn<QString>("mensaje");   // the refusal, "" when taken
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<double>("guardado");
+        using namespace tecleo;
+        QTest::newRow("price, grouping dot") << "txtPrecioVenta" << "1.234,5" << "1.234,50" << "" << "PrecioVenta" << 1234.5;
+        QTest::newRow("price, a point as the decimal point") << "txtPrecioVenta" << "12.5" << "12,50" << "" << "PrecioVenta" << 12.5;
+        QTest::newRow("price, decimal comma") << "txtPrecioVenta" << "0,125" << "0,125" << "" << "PrecioVenta" << 0.125;
+        QTest::newRow("price, several commas") << "txtPrecioVenta" << "1,234,5" << "1,234,5" << NoNumero << "" << 0.0;
+        QTest::newRow("price, grouping of two") << "txtPrecioVenta" << "12.34,5" << "12.34,5" << NoNumero << "" << 0.0;
+        QTest::newRow("price, letters dropped") << "txtPrecioVenta" << "1a5" << "15,00" << "" << "PrecioVenta" << 15.0;
+        QTest::newRow("stock") << "txtStockA" << "1250" << "1250" << "" << "StockInicial" << 1250.0;
+        QTest::newRow("stock, a point dropped") << "txtStockA" << "1.250" << "1250" << "" << "StockInicial" << 1250.0;
+        QTest::newRow("stock, grouped when shown") << "txtStockA" << "123456789" << "12.345.678" << "" << "StockInicial" << 12345678.0;
+        QTest::newRow("minimum stock") << "txtStockM" << "12345678" << "12345678" << "" << "StockMinimo" << 12345678.0;
+        QTest::newRow("discount") << "TxtDescuento" << "15" << "15" << "" << "Descuento" << 15.0;
+        QTest::newRow("discount of 100") << "TxtDescuento" << "100" << "100" << "" << "Descuento" << 100.0;
+        QTest::newRow("discount over 100") << "TxtDescuento" << "150" << "150" << NoPorcentaje << "" << 0.0;
+    }
+
+    void everyNumberBoxReadsItsValueOneWay()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, columna);
+        QFETCH(double, guardado);
+        ScriptedModal script;
+        Articulos *w = abrir();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->CmdNuevo->click();
+        QTest::keyClicks(w->txtDescripcion, QStringLiteral("filtro"));
+        QTest::keyClicks(w->txtStockA, QStringLiteral("1"));
+        QTest::keyClicks(w->txtPrecioVenta, QStringLiteral("1"));
+        auto *box = w->findChild<QLineEdit *>(caja);
+        QVERIFY(box);
+        if (!mensaje.isEmpty())
+            tecleo::esperarRechazo(script, mensaje);
+        tecleo::teclearYSalir(box, tecleado, w->txtDescripcion);
+        QCOMPARE(box->text(), mostrado);
+        if (!mensaje.isEmpty()) {
+            QTRY_VERIFY(box->hasFocus());
+            // Refused again by the save, with nothing stored and the article still being written.
+            tecleo::esperarRechazo(script, mensaje);
+            w->CmdGuardar->click();
+            QCOMPARE(cuenta(QStringLiteral("select count(*) from Articulos")), 0);
+            QVERIFY(w->CmdGuardar->isEnabled());
+            script.verifyDone();
+            return;
+        }
+        w->CmdGuardar->click();
+        QCOMPARE(db()->scalar(QStringLiteral("select %1 from Articulos").arg(columna)).toDouble(), guardado);
+        script.verifyDone();
+    }
+
+    // A text that is no number, put in a box without typing (a paste), is refused by the save as well.
+    void aPastedTextIsRefusedBySave()
+    {
+        ScriptedModal script;
+        articulo(QStringLiteral("A1"), QStringLiteral("ACEITE"), 4, 1, 10.0);
+        Articulos *w = abrir();
+        w->CmdModificar->click();
+        w->txtStockA->setText(QStringLiteral("3--"));
+        tecleo::esperarRechazo(script, tecleo::NoNumero);
+        w->CmdGuardar->click();
+        QCOMPARE(db()->scalar(QStringLiteral("select StockInicial from Articulos")).toDouble(), 4.0);
+        QVERIFY(w->CmdGuardar->isEnabled());
         script.verifyDone();
     }
 

@@ -7,6 +7,7 @@
 #include "programa.h"
 #include "rejillas.h"
 #include "scriptedmodal.h"
+#include "tecleo.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,17 +59,19 @@ private slots:
     void pricesShowInSpanish_data()
     {
         QTest::addColumn<QString>("tecleado");
-        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("escrito");  // the box as typed
+        QTest::addColumn<QString>("caja");     // the box showing the stored row
         QTest::addColumn<QString>("lista");
-        QTest::newRow("12.5") << "12.5" << "12,5" << "12,50";
-        QTest::newRow("1234") << "1234" << "1234" << "1.234,00";
-        QTest::newRow("letters dropped") << "3a0,25" << "30,25" << "30,25";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("12.5") << "12.5" << "12.5" << "12,5" << "12,50";
+        QTest::newRow("1234") << "1234" << "1234" << "1234" << "1.234,00";
+        QTest::newRow("letters dropped") << "3a0,25" << "30,25" << "30,25" << "30,25";
+        QTest::newRow("empty") << "" << "" << "" << "";
     }
 
     void pricesShowInSpanish()
     {
         QFETCH(QString, tecleado);
+        QFETCH(QString, escrito);
         QFETCH(QString, caja);
         QFETCH(QString, lista);
         ScriptedModal script;
@@ -78,7 +81,7 @@ private slots:
         QTest::keyClicks(w->txtDepartamento, QStringLiteral("chapa"));
         QCOMPARE(w->txtDepartamento->text(), QStringLiteral("CHAPA"));
         QTest::keyClicks(w->TxtPrecio, tecleado);
-        QCOMPARE(w->TxtPrecio->text(), caja);
+        QCOMPARE(w->TxtPrecio->text(), escrito);
         w->CmdGuardar->click();
         QCOMPARE(w->MSHFlexGrid1->TextMatrix(2, 1), QStringLiteral("CHAPA"));
         QCOMPARE(w->MSHFlexGrid1->TextMatrix(2, 2), lista);
@@ -86,6 +89,51 @@ private slots:
         QCOMPARE(w->MSHFlexGrid1->ColWidth(0), 0);
         QCOMPARE(w->TxtPrecio->text(), caja);
         QVERIFY(w->TxtPrecio->isReadOnly());
+        script.verifyDone();
+    }
+
+    // The price per hour reads what is typed as every amount box does: leaving it shows back the value stored, or
+    // refuses a text that is not an amount; the save refuses it again and stores nothing.
+    void thePriceReadsItsValueOneWay_data()
+    {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<double>("guardado");
+        QTest::newRow("grouping dot") << "1.234,5" << "1.234,50" << "" << 1234.5;
+        QTest::newRow("a point as the decimal point") << "12.5" << "12,50" << "" << 12.5;
+        QTest::newRow("whole") << "35" << "35,00" << "" << 35.0;
+        QTest::newRow("several commas") << "1,234,5" << "1,234,5" << tecleo::NoNumero << 0.0;
+        QTest::newRow("grouping of two") << "12.34,5" << "12.34,5" << tecleo::NoNumero << 0.0;
+    }
+
+    void thePriceReadsItsValueOneWay()
+    {
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensaje);
+        QFETCH(double, guardado);
+        departamento(QStringLiteral("CHAPA"), 20.0);
+        ScriptedModal script;
+        Departamentos *w = abrir();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->CmdModificar->click();
+        if (!mensaje.isEmpty())
+            tecleo::esperarRechazo(script, mensaje);
+        tecleo::teclearYSalir(w->TxtPrecio, tecleado, w->txtDepartamento);
+        QCOMPARE(w->TxtPrecio->text(), mostrado);
+        if (!mensaje.isEmpty()) {
+            QTRY_VERIFY(w->TxtPrecio->hasFocus());
+            tecleo::esperarRechazo(script, mensaje);
+            w->CmdGuardar->click();
+            QVERIFY(w->CmdGuardar->isEnabled());
+            QCOMPARE(filas(), (QList<QVariantList>{{"CHAPA", 20.0}}));
+            script.verifyDone();
+            return;
+        }
+        w->CmdGuardar->click();
+        QCOMPARE(filas(), (QList<QVariantList>{{"CHAPA", guardado}}));
+        QCOMPARE(w->MSHFlexGrid1->TextMatrix(2, 2), mostrado);
         script.verifyDone();
     }
 

@@ -7,6 +7,7 @@
 #include "menu.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "tecleo.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,17 +158,76 @@ private slots:
         frmAseguradoras *w = abrir();
         w->CmdModificar2_Click();
         w->Text1[5]->setText(QStringLiteral("12O"));
-        script.expect([](const modal::Prompt &p) {
-            return p.text == QStringLiteral("Los valores de la tarifa deben ser numéricos") && p.icon == modal::Critical;
-        }, modal::Ok);
-        w->CmdGuardar2_Click();
+        tecleo::esperarRechazo(script, tecleo::NoNumero);
+        w->CmdGuardar2->click();
         QCOMPARE(w->Text1[5]->text(), QStringLiteral("12O"));
         QVERIFY(w->CmdGuardar2->isEnabled());
         QVERIFY(!w->Text1[5]->isReadOnly());
         QCOMPARE(cuenta(QStringLiteral("Tarifas")), 0);
         w->Text1[5]->setText(QStringLiteral("12"));
-        w->CmdGuardar2_Click();
+        w->CmdGuardar2->click();
         QCOMPARE(db()->scalar(QStringLiteral("select UFL from Tarifas")).toDouble(), 12.0);
+        script.verifyDone();
+    }
+
+    // Each tariff box reads what is typed as every number box does: leaving it shows back the value stored, or
+    // refuses a text that is not a value of its kind (the surcharges are percentages); the save refuses it again,
+    // and an empty box too, storing nothing.
+    void everyTariffBoxReadsItsValueOneWay_data()
+    {
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("alSalir");    // the refusal when the box is left, "" when taken
+        QTest::addColumn<QString>("alGuardar");  // the refusal of the save, "" when stored
+        QTest::addColumn<double>("guardado");
+        using namespace tecleo;
+        QTest::newRow("call-out, grouping dot") << 0 << "1.234,5" << "1.234,50" << "" << "" << 1234.5;
+        QTest::newRow("storage, a point as the decimal point") << 3 << "12.5" << "12,50" << "" << "" << 12.5;
+        QTest::newRow("waiting, decimal comma") << 1 << "22,75" << "22,75" << "" << "" << 22.75;
+        QTest::newRow("kilometres included") << 11 << "25" << "25" << "" << "" << 25.0;
+        QTest::newRow("surcharge") << 27 << "20" << "20" << "" << "" << 20.0;
+        QTest::newRow("surcharge over 100") << 27 << "150" << "150" << NoPorcentaje << NoPorcentaje << 0.0;
+        QTest::newRow("several commas") << 5 << "1,234,5" << "1,234,5" << NoNumero << NoNumero << 0.0;
+        QTest::newRow("letters") << 7 << "doce" << "doce" << NoNumero << NoNumero << 0.0;
+        QTest::newRow("a sign pressed twice") << 15 << "3--" << "3--" << NoNumero << NoNumero << 0.0;
+        QTest::newRow("emptied") << 19 << "" << "" << "" << NoNumero << 0.0;
+    }
+
+    void everyTariffBoxReadsItsValueOneWay()
+    {
+        QFETCH(int, caja);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, alSalir);
+        QFETCH(QString, alGuardar);
+        QFETCH(double, guardado);
+        aseguradora(QStringLiteral("A1"), QStringLiteral("MAPFRE"));
+        ScriptedModal script;
+        frmAseguradoras *w = abrir();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->SSTab1->setCurrentIndex(1);
+        w->CmdModificar2->click();
+        QLineEdit *box = w->Text1[caja];
+        if (!alSalir.isEmpty())
+            tecleo::esperarRechazo(script, alSalir);
+        tecleo::teclearYSalir(box, tecleado, w->Text1[caja == 2 ? 1 : 2]);
+        QCOMPARE(box->text(), mostrado);
+        if (!alSalir.isEmpty())
+            QTRY_VERIFY(box->hasFocus());
+        if (!alGuardar.isEmpty()) {
+            tecleo::esperarRechazo(script, alGuardar);
+            w->CmdGuardar2->click();
+            QVERIFY(w->CmdGuardar2->isEnabled());
+            QCOMPARE(box->text(), mostrado);
+            QCOMPARE(cuenta(QStringLiteral("Tarifas")), 0);
+            script.verifyDone();
+            return;
+        }
+        w->CmdGuardar2->click();
+        QVERIFY(!w->CmdGuardar2->isEnabled());
+        QCOMPARE(db()->scalar(QStringLiteral("select %1 from Tarifas").arg(frmAseguradoras::columnaTarifa(caja))).toDouble(),
+                 guardado);
         script.verifyDone();
     }
 

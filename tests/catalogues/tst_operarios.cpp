@@ -5,8 +5,10 @@
 #include "fixture.h"
 #include "menu.h"
 #include "operarios.h"
+#include "opcentrada.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "tecleo.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -62,6 +64,7 @@ private slots:
 
     void cleanup()
     {
+        OpcEntrada::setHoy(QDate());
         FormRegistry::clear();
         Database::closeAll();
         programa.reset();
@@ -115,8 +118,9 @@ private slots:
         QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Operarios")).toInt(), 1);
         QTest::keyClicks(w->txtTelefono1, QStringLiteral("9a1"));
         QCOMPARE(w->txtTelefono1->text(), QStringLiteral("91"));
+        // A typed point stays as typed: it is read as the decimal point.
         QTest::keyClicks(w->TxtCoste, QStringLiteral("12.5"));
-        QCOMPARE(w->TxtCoste->text(), QStringLiteral("12,5"));
+        QCOMPARE(w->TxtCoste->text(), QStringLiteral("12.5"));
         w->ComboDepartamento->setEditText(QStringLiteral("MECANICA"));
         w->CmdGuardar_Click();
         QCOMPARE(db()->scalar(QStringLiteral("select Nombre from Operarios where Codigo = '2'")).toString(), QStringLiteral("LUIS GOMEZ"));
@@ -251,6 +255,110 @@ private slots:
             QVERIFY(!w->CmdGuardar->isEnabled());
         }
         QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Operarios")).toInt(), 0);
+        script.verifyDone();
+    }
+
+    // The cost per hour reads what is typed as every amount box does: leaving it shows back the value stored, or
+    // refuses a text that is not an amount; the save refuses it again and stores nothing.
+    void theCostPerHourReadsItsValueOneWay_data()
+    {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<double>("guardado");
+        QTest::newRow("grouping dot") << "1.234,5" << "1.234,50" << "" << 1234.5;
+        QTest::newRow("a point as the decimal point") << "12.5" << "12,50" << "" << 12.5;
+        QTest::newRow("four decimals") << "18,1275" << "18,1275" << "" << 18.1275;
+        QTest::newRow("letters dropped") << "2o" << "2,00" << "" << 2.0;
+        QTest::newRow("several commas") << "1,234,5" << "1,234,5" << tecleo::NoNumero << 0.0;
+        QTest::newRow("a comma as grouping") << "1,234.5" << "1,234.5" << tecleo::NoNumero << 0.0;
+    }
+
+    void theCostPerHourReadsItsValueOneWay()
+    {
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensaje);
+        QFETCH(double, guardado);
+        operario(QStringLiteral("1"), QStringLiteral("ANA"));
+        ScriptedModal script;
+        Operarios *w = abrir();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->CmdModificar->click();
+        if (!mensaje.isEmpty())
+            tecleo::esperarRechazo(script, mensaje);
+        tecleo::teclearYSalir(w->TxtCoste, tecleado, w->txtObservaciones);
+        QCOMPARE(w->TxtCoste->text(), mostrado);
+        if (!mensaje.isEmpty()) {
+            QTRY_VERIFY(w->TxtCoste->hasFocus());
+            tecleo::esperarRechazo(script, mensaje);
+            w->CmdGuardar->click();
+            QVERIFY(w->CmdGuardar->isEnabled());
+            QVERIFY(db()->scalar(QStringLiteral("select PrecioHora from Operarios")).isNull());
+            script.verifyDone();
+            return;
+        }
+        w->CmdGuardar->click();
+        QCOMPARE(db()->scalar(QStringLiteral("select PrecioHora from Operarios")).toDouble(), guardado);
+        script.verifyDone();
+    }
+
+    // The dates stored are the dates the date inputs show, entered and left or not: a new staff member's start
+    // date shows today and is stored as such; an emptied date stores no date; a date that is not one refuses the
+    // save, which stores nothing.
+    void theDatesShownAreTheDatesStored_data()
+    {
+        QTest::addColumn<QString>("nacimiento");  // typed into its input; "-" left as shown
+        QTest::addColumn<QString>("alta");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("nacGuardado");  // "" no date
+        QTest::addColumn<QString>("altaGuardado");
+        QTest::newRow("left as shown") << "-" << "-" << "" << "" << "2008-04-15";
+        QTest::newRow("both typed") << "01021980" << "01032008" << "" << "1980-02-01" << "2008-03-01";
+        QTest::newRow("start date emptied") << "-" << "" << "" << "" << "";
+        QTest::newRow("impossible birth date") << "31021980" << "-" << tecleo::NoFecha << "" << "";
+        QTest::newRow("start date half typed") << "-" << "1504" << tecleo::NoFecha << "" << "";
+    }
+
+    void theDatesShownAreTheDatesStored()
+    {
+        QFETCH(QString, nacimiento);
+        QFETCH(QString, alta);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, nacGuardado);
+        QFETCH(QString, altaGuardado);
+        OpcEntrada::setHoy(QDate(2008, 4, 15));
+        ScriptedModal script;
+        Operarios *w = abrir();
+        w->CmdNuevo->click();
+        QCOMPARE(w->OpcFechaAlta->Text(), QStringLiteral("15/04/2008"));
+        QTest::keyClicks(w->TxtCodigo, QStringLiteral("7"));
+        QTest::keyClicks(w->txtNombre, QStringLiteral("ANA"));
+        w->OptLIBRE->setChecked(true);
+        QTest::keyClicks(w->TxtNif, QStringLiteral("X1"));
+        QTest::keyClicks(w->txtTelefono1, QStringLiteral("600"));
+        for (const auto &[entrada, texto] : {std::pair{w->OpcFechaNac, nacimiento}, {w->OpcFechaAlta, alta}}) {
+            if (texto == QLatin1String("-"))
+                continue;
+            entrada->MaskEd()->selectAll();
+            QTest::keyClick(entrada->MaskEd(), Qt::Key_Backspace);
+            QTest::keyClicks(entrada->MaskEd(), texto);
+        }
+        if (!mensaje.isEmpty()) {
+            tecleo::esperarRechazo(script, mensaje);
+            w->CmdGuardar->click();
+            QVERIFY(w->CmdGuardar->isEnabled());
+            QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Operarios")).toInt(), 0);
+            script.verifyDone();
+            return;
+        }
+        w->CmdGuardar->click();
+        const QList<QVariantList> filas = db()->rows(QStringLiteral("select Fecha_Nac, Fecha_Alta from Operarios"));
+        QCOMPARE(filas.size(), 1);
+        QCOMPARE(filas[0][0].toString(), nacGuardado);
+        QCOMPARE(filas[0][1].toString(), altaGuardado);
+        QCOMPARE(filas[0][0].isNull(), nacGuardado.isEmpty());
+        QCOMPARE(filas[0][1].isNull(), altaGuardado.isEmpty());
         script.verifyDone();
     }
 

@@ -15,6 +15,7 @@
 #include "historialveh.h"
 #include "inicial2.h"
 #include "menu.h"
+#include "opcentrada.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 
@@ -166,6 +167,31 @@ private slots:
         }
         faltan.removeDuplicates();
         QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
+    }
+
+    // The vehicle's dates: the box on show under "Fecha Venta:" and "Fecha ITV:" (the bound box while browsing,
+    // the date input while a vehicle is written) reads out its label's text.
+    void theVehicleDatesOnShowAreNamedByTheirLabels()
+    {
+        ScriptedModal script;
+        auto *w = static_cast<Clientes *>(abrir(QStringLiteral("Clientes")));
+        w->SSTab1->setCurrentIndex(1);
+        const QList<std::tuple<QString, QLineEdit *, QLineEdit *>> fechas = {
+            {QStringLiteral("Fecha Venta:"), w->txtFechaVenta, w->OpcFechaVenta->MaskEd()},
+            {QStringLiteral("Fecha ITV:"), w->txtFechaItv, w->OpcFechaItv->MaskEd()}};
+        for (const bool editando : {false, true}) {
+            if (editando)
+                w->CmdModificarV_Click();
+            for (const auto &[texto, enlazada, entrada] : fechas) {
+                QLineEdit *enVista = editando ? entrada : enlazada;
+                QVERIFY(enVista->isVisibleTo(w));
+                QAccessibleInterface *acc = QAccessible::queryAccessibleInterface(enVista);
+                QVERIFY(acc);
+                QCOMPARE(acc->text(QAccessible::Name), texto);
+            }
+        }
+        w->CmdCancelarV_Click();
+        script.verifyDone();
     }
 
     // A label that shows a value reads out what it shows (nothing when it is empty), never its caption; the

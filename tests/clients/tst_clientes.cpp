@@ -53,6 +53,14 @@ class TestClientes : public QObject {
 
     int filas(const QString &sql, const QVariantList &params = {}) { return db()->scalar(sql, params).toInt(); }
 
+    // The next prompt is a critical message that begins with the text (a refused save may add that nothing of it
+    // was stored).
+    static void esperarRechazo(ScriptedModal &script, const QString &mensaje)
+    {
+        script.expect([mensaje](const modal::Prompt &p) { return p.text.startsWith(mensaje) && p.icon == modal::Critical; },
+                      modal::Ok, mensaje);
+    }
+
     Clientes *abrir()
     {
         Clientes *w = form<Clientes>();
@@ -632,6 +640,63 @@ private slots:
         script.verifyDone();
     }
 
+    // The discount and the payment day read what is typed as every number box does: leaving the box shows back
+    // the value stored, or refuses a discount over 100 or a day beyond what its column holds; the save refuses it
+    // again and stores nothing.
+    void discountAndPaymentDayHoldValuesOfTheirKinds_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<int>("guardado");
+        const QString noNumero = QStringLiteral("El valor introducido no es un número válido");
+        QTest::newRow("discount") << "TxtDescuento" << "15" << "15" << "" << "Descuento" << 15;
+        QTest::newRow("discount of 100") << "TxtDescuento" << "100" << "100" << "" << "Descuento" << 100;
+        QTest::newRow("discount over 100") << "TxtDescuento" << "150" << "150"
+                                           << QStringLiteral("El porcentaje debe estar entre 0 y 100") << "" << 0;
+        QTest::newRow("payment day") << "txtDiaPago" << "05" << "5" << "" << "DiaDePago" << 5;
+        QTest::newRow("payment day of twenty digits") << "txtDiaPago" << "99999999999999999999" << "99999999999999"
+                                                      << noNumero << "" << 0;
+    }
+
+    void discountAndPaymentDayHoldValuesOfTheirKinds()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, columna);
+        QFETCH(int, guardado);
+        ScriptedModal script;
+        cliente(QStringLiteral("0001"), QStringLiteral("ANA"));
+        Clientes *w = abrirActiva();
+        w->CmdModificar->click();
+        auto *box = w->findChild<QLineEdit *>(caja);
+        QVERIFY(box);
+        if (!mensaje.isEmpty())
+            esperarRechazo(script, mensaje);
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, tecleado);
+        w->txtNombre->setFocus();
+        QCOMPARE(box->text(), mostrado);
+        if (!mensaje.isEmpty()) {
+            QTRY_VERIFY(box->hasFocus());
+            esperarRechazo(script, mensaje);
+            w->CmdGuardar->click();
+            QVERIFY(w->CmdGuardar->isEnabled());
+            QCOMPARE(filas(QStringLiteral("select count(*) from Clientes where Descuento = 0 and DiaDePago is null")), 1);
+            script.verifyDone();
+            return;
+        }
+        w->CmdGuardar->click();
+        QCOMPARE(filas(QStringLiteral("select %1 from Clientes").arg(columna)), guardado);
+        script.verifyDone();
+    }
+
     // ---- vehicles ----
 
     void enterGoesThroughTheVehicleBoxesInOrder_data()
@@ -780,6 +845,60 @@ private slots:
         QCOMPARE(db()->rows(QStringLiteral("select Color, FechaITV from Vehiculos"))[0], (QVariantList{"ROJO", "2011-06-30"}));
         QVERIFY(w->CmdSalir[0]->isEnabled());
         QCOMPARE(w->txtFechaItv->text(), QStringLiteral("30/06/2011"));
+    }
+
+    // The vehicle's dates stored are those its date inputs show, whether or not they were left: an emptied one
+    // stores no date, and one that is not a date refuses the save, which stores nothing.
+    void theVehicleDatesShownAreTheDatesStored_data()
+    {
+        QTest::addColumn<QString>("venta");  // typed into its input; "-" left as shown
+        QTest::addColumn<QString>("itv");
+        QTest::addColumn<bool>("rechazado");
+        QTest::addColumn<QString>("ventaGuardada");  // "" no date
+        QTest::addColumn<QString>("itvGuardada");
+        QTest::newRow("left as shown") << "-" << "-" << false << "2001-02-03" << "2009-06-30";
+        QTest::newRow("typed") << "15032004" << "30062011" << false << "2004-03-15" << "2011-06-30";
+        QTest::newRow("inspection date emptied") << "-" << "" << false << "2001-02-03" << "";
+        QTest::newRow("impossible date of sale") << "31022004" << "-" << true << "" << "";
+        QTest::newRow("inspection date half typed") << "-" << "3006" << true << "" << "";
+    }
+
+    void theVehicleDatesShownAreTheDatesStored()
+    {
+        QFETCH(QString, venta);
+        QFETCH(QString, itv);
+        QFETCH(bool, rechazado);
+        QFETCH(QString, ventaGuardada);
+        QFETCH(QString, itvGuardada);
+        ScriptedModal script;
+        const qlonglong id = cliente(QStringLiteral("0001"), QStringLiteral("X"));
+        db()->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo, FechaVenta, FechaITV) "
+                                     "values (?, '1111AAA', 'SEAT', 'IBIZA', '2001-02-03', '2009-06-30')"), {id});
+        Clientes *w = abrir();
+        w->SSTab1->setCurrentIndex(1);
+        w->CmdModificarV->click();
+        for (const auto &[entrada, texto] : {std::pair{w->OpcFechaVenta, venta}, {w->OpcFechaItv, itv}}) {
+            if (texto == QLatin1String("-"))
+                continue;
+            entrada->MaskEd()->selectAll();
+            QTest::keyClick(entrada->MaskEd(), Qt::Key_Backspace);
+            QTest::keyClicks(entrada->MaskEd(), texto);
+        }
+        if (rechazado) {
+            esperarRechazo(script, QStringLiteral("La fecha no es válida"));
+            w->CmdGuardarV->click();
+            QVERIFY(w->CmdGuardarV->isEnabled());
+            QCOMPARE(db()->rows(QStringLiteral("select FechaVenta, FechaITV from Vehiculos"))[0],
+                     (QVariantList{"2001-02-03", "2009-06-30"}));
+            script.verifyDone();
+            return;
+        }
+        w->CmdGuardarV->click();
+        const QVariantList guardada = db()->rows(QStringLiteral("select FechaVenta, FechaITV from Vehiculos"))[0];
+        QCOMPARE(guardada[0].toString(), ventaGuardada);
+        QCOMPARE(guardada[1].toString(), itvGuardada);
+        QCOMPARE(guardada[1].isNull(), itvGuardada.isEmpty());
+        script.verifyDone();
     }
 
     void selectingAVehicleInTheListShowsIt()

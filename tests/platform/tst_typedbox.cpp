@@ -58,6 +58,7 @@ private slots:
         fila("a lone point is the decimal point", "12.5", {"12,50", "12,5", "12,5", n});
         fila("a point and three digits", "1.234", {"1,234", "1,234", "1,234", n});
         fila("whole", "150", {"150,00", "150", p, "150"});
+        fila("thousands", "1250", {"1.250,00", "1250", p, "1250"});
         fila("several commas", "1,234,5", {n, n, n, n});
         fila("a comma typed as grouping", "1,234.5", {n, n, n, n});
         fila("grouping of two", "12.34,5", {n, n, n, n});

@@ -1,0 +1,27 @@
+// The number boxes of the catalogue windows. Each reads what is typed in it one way (typedbox): leaving the box
+// shows back the value as it will be stored, or refuses a text that is not a value of its kind; a save reads the
+// box again and refuses the same text.
+#pragma once
+
+#include "typedbox.h"
+
+class QLineEdit;
+
+namespace cifras {
+
+// The keys a number box lets through, besides Backspace, Enter and the keys that type nothing.
+enum class Teclas {
+    Todas,      // every key
+    Digitos,    // digits only
+    Decimales,  // digits, the decimal comma and the grouping point, each as typed
+};
+
+// Makes the box a number box of the kind: the keys it lets through, and at most `tecleables` characters typed
+// (0: no limit of its own). What is pasted is held to what the column takes.
+void preparar(QLineEdit *box, typedbox::Kind kind, Teclas teclas, int tecleables = 0);
+
+// The value the box holds, read as its kind. A text that is not a value (or an empty box when `obligatoria`) is
+// refused: the focus goes back to the box and typedbox::Refused is thrown, so the action stores nothing.
+Decimal leer(QLineEdit *box, bool obligatoria = false);
+
+}  // namespace cifras
