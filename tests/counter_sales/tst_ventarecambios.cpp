@@ -338,7 +338,8 @@ private slots:
         QTest::newRow("price, a point typed") << "TxtPrecUnidad" << "12.5" << "12,50" << "";
         QTest::newRow("price, several commas") << "TxtPrecUnidad" << "1,234,5" << "1,234,5"
                                                << "El valor introducido no es un número válido";
-        QTest::newRow("units") << "TxtUnidades" << "1500" << "1.500" << "";
+        // A whole number of thousands shows without a grouping point: "1.500" would read back as 1,5.
+        QTest::newRow("units") << "TxtUnidades" << "1500" << "1500" << "";
         QTest::newRow("units, a sign inside") << "TxtUnidades" << "1-2" << "1-2"
                                               << "El valor introducido no es un número válido";
         QTest::newRow("discount") << "TxtDescArt" << "15" << "15" << "";
