@@ -233,7 +233,7 @@ void Compras::Form_Load()
         MSHEntradas->setTextMatrix(0, c, cabeceras.at(c));
     for (int r = 1; r < PrimeraLinea; ++r)
         MSHEntradas->setRowHeight(r, 0);
-    // Units, price and amount wide enough for the largest values a line takes ("999.999.999,9999" units, an amount
+    // Units, price and amount wide enough for the largest values a line takes ("-999999999,9999" units, an amount
     // of fifteen digits); the description gives up what they need.
     const int anchos[] = {0, 1500, 4000, 1650, 1500, 600, 2450, 0};
     for (int c = 0; c < 8; ++c)
@@ -402,7 +402,7 @@ void Compras::KewlButtons5_Click()
     MSHEntradas->setTextMatrix(r, 0, QString::number(l.Indice));
     MSHEntradas->setTextMatrix(r, 1, l.Codigo);
     MSHEntradas->setTextMatrix(r, 2, l.Articulo);
-    MSHEntradas->setTextMatrix(r, 3, typedbox::show(typedbox::Kind::Quantity, unidades));
+    MSHEntradas->setTextMatrix(r, 3, unidades.plain());
     MSHEntradas->setTextMatrix(r, 4, precio.fixed(2));
     MSHEntradas->setTextMatrix(r, 5, QString::number(l.Dto));
     MSHEntradas->setTextMatrix(r, 6, importeLinea.fixed(2));

@@ -341,7 +341,7 @@ private slots:
         QTest::addColumn<QString>("mensaje");   // "" when taken
         const QString n = QStringLiteral("El valor introducido no es un número válido");
         QTest::newRow("units, a decimal point") << "TxtUnidades" << "2.5" << "2,5" << "";
-        QTest::newRow("units, thousands") << "TxtUnidades" << "1250" << "1.250" << "";
+        QTest::newRow("units, grouped") << "TxtUnidades" << "1234567" << "1.234.567" << "";
         QTest::newRow("units, minus pressed twice") << "TxtUnidades" << "3--" << "3--" << n;
         QTest::newRow("units, a minus inside") << "TxtUnidades" << "1-2" << "1-2" << n;
         QTest::newRow("units, twelve digits") << "TxtUnidades" << "999999999999" << "999999999999" << n;
@@ -492,7 +492,7 @@ private slots:
             if (col >= 3)
                 QVERIFY(g->ColAlignment(col) & Qt::AlignRight);
         }
-        QCOMPARE(g->TextMatrix(4, 3), QStringLiteral("-999.999.998,9999"));
+        QCOMPARE(g->TextMatrix(4, 3), QStringLiteral("-999999998,9999"));
         QCOMPARE(g->TextMatrix(4, 6), QStringLiteral("-921.999.999.077.907,80"));
         QCOMPARE(g->TextMatrix(5, 4), QStringLiteral("999.999.999,00"));
         QVERIFY(c->TxtTotal->fontMetrics().horizontalAdvance(c->TxtTotal->text()) + 8 <= c->TxtTotal->width());
