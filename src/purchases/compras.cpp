@@ -12,6 +12,7 @@
 #include "numeracion.h"
 #include "opcentrada.h"
 #include "settings.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 
 #include <QGridLayout>
@@ -94,9 +95,16 @@ void Compras::createControls()
     CmdBuscarCli = botonDibujo(linea, QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar artículo"));
     TxtArticulo = caja(linea, QStringLiteral("TxtArticulo"));
-    TxtUnidades = caja(linea, QStringLiteral("TxtUnidades"), 8);
-    TxtPrecUnidad = caja(linea, QStringLiteral("TxtPrecUnidad"), 8);
-    TxtDescArt = caja(linea, QStringLiteral("TxtDescArt"), 3);
+    TxtUnidades = caja(linea, QStringLiteral("TxtUnidades"));
+    TxtPrecUnidad = caja(linea, QStringLiteral("TxtPrecUnidad"));
+    TxtDescArt = caja(linea, QStringLiteral("TxtDescArt"));
+    // Units, price and discount read as the program reads every typed number, and show back when left what the
+    // line will take. Units and price take as many characters as the value shown back needs ("99.999.999,99"); the
+    // discount is a whole percent.
+    typedbox::attach(TxtUnidades, typedbox::Kind::Quantity);
+    typedbox::attach(TxtPrecUnidad, typedbox::Kind::Amount);
+    typedbox::attach(TxtDescArt, typedbox::Kind::Percent);
+    TxtDescArt->setMaxLength(3);
     KewlButtons5 = botonDibujo(linea, QStringLiteral("KewlButtons5"), QStyle::SP_ArrowDown, QStringLiteral("Añadir línea"));
     auto *lin = new QGridLayout(linea);
     lin->addWidget(etiqueta(linea, QStringLiteral("Cód. Artículo:"), TxtCodArt), 0, 0);
@@ -115,7 +123,7 @@ void Compras::createControls()
     lin->addWidget(KewlButtons5, 1, 6);
     lin->setColumnStretch(2, 1);
     for (QLineEdit *e : {TxtUnidades, TxtPrecUnidad})
-        e->setMaximumWidth(90);
+        e->setMaximumWidth(120);
     TxtDescArt->setMaximumWidth(50);
 
     MSHEntradas = rejilla(body(), QStringLiteral("MSHEntradas"));
@@ -225,7 +233,9 @@ void Compras::Form_Load()
         MSHEntradas->setTextMatrix(0, c, cabeceras.at(c));
     for (int r = 1; r < PrimeraLinea; ++r)
         MSHEntradas->setRowHeight(r, 0);
-    const int anchos[] = {0, 1500, 5400, 1000, 1100, 500, 1300, 0};
+    // Units, price and amount wide enough for the largest values a line takes ("-999999999,9999" units, an amount
+    // of fifteen digits); the description gives up what they need.
+    const int anchos[] = {0, 1500, 4000, 1650, 1500, 600, 2450, 0};
     for (int c = 0; c < 8; ++c)
         MSHEntradas->setColWidth(c, anchos[c]);
     for (int c : {3, 4, 5, 6})
@@ -285,9 +295,11 @@ void Compras::TxtCodArt_LostFocus()
 
 void Compras::TxtEntrada_Change()
 {
-    if (!isLoaded() || TxtEntrada->text().isEmpty())
+    // The number is checked as it will be stored: without the blanks around it.
+    const QString numero = TxtEntrada->text().trimmed();
+    if (!isLoaded() || numero.isEmpty())
         return;
-    AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where NEntrada=?"), {TxtEntrada->text()});
+    AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where NEntrada=?"), {numero});
     AdodcEntradas->Refresh();
     if (AdodcEntradas->recordset()->hasRows()) {
         modal::MsgBox(EntradaEnUso, modal::Critical);
@@ -304,7 +316,8 @@ bool Compras::odtExiste(const QString &numero)
 
 void Compras::TxtOdt_LostFocus()
 {
-    if (TxtOdt->text().isEmpty() || odtExiste(TxtOdt->text()))
+    const QString odt = TxtOdt->text().trimmed();
+    if (odt.isEmpty() || odtExiste(odt))
         return;
     modal::MsgBox(OdtNoExiste, modal::Critical);
     TxtOdt->setFocus();
@@ -326,18 +339,17 @@ void Compras::CmdBuscarODT_Click()
     busqueda->Show();
 }
 
-// A number typed in a line box: refused with a message and the focus on the box when it is not one or lies
-// outside its bounds.
-bool Compras::numeroValido(QLineEdit *box, bool entero, Decimal minimo, Decimal maximo, bool conMinimo, Decimal &valor)
+// The value of a line box as the line takes it; a text that is not one of its kind is refused with the layer's
+// message and the focus goes back to the box.
+bool Compras::numeroValido(QLineEdit *box, Decimal &valor)
 {
-    const auto n = Decimal::parse(box->text());
-    const bool ok = n && (!entero || n->rounded(0) == *n) && (!conMinimo || (*n >= minimo && *n <= maximo));
-    if (!ok) {
-        modal::MsgBox(NoEsNumero, modal::Critical);
+    const typedbox::Reading r = typedbox::read(typedbox::kindOf(box), box->text());
+    if (!r.valid || r.empty) {
+        modal::MsgBox(r.valid ? NoEsNumero : r.refusal, modal::Critical);
         box->setFocus();
         return false;
     }
-    valor = *n;
+    valor = r.number;
     return true;
 }
 
@@ -350,20 +362,31 @@ void Compras::KewlButtons5_Click()
         }
     }
     Decimal unidades, precio, dto;
-    if (!numeroValido(TxtUnidades, false, {}, {}, false, unidades) || !numeroValido(TxtPrecUnidad, false, {}, {}, false, precio)
-        || !numeroValido(TxtDescArt, true, Decimal(0), Decimal(100), true, dto))
+    if (!numeroValido(TxtUnidades, unidades) || !numeroValido(TxtPrecUnidad, precio) || !numeroValido(TxtDescArt, dto))
         return;
+    // The discount is a whole percent.
+    if (dto.rounded(0) != dto) {
+        modal::MsgBox(NoEsNumero, modal::Critical);
+        TxtDescArt->setFocus();
+        return;
+    }
     // A code that names no article would leave the line without its article: the offer to create it comes again.
     if (!articuloEncontrado() || AdodcArticulos->recordset()->Fields(1).toString().compare(TxtCodArt->text(), Qt::CaseInsensitive) != 0) {
         TxtCodArt_LostFocus();
         return;
     }
     // The work order is checked again: no material goes to an order that does not exist.
-    if (!TxtOdt->text().isEmpty() && !odtExiste(TxtOdt->text())) {
+    const QString odt = TxtOdt->text().trimmed();
+    if (!odt.isEmpty() && !odtExiste(odt)) {
         modal::MsgBox(OdtNoExiste, modal::Critical);
         TxtOdt->setFocus();
         return;
     }
+    // The amount and the purchase's total with it are worked out before the line joins the purchase: a product or
+    // a sum beyond what an amount holds refuses the line (Decimal::Overflow) and the purchase stays as it was.
+    const Decimal bruto = unidades * precio;
+    const Decimal importeLinea = bruto - bruto * dto / Decimal(100);
+    const Decimal totalConLinea = total() + importeLinea.rounded(2);
 
     LineaCompra l;
     l.Indice = LineasCompra.size();
@@ -374,8 +397,6 @@ void Compras::KewlButtons5_Click()
     l.Dto = int(dto.units() / Decimal::Scale);
     LineasCompra.append(l);
 
-    const Decimal bruto = unidades * precio;
-    const Decimal importe = bruto - bruto * dto / Decimal(100);
     const int r = MSHEntradas->Rows();
     MSHEntradas->setRows(r + 1);
     MSHEntradas->setTextMatrix(r, 0, QString::number(l.Indice));
@@ -384,14 +405,14 @@ void Compras::KewlButtons5_Click()
     MSHEntradas->setTextMatrix(r, 3, unidades.plain());
     MSHEntradas->setTextMatrix(r, 4, precio.fixed(2));
     MSHEntradas->setTextMatrix(r, 5, QString::number(l.Dto));
-    MSHEntradas->setTextMatrix(r, 6, importe.fixed(2));
+    MSHEntradas->setTextMatrix(r, 6, importeLinea.fixed(2));
     MSHEntradas->setTextMatrix(r, 7, QString::number(l.Id_Art));
     MSHEntradas->setRow(r);
-    if (!TxtOdt->text().isEmpty())
-        OdtLinea.insert(r, TxtOdt->text());
+    if (!odt.isEmpty())
+        OdtLinea.insert(r, odt);
 
     limpiarLinea();
-    calcularTotal();
+    TxtTotal->setText(totalConLinea.plain());
 }
 
 void Compras::limpiarLinea()
@@ -410,13 +431,22 @@ bool Compras::esLinea(int fila) const
     return fila >= PrimeraLinea && fila < MSHEntradas->Rows() && MSHEntradas->RowHeight(fila) != 0;
 }
 
+Decimal Compras::importe(int fila) const
+{
+    // From the line's record and its units: the amount shown may be too long to read back.
+    const LineaCompra &l = LineasCompra.at(MSHEntradas->TextMatrix(fila, 0).toInt());
+    const Decimal unidades = Decimal::parse(MSHEntradas->TextMatrix(fila, 3)).value_or(Decimal());
+    const Decimal bruto = unidades * l.Precio;
+    return bruto - bruto * Decimal(l.Dto) / Decimal(100);
+}
+
 Decimal Compras::total() const
 {
     // The amounts as the grid shows them, to the cent.
     Decimal suma;
     for (int r = PrimeraLinea; r < MSHEntradas->Rows(); ++r) {
         if (esLinea(r))
-            suma += Decimal::parse(MSHEntradas->TextMatrix(r, 6)).value_or(Decimal());
+            suma += importe(r).rounded(2);
     }
     return suma;
 }
@@ -473,9 +503,9 @@ Compras::Guardar Compras::GuardarCompra()
         modal::MsgBox(QStringLiteral("No hay detalles de compra"), modal::Critical);
         return Guardar::SinLineas;
     }
-    const QString fecha = OpcFecha->Text();
-    if (!fmt::parseSpanishDate(fecha)) {
-        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
+    const typedbox::Reading fecha = typedbox::read(typedbox::Kind::Date, OpcFecha->Text());
+    if (!fecha.valid || fecha.empty) {
+        modal::MsgBox(typedbox::notADate(), modal::Critical);
         OpcFecha->setFocus();
         return Guardar::FechaNoValida;
     }
@@ -541,7 +571,7 @@ Compras::Guardar Compras::GuardarCompra()
         entradas->setField(3, unidades.toDouble());
         entradas->setField(4, dto);
         entradas->setField(5, *numero);
-        entradas->setFieldText(6, fecha);
+        entradas->setField(6, fecha.date);
         entradas->setField(7, TxtNAlbaran->text());
         entradas->setField(8, l.Precio.toDouble());
         entradas->Update();

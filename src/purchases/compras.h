@@ -93,10 +93,12 @@ protected:
 private:
     static constexpr int PrimeraLinea = 4;  // grid rows 1 to 3 are hidden and hold no line
     bool esLinea(int fila) const;
+    // The amount of the line in that grid row, unrounded.
+    Decimal importe(int fila) const;
     bool articuloEncontrado() const;
     bool odtExiste(const QString &numero);
     void calcularTotal();
     void limpiarLinea();
-    bool numeroValido(QLineEdit *box, bool entero, Decimal minimo, Decimal maximo, bool conMinimo, Decimal &valor);
+    bool numeroValido(QLineEdit *box, Decimal &valor);
     QString m_propuesto;  // the entry number the window proposed
 };

@@ -64,7 +64,7 @@ void GestorPartes::createControls()
     connect(CmdEditar, &QPushButton::clicked, this, handler([this] { CmdEditar_Click(); }));
     connect(CmdEliminarF, &QPushButton::clicked, this, handler([this] { CmdEliminarF_Click(); }));
     CmdSalir.connect(&QPushButton::clicked, this, [this](int i) { CmdSalir_Click(i); });
-    resize(980, 520);
+    resize(1000, 540);
 }
 
 void GestorPartes::Form_Load()
@@ -83,16 +83,17 @@ void GestorPartes::Form_Load()
 
 void GestorPartes::Form_Activate()
 {
-    // Wide enough for the insurer's and the client's whole names in the program's font.
+    // Every column in sight at 1 024 x 768, the last one ("FecFac") included; a name longer than its column is cut
+    // at its end, and dates and document numbers widen their columns to show whole.
     MSHPartes->setColWidth(0, 0);
-    MSHPartes->setColWidth(1, 1500);
-    MSHPartes->setColWidth(2, 1300);
-    MSHPartes->setColWidth(3, 2700);
-    MSHPartes->setColWidth(4, 3000);
-    MSHPartes->setColWidth(5, 1200);
-    MSHPartes->setColWidth(6, 2400);
+    MSHPartes->setColWidth(1, 1400);
+    MSHPartes->setColWidth(2, 1250);
+    MSHPartes->setColWidth(3, 2300);
+    MSHPartes->setColWidth(4, 2800);
+    MSHPartes->setColWidth(5, 1250);
+    MSHPartes->setColWidth(6, 2300);
     MSHPartes->setColWidth(7, 1500);
-    MSHPartes->setColWidth(8, 1300);
+    MSHPartes->setColWidth(8, 1250);
 }
 
 void GestorPartes::MSHPartes_EnterCell()

@@ -13,6 +13,7 @@
 #include "numeracion.h"
 #include "opcentrada.h"
 #include "settings.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 
 #include <QCheckBox>
@@ -85,7 +86,7 @@ QList<LineaParte> lineasTarifa(const Servicio &s, const Tarifa &t)
     const QString dia = laborable ? QStringLiteral(" DIA LABORABLE ") : QStringLiteral(" DIA FEST./NOCT. ");
     const QString clase = turismo ? QStringLiteral("TURISMO") : QStringLiteral("FURGÓN");
     const Decimal pct = turismo ? t.P1 : t.P2;
-    const Decimal km = Decimal::parse(s.km).value_or(Decimal());
+    const Decimal km = s.kilometros;
 
     if (s.salida == QLatin1String("URBANA")) {
         const Decimal salida = turismo ? (precioLaborable ? t.UTL : t.UTF) : (precioLaborable ? t.UFL : t.UFF);
@@ -129,8 +130,7 @@ QList<LineaParte> lineasTarifa(const Servicio &s, const Tarifa &t)
     }
     // An empty box gives no line; "0" gives a line of nothing.
     if (!s.deposito.isEmpty()) {
-        const Decimal dias = Decimal::parse(s.deposito).value_or(Decimal());
-        out << linea(QStringLiteral("DIAS DE DEPÓSITO"), s.deposito, t.Deposito, t.Deposito * dias);
+        out << linea(QStringLiteral("DIAS DE DEPÓSITO"), s.deposito, t.Deposito, t.Deposito * s.dias);
     }
     return out;
 }
@@ -178,11 +178,6 @@ OpcEntrada *hora(QWidget *parent, const QString &nombre, const QString &etiqueta
     return o;
 }
 
-bool esNumero(const QString &texto)
-{
-    return Decimal::parse(texto).has_value();
-}
-
 }  // namespace
 
 PartesGrua::PartesGrua()
@@ -199,6 +194,36 @@ QString PartesGrua::numero() const
 bool PartesGrua::hayCompania() const
 {
     return !Combo1->currentText().isEmpty();
+}
+
+void PartesGrua::enfocar(QWidget *caja)
+{
+    for (int i = 0; i < SSTab1->count(); ++i) {
+        if (SSTab1->widget(i)->isAncestorOf(caja))
+            SSTab1->setCurrentIndex(i);
+    }
+    caja->setFocus();
+}
+
+typedbox::Reading PartesGrua::leerCaja(QLineEdit *caja, bool obligatorio)
+{
+    const typedbox::Reading r = typedbox::read(typedbox::kindOf(caja), caja->text());
+    if (!r.valid || (r.empty && obligatorio)) {
+        enfocar(caja);
+        throw typedbox::Refused(r.valid ? typedbox::notANumber() : r.refusal);
+    }
+    if (caja->text() != r.shown)
+        caja->setText(r.shown);
+    return r;
+}
+
+QString PartesGrua::horaTecleada(OpcEntrada *caja)
+{
+    if (!gruas::minutos(caja->Text())) {
+        enfocar(caja->MaskEd());
+        throw typedbox::Refused(QStringLiteral("La hora no es válida"));
+    }
+    return caja->Text();
 }
 
 void PartesGrua::createControls()
@@ -305,6 +330,13 @@ void PartesGrua::createControls()
     for (int i : Text1.indexes())
         keys::install(Text1[i], keys::UpperCase);
     keys::install(Text2, keys::UpperCase);
+    // Kilometres, storage days, the VAT rate and the typed line's units and price read as every typed number of
+    // the program is read: leaving the box shows back what will be stored, or refuses a text that is not a value.
+    typedbox::attach(Text1[22], typedbox::Kind::Quantity);
+    typedbox::attach(Text1[23], typedbox::Kind::Quantity);
+    typedbox::attach(Text1[24], typedbox::Kind::Percent);
+    typedbox::attach(Text1[3], typedbox::Kind::Quantity);
+    typedbox::attach(Text1[5], typedbox::Kind::Amount);
 
     for (int i : {22, 27})
         connect(Text1[i], &QLineEdit::textChanged, this, handler([this, i] { Text1_Change(i); }));
@@ -719,27 +751,16 @@ void PartesGrua::GenerarLineas()
     s.dia = Combo3->currentText();
     s.salida = Combo4->currentText();
     s.porcentaje = Check1->isChecked();
-    s.km = Text1[22]->text();
-    s.espera = OpcEntrada1->Text();
-    s.rescate = OpcEntrada2->Text();
-    s.deposito = Text1[23]->text();
-    for (const auto &[caja, texto] : {std::pair{Text1[22], s.km}, std::pair{Text1[23], s.deposito}}) {
-        if (caja == Text1[23] && texto.isEmpty())
-            continue;
-        if (!esNumero(texto)) {
-            modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
-            caja->setFocus();
-            return;
-        }
-    }
-    for (OpcEntrada *o : {OpcEntrada1, OpcEntrada2}) {
-        if (!gruas::minutos(o->Text())) {
-            modal::MsgBox(QStringLiteral("La hora no es válida"), modal::Critical);
-            o->MaskEd()->setFocus();
-            return;
-        }
-    }
-    const Tarifa tarifa = Tarifa::deFila(*tarifas);
+    const typedbox::Reading km = leerCaja(Text1[22]);
+    const typedbox::Reading dias = leerCaja(Text1[23]);
+    s.km = km.shown;
+    s.kilometros = km.number;
+    s.deposito = dias.shown;
+    s.dias = dias.number;
+    s.espera = horaTecleada(OpcEntrada1);
+    s.rescate = horaTecleada(OpcEntrada2);
+    // Priced before anything is asked: an amount beyond what the type holds refuses the run (Decimal::Overflow).
+    QList<LineaParte> nuevas = gruas::lineasTarifa(s, Tarifa::deFila(*tarifas));
 
     // The question is about the lines of this window only: whatever the file holds under the number shown is
     // another report's, and stays as it is.
@@ -747,7 +768,7 @@ void PartesGrua::GenerarLineas()
     if (!m_lineas.isEmpty())
         escribir = modal::MsgBox(QStringLiteral("Ya se han generado lineas, ¿desea volver a crearlas?"), modal::YesNo) == modal::Yes;
     if (escribir) {
-        m_lineas = gruas::lineasTarifa(s, tarifa);
+        m_lineas = nuevas;
         for (LineaParte &l : m_lineas)
             l.NParte = numero();
     }
@@ -766,14 +787,11 @@ void PartesGrua::KewlButtons4_Click()
         Text1[3]->setFocus();
         return;
     }
-    const auto unidades = Decimal::parse(Text1[3]->text());
-    const auto precio = Decimal::parse(Text1[5]->text());
-    if (!unidades || !precio) {
-        modal::MsgBox(QStringLiteral("El valor introducido no es un número válido"), modal::Critical);
-        (unidades ? Text1[5] : Text1[3])->setFocus();
-        return;
-    }
-    m_lineas << LineaParte{numero(), Text1[4]->text(), Text1[3]->text(), *precio, *precio * *unidades};
+    const typedbox::Reading unidades = leerCaja(Text1[3], true);
+    const typedbox::Reading precio = leerCaja(Text1[5], true);
+    // A product beyond what an amount holds refuses the line (Decimal::Overflow).
+    const Decimal importe = precio.number * unidades.number;
+    m_lineas << LineaParte{numero(), Text1[4]->text(), unidades.shown, precio.number, importe};
     mostrarLineas();
 }
 
@@ -864,11 +882,18 @@ void PartesGrua::KewlButtons1_Click()
         modal::MsgBox(QStringLiteral("Seleccione primero la compañia."), modal::Critical);
         return;
     }
-    if (!fmt::parseSpanishDate(OpcEntrada3->Text())) {
-        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
+    const typedbox::Reading fecha = typedbox::read(typedbox::Kind::Date, OpcEntrada3->Text());
+    if (!fecha.valid || fecha.empty) {
+        modal::MsgBox(typedbox::notADate(), modal::Critical);
         OpcEntrada3->MaskEd()->setFocus();
         return;
     }
+    // The service's figures are read again as they will be stored; a text that is not a value refuses the save.
+    const QString km = leerCaja(Text1[22]).shown;
+    const QString dias = leerCaja(Text1[23]).shown;
+    const QString iva = leerCaja(Text1[24]).shown;
+    const QString espera = horaTecleada(OpcEntrada1);
+    const QString rescate = horaTecleada(OpcEntrada2);
 
     // From here the report is written: the file is held, and what is read decides the number.
     UserAction::lockForWriting();
@@ -908,16 +933,16 @@ void PartesGrua::KewlButtons1_Click()
         {5, Text1[6]->text()},   {6, Text1[7]->text()},          {7, Text1[8]->text()},
         {8, Text1[9]->text()},   {9, Combo2->currentText()},     {10, Text1[10]->text()},
         {11, Text1[19]->text()}, {12, Combo3->currentText()},    {13, Combo4->currentText()},
-        {14, Text1[20]->text()}, {15, Text1[21]->text()},        {16, Text1[22]->text()},
-        {17, OpcEntrada1->Text()}, {18, OpcEntrada2->Text()},    {19, Text1[23]->text()},
+        {14, Text1[20]->text()}, {15, Text1[21]->text()},        {16, km},
+        {17, espera},            {18, rescate},                  {19, dias},
         {20, Text1[11]->text()}, {21, Text1[12]->text()},        {22, Text1[14]->text()},
         {23, Text1[15]->text()}, {24, Text1[13]->text()},        {25, Text1[16]->text()},
         {26, Text1[17]->text()}, {27, Text1[18]->text()},        {28, Text2->toPlainText()},
-        {32, Text1[24]->text()},
+        {32, iva},
     };
     for (const auto &[pos, valor] : valores)
         rs->setField(pos, valor);
-    rs->setFieldText(3, OpcEntrada3->Text());
+    rs->setField(3, fecha.date);
     rs->setFieldText(31, Text1[27]->text());
     // Reports are not invoiced here; a reopened report keeps whatever invoice it carries.
     if (nuevo)

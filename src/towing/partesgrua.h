@@ -9,6 +9,7 @@
 #include "decimal.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "typedbox.h"
 
 #include <QList>
 #include <optional>
@@ -45,15 +46,18 @@ struct Servicio {
     QString dia;        // Combo3: "LABORABLE" is a working day, anything else holiday/night
     QString salida;     // Combo4: "URBANA", "CARRETERA", anything else long distance
     bool porcentaje = false;  // Check1
-    QString km;         // Text1(22) as typed
+    QString km;         // Text1(22) as shown
+    Decimal kilometros; // its value
     QString espera;     // OpcEntrada1, hh:mm
     QString rescate;    // OpcEntrada2, hh:mm
-    QString deposito;   // Text1(23) as typed; empty: no storage line
+    QString deposito;   // Text1(23) as shown; empty: no storage line
+    Decimal dias;       // its value
 };
 
 namespace gruas {
 // The priced lines of a service from a tariff row, in the order they are written (the report number left
-// empty). The texts of the service must have been checked: kilometres and storage days are numbers, times hh:mm.
+// empty). The times of the service must have been checked (hh:mm); an amount beyond what the type holds throws
+// Decimal::Overflow.
 QList<LineaParte> lineasTarifa(const Servicio &servicio, const Tarifa &tarifa);
 // A duration "hh:mm" in minutes (mm below 60), or nullopt.
 std::optional<int> minutos(const QString &hhmm);
@@ -157,6 +161,13 @@ private:
     void mostrarLineas();
     void tomarCopia();
     bool hayCompania() const;
+    // A box of the window brought into sight (its tab) with the focus.
+    void enfocar(QWidget *caja);
+    // What a typed number box holds, as it is stored: the box shows it back. A text that is not a value of its
+    // kind (or an empty box that must have one) refuses the action with the layer's message, the focus on the box.
+    typedbox::Reading leerCaja(QLineEdit *caja, bool obligatorio = false);
+    // A time box's "hh:mm"; anything else refuses the action with "La hora no es válida".
+    QString horaTecleada(OpcEntrada *caja);
     // Inside the saving action: the number the report is stored with, or nothing when the one typed is in use.
     std::optional<QString> numeroAlGuardar();
     bool Guardado = false;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -155,10 +156,13 @@ private slots:
         QTest::addColumn<QString>("precio");
         QTest::addColumn<QString>("dto");
         QTest::addColumn<QString>("foco");
-        QTest::newRow("units with two commas") << "1,2,3" << "5" << "0" << "TxtUnidades";
-        QTest::newRow("a lone minus") << "-" << "5" << "0" << "TxtUnidades";
-        QTest::newRow("a lone comma price") << "1" << "," << "0" << "TxtPrecUnidad";
-        QTest::newRow("discount above 100") << "1" << "5" << "150" << "TxtDescArt";
+        QTest::addColumn<QString>("mensaje");
+        const QString n = QStringLiteral("El valor introducido no es un número válido");
+        QTest::newRow("units with two commas") << "1,2,3" << "5" << "0" << "TxtUnidades" << n;
+        QTest::newRow("a lone minus") << "-" << "5" << "0" << "TxtUnidades" << n;
+        QTest::newRow("a lone comma price") << "1" << "," << "0" << "TxtPrecUnidad" << n;
+        QTest::newRow("discount above 100") << "1" << "5" << "150" << "TxtDescArt"
+                                            << "El porcentaje debe estar entre 0 y 100";
     }
 
     void badLineValuesAreRefused()
@@ -167,12 +171,13 @@ private slots:
         QFETCH(QString, precio);
         QFETCH(QString, dto);
         QFETCH(QString, foco);
+        QFETCH(QString, mensaje);
         ScriptedModal script;
         articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 4, 10);
         Compras *c = abrir();
         c->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(c));
-        script.answer(modal::Ok, QStringLiteral("El valor introducido no es un número válido"));
+        script.answer(modal::Ok, mensaje);
         linea(c, QStringLiteral("F1"), unidades, precio, dto);
         QCOMPARE(c->MSHEntradas->Rows(), 4);
         QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), foco);
@@ -260,6 +265,7 @@ private slots:
         QTest::newRow("typed, an older entry's") << "EN08/03/00009" << "EN08/03/00009" << 2 << true;
         QTest::newRow("typed, in use in lower case") << "en08/04/00001" << "en08/04/00001" << 2 << true;
         QTest::newRow("typed, free, with blanks") << " EN08/04/00007 " << "EN08/04/00007" << 1 << false;
+        QTest::newRow("typed, in use, a blank after it") << "EN08/03/00009 " << "EN08/03/00009" << 2 << true;
     }
 
     void entryNumberIsSettledWhenStored()
@@ -321,6 +327,179 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 1);
         QCOMPARE(valor(QStringLiteral("select count(*) from MaterialesODT")).toInt(), 0);
         QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 2.0);
+        script.verifyDone();
+    }
+
+    // Units, price and discount read the one way typed numbers are read: leaving the box shows back the value the
+    // line takes, or refuses a text that is not one (a key pressed twice, several commas, a value beyond what the
+    // column holds, a discount above 100) and keeps the focus there.
+    void lineBoxesShowBackOrRefuseWhenLeft_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("tecleado");  // keys, through the box's own key filter
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("mensaje");   // "" when taken
+        const QString n = QStringLiteral("El valor introducido no es un número válido");
+        QTest::newRow("units, a decimal point") << "TxtUnidades" << "2.5" << "2,5" << "";
+        QTest::newRow("units, grouped") << "TxtUnidades" << "1234567" << "1.234.567" << "";
+        QTest::newRow("units, minus pressed twice") << "TxtUnidades" << "3--" << "3--" << n;
+        QTest::newRow("units, a minus inside") << "TxtUnidades" << "1-2" << "1-2" << n;
+        QTest::newRow("units, twelve digits") << "TxtUnidades" << "999999999999" << "999999999999" << n;
+        QTest::newRow("price, a decimal point") << "TxtPrecUnidad" << "12.5" << "12,50" << "";
+        QTest::newRow("price, grouping typed as commas") << "TxtPrecUnidad" << "1.234,5" << "1,234,5" << n;
+        QTest::newRow("price, large") << "TxtPrecUnidad" << "9999999" << "9.999.999,00" << "";
+        QTest::newRow("discount") << "TxtDescArt" << "7" << "7" << "";
+        QTest::newRow("discount above 100") << "TxtDescArt" << "150" << "150"
+                                            << "El porcentaje debe estar entre 0 y 100";
+    }
+
+    void lineBoxesShowBackOrRefuseWhenLeft()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensaje);
+        ScriptedModal script;
+        Compras *c = abrir();
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        QLineEdit *box = c->findChild<QLineEdit *>(caja);
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, tecleado);
+        if (!mensaje.isEmpty())
+            script.answer(modal::Ok, mensaje);
+        c->TxtNAlbaran->setFocus();
+        QTRY_COMPARE(box->text(), mostrado);
+        if (!mensaje.isEmpty())
+            QTRY_VERIFY(box->hasFocus());
+        script.answer(modal::No);
+        c->Command6->click();
+        script.verifyDone();
+    }
+
+    // Amount arithmetic never wraps: a line whose amount, or a purchase whose total, goes beyond what an amount
+    // holds is refused with nothing added.
+    void amountsBeyondTheTypeAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("lineas");  // "units;price" of each line added
+        QTest::addColumn<int>("aceptadas");
+        QTest::newRow("units by price") << QStringList{"99999999;9999999"} << 0;
+        QTest::newRow("the total of two lines") << QStringList{"999999999;900000", "999999999;900000"} << 1;
+    }
+
+    void amountsBeyondTheTypeAreRefused()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(int, aceptadas);
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
+        Compras *c = abrir();
+        for (const QString &l : lineas) {
+            if (c->MSHEntradas->Rows() - 4 >= aceptadas)
+                script.answer(modal::Ok, QStringLiteral("El valor introducido no es un número válido"));
+            linea(c, QStringLiteral("F1"), l.section(QLatin1Char(';'), 0, 0), l.section(QLatin1Char(';'), 1, 1));
+        }
+        QCOMPARE(c->MSHEntradas->Rows() - 4, aceptadas);
+        // The total is that of the lines taken, and the save stores those and no other.
+        QCOMPARE(c->TxtTotal->text(), aceptadas ? QStringLiteral("899999999100000") : QStringLiteral("0"));
+        if (aceptadas) {
+            c->CmdGuardar->click();
+            QVERIFY(!c->isVisible());
+        } else {
+            script.answer(modal::Ok, QStringLiteral("No hay detalles de compra"));
+            c->CmdGuardar->click();
+            script.answer(modal::No);
+            c->Command6->click();
+        }
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), aceptadas);
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 1.0 + aceptadas * 999999999.0);
+        script.verifyDone();
+    }
+
+    // The date the purchase is stored with is read again when it is saved: an emptied or impossible date refuses
+    // the save with nothing stored.
+    void anEmptiedOrImpossibleDateRefusesTheSave_data()
+    {
+        QTest::addColumn<QString>("fecha");
+        QTest::newRow("emptied") << "";
+        QTest::newRow("31022026") << "31022026";
+        QTest::newRow("day and month only") << "1504";
+    }
+
+    void anEmptiedOrImpossibleDateRefusesTheSave()
+    {
+        QFETCH(QString, fecha);
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
+        Compras *c = abrir();
+        linea(c, QStringLiteral("F1"), QStringLiteral("1"));
+        c->OpcFecha->setText(fecha);
+        script.answer(modal::Ok, QStringLiteral("La fecha no es válida"));
+        c->CmdGuardar->click();
+        QVERIFY(c->isVisible());
+        QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 1.0);
+        c->OpcFecha->setText(QStringLiteral("16/04/2008"));
+        c->CmdGuardar->click();
+        QCOMPARE(valor(QStringLiteral("select Fecha from Entradas")).toString(), QStringLiteral("2008-04-16"));
+        script.verifyDone();
+    }
+
+    // A work-order number typed with blanks around it names that order: the line goes to it, stored without them.
+    void aWorkOrderNumberWithBlanksIsThatOrder()
+    {
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO"), 1, 10);
+        db()->execute(QStringLiteral("insert into ODTS (NODT, NFactura) values ('ODT/00001', 'No')"));
+        Compras *c = abrir();
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        c->TxtOdt->setFocus();
+        QTest::keyClicks(c->TxtOdt, QStringLiteral("ODT/00001 "));
+        c->TxtNAlbaran->setFocus();
+        linea(c, QStringLiteral("F1"), QStringLiteral("2"));
+        QCOMPARE(c->MSHEntradas->Rows(), 5);
+        c->CmdGuardar->click();
+        QCOMPARE(valor(QStringLiteral("select NODT from MaterialesODT")).toString(), QStringLiteral("ODT/00001"));
+        script.verifyDone();
+    }
+
+    // At 1 024 x 768 the window is on the screen whole, and a line of the largest values it takes shows every
+    // figure whole, right-aligned, with every column in sight.
+    void theWindowFitsTheScreenWithLargeNumbersWhole()
+    {
+        ScriptedModal script;
+        articulo(QStringLiteral("F1"), QStringLiteral("FILTRO DE ACEITE PARA MOTOR DIESEL"), 1, 10);
+        Compras *c = abrir();
+        QVERIFY(QTest::qWaitForWindowExposed(c));
+        linea(c, QStringLiteral("F1"), QStringLiteral("-999999998,9999"), QStringLiteral("922000"), QStringLiteral("0"));
+        linea(c, QStringLiteral("F1"), QStringLiteral("1"), QStringLiteral("999999999"), QStringLiteral("100"));
+        linea(c, QStringLiteral("F1"), QStringLiteral("999999998,9999"), QStringLiteral("922000"), QStringLiteral("0"));
+        QCOMPARE(c->MSHEntradas->Rows(), 7);
+        QCoreApplication::processEvents();
+        const QSize marco = c->frameGeometry().size();
+        QVERIFY2(marco.width() <= 1024 && marco.height() <= 768, qPrintable(QStringLiteral("%1 x %2").arg(marco.width()).arg(marco.height())));
+        FlexGrid *g = c->MSHEntradas;
+        QVERIFY(g->isVisible());
+        QCOMPARE(g->horizontalScrollBar()->maximum(), 0);
+        for (int col : {1, 2, 3, 4, 5, 6}) {
+            QVERIFY2(g->columnViewportPosition(col) + g->columnWidth(col) <= g->viewport()->width(), qPrintable(g->TextMatrix(0, col)));
+            for (int fila : {0, 4, 5, 6}) {
+                const QString texto = g->TextMatrix(fila, col);
+                QVERIFY2(g->fontMetrics().horizontalAdvance(texto) + 8 <= g->columnWidth(col), qPrintable(texto));
+            }
+            if (col >= 3)
+                QVERIFY(g->ColAlignment(col) & Qt::AlignRight);
+        }
+        QCOMPARE(g->TextMatrix(4, 3), QStringLiteral("-999999998,9999"));
+        QCOMPARE(g->TextMatrix(4, 6), QStringLiteral("-921.999.999.077.907,80"));
+        QCOMPARE(g->TextMatrix(5, 4), QStringLiteral("999.999.999,00"));
+        QVERIFY(c->TxtTotal->fontMetrics().horizontalAdvance(c->TxtTotal->text()) + 8 <= c->TxtTotal->width());
+        if (!qEnvironmentVariableIsEmpty("CAPTURA"))
+            c->grab().save(qEnvironmentVariable("CAPTURA"));
+        script.answer(modal::No);
+        c->Command6->click();
         script.verifyDone();
     }
 

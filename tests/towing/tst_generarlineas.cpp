@@ -239,6 +239,28 @@ private slots:
         script.verifyDone();
     }
 
+    // A kilometre price that takes the amount beyond what the type holds refuses the run, before any question:
+    // the window keeps its lines.
+    void anAmountBeyondTheTypeIsRefused()
+    {
+        f.db()->execute(QStringLiteral("update Tarifas set KLTL = 999999 where Id_Ase = 7"));
+        ScriptedModal script;
+        PartesGrua *p = nuevo();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Text1[3]->setText(QStringLiteral("1"));
+        p->Text1[4]->setText(QStringLiteral("LAVADO"));
+        p->Text1[5]->setText(QStringLiteral("8"));
+        p->KewlButtons4->click();
+        servicio(p, QStringLiteral("LARGO RECORRIDO"), QStringLiteral("TURISMO"), QStringLiteral("LABORABLE"), false,
+                 QStringLiteral("999999999"));
+        const QString n = QStringLiteral("El valor introducido no es un número válido");
+        script.expect([n](const modal::Prompt &pr) { return pr.text == n && pr.icon == modal::Critical; }, modal::Ok, n);
+        p->KewlButtons2->click();
+        QCOMPARE(f.lineasVentana(p), QStringList{"LAVADO|1|8|8"});
+        QVERIFY(!p->KewlButtons1->isEnabled());
+        script.verifyDone();
+    }
+
     void regenerateAsks_data()
     {
         QTest::addColumn<bool>("si");

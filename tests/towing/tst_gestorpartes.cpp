@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
 
 using modal::Prompt;
 
@@ -51,6 +53,38 @@ private slots:
         QVERIFY(g->CmdSalir[1]->isEnabled());
         g->CmdSalir[1]->click();
         QVERIFY(f.menu->isEnabled());
+        script.verifyDone();
+    }
+
+    // At 1 024 x 768 the list is on the screen whole and every column is in sight with its title, the last one
+    // ("FecFac") included, without the scroll bar.
+    void everyColumnInSightAt1024x768()
+    {
+        tresPartes();
+        f.db()->execute(QStringLiteral("update Partes set FechaFactura = '2008-04-30', NFactura = 'FV08/04/00123', "
+                                       "Compañia = 'MUTUA GENERAL DE SEGUROS', Nombre = 'JOSE ANTONIO FERNANDEZ GARCIA', "
+                                       "Marca = 'VOLKSWAGEN', Modelo = 'PASSAT VARIANT' where NParte = 'PG04/0001'"));
+        // Enough reports for the vertical scroll bar.
+        for (int i = 10; i < 40; ++i)
+            f.parte(QStringLiteral("PG04/00%1").arg(i), QStringLiteral("2008-04-10"), QStringLiteral("ALLIANZ"), 7, QStringLiteral("ANA"));
+        ScriptedModal script;
+        GestorPartes *g = abrir();
+        QVERIFY(QTest::qWaitForWindowExposed(g));
+        QCoreApplication::processEvents();
+        const QSize marco = g->frameGeometry().size();
+        QVERIFY2(marco.width() <= 1024 && marco.height() <= 768, qPrintable(QStringLiteral("%1 x %2").arg(marco.width()).arg(marco.height())));
+        FlexGrid *grid = g->MSHPartes;
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(grid->verticalScrollBar()->isVisible());
+        for (int col = 1; col <= 8; ++col) {
+            const QString titulo = grid->TextMatrix(0, col);
+            QVERIFY2(grid->columnViewportPosition(col) + grid->columnWidth(col) <= grid->viewport()->width(), qPrintable(titulo));
+            QVERIFY2(grid->horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + 8 <= grid->columnWidth(col), qPrintable(titulo));
+        }
+        QCOMPARE(grid->TextMatrix(2, 8), QStringLiteral("30/04/2008"));
+        QVERIFY(grid->fontMetrics().horizontalAdvance(grid->TextMatrix(2, 7)) + 8 <= grid->columnWidth(7));
+        if (!qEnvironmentVariableIsEmpty("CAPTURA"))
+            g->grab().save(qEnvironmentVariable("CAPTURA"));
         script.verifyDone();
     }
 

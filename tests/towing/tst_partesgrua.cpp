@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 using modal::Prompt;
@@ -347,6 +348,163 @@ private slots:
         script.verifyDone();
     }
 
+    // Kilometres, storage days, the VAT rate and the typed line's units and price read as every typed number is
+    // read: leaving the box shows back what will be stored, or refuses a text that is not a value (a key pressed
+    // twice, twenty digits, a rate outside 0 to 100) and keeps the focus there.
+    void typedBoxesShowBackOrRefuseWhenLeft_data()
+    {
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("mensaje");  // "" when taken
+        const QString n = QStringLiteral("El valor introducido no es un número válido");
+        const QString pct = QStringLiteral("El porcentaje debe estar entre 0 y 100");
+        QTest::newRow("km, grouped") << 22 << "1234567" << "1.234.567" << "";
+        QTest::newRow("km, a decimal point") << 22 << "12.5" << "12,5" << "";
+        QTest::newRow("km, minus pressed twice") << 22 << "3--" << "3--" << n;
+        QTest::newRow("km, twenty digits") << 22 << "99999999999999999999" << "99999999999999999999" << n;
+        QTest::newRow("storage days") << 23 << "2,50" << "2,5" << "";
+        QTest::newRow("storage days, a letter") << 23 << "2x" << "2X" << n;
+        QTest::newRow("VAT rate, a decimal point") << 24 << "7.5" << "7,5" << "";
+        QTest::newRow("VAT rate above 100") << 24 << "150" << "150" << pct;
+        QTest::newRow("VAT rate below 0") << 24 << "-5" << "-5" << pct;
+        QTest::newRow("units, several commas") << 3 << "1,2,3" << "1,2,3" << n;
+        QTest::newRow("price") << 5 << "1.234,5" << "1.234,50" << "";
+        QTest::newRow("price, a minus inside") << 5 << "1-2" << "1-2" << n;
+    }
+
+    void typedBoxesShowBackOrRefuseWhenLeft()
+    {
+        QFETCH(int, caja);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensaje);
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p));
+        p->SSTab1->setCurrentIndex(1);
+        QLineEdit *box = p->Text1[caja];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, tecleado);
+        if (!mensaje.isEmpty())
+            critico(script, mensaje);
+        (caja == 3 || caja == 5 ? p->Text1[19] : p->Text1[4])->setFocus();
+        QTRY_COMPARE(box->text(), mostrado);
+        if (!mensaje.isEmpty())
+            QTRY_VERIFY(box->hasFocus());
+        script.verifyDone();
+    }
+
+    // The service's figures are read again by the save: a text that is not a value, a rate outside 0 to 100, a time
+    // that is not hh:mm or a date that is not one refuses it, with nothing stored.
+    void saveRefusesWhatIsNotAValue_data()
+    {
+        QTest::addColumn<int>("caja");  // Text1 index; -1 the waiting time, -2 the date
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mensaje");
+        const QString n = QStringLiteral("El valor introducido no es un número válido");
+        const QString pct = QStringLiteral("El porcentaje debe estar entre 0 y 100");
+        QTest::newRow("km, minus pressed twice") << 22 << "3--" << n;
+        QTest::newRow("storage days, a minus inside") << 23 << "1-2" << n;
+        QTest::newRow("VAT rate 150") << 24 << "150" << pct;
+        QTest::newRow("VAT rate -5") << 24 << "-5" << pct;
+        QTest::newRow("VAT rate 1234,5") << 24 << "1234,5" << pct;
+        QTest::newRow("waiting time emptied") << -1 << "" << "La hora no es válida";
+        QTest::newRow("date 31022026") << -2 << "31022026" << "La fecha no es válida";
+    }
+
+    void saveRefusesWhatIsNotAValue()
+    {
+        QFETCH(int, caja);
+        QFETCH(QString, texto);
+        QFETCH(QString, mensaje);
+        f.aseguradora();
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Combo2->setEditText(QStringLiteral("TURISMO"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        p->KewlButtons2->click();
+        if (caja >= 0)
+            p->Text1[caja]->setText(texto);
+        else if (caja == -1)
+            p->OpcEntrada1->setText(texto);
+        else
+            p->OpcEntrada3->setText(texto);
+        critico(script, mensaje);
+        p->KewlButtons1->click();
+        QVERIFY(p->isVisible());
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Partes")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 0);
+        script.verifyDone();
+    }
+
+    // What the boxes show is what is stored, and the printed report adds up: the base to the cent, the VAT on that
+    // base at the rate stored (a rate with decimals included), the total their sum.
+    void figuresAreStoredAsShownAndThePaperAddsUp_data()
+    {
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("precio");
+        QTest::addColumn<QString>("ivaGuardado");
+        QTest::addColumn<QStringList>("papel");  // base, VAT line, total
+        QTest::newRow("a rate with a comma") << "7,5" << "10" << "7,5" << QStringList{"10,00", "IVA 7,5 %", "0,75", "10,75"};
+        QTest::newRow("a rate with a point") << "7.5" << "10" << "7,5" << QStringList{"10,00", "IVA 7,5 %", "0,75", "10,75"};
+        QTest::newRow("VAT on the base to the cent") << "16" << "10,034" << "16" << QStringList{"10,03", "IVA 16 %", "1,60", "11,63"};
+    }
+
+    void figuresAreStoredAsShownAndThePaperAddsUp()
+    {
+        QFETCH(QString, iva);
+        QFETCH(QString, precio);
+        QFETCH(QString, ivaGuardado);
+        QFETCH(QStringList, papel);
+        f.aseguradora();
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Text1[3]->setText(QStringLiteral("1"));
+        p->Text1[4]->setText(QStringLiteral("SERVICIO"));
+        p->Text1[5]->setText(precio);
+        p->KewlButtons4->click();
+        p->Text1[22]->setText(QStringLiteral("1234567,0"));
+        p->Text1[23]->setText(QStringLiteral("2.5"));
+        p->Text1[24]->setText(iva);
+        p->KewlButtons1->setEnabled(true);  // as the report list leaves it
+        QString texto;
+        script.answerWith(f.aPdf(texto, QStringLiteral("parte")));
+        p->KewlButtons1->click();
+        QVERIFY(!p->isLoaded());
+        const QVariantList fila = f.db()->rows(QStringLiteral("select Km, DiasDeposito, IVA from Partes")).value(0);
+        QCOMPARE(fila, (QVariantList{QStringLiteral("1.234.567"), QStringLiteral("2,5"), ivaGuardado}));
+        const QRegularExpression base(QStringLiteral("Base imponible\\s+") + QRegularExpression::escape(papel.at(0)) + QStringLiteral("\\n"));
+        const QRegularExpression cuota(QRegularExpression::escape(papel.at(1)) + QStringLiteral("\\s+") + QRegularExpression::escape(papel.at(2)) + QStringLiteral("\\n"));
+        const QRegularExpression total(QStringLiteral("TOTAL\\s+") + QRegularExpression::escape(papel.at(3)) + QStringLiteral("\\n"));
+        QVERIFY2(texto.contains(base), qPrintable(texto));
+        QVERIFY2(texto.contains(cuota), qPrintable(texto));
+        QVERIFY2(texto.contains(total), qPrintable(texto));
+        script.verifyDone();
+    }
+
+    // A typed line whose amount goes beyond what an amount holds is refused: the report keeps the lines it had.
+    void aLineBeyondTheTypeIsRefused()
+    {
+        f.aseguradora();
+        ScriptedModal script;
+        PartesGrua *p = nuevoDesdeMenu();
+        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
+        p->Text1[3]->setText(QStringLiteral("999999999"));
+        p->Text1[4]->setText(QStringLiteral("LAVADO"));
+        p->Text1[5]->setText(QStringLiteral("999999999"));
+        critico(script, QStringLiteral("El valor introducido no es un número válido"));
+        p->KewlButtons4->click();
+        QVERIFY(p->lineas().isEmpty());
+        QCOMPARE(p->MSHLineas->Rows(), 1);
+        script.verifyDone();
+    }
+
     // Quotes in an insurer's name and in the report number change no statement and no report selection.
     void quotesAreValues()
     {
@@ -450,6 +608,7 @@ private slots:
         QTest::newRow("another report's number, saved") << "PG04/0001" << true << "";
         QTest::newRow("the same in lower case, saved") << "pg04/0001" << true << "";
         QTest::newRow("a free number with blanks around") << " PG04/0050 " << true << "PG04/0050";
+        QTest::newRow("another report's number with blanks around") << " PG04/0001 " << true << "";
     }
 
     void aTypedNumberInUseIsRefused()
