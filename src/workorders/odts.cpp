@@ -486,6 +486,15 @@ QWidget *ODTS::crearTrabajos()
     auto *p = new QWidget(body());
     Combo1 = lista(p, QStringLiteral("Combo1"));
     ComboDepartamento = lista(p, QStringLiteral("ComboDepartamento"));
+    // Wide enough for a staff member's whole name and a department's (its window takes 20 characters), in the
+    // capitals they are typed in; a longer name widens the list as far as the window allows.
+    const QFontMetrics fm(Combo1->font());
+    const int flecha = Combo1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+    Combo1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Combo1->setMinimumWidth(fm.horizontalAdvance(QString(30, QLatin1Char('N'))) + flecha);
+    Combo1->setMaximumWidth(fm.horizontalAdvance(QString(40, QLatin1Char('N'))) + flecha);
+    ComboDepartamento->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboDepartamento->setMinimumWidth(fm.horizontalAdvance(QString(20, QLatin1Char('N'))) + flecha);
     Combo4 = caja(p, QStringLiteral("Combo4"), 300);
     OpcEntrada3 = entradaFecha(p, QStringLiteral("OpcEntrada3"), QStringLiteral("Fecha:"));
     TxtFecha = oculta(p, QStringLiteral("TxtFecha"));
