@@ -93,7 +93,6 @@ void ElegirDocumentos::createControls()
 
 void ElegirDocumentos::Form_Load()
 {
-    centre();
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(false);
     QVariantList parametros;
@@ -106,6 +105,8 @@ void ElegirDocumentos::Form_Load()
     if (registros() > 0)
         MshOdts->setRow(2);
     actualizarFacturar();
+    // Centred at the size the grid's layout gave it, so that the whole window is on the screen.
+    centre();
 }
 
 int ElegirDocumentos::registros() const

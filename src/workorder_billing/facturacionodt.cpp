@@ -6,6 +6,7 @@
 #include "informes.h"
 #include "listodt.h"
 #include "modal.h"
+#include "numeracion.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -81,7 +82,8 @@ void UnifacturaODT::CmdFacturar_Click()
 {
     if (List1->count() == 0)
         return;
-    if (rehusadoAntes(NumFact, Propuesta))
+    const std::optional<QDate> fecha = facturasodt::FechaFactura(Fecha);
+    if (!fecha || rehusadoAntes(NumFact, Propuesta))
         return;
     // Asked first, written after: the file is never held while the question is open.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
@@ -104,7 +106,7 @@ void UnifacturaODT::CmdFacturar_Click()
         Unload();
         return;
     }
-    facturasodt::GrabarFactura(FacODT, Cobros, *numero, Fecha, base, pagada, facturasodt::hoyTexto());
+    facturasodt::GrabarFactura(FacODT, Cobros, *numero, *fecha, base, pagada, numeracion::hoy());
     // The invoice is in the file before anything shows it.
     UserAction::storeNow();
     NumFact = *numero;
@@ -149,7 +151,7 @@ void MultiFacturaODT::CalcularProximaFactura()
     NumFact = Propuesta = facturasodt::SiguienteFactura();
 }
 
-bool MultiFacturaODT::FacturarODT(const QString &nodt, bool pagada)
+bool MultiFacturaODT::FacturarODT(const QString &nodt, const QDate &fecha, bool pagada)
 {
     if (!pendiente(AdodcODT2, nodt))
         return false;
@@ -157,14 +159,15 @@ bool MultiFacturaODT::FacturarODT(const QString &nodt, bool pagada)
     rs->setField(QStringLiteral("NFactura"), NumFact);
     const Decimal base = Decimal::fromVariant(rs->Fields(QStringLiteral("Nominal")));
     rs->Update();
-    facturasodt::GrabarFactura(FacODT, Cobros, NumFact, Fecha, base, pagada, facturasodt::hoyTexto());
+    facturasodt::GrabarFactura(FacODT, Cobros, NumFact, fecha, base, pagada, numeracion::hoy());
     return true;
 }
 
 void MultiFacturaODT::CmdFacturar_Click()
 {
     const QStringList ordenes = elegidos();
-    if (!ordenes.isEmpty() && rehusadoAntes(NumFact, Propuesta))
+    std::optional<QDate> fecha;
+    if (!ordenes.isEmpty() && (!(fecha = facturasodt::FechaFactura(Fecha)) || rehusadoAntes(NumFact, Propuesta)))
         return;
     // Asked once for the whole batch, before anything is written.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
@@ -179,7 +182,7 @@ void MultiFacturaODT::CmdFacturar_Click()
         NumFact = *numero;
         try {
             for (const QString &nodt : ordenes) {
-                if (!FacturarODT(nodt, pagada))
+                if (!FacturarODT(nodt, *fecha, pagada))
                     continue;
                 facturadas << nodt;
                 CalcularProximaFactura();

@@ -5,6 +5,8 @@
 
 #include "elegirdocumentos.h"
 
+#include <QDate>
+
 class UnifacturaODT : public ElegirDocumentos {
     Q_OBJECT
 public:
@@ -30,6 +32,6 @@ protected:
 
 private:
     // Invoices one work order with NumFact; false when it is gone or was invoiced meanwhile.
-    bool FacturarODT(const QString &nodt, bool pagada);
+    bool FacturarODT(const QString &nodt, const QDate &fecha, bool pagada);
     void CalcularProximaFactura();
 };

@@ -5,11 +5,13 @@
 #include "datacontrol.h"
 #include "format.h"
 #include "formula.h"
+#include "importesodt.h"
 #include "likerange.h"
 #include "modal.h"
 #include "numeracion.h"
 #include "numerosodt.h"
 #include "settings.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 
 namespace facturasodt {
@@ -101,17 +103,11 @@ QString SiguienteAlbaran()
     return SiguienteNumero(UltimoNumero(bd(), QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0);
 }
 
-Decimal ivaDe(const Decimal &base)
+void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &numero, const QDate &fecha,
+                   const Decimal &neto, bool pagada, const QDate &fechaCobro)
 {
-    return (base * Decimal(16) / Decimal(100)).rounded(4);
-}
-
-void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &numero, const QString &fecha,
-                   const Decimal &base, bool pagada, const QString &fechaCobro)
-{
-    const Decimal b = base.rounded(4);
-    const Decimal iva = ivaDe(b);
-    const Decimal total = b + iva;
+    const ImportesFacturaOdt importes = ImportesFacturaOdtDe(neto);
+    const Decimal total = importes.total;
     // Opened to add a row: only the rows of this number are read, never the whole table.
     facturas->setConnectionString(conexion());
     facturas->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {numero});
@@ -119,9 +115,9 @@ void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &nu
     Recordset *fila = facturas->recordset();
     fila->AddNew();
     fila->setField(1, numero);
-    fila->setFieldText(2, fecha);
-    fila->setField(3, b.toDouble());
-    fila->setField(4, iva.toDouble());
+    fila->setField(2, fecha);
+    fila->setField(3, importes.base.toDouble());
+    fila->setField(4, importes.iva.toDouble());
     fila->setField(7, total.toDouble());
     if (pagada) {
         cobros->setConnectionString(conexion());
@@ -130,7 +126,7 @@ void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &nu
         Recordset *cobro = cobros->recordset();
         cobro->AddNew();
         cobro->setField(2, numero);
-        cobro->setFieldText(3, fechaCobro);
+        cobro->setField(3, fechaCobro);
         cobro->setField(4, total.toDouble());
         cobro->Update();
         fila->setField(8, total.toDouble());
@@ -193,6 +189,15 @@ QString plantilla(const QString &nombre)
 QString hoyTexto()
 {
     return fmt::boxDate(numeracion::hoy());
+}
+
+std::optional<QDate> FechaFactura(const QString &texto)
+{
+    const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, texto);
+    if (r.valid && !r.empty)
+        return r.date;
+    modal::MsgBox(typedbox::notADate(), modal::Critical);
+    return std::nullopt;
 }
 
 }  // namespace facturasodt

@@ -4,6 +4,7 @@
 
 #include "decimal.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,14 +36,11 @@ QString SiguienteAlbaran();
 // written), then the message is shown.
 void Rehusar(const QString &mensaje, int estilo);
 
-// VAT of a base (16 %), kept to four decimals; the total is base plus VAT.
-Decimal ivaDe(const Decimal &base);
-
-// Adds one invoice row of work orders through the two data controls: FacturasODT (number, date, base, VAT,
-// total) and, when paid, one Cobros row of the total dated `fechaCobro`, Pagado = total (else 0). Dates are
-// day/month/year texts. The caller's action holds the writes together.
-void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &numero, const QString &fecha,
-                   const Decimal &base, bool pagada, const QString &fechaCobro);
+// Adds one invoice row of work orders through the two data controls: FacturasODT (number, date, and the amounts
+// of the orders' net amount `neto` to the cent: base, VAT, total) and, when paid, one Cobros row of the total dated
+// `fechaCobro`, Pagado = total (else 0). The caller's action holds the writes together.
+void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &numero, const QDate &fecha,
+                   const Decimal &neto, bool pagada, const QDate &fechaCobro);
 
 // Removes an invoice of work orders: every order that carries the number goes back to "No", its FacturasODT
 // rows and every Cobros row of the number are deleted. Kept whole or not at all.
@@ -62,5 +60,9 @@ QString plantilla(const QString &nombre);
 
 // Today's date as the date boxes show it (day/month/year).
 QString hoyTexto();
+
+// The date of an invoice typed in a box or handed to a window: nullopt after telling "La fecha no es válida" for
+// an empty or impossible one.
+std::optional<QDate> FechaFactura(const QString &texto);
 
 }  // namespace facturasodt

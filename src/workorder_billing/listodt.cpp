@@ -11,8 +11,10 @@
 #include "informes.h"
 #include "keys.h"
 #include "likerange.h"
+#include "format.h"
 #include "modal.h"
 #include "msgboxbotones.h"
+#include "numeracion.h"
 #include "odts.h"
 #include "opcentrada.h"
 
@@ -495,6 +497,16 @@ void ListOdt::txtProxFact_LostFocus()
     }
 }
 
+std::optional<QDate> ListOdt::fechaFactura()
+{
+    const std::optional<QDate> fecha = facturasodt::FechaFactura(OpcProxFecha->Text());
+    if (!fecha) {
+        SSTab1->setCurrentIndex(Odts);
+        OpcProxFecha->setFocus();
+    }
+    return fecha;
+}
+
 bool ListOdt::numeroRehusado()
 {
     if (!facturasodt::TecleadoEnUso(txtProxFact->text(), m_propuesta))
@@ -542,6 +554,9 @@ void ListOdt::CmdFacturar_Click()
     };
     if (rehusada([](const QString &m, int estilo) { modal::MsgBox(m, estilo); }) || numeroRehusado())
         return;
+    const std::optional<QDate> fecha = fechaFactura();
+    if (!fecha)
+        return;
     // Asked first, written after: the file is never held while the question is open.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
@@ -554,7 +569,7 @@ void ListOdt::CmdFacturar_Click()
     const Decimal base = Decimal::fromVariant(fila->Fields(QStringLiteral("Nominal")));
     fila->setField(QStringLiteral("NFactura"), numero);
     fila->Update();
-    facturasodt::GrabarFactura(FacODT, Cobros, numero, OpcProxFecha->Text(), base, pagada, facturasodt::hoyTexto());
+    facturasodt::GrabarFactura(FacODT, Cobros, numero, *fecha, base, pagada, numeracion::hoy());
     // The invoice is in the file before anything asks about it or shows it.
     UserAction::storeNow();
     AdodcODTS->Refresh();
@@ -860,21 +875,26 @@ void ListOdt::CmdFacturasPendientes_Click()
     const int idCliente = AdodcMulti->recordset()->Fields(0).toInt();
     AdodcMulti->setRecordSource(QStringLiteral("select NODT FROM ODTS where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
-    switch (ElegirDocumentos::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {
+    const int pendientes = AdodcMulti->recordset()->RecordCount();
+    // The invoice's date is the one typed here, whichever way the orders are chosen.
+    std::optional<QDate> fecha;
+    if (pendientes >= 2 && !(fecha = fechaFactura()))
+        return;
+    switch (ElegirDocumentos::preguntarPendientes(pendientes)) {
     case ElegirDocumentos::Pendientes::Ninguno:
         return;
     case ElegirDocumentos::Pendientes::Todos:
-        facturarTodas(idCliente);
+        facturarTodas(idCliente, *fecha);
         return;
     case ElegirDocumentos::Pendientes::Elegir:
-        if (ElegirDocumentos::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), OpcProxFecha->Text(),
+        if (ElegirDocumentos::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), fmt::boxDate(*fecha),
                                                           LlamadoDesde, m_propuesta))
             Unload();
         return;
     }
 }
 
-void ListOdt::facturarTodas(int idCliente)
+void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
 {
     if (numeroRehusado())
         return;
@@ -909,7 +929,7 @@ void ListOdt::facturarTodas(int idCliente)
                              modal::Information);
         return;
     }
-    facturasodt::GrabarFactura(FacODT, Cobros, numero, OpcProxFecha->Text(), base, pagada, facturasodt::hoyTexto());
+    facturasodt::GrabarFactura(FacODT, Cobros, numero, fecha, base, pagada, numeracion::hoy());
     // The invoice is in the file before its preview shows it.
     UserAction::storeNow();
     txtProxFact->setText(numero);
@@ -929,6 +949,10 @@ void ListOdt::CmdMultiFactura_Click()
         modal::MsgBox(QStringLiteral("No existen trabajos pendientes de facturar"), modal::Critical);
         return;
     }
+    // The batch's invoices take the date typed here: the list, where it is typed, stays open when it is none.
+    const std::optional<QDate> fecha = fechaFactura();
+    if (!fecha)
+        return;
     MultiFacturaODT *m = form<MultiFacturaODT>();
     if (m->isLoaded() && m->isVisible()) {
         m->raise();
@@ -938,7 +962,7 @@ void ListOdt::CmdMultiFactura_Click()
     m->Id_Cli = 1;
     m->NumFact = txtProxFact->text();
     m->Propuesta = m_propuesta;
-    m->Fecha = OpcProxFecha->Text();
+    m->Fecha = fmt::boxDate(*fecha);
     m->LlamadoDesde = LlamadoDesde;
     m->Show();
     Unload();

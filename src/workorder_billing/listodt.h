@@ -9,6 +9,9 @@
 #include "flexgrid.h"
 #include "form.h"
 
+#include <QDate>
+#include <optional>
+
 class OpcEntrada;
 class QLineEdit;
 class QPushButton;
@@ -123,9 +126,12 @@ private:
     // The number the invoice is stored with, settled once the write lock is held; empty after the refusal of a
     // typed number taken meanwhile (the message shown and a new proposal made).
     QString numeroAlGuardar();
+    // The date typed in "Fecha próxima fact:", the date of the invoices made from here; nullopt after
+    // "La fecha no es válida" (the box gets the focus) when it is empty or impossible.
+    std::optional<QDate> fechaFactura();
     void imprimirFactura(const QString &plantilla, bool vistaPrevia);
     void eliminarOrden(const QVariant &idOdt);
-    void facturarTodas(int idCliente);
+    void facturarTodas(int idCliente, const QDate &fecha);
     bool m_vacia[3] = {false, false, false};
     QString m_propuesta;  // the number CalcularProximaFactura put into txtProxFact
 };

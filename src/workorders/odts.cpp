@@ -8,6 +8,7 @@
 #include "controles.h"
 #include "formula.h"
 #include "frmimprodt.h"
+#include "importesodt.h"
 #include "informes.h"
 #include "keys.h"
 #include "menu.h"
@@ -16,11 +17,13 @@
 #include "numerosodt.h"
 #include "opcentrada.h"
 #include "settings.h"
+#include "typedbox.h"
 #include "ultimonumero.h"
 #include "valuetext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -133,11 +136,12 @@ FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &accesib
     return g;
 }
 
-// The date of a date input as "dd/mm/yyyy"; "" when it holds no valid date.
+// The text of a date input as its hidden bound box keeps it: the date as it is stored ("dd/mm/yyyy"), "" for an
+// empty box, and a text that is not a date as typed, so that storing it is refused.
 QString fechaDe(const OpcEntrada *entrada)
 {
-    const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, entrada->Text());
+    return r.valid ? r.shown : entrada->Text().trimmed();
 }
 
 QString hoy()
@@ -189,13 +193,51 @@ bool irAId(Recordset *rs, const QString &campo, qint64 id)
     return false;
 }
 
-// The discount filter: above 100 reads 100.
-void limitarDescuento(QLineEdit *box)
+// The key filter of the number boxes: digits, the decimal comma and grouping points pass as typed (the one reading
+// of typed numbers decides what they mean, and the box shows the value back when it is left); a minus sign only
+// where the value may be negative.
+void numeroTecleado(int &keyAscii, bool conSigno)
 {
-    bool ok = false;
-    const int v = box->text().toInt(&ok);
-    if (ok && v > 100)
-        box->setText(QStringLiteral("100"));
+    if (keyAscii == 8 || (keyAscii >= '0' && keyAscii <= '9') || keyAscii == ',' || keyAscii == '.'
+        || (conSigno && keyAscii == '-'))
+        return;
+    keyAscii = 0;
+}
+
+// Runs the handler each time the box gets the focus.
+class AlEntrar : public QObject {
+public:
+    AlEntrar(QWidget *box, std::function<void()> handler) : QObject(box), m_handler(std::move(handler))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+// A discount box's value: a percentage from 0 to 100, whole, as the lines' discount columns hold it.
+int descuento(const QLineEdit *box)
+{
+    const Decimal d = typedbox::number(box);
+    if (d.rounded(0) != d)
+        throw typedbox::Refused(typedbox::notANumber());
+    return int(d.units() / Decimal::Scale);
+}
+
+// A line's amount: units (or hours) times price, less the discount.
+Decimal importeLinea(const Decimal &cantidad, const Decimal &precio, int dto)
+{
+    const Decimal bruto = cantidad * precio;
+    return bruto - bruto * Decimal(dto) / Decimal(100);
 }
 
 }  // namespace
@@ -444,6 +486,15 @@ QWidget *ODTS::crearTrabajos()
     auto *p = new QWidget(body());
     Combo1 = lista(p, QStringLiteral("Combo1"));
     ComboDepartamento = lista(p, QStringLiteral("ComboDepartamento"));
+    // Wide enough for a staff member's whole name and a department's (its window takes 20 characters), in the
+    // capitals they are typed in; a longer name widens the list as far as the window allows.
+    const QFontMetrics fm(Combo1->font());
+    const int flecha = Combo1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+    Combo1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Combo1->setMinimumWidth(fm.horizontalAdvance(QString(30, QLatin1Char('N'))) + flecha);
+    Combo1->setMaximumWidth(fm.horizontalAdvance(QString(40, QLatin1Char('N'))) + flecha);
+    ComboDepartamento->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboDepartamento->setMinimumWidth(fm.horizontalAdvance(QString(20, QLatin1Char('N'))) + flecha);
     Combo4 = caja(p, QStringLiteral("Combo4"), 300);
     OpcEntrada3 = entradaFecha(p, QStringLiteral("OpcEntrada3"), QStringLiteral("Fecha:"));
     TxtFecha = oculta(p, QStringLiteral("TxtFecha"));
@@ -591,24 +642,33 @@ void ODTS::conectar()
                        static_cast<QWidget *>(ComboDepartamento), static_cast<QWidget *>(Combo4),
                        static_cast<QWidget *>(TxtCodArt), static_cast<QWidget *>(Text13), static_cast<QWidget *>(Text9)})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
-    for (QLineEdit *e : {TxtTReal, TxtTFact, TxtPrecioHr, TxtPrecUnidad, Text10, Text11})
-        keys::install(e, keys::EnterAsTab | keys::Money);
-    keys::install(TxtUnidades, keys::EnterAsTab);
-    keys::onKeyPress(TxtUnidades, [this](int &k) {
-        if (k != '-')
-            keys::money(k, TxtUnidades->text(), TxtUnidades->selectedText());
-    });
+    for (QLineEdit *e : {TxtTReal, TxtTFact, TxtPrecioHr, TxtPrecUnidad, Text10, Text11, TxtUnidades}) {
+        keys::install(e, keys::EnterAsTab);
+        const bool conSigno = e == TxtUnidades;  // units may be given back
+        keys::onKeyPress(e, [conSigno](int &k) { numeroTecleado(k, conSigno); });
+    }
+    // Every number box reads its value the one way: shown back as stored when left, refused when it is none.
+    for (QLineEdit *e : {TxtTReal, TxtTFact, TxtUnidades, Text10})
+        typedbox::attach(e, typedbox::Kind::Quantity);
+    for (QLineEdit *e : {TxtPrecioHr, TxtPrecUnidad, Text11})
+        typedbox::attach(e, typedbox::Kind::Amount);
+    for (QLineEdit *e : {TxtDesc, TxtDescArt, Text12})
+        typedbox::attach(e, typedbox::Kind::Percent);
+    typedbox::attach(txtKm, typedbox::Kind::Whole);
     keys::install(TxtArticulo, keys::EnterAsTab | keys::UpperCase);
     keys::onKeyPress(TxtArticulo, [this](int &k) { run([&] { TxtArticulo_KeyPress(k); }); });
     keys::onKeyPress(Combo2, [this](int &k) { run([&] { Combo2_KeyPress(k); }); });
 
-    // Discount boxes: 100 at most; empty reads 0 once left.
+    // Discount boxes: empty reads 0 once left, and the material and free-line ones also when entered. A discount
+    // above 100 is refused, never taken as another value.
     for (QLineEdit *e : {TxtDesc, TxtDescArt, Text12}) {
-        connect(e, &QLineEdit::textChanged, this, [e] { limitarDescuento(e); });
-        keys::onLostFocus(e, [e] {
-            if (e->text().isEmpty())
+        const auto cero = [e] {
+            if (e->text().trimmed().isEmpty())
                 e->setText(QStringLiteral("0"));
-        });
+        };
+        keys::onLostFocus(e, cero);
+        if (e != TxtDesc)
+            new AlEntrar(e, cero);
     }
 
     connect(SSTab1, &QTabWidget::currentChanged, this, handler([this] { SSTab1_Click(0); }));
@@ -1113,9 +1173,33 @@ void ODTS::mostrarTotales(Decimal suma)
     TxtImporte->setText((suma + numeroDe(TxtIVA->text())).plain());
 }
 
-void ODTS::totalesOrden()
+Decimal ODTS::totalesOrden()
 {
-    mostrarTotales(sumar({{MSHTrabajosRealizados, 9}, {MSHMateriales, 6}, {MSHLibres, 7}}));
+    const Decimal suma = sumar({{MSHTrabajosRealizados, 9}, {MSHMateriales, 6}, {MSHLibres, 7}});
+    mostrarTotales(suma);
+    return suma;
+}
+
+void ODTS::comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const
+{
+    struct Lineas {
+        const FlexGrid *grid;
+        int importe;
+        int id;
+    };
+    Decimal suma = linea;
+    for (const Lineas &l : {Lineas{MSHTrabajosRealizados, 9, 0}, Lineas{MSHMateriales, 6, 7}, Lineas{MSHLibres, 7, 0}}) {
+        for (int r = 1; r < l.grid->Rows(); ++r) {
+            if (l.grid->RowHeight(r) == 0)
+                continue;
+            if (l.grid == rejilla && editada != 0 && l.grid->TextMatrix(r, columnaId).toLongLong() == editada)
+                continue;  // the line being changed counts with its new amount
+            if (const auto d = Decimal::parse(l.grid->TextMatrix(r, l.importe)))
+                suma += *d;
+        }
+    }
+    // The order's invoice amounts from that net amount: they throw when beyond the program's amounts.
+    (void)ImportesFacturaOdtDe(suma);
 }
 
 void ODTS::SSTab1_Click(int PreviousTab)
@@ -1147,11 +1231,12 @@ void ODTS::TxtNODT_LostFocus()
 {
     if (banListOdt->text().compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 || TxtNODT->isReadOnly())
         return;
-    AdodcODT2->setRecordSource(BuscarNumero, {TxtNODT->text()});
+    // A number typed with blanks around it is the number without them, as it is stored.
+    const QString tecleado = TxtNODT->text().trimmed();
+    AdodcODT2->setRecordSource(BuscarNumero, {tecleado});
     AdodcODT2->Refresh();
     if (AdodcODT2->recordset()->hasRows()) {
-        modal::MsgBox(QStringLiteral("La orden de trabajo ") + TxtNODT->text() + QStringLiteral(" ya existe"),
-                      modal::Critical);
+        modal::MsgBox(QStringLiteral("La orden de trabajo ") + tecleado + QStringLiteral(" ya existe"), modal::Critical);
         TxtNODT->setFocus();
     }
 }
@@ -1234,8 +1319,17 @@ void ODTS::ComboDepartamento_Click()
                                         {ComboDepartamento->currentText()});
     AdodcDepartamentos->Refresh();
     const Recordset *rs = AdodcDepartamentos->recordset();
-    if (rs && rs->hasCurrent())
-        TxtPrecioHr->setText(Decimal::fromVariant(rs->Fields(1)).plain());
+    if (!rs || !rs->hasCurrent())
+        return;
+    // The department's price as a number; a price that is none (a text an older file holds) leaves the box empty
+    // to be typed, never a value the department does not have.
+    const QVariant precio = rs->Fields(1);
+    std::optional<Decimal> d;
+    if (precio.typeId() == QMetaType::QString)
+        d = Decimal::parse(precio.toString());
+    else if (!precio.isNull())
+        d = Decimal::fromVariant(precio);
+    TxtPrecioHr->setText(d ? d->plain() : QString());
 }
 
 void ODTS::OpcEntrada3_GotFocus()
@@ -1251,11 +1345,18 @@ void ODTS::OpcEntrada3_LostFocus()
 void ODTS::KewlButtons4_Click()
 {
     for (QLineEdit *e : {Combo4, TxtFecha, TxtTReal, TxtTFact, TxtPrecioHr, TxtDesc}) {
-        if (e->text().isEmpty()) {
+        if (e->text().trimmed().isEmpty()) {
             modal::MsgBox(Completar, modal::Critical);
             return;
         }
     }
+    // What was typed is read before anything is written: a text that is not a value refuses the line.
+    const QDate fecha = typedbox::date(TxtFecha->text());
+    const Decimal real = typedbox::number(TxtTReal);
+    const Decimal facturado = typedbox::number(TxtTFact);
+    const Decimal precio = typedbox::number(TxtPrecioHr);
+    const int dto = descuento(TxtDesc);
+    comprobarImporte(importeLinea(facturado, precio, dto), MSHTrabajosRealizados, 0, m_manoObraEditada);
     if (Combo1->currentText().isEmpty())
         TxtCodigoOperario->clear();
     const RecordarNumero recordar(this);
@@ -1271,11 +1372,11 @@ void ODTS::KewlButtons4_Click()
         rs->AddNew();
     rs->setField(QStringLiteral("NODT"), numero());
     rs->setField(QStringLiteral("Trabajo"), Combo4->text().toUpper());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Fecha")), TxtFecha->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("TR")), TxtTReal->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("TF")), TxtTFact->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("PH")), TxtPrecioHr->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Dto")), TxtDesc->text());
+    rs->setField(QStringLiteral("Fecha"), fecha);
+    rs->setField(QStringLiteral("TR"), real.toDouble());
+    rs->setField(QStringLiteral("TF"), facturado.toDouble());
+    rs->setField(QStringLiteral("PH"), precio.toDouble());
+    rs->setField(QStringLiteral("Dto"), dto);
     rs->setField(QStringLiteral("NOperario"), TxtCodigoOperario->text());
     rs->setField(QStringLiteral("Departamento"), ComboDepartamento->currentText());
     rs->Update();
@@ -1422,11 +1523,16 @@ void ODTS::ajustarStock(const QString &codigo, Decimal cambio)
 void ODTS::KewlButtons5_Click()
 {
     for (QLineEdit *e : {TxtArticulo, TxtUnidades, TxtPrecUnidad, TxtDescArt}) {
-        if (e->text().isEmpty()) {
+        if (e->text().trimmed().isEmpty()) {
             modal::MsgBox(Completar, modal::Critical);
             return;
         }
     }
+    // Read before anything is written: units that are not a number never reach the line nor the stock.
+    const Decimal unidades = typedbox::number(TxtUnidades);
+    const Decimal precio = typedbox::number(TxtPrecUnidad);
+    const int dto = descuento(TxtDescArt);
+    comprobarImporte(importeLinea(unidades, precio, dto), MSHMateriales, 7, m_materialEditado);
     const RecordarNumero recordar(this);
     if (!fijarNumero())
         return;
@@ -1436,7 +1542,6 @@ void ODTS::KewlButtons5_Click()
     if (rs->editMode() != Recordset::EditNone)
         rs->CancelUpdate();
     const QString codigo = TxtCodArt->text().toUpper();
-    const Decimal unidades = numeroDe(TxtUnidades->text());
     // A line takes stock exactly when its own code is an article: an edit gives the old units back to the old
     // code's article first.
     if (m_materialEditado != 0 && irAId(rs, QStringLiteral("Id"), m_materialEditado)) {
@@ -1451,9 +1556,9 @@ void ODTS::KewlButtons5_Click()
     rs->setField(QStringLiteral("NODT"), numero());
     rs->setField(QStringLiteral("NArticulo"), codigo);
     rs->setField(QStringLiteral("Descripcion"), TxtArticulo->text().toUpper());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Unidades")), TxtUnidades->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Precio")), TxtPrecUnidad->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Dto")), TxtDescArt->text());
+    rs->setField(QStringLiteral("Unidades"), unidades.toDouble());
+    rs->setField(QStringLiteral("Precio"), precio.toDouble());
+    rs->setField(QStringLiteral("Dto"), dto);
     rs->Update();
     if (nueva)
         lineaPropia(LMateriales);
@@ -1507,11 +1612,15 @@ void ODTS::MSHMateriales_KeyUp(int KeyCode, int Shift)
 void ODTS::KewlButtons6_Click()
 {
     for (QLineEdit *e : {Text9, Text10, Text11, Text12}) {
-        if (e->text().isEmpty()) {
+        if (e->text().trimmed().isEmpty()) {
             modal::MsgBox(Completar, modal::Critical);
             return;
         }
     }
+    const Decimal unidades = typedbox::number(Text10);
+    const Decimal precio = typedbox::number(Text11);
+    const int dto = descuento(Text12);
+    comprobarImporte(importeLinea(unidades, precio, dto), MSHLibres, 0, m_libreEditada);
     const RecordarNumero recordar(this);
     if (!fijarNumero())
         return;
@@ -1526,9 +1635,9 @@ void ODTS::KewlButtons6_Click()
     rs->setField(QStringLiteral("nODT"), numero());
     rs->setField(QStringLiteral("Referencia"), Text13->text().toUpper());
     rs->setField(QStringLiteral("Concepto"), Text9->text().toUpper());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Unidades")), Text10->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Precio")), Text11->text());
-    rs->setFieldText(rs->fieldIndex(QStringLiteral("Dto")), Text12->text());
+    rs->setField(QStringLiteral("Unidades"), unidades.toDouble());
+    rs->setField(QStringLiteral("Precio"), precio.toDouble());
+    rs->setField(QStringLiteral("Dto"), dto);
     rs->Update();
     if (nueva)
         lineaPropia(LLibres);
@@ -1583,7 +1692,7 @@ bool ODTS::trabajosPendientes() const
 
 bool ODTS::comprobarGuardar()
 {
-    if (txtKm->text().isEmpty()) {
+    if (txtKm->text().trimmed().isEmpty()) {
         modal::MsgBox(QStringLiteral("Compruebe los KM del vehículo"), modal::Critical);
         return false;
     }
@@ -1591,6 +1700,30 @@ bool ODTS::comprobarGuardar()
         modal::MsgBox(QStringLiteral("No hay trabajos a realizar"), modal::Critical);
         return false;
     }
+    return comprobarCabecera();
+}
+
+bool ODTS::comprobarCabecera()
+{
+    const typedbox::Reading km = typedbox::read(typedbox::Kind::Whole, txtKm->text());
+    if (!km.valid) {
+        modal::MsgBox(km.refusal, modal::Critical);
+        SSTab1->setCurrentIndex(0);
+        txtKm->setFocus();
+        return false;
+    }
+    // The order is stored with the dates its boxes show: an empty or impossible one stores nothing.
+    for (OpcEntrada *e : {OpcEntrada1, OpcEntrada2}) {
+        const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, e->Text());
+        if (!r.valid || r.empty) {
+            modal::MsgBox(typedbox::notADate(), modal::Critical);
+            SSTab1->setCurrentIndex(0);
+            e->setFocus();
+            return false;
+        }
+    }
+    txtFechaEntrada->setText(fechaDe(OpcEntrada1));
+    txtFechaSalida->setText(fechaDe(OpcEntrada2));
     return true;
 }
 
@@ -1626,12 +1759,11 @@ bool ODTS::guardar()
 void ODTS::escribirCabecera()
 {
     Recordset *rs = AdodcODT->recordset();
-    auto texto = [rs](const QString &campo, const QString &valor) { rs->setFieldText(rs->fieldIndex(campo), valor); };
     auto oNo = [](QLineEdit *e) { return e->text().isEmpty() ? QStringLiteral("No") : e->text(); };
     rs->setField(QStringLiteral("NODT"), numero());
-    texto(QStringLiteral("Fecha"), txtFechaEntrada->text());
-    texto(QStringLiteral("FechaEntrega"), txtFechaSalida->text());
-    texto(QStringLiteral("Kilometros"), txtKm->text());
+    rs->setField(QStringLiteral("Fecha"), typedbox::date(OpcEntrada1->Text()));
+    rs->setField(QStringLiteral("FechaEntrega"), typedbox::date(OpcEntrada2->Text()));
+    rs->setField(QStringLiteral("Kilometros"), qlonglong(typedbox::number(txtKm).units() / Decimal::Scale));
     rs->setField(QStringLiteral("Combustible"), ComboCombustible->currentText());
     rs->setField(QStringLiteral("Presupuesto"), CheckPresupuesto->isChecked());
     rs->setField(QStringLiteral("Recoge"), Check1->isChecked());
@@ -1796,17 +1928,11 @@ bool ODTS::comprobarDocumento()
         modal::MsgBox(QStringLiteral("No hay trabajos a realizar"), modal::Critical);
         return false;
     }
-    if (txtKm->text().isEmpty()) {
+    if (txtKm->text().trimmed().isEmpty()) {
         modal::MsgBox(QStringLiteral("Compruebe los Kilómetros del vehículo"), modal::Critical);
         return false;
     }
-    if (fechaDe(OpcEntrada2).isEmpty()) {
-        modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Critical);
-        OpcEntrada2->setFocus();
-        return false;
-    }
-    txtFechaSalida->setText(fechaDe(OpcEntrada2));
-    return true;
+    return comprobarCabecera();
 }
 
 void ODTS::CmdAlbaran_Click()
@@ -1868,8 +1994,9 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     }
     const QString factura = NuevoNumeroFacturaOdt(db);
     TxtNFactura->setText(factura);
-    const QString fecha = txtFechaSalida->text();
-    const Decimal importe = numeroDe(TxtImporte->text());
+    const QDate fecha = typedbox::date(OpcEntrada2->Text());
+    // The invoice's own amounts to the cent, from the order's net amount.
+    const ImportesFacturaOdt importes = ImportesFacturaOdtDe(totalesOrden());
 
     // The payment first, then the invoice, then the order with the invoice's number: one action.
     if (pagada) {
@@ -1878,8 +2005,8 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
         Recordset *cobro = Cobros->recordset();
         cobro->AddNew();
         cobro->setField(2, factura);
-        cobro->setFieldText(3, fecha);
-        cobro->setField(4, importe.toDouble());
+        cobro->setField(3, fecha);
+        cobro->setField(4, importes.total.toDouble());
         cobro->Update();
     }
     FactODT->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {factura});
@@ -1887,11 +2014,11 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     Recordset *fila = FactODT->recordset();
     fila->AddNew();
     fila->setField(1, factura);
-    fila->setFieldText(2, fecha);
-    fila->setField(3, numeroDe(TxtTotal->text()).toDouble());
-    fila->setField(4, numeroDe(TxtIVA->text()).toDouble());
-    fila->setField(7, importe.toDouble());
-    fila->setField(8, pagada ? importe.toDouble() : 0.0);
+    fila->setField(2, fecha);
+    fila->setField(3, importes.base.toDouble());
+    fila->setField(4, importes.iva.toDouble());
+    fila->setField(7, importes.total.toDouble());
+    fila->setField(8, pagada ? importes.total.toDouble() : 0.0);
     fila->Update();
     {
         SinMensajesMientras sin(SinMensajes);

@@ -198,8 +198,16 @@ private:
 
     Decimal sumar(const QList<QPair<FlexGrid *, int>> &rejillas) const;
     void mostrarTotales(Decimal suma);
-    void totalesOrden();
+    // The totals over the whole order, shown in the totals boxes; the net amount.
+    Decimal totalesOrden();
     bool trabajosPendientes() const;
+    // A line about to be stored: its amount and the order's totals with it (the line `editada` of `rejilla`, whose
+    // key is in column `columnaId`, counted once) must be amounts the program holds. Beyond them Decimal::Overflow
+    // refuses the line before anything is written.
+    void comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const;
+    // The kilometres and the two dates of the header, as the save and the documents need them: a refusal is told
+    // (the box gets the focus) and answers false.
+    bool comprobarCabecera();
 
     // The save: false when a check refused it (nothing written).
     bool guardar();

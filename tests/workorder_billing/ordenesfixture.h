@@ -2,6 +2,7 @@
 // quick ways to put clients, vehicles and orders into the file, and reading printed documents back.
 #pragma once
 
+#include "../workorders/centimos.h"
 #include "programamenu.h"
 #include "clients/registro.h"
 #include "reports/registro.h"
@@ -63,6 +64,21 @@ struct OrdenesFixture : ProgramaConMenu {
                                      "Presupuesto, NAlbaran, Kilometros) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 1000)"),
                       {nodt, fechaIso, idCli, idVeh, nominal, o.factura, o.interna, o.presupuesto ? 1 : 0, o.albaran});
         return int(db()->lastInsertId());
+    }
+    // The invoice and payment amounts of more than two decimals in the file, once the test went well (see
+    // centimos.h); `salvo` names invoices the test put there as an older file holds them.
+    QStringList fraccionesDeCentimo(const QStringList &salvo = {}) const
+    {
+        if (!programa || QTest::currentTestFailed())
+            return {};
+        return importesConFraccionDeCentimo(*db(), salvo);
+    }
+    // Ends the test as terminar() does, failing it when a document the program made holds a fraction of a cent.
+    void terminarAlCentimo(const QStringList &salvo = {})
+    {
+        const QStringList fraccion = fraccionesDeCentimo(salvo);
+        terminar();
+        QVERIFY2(fraccion.isEmpty(), qPrintable(fraccion.join(QStringLiteral("; "))));
     }
     void linea(const QString &nodt, const QString &texto)
     {

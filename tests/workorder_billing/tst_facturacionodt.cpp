@@ -1,5 +1,6 @@
 // Several work orders on one invoice ("Uni Factura", UnifacturaODT), one invoice each ("Multi Factura",
 // MultiFacturaODT), the documents read back from PDF, and the list's entry from the main window.
+#include "decimal.h"
 #include "facturacionodt.h"
 #include "flexgrid.h"
 #include "listodt.h"
@@ -15,6 +16,7 @@ class TestFacturacionOdt : public QObject {
     Q_OBJECT
     OrdenesFixture f;
     int ana = 0, luis = 0, cocheAna = 0, cocheLuis = 0;
+    QStringList antiguas;  // invoices a test puts in the file as an older file holds them
 
     ListOdt *abrir()
     {
@@ -60,13 +62,14 @@ class TestFacturacionOdt : public QObject {
 private slots:
     void init()
     {
+        antiguas.clear();
         f.iniciar();
         ana = f.cliente(QStringLiteral("0001"), QStringLiteral("ANA LOPEZ"), QStringLiteral("12345678Z"));
         luis = f.cliente(QStringLiteral("0002"), QStringLiteral("LUIS PEREZ"), QStringLiteral("B11111111"));
         cocheAna = f.vehiculo(ana, QStringLiteral("SEAT"), QStringLiteral("IBIZA"), QStringLiteral("1234ABC"));
         cocheLuis = f.vehiculo(luis, QStringLiteral("RENAULT"), QStringLiteral("CLIO"), QStringLiteral("9999ZZZ"));
     }
-    void cleanup() { f.terminar(); }
+    void cleanup() { f.terminarAlCentimo(antiguas); }
 
     void uniFacturaNeedsTwoPending()
     {
@@ -291,7 +294,7 @@ private slots:
         QCOMPARE(factura(QStringLiteral("FR08/04/00008")),
                  (QVariantList{QStringLiteral("2008-04-12"), 1234.5, 197.52, 1432.02, pagada ? 1432.02 : 0.0}));
         QCOMPARE(factura(QStringLiteral("FR08/04/00009")),
-                 (QVariantList{QStringLiteral("2008-04-12"), 10.01, 1.6016, 11.6116, pagada ? 11.6116 : 0.0}));
+                 (QVariantList{QStringLiteral("2008-04-12"), 10.01, 1.6, 11.61, pagada ? 11.61 : 0.0}));
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros where Fecha='2008-04-15'")), pagada ? 3 : 0);
         QVERIFY(!m->isVisible());
         QVERIFY(f.menu->isEnabled());
@@ -528,6 +531,189 @@ private slots:
         for (const QString &t : std::as_const(esperados))
             QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + texto));
         script.verifyDone();
+    }
+
+    // Every invoice of work orders is stored to the cent: the base and the VAT rounded, the VAT taken on the rounded
+    // base, the total their sum, the amount paid and the payment that total; the paper prints the row. An invoice
+    // that an older file holds with four decimals stays as it is.
+    void invoicesAreStoredToTheCent_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        for (const char *v : {"Facturar", "Todas", "Seleccionar", "Multi Factura"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+
+    void invoicesAreStoredToTheCent()
+    {
+        QFETCH(QString, ventana);
+        // A net amount of 10,005: one order, or two of 5,0025 on one invoice.
+        const bool varias = ventana == QLatin1String("Todas") || ventana == QLatin1String("Seleccionar");
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, varias ? 5.0025 : 10.005);
+        if (varias)
+            f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 5.0025);
+        antiguas = QStringList{QStringLiteral("FR08/03/00001")};
+        f.db()->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Nominal, Iva, Importe, Pagado) "
+                                       "values ('FR08/03/00001', '2008-03-01', 10.01, 1.6016, 11.6116, 0)"));
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        QString texto;
+        QPushButton *boton = l->CmdFacturasPendientes;
+        if (ventana == QLatin1String("Facturar")) {
+            elegirOdt(l, QStringLiteral("ODT/00001"));
+            boton = l->CmdFacturar;
+            script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+            script.answer(modal::Yes, QStringLiteral("¿Desea imprimir la factura ahora?"));
+        } else if (ventana == QLatin1String("Todas")) {
+            script.answer(modal::Yes, preguntaUni());
+            script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+        } else {
+            ElegirDocumentos *w = nullptr;
+            if (varias) {
+                script.answer(modal::No, preguntaUni());
+                l->CmdFacturasPendientes->click();
+                w = form<UnifacturaODT>();
+            } else {
+                l->CmdMultiFactura->click();
+                w = form<MultiFacturaODT>();
+            }
+            for (int i = 0; i < w->registros(); ++i)
+                w->Cmd->click();
+            boton = w->CmdFacturar;
+            script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+        }
+        script.answerWith(f.aPdf(texto, QStringLiteral("factura")));
+        boton->click();
+        script.verifyDone();
+        const QVariantList fila = factura(QStringLiteral("FR08/04/00001"));
+        QCOMPARE(fila, (QVariantList{QStringLiteral("2008-04-15"), 10.01, 1.6, 11.61, 11.61}));
+        QCOMPARE(f.db()->rows(QStringLiteral("select NFactura, Cantidad from Cobros")),
+                 (QList<QVariantList>{{QStringLiteral("FR08/04/00001"), 11.61}}));
+        QCOMPARE(factura(QStringLiteral("FR08/03/00001")), (QVariantList{QStringLiteral("2008-03-01"), 10.01, 1.6016, 11.6116, 0.0}));
+        QVERIFY2(!texto.isEmpty(), "nothing read back from the PDF");
+        for (const QVariant &v : fila.mid(1, 3)) {
+            const QString impreso = Decimal::fromVariant(v).fixed(2);
+            QVERIFY2(texto.contains(impreso), qPrintable(impreso + QStringLiteral(" not in:\n") + texto));
+        }
+    }
+
+    // An invoice is dated with the date typed in the list ("Fecha próxima fact:"), handed on to the choosing windows:
+    // emptied or impossible, every way of invoicing refuses it before anything is asked or stored.
+    void invoiceDateMustBeADate_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("fecha");
+        for (const char *v : {"Facturar", "Uni Factura", "Multi Factura", "UniFactura", "MultiFactura"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, emptied").arg(QLatin1String(v)))) << QString::fromLatin1(v) << "";
+            QTest::newRow(qPrintable(QStringLiteral("%1, impossible").arg(QLatin1String(v)))) << QString::fromLatin1(v)
+                                                                                              << "31/02/2008";
+        }
+    }
+
+    void invoiceDateMustBeADate()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(QString, fecha);
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 50);
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        if (ventana == QLatin1String("UniFactura") || ventana == QLatin1String("MultiFactura")) {
+            ElegirDocumentos *w = nullptr;
+            if (ventana == QLatin1String("UniFactura")) {
+                script.answer(modal::No, preguntaUni());
+                l->CmdFacturasPendientes->click();
+                w = form<UnifacturaODT>();
+            } else {
+                l->CmdMultiFactura->click();
+                w = form<MultiFacturaODT>();
+            }
+            w->Fecha = fecha;
+            w->Cmd->click();
+            w->Cmd->click();
+            script.answer(modal::Ok, QStringLiteral("La fecha no es válida"));
+            w->CmdFacturar->click();
+            QVERIFY(w->isVisible());
+        } else {
+            l->OpcProxFecha->setText(fecha);
+            script.answer(modal::Ok, QStringLiteral("La fecha no es válida"));
+            (ventana == QLatin1String("Facturar") ? l->CmdFacturar
+             : ventana == QLatin1String("Uni Factura") ? l->CmdFacturasPendientes : l->CmdMultiFactura)->click();
+            QVERIFY(l->isVisible());
+            QVERIFY(!form<UnifacturaODT>()->isVisible());
+            QVERIFY(!form<MultiFacturaODT>()->isVisible());
+        }
+        script.verifyDone();
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NFactura<>'No'")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 0);
+        QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Cobros")), 0);
+    }
+
+    // A number typed into "Proximo nº factura:" with a blank after it is that number: in use, every way of invoicing
+    // refuses it with nothing stored; free, the invoice and its orders carry it without the blank.
+    void typedNumberIsTakenWithoutBlanks_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<bool>("enUso");
+        for (const char *v : {"Facturar", "Todas", "Seleccionar", "Multi Factura"})
+            for (bool enUso : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(v), enUso ? QStringLiteral("in use")
+                                                                                               : QStringLiteral("free"))))
+                    << QString::fromLatin1(v) << enUso;
+    }
+
+    void typedNumberIsTakenWithoutBlanks()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(bool, enUso);
+        DatosOrden facturada;
+        facturada.factura = QStringLiteral("FR08/04/00003");
+        f.orden(QStringLiteral("ODT/00009"), QStringLiteral("2008-04-01"), luis, cocheLuis, 10, facturada);
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 50);
+        const QString numero = enUso ? QStringLiteral("FR08/04/00003") : QStringLiteral("FR08/04/00030");
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        l->txtProxFact->setText(numero + QLatin1Char(' '));
+        QPushButton *boton = l->CmdFacturasPendientes;
+        if (ventana == QLatin1String("Facturar")) {
+            elegirOdt(l, QStringLiteral("ODT/00001"));
+            boton = l->CmdFacturar;
+        } else if (ventana == QLatin1String("Todas")) {
+            script.answer(modal::Yes, preguntaUni());
+        } else {
+            ElegirDocumentos *w = nullptr;
+            if (ventana == QLatin1String("Seleccionar")) {
+                script.answer(modal::No, preguntaUni());
+                l->CmdFacturasPendientes->click();
+                w = form<UnifacturaODT>();
+            } else {
+                l->CmdMultiFactura->click();
+                w = form<MultiFacturaODT>();
+            }
+            w->Cmd->click();
+            w->Cmd->click();
+            boton = w->CmdFacturar;
+        }
+        if (enUso) {
+            script.answer(modal::Ok, QStringLiteral("El número de factura FR08/04/00003 ya está en uso."));
+        } else {
+            script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+            if (ventana == QLatin1String("Facturar"))
+                script.answer(modal::No, QStringLiteral("¿Desea imprimir la factura ahora?"));
+            // The previews: none for "Facturar" (not asked for), one grouped invoice, or one per order of the batch.
+            const int informes = ventana == QLatin1String("Facturar") ? 0 : ventana == QLatin1String("Multi Factura") ? 2 : 1;
+            for (int i = 0; i < informes; ++i)
+                script.expect(ProgramaConMenu::esInforme, modal::Ok, QStringLiteral("the invoice"));
+        }
+        boton->click();
+        script.verifyDone();
+        if (enUso) {
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NFactura<>'No'")), 1);
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 0);
+        } else {
+            QCOMPARE(f.valor(QStringLiteral("select NFactura from ODTS where NODT='ODT/00001'")).toString(), numero);
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT where NFactura=?"), {numero}), 1);
+        }
     }
 
     void mainWindowEnabledAfterEveryWayOut()

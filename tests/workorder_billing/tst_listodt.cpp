@@ -67,7 +67,7 @@ private slots:
         cocheAna = f.vehiculo(ana, QStringLiteral("SEAT"), QStringLiteral("IBIZA"), QStringLiteral("1234ABC"));
         cocheLuis = f.vehiculo(luis, QStringLiteral("RENAULT"), QStringLiteral("CLIO"), QStringLiteral("9999ZZZ"));
     }
-    void cleanup() { f.terminar(); }
+    void cleanup() { f.terminarAlCentimo(); }
 
     void tabsListNewestFirstWithHiddenColumns()
     {
@@ -335,13 +335,13 @@ private slots:
         QCOMPARE(l->txtProxFact->text(), QStringLiteral("FR08/04/00002"));
         QCOMPARE(l->OpcProxFecha->Text(), QStringLiteral("15/04/2008"));
         QVERIFY(l->isVisible());
-        // Exact amounts: 10,01 gives 1,6016 and 11,6116.
+        // The invoice's amounts to the cent: 10,01 gives 1,60 and 11,61, as the invoice prints them.
         elegirOdt(l, QStringLiteral("ODT/00002"));
         script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
         script.answer(modal::No, QStringLiteral("¿Desea imprimir la factura ahora?"));
         l->CmdFacturar->click();
         QCOMPARE(factura(QStringLiteral("FR08/04/00002")),
-                 (QVariantList{QStringLiteral("2008-04-15"), 10.01, 1.6016, 11.6116, 0.0}));
+                 (QVariantList{QStringLiteral("2008-04-15"), 10.01, 1.6, 11.61, 0.0}));
         // Refusals: an invoiced order, also one invoiced meanwhile from another window while the list shows "No".
         elegirOdt(l, QStringLiteral("ODT/00001"));
         script.answer(modal::Ok, QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"));

@@ -358,7 +358,7 @@ class TestPuestosFacturacion : public QObject {
 
 private slots:
     void init() { f.iniciar(); }
-    void cleanup() { f.terminar(); }
+    void cleanup() { f.terminarAlCentimo(); }
 
     // "Facturar": the other desk takes the number this list proposes; this desk's invoice takes the next free one
     // without a question, and an order the other desk invoiced while this list still shows it free is refused.

@@ -2,6 +2,7 @@
 // free lines, totals, saving and closing, the documents, the print options and opening a stored order.
 #include "aplicacion.h"
 #include "busquedavehiculos.h"
+#include "centimos.h"
 #include "clientes.h"
 #include "database.h"
 #include "fixture.h"
@@ -16,6 +17,7 @@
 #include "scriptedmodal.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -123,6 +125,29 @@ class TestOdts : public QObject {
         e->KewlButtons6->click();
     }
     static QStringList totales(ODTS *e) { return {e->TxtTotal->text(), e->TxtIVA->text(), e->TxtImporte->text()}; }
+    // The editor as the active window, so that the focus moves between its boxes as the user moves it.
+    static bool activa(ODTS *e)
+    {
+        e->activateWindow();
+        return QTest::qWaitForWindowActive(e);
+    }
+    // A report request answered by rendering it to PDF and reading the text back.
+    ScriptedModal::Responder enPapel(QString &texto)
+    {
+        const QString pdf = programa->folder() + QStringLiteral("/documento.pdf");
+        return [pdf, &texto](const Prompt &p) {
+            report::Report::run(p.text, RutaBD, p.detail).renderToPdf(pdf);
+            QProcess proc;
+            proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            proc.waitForFinished(30000);
+            texto = QString::fromUtf8(proc.readAllStandardOutput());
+            return modal::Answer{modal::Ok, QString()};
+        };
+    }
+    static ScriptedModal::Matcher critico(const QString &inicio)
+    {
+        return [inicio](const Prompt &p) { return p.icon == modal::Critical && p.text.startsWith(inicio); };
+    }
     static auto reporte(const QString &plantilla, const QString &formula)
     {
         return [plantilla, formula](const Prompt &p) {
@@ -151,10 +176,13 @@ private slots:
     }
     void cleanup()
     {
+        // No document the program made holds a fraction of a cent.
+        const QStringList fraccion = programa && !QTest::currentTestFailed() ? importesConFraccionDeCentimo(*db()) : QStringList();
         numeracion::setHoy(QDate());
         FormRegistry::clear();
         Database::closeAll();
         programa.reset();
+        QVERIFY2(fraccion.isEmpty(), qPrintable(fraccion.join(QStringLiteral("; "))));
     }
 
     // ---- new orders ----
@@ -1088,14 +1116,16 @@ private slots:
         ODTS *e = nueva();
         e->SSTab1->setCurrentIndex(2);
         e->TxtDescArt->setFocus();
-        QTest::keyClicks(e->TxtDescArt, QStringLiteral("250"));
-        QCOMPARE(e->TxtDescArt->text(), QStringLiteral("100"));
+        QTest::keyClicks(e->TxtDescArt, QStringLiteral("2a5"));
+        QCOMPARE(e->TxtDescArt->text(), QStringLiteral("25"));
+        // A point stays as typed: the box reads it, and shows the value back when it is left (see
+        // typedNumbersOfTheLines).
         e->TxtUnidades->clear();
         QTest::keyClicks(e->TxtUnidades, QStringLiteral("-1.5x"));
-        QCOMPARE(e->TxtUnidades->text(), QStringLiteral("-1,5"));
+        QCOMPARE(e->TxtUnidades->text(), QStringLiteral("-1.5"));
         e->TxtPrecUnidad->clear();
         QTest::keyClicks(e->TxtPrecUnidad, QStringLiteral("-2.5"));
-        QCOMPARE(e->TxtPrecUnidad->text(), QStringLiteral("2,5"));
+        QCOMPARE(e->TxtPrecUnidad->text(), QStringLiteral("2.5"));
         e->SSTab1->setCurrentIndex(0);
         QTest::keyClicks(e->txtKm, QStringLiteral("12a3"));
         QCOMPARE(e->txtKm->text(), QStringLiteral("123"));
@@ -1131,6 +1161,284 @@ private slots:
         QCOMPARE(filas(QStringLiteral("select count(*) from FacturasODT")), 0);
         QCOMPARE(filas(QStringLiteral("select count(*) from Cobros")), 0);
         script.verifyDone();
+    }
+
+    // ---- typed values ----
+
+    // What is typed into a line's number boxes is read one way: shown back as it will be stored when the box is
+    // left and stored as that number, or refused (when the box is left, and again by the accept) with nothing
+    // stored and no stock moved.
+    void typedNumbersOfTheLines_data()
+    {
+        QTest::addColumn<QString>("caja");       // the box typed into, through its keys
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QStringList>("antes");  // other boxes of the line set first, "Box=text"
+        QTest::addColumn<QString>("mostrado");   // the box once left; "" when it refuses the text there
+        QTest::addColumn<QString>("columna");    // Table.Column where the value is stored
+        QTest::addColumn<double>("guardado");
+        QTest::addColumn<QString>("rechazo");    // the refusal of the accept; "" when the line is stored
+        const QString nn = QStringLiteral("El valor introducido no es un número válido");
+        const QString np = QStringLiteral("El porcentaje debe estar entre 0 y 100");
+        const QString tf = QStringLiteral("TrabajosRealizadosODT.TFacturado");
+        QTest::newRow("Tpo. Fact: a grouping point") << "TxtTFact" << "1.234,5" << QStringList() << "1.234,5" << tf << 1234.5 << "";
+        QTest::newRow("Tpo. Fact: a lone point") << "TxtTFact" << "1.5" << QStringList() << "1,5" << tf << 1.5 << "";
+        QTest::newRow("Tpo. Fact: two commas") << "TxtTFact" << "1,234,5" << QStringList() << "" << tf << 0.0 << nn;
+        QTest::newRow("Precio Hr: grouped") << "TxtPrecioHr" << "1.234,5" << QStringList() << "1.234,50"
+                                            << "TrabajosRealizadosODT.Precio" << 1234.5 << "";
+        QTest::newRow("labour discount of 150") << "TxtDesc" << "150" << QStringList() << "" << "" << 0.0 << np;
+        QTest::newRow("units: the sign pressed twice") << "TxtUnidades" << "3--" << QStringList() << "" << "" << 0.0 << nn;
+        QTest::newRow("units: a sign in the middle") << "TxtUnidades" << "1-2" << QStringList() << "" << "" << 0.0 << nn;
+        QTest::newRow("units given back") << "TxtUnidades" << "-2" << QStringList() << "-2" << "MaterialesODT.Unidades" << -2.0 << "";
+        QTest::newRow("material price of 20 digits") << "TxtPrecUnidad" << "99999999999999999999" << QStringList() << "" << ""
+                                                     << 0.0 << nn;
+        QTest::newRow("material discount of 150") << "TxtDescArt" << "150" << QStringList() << "" << "" << 0.0 << np;
+        QTest::newRow("free units of 20 digits") << "Text10" << "99999999999999999999" << QStringList() << "" << "" << 0.0 << nn;
+        QTest::newRow("free line beyond any amount") << "Text11" << "9999999" << QStringList{"Text10=99999999"} << "9.999.999,00"
+                                                     << "" << 0.0 << nn;
+        QTest::newRow("free price grouped") << "Text11" << "1.234,5" << QStringList() << "1.234,50" << "LineasLibresODT.Precio"
+                                            << 1234.5 << "";
+    }
+    void typedNumbersOfTheLines()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, tecleado);
+        QFETCH(QStringList, antes);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, columna);
+        QFETCH(double, guardado);
+        QFETCH(QString, rechazo);
+        ScriptedModal script;
+        ODTS *e = nueva();
+        QVERIFY(activa(e));
+        // The line filled with good values first.
+        QPushButton *aceptar = nullptr;
+        if (QStringList{"TxtTReal", "TxtTFact", "TxtPrecioHr", "TxtDesc"}.contains(caja)) {
+            e->SSTab1->setCurrentIndex(1);
+            e->Combo4->setText(QStringLiteral("CAMBIO DE ACEITE"));
+            e->OpcEntrada3_GotFocus();
+            e->OpcEntrada3_LostFocus();
+            e->TxtTReal->setText(QStringLiteral("1"));
+            e->TxtTFact->setText(QStringLiteral("1"));
+            e->TxtPrecioHr->setText(QStringLiteral("30"));
+            e->TxtDesc->setText(QStringLiteral("0"));
+            aceptar = e->KewlButtons4;
+        } else if (caja.startsWith(QLatin1String("Txt"))) {
+            e->SSTab1->setCurrentIndex(2);
+            e->TxtCodArt->setText(QStringLiteral("A"));  // 5 in stock, at 12,5
+            aceptar = e->KewlButtons5;
+        } else {
+            e->SSTab1->setCurrentIndex(3);
+            e->Text9->setText(QStringLiteral("GRUA"));
+            e->Text10->setText(QStringLiteral("1"));
+            e->Text11->setText(QStringLiteral("10"));
+            e->Text12->setText(QStringLiteral("0"));
+            aceptar = e->KewlButtons6;
+        }
+        for (const QString &a : antes)
+            e->findChild<QLineEdit *>(a.section(QLatin1Char('='), 0, 0))->setText(a.section(QLatin1Char('='), 1));
+        QLineEdit *box = e->findChild<QLineEdit *>(caja);
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, tecleado);
+        if (mostrado.isEmpty())
+            script.answer(modal::Ok, rechazo);
+        aceptar->setFocus();  // the box is left
+        if (!mostrado.isEmpty())
+            QCOMPARE(box->text(), mostrado);
+        if (!rechazo.isEmpty())
+            script.expect(critico(rechazo), modal::Ok, rechazo);
+        aceptar->click();
+        script.verifyDone();
+        const QString tabla = columna.isEmpty() ? QString() : columna.section(QLatin1Char('.'), 0, 0);
+        if (rechazo.isEmpty()) {
+            const auto fila = db()->rows(QStringLiteral("select %1, typeof(%1) from %2").arg(columna.section(QLatin1Char('.'), 1), tabla));
+            QCOMPARE(fila.size(), 1);
+            QCOMPARE(fila[0][0].toDouble(), guardado);
+            QVERIFY2(fila[0][1].toString() != QLatin1String("text"), qPrintable(fila[0][1].toString()));
+        } else {
+            for (const char *t : {"TrabajosRealizadosODT", "MaterialesODT", "LineasLibresODT"})
+                QCOMPARE(filas(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))), 0);
+            QCOMPARE(stock(QStringLiteral("A")), 5.0);
+            QVERIFY(e->isVisible());
+        }
+    }
+
+    // The price a department gives a labour line is a number: a price the file holds as text that is none leaves
+    // the box to be typed, instead of putting 0 or that text into the line.
+    void departmentPriceReachesTheLineAsANumber_data()
+    {
+        QTest::addColumn<QVariant>("precio");
+        QTest::addColumn<QString>("enCaja");
+        QTest::newRow("a number") << QVariant(27.5) << "27,5";
+        QTest::newRow("text that reads as a number") << QVariant(QStringLiteral("1.234,5")) << "1234,5";
+        QTest::newRow("text that is none") << QVariant(QStringLiteral("1,234,5")) << "";
+        QTest::newRow("no price") << QVariant() << "";
+    }
+    void departmentPriceReachesTheLineAsANumber()
+    {
+        QFETCH(QVariant, precio);
+        QFETCH(QString, enCaja);
+        // An older file's department prices, as the department window stored them.
+        programa->allowValuesOfOtherKinds();
+        db()->execute(QStringLiteral("insert into PreciosHora (Departamento, Precio) values ('TALLER', ?)"), {precio});
+        ScriptedModal script;
+        ODTS *e = nueva();
+        e->SSTab1->setCurrentIndex(1);
+        e->ComboDepartamento->setCurrentText(QStringLiteral("TALLER"));
+        e->ComboDepartamento_Click();
+        QCOMPARE(e->TxtPrecioHr->text(), enCaja);
+        e->Combo4->setText(QStringLiteral("CHAPA"));
+        e->OpcEntrada3_GotFocus();
+        e->OpcEntrada3_LostFocus();
+        e->TxtTReal->setText(QStringLiteral("1"));
+        e->TxtTFact->setText(QStringLiteral("1"));
+        if (enCaja.isEmpty())
+            script.answer(modal::Ok, QStringLiteral("Debe completar todos los campos"));
+        e->KewlButtons4->click();
+        script.verifyDone();
+        const auto lineas = db()->rows(QStringLiteral("select Precio, typeof(Precio) from TrabajosRealizadosODT"));
+        if (enCaja.isEmpty()) {
+            QCOMPARE(lineas.size(), 0);
+        } else {
+            QCOMPARE(lineas.size(), 1);
+            QCOMPARE(Decimal::fromVariant(lineas[0][0]).plain(), enCaja);
+            QCOMPARE(lineas[0][1].toString(), QStringLiteral("real"));
+        }
+    }
+
+    // After a material line is accepted its boxes are empty again; entering the discount box puts 0 in it, so
+    // that a line accepted without typing a discount is stored.
+    void materialDiscountReadsZeroWhenEntered()
+    {
+        ScriptedModal script;
+        ODTS *e = nueva();
+        QVERIFY(activa(e));
+        material(e, QStringLiteral("A"), QStringLiteral("1"));
+        QVERIFY(e->TxtDescArt->text().isEmpty());
+        e->TxtArticulo->setFocus();
+        QTest::keyClicks(e->TxtArticulo, QStringLiteral("tornillos"));
+        QTest::keyClick(e->TxtArticulo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), e->TxtUnidades);
+        QTest::keyClicks(e->TxtUnidades, QStringLiteral("2"));
+        QTest::keyClick(e->TxtUnidades, Qt::Key_Return);
+        QTest::keyClicks(e->TxtPrecUnidad, QStringLiteral("1,5"));
+        QTest::keyClick(e->TxtPrecUnidad, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), e->TxtDescArt);
+        QCOMPARE(e->TxtDescArt->text(), QStringLiteral("0"));
+        e->KewlButtons5->click();
+        QCOMPARE(db()->rows(QStringLiteral("select Unidades, Precio, Dto from MaterialesODT where Descripcion='TORNILLOS'")),
+                 (QList<QVariantList>{{2.0, 1.5, 0}}));
+        script.verifyDone();
+    }
+
+    // The order is stored with the dates and kilometres its boxes show, as they show them; an empty or impossible
+    // date, or kilometres beyond the column, refuse the save and the invoice with nothing stored.
+    void headerIsStoredAsShown_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<QString>("rechazo");
+        const QString nf = QStringLiteral("La fecha no es válida");
+        QTest::newRow("exit date typed, box not left") << "OpcEntrada2" << "30/09/2024" << "Guardar ODT" << "FechaEntrega" << "2024-09-30" << "";
+        QTest::newRow("entry date typed, box not left") << "OpcEntrada1" << "20/09/2024" << "Guardar ODT" << "Fecha" << "2024-09-20" << "";
+        QTest::newRow("impossible exit date") << "OpcEntrada2" << "31/02/2026" << "Guardar ODT" << "" << "" << nf;
+        QTest::newRow("exit date emptied") << "OpcEntrada2" << "" << "Guardar ODT" << "" << "" << nf;
+        QTest::newRow("entry date emptied") << "OpcEntrada1" << "" << "Guardar ODT" << "" << "" << nf;
+        QTest::newRow("impossible exit date, invoice") << "OpcEntrada2" << "31/02/2026" << "Facturar" << "" << "" << nf;
+        QTest::newRow("exit date typed, invoice") << "OpcEntrada2" << "30/09/2024" << "Facturar" << "FechaEntrega" << "2024-09-30" << "";
+        QTest::newRow("kilometres of 20 digits") << "txtKm" << "99999999999999999999" << "Guardar ODT" << "" << ""
+                                                 << "El valor introducido no es un número válido";
+        QTest::newRow("kilometres") << "txtKm" << "125000" << "Guardar ODT" << "Kilometros" << "125000" << "";
+    }
+    void headerIsStoredAsShown()
+    {
+        QFETCH(QString, caja);
+        QFETCH(QString, texto);
+        QFETCH(QString, boton);
+        QFETCH(QString, columna);
+        QFETCH(QString, guardado);
+        QFETCH(QString, rechazo);
+        ScriptedModal script;
+        ODTS *e = nuevaLista();
+        manoObra(e, QStringLiteral("1"), QStringLiteral("30"));
+        if (caja == QLatin1String("txtKm"))
+            e->txtKm->setText(texto);
+        else
+            e->findChild<OpcEntrada *>(caja)->setText(texto);
+        const bool factura = boton == QLatin1String("Facturar");
+        if (!rechazo.isEmpty()) {
+            script.expect(critico(rechazo), modal::Ok, rechazo);
+        } else if (factura) {
+            script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+            script.expect([](const Prompt &p) { return p.kind == Prompt::Report; }, modal::Ok, QStringLiteral("the invoice"));
+        } else {
+            script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
+            script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
+        }
+        (factura ? e->CmdFacturar : e->CmdGuardar)->click();
+        script.verifyDone();
+        if (!rechazo.isEmpty()) {
+            QVERIFY(e->isVisible());
+            QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 0);
+            QCOMPARE(filas(QStringLiteral("select count(*) from FacturasODT")), 0);
+            QCOMPARE(filas(QStringLiteral("select count(*) from Cobros")), 0);
+            return;
+        }
+        QVERIFY(!e->isLoaded());
+        QCOMPARE(valor(QStringLiteral("select %1 from ODTS").arg(columna)).toString().left(10), guardado);
+        // The invoice and its payment take the exit date stored.
+        if (factura)
+            QCOMPARE(db()->rows(QStringLiteral("select f.Fecha, c.Fecha from FacturasODT f, Cobros c")),
+                     (QList<QVariantList>{{guardado, guardado}}));
+    }
+
+    // A number typed into "Nº ODT:" with blanks around it is that number: in use, it is refused when the box is left
+    // and when the order is saved; free, the order is stored under it without the blanks.
+    void aTypedNumberIsTakenWithoutBlanks()
+    {
+        cabecera(QStringLiteral("ODT/0001"));
+        ScriptedModal script;
+        ODTS *e = nuevaLista();
+        e->TxtNODT->setText(QStringLiteral("ODT/0001 "));
+        script.answer(modal::Ok, QStringLiteral("La orden de trabajo ODT/0001 ya existe"));
+        e->TxtNODT_LostFocus();
+        script.answer(modal::Ok, QStringLiteral("La orden de trabajo ODT/0001 ya existe"));
+        e->CmdGuardar->click();
+        QVERIFY(e->isVisible());
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 1);
+        e->TxtNODT->setText(QStringLiteral(" ODT/0777 "));
+        e->TxtNODT_LostFocus();
+        script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
+        script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
+        e->CmdGuardar->click();
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where NODT='ODT/0777'")), 1);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT='ODT/0777'")), 1);
+        script.verifyDone();
+    }
+
+    // The editor's invoice is stored to the cent, the VAT taken on the rounded base and the total their sum, and
+    // the paper prints the row: a payment of the printed total leaves nothing pending.
+    void editorInvoiceIsStoredToTheCentAsPrinted()
+    {
+        ScriptedModal script;
+        ODTS *e = nuevaLista();
+        libre(e, QStringLiteral("1"), QStringLiteral("10,005"));
+        QString texto;
+        script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
+        script.answerWith(enPapel(texto));
+        e->CmdFacturar->click();
+        script.verifyDone();
+        const auto fila = db()->rows(QStringLiteral("select Nominal, Iva, Importe, Pagado from FacturasODT"));
+        QCOMPARE(fila, (QList<QVariantList>{{10.01, 1.6, 11.61, 11.61}}));
+        QCOMPARE(valor(QStringLiteral("select Cantidad from Cobros")).toDouble(), 11.61);
+        QVERIFY2(!texto.isEmpty(), "nothing read back from the PDF");
+        for (const QVariant &v : fila[0].mid(0, 3)) {
+            const QString impreso = Decimal::fromVariant(v).fixed(2);
+            QVERIFY2(texto.contains(impreso), qPrintable(impreso + QStringLiteral(" not in:\n") + texto));
+        }
     }
 
     // ---- print options ----

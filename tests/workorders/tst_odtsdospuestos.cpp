@@ -5,6 +5,7 @@
 #include "programamenu.h"
 
 #include "busquedavehiculos.h"
+#include "centimos.h"
 #include "odts.h"
 #include "otropuesto.h"
 #include "workorders/registro.h"
@@ -269,7 +270,10 @@ private slots:
     }
     void cleanup()
     {
+        // No document either desk made holds a fraction of a cent.
+        const QStringList fraccion = QTest::currentTestFailed() ? QStringList() : importesConFraccionDeCentimo(*t.db());
         t.terminar();
+        QVERIFY2(fraccion.isEmpty(), qPrintable(fraccion.join(QStringLiteral("; "))));
     }
 
     // One desk after the other. This desk's new order is open with its proposal when the other desk makes a whole

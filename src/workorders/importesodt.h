@@ -1,0 +1,17 @@
+// The amounts of a work-order invoice (editor, list, several orders on one invoice, a batch), from the net amount
+// of the orders it covers: the base and the VAT (16 %) are rounded to the cent, the VAT is taken on the rounded
+// base and the total is their sum, so that the invoice row holds what the invoice prints and a payment of the
+// printed total leaves nothing pending. The lines keep their four decimals; only the document's own amounts are
+// rounded.
+#pragma once
+
+#include "decimal.h"
+
+struct ImportesFacturaOdt {
+    Decimal base;
+    Decimal iva;
+    Decimal total;
+};
+
+// Throws Decimal::Overflow when the amounts are beyond what the program holds.
+ImportesFacturaOdt ImportesFacturaOdtDe(const Decimal &neto);
