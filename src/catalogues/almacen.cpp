@@ -238,11 +238,11 @@ bool ListaNombres::editando() const
 
 void ListaNombres::anchosArticulos()
 {
-    const int ultima = m_ajustes.articulosCompletos ? 9 : 10;
+    // Code and name show; every other column of the article, to the last, is hidden.
     MSHArticulos->setColWidth(0, 0);
     MSHArticulos->setColWidth(1, 1500);
     MSHArticulos->setColWidth(2, 3080);
-    for (int c = 3; c <= ultima; ++c)
+    for (int c = 3; c < MSHArticulos->Cols(); ++c)
         MSHArticulos->setColWidth(c, 0);
     if (m_ajustes.articulosConCabecera)
         MSHArticulos->setRowHeight(1, 0);

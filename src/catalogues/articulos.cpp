@@ -201,7 +201,7 @@ void Articulos::createControls()
     connect(MSHRecambios, &FlexGrid::Click, this, handler([this] { MSHRecambios_Click(); }));
     connect(MSHReparaciones, &FlexGrid::Click, this, handler([this] { MSHReparaciones_Click(); }));
 
-    resize(760, 520);
+    resize(900, 520);
 }
 
 QWidget *Articulos::crearGeneral()

@@ -178,7 +178,7 @@ void Operarios::createControls()
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
     connect(OpcFechaNac, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaNac_LostFocus(); }));
     connect(OpcFechaAlta, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaAlta_LostFocus(); }));
-    resize(780, 600);
+    resize(960, 600);
 }
 
 QWidget *Operarios::crearDatos()

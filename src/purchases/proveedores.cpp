@@ -205,7 +205,7 @@ void Proveedores::createControls()
     connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
     keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
-    resize(760, 560);
+    resize(900, 560);
 }
 
 // ---- opening and closing ----
