@@ -1,6 +1,7 @@
 #include "opcentrada.h"
 
 #include "format.h"
+#include "keys.h"
 #include "modal.h"
 
 #include <QApplication>
@@ -230,39 +231,6 @@ QString CompletarFecha(const QString &tecleado, const QString &mascara)
         s = dia + QLatin1Char('/') + mes + QLatin1Char('/') + anio;
     }
     return fmt::parseSpanishDate(s) ? s : QString();
-}
-
-// The character a key types, as the filter sees it: 13 Enter, 8 Backspace, 1 to 26 for Ctrl and a letter;
-// -1 for keys that type nothing (arrows, Delete, function keys...), which pass unfiltered.
-int caracterDe(const QKeyEvent *e)
-{
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-        return -1;
-    default:
-        break;
-    }
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
-        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-            return e->key() - Qt::Key_A + 1;
-        return -1;
-    }
-    const QString texto = e->text();
-    if (texto.isEmpty())
-        return -1;
-    const char16_t c = texto.at(0).unicode();
-    if (c < 32 || c == 127)
-        return -1;
-    return c;
 }
 
 bool esDigito(int k)
@@ -556,7 +524,8 @@ void OpcEntrada::setAccessibleName(const QString &nombre)
 void OpcEntrada::maskEdKeyPress(QKeyEvent *e)
 {
     emit KeyDown(e->key(), e->modifiers());
-    int tecla = caracterDe(e);
+    // Escape passes; Ctrl and a letter reach the filter (which lets the clipboard's keys through).
+    int tecla = keys::keyCode(e, {.escapeTypes = false, .controlLetters = true, .altGrTypes = true});
     if (tecla < 0) {
         m_box->teclaBase(e);
         return;

@@ -9,10 +9,7 @@
 
 namespace keys {
 
-namespace {
-
-// The key code of a key press, or -1 for keys that type no character (arrows, Delete, Tab, shortcuts).
-int keyAsciiOf(const QKeyEvent *e)
+int keyCode(const QKeyEvent *e, KeyCodeRules rules)
 {
     switch (e->key()) {
     case Qt::Key_Return:
@@ -21,7 +18,7 @@ int keyAsciiOf(const QKeyEvent *e)
     case Qt::Key_Backspace:
         return 8;
     case Qt::Key_Escape:
-        return 27;
+        return rules.escapeTypes ? 27 : -1;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete:
@@ -29,7 +26,18 @@ int keyAsciiOf(const QKeyEvent *e)
     default:
         break;
     }
-    if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (mods & Qt::ControlModifier) {
+        if (mods & Qt::AltModifier) {
+            if (!rules.altGrTypes)
+                return -1;
+        } else {
+            if (rules.controlLetters && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+                return e->key() - Qt::Key_A + 1;
+            return -1;
+        }
+    }
+    if ((mods & Qt::MetaModifier) && !rules.altGrTypes)
         return -1;
     const QString text = e->text();
     if (text.isEmpty())
@@ -39,6 +47,8 @@ int keyAsciiOf(const QKeyEvent *e)
         return -1;
     return c;
 }
+
+namespace {
 
 int qtKeyOf(int keyAscii)
 {
@@ -76,7 +86,7 @@ bool KeyPress::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_box || event->type() != QEvent::KeyPress || m_resending)
         return false;
     auto *press = static_cast<QKeyEvent *>(event);
-    const int typed = keyAsciiOf(press);
+    const int typed = keyCode(press);
     if (typed < 0)
         return false;
     int keyAscii = typed;

@@ -40,6 +40,19 @@ private:
     bool m_resending = false;
 };
 
+// The key code of a key press: 13 Enter, 8 Backspace, otherwise the character it types; -1 for keys that type
+// nothing (arrows, Delete, Tab, function keys), which pass unfiltered. What differs between boxes is said:
+// `escapeTypes` gives Escape its code 27 (the boxes' key-press handlers see it) or -1 (it passes, as the input
+// control's filter wants); `controlLetters` gives Ctrl and a letter the codes 1 to 26 (the input control filters
+// them) or -1 (shortcuts pass); `altGrTypes` lets Ctrl with Alt (AltGr) type its character (the input control) or
+// pass it as a shortcut (the boxes' hook).
+struct KeyCodeRules {
+    bool escapeTypes = true;
+    bool controlLetters = false;
+    bool altGrTypes = false;
+};
+int keyCode(const QKeyEvent *e, KeyCodeRules rules = {});
+
 // Adds a handler to the box's hook, creating the hook on first use.
 KeyPress *onKeyPress(QWidget *box, KeyPressHandler handler);
 // Adds the ready-made handlers of the filters to the box's hook: Enter first, then the character filters.
