@@ -2,7 +2,7 @@
 
 #include "aplicacion.h"
 #include "database.h"
-#include "busquedaclientes.h"
+#include "busqueda.h"
 #include "controles.h"
 #include "keys.h"
 #include "menu.h"

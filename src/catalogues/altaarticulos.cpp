@@ -1,7 +1,7 @@
 #include "altaarticulos.h"
 
 #include "aplicacion.h"
-#include "busquedaclientes.h"
+#include "busqueda.h"
 #include "cifras.h"
 #include "controles.h"
 #include "keys.h"

@@ -3,7 +3,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "busquedaarticulos.h"
-#include "busquedaclientes.h"
+#include "busqueda.h"
 #include "cifras.h"
 #include "controles.h"
 #include "format.h"

@@ -2,7 +2,7 @@
 
 #include "aplicacion.h"
 #include "articulos.h"
-#include "busquedaclientes.h"
+#include "busqueda.h"
 #include "format.h"
 #include "keys.h"
 #include "menu.h"

@@ -1,7 +1,7 @@
 #include "busquedaaseguradoras.h"
 
 #include "aplicacion.h"
-#include "busquedaclientes.h"
+#include "busqueda.h"
 #include "fechas.h"
 #include "frmaseguradoras.h"
 #include "menu.h"

@@ -1,7 +1,7 @@
 #include "busquedaoperarios.h"
 
 #include "aplicacion.h"
-#include "busquedaclientes.h"
+#include "busqueda.h"
 #include "keys.h"
 #include "menu.h"
 #include "operarios.h"

@@ -21,23 +21,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace busqueda {
-
-QString literal(const QString &typed)
-{
-    return likerange::literal(typed);
-}
-
-void paso(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const DbError &) {
-        // The step is skipped; the handler goes on with the next one.
-    }
-}
-
-}  // namespace busqueda
 
 namespace {
 

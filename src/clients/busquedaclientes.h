@@ -2,6 +2,8 @@
 // the window named by the caller tag in Destino (or to the client window while it is visible).
 #pragma once
 
+#include "busqueda.h"
+
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
@@ -14,12 +16,6 @@ class QPushButton;
 class QRadioButton;
 
 // What the search windows share.
-namespace busqueda {
-// The typed text as a LIKE pattern (with ESCAPE '\') that matches it literally: "%", "_" and "\" escaped.
-QString literal(const QString &typed);
-// One step of a handler that passes over errors: a database error skips the step and the handler goes on.
-void paso(const std::function<void()> &step);
-}  // namespace busqueda
 
 class BusquedaClientes : public Form {
     Q_OBJECT
