@@ -1,5 +1,7 @@
 #include "aplicacion.h"
 
+#include "datacontrol.h"
+
 #include "form.h"
 #include "menu.h"
 
@@ -20,6 +22,12 @@ void setRutaBD(const QString &path)
     if (menu->isLoaded())
         menu->setPanelRuta(path);
 }
+
+// Data controls given no connection text use the open database.
+static const bool baseAbiertaRegistrada = [] {
+    DataControl::setOpenDatabase([] { return RutaBD; });
+    return true;
+}();
 
 QString conexion(const QString &path)
 {

@@ -17,13 +17,33 @@ void DataControl::setRecordSource(const QString &sql, const QVariantList &params
     m_params = params;
 }
 
+namespace {
+std::function<QString()> &openDatabase()
+{
+    static std::function<QString()> path;
+    return path;
+}
+}  // namespace
+
+void DataControl::setOpenDatabase(std::function<QString()> path)
+{
+    openDatabase() = std::move(path);
+}
+
+QString DataControl::ConnectionString() const
+{
+    if (!m_connection.isEmpty() || !openDatabase())
+        return m_connection;
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + openDatabase()();
+}
+
 void DataControl::Refresh()
 {
     std::unique_ptr<Recordset> fresh;
     if (m_recordset)
         m_recordset->stopCounting();
     if (!m_source.trimmed().isEmpty()) {
-        auto db = Database::fromConnectionString(m_connection);
+        auto db = Database::fromConnectionString(ConnectionString());
         fresh = std::make_unique<Recordset>(db, m_source, m_params);
     }
     attach(fresh.release());

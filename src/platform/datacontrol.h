@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 
 class QWidget;
 class QLineEdit;
@@ -23,8 +24,11 @@ public:
     explicit DataControl(QObject *parent = nullptr);
     ~DataControl() override;
 
-    QString ConnectionString() const { return m_connection; }
+    // The connection text; a control that was given none uses the open database of the program.
+    QString ConnectionString() const;
     void setConnectionString(const QString &text) { m_connection = text; }
+    // Where the open database of the program is read (the program sets it at start-up).
+    static void setOpenDatabase(std::function<QString()> path);
     QString RecordSource() const { return m_source; }
     // The query, with bound parameters for every value that comes from what a user typed.
     void setRecordSource(const QString &sql, const QVariantList &params = {});

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cxxabi.h>
 #include <cstdlib>
+#include <utility>
 #include <map>
 #include <optional>
 
@@ -213,6 +214,22 @@ void Form::Show()
     ActivationTracker::instance().activated(this);
 }
 
+void Form::openChild(Form *child, bool keepEnabled)
+{
+    child->LlamadoDesde = this;
+    child->m_returnToOpener = !keepEnabled;
+    if (!keepEnabled)
+        setEnabled(false);
+    try {
+        child->Show();
+    } catch (...) {
+        child->m_returnToOpener = false;
+        if (!keepEnabled)
+            setEnabled(true);
+        throw;
+    }
+}
+
 bool Form::Unload()
 {
     if (!m_loaded)
@@ -231,6 +248,11 @@ bool Form::Unload()
     if (cancel)
         return false;
     m_loaded = false;
+    if (std::exchange(m_returnToOpener, false) && LlamadoDesde) {
+        const Form *opener = qobject_cast<Form *>(LlamadoDesde.data());
+        if (!opener || opener->isLoaded())
+            LlamadoDesde->setEnabled(true);
+    }
     // Handler code may still touch the controls after the window has closed: they go once it returns.
     QWidget *oldBody = m_body;
     m_body = nullptr;

@@ -33,6 +33,10 @@ public:
     bool Unload();
     // Centres the window on the screen.
     void centre();
+    // Opens another window from this one, as the windows hand over: this one is disabled and becomes the other's
+    // LlamadoDesde, and gets its use back when the other closes (unless it has gone by then); a window that
+    // cannot load gives it back at once. With keepEnabled this one stays usable (and is still the opener).
+    void openChild(Form *child, bool keepEnabled = false);
 
     // Runs a handler: a database error shows a critical message, rolls back the action's writes and leaves
     // the window usable. Every write of one handler belongs to one action.
@@ -80,6 +84,7 @@ private:
     QWidget *m_body = nullptr;
     bool m_loaded = false;
     bool m_unloading = false;
+    bool m_returnToOpener = false;  // opened by openChild: the opener gets its use back when this one closes
     friend class FormRegistry;
     friend class ActivationTracker;
 };

@@ -1,6 +1,8 @@
 // Windows: loading, closing (also by the close box), activation, handler errors, control arrays and the key
 // conventions of input boxes, driven headless.
 #include "platform/database.h"
+#include "platform/datacontrol.h"
+#include "platform/recordset.h"
 #include "fixture.h"
 #include "platform/form.h"
 #include "platform/keys.h"
@@ -14,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
 
@@ -444,6 +447,90 @@ private slots:
         QVERIFY(!form<Rota>()->isLoaded());
         QVERIFY(!form<Rota>()->isVisible());
         script.verifyDone();
+    }
+
+    // A window opened from another takes the opener's use while it is open and gives it back when it closes (not
+    // to an opener that has gone); one that cannot load gives it back at once.
+    void aChildWindowGivesItsOpenerBack_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("closed") << "cerrada";
+        QTest::newRow("closing refused") << "negada";
+        QTest::newRow("the opener gone first") << "sinLlamador";
+        QTest::newRow("opened keeping the opener usable") << "habilitado";
+    }
+
+    void aChildWindowGivesItsOpenerBack()
+    {
+        QFETCH(QString, caso);
+        class Sola : public Form {
+        public:
+            bool negar = false;
+        protected:
+            void createControls() override {}
+            void Form_Unload(bool &cancel) override { cancel = negar; }
+        };
+        Listado *llamador = form<Listado>();
+        llamador->Show();
+        Sola *hija = form<Sola>();
+        llamador->openChild(hija, caso == QLatin1String("habilitado"));
+        QCOMPARE(hija->LlamadoDesde.data(), static_cast<QWidget *>(llamador));
+        QCOMPARE(llamador->isEnabled(), caso == QLatin1String("habilitado"));
+        if (caso == QLatin1String("negada")) {
+            hija->negar = true;
+            QVERIFY(!hija->Unload());
+            QVERIFY(!llamador->isEnabled());
+            hija->negar = false;
+        }
+        if (caso == QLatin1String("sinLlamador")) {
+            llamador->negarCierre = false;
+            QVERIFY(llamador->Unload());
+            llamador->setEnabled(false);
+            QVERIFY(hija->Unload());
+            QVERIFY(!llamador->isEnabled());
+            return;
+        }
+        QVERIFY(hija->Unload());
+        QVERIFY(llamador->isEnabled());
+        // Opened again with Show() alone, it gives nothing back: that was openChild's.
+        llamador->setEnabled(false);
+        hija->Show();
+        QVERIFY(hija->Unload());
+        QVERIFY(!llamador->isEnabled());
+    }
+
+    void aChildThatCannotLoadGivesItsOpenerBack()
+    {
+        class Rota : public Form {
+        protected:
+            void createControls() override {}
+            void Form_Load() override { throw DbError(QStringLiteral("Sin base de datos")); }
+        };
+        Listado *llamador = form<Listado>();
+        llamador->Show();
+        QVERIFY_THROWS_EXCEPTION(DbError, llamador->openChild(form<Rota>()));
+        QVERIFY(llamador->isEnabled());
+        QVERIFY(!form<Rota>()->isLoaded());
+    }
+
+    // A data control given no connection text uses the open database of the program.
+    void aDataControlUsesTheOpenDatabase()
+    {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("abierta.tvx"));
+        QFile(ruta).open(QIODevice::WriteOnly);
+        Database::open(ruta)->executeNative(QStringLiteral("CREATE TABLE T (n INTEGER); INSERT INTO T VALUES (7)"));
+        DataControl::setOpenDatabase([ruta] { return ruta; });
+        DataControl control;
+        control.setRecordSource(QStringLiteral("select n from T"));
+        control.Refresh();
+        QCOMPARE(control.recordset()->Fields(0).toInt(), 7);
+        QCOMPARE(Database::pathFromConnectionString(control.ConnectionString()), ruta);
+        // Told otherwise, it uses what it was told.
+        control.setConnectionString(QStringLiteral("Provider=x;Data Source=") + dir.filePath(QStringLiteral("otra.tvx")));
+        QVERIFY_THROWS_EXCEPTION(DbError, control.Refresh());
+        DataControl::setOpenDatabase(nullptr);
+        Database::closeAll();
     }
 
     void controlArrayHandlerGetsIndex()
