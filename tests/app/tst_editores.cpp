@@ -269,8 +269,8 @@ private slots:
             QTest::addRow("%s %s: %s", ventana, conRegistro ? "uno" : "vacío", *pasos ? pasos : "abrir")
                 << QString::fromUtf8(ventana) << conRegistro << QString::fromUtf8(pasos) << QString::fromUtf8(usables);
         };
-        // A client being written keeps navigation and the search (moving drops what was typed); the other tabs
-        // wait. The boxes stay open after "Guardar".
+        // A client being written keeps navigation and the search (moving drops what was typed and the edit goes
+        // on); the other tabs wait. The boxes stay open after "Guardar".
         fila("Clientes", false, "", "Nuevo Salir Navegar Buscar Vehículos Historial");
         fila("Clientes", false, "Nuevo", "Guardar Cancelar Navegar Buscar Escribir");
         fila("Clientes", false, "Nuevo Cancelar", "Nuevo Modificar Eliminar Salir Navegar Buscar Vehículos Historial");
@@ -283,6 +283,10 @@ private slots:
         fila("Clientes", true, "Eliminar", "Nuevo Salir Navegar Vehículos Historial");
         fila("Clientes", true, "Eliminar Nuevo", "Guardar Cancelar Navegar Escribir");
         fila("Clientes", true, "Eliminar Nuevo Cancelar", "Nuevo Modificar Eliminar Salir Navegar Vehículos Historial");
+        fila("Clientes", true, "Nuevo Navegar", "Guardar Cancelar Navegar Buscar Escribir");
+        fila("Clientes", true, "Modificar Navegar", "Modificar Guardar Cancelar Navegar Buscar Escribir");
+        fila("Clientes", true, "Nuevo Navegar Cancelar", "Nuevo Modificar Eliminar Salir Navegar Buscar Vehículos Historial");
+        fila("Clientes", true, "Modificar Navegar Guardar", "Nuevo Modificar Eliminar Salir Navegar Buscar Vehículos Historial Escribir");
         // A client's vehicles: "vacío" is a client without vehicles. Both lists stand still while one is written.
         fila("Vehiculos", false, "", "Nuevo Salir Lista");
         fila("Vehiculos", false, "Nuevo", "Guardar Cancelar Escribir");
@@ -309,7 +313,8 @@ private slots:
         fila("Proveedores", true, "Eliminar", "Nuevo Salir Navegar Historial");
         fila("Proveedores", true, "Eliminar Nuevo", "Guardar Cancelar Escribir");
         fila("Proveedores", true, "Eliminar Nuevo Cancelar", "Nuevo Modificar Eliminar Salir Navegar Buscar Historial");
-        // The search waits after the last staff member was deleted, until one is saved.
+        // Moving to another staff member ends the edit; the search waits after the last one was deleted, until one
+        // is saved.
         fila("Operarios", false, "", "Nuevo Salir Navegar Buscar");
         fila("Operarios", false, "Nuevo", "Guardar Cancelar Navegar Buscar Departamento Escribir");
         fila("Operarios", false, "Nuevo Cancelar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
@@ -322,7 +327,10 @@ private slots:
         fila("Operarios", true, "Eliminar", "Nuevo Salir Navegar");
         fila("Operarios", true, "Eliminar Nuevo", "Guardar Cancelar Navegar Departamento Escribir");
         fila("Operarios", true, "Eliminar Nuevo Cancelar", "Nuevo Modificar Eliminar Salir Navegar");
-        // "Nuevo" and "Salir" stay usable while an insurer is written; deleting the last one leaves the buttons.
+        fila("Operarios", true, "Nuevo Navegar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
+        fila("Operarios", true, "Modificar Navegar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
+        // "Nuevo" and "Salir" stay usable while an insurer is written, moving ends the edit; deleting the last
+        // insurer leaves the buttons as they were.
         fila("Aseguradoras", false, "", "Nuevo Salir Navegar Buscar");
         fila("Aseguradoras", false, "Nuevo", "Nuevo Guardar Cancelar Salir Navegar Buscar Escribir");
         fila("Aseguradoras", false, "Nuevo Cancelar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
@@ -335,6 +343,8 @@ private slots:
         fila("Aseguradoras", true, "Eliminar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
         fila("Aseguradoras", true, "Eliminar Nuevo", "Nuevo Guardar Cancelar Salir Navegar Buscar Escribir");
         fila("Aseguradoras", true, "Eliminar Nuevo Cancelar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
+        fila("Aseguradoras", true, "Nuevo Navegar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
+        fila("Aseguradoras", true, "Modificar Navegar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
         // The tariff of the insurer shown ("vacío": the insurer has no tariff row yet).
         fila("Tarifas", false, "", "Modificar Salir");
         fila("Tarifas", false, "Modificar", "Guardar Cancelar Salir Escribir");
@@ -356,6 +366,10 @@ private slots:
         fila("Articulos", true, "Eliminar", "Nuevo Salir Navegar Buscar");
         fila("Articulos", true, "Eliminar Nuevo", "Guardar Cancelar Navegar Buscar Familia NuevaFamilia Escribir");
         fila("Articulos", true, "Eliminar Nuevo Cancelar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
+        fila("Articulos", true, "Nuevo Navegar", "Guardar Cancelar Navegar Buscar Familia NuevaFamilia Escribir");
+        fila("Articulos", true, "Modificar Navegar", "Modificar Guardar Cancelar Navegar Buscar Familia NuevaFamilia Escribir");
+        fila("Articulos", true, "Nuevo Navegar Cancelar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
+        fila("Articulos", true, "Modificar Navegar Guardar", "Nuevo Modificar Eliminar Salir Navegar Buscar");
         fila("Departamentos", false, "", "Nuevo Salir");
         fila("Departamentos", false, "Nuevo", "Guardar Cancelar Salir Escribir");
         fila("Departamentos", false, "Nuevo Cancelar", "Nuevo Modificar Eliminar Salir");
