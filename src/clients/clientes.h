@@ -26,6 +26,8 @@ class Clientes : public Form {
     Q_OBJECT
 public:
     Clientes();
+    // A client is being written ("Nuevo" or "Modificar" not yet saved nor cancelled).
+    bool editandoCliente() const { return m_cliente.editing(); }
 
     // Always visible, above the tabs.
     QLineEdit *TxtCodigo = nullptr;
