@@ -52,33 +52,24 @@ QString motivoPasado(DataControl *dc, const QString &albaran)
     return QString();
 }
 
-// A typed number in use is refused: the message, and the next free number proposed instead.
-void rehusarNumero(QString &numFact, QString &numPropuesto)
-{
-    modal::MsgBox(QStringLiteral("El número de factura ") + numFact.trimmed() + QStringLiteral(" ya está en uso."),
-                  modal::Critical);
-    numFact = numPropuesto = ventas::SiguienteFactura();
-}
-
-// Before the question of "Facturar": false (after the refusal) when the number is one typed by hand that is in use.
+// Before the question of "Facturar": false (after the refusal, with the next free number proposed instead) when the
+// number is one typed by hand that is in use.
 bool numeroLibre(QString &numFact, QString &numPropuesto)
 {
-    const QString numero = numFact.trimmed();
-    if (numero == numPropuesto.trimmed() || !ventas::FacturaEnUso(numero))
+    if (!facturas::RehusadoAntes(ventas::Numeracion(), numFact, numPropuesto))
         return true;
-    rehusarNumero(numFact, numPropuesto);
+    numFact = numPropuesto = ventas::SiguienteFactura();
     return false;
 }
 
-// The number of an invoice of a choosing window inside the action's write lock (see NumeroAlGuardar); "" after
-// the refusal of a typed number in use, with nothing written.
+// The number of an invoice of a choosing window inside the action's write lock (see facturas::AlGuardar); "" after
+// the refusal of a typed number in use, with nothing written and the next free number proposed instead.
 QString numeroAlGuardar(QString &numFact, QString &numPropuesto)
 {
-    const auto numero = NumeroAlGuardar(numFact, numPropuesto, ventas::FacturaEnUso, ventas::SiguienteFactura);
+    const auto numero = facturas::AlGuardar(ventas::Numeracion(), numFact, numPropuesto);
     if (numero)
         return *numero;
-    UserAction::storeNow();
-    rehusarNumero(numFact, numPropuesto);
+    numFact = numPropuesto = ventas::SiguienteFactura();
     return QString();
 }
 
@@ -147,7 +138,7 @@ void UnifacturaV::CmdFacturar_Click()
     // Stored before it is shown: the invoice on screen is in the file.
     UserAction::storeNow();
     NumFact = numero;
-    InformeConFormula(ventas::formulaAlbaranes(facturados), ventas::plantilla(QStringLiteral("VORNAFACVENTA2.rpt")), true);
+    InformeConFormula(facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), facturados), facturas::plantilla(QStringLiteral("VORNAFACVENTA2.rpt")), true);
     Unload();
 }
 
@@ -228,7 +219,7 @@ void MultiFacturaV::CmdFacturar_Click()
         throw;
     }
     for (const QString &albaran : std::as_const(facturados))
-        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
+        InformeConFormula(ventas::formulaAlbaran(albaran), facturas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
     // What was not invoiced, and why, is told at the end.
     if (!pasados.isEmpty())
         modal::MsgBox(QStringLiteral("No se han facturado estos albaranes:\n") + pasados.join(QLatin1Char('\n')),

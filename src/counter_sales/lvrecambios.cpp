@@ -258,7 +258,7 @@ void LVRecambios::CalcularProximaFactura()
 {
     m_propuesto = ventas::SiguienteFactura();
     txtProxFact->setText(m_propuesto);
-    OpcProxFecha->setText(ventas::hoyTexto());
+    OpcProxFecha->setText(facturas::hoyTexto());
 }
 
 void LVRecambios::txtProxFact_LostFocus()
@@ -272,8 +272,7 @@ void LVRecambios::txtProxFact_LostFocus()
         return;
     }
     if (ventas::FacturaEnUso(numero)) {
-        modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."),
-                      modal::Critical);
+        modal::MsgBox(facturas::MensajeEnUso(numero), modal::Critical);
         CalcularProximaFactura();
         txtProxFact->setFocus();
     }
@@ -292,9 +291,7 @@ bool LVRecambios::numeroLibre()
         return false;
     }
     // A proposal taken meanwhile by another desk moves on when the invoice is stored; a typed number is refused.
-    if (numero != m_propuesto && ventas::FacturaEnUso(numero)) {
-        modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."),
-                      modal::Critical);
+    if (facturas::RehusadoAntes(ventas::Numeracion(), numero, m_propuesto)) {
         CalcularProximaFactura();
         return false;
     }
@@ -303,14 +300,9 @@ bool LVRecambios::numeroLibre()
 
 QString LVRecambios::numeroAlGuardar()
 {
-    const QString enCaja = txtProxFact->text();
-    const auto numero = NumeroAlGuardar(enCaja, m_propuesto, ventas::FacturaEnUso, ventas::SiguienteFactura);
+    const auto numero = facturas::AlGuardar(ventas::Numeracion(), txtProxFact->text(), m_propuesto);
     if (numero)
         return *numero;
-    // Nothing is written yet: the file is free before the message.
-    UserAction::storeNow();
-    modal::MsgBox(QStringLiteral("El número de factura ") + enCaja.trimmed() + QStringLiteral(" ya está en uso."),
-                  modal::Critical);
     CalcularProximaFactura();
     return QString();
 }
@@ -373,7 +365,7 @@ void LVRecambios::CmdFacturar_Click()
     txtProxFact->setText(numero);
     AdodcSalidas->Refresh();
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
-        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
+        InformeConFormula(ventas::formulaAlbaran(albaran), facturas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
     cargar(Consulta + Orden);
     Form_Activate();
     CalcularProximaFactura();
@@ -440,7 +432,7 @@ void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
     ventas::GrabarFactura(f);
     UserAction::storeNow();
     txtProxFact->setText(numero);
-    InformeConFormula(ventas::formulaAlbaranes(albaranes), ventas::plantilla(QStringLiteral("vornafacventa2.rpt")), true);
+    InformeConFormula(facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), albaranes), facturas::plantilla(QStringLiteral("vornafacventa2.rpt")), true);
     Unload();
 }
 
@@ -488,7 +480,7 @@ void LVRecambios::CmdEliminar_Click()
     // The invoice goes whole: its row, its payments, and the other sales it covered are released.
     const QString f = cab.value(0).toString();
     if (!cab.isEmpty() && f.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0)
-        ventas::EliminarFactura(f);
+        facturas::EliminarFactura(facturas::Ventas, f);
     txtBusqueda_Change();
 }
 
@@ -503,7 +495,7 @@ void LVRecambios::CmdEliminarFact_Click()
         return;
     }
     UserAction::lockForWriting();
-    ventas::EliminarFactura(f);
+    facturas::EliminarFactura(facturas::Ventas, f);
     cargar(Consulta + Orden);
     txtBusqueda_Change();
 }
@@ -519,7 +511,7 @@ void LVRecambios::imprimir(bool comprobarFactura, const QString &plantilla, bool
         modal::MsgBox(QStringLiteral("Para poder imprimir la factura debe facturar primero"), modal::OkOnly);
         return;
     }
-    InformeConFormula(ventas::formulaAlbaran(rs->Fields(1).toString()), ventas::plantilla(plantilla), vistaPrevia);
+    InformeConFormula(ventas::formulaAlbaran(rs->Fields(1).toString()), facturas::plantilla(plantilla), vistaPrevia);
     Unload();
 }
 

@@ -28,9 +28,8 @@ bool pendiente(DataControl *dc, const QString &nodt)
 // A number typed by hand that is in use already: the message, and the next free number proposed in its place.
 bool rehusadoAntes(QString &numero, QString &propuesta)
 {
-    if (!facturasodt::TecleadoEnUso(numero, propuesta))
+    if (!facturas::RehusadoAntes(facturasodt::Numeracion(), numero, propuesta))
         return false;
-    modal::MsgBox(facturasodt::MensajeEnUso(numero), modal::Critical);
     numero = propuesta = facturasodt::SiguienteFactura();
     return true;
 }
@@ -40,10 +39,8 @@ bool rehusadoAntes(QString &numero, QString &propuesta)
 std::optional<QString> numeroAlGuardar(QString &numero, QString &propuesta)
 {
     const std::optional<QString> n = facturasodt::NumeroAlGuardarFactura(numero, propuesta);
-    if (!n) {
-        facturasodt::Rehusar(facturasodt::MensajeEnUso(numero), modal::Critical);
+    if (!n)
         numero = propuesta = facturasodt::SiguienteFactura();
-    }
     return n;
 }
 
@@ -111,7 +108,7 @@ void UnifacturaODT::CmdFacturar_Click()
     UserAction::storeNow();
     NumFact = *numero;
     AdodcODTS->Refresh();
-    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
+    InformeFacturaODT(facturas::formula(QStringLiteral("{ODTS.NODT}"), facturadas), facturas::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
                       true);
     Unload();
 }
@@ -196,6 +193,6 @@ void MultiFacturaODT::CmdFacturar_Click()
         }
     }
     for (const QString &nodt : std::as_const(facturadas))
-        InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
+        InformeFacturaODT(nodt, facturas::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
     Unload();
 }

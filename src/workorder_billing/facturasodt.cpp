@@ -3,10 +3,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "datacontrol.h"
-#include "format.h"
-#include "formula.h"
 #include "importesodt.h"
-#include "likerange.h"
 #include "modal.h"
 #include "numeracion.h"
 #include "numerosodt.h"
@@ -25,51 +22,27 @@ std::shared_ptr<Database> bd()
 
 }  // namespace
 
-namespace {
-
-// The greatest counter that follows the prefix (exactly, case included) in a column, 0 when none. The column's
-// index answers: the numbers of the prefix are read from the greatest down, and the first few decide (counters
-// of one prefix have the same width while they stay under 100 000).
-qint64 mayorContador(Database &db, const QString &tabla, const QString &prefijo)
-{
-    const QString sql = QStringLiteral("SELECT TOP 20 NFactura FROM %1 WHERE NFactura LIKE ? ESCAPE '\\' "
-                                       "ORDER BY NFactura DESC").arg(tabla);
-    qint64 mayor = 0;
-    for (const QVariantList &fila : db.rows(sql, {likerange::literal(prefijo) + QStringLiteral("%")})) {
-        const QString numero = fila.value(0).toString();
-        if (!numero.startsWith(prefijo, Qt::CaseSensitive))
-            continue;
-        const QString cola = numero.mid(prefijo.size());
-        bool esNumero = !cola.isEmpty() && cola.size() <= 18;
-        for (QChar c : cola)
-            esNumero = esNumero && c.isDigit() && c.unicode() < 128;
-        if (esNumero)
-            mayor = std::max(mayor, cola.toLongLong());
-    }
-    return mayor;
-}
-
-}  // namespace
-
 QString SiguienteFactura()
 {
     auto db = bd();
     const QString prefijo = ExpandirPatron(NumFacturasODT);
-    const qint64 mayor = std::max(mayorContador(*db, QStringLiteral("ODTS"), prefijo),
-                                  mayorContador(*db, QStringLiteral("FacturasODT"), prefijo));
-    if (mayor == 0)
-        return SiguienteNumero(QStringLiteral("a0"), prefijo, 0);
+    const qint64 mayor = facturas::MayorContador(*db, {{QStringLiteral("ODTS"), QStringLiteral("NFactura")},
+                                                       {QStringLiteral("FacturasODT"), QStringLiteral("NFactura")}},
+                                                 prefijo, facturas::Prefijo::Exacto);
     // A counter of more digits than the top rows show (past 99 999) is left to the full rule.
     if (mayor >= 99999)
         return NuevoNumeroFacturaOdt(db);
-    return SiguienteNumero(prefijo + QString::number(mayor), prefijo, 0);
+    return facturas::Siguiente(prefijo, mayor);
 }
 
 bool FacturaEnUso(const QString &numero)
 {
-    auto db = bd();
-    return db->scalar(QStringLiteral("SELECT 1 FROM ODTS WHERE NFactura=?"), {numero}).isValid()
-           || db->scalar(QStringLiteral("SELECT 1 FROM FacturasODT WHERE NFactura=?"), {numero}).isValid();
+    return facturas::EnUso(facturas::Odts, numero);
+}
+
+facturas::Numeracion Numeracion()
+{
+    return {FacturaEnUso, SiguienteFactura};
 }
 
 std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QString &propuesto)
@@ -77,24 +50,7 @@ std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QStri
     QString numero = enCaja.trimmed();
     if (numero.isEmpty())
         numero = propuesto.trimmed().isEmpty() ? SiguienteFactura() : propuesto;
-    return NumeroAlGuardar(numero, propuesto, FacturaEnUso, SiguienteFactura);
-}
-
-bool TecleadoEnUso(const QString &enCaja, const QString &propuesto)
-{
-    const QString numero = enCaja.trimmed();
-    return !numero.isEmpty() && numero != propuesto.trimmed() && FacturaEnUso(numero);
-}
-
-QString MensajeEnUso(const QString &numero)
-{
-    return QStringLiteral("El número de factura ") + numero.trimmed() + QStringLiteral(" ya está en uso.");
-}
-
-void Rehusar(const QString &mensaje, int estilo)
-{
-    UserAction::storeNow();
-    modal::MsgBox(mensaje, estilo);
+    return facturas::AlGuardar(Numeracion(), numero, propuesto);
 }
 
 QString SiguienteAlbaran()
@@ -136,16 +92,6 @@ void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &nu
     fila->Update();
 }
 
-void EliminarFactura(const QString &numero)
-{
-    auto db = bd();
-    Database::Action accion(db);
-    db->execute(QStringLiteral("UPDATE ODTS SET NFactura='No' WHERE NFactura=?"), {numero});
-    db->execute(QStringLiteral("DELETE FROM FacturasODT WHERE NFactura=?"), {numero});
-    db->execute(QStringLiteral("DELETE FROM Cobros WHERE NFactura=?"), {numero});
-    accion.commit();
-}
-
 void DevolverMateriales(const QString &nodt)
 {
     auto db = bd();
@@ -168,27 +114,7 @@ void DevolverMateriales(const QString &nodt)
 
 QString formulaOdt(const QString &numero)
 {
-    return QStringLiteral("{ODTS.NODT}=") + formula::quoted(numero);
-}
-
-QString formulaOdts(const QStringList &numeros)
-{
-    QString f = QStringLiteral("{ODTS.NODT} like [");
-    for (const QString &n : numeros)
-        f += QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QStringLiteral("\",");
-    if (f.endsWith(QLatin1Char(',')))
-        f.chop(1);
-    return f + QLatin1Char(']');
-}
-
-QString plantilla(const QString &nombre)
-{
-    return settings::programFolder() + QLatin1Char('/') + nombre;
-}
-
-QString hoyTexto()
-{
-    return fmt::boxDate(numeracion::hoy());
+    return facturas::formula(QStringLiteral("{ODTS.NODT}"), numero);
 }
 
 std::optional<QDate> FechaFactura(const QString &texto)

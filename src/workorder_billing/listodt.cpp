@@ -470,7 +470,7 @@ void ListOdt::CalcularProximaFactura()
 {
     m_propuesta = facturasodt::SiguienteFactura();
     txtProxFact->setText(m_propuesta);
-    OpcProxFecha->setText(facturasodt::hoyTexto());
+    OpcProxFecha->setText(facturas::hoyTexto());
 }
 
 void ListOdt::txtProxFact_LostFocus()
@@ -491,7 +491,7 @@ void ListOdt::txtProxFact_LostFocus()
     if (numero.trimmed() == m_propuesta)
         return;
     if (facturasodt::FacturaEnUso(numero.trimmed())) {
-        modal::MsgBox(facturasodt::MensajeEnUso(numero), modal::Critical);
+        modal::MsgBox(facturas::MensajeEnUso(numero), modal::Critical);
         CalcularProximaFactura();
         txtProxFact->setFocus();
     }
@@ -509,9 +509,8 @@ std::optional<QDate> ListOdt::fechaFactura()
 
 bool ListOdt::numeroRehusado()
 {
-    if (!facturasodt::TecleadoEnUso(txtProxFact->text(), m_propuesta))
+    if (!facturas::RehusadoAntes(facturasodt::Numeracion(), txtProxFact->text(), m_propuesta))
         return false;
-    modal::MsgBox(facturasodt::MensajeEnUso(txtProxFact->text()), modal::Critical);
     CalcularProximaFactura();
     return true;
 }
@@ -521,7 +520,6 @@ QString ListOdt::numeroAlGuardar()
     const std::optional<QString> numero = facturasodt::NumeroAlGuardarFactura(txtProxFact->text(), m_propuesta);
     if (numero)
         return *numero;
-    facturasodt::Rehusar(facturasodt::MensajeEnUso(txtProxFact->text()), modal::Critical);
     CalcularProximaFactura();
     return QString();
 }
@@ -560,7 +558,7 @@ void ListOdt::CmdFacturar_Click()
     // Asked first, written after: the file is never held while the question is open.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
-    if (rehusada(facturasodt::Rehusar))
+    if (rehusada(facturas::Rehusar))
         return;
     Recordset *fila = AdodcODT->recordset();
     const QString numero = numeroAlGuardar();
@@ -576,7 +574,7 @@ void ListOdt::CmdFacturar_Click()
     mostrar(Odts);
     CalcularProximaFactura();
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
-        InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
+        InformeFacturaODT(nodt, facturas::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
 }
 
 void ListOdt::CmdEliminarFact_Click()
@@ -589,7 +587,7 @@ void ListOdt::CmdEliminarFact_Click()
         modal::MsgBox(QStringLiteral("La ODT seleccionada no tiene factura"), modal::OkOnly);
         return;
     }
-    facturasodt::EliminarFactura(factura);
+    facturas::EliminarFactura(facturas::Odts, factura);
     cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
 }
 
@@ -602,7 +600,7 @@ void ListOdt::imprimirFactura(const QString &plantilla, bool vistaPrevia)
         modal::MsgBox(QStringLiteral("Para poder imprimir debe facturar primero"), modal::Critical);
         return;
     }
-    InformeFacturaODT(rs->Fields(1).toString(), facturasodt::plantilla(plantilla), vistaPrevia);
+    InformeFacturaODT(rs->Fields(1).toString(), facturas::plantilla(plantilla), vistaPrevia);
 }
 
 void ListOdt::CmdImprimir_Click()
@@ -636,11 +634,11 @@ void ListOdt::CmdCrearAlb_Click()
     UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
     if (!fila->hasCurrent()) {
-        facturasodt::Rehusar(QStringLiteral("Ningún registro activo"), modal::Critical);
+        facturas::Rehusar(QStringLiteral("Ningún registro activo"), modal::Critical);
         return;
     }
     if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
-        facturasodt::Rehusar(facturada, modal::Critical);
+        facturas::Rehusar(facturada, modal::Critical);
         return;
     }
     const QString numero = facturasodt::SiguienteAlbaran();
@@ -677,7 +675,7 @@ void ListOdt::CmdImprimirAlb_Click()
         return;
     }
     InformeAlbaranODT(facturasodt::formulaOdt(rs->Fields(1).toString()),
-                      facturasodt::plantilla(QStringLiteral("vornaalbodt.rpt")));
+                      facturas::plantilla(QStringLiteral("vornaalbodt.rpt")));
 }
 
 void ListOdt::eliminarOrden(const QVariant &idOdt)
@@ -691,7 +689,7 @@ void ListOdt::eliminarOrden(const QVariant &idOdt)
     // An invoiced order takes its whole invoice with it: the other orders are released, the invoice row and
     // its payments go.
     if (!factura.isEmpty() && factura != QLatin1String("No"))
-        facturasodt::EliminarFactura(factura);
+        facturas::EliminarFactura(facturas::Odts, factura);
     fila = filaOdt(idOdt);
     fila->Delete();
     auto db = Database::open(RutaBD);
@@ -925,7 +923,7 @@ void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
         facturadas << nodt;
     }
     if (facturadas.isEmpty()) {
-        facturasodt::Rehusar(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
+        facturas::Rehusar(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
                              modal::Information);
         return;
     }
@@ -935,7 +933,7 @@ void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
     txtProxFact->setText(numero);
     AdodcODTS->Refresh();
     mostrar(Odts);
-    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
+    InformeFacturaODT(facturas::formula(QStringLiteral("{ODTS.NODT}"), facturadas), facturas::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
                       true);
     Unload();
 }
