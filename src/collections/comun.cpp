@@ -157,16 +157,6 @@ QString literal(const QString &text)
     return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras, const QString &lineas,
-                   const QString &numero)
-{
-    return db
-        ->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NFactura = ?) OR EXISTS (SELECT 1 FROM %2 WHERE NFactura = ?)")
-                     .arg(cabeceras, lineas),
-                 {numero, numero})
-        .toBool();
-}
-
 void paso(const std::function<void()> &step)
 {
     try {

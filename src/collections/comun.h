@@ -52,12 +52,6 @@ QString plantilla(const QString &nombre);
 // A text as a literal of a selection formula: between single quotes, its own quotes doubled.
 QString literal(const QString &text);
 
-// Whether a sundry invoice number is taken: a header carries it, or lines carry it that an earlier version of the
-// program left without their header (lines belong to a header by its number, so they would join the new invoice).
-// Header and line tables are the program's own names.
-bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras, const QString &lineas,
-                   const QString &numero);
-
 // Runs one step of a handler that passes over failures.
 void paso(const std::function<void()> &step);
 
