@@ -20,14 +20,8 @@
 
 namespace cobros {
 
-QString conexionMenu()
-{
-    return conexion(loadedForm<Menu>()->panelRuta());
-}
-
 void abrir(DataControl *control, const QString &sql, const QVariantList &params)
 {
-    control->setConnectionString(conexionMenu());
     control->setRecordSource(sql, params);
     control->Refresh();
 }
@@ -144,17 +138,6 @@ bool marcada(FlexGrid *grid, int row)
     grid->setRow(fila);
     grid->setCol(columna);
     return bold;
-}
-
-QString plantilla(const QString &nombre)
-{
-    return settings::programFolder() + QLatin1Char('/') + nombre;
-}
-
-QString literal(const QString &text)
-{
-    QString t = text;
-    return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 void paso(const std::function<void()> &step)

@@ -23,9 +23,7 @@ class QWidget;
 
 namespace cobros {
 
-// The connection text of the open database file, from the main window's status bar.
-QString conexionMenu();
-// Connects a data control and opens a record source with bound values.
+// Opens a record source with bound values on a data control (of the open database).
 void abrir(DataControl *control, const QString &sql, const QVariantList &params = {});
 // The record set of a data control, when it is open and has rows (known from its first rows, without the count).
 bool tieneFilas(const DataControl *control);
@@ -45,12 +43,6 @@ void MarcarFila(FlexGrid *grid);
 void marcar(FlexGrid *grid, int row, bool marcada);
 // A row counts as marked when its cell in the grid's current column is bold.
 bool marcada(FlexGrid *grid, int row);
-
-// The report templates next to the executable.
-QString plantilla(const QString &nombre);
-
-// A text as a literal of a selection formula: between single quotes, its own quotes doubled.
-QString literal(const QString &text);
 
 // Runs one step of a handler that passes over failures.
 void paso(const std::function<void()> &step);

@@ -258,10 +258,7 @@ void GestorCobros::CmdCobrar_Click()
     if (numero.isEmpty())
         return;
     (SSTab1->currentIndex() == 1 ? TxtFactRec : TxtfactRep)->setText(numero);
-    setEnabled(false);
-    Entregas *entregas = form<Entregas>();
-    entregas->LlamadoDesde = this;
-    entregas->Show();
+    openChild(form<Entregas>());
 }
 
 void GestorCobros::Command2_Click()

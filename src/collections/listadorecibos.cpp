@@ -3,6 +3,7 @@
 #include "comun.h"
 
 #include "database.h"
+#include "facturas.h"
 
 #include "informes.h"
 #include "modal.h"
@@ -91,15 +92,11 @@ void ListadoRecibos::leer()
 void ListadoRecibos::Form_Load()
 {
     centre();
-    cobros::paso([this] {
-        AdodcRecibos->setConnectionString(cobros::conexionMenu());
-        AdodcRecibos->setRecordSource(ConsultaRecibos);
-    });
+    cobros::paso([this] { AdodcRecibos->setRecordSource(ConsultaRecibos); });
     leer();
     if (cobros::tieneFilas(AdodcRecibos)) {
         CmdImprimir->setEnabled(true);
         CmdEliminar->setEnabled(true);
-        AdodcRecibos2->setConnectionString(cobros::conexionMenu());
     }
 }
 
@@ -150,7 +147,7 @@ void ListadoRecibos::CmdImprimir_Click()
     for (int r = 1; r < MSHRecibos->Rows(); ++r) {
         if (elegida(r))
             InformeConFormula(QStringLiteral("{Recibos.id}=") + MSHRecibos->TextMatrix(r, 1),
-                              cobros::plantilla(QStringLiteral("vornarecibo.rpt")), true);
+                              facturas::plantilla(QStringLiteral("vornarecibo.rpt")), true);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "comun.h"
 #include "database.h"
+#include "facturas.h"
 
 #include "busquedaclientes.h"
 #include "informes.h"
@@ -128,7 +129,7 @@ void ListaFacturas::CmdImprimir_Click()
     if (!hayFila())
         return;
     const QString numero = MSHFacturas->TextMatrix(MSHFacturas->Row(), 1);
-    InformeConFormula(m_clase.formula + cobros::literal(numero), cobros::plantilla(m_clase.plantilla), true);
+    InformeConFormula(facturas::formula(m_clase.formula, numero), facturas::plantilla(m_clase.plantilla), true);
 }
 
 void ListaFacturas::CmdEliminarFact_Click()

@@ -27,7 +27,7 @@ public:
         QString consulta;               // the list's statement, without its condition and order
         QString orden;                  // its order, or nothing
         QString columnaFactura;         // the invoice-number column the search by number reads
-        QString formula;                // "{Table.NFactura}=" of the listing
+        QString formula;                // "{Table.NFactura}" of the listing
         QString plantilla;              // the listing's template
         bool botonesSegunFilas = false; // the buttons follow whether the list has rows at every search
     };

@@ -18,7 +18,7 @@ ListaFacturas::Clase clase()
         "INNER JOIN (Clientes INNER JOIN Comisiones ON Clientes.Id_Cli = Comisiones.Id_Cli) ON "
         "SalidasComisiones.NFactura = Comisiones.NFactura");
     c.columnaFactura = QStringLiteral("salidasComisiones.NFactura");
-    c.formula = QStringLiteral("{Comisiones.NFactura}=");
+    c.formula = QStringLiteral("{Comisiones.NFactura}");
     c.plantilla = QStringLiteral("vornafaccomi.rpt");
     // The buttons follow whether the list has rows.
     c.botonesSegunFilas = true;

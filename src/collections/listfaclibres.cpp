@@ -2,6 +2,7 @@
 
 #include "comun.h"
 
+#include "aplicacion.h"
 #include "database.h"
 
 namespace {
@@ -19,7 +20,7 @@ ListaFacturas::Clase clase()
         "FROM FacturasLibres INNER JOIN Clientes ON FacturasLibres.Id_Cli = Clientes.Id_Cli");
     c.orden = QStringLiteral(" order by FacturasLibres.Fecha desc");
     c.columnaFactura = QStringLiteral("FacturasLibres.NFactura");
-    c.formula = QStringLiteral("{FacturasLibres.NFactura}=");
+    c.formula = QStringLiteral("{FacturasLibres.NFactura}");
     c.plantilla = QStringLiteral("vornafli.rpt");
     return c;
 }
@@ -43,7 +44,7 @@ void ListFacLibres::eliminar(const QString &numeroMostrado, qlonglong id)
     Q_UNUSED(numeroMostrado);
     // Lines and header go together or not at all. The lines are those of the header's own number, as the file
     // holds it now (another desk may have deleted the invoice since the list was read).
-    const QVariant guardado = Database::fromConnectionString(cobros::conexionMenu())
+    const QVariant guardado = Database::open(RutaBD)
                                   ->scalar(QStringLiteral("SELECT NFactura FROM FacturasLibres WHERE Id=?"), {id});
     if (!guardado.isValid() || guardado.isNull())
         return;

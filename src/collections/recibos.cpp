@@ -3,6 +3,7 @@
 #include "comun.h"
 
 #include "busquedaclientes.h"
+#include "aplicacion.h"
 #include "database.h"
 #include "format.h"
 #include "keys.h"
@@ -278,7 +279,6 @@ void Recibos::cargarCliente(BusquedaClientes *busqueda, int idCliente)
     MSHRecambios->setDataSource(AdodcRecambios);
     maquetar(MSHReparaciones);
     maquetar(MSHRecambios);
-    paso([&] { AdodcRecibos->setConnectionString(cobros::conexionMenu()); });
     paso([&] {
         const Recordset *rs = AdodcClientes->recordset();
         const QVariant dia = rs && rs->hasCurrent() ? rs->Fields(22) : QVariant();
@@ -406,8 +406,6 @@ void Recibos::ComboFormaPago_Click()
 QString Recibos::ProximoRec(int Incremento)
 {
     const QString prefijo = ExpandirPatron(NumRecibos);
-    if (AdodcRecibos->ConnectionString().isEmpty())
-        AdodcRecibos->setConnectionString(cobros::conexionMenu());
     AdodcRecibos->setRecordSource(QStringLiteral("select * from Recibos where NRecibo like ? escape '\\' order by NRecibo desc"),
                                   {busqueda::literal(prefijo) + QLatin1Char('%')});
     AdodcRecibos->Refresh();
@@ -418,10 +416,8 @@ QString Recibos::ProximoRec(int Incremento)
 
 void Recibos::CmdBuscar_Click()
 {
-    setEnabled(false);
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    busqueda->Show();
-    busqueda->LlamadoDesde = this;
+    openChild(busqueda);
     busqueda->Destino = QStringLiteral("Recibos");
 }
 
@@ -472,7 +468,7 @@ void Recibos::CmdCrearRecibos_Click()
     // The receipts of a plan are one action, which holds the file from here on: each number is settled inside it.
     // The plan's numbers were proposals; one that another desk has taken meanwhile moves on to the next free one.
     UserAction::lockForWriting();
-    auto db = Database::fromConnectionString(cobros::conexionMenu());
+    auto db = Database::open(RutaBD);
     const QString prefijo = ExpandirPatron(NumRecibos);
     if (!AdodcRecibos->recordset())
         ProximoRec(0);
