@@ -1,6 +1,7 @@
 #include "listafacturas.h"
 
 #include "comun.h"
+#include "aplicacion.h"
 #include "database.h"
 #include "facturas.h"
 
@@ -67,8 +68,7 @@ void ListaFacturas::createControls()
     layout->addWidget(MSHFacturas, 1);
     layout->addLayout(botones);
 
-    m_lista = new DataControl(body());
-    crearLista(m_lista);
+    lista = new DataControl(body());
     AdodcEliminar = new DataControl(body());
     AdodcInutil = new DataControl(body());
 
@@ -84,9 +84,9 @@ void ListaFacturas::createControls()
 void ListaFacturas::cargar()
 {
     centre();
-    cobros::paso([this] { cobros::abrir(m_lista, m_clase.consulta + m_clase.orden); });
-    MSHFacturas->setDataSource(m_lista);
-    const bool filas = cobros::tieneFilas(m_lista);
+    cobros::paso([this] { cobros::abrir(lista, m_clase.consulta + m_clase.orden); });
+    MSHFacturas->setDataSource(lista);
+    const bool filas = cobros::tieneFilas(lista);
     if (m_clase.botonesSegunFilas || !filas) {
         CmdImprimir->setEnabled(filas);
         CmdEliminarFact->setEnabled(filas);
@@ -98,6 +98,13 @@ void ListaFacturas::Form_Load()
     cargar();
 }
 
+void ListaFacturas::Form_Activate()
+{
+    // Dates and amounts are converted by the grid's column formats, once per reading.
+    for (const auto &[columna, ancho] : m_clase.anchosAlActivar)
+        MSHFacturas->setColWidth(columna, ancho);
+}
+
 void ListaFacturas::txtBusqueda_Change()
 {
     MSHFacturas->setDataSource(AdodcInutil);
@@ -105,14 +112,14 @@ void ListaFacturas::txtBusqueda_Change()
     const QString patron = busqueda::literal(txtBusqueda->text()) + QLatin1Char('%');
     const QString columna = Option1[1]->isChecked() ? m_clase.columnaFactura : QStringLiteral("Clientes.Nombre");
     cobros::paso([&] {
-        m_lista->setRecordSource(m_clase.consulta + QStringLiteral(" where ") + columna
+        lista->setRecordSource(m_clase.consulta + QStringLiteral(" where ") + columna
                                      + QStringLiteral(" like ? escape '\\'") + m_clase.orden,
                                  {patron});
-        m_lista->Refresh();
+        lista->Refresh();
     });
-    const bool filas = cobros::tieneFilas(m_lista);
+    const bool filas = cobros::tieneFilas(lista);
     if (filas)
-        MSHFacturas->setDataSource(m_lista);
+        MSHFacturas->setDataSource(lista);
     if (m_clase.botonesSegunFilas) {
         CmdImprimir->setEnabled(filas);
         CmdEliminarFact->setEnabled(filas);
@@ -121,7 +128,7 @@ void ListaFacturas::txtBusqueda_Change()
 
 bool ListaFacturas::hayFila() const
 {
-    return MSHFacturas->DataSource() == m_lista && cobros::tieneFilas(m_lista) && MSHFacturas->Row() >= 1;
+    return MSHFacturas->DataSource() == lista && cobros::tieneFilas(lista) && MSHFacturas->Row() >= 1;
 }
 
 void ListaFacturas::CmdImprimir_Click()
@@ -144,6 +151,36 @@ void ListaFacturas::CmdEliminarFact_Click()
     cargar();
 }
 
+void ListaFacturas::eliminar(const QString &numeroMostrado, qlonglong id)
+{
+    // Lines and header go together or not at all.
+    QString numero = numeroMostrado;
+    if (m_clase.filaDeCabecera) {
+        // The lines are those of the header's own number, as the file holds it now (another desk may have
+        // deleted the invoice since the list was read).
+        const QVariant guardado = Database::open(RutaBD)->scalar(
+            QStringLiteral("SELECT NFactura FROM %1 WHERE Id=?").arg(m_clase.cabeceras), {id});
+        if (!guardado.isValid() || guardado.isNull())
+            return;
+        numero = guardado.toString();
+    }
+    borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_clase.lineas), numero);
+    if (m_clase.filaDeCabecera)
+        borrar(QStringLiteral("SELECT * FROM %1 where Id=?").arg(m_clase.cabeceras), id);
+    else
+        borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_clase.cabeceras), numero);
+}
+
+void ListaFacturas::borrar(const QString &consulta, const QVariant &valor)
+{
+    cobros::abrir(AdodcEliminar, consulta, {valor});
+    Recordset *rs = AdodcEliminar->recordset();
+    for (int n = rs ? rs->RecordCount() : 0; n > 0; --n) {
+        rs->MoveFirst();
+        rs->Delete();
+    }
+}
+
 void ListaFacturas::MSHFacturas_KeyUp(int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
@@ -162,5 +199,5 @@ void ListaFacturas::Form_Unload(bool &cancel)
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
     AdodcEliminar->Close();
-    m_lista->Close();
+    lista->Close();
 }
