@@ -3,7 +3,6 @@
 #include "comun.h"
 
 #include "aplicacion.h"
-#include "controles.h"
 #include "database.h"
 #include "format.h"
 #include "keys.h"
@@ -22,25 +21,14 @@ namespace {
 const QString ConsultaLineas = QStringLiteral(
     "SELECT Id, NFactura, Concepto, Unidades, Precio, Dto, Total as Importe from Salidascomisiones where NFactura=?");
 
-using controles::etiqueta;
-
 FacturaManual::Clase comisiones()
 {
-    FacturaManual::Clase c;
-    c.marco = QStringLiteral("Frame1");
-    c.codigo = QStringLiteral("TxtCodigo");
-    c.nombre = QStringLiteral("txtNombre");
-    c.numeroInicial = QStringLiteral("No");
-    c.largoNumero = 20;
-    c.unidades = typedbox::Kind::Quantity;
-    c.tamano = QSize(820, 600);
     // The main window stays usable while a commission invoice is open.
-    c.menuUsable = true;
-    c.cabeceras = QStringLiteral("Comisiones");
-    c.lineas = QStringLiteral("SalidasComisiones");
-    c.campoFormula = QStringLiteral("{Comisiones.NFactura}");
-    c.informe = QStringLiteral("vornafaccomi.rpt");
-    return c;
+    return {.marco = QStringLiteral("Frame1"), .codigo = QStringLiteral("TxtCodigo"), .nombre = QStringLiteral("txtNombre"),
+            .numeroInicial = QStringLiteral("No"), .largoNumero = 20, .unidades = typedbox::Kind::Quantity,
+            .tamano = QSize(820, 600), .menuUsable = true,
+            .cabeceras = QStringLiteral("Comisiones"), .lineas = QStringLiteral("SalidasComisiones"),
+            .campoFormula = QStringLiteral("{Comisiones.NFactura}"), .informe = QStringLiteral("vornafaccomi.rpt")};
 }
 
 }  // namespace
@@ -67,14 +55,12 @@ void FactComisiones::createControls()
     TxtTotal = cajaTotal(QStringLiteral("TxtTotal"), QString());
     TxtIRPF = cajaTotal(QStringLiteral("TxtIRPF"), QStringLiteral("18"), true);
     typedbox::attach(TxtIRPF, typedbox::Kind::Percent);
-    auto *tasas = new QFormLayout;
-    tasas->addRow(new QLabel(QStringLiteral("%IVA:  16"), body()));
-    tasas->addRow(etiqueta(body(), QStringLiteral("%IRPF:"), TxtIRPF), TxtIRPF);
-    auto *totales = new QFormLayout;
-    totales->addRow(etiqueta(body(), QStringLiteral("Suma:"), TxtSuma), TxtSuma);
-    totales->addRow(etiqueta(body(), QStringLiteral("IVA:"), TxtIVA), TxtIVA);
-    totales->addRow(etiqueta(body(), QStringLiteral("I.R.P.F:"), TxtIRPF2), TxtIRPF2);
-    totales->addRow(etiqueta(body(), QStringLiteral("TOTAL:"), TxtTotal), TxtTotal);
+    QFormLayout *tasas = filas({{QStringLiteral("%IRPF:"), TxtIRPF}});
+    tasas->insertRow(0, new QLabel(QStringLiteral("%IVA:  16"), body()));  // the rate of VAT is fixed
+    QFormLayout *totales = filas({{QStringLiteral("Suma:"), TxtSuma},
+                                  {QStringLiteral("IVA:"), TxtIVA},
+                                  {QStringLiteral("I.R.P.F:"), TxtIRPF2},
+                                  {QStringLiteral("TOTAL:"), TxtTotal}});
 
     CmdGuardar = crearBotones({{QStringLiteral("Guardar"), QStringLiteral("CmdGuardar")}}).value(0);
     montar(tasas, totales);

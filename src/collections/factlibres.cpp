@@ -4,7 +4,6 @@
 
 #include "aplicacion.h"
 #include "busquedaclientes.h"
-#include "controles.h"
 #include "database.h"
 #include "keys.h"
 #include "modal.h"
@@ -19,22 +18,13 @@
 
 namespace {
 
-using controles::etiqueta;
-
 FacturaManual::Clase libres()
 {
-    FacturaManual::Clase c;
-    c.marco = QStringLiteral("Frame2");
-    c.codigo = QStringLiteral("Text2");
-    c.nombre = QStringLiteral("Text4");
     // Units are whole, as the lines keep them.
-    c.unidades = typedbox::Kind::Whole;
-    c.tamano = QSize(820, 620);
-    c.cabeceras = QStringLiteral("FacturasLibres");
-    c.lineas = QStringLiteral("SalidasLibres");
-    c.campoFormula = QStringLiteral("{FacturasLibres.NFactura}");
-    c.informe = QStringLiteral("vornafli.rpt");
-    return c;
+    return {.marco = QStringLiteral("Frame2"), .codigo = QStringLiteral("Text2"), .nombre = QStringLiteral("Text4"),
+            .unidades = typedbox::Kind::Whole, .tamano = QSize(820, 620),
+            .cabeceras = QStringLiteral("FacturasLibres"), .lineas = QStringLiteral("SalidasLibres"),
+            .campoFormula = QStringLiteral("{FacturasLibres.NFactura}"), .informe = QStringLiteral("vornafli.rpt")};
 }
 
 }  // namespace
@@ -56,15 +46,12 @@ void FactLibres::createControls()
     TxtTiva = cajaTotal(QStringLiteral("TxtTiva"), QStringLiteral("16"), true);
     typedbox::attach(TxtDto, typedbox::Kind::Percent);
     typedbox::attach(TxtTiva, typedbox::Kind::Percent);
-    auto *tasas = new QFormLayout;
-    tasas->addRow(etiqueta(body(), QStringLiteral("Dto:"), TxtDto), TxtDto);
-    tasas->addRow(etiqueta(body(), QStringLiteral("TIVA:"), TxtTiva), TxtTiva);
-    auto *totales = new QFormLayout;
-    totales->addRow(etiqueta(body(), QStringLiteral("Suma:"), TxtSuma), TxtSuma);
-    totales->addRow(etiqueta(body(), QStringLiteral("IVA:"), TxtIVA), TxtIVA);
-    totales->addRow(etiqueta(body(), QStringLiteral("Descuento:"), TxtDescuento), TxtDescuento);
-    totales->addRow(etiqueta(body(), QStringLiteral("Nominal:"), TxtNominal), TxtNominal);
-    totales->addRow(etiqueta(body(), QStringLiteral("TOTAL:"), TxtTotal), TxtTotal);
+    QFormLayout *tasas = filas({{QStringLiteral("Dto:"), TxtDto}, {QStringLiteral("TIVA:"), TxtTiva}});
+    QFormLayout *totales = filas({{QStringLiteral("Suma:"), TxtSuma},
+                                  {QStringLiteral("IVA:"), TxtIVA},
+                                  {QStringLiteral("Descuento:"), TxtDescuento},
+                                  {QStringLiteral("Nominal:"), TxtNominal},
+                                  {QStringLiteral("TOTAL:"), TxtTotal}});
 
     crearBotones();
     Label7 = new QLabel(QStringLiteral(

@@ -14,6 +14,7 @@
 #include "opcentrada.h"
 #include "ultimonumero.h"
 
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,6 +79,14 @@ QLineEdit *FacturaManual::cajaTotal(const QString &nombre, const QString &texto,
     QLineEdit *e = cobros::caja(body(), nombre, texto, !tecleable);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
+}
+
+QFormLayout *FacturaManual::filas(const QList<QPair<QString, QLineEdit *>> &cajas)
+{
+    auto *form = new QFormLayout;
+    for (const auto &[texto, caja] : cajas)
+        form->addRow(controles::etiqueta(body(), texto, caja), caja);
+    return form;
 }
 
 QList<QPushButton *> FacturaManual::crearBotones(const QList<QPair<QString, QString>> &otros)

@@ -16,6 +16,7 @@
 
 class OpcEntrada;
 class QBoxLayout;
+class QFormLayout;
 class QGroupBox;
 class QLayout;
 class QLineEdit;
@@ -27,15 +28,15 @@ class FacturaManual : public Form {
 public:
     // What a kind of invoice is made of.
     struct Clase {
-        QString marco, codigo, nombre;  // the names of the client's frame and of its code and name boxes
-        QString numeroInicial;          // what the number box shows before a number is proposed
+        QString marco{}, codigo{}, nombre{};  // the names of the client's frame and of its code and name boxes
+        QString numeroInicial{};        // what the number box shows before a number is proposed
         int largoNumero = 0;            // the number box's length, or none
         typedbox::Kind unidades = typedbox::Kind::Whole;  // the kind of the units of a line
-        QSize tamano;                   // the window's size
+        QSize tamano{};                 // the window's size
         bool menuUsable = false;        // the main window stays usable while the invoice is open
-        QString cabeceras, lineas;      // the tables of its headers and of its lines, both keyed by NFactura
-        QString campoFormula;           // "{Table.NFactura}" of its report
-        QString informe;                // its report's template
+        QString cabeceras{}, lineas{};  // the tables of its headers and of its lines, both keyed by NFactura
+        QString campoFormula{};         // "{Table.NFactura}" of its report
+        QString informe{};              // its report's template
     };
 
     // A line of the invoice as the window keeps it until the invoice is stored.
@@ -78,6 +79,8 @@ protected:
     void crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo, QLineEdit *&nombre);
     // A box of the totals: read-only (unless `tecleable`), right-aligned, with its first text.
     QLineEdit *cajaTotal(const QString &nombre, const QString &texto, bool tecleable = false);
+    // A form of boxes, each after its label (the label's text and buddy).
+    QFormLayout *filas(const QList<QPair<QString, QLineEdit *>> &cajas);
     // The buttons, made after the totals: "Facturar", those of the kind between (caption, name), "Salir". Connects
     // the handlers of the line entry, the grid and these buttons; answers the kind's own buttons.
     QList<QPushButton *> crearBotones(const QList<QPair<QString, QString>> &otros = {});

@@ -20,22 +20,22 @@ class ListaFacturas : public Form {
 public:
     // What a kind of list is made of.
     struct Clase {
-        QString rejilla;                // the grid's accessible name
-        QSize minimo;                   // the grid's least size
-        QList<QPair<int, int>> anchos;  // column widths in twips given when the window is made
-        QList<QPair<int, int>> anchosAlActivar;  // and those given each time it becomes the active window
-        QList<int> moneda;              // money columns
-        QSize tamano;                   // the window's size
-        QString consulta;               // the list's statement, without its condition and order
-        QString orden;                  // its order, or nothing
-        QString columnaFactura;         // the invoice-number column the search by number reads
-        QString formula;                // "{Table.NFactura}" of the listing
-        QString plantilla;              // the listing's template
-        QString cabeceras, lineas;      // the tables of the headers and of the lines, both keyed by NFactura
+        QString rejilla{};                         // the grid's accessible name
+        QSize minimo{};                            // the grid's least size
+        QList<QPair<int, int>> anchos{};           // column widths in twips given when the window is made
+        QList<QPair<int, int>> anchosAlActivar{};  // and those given each time it becomes the active window
+        QList<int> moneda{};                       // money columns
+        QSize tamano{};                            // the window's size
+        QString consulta{};                        // the list's statement, without its condition and order
+        QString orden{};                           // its order, or nothing
+        QString columnaFactura{};                  // the invoice-number column the search by number reads
+        QString formula{};                         // "{Table.NFactura}" of the listing
+        QString plantilla{};                       // the listing's template
+        QString cabeceras{}, lineas{};             // the tables of the headers and of the lines, keyed by NFactura
         // A row is a header, found again by its counter (column 0) with the number the file holds now; otherwise a
         // row is a line, and the invoice is the number it shows.
         bool filaDeCabecera = false;
-        bool botonesSegunFilas = false; // the buttons follow whether the list has rows at every search
+        bool botonesSegunFilas = false;            // the buttons follow whether the list has rows at every search
     };
     QGroupBox *Frame1 = nullptr;  // "Búsqueda por:"
     ControlArray<QRadioButton> Option1;  // 0 "Cliente", 1 "Factura"

@@ -4,24 +4,17 @@ namespace {
 
 ListaFacturas::Clase clase()
 {
-    ListaFacturas::Clase c;
-    c.rejilla = QStringLiteral("Facturas Libres");
-    c.minimo = QSize(600, 300);
-    c.anchos = {{1, 1300}, {2, 1100}};
-    c.anchosAlActivar = {{0, 0}, {3, 5250}, {4, 900}};
-    c.moneda = {4};
-    c.tamano = QSize(720, 480);
-    c.consulta = QStringLiteral(
-        "SELECT FacturasLibres.Id, FacturasLibres.NFactura, FacturasLibres.Fecha, Clientes.Nombre, FacturasLibres.Total "
-        "FROM FacturasLibres INNER JOIN Clientes ON FacturasLibres.Id_Cli = Clientes.Id_Cli");
-    c.orden = QStringLiteral(" order by FacturasLibres.Fecha desc");
-    c.columnaFactura = QStringLiteral("FacturasLibres.NFactura");
-    c.formula = QStringLiteral("{FacturasLibres.NFactura}");
-    c.plantilla = QStringLiteral("vornafli.rpt");
-    c.cabeceras = QStringLiteral("FacturasLibres");
-    c.lineas = QStringLiteral("SalidasLibres");
-    c.filaDeCabecera = true;
-    return c;
+    // A row is a header: the invoice is found again by its counter.
+    return {.rejilla = QStringLiteral("Facturas Libres"), .minimo = QSize(600, 300), .anchos = {{1, 1300}, {2, 1100}},
+            .anchosAlActivar = {{0, 0}, {3, 5250}, {4, 900}}, .moneda = {4}, .tamano = QSize(720, 480),
+            .consulta = QStringLiteral(
+                "SELECT FacturasLibres.Id, FacturasLibres.NFactura, FacturasLibres.Fecha, Clientes.Nombre, "
+                "FacturasLibres.Total FROM FacturasLibres INNER JOIN Clientes ON FacturasLibres.Id_Cli = Clientes.Id_Cli"),
+            .orden = QStringLiteral(" order by FacturasLibres.Fecha desc"),
+            .columnaFactura = QStringLiteral("FacturasLibres.NFactura"),
+            .formula = QStringLiteral("{FacturasLibres.NFactura}"), .plantilla = QStringLiteral("vornafli.rpt"),
+            .cabeceras = QStringLiteral("FacturasLibres"), .lineas = QStringLiteral("SalidasLibres"),
+            .filaDeCabecera = true};
 }
 
 }  // namespace
