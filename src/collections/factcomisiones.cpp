@@ -244,10 +244,7 @@ bool FactComisiones::guardar()
     TxtTotal->setText(resto.plain());
 
     const QString numero = numeroAlGuardar();
-    cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), {numero});
-    Recordset *rs = AdodcComisiones->recordset();
-    if (!rs)
-        throw DbError(QStringLiteral("No se puede grabar la factura"));
+    Recordset *rs = abrirParaGrabar(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), numero);
     rs->AddNew();
     rs->setField(2, numero);
     rs->setFieldText(3, Text3->text());
@@ -287,6 +284,4 @@ void FactComisiones::Form_Unload(bool &cancel)
     // An invoice not saved wrote nothing: its lines go with the window.
     m_lineas.clear();
     FacturaManual::Form_Unload(cancel);
-    AdodcComisiones->Close();
-    AdodcSalidasComisiones->Close();
 }

@@ -282,10 +282,7 @@ void FactLibres::CmdFacturar_Click()
         MSHSalidas->setTextMatrix(r, 0, numero);
     grabarLineas(AdodcSalidasLibres, QStringLiteral("select * from SalidasLibres where NFactura=?"), numero, datos);
 
-    cobros::abrir(AdodcFLibres, QStringLiteral("select * from FacturasLibres where NFactura=?"), {numero});
-    Recordset *rs = AdodcFLibres->recordset();
-    if (!rs)
-        throw DbError(QStringLiteral("No se puede grabar la factura"));
+    Recordset *rs = abrirParaGrabar(AdodcFLibres, QStringLiteral("select * from FacturasLibres where NFactura=?"), numero);
     rs->AddNew();
     rs->setField(1, fecha);
     rs->setField(2, numero);
@@ -304,12 +301,4 @@ void FactLibres::CmdFacturar_Click()
 
     imprimir(numero);
     Unload();
-}
-
-void FactLibres::Form_Unload(bool &cancel)
-{
-    FacturaManual::Form_Unload(cancel);
-    AdodcFLibres->Close();
-    AdodcSalidasLibres->Close();
-    AdodcClientes->Close();
 }

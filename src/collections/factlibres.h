@@ -49,7 +49,6 @@ public:
 protected:
     void createControls() override;
     void Form_Load() override;
-    void Form_Unload(bool &cancel) override;
     QString siguiente(int desplazamiento) const override;
 
 private:

@@ -181,13 +181,19 @@ QString FacturaManual::numeroAlGuardar()
     return *numero;
 }
 
+Recordset *FacturaManual::abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero)
+{
+    cobros::abrir(datos, consulta, {numero});
+    Recordset *rs = datos->recordset();
+    if (!rs)
+        throw DbError(QStringLiteral("No se puede grabar la factura"));
+    return rs;
+}
+
 void FacturaManual::grabarLineas(DataControl *lineas, const QString &consulta, const QString &numero,
                                  const QList<Linea> &filas)
 {
-    cobros::abrir(lineas, consulta, {numero});
-    Recordset *rs = lineas->recordset();
-    if (!rs)
-        throw DbError(QStringLiteral("No se puede grabar la factura"));
+    Recordset *rs = abrirParaGrabar(lineas, consulta, numero);
     const auto entero = [](const Decimal &d) { return qlonglong(d.units() / Decimal::Scale); };
     for (const Linea &l : filas) {
         // NFactura, Concepto, Unidades, Precio, Dto and the amount, in this order in both kinds of lines.
@@ -220,4 +226,6 @@ void FacturaManual::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
+    for (DataControl *datos : body()->findChildren<DataControl *>())
+        datos->Close();
 }

@@ -88,6 +88,7 @@ protected:
     void montar(QLayout *tasas, QLayout *totales, QWidget *nota = nullptr);
 
     void Form_Load() override;
+    // Gives the opener its use back and closes every data control of the window.
     void Form_Unload(bool &cancel) override;
 
     // The line typed in the boxes, or none after "Debe completar todos los campos" (a box left empty). A text
@@ -99,6 +100,9 @@ protected:
     // The next number of this kind (`desplazamiento` more), proposed when the window opens and taken when the
     // proposal is in use.
     virtual QString siguiente(int desplazamiento) const = 0;
+    // Opens a data control on the rows of the number (the statement binds it) to add rows to it; a data control
+    // that gives no record set refuses the invoice.
+    Recordset *abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero);
     // Stores the lines under the number through the data control, opened on the kind's lines of that number.
     void grabarLineas(DataControl *lineas, const QString &consulta, const QString &numero, const QList<Linea> &filas);
     // The invoice's report, previewed.
