@@ -24,7 +24,8 @@ const QString ConsultaLineas = QStringLiteral(
 FacturaManual::Clase comisiones()
 {
     // The main window stays usable while a commission invoice is open.
-    return {.marco = QStringLiteral("Frame1"), .codigo = QStringLiteral("TxtCodigo"), .nombre = QStringLiteral("txtNombre"),
+    return {.marco = QStringLiteral("Frame1"), .codigo = QStringLiteral("TxtCodigo"),
+            .nombre = QStringLiteral("txtNombre"),
             .numeroInicial = QStringLiteral("No"), .largoNumero = 20, .unidades = typedbox::Kind::Quantity,
             .tamano = QSize(820, 600), .menuUsable = true,
             .cabeceras = QStringLiteral("Comisiones"), .lineas = QStringLiteral("SalidasComisiones"),
@@ -244,7 +245,8 @@ bool FactComisiones::guardar()
     TxtTotal->setText(resto.plain());
 
     const QString numero = numeroAlGuardar();
-    Recordset *rs = abrirParaGrabar(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), numero);
+    Recordset *rs =
+        abrirParaGrabar(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), numero);
     rs->AddNew();
     rs->setField(2, numero);
     rs->setFieldText(3, Text3->text());

@@ -90,8 +90,8 @@ void FactLibres::createControls()
 
 QString FactLibres::siguiente(int desplazamiento) const
 {
-    return NuevoNumero(Database::open(RutaBD), QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"), NumFacLibres,
-                       desplazamiento);
+    return NuevoNumero(Database::open(RutaBD), QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"),
+                       NumFacLibres, desplazamiento);
 }
 
 void FactLibres::Form_Load()
@@ -267,11 +267,13 @@ void FactLibres::CmdFacturar_Click()
     // The lines as the grid holds them, and the figures computed afresh from them: what is stored is what the
     // window shows and the invoice prints.
     QList<Linea> datos;
-    for (int r : filas)
-        datos.append({MSHSalidas->TextMatrix(r, 1), typedbox::number(typedbox::Kind::Whole, MSHSalidas->TextMatrix(r, 2), true),
-                      typedbox::number(typedbox::Kind::Amount, MSHSalidas->TextMatrix(r, 3), true),
-                      typedbox::number(typedbox::Kind::Whole, MSHSalidas->TextMatrix(r, 4), true),
-                      typedbox::number(typedbox::Kind::Amount, MSHSalidas->TextMatrix(r, 5), true)});
+    for (int r : filas) {
+        const auto valor = [&](int c, typedbox::Kind clase) {
+            return typedbox::number(clase, MSHSalidas->TextMatrix(r, c), true);
+        };
+        datos.append({MSHSalidas->TextMatrix(r, 1), valor(2, typedbox::Kind::Whole), valor(3, typedbox::Kind::Amount),
+                      valor(4, typedbox::Kind::Whole), valor(5, typedbox::Kind::Amount)});
+    }
     sumarLineas();
     const Cifras c = cifras(SumaLineas, tipoIva, tipoDto);
     mostrar(c);
@@ -282,7 +284,8 @@ void FactLibres::CmdFacturar_Click()
         MSHSalidas->setTextMatrix(r, 0, numero);
     grabarLineas(AdodcSalidasLibres, QStringLiteral("select * from SalidasLibres where NFactura=?"), numero, datos);
 
-    Recordset *rs = abrirParaGrabar(AdodcFLibres, QStringLiteral("select * from FacturasLibres where NFactura=?"), numero);
+    Recordset *rs =
+        abrirParaGrabar(AdodcFLibres, QStringLiteral("select * from FacturasLibres where NFactura=?"), numero);
     rs->AddNew();
     rs->setField(1, fecha);
     rs->setField(2, numero);

@@ -30,7 +30,8 @@ bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras
                    const QString &numero)
 {
     return db
-        ->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NFactura = ?) OR EXISTS (SELECT 1 FROM %2 WHERE NFactura = ?)")
+        ->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NFactura = ?) "
+                                "OR EXISTS (SELECT 1 FROM %2 WHERE NFactura = ?)")
                      .arg(cabeceras, lineas),
                  {numero, numero})
         .toBool();
@@ -64,7 +65,8 @@ void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     for (QWidget *w : cabecera)
         m_cabecera->addWidget(w);
 
-    m_marco = marco = cobros::marcoCliente(body(), m_clase.marco, codigo, m_clase.codigo, nombre, m_clase.nombre, Text3);
+    marco = cobros::marcoCliente(body(), m_clase.marco, codigo, m_clase.codigo, nombre, m_clase.nombre, Text3);
+    m_marco = marco;
     m_linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
                                    m_clase.unidades);
 

@@ -146,7 +146,8 @@ void ListaFacturas::CmdEliminarFact_Click()
         return;
     // What is deleted is read holding the file.
     UserAction::lockForWriting();
-    eliminar(MSHFacturas->TextMatrix(MSHFacturas->Row(), 1), MSHFacturas->TextMatrix(MSHFacturas->Row(), 0).toLongLong());
+    const int fila = MSHFacturas->Row();
+    eliminar(MSHFacturas->TextMatrix(fila, 1), MSHFacturas->TextMatrix(fila, 0).toLongLong());
     AdodcEliminar->Refresh();
     cargar();
 }

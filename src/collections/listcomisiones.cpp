@@ -12,7 +12,8 @@ ListaFacturas::Clase clase()
             .tamano = QSize(780, 480),
             .consulta = QStringLiteral(
                 "SELECT SalidasComisiones.Id, SalidasComisiones.NFactura, Comisiones.Fecha, Clientes.Nombre, "
-                "SalidasComisiones.Total, Comisiones.Retencion as Ret, Comisiones.Resto as Importe FROM SalidasComisiones "
+                "SalidasComisiones.Total, Comisiones.Retencion as Ret, Comisiones.Resto as Importe "
+                "FROM SalidasComisiones "
                 "INNER JOIN (Clientes INNER JOIN Comisiones ON Clientes.Id_Cli = Comisiones.Id_Cli) ON "
                 "SalidasComisiones.NFactura = Comisiones.NFactura"),
             .columnaFactura = QStringLiteral("salidasComisiones.NFactura"),

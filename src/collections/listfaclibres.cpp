@@ -9,7 +9,8 @@ ListaFacturas::Clase clase()
             .anchosAlActivar = {{0, 0}, {3, 5250}, {4, 900}}, .moneda = {4}, .tamano = QSize(720, 480),
             .consulta = QStringLiteral(
                 "SELECT FacturasLibres.Id, FacturasLibres.NFactura, FacturasLibres.Fecha, Clientes.Nombre, "
-                "FacturasLibres.Total FROM FacturasLibres INNER JOIN Clientes ON FacturasLibres.Id_Cli = Clientes.Id_Cli"),
+                "FacturasLibres.Total FROM FacturasLibres "
+                "INNER JOIN Clientes ON FacturasLibres.Id_Cli = Clientes.Id_Cli"),
             .orden = QStringLiteral(" order by FacturasLibres.Fecha desc"),
             .columnaFactura = QStringLiteral("FacturasLibres.NFactura"),
             .formula = QStringLiteral("{FacturasLibres.NFactura}"), .plantilla = QStringLiteral("vornafli.rpt"),
@@ -19,6 +20,7 @@ ListaFacturas::Clase clase()
 
 }  // namespace
 
-ListFacLibres::ListFacLibres() : ListaFacturas(QStringLiteral("ListFacLibres"), QStringLiteral("Facturas Libres"), clase())
+ListFacLibres::ListFacLibres()
+    : ListaFacturas(QStringLiteral("ListFacLibres"), QStringLiteral("Facturas Libres"), clase())
 {
 }

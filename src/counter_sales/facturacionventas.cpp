@@ -127,18 +127,12 @@ void UnifacturaV::CmdFacturar_Click()
         Unload();
         return;
     }
-    ventas::Factura f;
-    f.numero = numero;
-    f.idCliente = Id_Cli;
-    f.fecha = fecha;
-    f.total = ventas::totalFactura(base);
-    f.pagada = pagada;
-    f.fechaCobro = numeracion::hoy();
-    ventas::GrabarFactura(f);
+    ventas::GrabarFactura({.numero = numero, .idCliente = Id_Cli, .fecha = fecha,
+                           .total = ventas::totalFactura(base), .pagada = pagada, .fechaCobro = numeracion::hoy()});
     // Stored before it is shown: the invoice on screen is in the file.
     UserAction::storeNow();
     NumFact = numero;
-    InformeConFormula(facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), facturados), facturas::plantilla(QStringLiteral("VORNAFACVENTA2.rpt")), true);
+    InformeConFormula(ventas::formulaAlbaranes(facturados), ventas::plantilla(QStringLiteral("VORNAFACVENTA2.rpt")), true);
     Unload();
 }
 
@@ -175,14 +169,8 @@ QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
     const int idCliente = rs->Fields(4).toInt();
     const Decimal neto = Decimal::fromVariant(rs->Fields(10));
     rs->Update();
-    ventas::Factura f;
-    f.numero = NumFact;
-    f.idCliente = idCliente;
-    f.fecha = typedbox::date(Fecha, true);
-    f.total = ventas::totalFactura(neto);
-    f.pagada = pagada;
-    f.fechaCobro = numeracion::hoy();
-    ventas::GrabarFactura(f);
+    ventas::GrabarFactura({.numero = NumFact, .idCliente = idCliente, .fecha = typedbox::date(Fecha, true),
+                           .total = ventas::totalFactura(neto), .pagada = pagada, .fechaCobro = numeracion::hoy()});
     return QString();
 }
 
@@ -219,7 +207,7 @@ void MultiFacturaV::CmdFacturar_Click()
         throw;
     }
     for (const QString &albaran : std::as_const(facturados))
-        InformeConFormula(ventas::formulaAlbaran(albaran), facturas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
+        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
     // What was not invoiced, and why, is told at the end.
     if (!pasados.isEmpty())
         modal::MsgBox(QStringLiteral("No se han facturado estos albaranes:\n") + pasados.join(QLatin1Char('\n')),

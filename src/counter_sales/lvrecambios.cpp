@@ -258,7 +258,7 @@ void LVRecambios::CalcularProximaFactura()
 {
     m_propuesto = ventas::SiguienteFactura();
     txtProxFact->setText(m_propuesto);
-    OpcProxFecha->setText(facturas::hoyTexto());
+    OpcProxFecha->setText(ventas::hoyTexto());
 }
 
 void LVRecambios::txtProxFact_LostFocus()
@@ -350,14 +350,9 @@ void LVRecambios::CmdFacturar_Click()
     const QString numero = numeroAlGuardar();
     if (numero.isEmpty())
         return;
-    ventas::Factura f;
-    f.numero = numero;
-    f.idCliente = idCliente;
-    f.fecha = fecha;
-    f.total = Decimal::fromVariant(venta.at(1)).rounded(2);
-    f.pagada = pagada;
-    f.fechaCobro = fecha;
-    ventas::GrabarFactura(f);
+    ventas::GrabarFactura({.numero = numero, .idCliente = idCliente, .fecha = fecha,
+                           .total = Decimal::fromVariant(venta.at(1)).rounded(2), .pagada = pagada,
+                           .fechaCobro = fecha});
     // The sale takes the invoice's number and date.
     db->execute(QStringLiteral("update Albaranes set NFactura=?, Fecha=? where Id=?"),
                 {numero, fmt::isoDate(fecha), id});
@@ -365,7 +360,7 @@ void LVRecambios::CmdFacturar_Click()
     txtProxFact->setText(numero);
     AdodcSalidas->Refresh();
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
-        InformeConFormula(ventas::formulaAlbaran(albaran), facturas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
+        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
     cargar(Consulta + Orden);
     Form_Activate();
     CalcularProximaFactura();
@@ -422,17 +417,11 @@ void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
         albaranes << venta.at(1).toString();
         base += Decimal::fromVariant(venta.at(2));
     }
-    ventas::Factura f;
-    f.numero = numero;
-    f.idCliente = idCliente;
-    f.fecha = fecha;
-    f.total = ventas::totalFactura(base);
-    f.pagada = pagada;
-    f.fechaCobro = fecha;
-    ventas::GrabarFactura(f);
+    ventas::GrabarFactura({.numero = numero, .idCliente = idCliente, .fecha = fecha,
+                           .total = ventas::totalFactura(base), .pagada = pagada, .fechaCobro = fecha});
     UserAction::storeNow();
     txtProxFact->setText(numero);
-    InformeConFormula(facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), albaranes), facturas::plantilla(QStringLiteral("vornafacventa2.rpt")), true);
+    InformeConFormula(ventas::formulaAlbaranes(albaranes), ventas::plantilla(QStringLiteral("vornafacventa2.rpt")), true);
     Unload();
 }
 
@@ -511,7 +500,7 @@ void LVRecambios::imprimir(bool comprobarFactura, const QString &plantilla, bool
         modal::MsgBox(QStringLiteral("Para poder imprimir la factura debe facturar primero"), modal::OkOnly);
         return;
     }
-    InformeConFormula(ventas::formulaAlbaran(rs->Fields(1).toString()), facturas::plantilla(plantilla), vistaPrevia);
+    InformeConFormula(ventas::formulaAlbaran(rs->Fields(1).toString()), ventas::plantilla(plantilla), vistaPrevia);
     Unload();
 }
 

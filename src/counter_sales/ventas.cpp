@@ -21,7 +21,8 @@ std::shared_ptr<Database> bd()
 QString siguienteEn(const QString &patron, const QList<QPair<QString, QString>> &columnas)
 {
     const QString prefijo = ExpandirPatron(patron);
-    return facturas::Siguiente(prefijo, facturas::MayorContador(*bd(), columnas, prefijo, facturas::Prefijo::ComoLaColumna));
+    return facturas::Siguiente(
+        prefijo, facturas::MayorContador(*bd(), columnas, prefijo, facturas::Prefijo::ComoLaColumna));
 }
 
 }  // namespace
@@ -99,6 +100,11 @@ void MoverStock(Database &db, qint64 idArt, const Decimal &unidades)
 QString formulaAlbaran(const QString &numero)
 {
     return facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), numero);
+}
+
+QString formulaAlbaranes(const QStringList &numeros)
+{
+    return facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), numeros);
 }
 
 }  // namespace ventas

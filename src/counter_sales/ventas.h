@@ -52,9 +52,10 @@ void GrabarFactura(const Factura &factura);
 // lock, computed exactly. An article that is gone, or no article (0), is left alone.
 void MoverStock(Database &db, qint64 idArt, const Decimal &unidades);
 
-// The report selection formula of one delivery note ("{Albaranes.Id_Alb}='AR…'"). A quote in a number stays
-// inside its literal.
+// Report selection formulas (facturas::formula): one delivery note ("{Albaranes.Id_Alb}='AR…'") and several
+// ("{Albaranes.Id_Alb} like [\"N1\",\"N2\"]"). A quote in a number stays inside its literal.
 QString formulaAlbaran(const QString &numero);
+QString formulaAlbaranes(const QStringList &numeros);
 
 // The sale windows name these as their own.
 using facturas::hoyTexto;

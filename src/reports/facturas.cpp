@@ -101,8 +101,8 @@ QString formula(const QString &campo, const QStringList &numeros)
 {
     // Each number between double quotes, a double quote inside doubled, separated by commas.
     QStringList literales;
-    for (const QString &n : numeros)
-        literales.append(QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
+    for (QString n : numeros)
+        literales.append(QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
     return campo + QStringLiteral(" like [") + literales.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 

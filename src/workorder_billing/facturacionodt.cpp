@@ -108,7 +108,7 @@ void UnifacturaODT::CmdFacturar_Click()
     UserAction::storeNow();
     NumFact = *numero;
     AdodcODTS->Refresh();
-    InformeFacturaODT(facturas::formula(QStringLiteral("{ODTS.NODT}"), facturadas), facturas::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
+    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
                       true);
     Unload();
 }
@@ -193,6 +193,6 @@ void MultiFacturaODT::CmdFacturar_Click()
         }
     }
     for (const QString &nodt : std::as_const(facturadas))
-        InformeFacturaODT(nodt, facturas::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
+        InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
     Unload();
 }

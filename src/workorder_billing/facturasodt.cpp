@@ -117,6 +117,11 @@ QString formulaOdt(const QString &numero)
     return facturas::formula(QStringLiteral("{ODTS.NODT}"), numero);
 }
 
+QString formulaOdts(const QStringList &numeros)
+{
+    return facturas::formula(QStringLiteral("{ODTS.NODT}"), numeros);
+}
+
 std::optional<QDate> FechaFactura(const QString &texto)
 {
     const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, texto);

@@ -40,8 +40,14 @@ void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &nu
 // nothing back), as deleting one material line does; the caller deletes the lines in the same action.
 void DevolverMateriales(const QString &nodt);
 
-// The report selection formula of one order ("{ODTS.NODT}='N'", a quote doubled).
+// Report selection formulas (facturas::formula): one order ("{ODTS.NODT}='N'", a quote doubled) and several
+// ("{ODTS.NODT} like [\"N1\",\"N2\"]", a double quote inside doubled).
 QString formulaOdt(const QString &numero);
+QString formulaOdts(const QStringList &numeros);
+
+// The work-order billing windows name these as their own.
+using facturas::hoyTexto;
+using facturas::plantilla;
 
 // The date of an invoice typed in a box or handed to a window: nullopt after telling "La fecha no es válida" for
 // an empty or impossible one.

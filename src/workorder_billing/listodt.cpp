@@ -470,7 +470,7 @@ void ListOdt::CalcularProximaFactura()
 {
     m_propuesta = facturasodt::SiguienteFactura();
     txtProxFact->setText(m_propuesta);
-    OpcProxFecha->setText(facturas::hoyTexto());
+    OpcProxFecha->setText(facturasodt::hoyTexto());
 }
 
 void ListOdt::txtProxFact_LostFocus()
@@ -574,7 +574,7 @@ void ListOdt::CmdFacturar_Click()
     mostrar(Odts);
     CalcularProximaFactura();
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
-        InformeFacturaODT(nodt, facturas::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
+        InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
 }
 
 void ListOdt::CmdEliminarFact_Click()
@@ -600,7 +600,7 @@ void ListOdt::imprimirFactura(const QString &plantilla, bool vistaPrevia)
         modal::MsgBox(QStringLiteral("Para poder imprimir debe facturar primero"), modal::Critical);
         return;
     }
-    InformeFacturaODT(rs->Fields(1).toString(), facturas::plantilla(plantilla), vistaPrevia);
+    InformeFacturaODT(rs->Fields(1).toString(), facturasodt::plantilla(plantilla), vistaPrevia);
 }
 
 void ListOdt::CmdImprimir_Click()
@@ -675,7 +675,7 @@ void ListOdt::CmdImprimirAlb_Click()
         return;
     }
     InformeAlbaranODT(facturasodt::formulaOdt(rs->Fields(1).toString()),
-                      facturas::plantilla(QStringLiteral("vornaalbodt.rpt")));
+                      facturasodt::plantilla(QStringLiteral("vornaalbodt.rpt")));
 }
 
 void ListOdt::eliminarOrden(const QVariant &idOdt)
@@ -933,7 +933,7 @@ void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
     txtProxFact->setText(numero);
     AdodcODTS->Refresh();
     mostrar(Odts);
-    InformeFacturaODT(facturas::formula(QStringLiteral("{ODTS.NODT}"), facturadas), facturas::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
+    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
                       true);
     Unload();
 }

@@ -39,7 +39,8 @@ private slots:
         QTest::addColumn<QString>("formula");
         QTest::newRow("one") << QStringList{QStringLiteral("AR08/04/00001")}
                              << QStringLiteral("{Albaranes.Id_Alb}='AR08/04/00001'");
-        QTest::newRow("one with a quote") << QStringList{QStringLiteral("O'1")} << QStringLiteral("{Albaranes.Id_Alb}='O''1'");
+        QTest::newRow("one with a quote") << QStringList{QStringLiteral("O'1")}
+                                          << QStringLiteral("{Albaranes.Id_Alb}='O''1'");
         QTest::newRow("several") << QStringList{QStringLiteral("N1"), QStringLiteral("N2")}
                                  << QStringLiteral("{Albaranes.Id_Alb} like [\"N1\",\"N2\"]");
         QTest::newRow("a double quote stays inside its literal")
@@ -65,8 +66,8 @@ private slots:
         QTest::addColumn<qlonglong>("exacto");
         QTest::addColumn<qlonglong>("comoLaColumna");
         QTest::newRow("none") << QStringList{} << 0LL << 0LL;
-        QTest::newRow("the greatest of both columns") << QStringList{QStringLiteral("FR08/0007"), QStringLiteral("=FR08/0012")}
-                                                      << 12LL << 12LL;
+        QTest::newRow("the greatest of both columns")
+            << QStringList{QStringLiteral("FR08/0007"), QStringLiteral("=FR08/0012")} << 12LL << 12LL;
         QTest::newRow("other prefixes and no counters are passed over")
             << QStringList{QStringLiteral("FR08/0003"), QStringLiteral("FR08/00x9"), QStringLiteral("FR08/"),
                            QStringLiteral("FR09/0050"), QStringLiteral("No")}
@@ -180,7 +181,8 @@ private slots:
         for (const char *n : {"F1", "F2"}) {
             insertar(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(serie.facturas, serie.numero),
                      {QString::fromLatin1(n)});
-            insertar(QStringLiteral("INSERT INTO Cobros (NFactura, Cantidad) VALUES (?, 10)"), {QString::fromLatin1(n)});
+            insertar(QStringLiteral("INSERT INTO Cobros (NFactura, Cantidad) VALUES (?, 10)"),
+                     {QString::fromLatin1(n)});
         }
         QVERIFY(facturas::EnUso(serie, QStringLiteral("F1")));
 

@@ -273,7 +273,7 @@ private slots:
         script.expect([](const modal::Prompt &p) { return p.detail == QStringLiteral("{ODTS.NODT}='O''1'"); },
                       modal::Ok, QStringLiteral("delivery-note formula"));
         l->CmdImprimirAlb->click();
-        QCOMPARE(facturas::formula(QStringLiteral("{ODTS.NODT}"), QStringList{QStringLiteral("A\"B"), QStringLiteral("C")}),
+        QCOMPARE(facturasodt::formulaOdts({QStringLiteral("A\"B"), QStringLiteral("C")}),
                  QStringLiteral("{ODTS.NODT} like [\"A\"\"B\",\"C\"]"));
         script.verifyDone();
     }
