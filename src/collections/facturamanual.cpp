@@ -94,9 +94,7 @@ QFormLayout *FacturaManual::filas(const QList<QPair<QString, QLineEdit *>> &caja
 QList<QPushButton *> FacturaManual::crearBotones(const QList<QPair<QString, QString>> &otros)
 {
     const auto boton = [this](const QString &texto, const QString &nombre) {
-        auto *b = new QPushButton(texto, body());
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
+        QPushButton *b = controles::boton(body(), nombre, texto);
         m_botones.append(b);
         return b;
     };

@@ -3,6 +3,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "busquedaclientes.h"
+#include "controles.h"
 #include "elegirdocumentos.h"
 #include "facturacionventas.h"
 #include "format.h"
@@ -109,9 +110,7 @@ void LVRecambios::createControls()
     MSHSalidas->setMinimumSize(760, 320);
 
     auto boton = [this](QPushButton *&b, const QString &nombre, const QString &texto) {
-        b = new QPushButton(texto, body());
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
+        b = controles::boton(body(), nombre, texto);
     };
     boton(CmdEditar, QStringLiteral("CmdEditar"), QStringLiteral("Editar Albaran"));
     boton(CmdFacturar, QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
