@@ -4,6 +4,7 @@
 #include "controles.h"
 #include "database.h"
 #include "datacontrol.h"
+#include "form.h"
 #include "format.h"
 #include "keys.h"
 #include "menu.h"
@@ -147,6 +148,28 @@ void paso(const std::function<void()> &step)
     } catch (const DbError &) {
         // The step is skipped; the handler goes on.
     }
+}
+
+QHBoxLayout *filaBotones(const QList<QPushButton *> &botones)
+{
+    auto *fila = new QHBoxLayout;
+    fila->addStretch(1);
+    for (QPushButton *b : botones)
+        fila->addWidget(b);
+    return fila;
+}
+
+void cerrarDatos(QWidget *ventana)
+{
+    for (DataControl *datos : ventana->findChildren<DataControl *>())
+        datos->Close();
+}
+
+void cerrar(Form *ventana)
+{
+    if (ventana->LlamadoDesde)
+        ventana->LlamadoDesde->setEnabled(true);
+    cerrarDatos(ventana);
 }
 
 QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto, bool soloLectura)

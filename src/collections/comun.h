@@ -13,10 +13,12 @@
 
 class DataControl;
 class Database;
+class Form;
 class Recordset;
 
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -46,6 +48,14 @@ bool marcada(FlexGrid *grid, int row);
 
 // Runs one step of a handler that passes over failures.
 void paso(const std::function<void()> &step);
+
+// The row of a window's buttons at its foot, kept to the right.
+QHBoxLayout *filaBotones(const QList<QPushButton *> &botones);
+// Closes every data control of a window.
+void cerrarDatos(QWidget *ventana);
+// What a window opened from the main window does as it closes: the main window gets its use back and every data
+// control of the window is closed.
+void cerrar(Form *ventana);
 
 // A box of a sundry-invoice window: its object name, first text and whether the user may type in it.
 QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto = QString(), bool soloLectura = false);

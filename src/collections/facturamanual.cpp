@@ -119,10 +119,7 @@ void FacturaManual::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
     pie->addLayout(tasas);
     pie->addStretch(1);
     pie->addLayout(totales);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    for (QPushButton *b : m_botones)
-        botones->addWidget(b);
+    QHBoxLayout *botones = cobros::filaBotones(m_botones);
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(m_cabecera);
     layout->addWidget(m_marco);
@@ -224,8 +221,5 @@ void FacturaManual::Command6_Click()
 void FacturaManual::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    for (DataControl *datos : body()->findChildren<DataControl *>())
-        datos->Close();
+    cobros::cerrar(this);
 }

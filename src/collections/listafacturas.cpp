@@ -1,7 +1,9 @@
 #include "listafacturas.h"
 
 #include "comun.h"
+
 #include "aplicacion.h"
+#include "controles.h"
 #include "database.h"
 #include "facturas.h"
 
@@ -50,23 +52,13 @@ void ListaFacturas::createControls()
     for (int c : m_clase.moneda)
         cobros::columnaMoneda(MSHFacturas, c);
 
-    CmdImprimir = new QPushButton(QStringLiteral("Imprimir Factura"), body());
-    CmdImprimir->setObjectName(QStringLiteral("CmdImprimir"));
-    CmdEliminarFact = new QPushButton(QStringLiteral("Eliminar Factura"), body());
-    CmdEliminarFact->setObjectName(QStringLiteral("CmdEliminarFact"));
-    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
-    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
-    for (QPushButton *b : {CmdImprimir, CmdEliminarFact, CmdSalir})
-        b->setAutoDefault(false);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(CmdImprimir);
-    botones->addWidget(CmdEliminarFact);
-    botones->addWidget(CmdSalir);
+    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
+    CmdEliminarFact = controles::boton(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(Frame1);
     layout->addWidget(MSHFacturas, 1);
-    layout->addLayout(botones);
+    layout->addLayout(cobros::filaBotones({CmdImprimir, CmdEliminarFact, CmdSalir}));
 
     lista = new DataControl(body());
     AdodcEliminar = new DataControl(body());
@@ -197,8 +189,5 @@ void ListaFacturas::CmdSalir_Click()
 void ListaFacturas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcEliminar->Close();
-    lista->Close();
+    cobros::cerrar(this);
 }

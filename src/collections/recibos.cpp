@@ -1,6 +1,7 @@
 #include "recibos.h"
 
 #include "comun.h"
+#include "controles.h"
 
 #include "busquedaclientes.h"
 #include "aplicacion.h"
@@ -189,12 +190,9 @@ void Recibos::createControls()
         }
     }
 
-    CmdCrearRecibos = new QPushButton(QStringLiteral("Crear Recibo/s"), body());
-    CmdCrearRecibos->setObjectName(QStringLiteral("CmdCrearRecibos"));
-    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
-    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
-    for (QPushButton *b : {CmdBuscar, CmdCrearRecibos, CmdSalir})
-        b->setAutoDefault(false);
+    CmdCrearRecibos = controles::boton(body(), QStringLiteral("CmdCrearRecibos"), QStringLiteral("Crear Recibo/s"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdBuscar->setAutoDefault(false);
 
     auto *arriba = new QHBoxLayout;
     arriba->addWidget(cliente, 1);
@@ -205,10 +203,7 @@ void Recibos::createControls()
     izquierda->addLayout(total);
     medio->addLayout(izquierda, 3);
     medio->addLayout(condiciones, 2);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(CmdCrearRecibos);
-    botones->addWidget(CmdSalir);
+    QHBoxLayout *botones = cobros::filaBotones({CmdCrearRecibos, CmdSalir});
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(arriba);
     layout->addLayout(medio, 1);
