@@ -109,20 +109,18 @@ void LVRecambios::createControls()
     MSHSalidas->setSpareRow(true);
     MSHSalidas->setMinimumSize(760, 320);
 
-    auto boton = [this](QPushButton *&b, const QString &nombre, const QString &texto) {
-        b = controles::boton(body(), nombre, texto);
-    };
-    boton(CmdEditar, QStringLiteral("CmdEditar"), QStringLiteral("Editar Albaran"));
-    boton(CmdFacturar, QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
-    boton(CmdFacturasPendientes, QStringLiteral("CmdFacturasPendientes"), QStringLiteral("Uni Factura"));
-    boton(CmdMultiFactura, QStringLiteral("CmdMultiFactura"), QStringLiteral("Multi Factura"));
-    boton(CmdEliminar, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Albaran"));
-    boton(CmdEliminarFact, QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
-    boton(CmdImprimir, QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
-    boton(CmdImprimirAlb, QStringLiteral("CmdImprimirAlb"), QStringLiteral("Imprimir Albaran"));
-    boton(KewlButtons9, QStringLiteral("KewlButtons9"), QStringLiteral("Factura interna"));
-    boton(KewlButtons2, QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
-    boton(CmdSalir, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdEditar = controles::boton(body(), QStringLiteral("CmdEditar"), QStringLiteral("Editar Albaran"));
+    CmdFacturar = controles::boton(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
+    CmdFacturasPendientes =
+        controles::boton(body(), QStringLiteral("CmdFacturasPendientes"), QStringLiteral("Uni Factura"));
+    CmdMultiFactura = controles::boton(body(), QStringLiteral("CmdMultiFactura"), QStringLiteral("Multi Factura"));
+    CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Albaran"));
+    CmdEliminarFact = controles::boton(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
+    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
+    CmdImprimirAlb = controles::boton(body(), QStringLiteral("CmdImprimirAlb"), QStringLiteral("Imprimir Albaran"));
+    KewlButtons9 = controles::boton(body(), QStringLiteral("KewlButtons9"), QStringLiteral("Factura interna"));
+    KewlButtons2 = controles::boton(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *botones = new QGridLayout;
     const QList<QPushButton *> orden = {CmdEditar, CmdFacturar, CmdFacturasPendientes, CmdMultiFactura,
                                         CmdEliminar, CmdEliminarFact, CmdImprimir, CmdImprimirAlb,
