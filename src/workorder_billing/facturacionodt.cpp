@@ -3,6 +3,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "facturasodt.h"
+#include "importesodt.h"
 #include "informes.h"
 #include "listodt.h"
 #include "modal.h"
@@ -103,7 +104,7 @@ void UnifacturaODT::CmdFacturar_Click()
         Unload();
         return;
     }
-    facturasodt::GrabarFactura(FacODT, Cobros, *numero, *fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, *numero, *fecha, base, pagada, numeracion::hoy());
     // The invoice is in the file before anything shows it.
     UserAction::storeNow();
     NumFact = *numero;
@@ -156,7 +157,7 @@ bool MultiFacturaODT::FacturarODT(const QString &nodt, const QDate &fecha, bool 
     rs->setField(QStringLiteral("NFactura"), NumFact);
     const Decimal base = Decimal::fromVariant(rs->Fields(QStringLiteral("Nominal")));
     rs->Update();
-    facturasodt::GrabarFactura(FacODT, Cobros, NumFact, fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, NumFact, fecha, base, pagada, numeracion::hoy());
     return true;
 }
 

@@ -2,8 +2,6 @@
 
 #include "aplicacion.h"
 #include "database.h"
-#include "datacontrol.h"
-#include "importesodt.h"
 #include "modal.h"
 #include "numeracion.h"
 #include "numerosodt.h"
@@ -57,39 +55,6 @@ QString SiguienteAlbaran()
 {
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
     return SiguienteNumero(UltimoNumero(bd(), QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0);
-}
-
-void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &numero, const QDate &fecha,
-                   const Decimal &neto, bool pagada, const QDate &fechaCobro)
-{
-    const ImportesFacturaOdt importes = ImportesFacturaOdtDe(neto);
-    const Decimal total = importes.total;
-    // Opened to add a row: only the rows of this number are read, never the whole table.
-    facturas->setConnectionString(conexion());
-    facturas->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {numero});
-    facturas->Refresh();
-    Recordset *fila = facturas->recordset();
-    fila->AddNew();
-    fila->setField(1, numero);
-    fila->setField(2, fecha);
-    fila->setField(3, importes.base.toDouble());
-    fila->setField(4, importes.iva.toDouble());
-    fila->setField(7, total.toDouble());
-    if (pagada) {
-        cobros->setConnectionString(conexion());
-        cobros->setRecordSource(QStringLiteral("SELECT * From Cobros where NFactura=?"), {numero});
-        cobros->Refresh();
-        Recordset *cobro = cobros->recordset();
-        cobro->AddNew();
-        cobro->setField(2, numero);
-        cobro->setField(3, fechaCobro);
-        cobro->setField(4, total.toDouble());
-        cobro->Update();
-        fila->setField(8, total.toDouble());
-    } else {
-        fila->setField(8, 0.0);
-    }
-    fila->Update();
 }
 
 void DevolverMateriales(const QString &nodt)

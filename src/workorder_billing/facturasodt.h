@@ -1,6 +1,7 @@
-// What the work-order billing windows share: the numbering of work-order invoices and delivery notes, writing an
-// invoice of work orders, and the report formula of one order. What every invoice window shares (removing an
-// invoice, the number check, the formula of several documents, the templates) is in facturas.h.
+// What the work-order billing windows share: the numbering of work-order invoices and delivery notes and the
+// report formulas of orders. Writing the rows of a work-order invoice is GrabarFacturaOdt (importesodt.h), shared
+// with the work-order window; what every invoice window shares (removing an invoice, the number check, the formula
+// of several documents, the templates) is in facturas.h.
 #pragma once
 
 #include "decimal.h"
@@ -10,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-class DataControl;
 
 namespace facturasodt {
 
@@ -29,12 +28,6 @@ facturas::Numeracion Numeracion();
 // The next delivery-note number: one more than the greatest counter of the NumAlbaranesODT prefix in
 // ODTS.NAlbaran.
 QString SiguienteAlbaran();
-
-// Adds one invoice row of work orders through the two data controls: FacturasODT (number, date, and the amounts
-// of the orders' net amount `neto` to the cent: base, VAT, total) and, when paid, one Cobros row of the total dated
-// `fechaCobro`, Pagado = total (else 0). The caller's action holds the writes together.
-void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &numero, const QDate &fecha,
-                   const Decimal &neto, bool pagada, const QDate &fechaCobro);
 
 // Gives the units of a work order's material lines back to their articles (a line whose code is no article gives
 // nothing back), as deleting one material line does; the caller deletes the lines in the same action.

@@ -8,6 +8,7 @@
 #include "facturacionodt.h"
 #include "facturasodt.h"
 #include "historialveh.h"
+#include "importesodt.h"
 #include "informes.h"
 #include "keys.h"
 #include "likerange.h"
@@ -567,7 +568,7 @@ void ListOdt::CmdFacturar_Click()
     const Decimal base = Decimal::fromVariant(fila->Fields(QStringLiteral("Nominal")));
     fila->setField(QStringLiteral("NFactura"), numero);
     fila->Update();
-    facturasodt::GrabarFactura(FacODT, Cobros, numero, *fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, numero, *fecha, base, pagada, numeracion::hoy());
     // The invoice is in the file before anything asks about it or shows it.
     UserAction::storeNow();
     AdodcODTS->Refresh();
@@ -927,7 +928,7 @@ void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
                              modal::Information);
         return;
     }
-    facturasodt::GrabarFactura(FacODT, Cobros, numero, fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, numero, fecha, base, pagada, numeracion::hoy());
     // The invoice is in the file before its preview shows it.
     UserAction::storeNow();
     txtProxFact->setText(numero);
