@@ -1,6 +1,6 @@
 // What the collections, receipt, free-invoice and commission windows share: the connection of their data
-// controls, the column formats of their lists, the row marks of the choice grids, and the steps that pass
-// over a failure.
+// controls, the column formats of their lists, the row marks of the choice grids, the steps that pass over a
+// failure, the row of buttons at their foot and what they do as they close.
 #pragma once
 
 #include "flexgrid.h"
