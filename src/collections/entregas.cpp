@@ -1,6 +1,7 @@
 #include "entregas.h"
 
 #include "comun.h"
+#include "controles.h"
 #include "database.h"
 #include "gestorcobros.h"
 
@@ -71,8 +72,7 @@ void Entregas::createControls()
     TxtCantidad->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A payment is stored to the cent: the box shows it so when it is left.
     cobros::importeAlCentimo(TxtCantidad);
-    CmdHacer = new QPushButton(QStringLiteral("Hacer entrega"), Frame1);
-    CmdHacer->setObjectName(QStringLiteral("CmdHacer"));
+    CmdHacer = controles::boton(Frame1, QStringLiteral("CmdHacer"), QStringLiteral("Hacer entrega"));
     auto *lf = new QFormLayout(Frame1);
     auto *lFecha = new QLabel(QStringLiteral("Fecha:"), Frame1);
     lFecha->setBuddy(OpcFecha->MaskEd());
@@ -83,12 +83,8 @@ void Entregas::createControls()
     lf->addRow(lCantidad, TxtCantidad);
     lf->addRow(CmdHacer);
 
-    CmdEliminar = new QPushButton(QStringLiteral("Eliminar entrega"), body());
-    CmdEliminar->setObjectName(QStringLiteral("CmdEliminar"));
-    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
-    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
-    for (QPushButton *b : {CmdHacer, CmdEliminar, CmdSalir})
-        b->setAutoDefault(false);
+    CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar entrega"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
 
     TxtNFactura = new QLineEdit(body());
     TxtNFactura->setObjectName(QStringLiteral("TxtNFactura"));
@@ -156,10 +152,7 @@ void Entregas::Form_Load()
     setWindowTitle(QStringLiteral("Entregas para la factura ") + numero);
     TxtNFactura->setText(numero);
 
-    paso([&] {
-        AdodcCobros->setConnectionString(cobros::conexionMenu());
-        AdodcCobros->setRecordSource(ConsultaCobros, {numero});
-    });
+    paso([&] { AdodcCobros->setRecordSource(ConsultaCobros, {numero}); });
     leerCobros();
     paso([&] {
         cobros::abrir(AdodcTotal, recambios ? TotalRecambios : TotalReparaciones, {numero});
@@ -281,8 +274,5 @@ void Entregas::CmdSalir_Click()
 void Entregas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcCobros, AdodcFacturas, AdodcFacturasODT, AdodcTotal})
-        d->Close();
+    cobros::cerrarDatos(this);
 }

@@ -1,6 +1,7 @@
 #include "gestorcobros.h"
 
 #include "comun.h"
+#include "controles.h"
 #include "entregas.h"
 #include "keys.h"
 
@@ -94,12 +95,8 @@ void GestorCobros::createControls()
     auto *lf = new QHBoxLayout(Frame1);
     lf->addWidget(Text1);
 
-    CmdCobrar = new QPushButton(QStringLiteral("Cobrar    Ver pagos"), body());
-    CmdCobrar->setObjectName(QStringLiteral("CmdCobrar"));
-    Command2 = new QPushButton(QStringLiteral("Salir"), body());
-    Command2->setObjectName(QStringLiteral("Command2"));
-    for (QPushButton *b : {CmdCobrar, Command2})
-        b->setAutoDefault(false);
+    CmdCobrar = controles::boton(body(), QStringLiteral("CmdCobrar"), QStringLiteral("Cobrar    Ver pagos"));
+    Command2 = controles::boton(body(), QStringLiteral("Command2"), QStringLiteral("Salir"));
 
     TxtfactRep = new QLineEdit(body());
     TxtfactRep->setObjectName(QStringLiteral("TxtfactRep"));
@@ -258,10 +255,7 @@ void GestorCobros::CmdCobrar_Click()
     if (numero.isEmpty())
         return;
     (SSTab1->currentIndex() == 1 ? TxtFactRec : TxtfactRep)->setText(numero);
-    setEnabled(false);
-    Entregas *entregas = form<Entregas>();
-    entregas->LlamadoDesde = this;
-    entregas->Show();
+    openChild(form<Entregas>());
 }
 
 void GestorCobros::Command2_Click()
@@ -272,8 +266,5 @@ void GestorCobros::Command2_Click()
 void GestorCobros::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcReparaciones->Close();
-    AdodcRecambios->Close();
+    cobros::cerrar(this);
 }

@@ -2,7 +2,9 @@
 
 #include "comun.h"
 
+#include "controles.h"
 #include "database.h"
+#include "facturas.h"
 
 #include "informes.h"
 #include "modal.h"
@@ -40,34 +42,24 @@ void ListadoRecibos::createControls()
     OptionManual = new QRadioButton(QStringLiteral("Selección manual"), seleccion);
     OptionManual->setObjectName(QStringLiteral("OptionManual"));
     OptionManual->setChecked(true);
-    KewlButtons1 = new QPushButton(QStringLiteral("Limpiar selección"), seleccion);
-    KewlButtons1->setObjectName(QStringLiteral("KewlButtons1"));
+    KewlButtons1 = controles::boton(seleccion, QStringLiteral("KewlButtons1"), QStringLiteral("Limpiar selección"));
     auto *ls = new QHBoxLayout(seleccion);
     ls->addWidget(OptionTodos);
     ls->addWidget(OptionManual);
     ls->addWidget(KewlButtons1);
     ls->addStretch(1);
 
-    CmdImprimir = new QPushButton(QStringLiteral("Imprimir Recibo Seleccionado"), body());
-    CmdImprimir->setObjectName(QStringLiteral("CmdImprimir"));
-    CmdEliminar = new QPushButton(QStringLiteral("Eliminar Recibo"), body());
-    CmdEliminar->setObjectName(QStringLiteral("CmdEliminar"));
-    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
-    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
-    for (QPushButton *b : {KewlButtons1, CmdImprimir, CmdEliminar, CmdSalir})
-        b->setAutoDefault(false);
+    CmdImprimir =
+        controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Recibo Seleccionado"));
+    CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Recibo"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     CmdImprimir->setEnabled(false);
     CmdEliminar->setEnabled(false);
 
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(CmdImprimir);
-    botones->addWidget(CmdEliminar);
-    botones->addWidget(CmdSalir);
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(seleccion);
     layout->addWidget(MSHRecibos, 1);
-    layout->addLayout(botones);
+    layout->addLayout(cobros::filaBotones({CmdImprimir, CmdEliminar, CmdSalir}));
 
     AdodcRecibos = new DataControl(body());
     AdodcRecibos2 = new DataControl(body());
@@ -91,15 +83,11 @@ void ListadoRecibos::leer()
 void ListadoRecibos::Form_Load()
 {
     centre();
-    cobros::paso([this] {
-        AdodcRecibos->setConnectionString(cobros::conexionMenu());
-        AdodcRecibos->setRecordSource(ConsultaRecibos);
-    });
+    cobros::paso([this] { AdodcRecibos->setRecordSource(ConsultaRecibos); });
     leer();
     if (cobros::tieneFilas(AdodcRecibos)) {
         CmdImprimir->setEnabled(true);
         CmdEliminar->setEnabled(true);
-        AdodcRecibos2->setConnectionString(cobros::conexionMenu());
     }
 }
 
@@ -150,7 +138,7 @@ void ListadoRecibos::CmdImprimir_Click()
     for (int r = 1; r < MSHRecibos->Rows(); ++r) {
         if (elegida(r))
             InformeConFormula(QStringLiteral("{Recibos.id}=") + MSHRecibos->TextMatrix(r, 1),
-                              cobros::plantilla(QStringLiteral("vornarecibo.rpt")), true);
+                              facturas::plantilla(QStringLiteral("vornarecibo.rpt")), true);
     }
 }
 
@@ -194,8 +182,5 @@ void ListadoRecibos::CmdSalir_Click()
 void ListadoRecibos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcRecibos->Close();
-    AdodcRecibos2->Close();
+    cobros::cerrar(this);
 }

@@ -1,20 +1,17 @@
 #include "registro.h"
 
 #include "etiquetas.h"
+#include "facturas.h"
 #include "fechas.h"
 #include "formula.h"
 #include "frminfexternos.h"
 #include "informes.h"
 #include "menu.h"
 #include "modal.h"
-#include "settings.h"
 
 namespace {
 
-QString plantilla(const QString &nombre)
-{
-    return settings::programFolder() + QLatin1Char('/') + nombre;
-}
+using facturas::plantilla;
 
 // A period listing: the date-range dialog with the listing's key. The dialog disables the main window itself.
 void porFechas(Menu *menu, const QString &clave)

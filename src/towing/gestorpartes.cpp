@@ -135,7 +135,7 @@ void GestorPartes::CmdEliminarF_Click()
         != modal::Yes)
         return;
     // As the counter-sale list removes it: the invoice, its payments, and its sales released, in one go.
-    ventas::EliminarFactura(factura);
+    facturas::EliminarFactura(facturas::Ventas, factura);
     AdodcFacturas->Refresh();
 }
 

@@ -1995,31 +1995,9 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     const QString factura = NuevoNumeroFacturaOdt(db);
     TxtNFactura->setText(factura);
     const QDate fecha = typedbox::date(OpcEntrada2->Text());
-    // The invoice's own amounts to the cent, from the order's net amount.
-    const ImportesFacturaOdt importes = ImportesFacturaOdtDe(totalesOrden());
-
-    // The payment first, then the invoice, then the order with the invoice's number: one action.
-    if (pagada) {
-        Cobros->setRecordSource(QStringLiteral("SELECT * From Cobros WHERE NFactura=?"), {factura});
-        Cobros->Refresh();
-        Recordset *cobro = Cobros->recordset();
-        cobro->AddNew();
-        cobro->setField(2, factura);
-        cobro->setField(3, fecha);
-        cobro->setField(4, importes.total.toDouble());
-        cobro->Update();
-    }
-    FactODT->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {factura});
-    FactODT->Refresh();
-    Recordset *fila = FactODT->recordset();
-    fila->AddNew();
-    fila->setField(1, factura);
-    fila->setField(2, fecha);
-    fila->setField(3, importes.base.toDouble());
-    fila->setField(4, importes.iva.toDouble());
-    fila->setField(7, importes.total.toDouble());
-    fila->setField(8, pagada ? importes.total.toDouble() : 0.0);
-    fila->Update();
+    // The payment and the invoice (its amounts to the cent, from the order's net amount), then the order with the
+    // invoice's number: one action.
+    GrabarFacturaOdt(FactODT, Cobros, factura, fecha, totalesOrden(), pagada, fecha);
     {
         SinMensajesMientras sin(SinMensajes);
         if (!guardar())
