@@ -219,8 +219,10 @@ void BusquedaVehiculos::KewlButtons2_Click()
         return;
     }
     modal::MsgBox(QStringLiteral("Seleccione el nuevo propietario para este vehiculo."), modal::Information);
+    setEnabled(false);
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    openChild(busqueda);
+    busqueda->LlamadoDesde = this;
+    busqueda->Show();
     busqueda->Destino = QStringLiteral("CambioPropietario");
     busqueda->IdCoche = idVehiculo();
 }
