@@ -1,11 +1,9 @@
 #include "busquedaclientes.h"
 
-#include "aplicacion.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
 #include "fechas.h"
 #include "informes.h"
-#include "menu.h"
 #include "settings.h"
 
 #include <QHash>
@@ -127,7 +125,6 @@ void BusquedaClientes::cambiarPropietario(int id)
 {
     using busqueda::paso;
     paso([&] {
-        AdodcVehiculos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         AdodcVehiculos->setRecordSource(QStringLiteral("select * from Vehiculos where Id_Veh=?"), {IdCoche});
         AdodcVehiculos->Refresh();
     });

@@ -219,10 +219,8 @@ void BusquedaVehiculos::KewlButtons2_Click()
         return;
     }
     modal::MsgBox(QStringLiteral("Seleccione el nuevo propietario para este vehiculo."), modal::Information);
-    setEnabled(false);
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(busqueda);
     busqueda->Destino = QStringLiteral("CambioPropietario");
     busqueda->IdCoche = idVehiculo();
 }

@@ -1,10 +1,8 @@
 #include "busquedaproveedores.h"
 
-#include "aplicacion.h"
 #include "compras.h"
 #include "controles.h"
 #include "informes.h"
-#include "menu.h"
 #include "proveedores.h"
 #include "settings.h"
 
@@ -100,10 +98,8 @@ void BusquedaProveedores::aCompras(qint64 id)
     compras->LlamadoDesde = LlamadoDesde;
     compras->Show();
     LlamadoDesde = compras;
-    compras->AdodcEntradas->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     compras->AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where Id_Ent = -1"));
     compras->AdodcEntradas->Refresh();
-    compras->AdodcProveedor->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     compras->AdodcProveedor->setRecordSource(QStringLiteral("select * from Proveedores where Id_Pro=?"), {id});
     compras->AdodcProveedor->Refresh();
 }
