@@ -12,6 +12,8 @@ BusquedaODTS::BusquedaODTS()
           .filaLibre = true,
           .minimo = QSize(460, 320),
           .orden = Orden::Programa,
+          // A list that cannot be read is said, and the window does not open.
+          .avisarAlAbrir = true,
           .tamano = QSize(520, 440),
       })
 {
@@ -52,10 +54,7 @@ QString BusquedaODTS::consultaInicial(QVariantList &) const
 
 void BusquedaODTS::Form_Load()
 {
-    centre();
-    QVariantList parametros;
-    AdodcODTS->setRecordSource(consultaInicial(parametros));
-    AdodcODTS->Refresh();
+    VentanaBusqueda::Form_Load();
     MSHFlexGrid1->setRowHeight(1, 0);
     MSHFlexGrid1->setColWidth(0, 0);
     MSHFlexGrid1->setColWidth(1, 1400);
