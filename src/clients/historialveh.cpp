@@ -1,8 +1,6 @@
 #include "historialveh.h"
 
-#include "aplicacion.h"
 #include "busquedaclientes.h"
-#include "menu.h"
 #include "numeracion.h"
 
 #include <QFormLayout>
@@ -26,11 +24,6 @@ namespace {
 const QString ConsultaTrabajos = QStringLiteral("select Id, TRealizado from TrabajosRealizadosODT where NODT = ?");
 const QString ConsultaMateriales = QStringLiteral("select Id, Descripcion from MaterialesODT where NODT = ?");
 
-QString conexionMenu()
-{
-    return conexion(loadedForm<Menu>()->panelRuta());
-}
-
 }  // namespace
 
 HistorialVeh::HistorialVeh()
@@ -44,7 +37,6 @@ void HistorialVeh::Abrir(QWidget *opener, int idVeh)
     HistorialVeh *h = form<HistorialVeh>();
     h->LlamadoDesde = opener;
     h->Show();
-    h->AdodcODT->setConnectionString(conexionMenu());
     h->AdodcODT->setRecordSource(ConsultaODT + QStringLiteral("?"), {idVeh});
     h->AdodcODT->Refresh();
     if (opener)
@@ -167,12 +159,10 @@ void HistorialVeh::mostrarLineas(const QString &nodt)
 {
     using busqueda::paso;
     paso([&] {
-        AdodcTrabajos->setConnectionString(conexionMenu());
         AdodcTrabajos->setRecordSource(ConsultaTrabajos, {nodt});
         AdodcTrabajos->Refresh();
     });
     paso([&] {
-        AdodcMateriales->setConnectionString(conexionMenu());
         AdodcMateriales->setRecordSource(ConsultaMateriales, {nodt});
         AdodcMateriales->Refresh();
     });

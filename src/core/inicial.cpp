@@ -67,7 +67,6 @@ void Inicial::Form_Load()
     RutaBD = ruta;
     CrearIndicePalabrasSiFalta(RutaBD);
     CrearIndicesSiFaltan(RutaBD);
-    Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     // Start-up runs before any window can show an error: a company table that cannot be read sends the user
     // to the open-or-create window with the reason, as a file that is not a database does.

@@ -81,7 +81,6 @@ void Inicial2::cmdAbrir_Click()
     CrearConsultasSiFaltan();
     settings::loadConf();
 
-    Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     Adodc1->Refresh();
     QString nombre;

@@ -620,7 +620,6 @@ void Menu::mNuevo_Click()
 
 void Menu::leerNombreEmpresa()
 {
-    Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     Adodc1->Refresh();
     QString nombre;

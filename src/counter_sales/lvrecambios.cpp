@@ -181,7 +181,6 @@ void LVRecambios::Form_Load()
                                CmdMultiFactura, KewlButtons9, KewlButtons2, CmdFacturasPendientes})
             b->setEnabled(false);
     }
-    AdodcAlbaranes2->setConnectionString(conexion());
     CalcularProximaFactura();
 }
 
@@ -202,7 +201,6 @@ void LVRecambios::Form_Activate()
 
 void LVRecambios::cargar(const QString &sql, const QVariantList &parametros)
 {
-    AdodcSalidas->setConnectionString(conexion());
     AdodcSalidas->setRecordSource(sql, parametros);
     AdodcSalidas->Refresh();
     MSHSalidas->setRowHeight(1, 0);
@@ -386,7 +384,6 @@ void LVRecambios::CmdFacturasPendientes_Click()
         return;
     const int idCliente = rs->Fields(8).toInt();
     const QDate fecha = fechaFactura();
-    AdodcMulti->setConnectionString(conexion());
     AdodcMulti->setRecordSource(QStringLiteral("Select * from Albaranes where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
     switch (ElegirDocumentos::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {

@@ -1,7 +1,6 @@
 #include "compras.h"
 
 #include "altaarticulos.h"
-#include "aplicacion.h"
 #include "busquedaarticulos.h"
 #include "busquedaodts.h"
 #include "controles.h"
@@ -209,9 +208,6 @@ void Compras::Form_Load()
     TxtDescArt->setText(QStringLiteral("0"));
     OpcFecha->setText(numeracion::hoy().toString(QStringLiteral("dd/MM/yyyy")));
 
-    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
-    for (DataControl *d : {AdodcProveedor, AdodcEntradas, AdodcArticulos, AdodcODT, AdodcMaterialesODT})
-        d->setConnectionString(conexionBD);
     // The entry number follows the last stored purchase line's number.
     try {
         AdodcEntradas->setRecordSource(QStringLiteral("select top 1 NEntrada from Entradas order by Id_Ent desc"));

@@ -70,9 +70,6 @@ void GestorPartes::createControls()
 void GestorPartes::Form_Load()
 {
     centre();
-    const QString cx = conexion();
-    AdodcPartes->setConnectionString(cx);
-    AdodcFacturas->setConnectionString(cx);
     AdodcPartes->setRecordSource(Consulta);
     AdodcPartes->Refresh();
     // "Eliminar Parte", "Imprimir Parte", "Facturar" and "Imprimir Factura" have no action and stay disabled.

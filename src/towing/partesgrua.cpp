@@ -482,10 +482,6 @@ void PartesGrua::Form_Load()
     m_propuesto.clear();
     m_numeracion = Numeracion::Carga;
     Aseg.clear();
-    const QString cx = conexion();
-    for (DataControl *d : {AdodcPartes, AdodcLineasPartes, AdodcClientes, AdodcAseguradoras, AdodcTarifas})
-        d->setConnectionString(cx);
-
     const QString carpeta = settings::programFolder();
     if (!QFileInfo::exists(carpeta + QStringLiteral("/conf.cfx"))) {
         modal::MsgBox(QStringLiteral("No se encuentra el archivo en la ruta ") + QDir::toNativeSeparators(carpeta)
@@ -668,7 +664,6 @@ void PartesGrua::cmdBuscarVehiculo_Click()
 
 void PartesGrua::ponerCliente(int idCliente)
 {
-    AdodcClientes->setConnectionString(conexion());
     AdodcClientes->setRecordSource(QStringLiteral("select * from Clientes where Id_Cli=?"), {idCliente});
     AdodcClientes->Refresh();
     Recordset *rs = AdodcClientes->recordset();

@@ -714,11 +714,6 @@ void ODTS::Form_Load()
     m_manoObraEditada = m_materialEditado = m_libreEditada = 0;
     m_trabajosAlAbrir.clear();
     m_manoObraAlAbrir.clear();
-    const QString cadena = conexion(loadedForm<Menu>()->panelRuta());
-    for (DataControl *d : {AdodcODT, AdodcODT2, AdodcVehCli, AdodcTrabajosRealizar, AdodcTrabajosRealizadosMSH,
-                           AdodcTrabajosRealizados, AdodcMaterialesODT, AdodcLineasLibres, AdodcArticulos, AdodcOperarios,
-                           AdodcDepartamentos, AlbODT, FactODT, Cobros})
-        d->setConnectionString(cadena);
     AdodcOperarios->setRecordSource(QStringLiteral("SELECT * From Operarios"));
     AdodcOperarios->Refresh();
     AdodcDepartamentos->setRecordSource(QStringLiteral("SELECT * From PreciosHora"));
@@ -1781,7 +1776,6 @@ void ODTS::escribirCabecera()
 void ODTS::purgar()
 {
     DataControl borrar;
-    borrar.setConnectionString(AdodcODT->ConnectionString());
     auto quitar = [&](FlexGrid *grid, int primera, int columnaId, const QString &fuente, bool material) {
         QList<qint64> ids;
         for (int r = primera; r < grid->Rows(); ++r)
@@ -1854,7 +1848,6 @@ void ODTS::deshacer()
     UserAction::lockForWriting();
     const QString n = Nuevo ? m_num.lineas : numero();
     DataControl borrar;
-    borrar.setConnectionString(AdodcODT->ConnectionString());
     auto quitar = [&](const QString &fuente, const std::function<bool(qint64)> &quitarla, bool material) {
         try {
             borrar.setRecordSource(fuente, {n});
