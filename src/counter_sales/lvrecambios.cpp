@@ -548,8 +548,6 @@ void LVRecambios::CmdSalir_Click()
 void LVRecambios::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     for (DataControl *dc : {AdodcAlbaranes, AdodcFacturas, AdodcSalidas, AdodcTablaSalidas}) {
         try {
             dc->Close();

@@ -131,8 +131,6 @@ void ListCompras::formato()
 void ListCompras::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     try {
         AdodcCompras->Close();
     } catch (const DbError &) {

@@ -257,13 +257,6 @@ void Etiquetas::Form_Activate()
         MarcarFila(2, MSHFlexGrid1);
 }
 
-void Etiquetas::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-}
-
 // ---- Marks
 
 void Etiquetas::marcar(FlexGrid *grid, bool marcada)

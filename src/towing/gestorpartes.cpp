@@ -145,8 +145,6 @@ void GestorPartes::CmdSalir_Click(int Index)
 void GestorPartes::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     for (DataControl *d : {AdodcPartes, AdodcFacturas})
         busqueda::paso([d] { d->Close(); });
 }
