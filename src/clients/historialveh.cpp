@@ -32,15 +32,17 @@ HistorialVeh::HistorialVeh()
     setWindowTitle(QStringLiteral("Historial de Vehículo"));
 }
 
-void HistorialVeh::Abrir(QWidget *opener, int idVeh)
+void HistorialVeh::Abrir(Form *opener, int idVeh)
 {
     HistorialVeh *h = form<HistorialVeh>();
-    h->LlamadoDesde = opener;
-    h->Show();
+    if (opener) {
+        opener->openChild(h);
+    } else {
+        h->LlamadoDesde = nullptr;
+        h->Show();
+    }
     h->AdodcODT->setRecordSource(ConsultaODT + QStringLiteral("?"), {idVeh});
     h->AdodcODT->Refresh();
-    if (opener)
-        opener->setEnabled(false);
 }
 
 void HistorialVeh::createControls()
@@ -187,6 +189,4 @@ void HistorialVeh::Form_Unload(bool &cancel)
     AdodcMateriales->Close();
     AdodcODT->Close();
     AdodcTrabajos->Close();
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
 }

@@ -549,10 +549,7 @@ void VentaRecambios::TxtDescArt_GotFocus()
 
 void VentaRecambios::CmdBuscarCli_Click()
 {
-    setEnabled(false);
-    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaArticulos>());
 }
 
 void VentaRecambios::KewlButtons5_Click()

@@ -283,9 +283,7 @@ void Compras::TxtCodArt_LostFocus()
     TxtDescArt->clear();
     if (modal::MsgBox(QStringLiteral("Articulo inexistente. ¿Desea crearlo?"), modal::YesNo) == modal::Yes) {
         // The quick creation takes the code from this window as it loads; this window stays enabled.
-        AltaArticulos *alta = form<AltaArticulos>();
-        alta->LlamadoDesde = this;
-        alta->Show();
+        openChild(form<AltaArticulos>(), true);
     }
 }
 
@@ -321,18 +319,12 @@ void Compras::TxtOdt_LostFocus()
 
 void Compras::CmdBuscarCli_Click()
 {
-    setEnabled(false);
-    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaArticulos>());
 }
 
 void Compras::CmdBuscarODT_Click()
 {
-    setEnabled(false);
-    BusquedaODTS *busqueda = form<BusquedaODTS>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaODTS>());
 }
 
 // The value of a line box as the line takes it; a text that is not one of its kind is refused with the layer's

@@ -1250,10 +1250,7 @@ void ODTS::Command1_Click()
 {
     // The vehicle search is opened from here: closing it enables the editor again, and a vehicle accepted there
     // starts a new order in this editor.
-    setEnabled(false);
-    BusquedaVehiculos *busqueda = form<BusquedaVehiculos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaVehiculos>());
 }
 
 // ---- jobs to do ----
@@ -1477,10 +1474,7 @@ void ODTS::TxtCodArt_LostFocus()
 
 void ODTS::CmdBuscarCli_Click()
 {
-    setEnabled(false);
-    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaArticulos>());
 }
 
 void ODTS::TxtArticulo_KeyPress(int &KeyAscii)
