@@ -187,7 +187,6 @@ void ListaNombres::Form_Load()
     centre();
     m_marcaBorrado = false;
     paso([this] {
-        m_adodcLista->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         m_adodcLista->setRecordSource(sqlLista());
         m_adodcLista->Refresh();
     });
@@ -252,7 +251,6 @@ void ListaNombres::anchosArticulos()
 // name reaches the query as a value.
 void ListaNombres::abrirArticulos(bool completos)
 {
-    AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     const QString columnas = completos ? QStringLiteral("*") : QStringLiteral("Id_art,Codigo,Nombre");
     AdodcArticulos->setRecordSource(
         QStringLiteral("select %1 from Articulos where UCase(%2) = UCase(?)").arg(columnas, m_ajustes.columna),
@@ -373,7 +371,6 @@ void ListaNombres::CmdGuardar_Click()
     if (CmdModificar->isEnabled()) {
         // A rename: every article of the old name takes the new one. The articles and the entry are stored
         // in one action, so a failing store leaves every article as it was.
-        AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         AdodcArticulos->setRecordSource(
             QStringLiteral("select * from Articulos where UCase(%1) = UCase(?)").arg(m_ajustes.columna),
             {m_nombreAnterior});
@@ -423,7 +420,6 @@ void ListaNombres::CmdEliminar_Click()
         MSHArticulos->setDataSource(AdodcInutil);
         UserAction::storeNow();  // the deletion is stored before the message
         modal::MsgBox(m_ajustes.todosEliminados, modal::Exclamation);
-        m_adodcLista->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         m_adodcLista->setRecordSource(sqlLista());
         m_adodcLista->Refresh();
         return;

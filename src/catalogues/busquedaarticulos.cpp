@@ -149,7 +149,6 @@ void BusquedaArticulos::Form_Load()
     using busqueda::paso;
     centre();
     paso([this] {
-        AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         AdodcArticulos->setRecordSource(ConsultaInicial);
         AdodcArticulos->Refresh();
     });

@@ -96,7 +96,6 @@ void Departamentos::createControls()
 void Departamentos::Form_Load()
 {
     centre();
-    AdodcDepartamentos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcDepartamentos->setRecordSource(ListaDepartamentos);
     AdodcDepartamentos->Refresh();
     const bool hay = AdodcDepartamentos->recordset()->hasRows();

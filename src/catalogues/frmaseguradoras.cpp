@@ -295,7 +295,6 @@ bool frmAseguradoras::tieneId() const
 void frmAseguradoras::cargar()
 {
     centre();
-    AdodcAseguradoras->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcAseguradoras->setRecordSource(ListaAseguradoras);
     AdodcAseguradoras->Refresh();
     if (AdodcAseguradoras->recordset()->hasRows()) {
@@ -398,7 +397,6 @@ void frmAseguradoras::TxtCodigo_Change()
 {
     if (m_cerrando || !isLoaded())
         return;
-    AdodcTarifas->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     // An insurer without an id (a new one) has no tariff yet: its id looks nothing up.
     bool ok = false;
     const qlonglong id = txtId_Ase->text().trimmed().toLongLong(&ok);

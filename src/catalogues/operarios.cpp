@@ -277,9 +277,6 @@ void Operarios::Form_Load()
 {
     m_cerrando = false;
     centre();
-    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
-    AdodcOperarios->setConnectionString(conexionBD);
-    AdodcTrabajosRealizados->setConnectionString(conexionBD);
     AdodcOperarios->setRecordSource(ListaOperarios);
     AdodcOperarios->Refresh();
     if (AdodcOperarios->recordset()->hasRows()) {
@@ -458,7 +455,6 @@ void Operarios::CmdEliminar_Click()
     CmdBuscarCli->setEnabled(false);
     UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los operarios"), modal::Exclamation);
-    AdodcOperarios->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcOperarios->setRecordSource(ListaOperarios);
     AdodcOperarios->Refresh();
     cargarHistorial();

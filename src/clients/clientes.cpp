@@ -513,10 +513,6 @@ void Clientes::Form_Load()
 {
     m_cerrando = false;
     centre();
-    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
-    for (DataControl *d : {AdodcVehiculos, AdodcODTS, AdodcTrabajosODT, AdodcMateriales, AdodcVehiculos2, AdodcRecambios,
-                           AdodcClientes})
-        d->setConnectionString(conexionBD);
     AdodcClientes->setRecordSource(ListaClientes);
     AdodcClientes->Refresh();
     if (AdodcClientes->recordset()->hasRows()) {
@@ -786,7 +782,6 @@ void Clientes::CmdEliminar_Click()
     CmdBuscarCli->setEnabled(false);
     UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los clientes"), modal::Exclamation);
-    AdodcClientes->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcClientes->Refresh();
 }
 
@@ -984,7 +979,6 @@ void Clientes::CmdEliminarV_Click()
         CmdModificarV->setEnabled(false);
         UserAction::storeNow();  // the deletion is stored before the message
         modal::MsgBox(QStringLiteral("Se han eliminado todos los vehiculos para este cliente"), modal::Exclamation);
-        AdodcVehiculos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         abrirVehiculos();
         MSHVehiculos->setDataSource(AdodcInutil);
         MSHVehiculos2->setDataSource(AdodcInutil);

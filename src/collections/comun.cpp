@@ -22,12 +22,11 @@ namespace cobros {
 
 QString conexionMenu()
 {
-    return conexion(loadedForm<Menu>()->panelRuta());
+    return conexion();
 }
 
 void abrir(DataControl *control, const QString &sql, const QVariantList &params)
 {
-    control->setConnectionString(conexionMenu());
     control->setRecordSource(sql, params);
     control->Refresh();
 }

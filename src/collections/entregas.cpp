@@ -157,7 +157,6 @@ void Entregas::Form_Load()
     TxtNFactura->setText(numero);
 
     paso([&] {
-        AdodcCobros->setConnectionString(cobros::conexionMenu());
         AdodcCobros->setRecordSource(ConsultaCobros, {numero});
     });
     leerCobros();

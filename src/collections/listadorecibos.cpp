@@ -92,14 +92,12 @@ void ListadoRecibos::Form_Load()
 {
     centre();
     cobros::paso([this] {
-        AdodcRecibos->setConnectionString(cobros::conexionMenu());
         AdodcRecibos->setRecordSource(ConsultaRecibos);
     });
     leer();
     if (cobros::tieneFilas(AdodcRecibos)) {
         CmdImprimir->setEnabled(true);
         CmdEliminar->setEnabled(true);
-        AdodcRecibos2->setConnectionString(cobros::conexionMenu());
     }
 }
 

@@ -278,7 +278,6 @@ void Recibos::cargarCliente(BusquedaClientes *busqueda, int idCliente)
     MSHRecambios->setDataSource(AdodcRecambios);
     maquetar(MSHReparaciones);
     maquetar(MSHRecambios);
-    paso([&] { AdodcRecibos->setConnectionString(cobros::conexionMenu()); });
     paso([&] {
         const Recordset *rs = AdodcClientes->recordset();
         const QVariant dia = rs && rs->hasCurrent() ? rs->Fields(22) : QVariant();
@@ -406,8 +405,6 @@ void Recibos::ComboFormaPago_Click()
 QString Recibos::ProximoRec(int Incremento)
 {
     const QString prefijo = ExpandirPatron(NumRecibos);
-    if (AdodcRecibos->ConnectionString().isEmpty())
-        AdodcRecibos->setConnectionString(cobros::conexionMenu());
     AdodcRecibos->setRecordSource(QStringLiteral("select * from Recibos where NRecibo like ? escape '\\' order by NRecibo desc"),
                                   {busqueda::literal(prefijo) + QLatin1Char('%')});
     AdodcRecibos->Refresh();

@@ -136,7 +136,6 @@ void DatosEmpresa::Form_Load()
     Menu *menu = loadedForm<Menu>();
     menu->setEnabled(false);
     centre();
-    Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select * from DatosEmpresa"));
     Adodc1->Refresh();
     if (!Adodc1->recordset()->hasRows())

@@ -213,7 +213,6 @@ void Proveedores::createControls()
 void Proveedores::Form_Load()
 {
     centre();
-    AdodcProveedores->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcProveedores->setRecordSource(ListaProveedores);
     AdodcProveedores->Refresh();
     if (AdodcProveedores->recordset()->hasRows()) {
@@ -382,7 +381,6 @@ void Proveedores::CmdEliminar_Click()
     CmdBuscar->setEnabled(false);
     UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los proveedores"), modal::Exclamation);
-    AdodcProveedores->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcProveedores->setRecordSource(ListaProveedores);
     AdodcProveedores->Refresh();
 }
@@ -454,7 +452,6 @@ void Proveedores::cargarHistorial(const QString &id)
     MSHEntradasArticulos->setRows(0);
     if (!id.isEmpty()) {
         try {
-            AdodcEntradasArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
             AdodcEntradasArticulos->setRecordSource(Historial, {idDe(id)});
             AdodcEntradasArticulos->Refresh();
             if (AdodcEntradasArticulos->recordset()->hasRows())
