@@ -332,6 +332,10 @@ void Articulos::Form_Load()
     m_cerrando = false;
     m_listasLlenas = false;
     centre();
+    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
+    for (DataControl *d : {AdodcArticulos, AdodcAlmacenes, AdodcFamilia, AdodcProveedores, AdodcEntradas, AdodcRecambios,
+                           AdodcReparaciones})
+        d->setConnectionString(conexionBD);
     paso([this] {
         AdodcArticulos->setRecordSource(ListaAlCargar);
         AdodcArticulos->Refresh();
@@ -420,7 +424,7 @@ QString Articulos::codigoNuevo()
 {
     const QString prefijo = ExpandirPatron(NumArticulos);
     // Every code under the prefix, in one query; the lowest free counter from 0001 up is the new one.
-    auto db = Database::fromConnectionString(conexion());
+    auto db = Database::fromConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     const Recordset codigos(db, QStringLiteral("select Codigo from Articulos where Codigo like ? escape '\\'"),
                             {likerange::literal(prefijo) + QLatin1Char('%')});
     QSet<QString> usados;
@@ -523,7 +527,7 @@ bool Articulos::codigoRepetido(const QString &codigo)
     QVariant propio;
     if (rs && rs->isOpen() && rs->hasCurrent() && rs->editMode() != Recordset::EditAdd)
         propio = rs->Fields(QStringLiteral("Id_Art"));
-    auto db = Database::fromConnectionString(conexion());
+    auto db = Database::fromConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     const Recordset mismos(db, QStringLiteral("Select Id_Art from Articulos where Codigo=?"), {codigo});
     for (int r = 1; r <= mismos.RecordCount(); ++r) {
         if (propio.isNull() || !propio.isValid() || mismos.value(r, 0).toLongLong() != propio.toLongLong())
@@ -596,6 +600,7 @@ void Articulos::CmdEliminar_Click()
     CmdBuscarArt->setEnabled(true);
     UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los artículos"), modal::Exclamation);
+    AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     releerLista();
 }
 

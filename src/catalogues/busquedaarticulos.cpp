@@ -149,6 +149,7 @@ void BusquedaArticulos::Form_Load()
     using busqueda::paso;
     centre();
     paso([this] {
+        AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         AdodcArticulos->setRecordSource(ConsultaInicial);
         AdodcArticulos->Refresh();
     });

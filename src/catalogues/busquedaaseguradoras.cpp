@@ -53,6 +53,7 @@ void BusquedaAseguradoras::createControls()
 void BusquedaAseguradoras::Form_Load()
 {
     centre();
+    AdodcAseguradoras->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcAseguradoras->setRecordSource(QStringLiteral("select Id_Ase, Codigo, Nombre from Aseguradoras"));
     AdodcAseguradoras->Refresh();
     if (AdodcAseguradoras->recordset()->hasRows())

@@ -103,6 +103,7 @@ void BusquedaOperarios::Form_Load()
 {
     centre();
     paso([this] {
+        AdodcOperarios->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         AdodcOperarios->setRecordSource(ConsultaInicial);
         AdodcOperarios->Refresh();
     });

@@ -115,6 +115,7 @@ void BusquedaClientes::Form_Load()
     centre();
     m_ordenDescendente = false;
     paso([this] {
+        AdodcClientes->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         AdodcClientes->setRecordSource(ConsultaInicial);
         AdodcClientes->Refresh();
     });
@@ -260,6 +261,7 @@ void BusquedaClientes::cambiarPropietario(int id)
 {
     using busqueda::paso;
     paso([&] {
+        AdodcVehiculos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         AdodcVehiculos->setRecordSource(QStringLiteral("select * from Vehiculos where Id_Veh=?"), {IdCoche});
         AdodcVehiculos->Refresh();
     });

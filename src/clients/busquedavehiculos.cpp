@@ -131,6 +131,7 @@ void BusquedaVehiculos::Form_Load()
     centre();
     const bool partesGrua = desdePartesGrua();
     paso([&] {
+        AdodcVehiculos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         if (partesGrua)
             AdodcVehiculos->setRecordSource(ConsultaBase + QStringLiteral(" where Vehiculos.Id_Cli=?"), {idCliente});
         else

@@ -110,6 +110,7 @@ void BusquedaProveedores::Form_Load()
     centre();
     MSHFlexGrid1->setDataSource(AdodcInutil);
     paso([this] {
+        AdodcProveedores->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         AdodcProveedores->setRecordSource(ConsultaInicial);
         AdodcProveedores->Refresh();
     });
@@ -219,8 +220,10 @@ void BusquedaProveedores::aCompras(qint64 id)
     compras->LlamadoDesde = LlamadoDesde;
     compras->Show();
     LlamadoDesde = compras;
+    compras->AdodcEntradas->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     compras->AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where Id_Ent = -1"));
     compras->AdodcEntradas->Refresh();
+    compras->AdodcProveedor->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     compras->AdodcProveedor->setRecordSource(QStringLiteral("select * from Proveedores where Id_Pro=?"), {id});
     compras->AdodcProveedor->Refresh();
 }

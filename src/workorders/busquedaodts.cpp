@@ -48,6 +48,7 @@ void BusquedaODTS::createControls()
 void BusquedaODTS::Form_Load()
 {
     centre();
+    AdodcODTS->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcODTS->setRecordSource(QStringLiteral(
         "SELECT ODTS.Id_ODT, ODTS.NODT, ODTS.Fecha, Clientes.Nombre FROM Clientes INNER JOIN ODTS ON Clientes.Id_Cli = "
         "ODTS.Id_Cli ORDER BY ODTS.Fecha DESC"));
