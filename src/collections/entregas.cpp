@@ -280,8 +280,6 @@ void Entregas::CmdSalir_Click()
 void Entregas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     for (DataControl *d : {AdodcCobros, AdodcFacturas, AdodcFacturasODT, AdodcTotal})
         d->Close();
 }

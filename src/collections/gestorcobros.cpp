@@ -258,10 +258,7 @@ void GestorCobros::CmdCobrar_Click()
     if (numero.isEmpty())
         return;
     (SSTab1->currentIndex() == 1 ? TxtFactRec : TxtfactRep)->setText(numero);
-    setEnabled(false);
-    Entregas *entregas = form<Entregas>();
-    entregas->LlamadoDesde = this;
-    entregas->Show();
+    openChild(form<Entregas>());
 }
 
 void GestorCobros::Command2_Click()
@@ -272,8 +269,6 @@ void GestorCobros::Command2_Click()
 void GestorCobros::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     AdodcReparaciones->Close();
     AdodcRecambios->Close();
 }

@@ -192,8 +192,6 @@ void ListadoRecibos::CmdSalir_Click()
 void ListadoRecibos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     AdodcRecibos->Close();
     AdodcRecibos2->Close();
 }

@@ -415,10 +415,8 @@ QString Recibos::ProximoRec(int Incremento)
 
 void Recibos::CmdBuscar_Click()
 {
-    setEnabled(false);
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    busqueda->Show();
-    busqueda->LlamadoDesde = this;
+    openChild(busqueda);
     busqueda->Destino = QStringLiteral("Recibos");
 }
 

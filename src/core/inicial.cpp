@@ -82,8 +82,7 @@ void Inicial::Form_Load()
     if (!Adodc1->recordset()->hasRows()) {
         modal::MsgBox(QStringLiteral("Por favor rellene los datos de la empresa"));
         DatosEmpresa *datos = form<DatosEmpresa>();
-        datos->LlamadoDesde = this;
-        datos->Show();
+        openChild(datos, true);
         datos->CmdModificar_Click();
         datos->CmdGuardar->setEnabled(true);
         return;

@@ -178,8 +178,7 @@ void Inicial2::CmdNuevo_Click()
     settings::loadConf();
     modal::MsgBox(QStringLiteral("Por favor rellene los datos de la empresa"));
     DatosEmpresa *datos = form<DatosEmpresa>();
-    datos->LlamadoDesde = this;
-    datos->Show();
+    openChild(datos, true);
     datos->CmdModificar_Click();
     datos->CmdGuardar->setEnabled(true);
 }

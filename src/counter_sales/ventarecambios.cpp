@@ -523,10 +523,8 @@ void VentaRecambios::TxtCodArt_LostFocus()
                 modal::YesNo, QStringLiteral("Articulo no registrado"));
             if (r == modal::Yes) {
                 AltaArticulos *alta = form<AltaArticulos>();
-                alta->LlamadoDesde = this;
-                alta->Show();
+                openChild(alta);
                 alta->TxtCodigo->setText(codigo);
-                setEnabled(false);
             }
             modoAlmacen(false);
             if (!m_editandoLinea) {

@@ -24,8 +24,7 @@ void registrarCompras()
     });
     Menu::setAccion(QStringLiteral("mComprasporproveedor"), [](Menu *menu) {
         Fechas *fechas = form<Fechas>();
-        fechas->LlamadoDesde = menu;
-        fechas->Show();
+        menu->openChild(fechas, true);
         fechas->Opcion = QStringLiteral("ComprasProv");
     });
     // The date-range dialog hands its formula to the supplier search, which runs the listing for the supplier.

@@ -20,8 +20,7 @@ QString plantilla(const QString &nombre)
 void porFechas(Menu *menu, const QString &clave)
 {
     Fechas *fechas = form<Fechas>();
-    fechas->LlamadoDesde = menu;
-    fechas->Show();
+    menu->openChild(fechas, true);
     fechas->Opcion = clave;
 }
 

@@ -1460,10 +1460,8 @@ void ODTS::TxtCodArt_LostFocus()
                                 modal::YesNo, QStringLiteral("Articulo no registrado"));
     if (r == modal::Yes) {
         AltaArticulos *alta = form<AltaArticulos>();
-        alta->LlamadoDesde = this;
-        alta->Show();
+        openChild(alta);
         alta->TxtCodigo->setText(TxtCodArt->text());
-        setEnabled(false);
     }
     LabelSinAlmacen->setVisible(true);
     LabelDesdeAlmacen->setVisible(false);
@@ -1735,11 +1733,8 @@ bool ODTS::guardar()
         modal::MsgBox(QStringLiteral("ODT Guardada con éxito"), modal::OkOnly);
         if (modal::MsgBox(QStringLiteral("¿Desea imprimirla ahora?"), modal::YesNo) == modal::Yes) {
             FrmImprODT *impr = form<FrmImprODT>();
-            Menu *menu = form<Menu>();
-            impr->LlamadoDesde = menu;
-            menu->setEnabled(false);
             impr->Nodt = numero();
-            impr->Show();
+            form<Menu>()->openChild(impr);
         }
     }
     return true;
