@@ -215,8 +215,6 @@ void ListaNombres::Form_Activate()
 void ListaNombres::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // What was being typed is dropped: only "Guardar" stores.
     paso([this] { registroactivo::soltarPendiente(m_adodcLista); });
     paso([this] { m_adodcLista->Close(); });

@@ -733,21 +733,14 @@ void Articulos::MSHReparaciones_Click()
 
 void Articulos::CmdBuscarArt_Click()
 {
-    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
-    setEnabled(false);
+    openChild(form<BusquedaArticulos>());
 }
 
 void Articulos::abrirCatalogo(const QString &nombre)
 {
     const auto ventana = ventanasCatalogo().value(nombre);
-    Form *f = ventana ? ventana() : nullptr;
-    if (!f)
-        return;
-    setEnabled(false);
-    f->LlamadoDesde = this;
-    f->Show();
+    if (Form *f = ventana ? ventana() : nullptr)
+        openChild(f);
 }
 
 void Articulos::CmdNuevaFamilia_Click()
