@@ -22,11 +22,12 @@ namespace cobros {
 
 QString conexionMenu()
 {
-    return conexion();
+    return conexion(loadedForm<Menu>()->panelRuta());
 }
 
 void abrir(DataControl *control, const QString &sql, const QVariantList &params)
 {
+    control->setConnectionString(conexionMenu());
     control->setRecordSource(sql, params);
     control->Refresh();
 }

@@ -23,7 +23,7 @@ class QWidget;
 
 namespace cobros {
 
-// The connection text of the open database file.
+// The connection text of the open database file, from the main window's status bar.
 QString conexionMenu();
 // Connects a data control and opens a record source with bound values.
 void abrir(DataControl *control, const QString &sql, const QVariantList &params = {});

@@ -157,6 +157,7 @@ void Entregas::Form_Load()
     TxtNFactura->setText(numero);
 
     paso([&] {
+        AdodcCobros->setConnectionString(cobros::conexionMenu());
         AdodcCobros->setRecordSource(ConsultaCobros, {numero});
     });
     leerCobros();
@@ -280,6 +281,8 @@ void Entregas::CmdSalir_Click()
 void Entregas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
     for (DataControl *d : {AdodcCobros, AdodcFacturas, AdodcFacturasODT, AdodcTotal})
         d->Close();
 }

@@ -258,7 +258,10 @@ void GestorCobros::CmdCobrar_Click()
     if (numero.isEmpty())
         return;
     (SSTab1->currentIndex() == 1 ? TxtFactRec : TxtfactRep)->setText(numero);
-    openChild(form<Entregas>());
+    setEnabled(false);
+    Entregas *entregas = form<Entregas>();
+    entregas->LlamadoDesde = this;
+    entregas->Show();
 }
 
 void GestorCobros::Command2_Click()
@@ -269,6 +272,8 @@ void GestorCobros::Command2_Click()
 void GestorCobros::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
     AdodcReparaciones->Close();
     AdodcRecambios->Close();
 }

@@ -92,12 +92,14 @@ void ListadoRecibos::Form_Load()
 {
     centre();
     cobros::paso([this] {
+        AdodcRecibos->setConnectionString(cobros::conexionMenu());
         AdodcRecibos->setRecordSource(ConsultaRecibos);
     });
     leer();
     if (cobros::tieneFilas(AdodcRecibos)) {
         CmdImprimir->setEnabled(true);
         CmdEliminar->setEnabled(true);
+        AdodcRecibos2->setConnectionString(cobros::conexionMenu());
     }
 }
 
@@ -192,6 +194,8 @@ void ListadoRecibos::CmdSalir_Click()
 void ListadoRecibos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
     AdodcRecibos->Close();
     AdodcRecibos2->Close();
 }

@@ -158,6 +158,8 @@ void ListaFacturas::CmdSalir_Click()
 void ListaFacturas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
+    if (LlamadoDesde)
+        LlamadoDesde->setEnabled(true);
     AdodcEliminar->Close();
     m_lista->Close();
 }

@@ -109,6 +109,7 @@ void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &nu
     const ImportesFacturaOdt importes = ImportesFacturaOdtDe(neto);
     const Decimal total = importes.total;
     // Opened to add a row: only the rows of this number are read, never the whole table.
+    facturas->setConnectionString(conexion());
     facturas->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {numero});
     facturas->Refresh();
     Recordset *fila = facturas->recordset();
@@ -119,6 +120,7 @@ void GrabarFactura(DataControl *facturas, DataControl *cobros, const QString &nu
     fila->setField(4, importes.iva.toDouble());
     fila->setField(7, total.toDouble());
     if (pagada) {
+        cobros->setConnectionString(conexion());
         cobros->setRecordSource(QStringLiteral("SELECT * From Cobros where NFactura=?"), {numero});
         cobros->Refresh();
         Recordset *cobro = cobros->recordset();
