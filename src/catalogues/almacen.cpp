@@ -210,8 +210,6 @@ void ListaNombres::Form_Activate()
 void ListaNombres::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // What was being typed is dropped: only "Guardar" stores.
     paso([this] { m_entrada.dropPending(); });
     paso([this] { m_adodcLista->Close(); });

@@ -350,8 +350,6 @@ void Articulos::Form_Load()
 void Articulos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // Closing drops what is being typed: only "Guardar" stores an article.
     m_cerrando = true;
     m_articulo.dropPending();

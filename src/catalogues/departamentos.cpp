@@ -114,8 +114,6 @@ void Departamentos::Form_Activate()
 void Departamentos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // A department being written is dropped: only "Guardar" stores.
     m_departamento.dropPending();
 }

@@ -319,8 +319,6 @@ void frmAseguradoras::Form_Activate()
 void frmAseguradoras::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     m_cerrando = true;
     m_aseguradora.dropPending();
     m_tarifa.dropPending();

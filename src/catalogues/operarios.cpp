@@ -289,8 +289,6 @@ void Operarios::Form_Load()
 void Operarios::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     m_cerrando = true;
     // What was being typed is dropped: only "Guardar" stores.
     m_operario.dropPending();

@@ -40,7 +40,6 @@ void formatoVentas(FlexGrid *g)
 // it is passed over.
 QString motivoPasado(DataControl *dc, const QString &albaran)
 {
-    dc->setConnectionString(conexion());
     dc->setRecordSource(QStringLiteral("SELECT * from Albaranes where Id_Alb=?"), {albaran});
     dc->Refresh();
     Recordset *rs = dc->recordset();

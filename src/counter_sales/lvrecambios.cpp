@@ -178,7 +178,6 @@ void LVRecambios::Form_Load()
                                CmdMultiFactura, KewlButtons9, KewlButtons2, CmdFacturasPendientes})
             b->setEnabled(false);
     }
-    AdodcAlbaranes2->setConnectionString(conexion());
     CalcularProximaFactura();
 }
 
@@ -199,7 +198,6 @@ void LVRecambios::Form_Activate()
 
 void LVRecambios::cargar(const QString &sql, const QVariantList &parametros)
 {
-    AdodcSalidas->setConnectionString(conexion());
     AdodcSalidas->setRecordSource(sql, parametros);
     AdodcSalidas->Refresh();
     MSHSalidas->setRowHeight(1, 0);
@@ -370,7 +368,6 @@ void LVRecambios::CmdFacturasPendientes_Click()
         return;
     const int idCliente = rs->Fields(8).toInt();
     const QDate fecha = fechaFactura();
-    AdodcMulti->setConnectionString(conexion());
     AdodcMulti->setRecordSource(QStringLiteral("Select * from Albaranes where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
     switch (ElegirDocumentos::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {
@@ -529,8 +526,6 @@ void LVRecambios::CmdSalir_Click()
 void LVRecambios::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     for (DataControl *dc : {AdodcAlbaranes, AdodcFacturas, AdodcSalidas, AdodcTablaSalidas}) {
         try {
             dc->Close();

@@ -17,8 +17,7 @@ using facturas::plantilla;
 void porFechas(Menu *menu, const QString &clave)
 {
     Fechas *fechas = form<Fechas>();
-    fechas->LlamadoDesde = menu;
-    fechas->Show();
+    menu->openChild(fechas, true);
     fechas->Opcion = clave;
 }
 

@@ -70,9 +70,6 @@ void GestorPartes::createControls()
 void GestorPartes::Form_Load()
 {
     centre();
-    const QString cx = conexion();
-    AdodcPartes->setConnectionString(cx);
-    AdodcFacturas->setConnectionString(cx);
     AdodcPartes->setRecordSource(Consulta);
     AdodcPartes->Refresh();
     // "Eliminar Parte", "Imprimir Parte", "Facturar" and "Imprimir Factura" have no action and stay disabled.
@@ -148,8 +145,6 @@ void GestorPartes::CmdSalir_Click(int Index)
 void GestorPartes::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     for (DataControl *d : {AdodcPartes, AdodcFacturas})
         busqueda::paso([d] { d->Close(); });
 }

@@ -18,7 +18,6 @@ namespace {
 // carries an invoice.
 bool pendiente(DataControl *dc, const QString &nodt)
 {
-    dc->setConnectionString(conexion());
     dc->setRecordSource(QStringLiteral("SELECT * from ODTS where NODT=?"), {nodt});
     dc->Refresh();
     Recordset *rs = dc->recordset();

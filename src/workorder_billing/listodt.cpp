@@ -323,7 +323,6 @@ FlexGrid *ListOdt::rejilla(Pestana p) const
 void ListOdt::cargar(Pestana p, const QString &sql, const QVariantList &parametros)
 {
     DataControl *dc = control(p);
-    dc->setConnectionString(conexion());
     dc->setRecordSource(sql, parametros);
     dc->Refresh();
     mostrar(p);
@@ -385,7 +384,6 @@ void ListOdt::cargarVentana()
                                                            KewlButtons4, KewlButtons5})
             w->setEnabled(false);
     }
-    FacODT->setConnectionString(conexion());
     CalcularProximaFactura();
 }
 
@@ -451,7 +449,6 @@ Recordset *ListOdt::elegida(Pestana p)
 
 Recordset *ListOdt::filaOdt(const QVariant &idOdt)
 {
-    AdodcODT->setConnectionString(conexion());
     AdodcODT->setRecordSource(QStringLiteral("SELECT * From ODTS WHERE ODTS.Id_ODT=?"), {idOdt});
     AdodcODT->Refresh();
     return AdodcODT->recordset();
@@ -865,8 +862,6 @@ void ListOdt::CmdFacturasPendientes_Click()
     Recordset *rs = elegida(Odts);
     if (!rs)
         return;
-    AdodcODT2->setConnectionString(conexion());
-    AdodcMulti->setConnectionString(conexion());
     AdodcMulti->setRecordSource(QStringLiteral("select Id_Cli FROM ODTS where NODT=?"), {rs->Fields(1)});
     AdodcMulti->Refresh();
     if (!AdodcMulti->recordset()->hasCurrent())
@@ -941,7 +936,6 @@ void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
 
 void ListOdt::CmdMultiFactura_Click()
 {
-    AdodcMulti->setConnectionString(conexion());
     AdodcMulti->setRecordSource(QStringLiteral("SELECT * From ODTS WHERE (((ODTS.NFactura)='No'))"));
     AdodcMulti->Refresh();
     if (!AdodcMulti->recordset()->hasCurrent()) {
@@ -975,8 +969,6 @@ void ListOdt::CmdSalir_Click()
 void ListOdt::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     for (DataControl *dc : {AdodcODTS, AdodcODTSInt, AdodcPresupuestos, FacODT, AdodcODT, AdodcODT2, AdodcMulti,
                             AlbODT, Cobros, AdodcAlbaranes, AdodcFacturas}) {
         try {

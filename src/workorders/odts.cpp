@@ -714,11 +714,6 @@ void ODTS::Form_Load()
     m_manoObraEditada = m_materialEditado = m_libreEditada = 0;
     m_trabajosAlAbrir.clear();
     m_manoObraAlAbrir.clear();
-    const QString cadena = conexion(loadedForm<Menu>()->panelRuta());
-    for (DataControl *d : {AdodcODT, AdodcODT2, AdodcVehCli, AdodcTrabajosRealizar, AdodcTrabajosRealizadosMSH,
-                           AdodcTrabajosRealizados, AdodcMaterialesODT, AdodcLineasLibres, AdodcArticulos, AdodcOperarios,
-                           AdodcDepartamentos, AlbODT, FactODT, Cobros})
-        d->setConnectionString(cadena);
     AdodcOperarios->setRecordSource(QStringLiteral("SELECT * From Operarios"));
     AdodcOperarios->Refresh();
     AdodcDepartamentos->setRecordSource(QStringLiteral("SELECT * From PreciosHora"));
@@ -1255,10 +1250,7 @@ void ODTS::Command1_Click()
 {
     // The vehicle search is opened from here: closing it enables the editor again, and a vehicle accepted there
     // starts a new order in this editor.
-    setEnabled(false);
-    BusquedaVehiculos *busqueda = form<BusquedaVehiculos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaVehiculos>());
 }
 
 // ---- jobs to do ----
@@ -1468,10 +1460,8 @@ void ODTS::TxtCodArt_LostFocus()
                                 modal::YesNo, QStringLiteral("Articulo no registrado"));
     if (r == modal::Yes) {
         AltaArticulos *alta = form<AltaArticulos>();
-        alta->LlamadoDesde = this;
-        alta->Show();
+        openChild(alta);
         alta->TxtCodigo->setText(TxtCodArt->text());
-        setEnabled(false);
     }
     LabelSinAlmacen->setVisible(true);
     LabelDesdeAlmacen->setVisible(false);
@@ -1482,10 +1472,7 @@ void ODTS::TxtCodArt_LostFocus()
 
 void ODTS::CmdBuscarCli_Click()
 {
-    setEnabled(false);
-    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaArticulos>());
 }
 
 void ODTS::TxtArticulo_KeyPress(int &KeyAscii)
@@ -1746,11 +1733,8 @@ bool ODTS::guardar()
         modal::MsgBox(QStringLiteral("ODT Guardada con éxito"), modal::OkOnly);
         if (modal::MsgBox(QStringLiteral("¿Desea imprimirla ahora?"), modal::YesNo) == modal::Yes) {
             FrmImprODT *impr = form<FrmImprODT>();
-            Menu *menu = form<Menu>();
-            impr->LlamadoDesde = menu;
-            menu->setEnabled(false);
             impr->Nodt = numero();
-            impr->Show();
+            form<Menu>()->openChild(impr);
         }
     }
     return true;
@@ -1781,7 +1765,6 @@ void ODTS::escribirCabecera()
 void ODTS::purgar()
 {
     DataControl borrar;
-    borrar.setConnectionString(AdodcODT->ConnectionString());
     auto quitar = [&](FlexGrid *grid, int primera, int columnaId, const QString &fuente, bool material) {
         QList<qint64> ids;
         for (int r = primera; r < grid->Rows(); ++r)
@@ -1854,7 +1837,6 @@ void ODTS::deshacer()
     UserAction::lockForWriting();
     const QString n = Nuevo ? m_num.lineas : numero();
     DataControl borrar;
-    borrar.setConnectionString(AdodcODT->ConnectionString());
     auto quitar = [&](const QString &fuente, const std::function<bool(qint64)> &quitarla, bool material) {
         try {
             borrar.setRecordSource(fuente, {n});
