@@ -1,6 +1,7 @@
 #include "listadorecibos.h"
 
 #include "comun.h"
+#include "controles.h"
 
 #include "database.h"
 
@@ -28,9 +29,7 @@ ListadoRecibos::ListadoRecibos()
 
 void ListadoRecibos::createControls()
 {
-    MSHRecibos = new FlexGrid(body());
-    MSHRecibos->setObjectName(QStringLiteral("MSHRecibos"));
-    MSHRecibos->setAccessibleName(QStringLiteral("Recibos"));
+    MSHRecibos = controles::rejilla(body(), QStringLiteral("MSHRecibos"), QStringLiteral("Recibos"));
     MSHRecibos->setMinimumSize(720, 320);
     cobros::columnaMoneda(MSHRecibos, 5);
 
@@ -40,22 +39,16 @@ void ListadoRecibos::createControls()
     OptionManual = new QRadioButton(QStringLiteral("Selección manual"), seleccion);
     OptionManual->setObjectName(QStringLiteral("OptionManual"));
     OptionManual->setChecked(true);
-    KewlButtons1 = new QPushButton(QStringLiteral("Limpiar selección"), seleccion);
-    KewlButtons1->setObjectName(QStringLiteral("KewlButtons1"));
+    KewlButtons1 = controles::boton(seleccion, QStringLiteral("KewlButtons1"), QStringLiteral("Limpiar selección"));
     auto *ls = new QHBoxLayout(seleccion);
     ls->addWidget(OptionTodos);
     ls->addWidget(OptionManual);
     ls->addWidget(KewlButtons1);
     ls->addStretch(1);
 
-    CmdImprimir = new QPushButton(QStringLiteral("Imprimir Recibo Seleccionado"), body());
-    CmdImprimir->setObjectName(QStringLiteral("CmdImprimir"));
-    CmdEliminar = new QPushButton(QStringLiteral("Eliminar Recibo"), body());
-    CmdEliminar->setObjectName(QStringLiteral("CmdEliminar"));
-    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
-    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
-    for (QPushButton *b : {KewlButtons1, CmdImprimir, CmdEliminar, CmdSalir})
-        b->setAutoDefault(false);
+    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Recibo Seleccionado"));
+    CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Recibo"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     CmdImprimir->setEnabled(false);
     CmdEliminar->setEnabled(false);
 
