@@ -67,15 +67,15 @@ void Entregas::createControls()
     TxtCantidad->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A payment is stored to the cent: the box shows it so when it is left.
     cobros::importeAlCentimo(TxtCantidad);
-    CmdHacer = boton(Frame1, QStringLiteral("CmdHacer"), QStringLiteral("Hacer entrega"));
+    CmdHacer = controles::boton(Frame1, QStringLiteral("CmdHacer"), QStringLiteral("Hacer entrega"));
     auto *lf = new QFormLayout(Frame1);
     OpcFecha->setAccessibleName(QStringLiteral("Fecha:"));
     lf->addRow(etiqueta(Frame1, QStringLiteral("Fecha:"), OpcFecha->MaskEd()), OpcFecha);
     lf->addRow(etiqueta(Frame1, QStringLiteral("Cantidad:"), TxtCantidad), TxtCantidad);
     lf->addRow(CmdHacer);
 
-    CmdEliminar = boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar entrega"));
-    CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar entrega"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
 
     TxtNFactura = caja(body(), QStringLiteral("TxtNFactura"));
     TxtNFactura->setAccessibleName(QStringLiteral("Factura"));

@@ -46,7 +46,8 @@ void ListadoRecibos::createControls()
     ls->addWidget(KewlButtons1);
     ls->addStretch(1);
 
-    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Recibo Seleccionado"));
+    CmdImprimir =
+        controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Recibo Seleccionado"));
     CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Recibo"));
     CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     CmdImprimir->setEnabled(false);
