@@ -1,8 +1,8 @@
 #include "etiquetas.h"
 
 #include "aplicacion.h"
-#include "controles.h"
 #include "flexgrid.h"
+#include "controles.h"
 #include "likerange.h"
 #include "menu.h"
 
