@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 
 namespace cobros {
 
@@ -263,6 +264,17 @@ void importeAlCentimo(QLineEdit *box)
 Decimal leerAlCentimo(const QLineEdit *box)
 {
     return typedbox::number(box, true).rounded(2);
+}
+
+QTabWidget *pestanasFacturas(QWidget *parent, QWidget *&reparaciones, QWidget *&recambios)
+{
+    auto *pestanas = new QTabWidget(parent);
+    pestanas->setObjectName(QStringLiteral("SSTab1"));
+    reparaciones = new QWidget;
+    recambios = new QWidget;
+    pestanas->addTab(reparaciones, QStringLiteral("Facturas de Reparaciones"));
+    pestanas->addTab(recambios, QStringLiteral("Facturas de Recambios"));
+    return pestanas;
 }
 
 }  // namespace cobros

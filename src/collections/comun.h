@@ -21,6 +21,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QWidget;
 
 namespace cobros {
@@ -78,5 +79,8 @@ Decimal importeLinea(const Decimal &unidades, const Decimal &precio, const Decim
 void importeAlCentimo(QLineEdit *box);
 // The value of such a box, to the cent; empty or not an amount is refused (typedbox::Refused).
 Decimal leerAlCentimo(const QLineEdit *box);
+
+// The tabs of the invoices of repairs and of parts (SSTab1); their pages are given back to be filled.
+QTabWidget *pestanasFacturas(QWidget *parent, QWidget *&reparaciones, QWidget *&recambios);
 
 }  // namespace cobros

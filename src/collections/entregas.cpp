@@ -39,6 +39,8 @@ const QString PagadoRecambios = QStringLiteral("SELECT Facturas.Pagado From Fact
 
 }  // namespace
 
+using namespace controles;
+
 Entregas::Entregas()
 {
     setObjectName(QStringLiteral("Entregas"));
@@ -47,18 +49,12 @@ Entregas::Entregas()
 
 void Entregas::createControls()
 {
-    MSHCobros = new FlexGrid(body());
-    MSHCobros->setObjectName(QStringLiteral("MSHCobros"));
-    MSHCobros->setAccessibleName(QStringLiteral("Entregas"));
+    MSHCobros = rejilla(body(), QStringLiteral("MSHCobros"), QStringLiteral("Entregas"));
     MSHCobros->setMinimumSize(300, 220);
     cobros::columnaMoneda(MSHCobros, 2);
 
-    TxtTotal = new QLineEdit(body());
-    TxtTotal->setObjectName(QStringLiteral("TxtTotal"));
-    TxtTotal->setReadOnly(true);
-    TxtPendiente = new QLineEdit(body());
-    TxtPendiente->setObjectName(QStringLiteral("TxtPendiente"));
-    TxtPendiente->setReadOnly(true);
+    TxtTotal = cobros::caja(body(), QStringLiteral("TxtTotal"), QString(), true);
+    TxtPendiente = cobros::caja(body(), QStringLiteral("TxtPendiente"), QString(), true);
     for (QLineEdit *e : {TxtTotal, TxtPendiente})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -67,37 +63,27 @@ void Entregas::createControls()
     OpcFecha = new OpcEntrada(Frame1);
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setTypeInput(OpcEntrada::TipoFecha);
-    TxtCantidad = new QLineEdit(Frame1);
-    TxtCantidad->setObjectName(QStringLiteral("TxtCantidad"));
+    TxtCantidad = caja(Frame1, QStringLiteral("TxtCantidad"));
     TxtCantidad->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A payment is stored to the cent: the box shows it so when it is left.
     cobros::importeAlCentimo(TxtCantidad);
     CmdHacer = controles::boton(Frame1, QStringLiteral("CmdHacer"), QStringLiteral("Hacer entrega"));
     auto *lf = new QFormLayout(Frame1);
-    auto *lFecha = new QLabel(QStringLiteral("Fecha:"), Frame1);
-    lFecha->setBuddy(OpcFecha->MaskEd());
     OpcFecha->setAccessibleName(QStringLiteral("Fecha:"));
-    lf->addRow(lFecha, OpcFecha);
-    auto *lCantidad = new QLabel(QStringLiteral("Cantidad:"), Frame1);
-    lCantidad->setBuddy(TxtCantidad);
-    lf->addRow(lCantidad, TxtCantidad);
+    lf->addRow(etiqueta(Frame1, QStringLiteral("Fecha:"), OpcFecha->MaskEd()), OpcFecha);
+    lf->addRow(etiqueta(Frame1, QStringLiteral("Cantidad:"), TxtCantidad), TxtCantidad);
     lf->addRow(CmdHacer);
 
     CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar entrega"));
     CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
 
-    TxtNFactura = new QLineEdit(body());
-    TxtNFactura->setObjectName(QStringLiteral("TxtNFactura"));
+    TxtNFactura = caja(body(), QStringLiteral("TxtNFactura"));
     TxtNFactura->setAccessibleName(QStringLiteral("Factura"));
     TxtNFactura->hide();
 
     auto *totales = new QFormLayout;
-    auto *lTotal = new QLabel(QStringLiteral("Total:"), body());
-    lTotal->setBuddy(TxtTotal);
-    totales->addRow(lTotal, TxtTotal);
-    auto *lPendiente = new QLabel(QStringLiteral("Pendiente de cobro:"), body());
-    lPendiente->setBuddy(TxtPendiente);
-    totales->addRow(lPendiente, TxtPendiente);
+    totales->addRow(etiqueta(body(), QStringLiteral("Total:"), TxtTotal), TxtTotal);
+    totales->addRow(etiqueta(body(), QStringLiteral("Pendiente de cobro:"), TxtPendiente), TxtPendiente);
 
     auto *derecha = new QVBoxLayout;
     derecha->addLayout(totales);

@@ -42,15 +42,19 @@ const QString BusquedaRecambios = QStringLiteral(
     "Albaranes.NFactura = Facturas.Id_Fac) INNER JOIN Clientes ON Facturas.Id_Cli = Clientes.Id_Cli "
     "where Clientes.Nombre like ? escape '\\' order by Facturas.Fecha Desc");
 
-FlexGrid *nuevaLista(QWidget *parent, const QString &nombre)
+// The list of a tab, under its title.
+FlexGrid *nuevaLista(QWidget *parent, const QString &nombre, const QString &titulo)
 {
-    auto *g = new FlexGrid(parent);
-    g->setObjectName(nombre);
+    FlexGrid *g = controles::rejilla(parent, nombre);
     g->setMinimumSize(640, 300);
     for (int c = 4; c <= 6; ++c)
         g->setColWidth(c, 1150);
     for (int c = 4; c <= 6; ++c)
         cobros::columnaMoneda(g, c);
+    g->setAccessibleName(titulo);
+    auto *layout = new QVBoxLayout(parent);
+    layout->addWidget(controles::etiqueta(parent, titulo, g));
+    layout->addWidget(g, 1);
     return g;
 }
 
@@ -64,33 +68,16 @@ GestorCobros::GestorCobros()
 
 void GestorCobros::createControls()
 {
-    SSTab1 = new QTabWidget(body());
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *tabRep = new QWidget;
-    auto *tabRec = new QWidget;
-    SSTab1->addTab(tabRep, QStringLiteral("Facturas de Reparaciones"));
-    SSTab1->addTab(tabRec, QStringLiteral("Facturas de Recambios"));
+    QWidget *tabRep = nullptr;
+    QWidget *tabRec = nullptr;
+    SSTab1 = cobros::pestanasFacturas(body(), tabRep, tabRec);
 
-    MSHFactRep = nuevaLista(tabRep, QStringLiteral("MSHFactRep"));
-    MSHFactRep->setAccessibleName(QStringLiteral("Facturas de reparaciones"));
-    auto *l0 = new QVBoxLayout(tabRep);
-    auto *t0 = new QLabel(QStringLiteral("Facturas de reparaciones"), tabRep);
-    t0->setBuddy(MSHFactRep);
-    l0->addWidget(t0);
-    l0->addWidget(MSHFactRep, 1);
-
-    MSHFactRec = nuevaLista(tabRec, QStringLiteral("MSHFactRec"));
-    MSHFactRec->setAccessibleName(QStringLiteral("Facturas de recambios"));
-    auto *l1 = new QVBoxLayout(tabRec);
-    auto *t1 = new QLabel(QStringLiteral("Facturas de recambios"), tabRec);
-    t1->setBuddy(MSHFactRec);
-    l1->addWidget(t1);
-    l1->addWidget(MSHFactRec, 1);
+    MSHFactRep = nuevaLista(tabRep, QStringLiteral("MSHFactRep"), QStringLiteral("Facturas de reparaciones"));
+    MSHFactRec = nuevaLista(tabRec, QStringLiteral("MSHFactRec"), QStringLiteral("Facturas de recambios"));
 
     Frame1 = new QGroupBox(QStringLiteral("Búsqueda por cliente"), body());
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Text1 = new QLineEdit(Frame1);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = controles::caja(Frame1, QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Búsqueda por cliente"));
     auto *lf = new QHBoxLayout(Frame1);
     lf->addWidget(Text1);
@@ -98,14 +85,10 @@ void GestorCobros::createControls()
     CmdCobrar = controles::boton(body(), QStringLiteral("CmdCobrar"), QStringLiteral("Cobrar    Ver pagos"));
     Command2 = controles::boton(body(), QStringLiteral("Command2"), QStringLiteral("Salir"));
 
-    TxtfactRep = new QLineEdit(body());
-    TxtfactRep->setObjectName(QStringLiteral("TxtfactRep"));
+    TxtfactRep = controles::oculta(body(), QStringLiteral("TxtfactRep"));
     TxtfactRep->setAccessibleName(QStringLiteral("Factura de reparaciones elegida"));
-    TxtfactRep->hide();
-    TxtFactRec = new QLineEdit(body());
-    TxtFactRec->setObjectName(QStringLiteral("TxtFactRec"));
+    TxtFactRec = controles::oculta(body(), QStringLiteral("TxtFactRec"));
     TxtFactRec->setAccessibleName(QStringLiteral("Factura de recambios elegida"));
-    TxtFactRec->hide();
 
     auto *abajo = new QHBoxLayout;
     abajo->addWidget(Frame1, 1);

@@ -1,6 +1,7 @@
 #include "listadorecibos.h"
 
 #include "comun.h"
+#include "controles.h"
 
 #include "controles.h"
 #include "database.h"
@@ -30,9 +31,7 @@ ListadoRecibos::ListadoRecibos()
 
 void ListadoRecibos::createControls()
 {
-    MSHRecibos = new FlexGrid(body());
-    MSHRecibos->setObjectName(QStringLiteral("MSHRecibos"));
-    MSHRecibos->setAccessibleName(QStringLiteral("Recibos"));
+    MSHRecibos = controles::rejilla(body(), QStringLiteral("MSHRecibos"), QStringLiteral("Recibos"));
     MSHRecibos->setMinimumSize(720, 320);
     cobros::columnaMoneda(MSHRecibos, 5);
 

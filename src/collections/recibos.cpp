@@ -147,12 +147,9 @@ void Recibos::createControls()
     OpcFecha->setAccessibleName(QStringLiteral("Fecha Recibo:"));
     condiciones->addRow(lFecha, OpcFecha);
 
-    SSTab1 = new QTabWidget(body());
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *tabRep = new QWidget;
-    auto *tabRec = new QWidget;
-    SSTab1->addTab(tabRep, QStringLiteral("Facturas de Reparaciones"));
-    SSTab1->addTab(tabRec, QStringLiteral("Facturas de Recambios"));
+    QWidget *tabRep = nullptr;
+    QWidget *tabRec = nullptr;
+    SSTab1 = cobros::pestanasFacturas(body(), tabRep, tabRec);
     MSHReparaciones = lista(tabRep, QStringLiteral("MSHReparaciones"), QStringLiteral("Facturas de Reparaciones"));
     MSHRecambios = lista(tabRec, QStringLiteral("MSHRecambios"), QStringLiteral("Facturas de Recambios"));
     (new QVBoxLayout(tabRep))->addWidget(MSHReparaciones);

@@ -39,6 +39,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 namespace {
 QHash<QString, Menu::Accion> &acciones()
@@ -107,54 +109,59 @@ void Menu::buildMenus()
     addItem(mOpciones, QStringLiteral("Datos Taller"), QStringLiteral("mDatosTaller"));
     addItem(mOpciones, QStringLiteral("Departamentos"), QStringLiteral("mDepartamentos"));
 
+    // The reports, each with the menu it stands in under "Listados" (submenus by their captions, made as they first
+    // come), its caption and its name.
+    const std::tuple<QString, QString, QString> listados[] = {
+        {QStringLiteral("Clientes"), QStringLiteral("Simple"), QStringLiteral("mClientesSimple")},
+        {QStringLiteral("Clientes"), QStringLiteral("Completo"), QStringLiteral("mClientesCompleto")},
+        {QStringLiteral("Clientes/Por importe"), QStringLiteral("Hasta 3000 €"), QStringLiteral("mH3000")},
+        {QStringLiteral("Clientes/Por importe"), QStringLiteral("Mas de 3000 €"), QStringLiteral("mM3000")},
+        {QStringLiteral("Clientes/Por importe"), QStringLiteral("Todos"), QStringLiteral("mImpTodos")},
+        {QStringLiteral("Proveedores"), QStringLiteral("Simple"), QStringLiteral("mProvSimple")},
+        {QStringLiteral("Proveedores"), QStringLiteral("Completo"), QStringLiteral("mProvCom")},
+        {QStringLiteral("Proveedores/Por importe"), QStringLiteral("Hasta 3000 €"), QStringLiteral("mProvHasta")},
+        {QStringLiteral("Proveedores/Por importe"), QStringLiteral("Mas de 3000 €"), QStringLiteral("mProvMas")},
+        {QStringLiteral("Proveedores/Por importe"), QStringLiteral("Todos"), QStringLiteral("mProvTodos")},
+        {QStringLiteral("Vehículos"), QStringLiteral("Por cliente"), QStringLiteral("mVehCli")},
+        {QStringLiteral("Vehículos"), QStringLiteral("Por marca"), QStringLiteral("mVehMarca")},
+        {QStringLiteral("Vehículos"), QStringLiteral("Todos"), QStringLiteral("mVehTodos")},
+        {QStringLiteral("Artículos"), QStringLiteral("Completo"), QStringLiteral("mArticulosCompleto")},
+        {QStringLiteral("Artículos"), QStringLiteral("Precios"), QStringLiteral("mArticulosPrecios")},
+        {QStringLiteral("Artículos"), QStringLiteral("Por proveedor"), QStringLiteral("mPorproveedor")},
+        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("Por fecha con totales"), QStringLiteral("mReparacionesfechatotales")},
+        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("Por fecha con clientes"), QStringLiteral("mReparacionesfechaclientes")},
+        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("De un cliente"), QStringLiteral("mReparacionescliente")},
+        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("Agrupadas por cliente"), QStringLiteral("mReparacionesporcliente")},
+        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("Pendientes de cobro"), QStringLiteral("reppendcobro")},
+        {QStringLiteral("Facturas emitidas/Recambios"), QStringLiteral("Por fecha con totales"), QStringLiteral("mRecambiosporfecha")},
+        {QStringLiteral("Facturas emitidas/Recambios"), QStringLiteral("Por fecha con clientes"), QStringLiteral("Mfeccli")},
+        {QStringLiteral("Facturas emitidas/Recambios"), QStringLiteral("De un cliente"), QStringLiteral("mRecambiosdecliente")},
+        {QStringLiteral("Facturas emitidas/Recambios"), QStringLiteral("Agrupadas por cliente"), QStringLiteral("mRecambiosagrupadascliente")},
+        {QStringLiteral("Facturas emitidas/Gruas"), QStringLiteral("Por la fecha"), QStringLiteral("mGruasporfecha")},
+        {QStringLiteral("Facturas emitidas/Gruas"), QStringLiteral("Por compañía"), QStringLiteral("mGruasporcompañia")},
+        {QStringLiteral("Facturas emitidas/Comisiones"), QStringLiteral("Por fecha"), QStringLiteral("mComisionesporfecha")},
+        {QStringLiteral("Compras"), QStringLiteral("General"), QStringLiteral("mComprasgeneral")},
+        {QStringLiteral("Compras"), QStringLiteral("Total General"), QStringLiteral("mtotgen")},
+        {QStringLiteral("Compras"), QStringLiteral("Por proveedor"), QStringLiteral("mComprasporproveedor")},
+        {QStringLiteral("ODTS"), QStringLiteral("Beneficios ODT"), QStringLiteral("mBenef")},
+        {QStringLiteral("ODTS"), QStringLiteral("ODTS"), QStringLiteral("mOdts2")},
+        {QStringLiteral(""), QStringLiteral("Etiquetas"), QStringLiteral("mEtiquetas")},
+    };
     QMenu *mListados = MenuBar->addMenu(QStringLiteral("Listados"));
-    QMenu *mClientes = mListados->addMenu(QStringLiteral("Clientes"));
-    addItem(mClientes, QStringLiteral("Simple"), QStringLiteral("mClientesSimple"));
-    addItem(mClientes, QStringLiteral("Completo"), QStringLiteral("mClientesCompleto"));
-    QMenu *mImporte = mClientes->addMenu(QStringLiteral("Por importe"));
-    addItem(mImporte, QStringLiteral("Hasta 3000 €"), QStringLiteral("mH3000"));
-    addItem(mImporte, QStringLiteral("Mas de 3000 €"), QStringLiteral("mM3000"));
-    addItem(mImporte, QStringLiteral("Todos"), QStringLiteral("mImpTodos"));
-    QMenu *mProveedores = mListados->addMenu(QStringLiteral("Proveedores"));
-    addItem(mProveedores, QStringLiteral("Simple"), QStringLiteral("mProvSimple"));
-    addItem(mProveedores, QStringLiteral("Completo"), QStringLiteral("mProvCom"));
-    QMenu *mProvImp = mProveedores->addMenu(QStringLiteral("Por importe"));
-    addItem(mProvImp, QStringLiteral("Hasta 3000 €"), QStringLiteral("mProvHasta"));
-    addItem(mProvImp, QStringLiteral("Mas de 3000 €"), QStringLiteral("mProvMas"));
-    addItem(mProvImp, QStringLiteral("Todos"), QStringLiteral("mProvTodos"));
-    QMenu *mVehiculos = mListados->addMenu(QStringLiteral("Vehículos"));
-    addItem(mVehiculos, QStringLiteral("Por cliente"), QStringLiteral("mVehCli"));
-    addItem(mVehiculos, QStringLiteral("Por marca"), QStringLiteral("mVehMarca"));
-    addItem(mVehiculos, QStringLiteral("Todos"), QStringLiteral("mVehTodos"));
-    QMenu *mArticulos = mListados->addMenu(QStringLiteral("Artículos"));
-    addItem(mArticulos, QStringLiteral("Completo"), QStringLiteral("mArticulosCompleto"));
-    addItem(mArticulos, QStringLiteral("Precios"), QStringLiteral("mArticulosPrecios"));
-    addItem(mArticulos, QStringLiteral("Por proveedor"), QStringLiteral("mPorproveedor"));
-    QMenu *mFacturas = mListados->addMenu(QStringLiteral("Facturas emitidas"));
-    QMenu *mReparaciones = mFacturas->addMenu(QStringLiteral("Reparaciones"));
-    addItem(mReparaciones, QStringLiteral("Por fecha con totales"), QStringLiteral("mReparacionesfechatotales"));
-    addItem(mReparaciones, QStringLiteral("Por fecha con clientes"), QStringLiteral("mReparacionesfechaclientes"));
-    addItem(mReparaciones, QStringLiteral("De un cliente"), QStringLiteral("mReparacionescliente"));
-    addItem(mReparaciones, QStringLiteral("Agrupadas por cliente"), QStringLiteral("mReparacionesporcliente"));
-    addItem(mReparaciones, QStringLiteral("Pendientes de cobro"), QStringLiteral("reppendcobro"));
-    QMenu *mRecambios = mFacturas->addMenu(QStringLiteral("Recambios"));
-    addItem(mRecambios, QStringLiteral("Por fecha con totales"), QStringLiteral("mRecambiosporfecha"));
-    addItem(mRecambios, QStringLiteral("Por fecha con clientes"), QStringLiteral("Mfeccli"));
-    addItem(mRecambios, QStringLiteral("De un cliente"), QStringLiteral("mRecambiosdecliente"));
-    addItem(mRecambios, QStringLiteral("Agrupadas por cliente"), QStringLiteral("mRecambiosagrupadascliente"));
-    QMenu *mGruas = mFacturas->addMenu(QStringLiteral("Gruas"));
-    addItem(mGruas, QStringLiteral("Por la fecha"), QStringLiteral("mGruasporfecha"));
-    addItem(mGruas, QStringLiteral("Por compañía"), QStringLiteral("mGruasporcompañia"));
-    QMenu *mComisiones = mFacturas->addMenu(QStringLiteral("Comisiones"));
-    addItem(mComisiones, QStringLiteral("Por fecha"), QStringLiteral("mComisionesporfecha"));
-    QMenu *mCompras = mListados->addMenu(QStringLiteral("Compras"));
-    addItem(mCompras, QStringLiteral("General"), QStringLiteral("mComprasgeneral"));
-    addItem(mCompras, QStringLiteral("Total General"), QStringLiteral("mtotgen"));
-    addItem(mCompras, QStringLiteral("Por proveedor"), QStringLiteral("mComprasporproveedor"));
-    QMenu *mOdts = mListados->addMenu(QStringLiteral("ODTS"));
-    addItem(mOdts, QStringLiteral("Beneficios ODT"), QStringLiteral("mBenef"));
-    addItem(mOdts, QStringLiteral("ODTS"), QStringLiteral("mOdts2"));
-    addItem(mListados, QStringLiteral("Etiquetas"), QStringLiteral("mEtiquetas"));
+    QHash<QString, QMenu *> submenus;
+    const std::function<QMenu *(const QString &)> submenu = [&](const QString &ruta) -> QMenu * {
+        if (ruta.isEmpty())
+            return mListados;
+        if (QMenu *hecho = submenus.value(ruta))
+            return hecho;
+        const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
+        QMenu *padre = submenu(barra < 0 ? QString() : ruta.left(barra));
+        QMenu *nuevo = padre->addMenu(ruta.mid(barra + 1));
+        submenus.insert(ruta, nuevo);
+        return nuevo;
+    };
+    for (const auto &[ruta, caption, nombre] : listados)
+        addItem(submenu(ruta), caption, nombre);
 
     QAction *mVehiculo = MenuBar->addAction(QStringLiteral("Vehículos"));
     mVehiculo->setObjectName(QStringLiteral("mVehiculo"));

@@ -317,36 +317,30 @@ QVariant OpcEntrada::MaxNum() const
 
 void OpcEntrada::setMinNum(const QVariant &valor)
 {
-    if (!leerNumero(valor)) {
-        m_minNum = QString();
-        return;
-    }
-    if (!m_ajustando) {
-        const auto nuevo = leerNumero(ANumero(valor));
-        const auto maximo = leerNumero(MaxNum());
-        if (nuevo && maximo && *nuevo > *maximo) {
-            QScopedValueRollback ajustando(m_ajustando, true);
-            setMaxNum(valor);
-        }
-    }
-    m_minNum = valor;
+    fijarLimite(true, valor);
 }
 
 void OpcEntrada::setMaxNum(const QVariant &valor)
 {
+    fijarLimite(false, valor);
+}
+
+void OpcEntrada::fijarLimite(bool inferior, const QVariant &valor)
+{
+    QVariant &limite = inferior ? m_minNum : m_maxNum;
     if (!leerNumero(valor)) {
-        m_maxNum = QString();
+        limite = QString();
         return;
     }
     if (!m_ajustando) {
         const auto nuevo = leerNumero(ANumero(valor));
-        const auto minimo = leerNumero(MinNum());
-        if (nuevo && minimo && *minimo > *nuevo) {
+        const auto otro = leerNumero(inferior ? MaxNum() : MinNum());
+        if (nuevo && otro && (inferior ? *nuevo > *otro : *otro > *nuevo)) {
             QScopedValueRollback ajustando(m_ajustando, true);
-            setMinNum(valor);
+            fijarLimite(!inferior, valor);
         }
     }
-    m_maxNum = valor;
+    limite = valor;
 }
 
 QVariant OpcEntrada::FechaRelativa(const QVariant &fija, int codigo)
@@ -573,6 +567,19 @@ bool OpcEntrada::FiltrarTecla(int &KeyAscii)
     if (KeyAscii == 8)
         return true;
 
+    // The minus key changes the sign of a number typed; any other key is refused.
+    const auto signo = [&] {
+        if (KeyAscii == '-') {
+            if (!texto.isEmpty()) {
+                cambiarSigno();
+                KeyAscii = 0;
+            }
+            return true;
+        }
+        KeyAscii = 0;
+        return false;
+    };
+
     switch (m_typeInput) {
     case TipoTexto:
         if (m_luCase == 1)
@@ -583,15 +590,7 @@ bool OpcEntrada::FiltrarTecla(int &KeyAscii)
     case TipoEntero:
         if (esDigito(KeyAscii))
             return true;
-        if (KeyAscii == '-') {
-            if (!texto.isEmpty()) {
-                cambiarSigno();
-                KeyAscii = 0;
-            }
-            return true;
-        }
-        KeyAscii = 0;
-        return false;
+        return signo();
     case TipoDecimal:
         if (KeyAscii == ',' || KeyAscii == '.')
             KeyAscii = separadorDecimal.unicode();
@@ -608,15 +607,7 @@ bool OpcEntrada::FiltrarTecla(int &KeyAscii)
             KeyAscii = 0;
             return false;
         }
-        if (KeyAscii == '-') {
-            if (!texto.isEmpty()) {
-                cambiarSigno();
-                KeyAscii = 0;
-            }
-            return true;
-        }
-        KeyAscii = 0;
-        return false;
+        return signo();
     default:
         return true;
     }
@@ -850,6 +841,14 @@ QColor colorDe(quint32 valor, QPalette::ColorRole rolSistema)
     return QColor(int(valor & 0xff), int((valor >> 8) & 0xff), int((valor >> 16) & 0xff));
 }
 
+// The box's background (Base) or text (Text) in a 32-bit colour value.
+void colorear(QWidget *box, QPalette::ColorRole rol, quint32 valor)
+{
+    QPalette p = box->palette();
+    p.setColor(rol, colorDe(valor, rol));
+    box->setPalette(p);
+}
+
 // Every point and comma of a saved number as the decimal separator of the regional settings (a comma).
 QString NormalizarDecimal(const QString &texto)
 {
@@ -867,9 +866,7 @@ quint32 OpcEntrada::BackColor() const
 void OpcEntrada::setBackColor(quint32 color)
 {
     m_backColor = color;
-    QPalette p = m_box->palette();
-    p.setColor(QPalette::Base, colorDe(color, QPalette::Base));
-    m_box->setPalette(p);
+    colorear(m_box, QPalette::Base, color);
 }
 
 quint32 OpcEntrada::ForeColor() const
@@ -880,9 +877,7 @@ quint32 OpcEntrada::ForeColor() const
 void OpcEntrada::setForeColor(quint32 color)
 {
     m_foreColor = color;
-    QPalette p = m_box->palette();
-    p.setColor(QPalette::Text, colorDe(color, QPalette::Text));
-    m_box->setPalette(p);
+    colorear(m_box, QPalette::Text, color);
 }
 
 void OpcEntrada::setMousePointer(int puntero)

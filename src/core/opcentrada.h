@@ -165,6 +165,8 @@ private:
     void aplicarMascara();
 
     QVariant ANumero(const QVariant &valor) const;
+    // Sets the lower or upper bound; a bound beyond the other one takes the other one along.
+    void fijarLimite(bool inferior, const QVariant &valor);
     static QVariant FechaRelativa(const QVariant &fija, int codigo);
 
     MaskEdBox *m_box = nullptr;

@@ -4,6 +4,7 @@
 #include "busquedaarticulos.h"
 
 #include "aplicacion.h"
+#include "controles.h"
 #include "database.h"
 #include "format.h"
 #include "informes.h"
@@ -56,15 +57,12 @@ VentaRecambios::VentaRecambios()
 void VentaRecambios::createControls()
 {
     auto caja = [this](QLineEdit *&box, const QString &nombre, const QString &etiqueta) {
-        box = new QLineEdit(body());
-        box->setObjectName(nombre);
+        box = controles::caja(body(), nombre);
         box->setAccessibleName(etiqueta);
         return box;
     };
     auto fila = [this](QFormLayout *form, const QString &texto, QWidget *w) {
-        auto *l = new QLabel(texto, body());
-        l->setBuddy(w);
-        form->addRow(l, w);
+        form->addRow(controles::etiqueta(body(), texto, w), w);
     };
 
     // Header.
@@ -98,10 +96,8 @@ void VentaRecambios::createControls()
 
     // Line entry.
     caja(TxtCodArt, QStringLiteral("TxtCodArt"), QStringLiteral("Cód. Artículo:"));
-    CmdBuscarCli = new QPushButton(QStringLiteral("..."), body());
-    CmdBuscarCli->setObjectName(QStringLiteral("CmdBuscarCli"));
+    CmdBuscarCli = controles::boton(body(), QStringLiteral("CmdBuscarCli"), QStringLiteral("..."));
     CmdBuscarCli->setAccessibleName(QStringLiteral("Buscar artículo"));
-    CmdBuscarCli->setAutoDefault(false);
     CmdBuscarCli->setMaximumWidth(32);
     caja(TxtArticulo, QStringLiteral("TxtArticulo"), QStringLiteral("Artículo:"));
     TxtArticulo->setMinimumWidth(260);
@@ -121,17 +117,13 @@ void VentaRecambios::createControls()
     LabelSinAlmacen->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     LabelDesdeAlmacen->hide();
     LabelSinAlmacen->hide();
-    KewlButtons5 = new QPushButton(QStringLiteral("✔"), body());
-    KewlButtons5->setObjectName(QStringLiteral("KewlButtons5"));
+    KewlButtons5 = controles::boton(body(), QStringLiteral("KewlButtons5"), QStringLiteral("✔"));
     KewlButtons5->setAccessibleName(QStringLiteral("Aceptar línea"));
-    KewlButtons5->setAutoDefault(false);
 
     auto *lineaBox = new QGroupBox(body());
     auto *linea = new QGridLayout(lineaBox);
     auto etiqueta = [this, linea](const QString &texto, QWidget *w, int col) {
-        auto *l = new QLabel(texto, body());
-        l->setBuddy(w);
-        linea->addWidget(l, 0, col);
+        linea->addWidget(controles::etiqueta(body(), texto, w), 0, col);
         linea->addWidget(w, 1, col);
     };
     etiqueta(QStringLiteral("Cód. Artículo:"), TxtCodArt, 0);
@@ -149,9 +141,7 @@ void VentaRecambios::createControls()
     linea->addLayout(modos, 2, 0, 1, 8);
     linea->setColumnStretch(2, 1);
 
-    MSHSalidas = new FlexGrid(body());
-    MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));
-    MSHSalidas->setAccessibleName(QStringLiteral("Líneas de la venta"));
+    MSHSalidas = controles::rejilla(body(), QStringLiteral("MSHSalidas"), QStringLiteral("Líneas de la venta"));
     MSHSalidas->setToolTip(QStringLiteral("Haga doble clik para Editar o pulse Supr para Eliminar."));
     MSHSalidas->setMinimumHeight(220);
     ListBorradas = new QListWidget(body());
@@ -172,18 +162,13 @@ void VentaRecambios::createControls()
     fila(totales, QStringLiteral("IVA:"), TxtIVA);
     fila(totales, QStringLiteral("IMPORTE:"), TxtImporte);
 
-    auto boton = [this](QPushButton *&b, const QString &nombre, const QString &texto) {
-        b = new QPushButton(texto, body());
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
-        return b;
-    };
-    boton(CmdGuardar, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    boton(CmdAlbaran, QStringLiteral("CmdAlbaran"), QStringLiteral("Impr. albaran"));
-    boton(CmdFacturar, QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
-    boton(KewlButtons1, QStringLiteral("KewlButtons1"), QStringLiteral("Factura interna"));
-    boton(KewlButtons2, QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
-    boton(Command6, QStringLiteral("Command6"), QStringLiteral("Salir"));
+    using controles::boton;
+    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdAlbaran = boton(body(), QStringLiteral("CmdAlbaran"), QStringLiteral("Impr. albaran"));
+    CmdFacturar = boton(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
+    KewlButtons1 = boton(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Factura interna"));
+    KewlButtons2 = boton(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
+    Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
     auto *botones = new QVBoxLayout;
     for (QPushButton *b : {CmdGuardar, CmdAlbaran, CmdFacturar, KewlButtons1, KewlButtons2, Command6})
         botones->addWidget(b);

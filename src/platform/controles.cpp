@@ -1,11 +1,14 @@
 #include "controles.h"
 
 #include "flexgrid.h"
+#include "form.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace controles {
 
@@ -71,6 +74,19 @@ QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
     auto *l = new QLabel(texto, parent);
     l->setBuddy(box);
     return l;
+}
+
+void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
+              const QStringList &textos, int marcada)
+{
+    array.clear();
+    for (int i = 0; i < textos.size(); ++i) {
+        auto *o = new QRadioButton(textos.at(i), parent);
+        o->setObjectName(QStringLiteral("%1_%2").arg(nombre).arg(i));
+        array.add(i, o);
+        layout->addWidget(o);
+    }
+    array[marcada]->setChecked(true);
 }
 
 }  // namespace controles

@@ -3,13 +3,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStyle>
 
+template <class W>
+class ControlArray;
 class FlexGrid;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace controles {
@@ -29,5 +34,9 @@ FlexGrid *rejilla(QWidget *parent, const QString &nombre);
 FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &nombreAccesible);
 // A label that names its box.
 QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box);
+// A group of options from their captions, one after another in the layout: option N is named nombre_N and held at
+// index N of the array (emptied first); the option at marcada starts checked.
+void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
+              const QStringList &textos, int marcada = 0);
 
 }  // namespace controles

@@ -37,13 +37,13 @@ static bool isNumber(const QVariant &v)
     return id == QMetaType::Double || id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Float;
 }
 
-static QString dateText(const QVariant &value, bool grid)
+static QString dateText(const QVariant &value)
 {
     const QString text = value.toString();
     const auto date = fmt::parseIsoDate(text);
     if (!date)
         return text;
-    QString shown = grid ? fmt::gridDate(*date) : fmt::boxDate(*date);
+    QString shown = fmt::boxDate(*date);
     // A stored time other than midnight is shown after the date.
     if (text.size() > 10) {
         const QString time = text.mid(11, 8);
@@ -53,16 +53,18 @@ static QString dateText(const QVariant &value, bool grid)
     return shown;
 }
 
-QString boxText(const QVariant &value, ColumnKind kind)
+// A stored value as a user reads it everywhere: dates day first ("23/09/2024"), numbers with a decimal comma
+// ("5,9"); a yes/no value in the words given.
+static QString shownText(const QVariant &value, ColumnKind kind, const QString &yes, const QString &no)
 {
     if (!value.isValid() || value.isNull())
         return QString();
     switch (kind) {
     case ColumnKind::Date:
     case ColumnKind::DateTime:
-        return dateText(value, false);
+        return dateText(value);
     case ColumnKind::YesNo:
-        return value.toLongLong() != 0 ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+        return value.toLongLong() != 0 ? yes : no;
     default:
         if (isNumber(value))
             return fmt::plainNumber(value.toDouble());
@@ -70,23 +72,14 @@ QString boxText(const QVariant &value, ColumnKind kind)
     }
 }
 
+QString boxText(const QVariant &value, ColumnKind kind)
+{
+    return shownText(value, kind, QStringLiteral("Verdadero"), QStringLiteral("Falso"));
+}
+
 QString gridText(const QVariant &value, ColumnKind kind)
 {
-    if (!value.isValid() || value.isNull())
-        return QString();
-    switch (kind) {
-    case ColumnKind::Date:
-    case ColumnKind::DateTime:
-        // A grid shows dates as a user reads them everywhere else: day first, "23/09/2024".
-        return dateText(value, false);
-    case ColumnKind::YesNo:
-        return value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        // And numbers with a decimal comma: "5,9".
-        if (isNumber(value))
-            return fmt::plainNumber(value.toDouble());
-        return value.toString();
-    }
+    return shownText(value, kind, QStringLiteral("True"), QStringLiteral("False"));
 }
 
 QVariant fromTyped(const QString &typed, ColumnKind kind)

@@ -57,16 +57,9 @@ void ListCompras::createControls()
 {
     Frame1 = new QGroupBox(QStringLiteral("Búsqueda por:"), body());
     auto *opciones = new QHBoxLayout(Frame1);
-    Option1.clear();
-    const QStringList textos = {QStringLiteral("Fecha"), QStringLiteral("Proveedor"), QStringLiteral("Articulo"),
-                                QStringLiteral("Nº Entrada"), QStringLiteral("Nº Albaran")};
-    for (int i = 0; i < textos.size(); ++i) {
-        auto *o = new QRadioButton(textos.at(i), Frame1);
-        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        Option1.add(i, o);
-        opciones->addWidget(o);
-    }
-    Option1[0]->setChecked(true);
+    controles::opciones(Frame1, opciones, Option1, QStringLiteral("Option1"),
+                        {QStringLiteral("Fecha"), QStringLiteral("Proveedor"), QStringLiteral("Articulo"),
+                         QStringLiteral("Nº Entrada"), QStringLiteral("Nº Albaran")});
     txtBusqueda = caja(body(), QStringLiteral("txtBusqueda"));
     txtBusqueda->setAccessibleName(QStringLiteral("Búsqueda"));
     opciones->addWidget(txtBusqueda, 1);

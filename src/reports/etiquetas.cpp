@@ -1,6 +1,7 @@
 #include "etiquetas.h"
 
 #include "flexgrid.h"
+#include "controles.h"
 #include "likerange.h"
 
 #include <QFocusEvent>
@@ -118,26 +119,17 @@ void Etiquetas::createControls()
     Frame1 = new QGroupBox(QStringLiteral("Busqueda por:"), body());
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *opciones = new QHBoxLayout;
-    Option1.clear();
-    const QStringList textos = {QStringLiteral("Código"), QStringLiteral("NIF"), QStringLiteral("Nombre"),
-                                QStringLiteral("Apellido"), QStringLiteral("Matricula")};
-    for (int i = 0; i < textos.size(); ++i) {
-        auto *o = new QRadioButton(textos.at(i), Frame1);
-        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        Option1.add(i, o);
-        opciones->addWidget(o);
-    }
-    Option1[2]->setChecked(true);
-    txtBusqueda = new QLineEdit(Frame1);
-    txtBusqueda->setObjectName(QStringLiteral("txtBusqueda"));
+    controles::opciones(Frame1, opciones, Option1, QStringLiteral("Option1"),
+                        {QStringLiteral("Código"), QStringLiteral("NIF"), QStringLiteral("Nombre"),
+                         QStringLiteral("Apellido"), QStringLiteral("Matricula")},
+                        2);
+    txtBusqueda = controles::caja(Frame1, QStringLiteral("txtBusqueda"));
     txtBusqueda->setAccessibleName(QStringLiteral("Busqueda"));
     auto *frameLayout = new QVBoxLayout(Frame1);
     frameLayout->addLayout(opciones);
     frameLayout->addWidget(txtBusqueda);
 
-    MSHFlexGrid1 = new FlexGrid(body());
-    MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
-    MSHFlexGrid1->setAccessibleName(QStringLiteral("Clientes"));
+    MSHFlexGrid1 = controles::rejilla(body(), QStringLiteral("MSHFlexGrid1"), QStringLiteral("Clientes"));
     MSHFlexGrid1->setSpareRow(true);
     // The marks are told apart by the grid's colours: a disabled grid, or a grid in a window that is not the
     // active one, keeps the colours it has when it is in use.
@@ -174,18 +166,13 @@ void Etiquetas::createControls()
         pintarCelda(k, k == 1 ? azulClaro : QColor(Qt::white));
     }
 
-    CmdImprimir = new QPushButton(QStringLiteral("Imprimir"), body());
-    CmdImprimir->setObjectName(QStringLiteral("CmdImprimir"));
-    KewlButtons1 = new QPushButton(QStringLiteral("Borrar selección"), body());
-    KewlButtons1->setObjectName(QStringLiteral("KewlButtons1"));
-    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
-    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
+    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"));
+    KewlButtons1 = controles::boton(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Borrar selección"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
-    for (QPushButton *b : {CmdImprimir, KewlButtons1, CmdSalir}) {
-        b->setAutoDefault(false);
+    for (QPushButton *b : {CmdImprimir, KewlButtons1, CmdSalir})
         botones->addWidget(b);
-    }
 
     auto *lista = new QVBoxLayout;
     lista->addWidget(modo);

@@ -2,6 +2,7 @@
 
 #include "aplicacion.h"
 #include "busquedaclientes.h"
+#include "controles.h"
 #include "elegirdocumentos.h"
 #include "modal.h"
 #include "partesgrua.h"
@@ -10,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using controles::boton;
 
 const QString GestorPartes::Consulta = QStringLiteral(
     "SELECT Partes.Id, Partes.NParte as NºParte, Partes.Fecha, Partes.Compañia, Partes.Nombre as Cliente, "
@@ -24,32 +27,24 @@ GestorPartes::GestorPartes()
 
 void GestorPartes::createControls()
 {
-    MSHPartes = new FlexGrid(body());
-    MSHPartes->setObjectName(QStringLiteral("MSHPartes"));
-    MSHPartes->setAccessibleName(QStringLiteral("Partes de grúa"));
+    MSHPartes = controles::rejilla(body(), QStringLiteral("MSHPartes"), QStringLiteral("Partes de grúa"));
     MSHPartes->setMinimumSize(760, 360);
 
-    auto boton = [this](QPushButton *&b, const QString &nombre, const QString &texto) {
-        b = new QPushButton(texto, body());
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
-        b->setEnabled(false);
-        return b;
-    };
-    boton(CmdEditar, QStringLiteral("CmdEditar"), QStringLiteral("Editar Parte"));
-    boton(CmdEliminarP, QStringLiteral("CmdEliminarP"), QStringLiteral("Eliminar Parte"));
-    boton(CmdImprimirP, QStringLiteral("CmdImprimirP"), QStringLiteral("Imprimir Parte"));
-    boton(CmdFacturar, QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
-    boton(CmdEliminarF, QStringLiteral("CmdEliminarF"), QStringLiteral("Eliminar Factura"));
-    boton(CmdImprimirF, QStringLiteral("CmdImprimirF"), QStringLiteral("Imprimir Factura"));
+    CmdEditar = boton(body(), QStringLiteral("CmdEditar"), QStringLiteral("Editar Parte"));
+    CmdEliminarP = boton(body(), QStringLiteral("CmdEliminarP"), QStringLiteral("Eliminar Parte"));
+    CmdImprimirP = boton(body(), QStringLiteral("CmdImprimirP"), QStringLiteral("Imprimir Parte"));
+    CmdFacturar = boton(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
+    CmdEliminarF = boton(body(), QStringLiteral("CmdEliminarF"), QStringLiteral("Eliminar Factura"));
+    CmdImprimirF = boton(body(), QStringLiteral("CmdImprimirF"), QStringLiteral("Imprimir Factura"));
     CmdSalir.clear();
-    QPushButton *salir = nullptr;
-    boton(salir, QStringLiteral("CmdSalir_1"), QStringLiteral("Salir"))->setEnabled(true);
+    QPushButton *salir = boton(body(), QStringLiteral("CmdSalir_1"), QStringLiteral("Salir"));
     CmdSalir.add(1, salir);
 
     auto *botones = new QHBoxLayout;
-    for (QPushButton *b : {CmdEditar, CmdEliminarP, CmdImprimirP, CmdFacturar, CmdEliminarF, CmdImprimirF})
+    for (QPushButton *b : {CmdEditar, CmdEliminarP, CmdImprimirP, CmdFacturar, CmdEliminarF, CmdImprimirF}) {
+        b->setEnabled(false);
         botones->addWidget(b);
+    }
     botones->addStretch(1);
     botones->addWidget(salir);
     auto *layout = new QVBoxLayout(body());

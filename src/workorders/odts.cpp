@@ -37,7 +37,9 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -134,6 +136,30 @@ FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &accesib
     g->setAccessibleName(accesible);
     g->setToolTip(InfoGrid);
     return g;
+}
+
+// The figures of a line in a row, each box 90 wide after its label, and at the row's end the button that accepts
+// the line.
+QHBoxLayout *filaCifras(QWidget *p, std::initializer_list<std::pair<QString, QLineEdit *>> cifras, QPushButton *aceptar)
+{
+    auto *n = new QHBoxLayout;
+    for (const auto &[texto, box] : cifras) {
+        box->setMaximumWidth(90);
+        n->addWidget(etiqueta(p, texto, box));
+        n->addWidget(box);
+    }
+    n->addStretch(1);
+    n->addWidget(aceptar);
+    return n;
+}
+
+// A tab of lines: where a line is typed, above the grid of the lines.
+QWidget *pestanaLineas(QWidget *p, QGridLayout *entrada, FlexGrid *lineas)
+{
+    auto *layout = new QVBoxLayout(p);
+    layout->addLayout(entrada);
+    layout->addWidget(lineas, 1);
+    return p;
 }
 
 // The text of a date input as its hidden bound box keeps it: the date as it is stored ("dd/mm/yyyy"), "" for an
@@ -503,8 +529,6 @@ QWidget *ODTS::crearTrabajos()
     TxtPrecioHr = caja(p, QStringLiteral("TxtPrecioHr"));
     TxtDesc = caja(p, QStringLiteral("TxtDesc"));
     TxtDesc->setText(QStringLiteral("0"));
-    for (QLineEdit *e : {TxtTReal, TxtTFact, TxtPrecioHr, TxtDesc})
-        e->setMaximumWidth(90);
     TxtCodigoOperario = oculta(p, QStringLiteral("TxtCodigoOperario"));
     TxtNODTtrabajosrealizados = oculta(p, QStringLiteral("TxtNODTtrabajosrealizados"));
     KewlButtons4 = botonDibujo(p, QStringLiteral("KewlButtons4"), QStyle::SP_DialogApplyButton,
@@ -520,22 +544,14 @@ QWidget *ODTS::crearTrabajos()
     g->addWidget(OpcEntrada3, 0, 5);
     g->addWidget(etiqueta(p, QStringLiteral("Trabajo realizado:"), Combo4), 1, 0);
     g->addWidget(Combo4, 1, 1, 1, 5);
-    auto *n = new QHBoxLayout;
-    n->addWidget(etiqueta(p, QStringLiteral("Tpo. real:"), TxtTReal));
-    n->addWidget(TxtTReal);
-    n->addWidget(etiqueta(p, QStringLiteral("Tpo. Fact:"), TxtTFact));
-    n->addWidget(TxtTFact);
-    n->addWidget(etiqueta(p, QStringLiteral("Precio Hr:"), TxtPrecioHr));
-    n->addWidget(TxtPrecioHr);
-    n->addWidget(etiqueta(p, QStringLiteral("Desc:"), TxtDesc));
-    n->addWidget(TxtDesc);
-    n->addStretch(1);
-    n->addWidget(KewlButtons4);
-    g->addLayout(n, 2, 0, 1, 6);
-    auto *layout = new QVBoxLayout(p);
-    layout->addLayout(g);
-    layout->addWidget(MSHTrabajosRealizados, 1);
-    return p;
+    g->addLayout(filaCifras(p,
+                            {{QStringLiteral("Tpo. real:"), TxtTReal},
+                             {QStringLiteral("Tpo. Fact:"), TxtTFact},
+                             {QStringLiteral("Precio Hr:"), TxtPrecioHr},
+                             {QStringLiteral("Desc:"), TxtDesc}},
+                            KewlButtons4),
+                 2, 0, 1, 6);
+    return pestanaLineas(p, g, MSHTrabajosRealizados);
 }
 
 QWidget *ODTS::crearMateriales()
@@ -549,8 +565,6 @@ QWidget *ODTS::crearMateriales()
     TxtUnidades = caja(p, QStringLiteral("TxtUnidades"));
     TxtPrecUnidad = caja(p, QStringLiteral("TxtPrecUnidad"));
     TxtDescArt = caja(p, QStringLiteral("TxtDescArt"));
-    for (QLineEdit *e : {TxtUnidades, TxtPrecUnidad, TxtDescArt})
-        e->setMaximumWidth(90);
     TxtNODTmateriales = oculta(p, QStringLiteral("TxtNODTmateriales"));
     TxtStock = oculta(p, QStringLiteral("TxtStock"));
     LabelDesdeAlmacen = new QLabel(QStringLiteral("Salida desde almacen"), p);
@@ -576,20 +590,13 @@ QWidget *ODTS::crearMateriales()
     g->addLayout(cod, 0, 1);
     g->addWidget(etiqueta(p, QStringLiteral("Artículo:"), TxtArticulo), 1, 0);
     g->addWidget(TxtArticulo, 1, 1);
-    auto *n = new QHBoxLayout;
-    n->addWidget(etiqueta(p, QStringLiteral("Unidades:"), TxtUnidades));
-    n->addWidget(TxtUnidades);
-    n->addWidget(etiqueta(p, QStringLiteral("Precio Und:"), TxtPrecUnidad));
-    n->addWidget(TxtPrecUnidad);
-    n->addWidget(etiqueta(p, QStringLiteral("Desc:"), TxtDescArt));
-    n->addWidget(TxtDescArt);
-    n->addStretch(1);
-    n->addWidget(KewlButtons5);
-    g->addLayout(n, 2, 0, 1, 2);
-    auto *layout = new QVBoxLayout(p);
-    layout->addLayout(g);
-    layout->addWidget(MSHMateriales, 1);
-    return p;
+    g->addLayout(filaCifras(p,
+                            {{QStringLiteral("Unidades:"), TxtUnidades},
+                             {QStringLiteral("Precio Und:"), TxtPrecUnidad},
+                             {QStringLiteral("Desc:"), TxtDescArt}},
+                            KewlButtons5),
+                 2, 0, 1, 2);
+    return pestanaLineas(p, g, MSHMateriales);
 }
 
 QWidget *ODTS::crearLibres()
@@ -601,8 +608,6 @@ QWidget *ODTS::crearLibres()
     Text11 = caja(p, QStringLiteral("Text11"));
     Text12 = caja(p, QStringLiteral("Text12"));
     Text12->setText(QStringLiteral("0"));
-    for (QLineEdit *e : {Text10, Text11, Text12})
-        e->setMaximumWidth(90);
     Text13->setMaximumWidth(200);
     KewlButtons6 = botonDibujo(p, QStringLiteral("KewlButtons6"), QStyle::SP_DialogApplyButton,
                                QStringLiteral("Aceptar línea libre"));
@@ -612,20 +617,13 @@ QWidget *ODTS::crearLibres()
     g->addWidget(Text13, 0, 1);
     g->addWidget(etiqueta(p, QStringLiteral("Concepto:"), Text9), 1, 0);
     g->addWidget(Text9, 1, 1);
-    auto *n = new QHBoxLayout;
-    n->addWidget(etiqueta(p, QStringLiteral("Unidades:"), Text10));
-    n->addWidget(Text10);
-    n->addWidget(etiqueta(p, QStringLiteral("Precio Und:"), Text11));
-    n->addWidget(Text11);
-    n->addWidget(etiqueta(p, QStringLiteral("Desc:"), Text12));
-    n->addWidget(Text12);
-    n->addStretch(1);
-    n->addWidget(KewlButtons6);
-    g->addLayout(n, 2, 0, 1, 2);
-    auto *layout = new QVBoxLayout(p);
-    layout->addLayout(g);
-    layout->addWidget(MSHLibres, 1);
-    return p;
+    g->addLayout(filaCifras(p,
+                            {{QStringLiteral("Unidades:"), Text10},
+                             {QStringLiteral("Precio Und:"), Text11},
+                             {QStringLiteral("Desc:"), Text12}},
+                            KewlButtons6),
+                 2, 0, 1, 2);
+    return pestanaLineas(p, g, MSHLibres);
 }
 
 void ODTS::conectar()
