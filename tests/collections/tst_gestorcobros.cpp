@@ -56,9 +56,8 @@ private slots:
 
     void cleanup()
     {
-        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
         db.reset();
-        terminar();
+        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
     }
 
     void openingListsEveryInvoiceOnceNewestFirst()

@@ -87,9 +87,8 @@ private slots:
 
     void cleanup()
     {
-        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
         db.reset();
-        terminar();
+        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
     }
 
     void theToolbarOpensTheSearchThenTheReceiptsOfTheClient()

@@ -98,9 +98,8 @@ private slots:
 
     void cleanup()
     {
-        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
         db.reset();
-        terminar();
+        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
     }
 
     // Leaving a number or date box shows back the value as it will be stored, or refuses the text with the

@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 inline std::unique_ptr<TempProgram> nuevoPrograma()
@@ -59,15 +60,21 @@ struct ProgramaEnPrueba {
     }
 
     // The windows closed, the entries of the main window and today forgotten, the databases closed, and the
-    // program folder gone (its file checked first).
-    void terminar()
+    // program folder gone (its file checked first). Unless the test has failed already, `comprobar` looks at the
+    // file before: each line it gives is a fault, and they fail the test.
+    void terminar(const std::function<QStringList()> &comprobar = {})
     {
+        const QStringList fallos =
+            comprobar && programa && programa->isValid() && !QTest::currentTestFailed() ? comprobar() : QStringList();
         Menu::borrarAcciones();
         FormRegistry::clear();
         menu = nullptr;
         Database::closeAll();
         fijarHoy(QDate());
         programa.reset();
+        if (!fallos.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("the file after the test: ") + fallos.join(QStringLiteral("; "))), __FILE__,
+                         __LINE__);
     }
 
     std::shared_ptr<Database> db() const { return Database::open(programa ? programa->databasePath() : RutaBD); }

@@ -173,9 +173,7 @@ private slots:
     void cleanup()
     {
         // No document the program made holds a fraction of a cent.
-        const QStringList fraccion = programa && !QTest::currentTestFailed() ? importesConFraccionDeCentimo(*db()) : QStringList();
-        terminar();
-        QVERIFY2(fraccion.isEmpty(), qPrintable(fraccion.join(QStringLiteral("; "))));
+        terminar([this] { return importesConFraccionDeCentimo(*db()); });
     }
 
     // ---- new orders ----

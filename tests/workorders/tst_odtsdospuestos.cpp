@@ -252,9 +252,7 @@ private slots:
     void cleanup()
     {
         // No document either desk made holds a fraction of a cent.
-        const QStringList fraccion = QTest::currentTestFailed() ? QStringList() : importesConFraccionDeCentimo(*t.db());
-        t.terminar();
-        QVERIFY2(fraccion.isEmpty(), qPrintable(fraccion.join(QStringLiteral("; "))));
+        t.terminar([this] { return importesConFraccionDeCentimo(*t.db()); });
     }
 
     // One desk after the other. This desk's new order is open with its proposal when the other desk makes a whole
