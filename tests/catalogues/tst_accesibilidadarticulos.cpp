@@ -17,9 +17,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
-class TestAccesibilidadArticulos : public QObject {
+class TestAccesibilidadArticulos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
 
     static QStringList sinNombre(QWidget *ventana)
     {
@@ -47,21 +46,15 @@ class TestAccesibilidadArticulos : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         Database::open(programa->databasePath())
             ->execute(QStringLiteral("insert into Articulos (Codigo, Nombre, StockInicial, PrecioVenta) values ('A1', 'X', 1, 1)"));
-        Menu *menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void everyBoxHasAName_data()
     {

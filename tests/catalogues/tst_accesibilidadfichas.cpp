@@ -22,15 +22,14 @@
 #include <QTabWidget>
 #include <QtTest>
 
-class TestAccesibilidadFichas : public QObject {
+class TestAccesibilidadFichas : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
 
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         auto db = Database::open(programa->databasePath());
         db->execute(QStringLiteral("insert into Almacenes (Almacen) values ('NAVE')"));
         db->execute(QStringLiteral("insert into Familias (Familia) values ('FILTROS')"));
@@ -40,12 +39,7 @@ private slots:
         db->execute(QStringLiteral("insert into Aseguradoras (Codigo, Nombre, NIF) values ('M', 'MAPFRE', 'A1')"));
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void everyBoxHasAName_data()
     {

@@ -12,12 +12,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-class TestAlmacen : public QObject {
+class TestAlmacen : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     void entrada(const QString &tabla, const QString &nombre)
     {
@@ -70,19 +66,13 @@ class TestAlmacen : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void renameChangesEveryArticleOfTheOldNameInAnyCase_data()
     {

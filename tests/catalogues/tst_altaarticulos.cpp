@@ -64,12 +64,8 @@ protected:
     }
 };
 
-class TestAltaArticulos : public QObject {
+class TestAltaArticulos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     qlonglong proveedor(const QString &nombre)
     {
@@ -112,19 +108,13 @@ class TestAltaArticulos : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void theCodeIsTheOpenersAndLocked()
     {

@@ -41,11 +41,8 @@ protected:
 
 }  // namespace
 
-class TestArticulos : public QObject {
+class TestArticulos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     qlonglong articulo(const QString &codigo, const QString &nombre, const QVariant &stock = 10, const QVariant &minimo = 0,
                        const QVariant &precio = 1.0)
@@ -62,7 +59,6 @@ class TestArticulos : public QObject {
         return db()->lastInsertId();
     }
 
-    int cuenta(const QString &sql, const QVariantList &params = {}) { return db()->scalar(sql, params).toInt(); }
 
     Articulos *abrir()
     {
@@ -116,24 +112,16 @@ class TestArticulos : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         numeracion::setHoy(QDate(2008, 4, 9));
         NumArticulos = QStringLiteral("A&Año&/&Mes&/&");
         registrarCatalogos();
-        Menu *menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-        numeracion::setHoy(QDate());
-    }
+    void cleanup() { terminar(); }
 
     // ---- opening and browsing ----
 

@@ -67,12 +67,8 @@ protected:
     }
 };
 
-class TestBusquedaArticulos : public QObject {
+class TestBusquedaArticulos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     qlonglong articulo(const QString &codigo, const QString &nombre, const QVariant &stock = 10, const QVariant &minimo = 0,
                        const QVariant &precio = 1.0, const QVariant &dto = 0)
@@ -139,19 +135,13 @@ class TestBusquedaArticulos : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     // ---- searching ----
 

@@ -17,12 +17,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-class TestBusquedaAseguradoras : public QObject {
+class TestBusquedaAseguradoras : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     void aseguradora(qlonglong id, const QString &codigo, const QString &nombre)
     {
@@ -62,22 +58,15 @@ class TestBusquedaAseguradoras : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         registrarCatalogos();
         OpcEntrada::setHoy(QDate(2008, 5, 20));
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void withNoInsurersNothingCanBeChosen()
     {

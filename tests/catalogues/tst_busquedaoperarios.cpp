@@ -15,12 +15,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-class TestBusquedaOperarios : public QObject {
+class TestBusquedaOperarios : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     void operario(const QString &codigo, const QString &nombre, const QString &departamento)
     {
@@ -46,10 +42,9 @@ class TestBusquedaOperarios : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
         operario(QStringLiteral("03"), QStringLiteral("GARCIA LOPEZ JUAN"), QStringLiteral("CHAPA"));
         operario(QStringLiteral("01"), QStringLiteral("PEREZ GARRIDO ANA"), QStringLiteral("MECANICA"));
@@ -59,12 +54,7 @@ private slots:
         operario(QStringLiteral("06"), QStringLiteral("DXANGELO 1000 AXB"), QStringLiteral("OTRO"));
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     // A key shows the first rows of a long list at once and leaves its count to the count worker, whatever
     // the option; the count then comes.

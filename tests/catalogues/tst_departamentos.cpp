@@ -13,12 +13,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-class TestDepartamentos : public QObject {
+class TestDepartamentos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     void departamento(const QString &nombre, const QVariant &precio)
     {
@@ -40,19 +36,13 @@ class TestDepartamentos : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void pricesShowInSpanish_data()
     {

@@ -13,29 +13,20 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestEntradasFichas : public QObject {
+class TestEntradasFichas : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
 
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         registrarCatalogos();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void eachEntryOpensItsWindow_data()
     {

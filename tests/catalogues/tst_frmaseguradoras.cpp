@@ -14,12 +14,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
-class TestFrmAseguradoras : public QObject {
+class TestFrmAseguradoras : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     qlonglong aseguradora(const QString &codigo, const QString &nombre)
     {
@@ -60,19 +56,13 @@ class TestFrmAseguradoras : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void theTariffBoxesSitOnTheirColumns()
     {

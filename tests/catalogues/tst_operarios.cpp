@@ -16,12 +16,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-class TestOperarios : public QObject {
+class TestOperarios : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     qlonglong operario(const QString &codigo, const QString &nombre, const QString &nif = QStringLiteral("12345678Z"))
     {
@@ -55,20 +51,13 @@ class TestOperarios : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        OpcEntrada::setHoy(QDate());
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void newProposesTheNextCodeOfTheLastCreated_data()
     {

@@ -18,12 +18,8 @@
 #include <QtTest>
 #include <functional>
 
-class TestOrdenCabecera : public QObject {
+class TestOrdenCabecera : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     // Opens the window of a list with three rows whose column 1 holds B2, A10, C1 in that order and whose
     // column 2 holds, row by row, Y, Z, X; returns the grid and its first data row.
@@ -63,19 +59,13 @@ class TestOrdenCabecera : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void headerClicksAlternate_data()
     {

@@ -31,28 +31,21 @@
 #include <QTabWidget>
 #include <QtTest>
 
-class TestAccesibilidad : public QObject {
+class TestAccesibilidad : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-
 
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         auto db = Database::open(programa->databasePath());
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
         db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo) values (1, '1234-BCD', 'SEAT', 'IBIZA')"));
         db->execute(QStringLiteral("insert into DatosEmpresa (Nombre) values ('TALLER')"));
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void aBoxWithoutALabelIsFound()
     {

@@ -19,13 +19,8 @@
 #include <QtTest>
 #include <algorithm>
 
-class TestBusquedaClientes : public QObject {
+class TestBusquedaClientes : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     int cliente(const QString &codigo, const QString &nif, const QString &nombre)
     {
@@ -114,19 +109,13 @@ class TestBusquedaClientes : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void opensWithEveryClientByCode()
     {

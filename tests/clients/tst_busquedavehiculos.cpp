@@ -32,14 +32,10 @@ protected:
     void createControls() override {}
 };
 
-class TestBusquedaVehiculos : public QObject {
+class TestBusquedaVehiculos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
 
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
     int jose = 0, garcia = 0, ana = 0, sinNombre = 0;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     int cliente(const QString &codigo, const QVariant &nombre)
     {
@@ -120,19 +116,13 @@ class TestBusquedaVehiculos : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void opensWithEveryVehicleAndItsOwner()
     {

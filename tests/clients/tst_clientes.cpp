@@ -19,11 +19,8 @@
 #include <QtTest>
 #include <sqlite3.h>
 
-class TestClientes : public QObject {
+class TestClientes : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     qlonglong cliente(const QString &codigo, const QString &nombre, const QString &nif = QStringLiteral("12345678Z"))
     {
@@ -95,17 +92,12 @@ class TestClientes : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         loadedForm<Menu>()->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     // ---- opening ----
 

@@ -24,13 +24,10 @@ protected:
     void createControls() override {}
 };
 
-class TestHistorialVeh : public QObject {
+class TestHistorialVeh : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
 
-    std::unique_ptr<TempProgram> programa;
     int antiguo = 0, actual = 0, coche = 0, otroCoche = 0;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     int insertar(const QString &sql, const QVariantList &valores)
     {
@@ -113,19 +110,13 @@ class TestHistorialVeh : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        Menu *menu = form<Menu>();
-        menu->Show();
+        if (!prepararPrograma())
+            return;
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void listsTheWorkOrdersOfTheVehicle()
     {

@@ -18,31 +18,22 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestMenuClientes : public QObject {
+class TestMenuClientes : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
 
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         Database::open(programa->databasePath())
             ->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
         registrarInformes();
         registrarClientes();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
     }
 
-    void cleanup()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void buttonsOfWindowsStillToComeAreDisabled_data()
     {

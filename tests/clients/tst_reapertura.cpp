@@ -22,13 +22,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestReapertura : public QObject {
+class TestReapertura : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
     int idVeh = 0;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     // Opens the window from the main window as the user does, and returns it.
     Form *abrir(const QString &ventana)
@@ -126,8 +122,8 @@ class TestReapertura : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
         db()->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo) values (1, '1234ABC', 'SEAT', 'IBIZA')"));
         idVeh = int(db()->lastInsertId());
@@ -138,18 +134,11 @@ private slots:
             "'910000001', '21', 'R-1')"));
         registrarInformes();
         registrarClientes();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }
 
-    void cleanup()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void everyWindowReopensEnabledAfterEachWayOut_data()
     {

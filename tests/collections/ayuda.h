@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "flexgrid.h"
 #include "menu.h"
+#include "otraconexion.h"
 #include "programa.h"
 #include "render.h"
 #include "reports/registro.h"
@@ -87,35 +88,6 @@ inline void aceptarCliente(int id)
     QVERIFY(rs && rs->Find(QStringLiteral("Id_Cli=%1").arg(id), Recordset::FromFirst));
     b->CmdAcciones[1]->click();
 }
-
-// Another program on the same file: its own plain connection, which sees only what has been committed.
-struct OtraConexion {
-    sqlite3 *db = nullptr;
-    explicit OtraConexion(const QString &ruta, int esperaMs = 5000)
-    {
-        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db, esperaMs);
-    }
-    ~OtraConexion() { sqlite3_close_v2(db); }
-    OtraConexion(const OtraConexion &) = delete;
-    OtraConexion &operator=(const OtraConexion &) = delete;
-    // SQLITE_OK when the statement ran.
-    int exec(const QString &sql) { return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
-    // The first column of every row (the engine's message when the statement fails).
-    QStringList columna(const QString &sql)
-    {
-        sqlite3_stmt *st = nullptr;
-        QStringList out;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            return {QString::fromUtf8(sqlite3_errmsg(db))};
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    QString texto(const QString &sql) { return columna(sql).value(0); }
-    qlonglong numero(const QString &sql) { return texto(sql).toLongLong(); }
-};
 
 // The documents these windows make are stored to the cent: every header amount (free and commission invoices'
 // figures, each receipt, each payment) of a row added since the mark has two decimals at most. Rows that were in

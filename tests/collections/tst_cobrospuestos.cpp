@@ -273,9 +273,7 @@ private slots:
     void cleanup()
     {
         // Whatever either desk stored is stored to the cent.
-        if (programa)
-            QCOMPARE(DocumentosAlCentimo::todos(programa->databasePath()).conMasDeDosDecimales(), QStringList());
-        terminar();
+        terminar([this] { return DocumentosAlCentimo::todos(programa->databasePath()).conMasDeDosDecimales(); });
     }
 
     // This desk opens its document and gets a proposal; the other desk makes one meanwhile and takes it; this

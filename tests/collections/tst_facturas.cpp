@@ -16,11 +16,9 @@
 
 using namespace prueba;
 
-class TestFacturas : public QObject {
+class TestFacturas : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
     std::shared_ptr<Database> db;
-    Menu *menu = nullptr;
     DocumentosAlCentimo alCentimo;
 
     template <class T>
@@ -48,10 +46,9 @@ class TestFacturas : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        numeracion::setHoy(QDate(2008, 4, 20));
-        OpcEntrada::setHoy(QDate(2008, 4, 20));
+        if (!prepararPrograma())
+            return;
+        fijarHoy(QDate(2008, 4, 20));
         NumFacLibres = QStringLiteral("FL/&");
         db = Database::open(programa->databasePath());
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA GARCIA', '1A')"));
@@ -60,21 +57,14 @@ private slots:
         registrarInformes();
         registrarClientes();
         registrarCobros();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
         alCentimo = DocumentosAlCentimo(programa->databasePath());
     }
 
     void cleanup()
     {
-        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
-        Menu::borrarAcciones();
-        FormRegistry::clear();
         db.reset();
-        Database::closeAll();
-        programa.reset();
-        numeracion::setHoy(QDate());
-        OpcEntrada::setHoy(QDate());
+        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
     }
 
     void aFreeInvoiceIsStoredWhenInvoiced()

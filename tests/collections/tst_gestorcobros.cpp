@@ -10,11 +10,9 @@
 
 using namespace prueba;
 
-class TestGestorCobros : public QObject {
+class TestGestorCobros : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
     std::shared_ptr<Database> db;
-    Menu *menu = nullptr;
     DocumentosAlCentimo alCentimo;
 
     GestorCobros *abrirGestor()
@@ -32,8 +30,8 @@ class TestGestorCobros : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         db = Database::open(programa->databasePath());
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0001', 'ANA GARCIA')"));
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0002', 'BEATRIZ RUIZ')"));
@@ -52,19 +50,14 @@ private slots:
         registrarInformes();
         registrarClientes();
         registrarCobros();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
         alCentimo = DocumentosAlCentimo(programa->databasePath());
     }
 
     void cleanup()
     {
-        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
-        Menu::borrarAcciones();
-        FormRegistry::clear();
         db.reset();
-        Database::closeAll();
-        programa.reset();
+        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
     }
 
     void openingListsEveryInvoiceOnceNewestFirst()

@@ -20,16 +20,14 @@
 
 using namespace prueba;
 
-class TestMenuCobros : public QObject {
+class TestMenuCobros : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
 
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         auto db = Database::open(programa->databasePath());
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0001', 'ANA')"));
         db->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values ('FR/1', '2008-03-05', 10, 0)"));
@@ -37,17 +35,10 @@ private slots:
         registrarInformes();
         registrarClientes();
         registrarCobros();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
     }
 
-    void cleanup()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void theSevenButtonsAreEnabled_data()
     {

@@ -17,11 +17,9 @@
 
 using namespace prueba;
 
-class TestRecibos : public QObject {
+class TestRecibos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
     std::shared_ptr<Database> db;
-    Menu *menu = nullptr;
     DocumentosAlCentimo alCentimo;
 
     Recibos *abrirRecibos()
@@ -59,10 +57,9 @@ class TestRecibos : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        numeracion::setHoy(QDate(2008, 4, 20));
-        OpcEntrada::setHoy(QDate(2008, 4, 20));
+        if (!prepararPrograma())
+            return;
+        fijarHoy(QDate(2008, 4, 20));
         NumRecibos = QStringLiteral("Año&/&Mes&/&");
         db = Database::open(programa->databasePath());
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NumeroCuenta, Banco, Sucursal, DiaDePago) "
@@ -84,21 +81,14 @@ private slots:
         registrarInformes();
         registrarClientes();
         registrarCobros();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
         alCentimo = DocumentosAlCentimo(programa->databasePath());
     }
 
     void cleanup()
     {
-        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
-        Menu::borrarAcciones();
-        FormRegistry::clear();
         db.reset();
-        Database::closeAll();
-        programa.reset();
-        numeracion::setHoy(QDate());
-        OpcEntrada::setHoy(QDate());
+        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
     }
 
     void theToolbarOpensTheSearchThenTheReceiptsOfTheClient()

@@ -43,11 +43,9 @@ void anadirLinea(QWidget *w, const QString &u, const QString &p, const QString &
 
 }  // namespace
 
-class TestValoresCobros : public QObject {
+class TestValoresCobros : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
     std::shared_ptr<Database> db;
-    Menu *menu = nullptr;
     DocumentosAlCentimo alCentimo;
 
     // Opens a window of the collections for client 1: "libre", "comision", "recibos" (its first invoice marked) or
@@ -80,10 +78,9 @@ class TestValoresCobros : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        numeracion::setHoy(QDate(2008, 4, 20));
-        OpcEntrada::setHoy(QDate(2008, 4, 20));
+        if (!prepararPrograma())
+            return;
+        fijarHoy(QDate(2008, 4, 20));
         NumFacLibres = QStringLiteral("FL/&");
         NumRecibos = QStringLiteral("Año&/&Mes&/&");
         db = Database::open(programa->databasePath());
@@ -95,21 +92,14 @@ private slots:
         registrarInformes();
         registrarClientes();
         registrarCobros();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
         alCentimo = DocumentosAlCentimo(programa->databasePath());
     }
 
     void cleanup()
     {
-        QCOMPARE(alCentimo.conMasDeDosDecimales(), QStringList());
-        Menu::borrarAcciones();
-        FormRegistry::clear();
         db.reset();
-        Database::closeAll();
-        programa.reset();
-        numeracion::setHoy(QDate());
-        OpcEntrada::setHoy(QDate());
+        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
     }
 
     // Leaving a number or date box shows back the value as it will be stored, or refuses the text with the

@@ -22,10 +22,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-class TestArranque : public QObject {
+class TestArranque : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-
-    std::unique_ptr<TempProgram> programa;
 
     void arrancar()
     {
@@ -61,19 +59,14 @@ class TestArranque : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         for (QString *p : {&NumAlbVentas, &NumAlbaranesODT, &NumArticulos, &NumEntradas, &NumFacVentas, &NumFacLibres,
                            &NumFacturasODT, &NumODT, &NumRecibos, &NumPartes})
             p->clear();
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void firstStartInAnEmptyFolderShowsTheOpenOrCreateWindow()
     {

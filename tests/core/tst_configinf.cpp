@@ -14,9 +14,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-class TestConfigInf : public QObject {
+class TestConfigInf : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
 
     QByteArray conf()
     {
@@ -27,20 +26,14 @@ class TestConfigInf : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         QVERIFY(settings::loadConf());  // the ten defaults
         RutaBD = programa->databasePath();
         numeracion::setHoy(QDate(2008, 4, 9));
     }
 
-    void cleanup()
-    {
-        numeracion::setHoy(QDate());
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void opensFromTheMenuWithTheCurrentPatterns()
     {

@@ -39,9 +39,8 @@ protected:
     }
 };
 
-class TestMenu : public QObject {
+class TestMenu : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
     QByteArray pathAntes;
 
     // A small program that leaves a mark when it runs.
@@ -65,18 +64,15 @@ class TestMenu : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         pathAntes = qgetenv("PATH");
     }
 
     void cleanup()
     {
         qputenv("PATH", pathAntes);
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
+        terminar();
     }
 
     void entriesWithoutTheirWindowAreShownDisabled()

@@ -5,6 +5,7 @@
 #include "facturacionventas.h"
 #include "flexgrid.h"
 #include "lvrecambios.h"
+#include "otraconexion.h"
 #include "otropuesto.h"
 #include "ventarecambios.h"
 #include "ventasfixture.h"
@@ -97,34 +98,8 @@ void registrarPuestos()
 }
 
 // A plain connection to the file, beside the program's own.
-struct Lector {
-    sqlite3 *db = nullptr;
-    explicit Lector(const QString &ruta)
-    {
-        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_busy_timeout(db, 10000);
-    }
-    ~Lector() { sqlite3_close_v2(db); }
-    // The first column of every row.
-    QStringList columna(const QString &sql, const QString &parametro = QString())
-    {
-        sqlite3_stmt *st = nullptr;
-        QStringList out;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            return {QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db))};
-        if (!parametro.isNull())
-            sqlite3_bind_text(st, 1, parametro.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    QString texto(const QString &sql, const QString &parametro = QString()) { return columna(sql, parametro).value(0); }
-    // Stored units and stock are doubles ("99996.0"): whole numbers here.
-    qlonglong numero(const QString &sql, const QString &parametro = QString())
-    {
-        return qRound64(texto(sql, parametro).toDouble());
-    }
+struct Lector : OtraConexion {
+    explicit Lector(const QString &ruta) : OtraConexion(ruta, 10000, SoloLectura) {}
 };
 
 // What must hold of the file whatever happened to the desks: "" when it does, else the first fault found. `vistos`

@@ -109,14 +109,8 @@ struct VentasFixture : ProgramaConMenu {
     // the cent.
     void terminar()
     {
-        if (programa && programa->isValid() && !QTest::currentTestFailed()) {
-            const QStringList hallados = importesConMasDeDosDecimales(*db(), anteriores);
-            if (!hallados.isEmpty())
-                QTest::qFail(qPrintable(QStringLiteral("header amounts beyond the cent: ") + hallados.join(QStringLiteral("; "))),
-                             __FILE__, __LINE__);
-        }
+        ProgramaConMenu::terminar([this] { return importesConMasDeDosDecimales(*db(), anteriores); });
         anteriores.clear();
-        ProgramaConMenu::terminar();
     }
 
     QSet<qint64> anteriores;  // Albaranes.Id of the sales put in by venta()

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "form.h"
 #include "modal.h"
+#include "otraconexion.h"
 #include "otropuesto.h"
 #include "recordset.h"
 #include "scriptedmodal.h"
@@ -25,28 +26,9 @@
 
 namespace {
 
-// Another program's connection to the file.
-struct Otra {
-    sqlite3 *db = nullptr;
-    explicit Otra(const QString &ruta, int esperaMs = 0)
-    {
-        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db, esperaMs);
-    }
-    ~Otra() { sqlite3_close_v2(db); }
-    int exec(const QString &sql) { return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
-    QString texto(const QString &sql)
-    {
-        sqlite3_stmt *st = nullptr;
-        QString out;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        else
-            out = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        return out;
-    }
-    qlonglong numero(const QString &sql) { return texto(sql).toLongLong(); }
+// Another program's connection to the file; it does not wait for a file held unless told.
+struct Otra : OtraConexion {
+    explicit Otra(const QString &ruta, int esperaMs = 0) : OtraConexion(ruta, esperaMs) {}
 };
 
 // Another program saving in a loop until told to stop; every save it counts was committed.

@@ -20,14 +20,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestCompras : public QObject {
+class TestCompras : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
     qlonglong idProveedor = 0;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
-    QVariant valor(const QString &sql, const QVariantList &params = {}) { return db()->scalar(sql, params); }
 
     qlonglong articulo(const QString &codigo, const QString &nombre, double stock, double precio)
     {
@@ -60,27 +55,17 @@ class TestCompras : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        numeracion::setHoy(QDate(2008, 4, 15));
-        OpcEntrada::setHoy(QDate(2008, 4, 15));
+        if (!prepararPrograma())
+            return;
+        fijarHoy(QDate(2008, 4, 15));
         QVERIFY(settings::loadConf());  // the default numbering patterns
         registrarCompras();
         db()->execute(QStringLiteral("insert into Proveedores (Codigo_Pro, Nombre, NIF) values ('0001', 'RECAMBIOS SUR', 'B1')"));
         idProveedor = db()->lastInsertId();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
     }
 
-    void cleanup()
-    {
-        numeracion::setHoy(QDate());
-        OpcEntrada::setHoy(QDate());
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void entryNumberFollowsTheLastStoredOne_data()
     {

@@ -27,14 +27,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestEnlaces : public QObject {
+class TestEnlaces : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
     qlonglong idCli = 0;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
-    QVariant valor(const QString &sql, const QVariantList &params = {}) { return db()->scalar(sql, params); }
 
     Compras *compras()
     {
@@ -84,10 +79,9 @@ class TestEnlaces : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        numeracion::setHoy(QDate(2008, 4, 15));
-        OpcEntrada::setHoy(QDate(2008, 4, 15));
+        if (!prepararPrograma())
+            return;
+        fijarHoy(QDate(2008, 4, 15));
         QVERIFY(settings::loadConf());
         registrarClientes();
         registrarOrdenes();
@@ -99,19 +93,10 @@ private slots:
         db()->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo) values (?, '1234-BCD', 'SEAT', 'IBIZA')"),
                       {idCli});
         db()->execute(QStringLiteral("insert into Articulos (Codigo, Nombre, PrecioVenta, StockInicial) values ('A1', 'ACEITE', 12.5, 5)"));
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
     }
 
-    void cleanup()
-    {
-        numeracion::setHoy(QDate());
-        OpcEntrada::setHoy(QDate());
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void purchaseEntryTakesAnArticleFromThePickerAndTheQuickCreation()
     {

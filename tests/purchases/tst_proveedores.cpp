@@ -26,12 +26,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestProveedores : public QObject {
+class TestProveedores : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
 
     qlonglong proveedor(const QString &codigo, const QString &nombre, const QString &nif = QStringLiteral("B12345678"))
     {
@@ -76,21 +72,14 @@ class TestProveedores : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         registrarInformes();
         registrarCompras();
-        menu = form<Menu>();
-        menu->Show();
+        mostrarMenu();
     }
 
-    void cleanup()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     // ---- the supplier record ----
 

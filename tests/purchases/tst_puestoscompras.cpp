@@ -2,6 +2,7 @@
 // (otropuesto.h), taking turns and at once, and the second copy killed at random moments while it saves.
 #include "busquedaproveedores.h"
 #include "compras.h"
+#include "otraconexion.h"
 #include "otropuesto.h"
 #include "programamenu.h"
 #include "purchases/registro.h"
@@ -83,26 +84,7 @@ QString hacerCompra(Menu *menu, const QString &marca)
 }
 
 // The file as another program sees it, on a connection of its own.
-struct Fichero {
-    sqlite3 *db = nullptr;
-    explicit Fichero(const QString &ruta)
-    {
-        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db, 5000);
-    }
-    ~Fichero() { sqlite3_close_v2(db); }
-    QString texto(const QString &sql)
-    {
-        sqlite3_stmt *st = nullptr;
-        QString out;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        else
-            out = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        return out;
-    }
-};
+using Fichero = OtraConexion;
 
 ComprasFixture &otroPuesto()
 {
@@ -116,13 +98,7 @@ class TestPuestosCompras : public QObject {
     Q_OBJECT
     ComprasFixture f;
 
-    std::unique_ptr<otropuesto::Puesto> otro()
-    {
-        auto puesto = std::make_unique<otropuesto::Puesto>(QStringLiteral("compra"), f.programa->folder(), f.programa->databasePath());
-        if (!puesto->listo())
-            qWarning("%s", qPrintable(puesto->salidaDeError()));
-        return puesto;
-    }
+    std::unique_ptr<otropuesto::Puesto> otro() { return f.arrancarPuesto(QStringLiteral("compra")); }
 
     // Every entry holds exactly the two lines of one purchase, under the mark of the desk that stored that number,
     // and the stock has grown by the units of the entries stored.

@@ -22,26 +22,15 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestInformes : public QObject {
+class TestInformes : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
 
     QString ruta(const QString &nombre) const { return settings::programFolder() + QLatin1Char('/') + nombre; }
 
 private slots:
-    void init()
-    {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-    }
+    void init() { prepararPrograma(); }
 
-    void cleanup()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void launchersAskForTheirTemplateAndFormula_data()
     {

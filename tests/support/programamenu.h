@@ -1,5 +1,5 @@
-// What the tests of the windows opened from the main window share: a program folder with a fixed today
-// (15 April 2008) and the main window on show, quick reads of the file, and printed documents read back as text.
+// What the tests of the documents' windows share: the window tests' program (programa.h) with a fixed today
+// (15 April 2008), and printed documents read back as text.
 // A fixture derives from it, sets its numbering patterns and registers its entries between prepararPrograma()
 // and mostrarMenu(). Header only: the tests that include it link the reports library already.
 #pragma once
@@ -11,6 +11,7 @@
 #include "menu.h"
 #include "numeracion.h"
 #include "opcentrada.h"
+#include "otropuesto.h"
 #include "programa.h"
 #include "render.h"
 #include "scriptedmodal.h"
@@ -20,20 +21,17 @@
 
 #include <memory>
 
-struct ProgramaConMenu {
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
-
+struct ProgramaConMenu : ProgramaEnPrueba {
     static QDate hoy() { return QDate(2008, 4, 15); }
 
     // A fresh program folder, today fixed for the numberings and the date inputs. On failure the test is
     // marked failed: the caller checks QTest::currentTestFailed().
-    void prepararPrograma()
+    bool prepararPrograma()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        numeracion::setHoy(hoy());
-        OpcEntrada::setHoy(hoy());
+        if (!ProgramaEnPrueba::prepararPrograma())
+            return false;
+        fijarHoy(hoy());
+        return true;
     }
 
     // The same program state on a folder and file that another process made (a second desk on the test's
@@ -43,29 +41,18 @@ struct ProgramaConMenu {
         settings::setProgramFolder(carpeta);
         reiniciarEstadoPrograma();
         setRutaBD(ruta);
-        numeracion::setHoy(hoy());
-        OpcEntrada::setHoy(hoy());
+        fijarHoy(hoy());
     }
 
-    void mostrarMenu()
+    // Another desk on this program's folder and file, started for that kind (see otropuesto.h); when it is not
+    // ready, a warning says why.
+    std::unique_ptr<otropuesto::Puesto> arrancarPuesto(const QString &tipo) const
     {
-        menu = form<Menu>();
-        menu->Show();
+        auto puesto = std::make_unique<otropuesto::Puesto>(tipo, programa->folder(), programa->databasePath());
+        if (!puesto->listo())
+            qWarning("%s", qPrintable(puesto->salidaDeError()));
+        return puesto;
     }
-
-    void terminar()
-    {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
-        numeracion::setHoy(QDate());
-        OpcEntrada::setHoy(QDate());
-        programa.reset();
-    }
-
-    std::shared_ptr<Database> db() const { return Database::open(programa ? programa->databasePath() : RutaBD); }
-    QVariant valor(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p); }
-    int cuenta(const QString &sql, const QVariantList &p = {}) const { return db()->scalar(sql, p).toInt(); }
 
     static bool esInforme(const modal::Prompt &p) { return p.kind == modal::Prompt::Report || p.kind == modal::Prompt::Print; }
     // A report request answered by rendering it to a PDF file read back with pdftotext.

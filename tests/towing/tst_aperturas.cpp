@@ -57,9 +57,8 @@ enum Fallo { EsquemaAjeno, FicheroOcupado };
 
 }  // namespace
 
-class TestAperturas : public QObject {
+class TestAperturas : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
 
     // Every enabled entry of the main window that opens something, as (kind, name).
     static QList<QPair<QString, QString>> entradas(Menu *menu)
@@ -111,20 +110,17 @@ class TestAperturas : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         Database::setBusyTimeout(100);
         registrarTodo();
     }
 
     void cleanup()
     {
-        Menu::borrarAcciones();
-        FormRegistry::clear();
-        Database::closeAll();
+        terminar();
         Database::setBusyTimeout(5000);
         Database::setJournalPolicy(Database::JournalPolicy::Automatic);
-        programa.reset();
     }
 
     void aWindowThatCannotLoadLeavesTheMainWindowEnabled_data()

@@ -1,6 +1,7 @@
 // Two desks on one file making tow-truck reports through the real windows: this program and a second copy of it
 // (otropuesto.h), taking turns and at once, and the second copy killed at random moments while it saves.
 #include "gruasfixture.h"
+#include "otraconexion.h"
 #include "otropuesto.h"
 
 #include <QApplication>
@@ -71,31 +72,7 @@ QString numeroDeVista(const QString &vista)
 }
 
 // The file as another program sees it, on a connection of its own.
-struct Fichero {
-    sqlite3 *db = nullptr;
-    explicit Fichero(const QString &ruta)
-    {
-        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db, 5000);
-    }
-    ~Fichero() { sqlite3_close_v2(db); }
-    QString texto(const QString &sql, const QString &valor = QString())
-    {
-        sqlite3_stmt *st = nullptr;
-        QString out;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            return QString::fromUtf8(sqlite3_errmsg(db));
-        const QByteArray v = valor.toUtf8();
-        if (!valor.isNull())
-            sqlite3_bind_text(st, 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        else
-            out = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        return out;
-    }
-};
+using Fichero = OtraConexion;
 
 GruasFixture &otroPuesto()
 {
@@ -109,13 +86,7 @@ class TestPuestosGrua : public QObject {
     Q_OBJECT
     GruasFixture f;
 
-    std::unique_ptr<otropuesto::Puesto> otro()
-    {
-        auto puesto = std::make_unique<otropuesto::Puesto>(QStringLiteral("parte"), f.programa->folder(), f.programa->databasePath());
-        if (!puesto->listo())
-            qWarning("%s", qPrintable(puesto->salidaDeError()));
-        return puesto;
-    }
+    std::unique_ptr<otropuesto::Puesto> otro() { return f.arrancarPuesto(QStringLiteral("parte")); }
 
     // Every report in the file holds exactly its own lines, and no line stands without its report.
     void cadaParteConSusLineas()

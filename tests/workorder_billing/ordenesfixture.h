@@ -65,20 +65,11 @@ struct OrdenesFixture : ProgramaConMenu {
                       {nodt, fechaIso, idCli, idVeh, nominal, o.factura, o.interna, o.presupuesto ? 1 : 0, o.albaran});
         return int(db()->lastInsertId());
     }
-    // The invoice and payment amounts of more than two decimals in the file, once the test went well (see
-    // centimos.h); `salvo` names invoices the test put there as an older file holds them.
-    QStringList fraccionesDeCentimo(const QStringList &salvo = {}) const
-    {
-        if (!programa || QTest::currentTestFailed())
-            return {};
-        return importesConFraccionDeCentimo(*db(), salvo);
-    }
-    // Ends the test as terminar() does, failing it when a document the program made holds a fraction of a cent.
+    // Ends the test as terminar() does, failing it when a document the program made holds a fraction of a cent
+    // (see centimos.h); `salvo` names invoices the test put there as an older file holds them.
     void terminarAlCentimo(const QStringList &salvo = {})
     {
-        const QStringList fraccion = fraccionesDeCentimo(salvo);
-        terminar();
-        QVERIFY2(fraccion.isEmpty(), qPrintable(fraccion.join(QStringLiteral("; "))));
+        terminar([&] { return importesConFraccionDeCentimo(*db(), salvo); });
     }
     void linea(const QString &nodt, const QString &texto)
     {

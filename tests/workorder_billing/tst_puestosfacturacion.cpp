@@ -6,6 +6,7 @@
 #include "flexgrid.h"
 #include "listodt.h"
 #include "ordenesfixture.h"
+#include "otraconexion.h"
 #include "otropuesto.h"
 
 #include <QLineEdit>
@@ -23,44 +24,9 @@ namespace {
 OrdenesFixture *puesto = nullptr;
 
 // A plain connection of a third program that reads the file as it is on disk.
-class Fichero {
-public:
-    explicit Fichero(const QString &ruta)
-    {
-        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_busy_timeout(m_db, 5000);
-    }
-    ~Fichero() { sqlite3_close_v2(m_db); }
-    Fichero(const Fichero &) = delete;
-    Fichero &operator=(const Fichero &) = delete;
-
-    // Every row of a query, its values as text (NULL as an empty text).
-    QList<QStringList> filas(const QString &sql, const QStringList &valores = {}) const
-    {
-        QList<QStringList> out;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            out.append({QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(m_db))});
-            return out;
-        }
-        for (int i = 0; i < valores.size(); ++i) {
-            const QByteArray v = valores.at(i).toUtf8();
-            sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList fila;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                fila << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
-            out.append(fila);
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
-    QString texto(const QString &sql, const QStringList &valores = {}) const { return filas(sql, valores).value(0).value(0); }
-    int numero(const QString &sql, const QStringList &valores = {}) const { return texto(sql, valores).toInt(); }
-
-private:
-    sqlite3 *m_db = nullptr;
+struct Fichero : OtraConexion {
+    explicit Fichero(const QString &ruta) : OtraConexion(ruta, 5000, SoloLectura) {}
+    int numero(const QString &sql, const QStringList &valores = {}) const { return int(OtraConexion::numero(sql, valores)); }
 };
 
 // The order a preview of one work order selects ("{ODTS.NODT} ='ODT/00001'", a quote inside doubled).
@@ -296,13 +262,7 @@ class TestPuestosFacturacion : public QObject {
         lote.commit();
     }
 
-    std::unique_ptr<otropuesto::Puesto> otroPuesto(const QString &tipo)
-    {
-        auto p = std::make_unique<otropuesto::Puesto>(tipo, f.programa->folder(), ruta());
-        if (!p->listo())
-            qWarning("%s", qPrintable(p->salidaDeError()));
-        return p;
-    }
+    std::unique_ptr<otropuesto::Puesto> otroPuesto(const QString &tipo) { return f.arrancarPuesto(tipo); }
 
     static void elegirOdt(ListOdt *l, const QString &nodt)
     {

@@ -16,15 +16,14 @@
 #include <QTabWidget>
 #include <QtTest>
 
-class TestAccesibilidadOrdenes : public QObject {
+class TestAccesibilidadOrdenes : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
 
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         loadedForm<Menu>()->setPanelRuta(RutaBD);
         auto db = Database::open(programa->databasePath());
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
@@ -32,12 +31,7 @@ private slots:
         db->execute(QStringLiteral("insert into ODTS (NODT, Fecha, Id_Cli, Id_Coche, NFactura) values ('ODT/0001', '2024-09-23', 1, 1, 'No')"));
     }
 
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void everyBoxHasAName_data()
     {

@@ -30,12 +30,10 @@ protected:
     }
 };
 
-class TestBusquedaOdts : public QObject {
+class TestBusquedaOdts : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
-    std::unique_ptr<TempProgram> programa;
     VentanaCompras *compras = nullptr;
 
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
     static QStringList columna(FlexGrid *g, int col)
     {
         QStringList out;
@@ -63,20 +61,15 @@ class TestBusquedaOdts : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         loadedForm<Menu>()->setPanelRuta(RutaBD);
         db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('1', 'ZOE'), ('2', 'ANA')"));
         db()->execute(QStringLiteral(
             "insert into ODTS (NODT, Fecha, Id_Cli, Interna, Presupuesto) values ('ODT/0002', '2024-09-05', 1, 'No', 0), "
             "('ODT/0010', '2024-12-23', 2, 'Si', 0), ('ODT/0001', '2024-01-07', 2, 'No', 1), ('ODT/0099', '2024-12-30', 77, 'No', 0)"));
     }
-    void cleanup()
-    {
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-    }
+    void cleanup() { terminar(); }
 
     void listsNewestFirstWithTheirClients()
     {

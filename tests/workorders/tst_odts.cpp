@@ -35,15 +35,11 @@
 
 using modal::Prompt;
 
-class TestOdts : public QObject {
+class TestOdts : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
 
-    std::unique_ptr<TempProgram> programa;
-    Menu *menu = nullptr;
     qlonglong idCli = 0, idVeh = 0;
 
-    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
-    QVariant valor(const QString &sql, const QVariantList &params = {}) { return db()->scalar(sql, params); }
     int filas(const QString &sql, const QVariantList &params = {}) { return valor(sql, params).toInt(); }
     double stock(const QString &codigo)
     {
@@ -158,8 +154,8 @@ class TestOdts : public QObject {
 private slots:
     void init()
     {
-        programa = nuevoPrograma();
-        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        if (!prepararPrograma())
+            return;
         settings::loadConf();
         menu = loadedForm<Menu>();
         menu->setPanelRuta(RutaBD);
@@ -177,12 +173,7 @@ private slots:
     void cleanup()
     {
         // No document the program made holds a fraction of a cent.
-        const QStringList fraccion = programa && !QTest::currentTestFailed() ? importesConFraccionDeCentimo(*db()) : QStringList();
-        numeracion::setHoy(QDate());
-        FormRegistry::clear();
-        Database::closeAll();
-        programa.reset();
-        QVERIFY2(fraccion.isEmpty(), qPrintable(fraccion.join(QStringLiteral("; "))));
+        terminar([this] { return importesConFraccionDeCentimo(*db()); });
     }
 
     // ---- new orders ----

@@ -7,6 +7,7 @@
 #include "busquedavehiculos.h"
 #include "centimos.h"
 #include "odts.h"
+#include "otraconexion.h"
 #include "otropuesto.h"
 #include "workorders/registro.h"
 
@@ -150,28 +151,8 @@ QString ordenDe(const QString &formula)
 
 // A plain connection of the test's own, apart from the program's (it only reads; read-write so that it can
 // recover a log left by a desk that was killed).
-struct Lectura {
-    sqlite3 *db = nullptr;
-    explicit Lectura(const QString &ruta)
-    {
-        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db, 10000);
-    }
-    ~Lectura() { sqlite3_close_v2(db); }
-    QString texto(const QString &sql, const QString &valor = QString())
-    {
-        sqlite3_stmt *st = nullptr;
-        QString out;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            return QString::fromUtf8(sqlite3_errmsg(db));
-        if (!valor.isNull())
-            sqlite3_bind_text(st, 1, valor.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    qlonglong numero(const QString &sql, const QString &valor = QString()) { return texto(sql, valor).toLongLong(); }
+struct Lectura : OtraConexion {
+    explicit Lectura(const QString &ruta) : OtraConexion(ruta, 10000) {}
 };
 
 }  // namespace
@@ -271,9 +252,7 @@ private slots:
     void cleanup()
     {
         // No document either desk made holds a fraction of a cent.
-        const QStringList fraccion = QTest::currentTestFailed() ? QStringList() : importesConFraccionDeCentimo(*t.db());
-        t.terminar();
-        QVERIFY2(fraccion.isEmpty(), qPrintable(fraccion.join(QStringLiteral("; "))));
+        t.terminar([this] { return importesConFraccionDeCentimo(*t.db()); });
     }
 
     // One desk after the other. This desk's new order is open with its proposal when the other desk makes a whole
