@@ -157,6 +157,7 @@ private slots:
     void searchesUseIndexes_data();
     void searchesUseIndexes();
     void olderFilesGetTheTemplatesIndexes();
+    void largeTablesGetThePlannersFigures();
     void documentNumbersAreUniqueWhereTheFileAllows();
 
     void generatorFillsClientsAndVehicles();
@@ -465,6 +466,58 @@ void TestSchema::olderFilesGetTheTemplatesIndexes()
     // Nothing to do the second time.
     QVERIFY(CrearIndicesSiFaltan(program.path()));
     Database::closeAll();
+}
+
+// A table of many rows gets the planner's figures when the file is opened, and again once it has grown more than
+// twice: with them, a search by plate in the work-order list reads the plate index instead of every order in date
+// order. Tables of a few rows get none.
+void TestSchema::largeTablesGetThePlannersFigures()
+{
+    NewFile program;
+    QVERIFY2(program.isValid(), qPrintable(program.error()));
+    auto llenar = [&](int desde, int hasta) {
+        Sql db(program.path());
+        QVERIFY(db.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+            "INSERT INTO Vehiculos (Id_Veh, Id_Cli, Matricula, Marca, Modelo) SELECT i, 1 + i % 50, printf('%04d-BCD', i), "
+            "'SEAT', 'IBIZA' FROM n").arg(desde).arg(hasta)));
+        QVERIFY(db.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+            "INSERT INTO ODTS (NODT, Fecha, Id_Cli, Id_Coche, Interna, NFactura) SELECT printf('ODT/%05d', i), "
+            "date('2008-04-09', '-' || (i % 900) || ' days'), 1 + i % 50, i, 'No', 'No' FROM n").arg(desde).arg(hasta)));
+        if (desde == 1)
+            QVERIFY(db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                                           "INSERT INTO Clientes (Id_Cli, Codigo, Nombre) SELECT i, i, 'CLIENTE ' || i FROM n")));
+    };
+    llenar(1, 3000);
+    settings::setProgramFolder(QStringLiteral(TALLER_PROGRAM_DIR));
+    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
+    const QString figura = QStringLiteral("SELECT max(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl = ?");
+    {
+        Sql db(program.path(), true);
+        QVERIFY(db.value(figura, {QStringLiteral("ODTS")}).toInt() > 1000);
+        QVERIFY(db.value(figura, {QStringLiteral("Vehiculos")}).toInt() > 1000);
+        QVERIFY(db.value(figura, {QStringLiteral("Clientes")}).isNull());
+        QString plan;
+        for (const QVariantList &fila : db.rows(QStringLiteral(
+                 "EXPLAIN QUERY PLAN SELECT ODTS.NODT, ODTS.Fecha, Clientes.Nombre, Vehiculos.Matricula FROM (ODTS INNER JOIN "
+                 "Clientes ON ODTS.Id_Cli = Clientes.Id_Cli) INNER JOIN Vehiculos ON ODTS.Id_Coche = Vehiculos.Id_Veh WHERE "
+                 "Vehiculos.Matricula >= '1234' AND Vehiculos.Matricula < '1235' AND Vehiculos.Matricula LIKE '1234%' "
+                 "AND ODTS.Interna='No' ORDER BY ODTS.Fecha DESC")))
+            plan += fila.last().toString() + QLatin1Char('\n');
+        QVERIFY2(plan.contains(QLatin1String("Vehiculos_Matricula")), qPrintable(plan));
+    }
+    // Grown by little: the figures stay; grown more than twice: they are taken again.
+    const int antes = Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt();
+    llenar(3001, 4000);
+    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
+    QCOMPARE(Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt(), antes);
+    llenar(4001, 10000);
+    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
+    QVERIFY(Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt() > 2 * antes);
 }
 
 // A document's number is one document's: a new file refuses a second header with it; an older file gets the
