@@ -311,7 +311,7 @@ sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading)
     }
     sqlite3_busy_timeout(db, 1000);
     const QByteArray pragmas = QByteArrayLiteral("PRAGMA cache_size = -") + QByteArray::number(cacheKiB)
-                               + QByteArrayLiteral("; PRAGMA mmap_size = 268435456");
+                               + QByteArrayLiteral("; PRAGMA mmap_size = 0");
     sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
     jetsql::registerFunctions(db);
     return db;
@@ -529,8 +529,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // Every acknowledged save is on the disk before the program goes on.
     sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
-    // A workshop's whole file fits in memory: searches then read pages without asking the disk again.
-    sqlite3_exec(handle, "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // Pages are read into the connection's own cache, not mapped: every page of a mapped file that a list or a
+    // count touched stayed in the memory the system counts for the program (each connection mapped up to 256 MB
+    // of the file, 350-430 MB with a long list open), while the system keeps the file's pages in its own cache
+    // anyway, so that reading one costs a copy. The cache holds what the lists read again and again (the top of
+    // the indexes, the rows of the first pages).
+    sqlite3_exec(handle, "PRAGMA cache_size = -24576; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
     jetsql::registerFunctions(handle);
     if (userActionDepth > 0 && pauses == 0)
         db->beginUserAction();
