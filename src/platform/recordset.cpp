@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -26,6 +27,8 @@ struct Statement {
     sqlite3_stmt *stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
 };
+
+bool fileState(sqlite3 *h, qint64 state[2]);
 
 QString quoted(const QString &identifier)
 {
@@ -479,8 +482,10 @@ void Recordset::applyCount(qint64 count) const
     }
     m_total = int(count);
     m_known = m_total;
-    if (!m_planKey.isEmpty() && !m_db->isClosed())
+    if (!m_planKey.isEmpty() && !m_db->isClosed()) {
         firstrows::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
+        rememberCount();
+    }
     if (!m_cursor && int(m_rows.size()) == m_total)
         allRead();
     announceCount();
@@ -488,6 +493,7 @@ void Recordset::applyCount(qint64 count) const
 
 void Recordset::stopCounting()
 {
+    ++m_countTicket;
     countworker::cancel(m_countJob);
     m_countJob.reset();
 }
@@ -501,11 +507,104 @@ void Recordset::ensureCount() const
         applyCount(n);
         return;
     }
+    if (!fileState(m_db->handle(), m_countState))
+        m_countState[0] = m_countState[1] = -1;
     applyCount(countHere());
+}
+
+namespace {
+
+// Counts made, by file, statement and values, with the state of the file they were made in: a broad answer read
+// again (the box emptied, a key typed and taken back) is not counted again while nothing was written.
+struct CountKey {
+    QString key;
+    qint64 state[2];
+    qint64 count;
+};
+QList<CountKey> &countsMade()
+{
+    static QList<CountKey> made;
+    return made;
+}
+constexpr int CountsKept = 64;
+
+QString countKey(const QString &path, const QString &sql, const QVariantList &params)
+{
+    QString key = path + QChar(0) + sql;
+    for (const QVariant &p : params)
+        key += QChar(1) + QString::number(p.typeId()) + QChar(2) + p.toString();
+    return key;
+}
+
+// The state of the file as this connection sees it: what other connections committed (data_version) and what this
+// one changed (its changes, committed or not).
+bool fileState(sqlite3 *h, qint64 state[2])
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok = sqlite3_step(st) == SQLITE_ROW;
+    state[0] = ok ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    state[1] = sqlite3_total_changes64(h);
+    return ok;
+}
+
+}  // namespace
+
+bool Recordset::rememberedCount()
+{
+    qint64 state[2];
+    if (!fileState(m_db->handle(), state))
+        return false;
+    const QString key = countKey(m_db->path(), m_countSql, m_countParams);
+    for (const CountKey &c : std::as_const(countsMade())) {
+        if (c.key == key && c.state[0] == state[0] && c.state[1] == state[1]) {
+            applyCount(c.count);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Recordset::rememberCount() const
+{
+    if (m_countState[0] < 0 || m_total < 0)
+        return;
+    qint64 now[2];
+    // Only a count of the state it was asked in (nothing written since) is kept.
+    if (!fileState(m_db->handle(), now) || now[0] != m_countState[0] || now[1] != m_countState[1])
+        return;
+    QList<CountKey> &made = countsMade();
+    const QString key = countKey(m_db->path(), m_countSql, m_countParams);
+    made.removeIf([&key](const CountKey &c) { return c.key == key; });
+    if (made.size() >= CountsKept)
+        made.removeFirst();
+    made.append({key, {m_countState[0], m_countState[1]}, m_total});
+}
+
+void Recordset::scheduleCount()
+{
+    const int ticket = ++m_countTicket;
+    if (!QCoreApplication::instance()) {
+        startCount();
+        return;
+    }
+    QTimer::singleShot(CountDelayMs, this, [this, ticket] {
+        if (ticket != m_countTicket || !m_open || m_all || m_total >= 0 || m_countJob || m_db->isClosed())
+            return;
+        try {
+            startCount();
+        } catch (const DbError &) {
+            // Counted when it is asked for.
+        }
+    });
 }
 
 void Recordset::startCount()
 {
+    if (!fileState(m_db->handle(), m_countState))
+        m_countState[0] = m_countState[1] = -1;
     sqlite3 *h = m_db->handle();
     const QString whole = QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')');
     // What this connection has written and not yet committed, only this connection sees: it counts itself.
@@ -562,6 +661,7 @@ void Recordset::load()
     // The count of what the list held is of no use once it is read again: stopped now, it does not slow this
     // reading down (a count reads much of the file on the other thread).
     stopCounting();
+    m_countState[0] = m_countState[1] = -1;
     Statement st;
     QString sql = m_translated;
     QVariantList params = m_params;
@@ -716,8 +816,8 @@ void Recordset::load()
             fetchUntil(FirstRows + 1);
         else
             allRead();
-        if (!m_all)
-            startCount();
+        if (!m_all && !rememberedCount())
+            scheduleCount();
     } catch (...) {
         closeCursor();
         m_db->removeCursor(this);

@@ -100,6 +100,11 @@ public:
     bool Find(const QString &criteria, FindStart start = FromCurrent);
     void Close();
     bool isOpen() const { return m_open; }
+    // A count is asked of the count worker only once the list has stayed as it is for this long: a list read
+    // again meanwhile (the next key) never costs a count. A count already made for the same statement and
+    // values in the same state of the file is not made again.
+    static constexpr int CountDelayMs = 250;
+
     // Reads every row still waiting in the database (before this connection writes, or when all are needed).
     void fetchAll() const;
     // After a user action was undone: without a pending change of its own, the record set reads again what
@@ -126,6 +131,9 @@ private:
     const QVariantList *pageRow(int index) const;
     void readFrom(int offset, int limit, const std::function<bool(struct sqlite3_stmt *)> &each) const;
     void startCount();
+    void scheduleCount();
+    bool rememberedCount();
+    void rememberCount() const;
     void ensureCount() const;
     void applyCount(qint64 count) const;
     qint64 countHere() const;
@@ -163,6 +171,8 @@ private:
     mutable int m_known = 0;     // rows known to exist
     mutable int m_announced = -1;  // what knownCount said at the last countChanged (or the load)
     mutable std::shared_ptr<countworker::Job> m_countJob;
+    int m_countTicket = 0;  // a count scheduled for an earlier reading does not start
+    mutable qint64 m_countState[2] = {-1, -1};  // the state of the file the count was asked for
     int m_index = -1;          // 0-based index of the current row; -1 BOF, size() EOF
     bool m_onDeleted = false;  // the current row was deleted: it stands just before m_index until a move
     EditMode m_mode = EditNone;
