@@ -8,6 +8,7 @@
 //   taller_bench grande [FILE]   FILE: the large file, made there by the generator when it is missing (about
 //                                40 s); without it the file is made in a temporary folder on each run.
 // The bench copies the file into a program folder of its own before it runs (batch invoicing writes to it).
+// GRANDE_PARTES=ordenes,ventas,compras,cobros,catalogos,lotes,arranque,memoria runs only those parts.
 #include "aplicacion.h"
 #include "busquedaarticulos.h"
 #include "busquedaaseguradoras.h"
@@ -415,8 +416,10 @@ void catalogos(Menu *menu, Database &db, QRandomGenerator &azar)
 void lotes(Menu *menu, Database &db)
 {
     std::printf("\n### Multi Factura\n\n");
+    // As a user does: the list is open a moment before the batch window, the documents are chosen there.
     ListOdt *l = form<ListOdt>();
     menu->abrir(l);
+    QTest::qWait(500);
     const int antesOdt = db.scalar(QStringLiteral("SELECT count(*) FROM FacturasODT")).toInt();
     l->CmdMultiFactura->click();
     MultiFacturaODT *m = form<MultiFacturaODT>();
@@ -424,6 +427,7 @@ void lotes(Menu *menu, Database &db)
         QStringLiteral("SELECT TOP 1000 NODT FROM ODTS WHERE NFactura='No' and Interna='No' ORDER BY Id_ODT"));
     for (const QVariantList &o : ordenes)
         m->List1->addItem(o.value(0).toString());
+    QTest::qWait(500);
     const Lote odt = facturarLote(m->CmdFacturar, int(ordenes.size()));
     const int hechasOdt = db.scalar(QStringLiteral("SELECT count(*) FROM FacturasODT")).toInt() - antesOdt;
     dejarPasar();
@@ -433,6 +437,7 @@ void lotes(Menu *menu, Database &db)
 
     LVRecambios *v = form<LVRecambios>();
     menu->abrir(v);
+    QTest::qWait(500);
     const int antesV = db.scalar(QStringLiteral("SELECT count(*) FROM Facturas")).toInt();
     v->CmdMultiFactura->click();
     MultiFacturaV *mv = form<MultiFacturaV>();
@@ -440,6 +445,7 @@ void lotes(Menu *menu, Database &db)
         db.rows(QStringLiteral("SELECT TOP 1000 Id_Alb FROM Albaranes WHERE NFactura='No' ORDER BY Id"));
     for (const QVariantList &a : ventas)
         mv->List1->addItem(a.value(0).toString());
+    QTest::qWait(500);
     const Lote venta = facturarLote(mv->CmdFacturar, int(ventas.size()));
     const int hechasV = db.scalar(QStringLiteral("SELECT count(*) FROM Facturas")).toInt() - antesV;
     dejarPasar();
@@ -708,12 +714,19 @@ int runGrandeBench(const QString &fichero)
     (void)QTest::qWaitForWindowExposed(menu);
     QRandomGenerator azar(2026);
 
+    const QStringList partes = qEnvironmentVariable("GRANDE_PARTES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    auto parte = [&partes](const char *nombre) { return partes.isEmpty() || partes.contains(QLatin1String(nombre)); };
     const int cuentasAntes = countworker::started(), interrumpidasAntes = countworker::interrupted();
-    listaOrdenes(menu, db, azar);
-    listaVentas(menu, db, azar);
-    listaCompras(menu, db, azar);
-    cobros(menu, db, azar);
-    catalogos(menu, db, azar);
+    if (parte("ordenes"))
+        listaOrdenes(menu, db, azar);
+    if (parte("ventas"))
+        listaVentas(menu, db, azar);
+    if (parte("compras"))
+        listaCompras(menu, db, azar);
+    if (parte("cobros"))
+        cobros(menu, db, azar);
+    if (parte("catalogos"))
+        catalogos(menu, db, azar);
     int teclas = 0;
     for (const Linea &l : std::as_const(g_lineas))
         teclas += int(l.ms.size());
@@ -727,13 +740,16 @@ int runGrandeBench(const QString &fichero)
                 firstrows::racesStarted(), firstrows::racesWon());
     std::fflush(stdout);
 
-    lotes(menu, db);
+    if (parte("lotes"))
+        lotes(menu, db);
     FormRegistry::clear();
     Database::closeAll();
     malloc_trim(0);
 
-    arranque(programa.folder());
-    memoria(programa.folder());
+    if (parte("arranque"))
+        arranque(programa.folder());
+    if (parte("memoria"))
+        memoria(programa.folder());
     std::printf("\nCarga media al acabar: %.1f\n", cargaMedia());
     return 0;
 }

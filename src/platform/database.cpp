@@ -783,7 +783,9 @@ void Database::pauseReads()
 
 int Database::executeTranslated(const QString &sql, const QVariantList &params)
 {
-    drainCursors();
+    const auto cursors = m_cursors;
+    for (const Recordset *rs : cursors)
+        rs->holdBeforeWrite();
     Statement st;
     prepare(handle(), sql, params, st);
     int rc;
@@ -1020,6 +1022,11 @@ void Database::lockForWriting()
         throw failure;
     }
     m_inUserAction = true;
+}
+
+bool Database::writtenNothingYet() const
+{
+    return m_db && (sqlite3_get_autocommit(m_db) || (m_inUserAction && sqlite3_total_changes64(m_db) == m_changesAtBegin));
 }
 
 bool Database::holdsWriteLock() const

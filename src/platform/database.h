@@ -161,6 +161,9 @@ public:
     void lockForWriting();
     // This connection holds the file's write lock (an open transaction that has written or is about to).
     bool holdsWriteLock() const;
+    // This connection has changed nothing that it has not committed: another connection that starts reading now
+    // sees what it sees.
+    bool writtenNothingYet() const;
     // The files whose connection holds the write lock now.
     static QStringList filesHoldingWrites();
 

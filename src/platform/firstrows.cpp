@@ -498,6 +498,11 @@ void closeRaceConnections(sqlite3 *h)
 
 }  // namespace
 
+sqlite3 *readerConnection(sqlite3 *h)
+{
+    return raceConnection(h);
+}
+
 void forget(sqlite3 *h)
 {
     {

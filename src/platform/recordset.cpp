@@ -254,6 +254,7 @@ void Recordset::rereadAfterUndo()
 
 void Recordset::closeCursor() const
 {
+    m_held = false;
     if (!m_cursor)
         return;
     sqlite3_finalize(m_cursor);
@@ -285,8 +286,9 @@ void Recordset::fetchUntil(int count) const
             return;
         }
     }
-    // Past the rows kept in order, further rows come from short queries of their own.
-    if (m_cursor && m_rows.size() >= PrefixRows)
+    // Past the rows kept in order, further rows come from short queries of their own (a list held on the file as
+    // it was reads on in order).
+    if (m_cursor && !m_held && m_rows.size() >= PrefixRows)
         closeCursor();
 }
 
@@ -418,7 +420,7 @@ void Recordset::closePageCursor() const
 const QVariantList &Recordset::rowAt(int index) const
 {
     if (index >= 0 && index >= m_rows.size() && !m_all) {
-        if (m_cursor && index < m_rows.size() + JumpRows)
+        if (m_cursor && (m_held || index < m_rows.size() + JumpRows))
             fetchUntil(index + 1);
         if (index >= m_rows.size() && !m_all) {
             if (const QVariantList *row = pageRow(index))
@@ -454,6 +456,77 @@ void Recordset::fetchAll() const
         throw;
     }
     allRead();
+}
+
+void Recordset::holdBeforeWrite() const
+{
+    if (m_all || (m_held && m_cursor))
+        return;
+    if (!m_cursor && m_db->usesWal() && m_db->writtenNothingYet() && holdOnReader())
+        return;
+    fetchAll();
+}
+
+bool Recordset::holdOnReader() const
+{
+    sqlite3 *c = firstrows::readerConnection(m_db->handle());
+    if (!c)
+        return false;
+    Statement st;
+    const QByteArray utf8 = paged(m_readSql).toUtf8();
+    if (sqlite3_prepare_v2(c, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+        return false;
+    int i = 0;
+    for (; i < m_readParams.size(); ++i)
+        bindValue(st.stmt, i + 1, m_readParams.at(i));
+    sqlite3_bind_int(st.stmt, i + 1, -1);
+    sqlite3_bind_int(st.stmt, i + 2, int(m_rows.size()));
+    // The first step takes the reader's view of the file: from here on the statement reads the file as it is now,
+    // before this connection writes.
+    const int rc = sqlite3_step(st.stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return false;
+    // The count in the same view (a statement of the reader still reading keeps it).
+    qint64 total = m_total;
+    if (total < 0 && rc == SQLITE_ROW) {
+        total = countOn(c);
+        if (total < 0)
+            return false;
+    }
+    countworker::cancel(m_countJob);
+    m_countJob.reset();
+    closePageCursor();
+    m_pages.clear();
+    m_pageUse.clear();
+    if (rc == SQLITE_DONE) {
+        allRead();
+        return true;
+    }
+    QVariantList row;
+    const int n = int(m_columns.size());
+    row.reserve(n);
+    for (int k = 0; k < n; ++k)
+        row.append(columnValue(st.stmt, k));
+    m_rows.append(std::move(row));
+    m_known = std::max(m_known, int(m_rows.size()));
+    m_cursor = std::exchange(st.stmt, nullptr);
+    m_held = true;
+    if (m_total < 0)
+        applyCount(total);
+    return true;
+}
+
+qint64 Recordset::countOn(sqlite3 *h) const
+{
+    Statement count;
+    const QByteArray countSql = (QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')')).toUtf8();
+    if (sqlite3_prepare_v2(h, countSql.constData(), int(countSql.size()), &count.stmt, nullptr) != SQLITE_OK)
+        return -1;
+    for (int i = 0; i < m_countParams.size(); ++i)
+        bindValue(count.stmt, i + 1, m_countParams.at(i));
+    if (sqlite3_step(count.stmt) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(count.stmt, 0);
 }
 
 qint64 Recordset::countHere() const

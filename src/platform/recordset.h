@@ -107,6 +107,11 @@ public:
 
     // Reads every row still waiting in the database (before this connection writes, or when all are needed).
     void fetchAll() const;
+    // Before this connection writes: the list keeps the file as it was for the rows it has not read yet. In the
+    // write-ahead log, before the action has written anything, it goes on reading them on a connection of its own
+    // that sees the file as it was (so a long list open behind the window that writes costs nothing); elsewhere
+    // it reads them all now.
+    void holdBeforeWrite() const;
     // After a user action was undone: without a pending change of its own, the record set reads again what
     // the file holds and stays on the same position where there still is one. A pending change is kept.
     void rereadAfterUndo();
@@ -142,6 +147,8 @@ private:
     void closePageCursor() const;
     void keepTail(const countworker::Tail &tail);
     void closeCursor() const;
+    bool holdOnReader() const;
+    qint64 countOn(struct sqlite3 *h) const;
     void moveTo(int index);
     void cancelPendingBeforeMove();
     void beginEdit();
@@ -167,6 +174,7 @@ private:
     mutable struct sqlite3_stmt *m_pageCursor = nullptr;  // the statement that read the last page, and where it is
     mutable int m_pageCursorAt = -1;
     mutable bool m_all = false;  // every row is in m_rows
+    mutable bool m_held = false;  // m_cursor reads on a connection of its own the file as it was before a write
     mutable int m_total = 0;     // -1 while not counted; cut to the rows read when the rest cannot be read
     mutable int m_known = 0;     // rows known to exist
     mutable int m_announced = -1;  // what knownCount said at the last countChanged (or the load)
