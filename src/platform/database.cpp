@@ -52,9 +52,18 @@ QHash<QString, std::shared_ptr<Database>> &openFiles()
 
 QString keyFor(const QString &path)
 {
+    // The same text names the same open file: asked for again and again (every data control's refresh), the
+    // answer is not looked up on the disk each time while that file is open.
+    static QHash<QString, QString> known;
+    if (auto it = known.constFind(path); it != known.constEnd() && openFiles().contains(it.value()))
+        return it.value();
+    if (known.size() > 256)
+        known.clear();
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    const QString key = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    known.insert(path, key);
+    return key;
 }
 
 bool simulatedShare = false;
@@ -178,6 +187,16 @@ void drainQuietly(Database &db)
     }
 }
 
+void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &params)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size())
+        throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2").arg(expected).arg(params.size()));
+    Q_UNUSED(db);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(stmt, i + 1, params.at(i));
+}
+
 void prepare(sqlite3 *db, const QString &text, const QVariantList &values, Statement &st)
 {
     QString sql = text;
@@ -196,6 +215,53 @@ void prepare(sqlite3 *db, const QString &text, const QVariantList &values, State
 }
 
 }  // namespace
+
+// A statement of the connection's cache, taken out while it runs and given back reset: the texts a handler runs
+// for every document of a batch are prepared once.
+struct CachedStatement {
+    Database &db;
+    QByteArray key;
+    sqlite3_stmt *stmt = nullptr;
+
+    CachedStatement(Database &owner, const QString &translated, const QVariantList &values) : db(owner)
+    {
+        QString sql = translated;
+        QVariantList params = values;
+        likerange::addRanges(sql, params);
+        key = sql.toUtf8();
+        sqlite3 *h = db.handle();
+        stmt = db.m_statements.take(key);
+        if (!stmt) {
+            if (sqlite3_prepare_v3(h, key.constData(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+                throw DbError::fromEngine(h);
+            }
+            if (!stmt)
+                throw DbError(QStringLiteral("La consulta está vacía"));
+        }
+        try {
+            bindAll(h, stmt, params);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+            throw;
+        }
+    }
+    ~CachedStatement()
+    {
+        if (!stmt)
+            return;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (db.m_db && db.m_statements.size() < 128 && !db.m_statements.contains(key))
+            db.m_statements.insert(key, stmt);
+        else
+            sqlite3_finalize(stmt);
+    }
+    CachedStatement(const CachedStatement &) = delete;
+    CachedStatement &operator=(const CachedStatement &) = delete;
+};
 
 // --- errors ----------------------------------------------------------------------------------------------
 
@@ -395,6 +461,9 @@ void Database::shutdown()
     if (!m_db)
         return;
     drainQuietly(*this);
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
     countworker::forget(m_path);
     firstrows::forget(m_db);
     if (m_inUserAction)
@@ -786,8 +855,7 @@ int Database::executeTranslated(const QString &sql, const QVariantList &params)
     const auto cursors = m_cursors;
     for (const Recordset *rs : cursors)
         rs->holdBeforeWrite();
-    Statement st;
-    prepare(handle(), sql, params, st);
+    CachedStatement st(*this, sql, params);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }
@@ -811,8 +879,7 @@ void Database::executeNative(const QString &sql)
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
-    Statement st;
-    prepare(handle(), jetsql::translate(sql), params, st);
+    CachedStatement st(*this, jetsql::translate(sql), params);
     const int rc = sqlite3_step(st.stmt);
     if (rc == SQLITE_ROW)
         return columnValue(st.stmt, 0);
@@ -823,8 +890,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
 
 QList<QVariantList> Database::rows(const QString &sql, const QVariantList &params)
 {
-    Statement st;
-    prepare(handle(), jetsql::translate(sql), params, st);
+    CachedStatement st(*this, jetsql::translate(sql), params);
     QList<QVariantList> result;
     const int n = sqlite3_column_count(st.stmt);
     int rc;
