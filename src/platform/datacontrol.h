@@ -26,6 +26,7 @@ public:
     QString ConnectionString() const { return m_connection; }
     void setConnectionString(const QString &text) { m_connection = text; }
     QString RecordSource() const { return m_source; }
+    QVariantList parameters() const { return m_params; }
     // The query, with bound parameters for every value that comes from what a user typed.
     void setRecordSource(const QString &sql, const QVariantList &params = {});
     bool Enabled() const { return m_enabled; }
