@@ -54,13 +54,14 @@ void renovarEstadisticas(const std::shared_ptr<Database> &base, const QStringLis
     for (const QString &tabla : tablas) {
         if (!db.hasTable(tabla))
             continue;
-        // The greatest counter stands for the rows stored (one step of the table's tree to find); a table without
-        // counters (the words indexes) is counted.
+        // The greatest counter stands for the rows stored (one step of the table's tree to find). A table without
+        // counters (the words indexes, read by the start of their key) is left as it is: counting it would read it
+        // whole at every start.
         qint64 filas = 0;
         try {
             filas = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(tabla)).toLongLong();
         } catch (const DbError &) {
-            filas = db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(tabla)).toLongLong();
+            continue;
         }
         if (filas < FilasMinimas)
             continue;
