@@ -466,6 +466,7 @@ void Database::shutdown()
     m_statements.clear();
     countworker::forget(m_path);
     firstrows::forget(m_db);
+    Recordset::forgetCounts(m_db);
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;

@@ -255,6 +255,8 @@ void Recordset::rereadAfterUndo()
 void Recordset::closeCursor() const
 {
     m_held = false;
+    sqlite3_finalize(m_pin);
+    m_pin = nullptr;
     if (!m_cursor)
         return;
     sqlite3_finalize(m_cursor);
@@ -472,6 +474,13 @@ bool Recordset::holdOnReader() const
     sqlite3 *c = firstrows::readerConnection(m_db->handle());
     if (!c)
         return false;
+    // A statement of the reader left on its first row takes the reader's view of the file now, before this
+    // connection writes, and keeps it: the list's own statement, stepped only when its rows are reached, and its
+    // count, made only when it is asked for, read that same view. Nothing is read yet that nobody asks for.
+    Statement pin;
+    if (sqlite3_prepare_v2(c, "SELECT 1 FROM sqlite_schema", -1, &pin.stmt, nullptr) != SQLITE_OK
+        || sqlite3_step(pin.stmt) != SQLITE_ROW)
+        return false;
     Statement st;
     const QByteArray utf8 = paged(m_readSql).toUtf8();
     if (sqlite3_prepare_v2(c, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
@@ -481,38 +490,14 @@ bool Recordset::holdOnReader() const
         bindValue(st.stmt, i + 1, m_readParams.at(i));
     sqlite3_bind_int(st.stmt, i + 1, -1);
     sqlite3_bind_int(st.stmt, i + 2, int(m_rows.size()));
-    // The first step takes the reader's view of the file: from here on the statement reads the file as it is now,
-    // before this connection writes.
-    const int rc = sqlite3_step(st.stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return false;
-    // The count in the same view (a statement of the reader still reading keeps it).
-    qint64 total = m_total;
-    if (total < 0 && rc == SQLITE_ROW) {
-        total = countOn(c);
-        if (total < 0)
-            return false;
-    }
     countworker::cancel(m_countJob);
     m_countJob.reset();
     closePageCursor();
     m_pages.clear();
     m_pageUse.clear();
-    if (rc == SQLITE_DONE) {
-        allRead();
-        return true;
-    }
-    QVariantList row;
-    const int n = int(m_columns.size());
-    row.reserve(n);
-    for (int k = 0; k < n; ++k)
-        row.append(columnValue(st.stmt, k));
-    m_rows.append(std::move(row));
-    m_known = std::max(m_known, int(m_rows.size()));
     m_cursor = std::exchange(st.stmt, nullptr);
+    m_pin = std::exchange(pin.stmt, nullptr);
     m_held = true;
-    if (m_total < 0)
-        applyCount(total);
     return true;
 }
 
@@ -576,6 +561,11 @@ void Recordset::ensureCount() const
     if (m_total >= 0 || m_all)
         return;
     qint64 n = -1;
+    // A list held on the file as it was counts in that view.
+    if (m_held && m_cursor) {
+        applyCount(countOn(sqlite3_db_handle(m_cursor)));
+        return;
+    }
     if (m_countJob && countworker::finish(m_countJob, &n)) {
         applyCount(n);
         return;
@@ -590,6 +580,7 @@ namespace {
 // Counts made, by file, statement and values, with the state of the file they were made in: a broad answer read
 // again (the box emptied, a key typed and taken back) is not counted again while nothing was written.
 struct CountKey {
+    sqlite3 *connection;
     QString key;
     qint64 state[2];
     qint64 count;
@@ -632,7 +623,7 @@ bool Recordset::rememberedCount()
         return false;
     const QString key = countKey(m_db->path(), m_countSql, m_countParams);
     for (const CountKey &c : std::as_const(countsMade())) {
-        if (c.key == key && c.state[0] == state[0] && c.state[1] == state[1]) {
+        if (c.connection == m_db->handle() && c.key == key && c.state[0] == state[0] && c.state[1] == state[1]) {
             applyCount(c.count);
             return true;
         }
@@ -650,10 +641,16 @@ void Recordset::rememberCount() const
         return;
     QList<CountKey> &made = countsMade();
     const QString key = countKey(m_db->path(), m_countSql, m_countParams);
-    made.removeIf([&key](const CountKey &c) { return c.key == key; });
+    sqlite3 *h = m_db->handle();
+    made.removeIf([&key, h](const CountKey &c) { return c.connection == h && c.key == key; });
     if (made.size() >= CountsKept)
         made.removeFirst();
-    made.append({key, {m_countState[0], m_countState[1]}, m_total});
+    made.append({h, key, {m_countState[0], m_countState[1]}, m_total});
+}
+
+void Recordset::forgetCounts(sqlite3 *h)
+{
+    countsMade().removeIf([h](const CountKey &c) { return c.connection == h; });
 }
 
 void Recordset::scheduleCount()
@@ -664,7 +661,7 @@ void Recordset::scheduleCount()
         return;
     }
     QTimer::singleShot(CountDelayMs, this, [this, ticket] {
-        if (ticket != m_countTicket || !m_open || m_all || m_total >= 0 || m_countJob || m_db->isClosed())
+        if (ticket != m_countTicket || !m_open || m_all || m_total >= 0 || m_countJob || m_held || m_db->isClosed())
             return;
         try {
             startCount();

@@ -104,6 +104,8 @@ public:
     // again meanwhile (the next key) never costs a count. A count already made for the same statement and
     // values in the same state of the file is not made again.
     static constexpr int CountDelayMs = 250;
+    // Forgets the counts made on a connection (it closes: another file may get its place).
+    static void forgetCounts(struct sqlite3 *h);
 
     // Reads every row still waiting in the database (before this connection writes, or when all are needed).
     void fetchAll() const;
@@ -175,6 +177,7 @@ private:
     mutable int m_pageCursorAt = -1;
     mutable bool m_all = false;  // every row is in m_rows
     mutable bool m_held = false;  // m_cursor reads on a connection of its own the file as it was before a write
+    mutable struct sqlite3_stmt *m_pin = nullptr;  // keeps that connection's view of the file while m_cursor waits
     mutable int m_total = 0;     // -1 while not counted; cut to the rows read when the rest cannot be read
     mutable int m_known = 0;     // rows known to exist
     mutable int m_announced = -1;  // what knownCount said at the last countChanged (or the load)
