@@ -483,6 +483,18 @@ private slots:
         QTest::newRow("expression, escaped wildcard") << expression << "GAR\\_%" << 0;
         QTest::newRow("function call, not a group") << QStringLiteral("select * from Nombres where lower(Nombre) like ?") << "gar%" << 4;
         QTest::newRow("subquery") << QStringLiteral("select * from Nombres where (select max(Nombre) from Nombres) like ?") << "%ez" << 9;
+        // The first letters of a column compared with a text: exactly, letter case included.
+        const QString left = QStringLiteral("select * from Nombres where Left(Nombre, 3) = '%1' and Nombre like ?");
+        QTest::newRow("left, upper case") << left.arg(QStringLiteral("GAR")) << "%" << 3;
+        QTest::newRow("left, lower case") << left.arg(QStringLiteral("gar")) << "%" << 1;
+        QTest::newRow("left, with a search") << left.arg(QStringLiteral("GAR")) << "garc%" << 1;
+        QTest::newRow("left, longer text") << left.arg(QStringLiteral("GARC")) << "%" << 0;
+        QTest::newRow("left, quote") << left.arg(QStringLiteral("O''B")) << "%" << 1;
+        QTest::newRow("left, wildcard letters")
+            << QStringLiteral("select * from Nombres where Left(Nombre, 4) = 'GAR_' and Nombre like ?") << "%" << 1;
+        QTest::newRow("left, negated") << QStringLiteral("select * from Nombres where not Left(Nombre, 3) = 'GAR' and Nombre like ?") << "%" << 6;
+        QTest::newRow("left, in a text") << QStringLiteral("select * from Nombres where Nombre <> 'Left(Nombre, 3) = ''GAR''' and Nombre like ?")
+                                         << "gar%" << 4;
     }
 
     void prefixSearchesFindWhatTheyFind()
