@@ -368,6 +368,20 @@ void DbError::compose()
 
 // --- values ----------------------------------------------------------------------------------------------
 
+namespace {
+
+// A join whose outer table is walked in order and whose inner table is searched by key with a condition of its own
+// (sales walked by date, their client's name tested) would, once the file has the planner's figures, first read the
+// whole inner table into a filter of the keys that pass: the whole client table before the first sale. Lists read
+// only their first rows, so that filter is never made.
+void keepFirstRowsCheap(sqlite3 *db)
+{
+    constexpr int BloomFilter = 0x00080000;  // the engine's own flag for that optimization
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, BloomFilter);
+}
+
+}  // namespace
+
 sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading)
 {
     sqlite3 *db = nullptr;
@@ -379,6 +393,7 @@ sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading)
     const QByteArray pragmas = QByteArrayLiteral("PRAGMA cache_size = -") + QByteArray::number(cacheKiB)
                                + QByteArrayLiteral("; PRAGMA mmap_size = 0");
     sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+    keepFirstRowsCheap(db);
     jetsql::registerFunctions(db);
     return db;
 }
@@ -605,6 +620,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // anyway, so that reading one costs a copy. The cache holds what the lists read again and again (the top of
     // the indexes, the rows of the first pages).
     sqlite3_exec(handle, "PRAGMA cache_size = -24576; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    keepFirstRowsCheap(handle);
     jetsql::registerFunctions(handle);
     if (userActionDepth > 0 && pauses == 0)
         db->beginUserAction();
