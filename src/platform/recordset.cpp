@@ -48,8 +48,13 @@ QString withoutFinalOrder(const QString &sql)
 // How a long list is read: its first rows at once, then further rows in order with the same statement while
 // they are reached, up to a few thousand; rows far ahead (a jump to the end, a scroll bar dragged down) come
 // from a short query of their own that steps past the rows in between without reading their values, so the
-// memory a list takes stays the same whatever its length. Its count comes from the count worker.
-constexpr int FirstRows = 256;
+// memory a list takes stays the same whatever its length. Its count comes from the count worker. The first rows
+// are what a grid shows and measures its columns by (64 rows): a search that matches few rows of a long list
+// walks far to find each of them, so none is read before it is wanted. Past them, rows that come cheaply are read
+// on up to ReadyRows (a list of a few screens is then whole at once); a reading that costs more stops there.
+constexpr int FirstRows = 64;
+constexpr int ReadyRows = 256;
+constexpr int ReadyBudget = 1000;  // microseconds of the thread's processor time
 constexpr int PrefixRows = 4096;  // rows kept in order from the first
 constexpr int JumpRows = 512;     // further than this past the rows read is a jump
 constexpr int PageRows = 128;
@@ -292,6 +297,23 @@ void Recordset::fetchUntil(int count) const
     // it was reads on in order).
     if (m_cursor && !m_held && m_rows.size() >= PrefixRows)
         closeCursor();
+}
+
+void Recordset::readWhileCheap() const
+{
+    sqlite3 *c = sqlite3_db_handle(m_cursor);
+    const int rc = readFirst(m_cursor, int(m_columns.size()), ReadyRows + 1, ReadyBudget, m_rows);
+    m_known = std::max(m_known, int(m_rows.size()));
+    if (rc == SQLITE_ROW)
+        return;
+    // Stopped: the rest come from short queries of their own when they are reached.
+    const std::optional<DbError> why =
+        rc == SQLITE_DONE || rc == SQLITE_INTERRUPT ? std::nullopt : std::optional<DbError>(DbError::fromEngine(c));
+    closeCursor();
+    if (rc != SQLITE_INTERRUPT)
+        allRead();
+    if (why)
+        throw *why;
 }
 
 void Recordset::pauseReading() const
@@ -886,6 +908,8 @@ void Recordset::load()
             fetchUntil(FirstRows + 1);
         else
             allRead();
+        if (m_cursor)
+            readWhileCheap();
         if (!m_all && !rememberedCount())
             scheduleCount();
     } catch (...) {
