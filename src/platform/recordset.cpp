@@ -299,23 +299,6 @@ void Recordset::fetchUntil(int count) const
         closeCursor();
 }
 
-void Recordset::readWhileCheap() const
-{
-    sqlite3 *c = sqlite3_db_handle(m_cursor);
-    const int rc = readFirst(m_cursor, int(m_columns.size()), ReadyRows + 1, ReadyBudget, m_rows);
-    m_known = std::max(m_known, int(m_rows.size()));
-    if (rc == SQLITE_ROW)
-        return;
-    // Stopped: the rest come from short queries of their own when they are reached.
-    const std::optional<DbError> why =
-        rc == SQLITE_DONE || rc == SQLITE_INTERRUPT ? std::nullopt : std::optional<DbError>(DbError::fromEngine(c));
-    closeCursor();
-    if (rc != SQLITE_INTERRUPT)
-        allRead();
-    if (why)
-        throw *why;
-}
-
 void Recordset::pauseReading() const
 {
     closeCursor();
@@ -908,8 +891,23 @@ void Recordset::load()
             fetchUntil(FirstRows + 1);
         else
             allRead();
-        if (m_cursor)
-            readWhileCheap();
+        if (m_cursor) {
+            // Past the first rows, on while they come cheaply (a short list is then whole); a reading that costs
+            // more stops, and the rest come from short queries of their own when they are reached.
+            sqlite3 *c = sqlite3_db_handle(m_cursor);
+            const int more = readFirst(m_cursor, n, ReadyRows + 1, ReadyBudget, m_rows);
+            m_known = std::max(m_known, int(m_rows.size()));
+            if (more != SQLITE_ROW) {
+                const std::optional<DbError> why = more == SQLITE_DONE || more == SQLITE_INTERRUPT
+                                                       ? std::nullopt
+                                                       : std::optional<DbError>(DbError::fromEngine(c));
+                closeCursor();
+                if (more != SQLITE_INTERRUPT)
+                    allRead();
+                if (why)
+                    throw *why;
+            }
+        }
         if (!m_all && !rememberedCount())
             scheduleCount();
     } catch (...) {

@@ -134,8 +134,6 @@ signals:
 private:
     void load();
     void fetchUntil(int count) const;
-    // After the first rows, reads on while the rows come cheaply (a short list is then whole).
-    void readWhileCheap() const;
     const QVariantList &rowAt(int index) const;
     const QVariantList *pageRow(int index) const;
     void readFrom(int offset, int limit, const std::function<bool(struct sqlite3_stmt *)> &each) const;
