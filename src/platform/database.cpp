@@ -197,23 +197,6 @@ void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &params)
         bindValue(stmt, i + 1, params.at(i));
 }
 
-void prepare(sqlite3 *db, const QString &text, const QVariantList &values, Statement &st)
-{
-    QString sql = text;
-    QVariantList params = values;
-    likerange::addRanges(sql, params);
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
-        throw DbError::fromEngine(db);
-    if (!st.stmt)
-        throw DbError(QStringLiteral("La consulta está vacía"));
-    const int expected = sqlite3_bind_parameter_count(st.stmt);
-    if (expected != params.size())
-        throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2").arg(expected).arg(params.size()));
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(st.stmt, i + 1, params.at(i));
-}
-
 }  // namespace
 
 // A statement of the connection's cache, taken out while it runs and given back reset: the texts a handler runs
