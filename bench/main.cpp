@@ -12,6 +12,8 @@
 //   diario      the journal modes compared (WAL against the rollback journal)
 //   facturacion the work-order list searches and batch invoicing at 100 000 work orders
 //   gruas       the tow-truck report list, window and generator at 100 000 reports
+//   grande [FILE]  every document list, batch invoicing, start-up and memory on the generator's large file
+//               (kept at FILE when given); not part of the run of all
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
@@ -29,11 +31,17 @@ int runPurchaseBench();
 int runJournalBench();
 int runFacturacionOdtBench();
 int runGruasBench();
+int runGrandeBench(const QString &fichero);
+int runGrandeChild(const char *which);
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const char *which = argc > 1 ? argv[1] : "";
+    if (std::strncmp(which, "grande-", 7) == 0)
+        return runGrandeChild(which);
+    if (std::strcmp(which, "grande") == 0)
+        return runGrandeBench(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     int rc = 0;
     if (!*which || std::strcmp(which, "datos") == 0)
         rc |= runDataBench();

@@ -1,7 +1,9 @@
 // Makes a database file full of demonstration data: a copy of the template "Nueva" filled by the generator.
 //   gendb OUTPUT.tvx --clients N [--demo] [--vehicles-per-client X] [--date YYYY-MM-DD] [--seed N] [--nueva PATH]
+//   gendb OUTPUT.tvx --large [--date YYYY-MM-DD] [--seed N] [--nueva PATH]
 // Without --demo only clients and their vehicles are added; with it also the company data, the catalogues and
-// three months of documents up to the date (today by default).
+// three months of documents up to the date (today by default). --large makes the file of a workshop after six and
+// a half years (largeFileOptions: 100 000 clients, 100 000 documents of each main kind, 200 000 articles).
 #include "core/demodata.h"
 #include "platform/database.h"
 
@@ -20,7 +22,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: gendb OUTPUT.tvx --clients N [--demo] [--vehicles-per-client X] [--date YYYY-MM-DD]\n"
-                 "             [--seed N] [--nueva PATH]\n");
+                 "             [--seed N] [--nueva PATH]\n"
+                 "       gendb OUTPUT.tvx --large [--date YYYY-MM-DD] [--seed N] [--nueva PATH]\n");
     return 2;
 }
 
@@ -49,6 +52,7 @@ int main(int argc, char **argv)
     options.clients = -1;
     options.catalogues = false;
     options.documentMonths = 0;
+    bool large = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -64,6 +68,8 @@ int main(int argc, char **argv)
             options.seed = args.at(++i).toUInt(&ok);
         } else if (a == QLatin1String("--nueva") && hasValue) {
             nueva = args.at(++i);
+        } else if (a == QLatin1String("--large")) {
+            large = true;
         } else if (a == QLatin1String("--demo")) {
             options.catalogues = true;
             options.documentMonths = 3;
@@ -74,6 +80,11 @@ int main(int argc, char **argv)
         }
         if (!ok)
             return usage();
+    }
+    if (large) {
+        const DemoDataOptions given = options;
+        options = largeFileOptions(given.referenceDate);
+        options.seed = given.seed;
     }
     if (output.isEmpty() || options.clients < 0)
         return usage();
@@ -98,9 +109,11 @@ int main(int argc, char **argv)
     try {
         const DemoDataCounts n = generateDemoData(output, options);
         std::printf("%s: %d clients, %d vehicles, %d articles, %d work orders (%d invoiced), %d counter sales "
-                    "(%d invoiced), %d payments, %d purchase lines in %lld ms\n",
+                    "(%d invoiced), %d payments, %d purchase lines, %d receipts, %d free and %d commission invoices, "
+                    "%d tow-truck reports in %lld ms\n",
                     qPrintable(output), n.clients, n.vehicles, n.articles, n.workOrders, n.workOrderInvoices,
-                    n.counterSales, n.counterSaleInvoices, n.payments, n.purchaseLines, timer.elapsed());
+                    n.counterSales, n.counterSaleInvoices, n.payments, n.purchaseLines, n.receipts, n.freeInvoices,
+                    n.commissionInvoices, n.towReports, timer.elapsed());
     } catch (const DbError &e) {
         std::fprintf(stderr, "gendb: %s\n", qPrintable(e.text));
         QFile::remove(output);

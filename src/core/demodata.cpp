@@ -431,6 +431,21 @@ private:
     QHash<QString, qint64> m_last;
 };
 
+// A total spread evenly over a number of days: how many fall on day i (0-based). The days' shares add up to the
+// total exactly.
+int shareOfDay(qint64 total, int days, int i)
+{
+    if (days <= 0)
+        return 0;
+    return int((i + 1) * total / days - i * total / days);
+}
+
+const char *const kBrands[] = {"BOSCH", "VALEO", "MANN", "FEBI", "SKF", "TRW", "MONROE", "NGK", "GATES", "BREMBO",
+                               "VARTA", "PHILIPS", "MAHLE", "CASTROL", "REPSOL", "DAYCO", "LEMFORDER", "WALKER",
+                               "MICHELIN", "FIRESTONE"};
+
+const char *const kCategories[] = {"OFICIAL 1ª", "OFICIAL 2ª", "AYUDANTE", "APRENDIZ"};
+
 class Generator {
 public:
     Generator(sqlite3 *db, const DemoDataOptions &options)
@@ -523,12 +538,27 @@ private:
                                            QStringLiteral("400") + pad(code, 4), street(), t.name, t.province,
                                            t.postcode, landline(), nullptr, landline(), nullptr}));
         }
+        static const char *const trades[] = {"RECAMBIOS", "AUTOPIEZAS", "SUMINISTROS", "DISTRIBUCIONES", "NEUMATICOS",
+                                             "LUBRICANTES", "PINTURAS", "ELECTRO RECAMBIOS", "CRISTALES", "HERRAMIENTAS"};
+        while (n < m_opt.suppliers) {
+            const Town t = town();
+            const qint64 code = first + n++;
+            const QString name = QString::fromUtf8(m_rnd.pick(trades)) + u' ' + QString::fromUtf8(m_rnd.pick(kSurnames))
+                                 + QString::fromUtf8(m_rnd.pick(kCompanyForms));
+            m_suppliers.append(insert.run({pad(code, 4), name, companyTaxNumber(m_rnd), QStringLiteral("400") + pad(code, 4),
+                                           street(), t.name, t.province, t.postcode, landline(), nullptr, landline(),
+                                           nullptr}));
+        }
     }
 
     void articles()
     {
         Statement insert(m_db, "INSERT INTO Articulos (Codigo, Nombre, Referencia, PrecioVenta, Descuento, StockMinimo, "
                                "Almacen, Familia, StockInicial, Id_Proveedor) VALUES (?,?,?,?,?,?,?,?,?,?)");
+        if (m_opt.articles > 0) {
+            manyArticles(insert);
+            return;
+        }
         // Codes as the article numbering makes them: the prefix of the month the catalogue was entered and a
         // four-digit counter.
         const QString prefix = monthPrefix("A", m_today.addMonths(-(m_opt.documentMonths + 1)));
@@ -556,6 +586,39 @@ private:
         m_counts.articles = int(m_articles.size());
     }
 
+    // A catalogue entered over the years: codes with the prefix of the month each article was entered and a
+    // four-digit counter of that month, names of a kind of part, a brand and a reference.
+    void manyArticles(Statement &insert)
+    {
+        const QDate first = m_today.addMonths(-(m_opt.documentMonths + 1));
+        const int months = m_opt.documentMonths + 2;
+        int counter = 0;
+        QString prefix;
+        for (int k = 0; k < m_opt.articles; ++k) {
+            const QString p = monthPrefix("A", first.addMonths(int(qint64(k) * months / m_opt.articles)));
+            if (p != prefix) {
+                prefix = p;
+                counter = 0;
+            }
+            const ArticleKind &kind = m_rnd.pick(kArticleKinds);
+            const double factor = m_rnd.real(0.7, 1.4);
+            Article a;
+            a.code = prefix + pad(++counter, 4);
+            a.name = QString::fromUtf8(kind.name) + u' ' + QString::fromUtf8(m_rnd.pick(kBrands)) + u' ' + m_rnd.digits(5);
+            a.family = QString::fromUtf8(kind.family);
+            a.price = round2(kind.price * factor);
+            a.discount = m_rnd.chance(20) ? 5 : 0;
+            a.litres = kind.litres;
+            a.stock = kind.litres ? m_rnd.between(60, 200) : m_rnd.between(0, 40);
+            a.id = insert.run({a.code, a.name, m_rnd.digits(4) + u'-' + m_rnd.digits(5), a.price, a.discount,
+                               m_rnd.between(2, 6), m_rnd.pick(kWarehouses), a.family, a.stock,
+                               m_suppliers.isEmpty() ? Value(nullptr) : Value(m_suppliers.at(m_rnd.below(int(m_suppliers.size()))))});
+            m_articles.append(a);
+            m_byFamily[a.family].append(int(m_articles.size()) - 1);
+        }
+        m_counts.articles = int(m_articles.size());
+    }
+
     void staff()
     {
         Statement insert(m_db, "INSERT INTO Operarios (Codigo, Nombre, NIF, SS, Direccion, Localidad, Provincia, CP, "
@@ -568,6 +631,14 @@ private:
                         m_today.addDays(-m_rnd.between(20 * 365, 55 * 365)), m_today.addDays(-m_rnd.between(200, 15 * 365)),
                         s.department, s.category, m_rnd.between(12, 20) + 0.5, nullptr});
         }
+        for (int n = int(std::size(kStaff)); n < m_opt.staff; ++n) {
+            const Town t = town();
+            insert.run({QStringLiteral("OP") + pad(n + 1, 4), personName(), personalTaxNumber(m_rnd),
+                        QStringLiteral("28/") + m_rnd.digits(8) + QStringLiteral("/") + m_rnd.digits(2), street(), t.name,
+                        t.province, t.postcode, landline(), nullptr, mobile(),
+                        m_today.addDays(-m_rnd.between(20 * 365, 55 * 365)), m_today.addDays(-m_rnd.between(200, 15 * 365)),
+                        m_rnd.pick(kDepartments).name, m_rnd.pick(kCategories), m_rnd.between(12, 20) + 0.5, nullptr});
+        }
     }
 
     void insurers()
@@ -578,7 +649,14 @@ private:
                                "PTL, PTF, PFL, PFF, SLTL, SLTF, SLFL, SLFF, KLTL, KLTF, KLFL, KLFF, P1, P2, Espera, "
                                "Rescate, Deposito) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         int n = 0;
-        for (const char *name : kInsurers) {
+        QStringList names;
+        for (const char *name : kInsurers)
+            names << QString::fromUtf8(name);
+        static const char *const kinds[] = {"SEGUROS", "MUTUA", "ASEGURADORA", "ASISTENCIA"};
+        while (names.size() < m_opt.insurers)
+            names << QString::fromUtf8(m_rnd.pick(kinds)) + u' ' + QString::fromUtf8(m_rnd.pick(kSurnames)) + u' '
+                         + pad(names.size() + 1, 3);
+        for (const QString &name : std::as_const(names)) {
             const Town t = town();
             ++n;
             const qint64 id = insurer.run({QStringLiteral("ASE") + pad(n, 3), name, companyTaxNumber(m_rnd), nullptr,
@@ -589,7 +667,7 @@ private:
             tariff.run({id, p(55), p(75), p(65), p(88), p(70), p(95), p(82), p(110), 10.0, 10.0, 10.0, 10.0,
                         p(1.1), p(1.4), p(1.3), p(1.6), p(90), p(120), p(105), p(140), p(0.95), p(1.2), p(1.1),
                         p(1.4), 25.0, 25.0, p(24), p(38), p(6)});
-            m_insurers.append({id, QString::fromUtf8(name), k});
+            m_insurers.append({id, name, k});
         }
     }
 
@@ -721,14 +799,20 @@ private:
 
         const int ordersPerDay = std::clamp(m_opt.clients / 25, 1, 6);
         const int salesPerDay = std::clamp(m_opt.clients / 40, 1, 4);
+        const int days = workingDays(5);
+        int dayIndex = -1;
 
         for (QDate day = m_today.addMonths(-m_opt.documentMonths); day <= m_today; day = day.addDays(1)) {
             if (day.dayOfWeek() > 5)
                 continue;
+            ++dayIndex;
             const qint64 age = day.daysTo(m_today);
 
             // Work orders opened today.
-            const int orders = m_vehicles.isEmpty() ? 0 : m_rnd.between(std::max(1, ordersPerDay - 1), ordersPerDay + 1);
+            const int orders = m_vehicles.isEmpty() ? 0
+                               : m_opt.workOrders > 0
+                                   ? shareOfDay(m_opt.workOrders, days, dayIndex)
+                                   : m_rnd.between(std::max(1, ordersPerDay - 1), ordersPerDay + 1);
             for (int o = 0; o < orders; ++o) {
                 const VehicleRef v = m_vehicles.at(m_rnd.below(int(m_vehicles.size())));
                 const QString nodt = m_numbers.next(QStringLiteral("ODT/"), "ODTS", "NODT");
@@ -794,7 +878,9 @@ private:
             }
 
             // Counter sales, most of them invoiced at once.
-            const int sales = m_clients.isEmpty() ? 0 : m_rnd.between(0, salesPerDay);
+            const int sales = m_clients.isEmpty()       ? 0
+                              : m_opt.counterSales > 0 ? shareOfDay(m_opt.counterSales, days, dayIndex)
+                                                       : m_rnd.between(0, salesPerDay);
             for (int s = 0; s < sales; ++s) {
                 const qint64 clientId = m_clients.at(m_rnd.below(int(m_clients.size())));
                 const QString number = m_numbers.next(monthPrefix("AR", day), "Albaranes", "Id_Alb");
@@ -821,12 +907,17 @@ private:
                 ++m_counts.counterSales;
             }
 
-            // A purchase from a supplier on Mondays.
-            if (day.dayOfWeek() == 1 && !m_suppliers.isEmpty()) {
+            // A purchase from a supplier on Mondays; in a large file, purchases of two to six lines every day.
+            int purchaseLinesToday = m_opt.purchaseLines > 0 ? shareOfDay(m_opt.purchaseLines, days, dayIndex) : 0;
+            while (!m_suppliers.isEmpty() && (m_opt.purchaseLines > 0 ? purchaseLinesToday > 0 : day.dayOfWeek() == 1)) {
                 const qint64 supplier = m_suppliers.at(m_rnd.below(int(m_suppliers.size())));
                 const QString entry = m_numbers.next(monthPrefix("EN", day), "Entradas", "NEntrada");
                 const QString note = m_rnd.chance(80) ? QStringLiteral("ALB-") + m_rnd.digits(6) : QStringLiteral("No");
-                const int lines = m_rnd.between(2, 6);
+                int lines = m_rnd.between(2, 6);
+                if (m_opt.purchaseLines > 0) {
+                    lines = std::min(lines, purchaseLinesToday);
+                    purchaseLinesToday -= lines;
+                }
                 for (int l = 0; l < lines; ++l) {
                     Article &a = m_articles[m_rnd.below(int(m_articles.size()))];
                     const double units = a.litres ? 60 : m_rnd.between(4, 20);
@@ -835,12 +926,24 @@ private:
                     a.stock += units;
                     ++m_counts.purchaseLines;
                 }
+                if (m_opt.purchaseLines <= 0)
+                    break;
             }
         }
         m_payment = nullptr;
     }
 
-    // Bank receipts, free invoices and commission invoices of the months of documents.
+    // The working days of the period (Monday to Friday, or to Saturday).
+    int workingDays(int lastDayOfWeek) const
+    {
+        int n = 0;
+        for (QDate day = m_today.addMonths(-m_opt.documentMonths); day <= m_today; day = day.addDays(1))
+            n += day.dayOfWeek() <= lastDayOfWeek ? 1 : 0;
+        return n;
+    }
+
+    // Bank receipts, free invoices and commission invoices of the months of documents: a few each month, or in a
+    // large file the totals asked for spread over the working days.
     void sundryDocuments()
     {
         if (m_clients.isEmpty())
@@ -861,52 +964,77 @@ private:
         static const char *const commissions[] = {"COMISION POR VENTA DE VEHICULO", "COMISION POR INTERMEDIACION",
                                                   "COMISION SEGURO"};
         qint64 commissionCounter = scalarInt(m_db, "SELECT coalesce(max(Id), 0) FROM Comisiones");
+        // Receipts: a plan of one to three receipts for a client, each but the last a share to the cent; at most
+        // `most` of them.
+        auto receiptPlan = [&](const QDate &day, int most) {
+            const qint64 client = m_clients.at(m_rnd.below(int(m_clients.size())));
+            const double total = round2(m_rnd.between(5000, 90000) / 100.0);
+            const int n = std::min(most, m_rnd.between(1, 3));
+            const double share = round2(total / n);
+            for (int i = 0; i < n; ++i) {
+                const double amount = i < n - 1 ? share : round2(total - share * (n - 1));
+                const QString number = m_numbers.next(day.toString(QStringLiteral("yy/MM/")), "Recibos", "NRecibo");
+                const QDate due = day.addDays(30 * (i + 1));
+                receipt.run({number, day, due, amount, NumeroEnLetras(amount, QStringLiteral("Euros")).value_or(QString()),
+                             client});
+                ++m_counts.receipts;
+            }
+            return n;
+        };
+        // A free invoice of one or two lines, VAT 16 %, sometimes with a discount.
+        auto freeInvoice = [&](const QDate &day) {
+            const QString number = m_numbers.next(QStringLiteral("FL/"), "FacturasLibres", "NFactura");
+            const qint64 client = m_clients.at(m_rnd.below(int(m_clients.size())));
+            double sum = 0;
+            const int lines = m_rnd.between(1, 2);
+            for (int l = 0; l < lines; ++l) {
+                const int units = m_rnd.between(1, 3);
+                const double price = round2(m_rnd.between(2000, 30000) / 100.0);
+                const double amount = round4(units * price);
+                freeLine.run({number, m_rnd.pick(concepts), units, price, 0, amount});
+                sum += amount;
+            }
+            sum = round4(sum);
+            const double rate = m_rnd.chance(30) ? 5 : 0;
+            const double vat = round2(sum * 16 / 100);
+            const double discount = round4((vat + sum) * rate / 100);
+            freeHeader.run({day, number, client, sum, vat, round4(vat + sum - discount), discount, rate, 16.0});
+            ++m_counts.freeInvoices;
+        };
+        // A commission invoice with withholding at 18 %.
+        auto commissionInvoice = [&](const QDate &day) {
+            const qint64 client = m_clients.at(m_rnd.below(int(m_clients.size())));
+            const QString number = QStringLiteral("FC") + day.toString(QStringLiteral("yy/MM/")) + pad(++commissionCounter, 4);
+            const double price = round2(m_rnd.between(10000, 60000) / 100.0);
+            commissionLine.run({number, m_rnd.pick(commissions), 1.0, price, 0, price});
+            const double vat = round2(price * 16 / 100);
+            const double withholding = round2(price * 18 / 100);
+            commission.run({number, client, day, price, vat, withholding, round4(vat + price - withholding)});
+            ++m_counts.commissionInvoices;
+        };
+        if (m_opt.receipts > 0 || m_opt.freeInvoices > 0 || m_opt.commissionInvoices > 0) {
+            const int days = workingDays(5);
+            int i = -1;
+            for (QDate day = m_today.addMonths(-m_opt.documentMonths); day <= m_today; day = day.addDays(1)) {
+                if (day.dayOfWeek() > 5)
+                    continue;
+                ++i;
+                for (int left = shareOfDay(m_opt.receipts, days, i); left > 0;)
+                    left -= receiptPlan(day, left);
+                for (int k = shareOfDay(m_opt.freeInvoices, days, i); k > 0; --k)
+                    freeInvoice(day);
+                for (int k = shareOfDay(m_opt.commissionInvoices, days, i); k > 0; --k)
+                    commissionInvoice(day);
+            }
+            return;
+        }
         const QDate start = m_today.addMonths(-m_opt.documentMonths + 1);
         for (QDate month(start.year(), start.month(), 1); month <= m_today; month = month.addMonths(1)) {
             const QDate day = workingDayBefore(std::min(month.addDays(m_rnd.between(2, 25)), m_today));
-            // Receipts: a plan of one to three receipts for a client, each but the last a share to the cent.
-            for (int k = 0; k < 3; ++k) {
-                const qint64 client = m_clients.at(m_rnd.below(int(m_clients.size())));
-                const double total = round2(m_rnd.between(5000, 90000) / 100.0);
-                const int n = m_rnd.between(1, 3);
-                const double share = round2(total / n);
-                for (int i = 0; i < n; ++i) {
-                    const double amount = i < n - 1 ? share : round2(total - share * (n - 1));
-                    const QString number = m_numbers.next(day.toString(QStringLiteral("yy/MM/")), "Recibos", "NRecibo");
-                    const QDate due = day.addDays(30 * (i + 1));
-                    receipt.run({number, day, due, amount, NumeroEnLetras(amount, QStringLiteral("Euros")).value_or(QString()),
-                                 client});
-                }
-            }
-            // A free invoice of one or two lines, VAT 16 %, sometimes with a discount.
-            {
-                const QString number = m_numbers.next(QStringLiteral("FL/"), "FacturasLibres", "NFactura");
-                const qint64 client = m_clients.at(m_rnd.below(int(m_clients.size())));
-                double sum = 0;
-                const int lines = m_rnd.between(1, 2);
-                for (int l = 0; l < lines; ++l) {
-                    const int units = m_rnd.between(1, 3);
-                    const double price = round2(m_rnd.between(2000, 30000) / 100.0);
-                    const double amount = round4(units * price);
-                    freeLine.run({number, m_rnd.pick(concepts), units, price, 0, amount});
-                    sum += amount;
-                }
-                sum = round4(sum);
-                const double rate = m_rnd.chance(30) ? 5 : 0;
-                const double vat = round2(sum * 16 / 100);
-                const double discount = round4((vat + sum) * rate / 100);
-                freeHeader.run({day, number, client, sum, vat, round4(vat + sum - discount), discount, rate, 16.0});
-            }
-            // A commission invoice with withholding at 18 %.
-            {
-                const qint64 client = m_clients.at(m_rnd.below(int(m_clients.size())));
-                const QString number = QStringLiteral("FC") + day.toString(QStringLiteral("yy/MM/")) + pad(++commissionCounter, 4);
-                const double price = round2(m_rnd.between(10000, 60000) / 100.0);
-                commissionLine.run({number, m_rnd.pick(commissions), 1.0, price, 0, price});
-                const double vat = round2(price * 16 / 100);
-                const double withholding = round2(price * 18 / 100);
-                commission.run({number, client, day, price, vat, withholding, round4(vat + price - withholding)});
-            }
+            for (int k = 0; k < 3; ++k)
+                receiptPlan(day, 3);
+            freeInvoice(day);
+            commissionInvoice(day);
         }
     }
 
@@ -955,59 +1083,66 @@ private:
         const char *const places[] = {"A-7 KM 580", "AUTOVIA A-30 KM 142", "C/ MAYOR", "POLIGONO INDUSTRIAL",
                                       "CARRETERA N-340 KM 612", "AVDA. DE LA CONSTITUCION", "RM-15 KM 23"};
         const char *const drivers[] = {"ANTONIO", "JUAN CARLOS", "PACO", "MIGUEL"};
+        const int days = workingDays(6);
+        int dayIndex = -1;
         for (QDate day = m_today.addMonths(-m_opt.documentMonths); day <= m_today; day = day.addDays(1)) {
-            if (day.dayOfWeek() > 6 || !rnd.chance(45))
+            if (day.dayOfWeek() > 6)
                 continue;
-            const Insurer &ins = m_insurers.at(rnd.below(int(m_insurers.size())));
-            const VehicleRef v = m_vehicles.at(rnd.below(int(m_vehicles.size())));
-            sqlite3_bind_int64(who, 1, v.id);
-            QStringList c;
-            if (sqlite3_step(who) == SQLITE_ROW)
-                for (int i = 0; i < 13; ++i)
-                    c << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(who, i)));
-            sqlite3_reset(who);
-            if (c.size() < 13)
-                continue;
-            const bool van = c.at(12) == QLatin1String("FURGON");
-            const bool holiday = day.dayOfWeek() == 6 || rnd.chance(20);
-            const bool road = rnd.chance(60);
-            const int km = road ? rnd.between(4, 60) : 0;
-            const int waiting = rnd.chance(30) ? rnd.between(1, 6) * 15 : 0;
-            const int storage = rnd.between(0, 3);
-            const QString number = QStringLiteral("PG") + pad(day.month(), 2) + u'/';
-            const QString nparte = m_numbers.next(number, "Partes", "NParte");
-            const QString dayText = holiday ? QStringLiteral(" DIA FEST./NOCT. ") : QStringLiteral(" DIA LABORABLE ");
-            const QString cls = van ? QStringLiteral("FURGÓN") : QStringLiteral("TURISMO");
-            auto p = [&ins](double v) { return round2(v * ins.k); };
-            // The tariff as the insurer row was written: car/van, working day or holiday/night.
-            const double exit = road ? (van ? (holiday ? p(110) : p(82)) : (holiday ? p(95) : p(70)))
-                                     : (van ? (holiday ? p(88) : p(65)) : (holiday ? p(75) : p(55)));
-            line.run({nparte, (road ? QStringLiteral("SALIDA CARRETERA") : QStringLiteral("SALIDA URBANA")) + dayText + cls,
-                      "1", exit, exit});
-            int lines = 1;
-            if (road && km > 10) {
-                const double perKm = van ? (holiday ? p(1.6) : p(1.3)) : (holiday ? p(1.4) : p(1.1));
-                const QString text = QStringLiteral("KM. EXTRA CARRETERA") + dayText
-                                     + (van && holiday ? QStringLiteral("FURGON") : cls);
-                line.run({nparte, text, QString::number(km - 10), perKm, round4((km - 10) * perKm)});
+            ++dayIndex;
+            // One report on some days; in a large file the total asked for, spread over the days.
+            const int reports = m_opt.towReports > 0 ? shareOfDay(m_opt.towReports, days, dayIndex) : rnd.chance(45) ? 1 : 0;
+            for (int r = 0; r < reports; ++r) {
+                const Insurer &ins = m_insurers.at(rnd.below(int(m_insurers.size())));
+                const VehicleRef v = m_vehicles.at(rnd.below(int(m_vehicles.size())));
+                sqlite3_bind_int64(who, 1, v.id);
+                QStringList c;
+                if (sqlite3_step(who) == SQLITE_ROW)
+                    for (int i = 0; i < 13; ++i)
+                        c << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(who, i)));
+                sqlite3_reset(who);
+                if (c.size() < 13)
+                    continue;
+                const bool van = c.at(12) == QLatin1String("FURGON");
+                const bool holiday = day.dayOfWeek() == 6 || rnd.chance(20);
+                const bool road = rnd.chance(60);
+                const int km = road ? rnd.between(4, 60) : 0;
+                const int waiting = rnd.chance(30) ? rnd.between(1, 6) * 15 : 0;
+                const int storage = rnd.between(0, 3);
+                const QString number = QStringLiteral("PG") + pad(day.month(), 2) + u'/';
+                const QString nparte = m_numbers.next(number, "Partes", "NParte");
+                const QString dayText = holiday ? QStringLiteral(" DIA FEST./NOCT. ") : QStringLiteral(" DIA LABORABLE ");
+                const QString cls = van ? QStringLiteral("FURGÓN") : QStringLiteral("TURISMO");
+                auto p = [&ins](double v) { return round2(v * ins.k); };
+                // The tariff as the insurer row was written: car/van, working day or holiday/night.
+                const double exit = road ? (van ? (holiday ? p(110) : p(82)) : (holiday ? p(95) : p(70)))
+                                         : (van ? (holiday ? p(88) : p(65)) : (holiday ? p(75) : p(55)));
+                line.run({nparte, (road ? QStringLiteral("SALIDA CARRETERA") : QStringLiteral("SALIDA URBANA")) + dayText + cls,
+                          "1", exit, exit});
+                int lines = 1;
+                if (road && km > 10) {
+                    const double perKm = van ? (holiday ? p(1.6) : p(1.3)) : (holiday ? p(1.4) : p(1.1));
+                    const QString text = QStringLiteral("KM. EXTRA CARRETERA") + dayText
+                                         + (van && holiday ? QStringLiteral("FURGON") : cls);
+                    line.run({nparte, text, QString::number(km - 10), perKm, round4((km - 10) * perKm)});
+                    ++lines;
+                }
+                const QString waitingText = pad(waiting / 60, 2) + u':' + pad(waiting % 60, 2);
+                if (waiting > 0) {
+                    line.run({nparte, "ESPERA PARA REALIZAR EL SERVICIO", waitingText, p(24), round4(p(24) * waiting / 60.0)});
+                    ++lines;
+                }
+                line.run({nparte, "DIAS DE DEPÓSITO", QString::number(storage), p(6), round4(p(6) * storage)});
                 ++lines;
+                const Town from = town(rnd);
+                report.run({nparte, QStringLiteral("SIN") + rnd.digits(6), day, ins.name, c.at(8), c.at(9), c.at(10), c.at(11),
+                            van ? "FURGON" : "TURISMO", QStringLiteral("POL-") + rnd.digits(8), rnd.pick(drivers),
+                            holiday ? "FESTIVO/NOCTURNO" : "LABORABLE", road ? "CARRETERA" : "URBANA",
+                            QString::fromUtf8(rnd.pick(places)) + QStringLiteral(" (") + QString::fromUtf8(from.name) + u')',
+                            "TALLER", QString::number(km), waitingText, "00:00", QString::number(storage), c.at(0), c.at(1),
+                            c.at(2), c.at(3), c.at(4), c.at(5), c.at(6), c.at(7), nullptr, "No", nullptr, ins.id, "16"});
+                ++m_counts.towReports;
+                m_counts.towReportLines += lines;
             }
-            const QString waitingText = pad(waiting / 60, 2) + u':' + pad(waiting % 60, 2);
-            if (waiting > 0) {
-                line.run({nparte, "ESPERA PARA REALIZAR EL SERVICIO", waitingText, p(24), round4(p(24) * waiting / 60.0)});
-                ++lines;
-            }
-            line.run({nparte, "DIAS DE DEPÓSITO", QString::number(storage), p(6), round4(p(6) * storage)});
-            ++lines;
-            const Town from = town(rnd);
-            report.run({nparte, QStringLiteral("SIN") + rnd.digits(6), day, ins.name, c.at(8), c.at(9), c.at(10), c.at(11),
-                        van ? "FURGON" : "TURISMO", QStringLiteral("POL-") + rnd.digits(8), rnd.pick(drivers),
-                        holiday ? "FESTIVO/NOCTURNO" : "LABORABLE", road ? "CARRETERA" : "URBANA",
-                        QString::fromUtf8(rnd.pick(places)) + QStringLiteral(" (") + QString::fromUtf8(from.name) + u')',
-                        "TALLER", QString::number(km), waitingText, "00:00", QString::number(storage), c.at(0), c.at(1),
-                        c.at(2), c.at(3), c.at(4), c.at(5), c.at(6), c.at(7), nullptr, "No", nullptr, ins.id, "16"});
-            ++m_counts.towReports;
-            m_counts.towReportLines += lines;
         }
     }
     Town town(Random &rnd) { return rnd.pick(kTowns); }
@@ -1040,6 +1175,27 @@ private:
 };
 
 }  // namespace
+
+DemoDataOptions largeFileOptions(const QDate &today)
+{
+    DemoDataOptions o;
+    o.clients = 100000;
+    o.vehiclesPerClient = 2.0;
+    o.documentMonths = 78;
+    o.referenceDate = today;
+    o.workOrders = 100000;
+    o.counterSales = 100000;
+    o.purchaseLines = 100000;
+    o.receipts = 100000;
+    o.towReports = 100000;
+    o.freeInvoices = 20000;
+    o.commissionInvoices = 10000;
+    o.articles = 200000;
+    o.suppliers = 2000;
+    o.staff = 1000;
+    o.insurers = 200;
+    return o;
+}
 
 DemoDataCounts generateDemoData(const QString &dbPath, const DemoDataOptions &options)
 {

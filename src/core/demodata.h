@@ -20,7 +20,27 @@ struct DemoDataOptions {
     // The "today" of the generated data; the current date when not valid.
     QDate referenceDate;
     quint32 seed = 2008;
+
+    // A file after years of use: when set, the whole period holds this many documents of each kind, spread
+    // evenly over its working days, and the catalogues this many rows (0: a small workshop, its documents at
+    // the daily rates of its number of clients and its catalogues of a few rows).
+    int workOrders = 0;
+    int counterSales = 0;
+    int purchaseLines = 0;
+    int receipts = 0;
+    int towReports = 0;
+    int freeInvoices = 0;
+    int commissionInvoices = 0;
+    int articles = 0;
+    int suppliers = 0;
+    int staff = 0;
+    int insurers = 0;
 };
+
+// The options of a workshop's file after six and a half years: 100 000 clients with two vehicles each;
+// 100 000 work orders, counter sales, purchase lines, receipts and tow-truck reports; 200 000 articles; free and
+// commission invoices, suppliers, staff and insurers in proportion; up to the given day.
+DemoDataOptions largeFileOptions(const QDate &today);
 
 // How many rows of each kind were added.
 struct DemoDataCounts {
@@ -35,6 +55,9 @@ struct DemoDataCounts {
     int purchaseLines = 0;
     int towReports = 0;
     int towReportLines = 0;
+    int receipts = 0;
+    int freeInvoices = 0;
+    int commissionInvoices = 0;
 };
 
 // Adds the data to the database file at dbPath in one transaction: on failure nothing is added. Throws

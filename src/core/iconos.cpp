@@ -1,5 +1,13 @@
 #include "iconos.h"
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
+#include <cmath>
+
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -68,46 +76,89 @@ QPixmap pintarIcono(const Dibujo &d, int lado)
     return pm;
 }
 
+// A picture drawn in the size it is shown in, when it is first shown: the start-up draws only the sizes the
+// toolbar and the window title use, not every size of every button.
+class IconoDibujado : public QIconEngine {
+public:
+    IconoDibujado(Dibujo d, QList<QSize> tamanos) : m_dibujo(std::move(d)), m_tamanos(std::move(tamanos)) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int lado = std::max(1, std::min(size.width(), size.height()));
+        auto it = m_hechos.constFind(lado);
+        if (it == m_hechos.constEnd())
+            it = m_hechos.insert(lado, pintarIcono(m_dibujo, lado));
+        if (mode == QIcon::Normal || mode == QIcon::Active || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return *it;
+        QStyleOption opcion;
+        opcion.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, *it, &opcion);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int lado = std::min(size.width(), size.height());
+        return QSize(lado, lado);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return m_tamanos; }
+    QIconEngine *clone() const override { return new IconoDibujado(*this); }
+
+private:
+    Dibujo m_dibujo;
+    QList<QSize> m_tamanos;
+    QHash<int, QPixmap> m_hechos;
+};
+
 }  // namespace
 
 QIcon iconoBoton(const QString &caption)
 {
-    QIcon icono;
-    for (int lado : {16, 24, 32, 48})
-        icono.addPixmap(pintarIcono(dibujoDe(caption), lado));
-    return icono;
+    return QIcon(new IconoDibujado(dibujoDe(caption), {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48)}));
 }
 
 QIcon iconoPrograma()
 {
-    QIcon icono;
-    for (int lado : {16, 32, 48, 64})
-        icono.addPixmap(pintarIcono({QColor(0xc0, 0x39, 0x2b), QStringLiteral("T")}, lado));
-    return icono;
+    return QIcon(new IconoDibujado({QColor(0xc0, 0x39, 0x2b), QStringLiteral("T")},
+                                   {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
 }
 
-QPixmap fondoPrincipal(const QSize &size)
+QColor colorFondo(int y, int alto)
 {
-    QPixmap pm(size.expandedTo(QSize(1, 1)));
+    const QColor arriba(0x2c, 0x3e, 0x50), abajo(0x4b, 0x6a, 0x88);
+    const double t = alto > 1 ? std::clamp(double(y) / (alto - 1), 0.0, 1.0) : 0.0;
+    return QColor(qRound(arriba.red() + t * (abajo.red() - arriba.red())),
+                  qRound(arriba.green() + t * (abajo.green() - arriba.green())),
+                  qRound(arriba.blue() + t * (abajo.blue() - arriba.blue())));
+}
+
+QPixmap ruedaFondo(int radio)
+{
+    const double grueso = radio / 6.0, fino = radio / 12.0;
+    const int lado = int(std::ceil(2 * (radio + grueso / 2))) + 2;
+    QPixmap pm(lado, lado);
+    pm.fill(Qt::transparent);
     QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, pm.height());
-    g.setColorAt(0, QColor(0x2c, 0x3e, 0x50));
-    g.setColorAt(1, QColor(0x4b, 0x6a, 0x88));
-    p.fillRect(pm.rect(), g);
-    // A faint wheel in the lower right corner.
     p.setRenderHint(QPainter::Antialiasing);
-    const int r = qMin(pm.width(), pm.height()) / 3;
-    const QPointF c(pm.width() - r * 0.9, pm.height() - r * 0.9);
-    p.setPen(QPen(QColor(255, 255, 255, 28), r / 6.0));
-    p.drawEllipse(c, r, r);
-    p.setPen(QPen(QColor(255, 255, 255, 22), r / 12.0));
-    p.drawEllipse(c, r * 0.45, r * 0.45);
+    const QPointF c(lado / 2.0, lado / 2.0);
+    // Each ring is the space between two circles, filled (a wide pen's outline costs many times more).
+    auto anillo = [&](double r, double ancho, const QColor &color) {
+        QPainterPath forma;
+        forma.addEllipse(c, r + ancho / 2, r + ancho / 2);
+        forma.addEllipse(c, r - ancho / 2, r - ancho / 2);
+        p.fillPath(forma, color);
+    };
+    anillo(radio, grueso, QColor(255, 255, 255, 28));
+    anillo(radio * 0.45, fino, QColor(255, 255, 255, 22));
+    p.setPen(QPen(QColor(255, 255, 255, 22), fino));
     for (int i = 0; i < 6; ++i) {
-        QLineF radio(c, c + QPointF(r * 0.45, 0));
-        radio.setAngle(i * 60.0);
-        QLineF llanta(c, c + QPointF(r * 0.9, 0));
+        QLineF radioInterior(c, c + QPointF(radio * 0.45, 0));
+        radioInterior.setAngle(i * 60.0);
+        QLineF llanta(c, c + QPointF(radio * 0.9, 0));
         llanta.setAngle(i * 60.0);
-        p.drawLine(QLineF(radio.p2(), llanta.p2()));
+        p.drawLine(QLineF(radioInterior.p2(), llanta.p2()));
     }
     return pm;
 }

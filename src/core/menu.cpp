@@ -27,6 +27,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -367,6 +369,33 @@ void Menu::Form_Load()
     Timer1->start();
 }
 
+namespace {
+
+class SeparadorBarra : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_IndicatorToolBarSeparator) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QRect r = option->rect;
+        if (option->state & State_Horizontal)
+            painter->fillRect(QRect(r.center().x(), r.top() + 6, 1, std::max(0, r.height() - 12)), QColor(0xa9, 0xb4, 0xc0));
+        else
+            painter->fillRect(QRect(r.left() + 6, r.center().y(), std::max(0, r.width() - 12), 1), QColor(0xa9, 0xb4, 0xc0));
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ToolBarSeparatorExtent)
+            return 9;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
 void Menu::PintarFondoBarra()
 {
     // The toolbar's background is a pattern brush made from a picture, repeated behind the buttons.
@@ -385,16 +414,31 @@ void Menu::PintarFondoBarra()
     paleta.setBrush(QPalette::Window, QBrush(dibujo));
     Toolbar1->setPalette(paleta);
     Toolbar1->setAutoFillBackground(true);
-    Toolbar1->setStyleSheet(QStringLiteral("QToolBar::separator { background: #a9b4c0; width: 1px; margin: 6px 4px; }"));
+    // The separators: a line of one pixel with room beside it. Drawn by a style of the toolbar's own, since a
+    // style sheet would make every button of the bar polish and paint through it (a tenth of the start-up).
+    static SeparadorBarra separador;
+    Toolbar1->setStyle(&separador);
 }
 
 void Menu::paintEvent(QPaintEvent *event)
 {
     Form::paintEvent(event);
-    if (m_fondo.size() != size().expandedTo(QSize(1, 1)))
-        m_fondo = fondoPrincipal(size());
     QPainter p(this);
-    p.drawPixmap(event->rect(), m_fondo, event->rect());
+    // Drawn where it is exposed, line by line: a picture of the whole window would be drawn and then copied.
+    const QRect zona = event->rect();
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        p.fillRect(QRect(zona.left(), y, zona.width(), 1), colorFondo(y, height()));
+    const int radio = qMin(width(), height()) / 3;
+    if (radio <= 0)
+        return;
+    if (m_radioRueda != radio) {
+        m_rueda = ruedaFondo(radio);
+        m_radioRueda = radio;
+    }
+    const QPointF centro(width() - radio * 0.9, height() - radio * 0.9);
+    const QRectF donde(centro - QPointF(m_rueda.width() / 2.0, m_rueda.height() / 2.0), QSizeF(m_rueda.size()));
+    if (donde.intersects(zona))
+        p.drawPixmap(donde.topLeft(), m_rueda);
 }
 
 void Menu::resizeEvent(QResizeEvent *event)

@@ -109,7 +109,8 @@ private:
     QHash<QString, QPointer<QMenu>> m_menus;
     QLabel *m_panel[4] = {};
     bool m_saliendo = false;
-    QPixmap m_fondo;  // the background picture at the window's size, made again only when the size changes
+    QPixmap m_rueda;  // the background's wheel at the window's size, made again only when the size changes
+    int m_radioRueda = -1;
 };
 
 // A new GUID as 35 upper-case hexadecimal characters: 8-4-4-16.

@@ -83,7 +83,7 @@ public:
         auto it = connections.find(path);
         if (it != connections.end())
             return (*it)->db;
-        sqlite3 *db = openReader(path.toUtf8(), 32768, SQLITE_OPEN_NOMUTEX);
+        sqlite3 *db = openReader(path.toUtf8(), 12288, SQLITE_OPEN_NOMUTEX);
         if (!db)
             return nullptr;
         connections.insert(path, std::make_shared<Connection>(Connection{db, -1, {}}));

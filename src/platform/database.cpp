@@ -52,9 +52,18 @@ QHash<QString, std::shared_ptr<Database>> &openFiles()
 
 QString keyFor(const QString &path)
 {
+    // The same text names the same open file: asked for again and again (every data control's refresh), the
+    // answer is not looked up on the disk each time while that file is open.
+    static QHash<QString, QString> known;
+    if (auto it = known.constFind(path); it != known.constEnd() && openFiles().contains(it.value()))
+        return it.value();
+    if (known.size() > 256)
+        known.clear();
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    const QString key = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    known.insert(path, key);
+    return key;
 }
 
 bool simulatedShare = false;
@@ -178,24 +187,64 @@ void drainQuietly(Database &db)
     }
 }
 
-void prepare(sqlite3 *db, const QString &text, const QVariantList &values, Statement &st)
+void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &params)
 {
-    QString sql = text;
-    QVariantList params = values;
-    likerange::addRanges(sql, params);
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
-        throw DbError::fromEngine(db);
-    if (!st.stmt)
-        throw DbError(QStringLiteral("La consulta está vacía"));
-    const int expected = sqlite3_bind_parameter_count(st.stmt);
+    const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size())
         throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2").arg(expected).arg(params.size()));
+    Q_UNUSED(db);
     for (int i = 0; i < params.size(); ++i)
-        bindValue(st.stmt, i + 1, params.at(i));
+        bindValue(stmt, i + 1, params.at(i));
 }
 
 }  // namespace
+
+// A statement of the connection's cache, taken out while it runs and given back reset: the texts a handler runs
+// for every document of a batch are prepared once.
+struct CachedStatement {
+    Database &db;
+    QByteArray key;
+    sqlite3_stmt *stmt = nullptr;
+
+    CachedStatement(Database &owner, const QString &translated, const QVariantList &values) : db(owner)
+    {
+        QString sql = translated;
+        QVariantList params = values;
+        likerange::addRanges(sql, params);
+        key = sql.toUtf8();
+        sqlite3 *h = db.handle();
+        stmt = db.m_statements.take(key);
+        if (!stmt) {
+            if (sqlite3_prepare_v3(h, key.constData(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+                throw DbError::fromEngine(h);
+            }
+            if (!stmt)
+                throw DbError(QStringLiteral("La consulta está vacía"));
+        }
+        try {
+            bindAll(h, stmt, params);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+            throw;
+        }
+    }
+    ~CachedStatement()
+    {
+        if (!stmt)
+            return;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (db.m_db && db.m_statements.size() < 128 && !db.m_statements.contains(key))
+            db.m_statements.insert(key, stmt);
+        else
+            sqlite3_finalize(stmt);
+    }
+    CachedStatement(const CachedStatement &) = delete;
+    CachedStatement &operator=(const CachedStatement &) = delete;
+};
 
 // --- errors ----------------------------------------------------------------------------------------------
 
@@ -302,6 +351,20 @@ void DbError::compose()
 
 // --- values ----------------------------------------------------------------------------------------------
 
+namespace {
+
+// A join whose outer table is walked in order and whose inner table is searched by key with a condition of its own
+// (sales walked by date, their client's name tested) would, once the file has the planner's figures, first read the
+// whole inner table into a filter of the keys that pass: the whole client table before the first sale. Lists read
+// only their first rows, so that filter is never made.
+void keepFirstRowsCheap(sqlite3 *db)
+{
+    constexpr int BloomFilter = 0x00080000;  // the engine's own flag for that optimization
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, BloomFilter);
+}
+
+}  // namespace
+
 sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading)
 {
     sqlite3 *db = nullptr;
@@ -311,8 +374,9 @@ sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading)
     }
     sqlite3_busy_timeout(db, 1000);
     const QByteArray pragmas = QByteArrayLiteral("PRAGMA cache_size = -") + QByteArray::number(cacheKiB)
-                               + QByteArrayLiteral("; PRAGMA mmap_size = 268435456");
+                               + QByteArrayLiteral("; PRAGMA mmap_size = 0");
     sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+    keepFirstRowsCheap(db);
     jetsql::registerFunctions(db);
     return db;
 }
@@ -395,8 +459,12 @@ void Database::shutdown()
     if (!m_db)
         return;
     drainQuietly(*this);
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
     countworker::forget(m_path);
     firstrows::forget(m_db);
+    Recordset::forgetCounts(m_db);
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;
@@ -529,8 +597,13 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // Every acknowledged save is on the disk before the program goes on.
     sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
-    // A workshop's whole file fits in memory: searches then read pages without asking the disk again.
-    sqlite3_exec(handle, "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // Pages are read into the connection's own cache, not mapped: every page of a mapped file that a list or a
+    // count touched stayed in the memory the system counts for the program (each connection mapped up to 256 MB
+    // of the file, 350-430 MB with a long list open), while the system keeps the file's pages in its own cache
+    // anyway, so that reading one costs a copy. The cache holds what the lists read again and again (the top of
+    // the indexes, the rows of the first pages).
+    sqlite3_exec(handle, "PRAGMA cache_size = -24576; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    keepFirstRowsCheap(handle);
     jetsql::registerFunctions(handle);
     if (userActionDepth > 0 && pauses == 0)
         db->beginUserAction();
@@ -779,9 +852,10 @@ void Database::pauseReads()
 
 int Database::executeTranslated(const QString &sql, const QVariantList &params)
 {
-    drainCursors();
-    Statement st;
-    prepare(handle(), sql, params, st);
+    const auto cursors = m_cursors;
+    for (const Recordset *rs : cursors)
+        rs->holdBeforeWrite();
+    CachedStatement st(*this, sql, params);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }
@@ -805,8 +879,7 @@ void Database::executeNative(const QString &sql)
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
-    Statement st;
-    prepare(handle(), jetsql::translate(sql), params, st);
+    CachedStatement st(*this, jetsql::translate(sql), params);
     const int rc = sqlite3_step(st.stmt);
     if (rc == SQLITE_ROW)
         return columnValue(st.stmt, 0);
@@ -817,8 +890,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
 
 QList<QVariantList> Database::rows(const QString &sql, const QVariantList &params)
 {
-    Statement st;
-    prepare(handle(), jetsql::translate(sql), params, st);
+    CachedStatement st(*this, jetsql::translate(sql), params);
     QList<QVariantList> result;
     const int n = sqlite3_column_count(st.stmt);
     int rc;
@@ -1016,6 +1088,11 @@ void Database::lockForWriting()
         throw failure;
     }
     m_inUserAction = true;
+}
+
+bool Database::writtenNothingYet() const
+{
+    return m_db && (sqlite3_get_autocommit(m_db) || (m_inUserAction && sqlite3_total_changes64(m_db) == m_changesAtBegin));
 }
 
 bool Database::holdsWriteLock() const

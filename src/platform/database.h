@@ -161,6 +161,9 @@ public:
     void lockForWriting();
     // This connection holds the file's write lock (an open transaction that has written or is about to).
     bool holdsWriteLock() const;
+    // This connection has changed nothing that it has not committed: another connection that starts reading now
+    // sees what it sees.
+    bool writtenNothingYet() const;
     // The files whose connection holds the write lock now.
     static QStringList filesHoldingWrites();
 
@@ -179,6 +182,9 @@ private:
     QList<const Recordset *> m_cursors;
     QList<Recordset *> m_recordsets;
     qint64 m_changesAtBegin = 0;
+    // Statements run through execute, scalar and rows, prepared once per text and kept ready while not in use.
+    QHash<QByteArray, struct sqlite3_stmt *> m_statements;
+    friend struct CachedStatement;
     bool m_wal = false;
     int m_mark = -1;  // this process's descriptor of the file's journal mark (see open())
     QSet<QString> m_written;  // tables (lower case) written since the user action began

@@ -30,6 +30,7 @@ public:
     // Where the open database of the program is read (the program sets it at start-up).
     static void setOpenDatabase(std::function<QString()> path);
     QString RecordSource() const { return m_source; }
+    QVariantList parameters() const { return m_params; }
     // The query, with bound parameters for every value that comes from what a user typed.
     void setRecordSource(const QString &sql, const QVariantList &params = {});
     bool Enabled() const { return m_enabled; }

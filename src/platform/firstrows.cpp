@@ -479,7 +479,7 @@ sqlite3 *raceConnection(sqlite3 *h)
     if (!file || !*file)
         return nullptr;
     // Stepped on the race's thread, then on the caller's: serialized.
-    sqlite3 *c = openReader(QByteArray(file), 16384, SQLITE_OPEN_FULLMUTEX);
+    sqlite3 *c = openReader(QByteArray(file), 6144, SQLITE_OPEN_FULLMUTEX);
     if (!c)
         return nullptr;
     // A walk that would have to wait for the file gives way: SQLite's plan is reading meanwhile.
@@ -497,6 +497,11 @@ void closeRaceConnections(sqlite3 *h)
 }
 
 }  // namespace
+
+sqlite3 *readerConnection(sqlite3 *h)
+{
+    return raceConnection(h);
+}
 
 void forget(sqlite3 *h)
 {

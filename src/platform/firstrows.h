@@ -56,6 +56,11 @@ void remember(sqlite3 *h, const QString &sql, const QVariantList &values, Way wa
 // plan at once, whatever way that one took.
 constexpr int CheapRows = 4000;
 void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, int count);
+// A read-only connection of the race's pool on which no statement is left unfinished (its next read sees the file
+// as it is now), for a list that goes on reading the file as it was while this connection writes; null when
+// every one is busy.
+sqlite3 *readerConnection(sqlite3 *h);
+
 // Drops what is remembered of a connection and closes its race connections (it closes).
 void forget(sqlite3 *h);
 

@@ -1,5 +1,8 @@
 #include "jetsql.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <sqlite3.h>
 
 #include <QChar>
@@ -1272,11 +1275,24 @@ namespace jetsql {
 
 QString translate(const QString &sql)
 {
+    // The windows run the same few texts again and again (one per document in a batch): each is translated once.
+    static QMutex mutex;
+    static QHash<QString, QString> done;
+    {
+        QMutexLocker lock(&mutex);
+        if (auto it = done.constFind(sql); it != done.constEnd())
+            return it.value();
+    }
     const Items flat = tokenize(sql);
     size_t i = 0;
     bool closed = false;
     Items tree = buildTree(flat, i, false, closed);
-    return render(tree);
+    const QString translated = render(tree);
+    QMutexLocker lock(&mutex);
+    if (done.size() >= 1024)
+        done.clear();
+    done.insert(sql, translated);
+    return translated;
 }
 
 void registerFunctions(sqlite3 *db)

@@ -82,10 +82,54 @@ QString upperBound(const QString &prefix)
     return hi;
 }
 
+// "Left(column, n) = 'TEXT'" holds only where the column begins with that text: the same range as a LIKE of that
+// prefix goes in front of it, so the column's index finds the few rows (or none) instead of the whole table.
+void addLeftRanges(QString &sql)
+{
+    if (!sql.contains(QLatin1String("left"), Qt::CaseInsensitive))
+        return;
+    static const QRegularExpression left(
+        QStringLiteral(R"(\G"?Left"?\(\s*((?:"[^"]+"|[A-Za-z_]\w*)(?:\.(?:"[^"]+"|[A-Za-z_]\w*))?)\s*,\s*\d+\s*\)\s*=\s*'((?:[^']|'')*)')"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    int copied = 0;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            const int end = sqltext::closingQuote(sql, i);
+            if (end < 0)
+                break;
+            i = end;
+            continue;
+        }
+        if (c != QLatin1Char('"') && c != QLatin1Char('L') && c != QLatin1Char('l'))
+            continue;
+        if (i > 0 && (sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_') || sql.at(i - 1) == QLatin1Char('.')))
+            continue;
+        const auto m = left.match(sql, i);
+        if (!m.hasMatch())
+            continue;
+        const QString prefix = literalPrefix(m.captured(2).replace(QLatin1String("''"), QLatin1String("'")), QChar());
+        if (prefix.isEmpty())
+            continue;
+        auto quoted = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+        out += sql.mid(copied, i - copied);
+        out += QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE AND %4)")
+                   .arg(m.captured(1), quoted(prefix), quoted(upperBound(prefix)), m.captured(0));
+        copied = m.capturedEnd(0);
+        i = copied - 1;
+    }
+    if (copied > 0) {
+        out += sql.mid(copied);
+        sql = out;
+    }
+}
+
 }  // namespace
 
 void addRanges(QString &sql, QVariantList &params)
 {
+    addLeftRanges(sql);
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
         return;
     static const QRegularExpression like(

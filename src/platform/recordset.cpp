@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -26,6 +27,8 @@ struct Statement {
     sqlite3_stmt *stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
 };
+
+bool fileState(sqlite3 *h, qint64 state[2]);
 
 QString quoted(const QString &identifier)
 {
@@ -45,8 +48,13 @@ QString withoutFinalOrder(const QString &sql)
 // How a long list is read: its first rows at once, then further rows in order with the same statement while
 // they are reached, up to a few thousand; rows far ahead (a jump to the end, a scroll bar dragged down) come
 // from a short query of their own that steps past the rows in between without reading their values, so the
-// memory a list takes stays the same whatever its length. Its count comes from the count worker.
-constexpr int FirstRows = 256;
+// memory a list takes stays the same whatever its length. Its count comes from the count worker. The first rows
+// are what a grid shows and measures its columns by (64 rows): a search that matches few rows of a long list
+// walks far to find each of them, so none is read before it is wanted. Past them, rows that come cheaply are read
+// on up to ReadyRows (a list of a few screens is then whole at once); a reading that costs more stops there.
+constexpr int FirstRows = 64;
+constexpr int ReadyRows = 256;
+constexpr int ReadyBudget = 1000;  // microseconds of the thread's processor time
 constexpr int PrefixRows = 4096;  // rows kept in order from the first
 constexpr int JumpRows = 512;     // further than this past the rows read is a jump
 constexpr int PageRows = 128;
@@ -251,6 +259,9 @@ void Recordset::rereadAfterUndo()
 
 void Recordset::closeCursor() const
 {
+    m_held = false;
+    sqlite3_finalize(m_pin);
+    m_pin = nullptr;
     if (!m_cursor)
         return;
     sqlite3_finalize(m_cursor);
@@ -282,8 +293,9 @@ void Recordset::fetchUntil(int count) const
             return;
         }
     }
-    // Past the rows kept in order, further rows come from short queries of their own.
-    if (m_cursor && m_rows.size() >= PrefixRows)
+    // Past the rows kept in order, further rows come from short queries of their own (a list held on the file as
+    // it was reads on in order).
+    if (m_cursor && !m_held && m_rows.size() >= PrefixRows)
         closeCursor();
 }
 
@@ -415,7 +427,7 @@ void Recordset::closePageCursor() const
 const QVariantList &Recordset::rowAt(int index) const
 {
     if (index >= 0 && index >= m_rows.size() && !m_all) {
-        if (m_cursor && index < m_rows.size() + JumpRows)
+        if (m_cursor && (m_held || index < m_rows.size() + JumpRows))
             fetchUntil(index + 1);
         if (index >= m_rows.size() && !m_all) {
             if (const QVariantList *row = pageRow(index))
@@ -453,6 +465,60 @@ void Recordset::fetchAll() const
     allRead();
 }
 
+void Recordset::holdBeforeWrite() const
+{
+    if (m_all || (m_held && m_cursor))
+        return;
+    if (!m_cursor && m_db->usesWal() && m_db->writtenNothingYet() && holdOnReader())
+        return;
+    fetchAll();
+}
+
+bool Recordset::holdOnReader() const
+{
+    sqlite3 *c = firstrows::readerConnection(m_db->handle());
+    if (!c)
+        return false;
+    // A statement of the reader left on its first row takes the reader's view of the file now, before this
+    // connection writes, and keeps it: the list's own statement, stepped only when its rows are reached, and its
+    // count, made only when it is asked for, read that same view. Nothing is read yet that nobody asks for.
+    Statement pin;
+    if (sqlite3_prepare_v2(c, "SELECT 1 FROM sqlite_schema", -1, &pin.stmt, nullptr) != SQLITE_OK
+        || sqlite3_step(pin.stmt) != SQLITE_ROW)
+        return false;
+    Statement st;
+    const QByteArray utf8 = paged(m_readSql).toUtf8();
+    if (sqlite3_prepare_v2(c, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+        return false;
+    int i = 0;
+    for (; i < m_readParams.size(); ++i)
+        bindValue(st.stmt, i + 1, m_readParams.at(i));
+    sqlite3_bind_int(st.stmt, i + 1, -1);
+    sqlite3_bind_int(st.stmt, i + 2, int(m_rows.size()));
+    countworker::cancel(m_countJob);
+    m_countJob.reset();
+    closePageCursor();
+    m_pages.clear();
+    m_pageUse.clear();
+    m_cursor = std::exchange(st.stmt, nullptr);
+    m_pin = std::exchange(pin.stmt, nullptr);
+    m_held = true;
+    return true;
+}
+
+qint64 Recordset::countOn(sqlite3 *h) const
+{
+    Statement count;
+    const QByteArray countSql = (QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')')).toUtf8();
+    if (sqlite3_prepare_v2(h, countSql.constData(), int(countSql.size()), &count.stmt, nullptr) != SQLITE_OK)
+        return -1;
+    for (int i = 0; i < m_countParams.size(); ++i)
+        bindValue(count.stmt, i + 1, m_countParams.at(i));
+    if (sqlite3_step(count.stmt) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(count.stmt, 0);
+}
+
 qint64 Recordset::countHere() const
 {
     sqlite3 *h = m_db->handle();
@@ -479,8 +545,10 @@ void Recordset::applyCount(qint64 count) const
     }
     m_total = int(count);
     m_known = m_total;
-    if (!m_planKey.isEmpty() && !m_db->isClosed())
+    if (!m_planKey.isEmpty() && !m_db->isClosed()) {
         firstrows::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
+        rememberCount();
+    }
     if (!m_cursor && int(m_rows.size()) == m_total)
         allRead();
     announceCount();
@@ -488,6 +556,7 @@ void Recordset::applyCount(qint64 count) const
 
 void Recordset::stopCounting()
 {
+    ++m_countTicket;
     countworker::cancel(m_countJob);
     m_countJob.reset();
 }
@@ -497,15 +566,120 @@ void Recordset::ensureCount() const
     if (m_total >= 0 || m_all)
         return;
     qint64 n = -1;
+    // A list held on the file as it was counts in that view.
+    if (m_held && m_cursor) {
+        applyCount(countOn(sqlite3_db_handle(m_cursor)));
+        return;
+    }
     if (m_countJob && countworker::finish(m_countJob, &n)) {
         applyCount(n);
         return;
     }
+    if (!fileState(m_db->handle(), m_countState))
+        m_countState[0] = m_countState[1] = -1;
     applyCount(countHere());
+}
+
+namespace {
+
+// Counts made, by file, statement and values, with the state of the file they were made in: a broad answer read
+// again (the box emptied, a key typed and taken back) is not counted again while nothing was written.
+struct CountKey {
+    sqlite3 *connection;
+    QString key;
+    qint64 state[2];
+    qint64 count;
+};
+QList<CountKey> &countsMade()
+{
+    static QList<CountKey> made;
+    return made;
+}
+constexpr int CountsKept = 64;
+
+QString countKey(const QString &path, const QString &sql, const QVariantList &params)
+{
+    QString key = path + QChar(0) + sql;
+    for (const QVariant &p : params)
+        key += QChar(1) + QString::number(p.typeId()) + QChar(2) + p.toString();
+    return key;
+}
+
+// The state of the file as this connection sees it: what other connections committed (data_version) and what this
+// one changed (its changes, committed or not).
+bool fileState(sqlite3 *h, qint64 state[2])
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok = sqlite3_step(st) == SQLITE_ROW;
+    state[0] = ok ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    state[1] = sqlite3_total_changes64(h);
+    return ok;
+}
+
+}  // namespace
+
+bool Recordset::rememberedCount()
+{
+    qint64 state[2];
+    if (!fileState(m_db->handle(), state))
+        return false;
+    const QString key = countKey(m_db->path(), m_countSql, m_countParams);
+    for (const CountKey &c : std::as_const(countsMade())) {
+        if (c.connection == m_db->handle() && c.key == key && c.state[0] == state[0] && c.state[1] == state[1]) {
+            applyCount(c.count);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Recordset::rememberCount() const
+{
+    if (m_countState[0] < 0 || m_total < 0)
+        return;
+    qint64 now[2];
+    // Only a count of the state it was asked in (nothing written since) is kept.
+    if (!fileState(m_db->handle(), now) || now[0] != m_countState[0] || now[1] != m_countState[1])
+        return;
+    QList<CountKey> &made = countsMade();
+    const QString key = countKey(m_db->path(), m_countSql, m_countParams);
+    sqlite3 *h = m_db->handle();
+    made.removeIf([&key, h](const CountKey &c) { return c.connection == h && c.key == key; });
+    if (made.size() >= CountsKept)
+        made.removeFirst();
+    made.append({h, key, {m_countState[0], m_countState[1]}, m_total});
+}
+
+void Recordset::forgetCounts(sqlite3 *h)
+{
+    countsMade().removeIf([h](const CountKey &c) { return c.connection == h; });
+}
+
+void Recordset::scheduleCount()
+{
+    const int ticket = ++m_countTicket;
+    if (!QCoreApplication::instance()) {
+        startCount();
+        return;
+    }
+    QTimer::singleShot(CountDelayMs, this, [this, ticket] {
+        if (ticket != m_countTicket || !m_open || m_all || m_total >= 0 || m_countJob || m_held || m_db->isClosed())
+            return;
+        try {
+            startCount();
+        } catch (const DbError &) {
+            // Counted when it is asked for.
+        }
+    });
 }
 
 void Recordset::startCount()
 {
+    if (!fileState(m_db->handle(), m_countState))
+        m_countState[0] = m_countState[1] = -1;
     sqlite3 *h = m_db->handle();
     const QString whole = QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')');
     // What this connection has written and not yet committed, only this connection sees: it counts itself.
@@ -562,6 +736,7 @@ void Recordset::load()
     // The count of what the list held is of no use once it is read again: stopped now, it does not slow this
     // reading down (a count reads much of the file on the other thread).
     stopCounting();
+    m_countState[0] = m_countState[1] = -1;
     Statement st;
     QString sql = m_translated;
     QVariantList params = m_params;
@@ -716,8 +891,25 @@ void Recordset::load()
             fetchUntil(FirstRows + 1);
         else
             allRead();
-        if (!m_all)
-            startCount();
+        if (m_cursor) {
+            // Past the first rows, on while they come cheaply (a short list is then whole); a reading that costs
+            // more stops, and the rest come from short queries of their own when they are reached.
+            sqlite3 *c = sqlite3_db_handle(m_cursor);
+            const int more = readFirst(m_cursor, n, ReadyRows + 1, ReadyBudget, m_rows);
+            m_known = std::max(m_known, int(m_rows.size()));
+            if (more != SQLITE_ROW) {
+                const std::optional<DbError> why = more == SQLITE_DONE || more == SQLITE_INTERRUPT
+                                                       ? std::nullopt
+                                                       : std::optional<DbError>(DbError::fromEngine(c));
+                closeCursor();
+                if (more != SQLITE_INTERRUPT)
+                    allRead();
+                if (why)
+                    throw *why;
+            }
+        }
+        if (!m_all && !rememberedCount())
+            scheduleCount();
     } catch (...) {
         closeCursor();
         m_db->removeCursor(this);

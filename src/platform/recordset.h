@@ -100,8 +100,20 @@ public:
     bool Find(const QString &criteria, FindStart start = FromCurrent);
     void Close();
     bool isOpen() const { return m_open; }
+    // A count is asked of the count worker only once the list has stayed as it is for this long: a list read
+    // again meanwhile (the next key) never costs a count. A count already made for the same statement and
+    // values in the same state of the file is not made again.
+    static constexpr int CountDelayMs = 250;
+    // Forgets the counts made on a connection (it closes: another file may get its place).
+    static void forgetCounts(struct sqlite3 *h);
+
     // Reads every row still waiting in the database (before this connection writes, or when all are needed).
     void fetchAll() const;
+    // Before this connection writes: the list keeps the file as it was for the rows it has not read yet. In the
+    // write-ahead log, before the action has written anything, it goes on reading them on a connection of its own
+    // that sees the file as it was (so a long list open behind the window that writes costs nothing); elsewhere
+    // it reads them all now.
+    void holdBeforeWrite() const;
     // After a user action was undone: without a pending change of its own, the record set reads again what
     // the file holds and stays on the same position where there still is one. A pending change is kept.
     void rereadAfterUndo();
@@ -126,6 +138,9 @@ private:
     const QVariantList *pageRow(int index) const;
     void readFrom(int offset, int limit, const std::function<bool(struct sqlite3_stmt *)> &each) const;
     void startCount();
+    void scheduleCount();
+    bool rememberedCount();
+    void rememberCount() const;
     void ensureCount() const;
     void applyCount(qint64 count) const;
     qint64 countHere() const;
@@ -134,6 +149,8 @@ private:
     void closePageCursor() const;
     void keepTail(const countworker::Tail &tail);
     void closeCursor() const;
+    bool holdOnReader() const;
+    qint64 countOn(struct sqlite3 *h) const;
     void moveTo(int index);
     void cancelPendingBeforeMove();
     void beginEdit();
@@ -159,10 +176,14 @@ private:
     mutable struct sqlite3_stmt *m_pageCursor = nullptr;  // the statement that read the last page, and where it is
     mutable int m_pageCursorAt = -1;
     mutable bool m_all = false;  // every row is in m_rows
+    mutable bool m_held = false;  // m_cursor reads on a connection of its own the file as it was before a write
+    mutable struct sqlite3_stmt *m_pin = nullptr;  // keeps that connection's view of the file while m_cursor waits
     mutable int m_total = 0;     // -1 while not counted; cut to the rows read when the rest cannot be read
     mutable int m_known = 0;     // rows known to exist
     mutable int m_announced = -1;  // what knownCount said at the last countChanged (or the load)
     mutable std::shared_ptr<countworker::Job> m_countJob;
+    int m_countTicket = 0;  // a count scheduled for an earlier reading does not start
+    mutable qint64 m_countState[2] = {-1, -1};  // the state of the file the count was asked for
     int m_index = -1;          // 0-based index of the current row; -1 BOF, size() EOF
     bool m_onDeleted = false;  // the current row was deleted: it stands just before m_index until a move
     EditMode m_mode = EditNone;

@@ -251,7 +251,7 @@ private slots:
         const int antes = countworker::interrupted();
         control.setRecordSource(sql, {QStringLiteral("O%")});
         control.Refresh();
-        QTest::qWait(5);  // the count of "O%" is running now
+        QTest::qWait(Recordset::CountDelayMs + 50);  // the count of "O%" is running now
         control.setRecordSource(sql, {QStringLiteral("S%")});
         control.Refresh();
         const int siete = 1000000 / 7;
@@ -263,6 +263,43 @@ private slots:
         QVERIFY(countworker::interrupted() > antes);
     }
 
+    // Keys typed faster than the count's delay start no count; a list left as it is gets one. The count of an
+    // answer read again in the same state of the file is known at once without counting again; after a write it
+    // is counted again, and right.
+    void countsAreMadeOnceTheListStaysAndNotAgain()
+    {
+        const QString sql = QStringLiteral("select * from Muchos where Mid(Texto, 1, 2) like ?");
+        DataControl control;
+        control.setConnectionString(programa->connectionString());
+        // A state of the file in which nothing was counted yet.
+        db()->execute(QStringLiteral("update Muchos set Texto = Texto where Id = 1"));
+        const int antes = countworker::started();
+        for (const char *patron : {"O%", "S%", "%", "O%", "S%"}) {
+            control.setRecordSource(sql, {QString::fromLatin1(patron)});
+            control.Refresh();
+            QTest::qWait(Recordset::CountDelayMs / 5);
+        }
+        QCOMPARE(countworker::started(), antes);
+        QTRY_VERIFY(control.recordset()->countKnown());
+        QCOMPARE(countworker::started(), antes + 1);
+        QCOMPARE(control.recordset()->RecordCount(), 1000000 / 7);
+        control.setRecordSource(sql, {QStringLiteral("O%")});
+        control.Refresh();
+        control.setRecordSource(sql, {QStringLiteral("S%")});
+        control.Refresh();
+        QVERIFY(control.recordset()->countKnown());
+        QCOMPARE(control.recordset()->RecordCount(), 1000000 / 7);
+        QTest::qWait(Recordset::CountDelayMs * 2);
+        QCOMPARE(countworker::started(), antes + 1);
+        // After a write it is counted again.
+        db()->execute(QStringLiteral("insert into Muchos (Texto) values ('SIETE')"));
+        control.setRecordSource(sql, {QStringLiteral("S%")});
+        control.Refresh();
+        QVERIFY(!control.recordset()->countKnown());
+        QCOMPARE(control.recordset()->RecordCount(), 1000000 / 7 + 1);
+        db()->execute(QStringLiteral("delete from Muchos where Id = (select max(Id) from Muchos)"));
+    }
+
     // A handler that reads the count right after a re-query gets the exact number, even while the worker is
     // still counting; EOF and the last row too.
     void aHandlerGetsTheExactCountAtOnce()
@@ -270,6 +307,8 @@ private slots:
         const QString sql = QStringLiteral("select * from Muchos where Mid(Texto, 1, 2) like ?");
         DataControl control;
         control.setConnectionString(programa->connectionString());
+        // Counts made before, in this state of the file, would be known at once.
+        db()->execute(QStringLiteral("update Muchos set Texto = Texto where Id = 1"));
         for (const QString &patron : {QStringLiteral("O%"), QStringLiteral("S%"), QStringLiteral("%")}) {
             control.setRecordSource(sql, {patron});
             control.Refresh();

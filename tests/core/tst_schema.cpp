@@ -157,12 +157,14 @@ private slots:
     void searchesUseIndexes_data();
     void searchesUseIndexes();
     void olderFilesGetTheTemplatesIndexes();
+    void largeTablesGetThePlannersFigures();
     void documentNumbersAreUniqueWhereTheFileAllows();
 
     void generatorFillsClientsAndVehicles();
     void generatedTaxNumbersAreValid();
     void generatedDocumentsHangTogether();
     void generatorIsDeterministic();
+    void generatorMakesYearsOfDocuments();
     void generatorAddsAfterExistingData();
     void generatorRefusesForeignFile();
 };
@@ -466,6 +468,58 @@ void TestSchema::olderFilesGetTheTemplatesIndexes()
     Database::closeAll();
 }
 
+// A table of many rows gets the planner's figures when the file is opened, and again once it has grown more than
+// twice: with them, a search by plate in the work-order list reads the plate index instead of every order in date
+// order. Tables of a few rows get none.
+void TestSchema::largeTablesGetThePlannersFigures()
+{
+    NewFile program;
+    QVERIFY2(program.isValid(), qPrintable(program.error()));
+    auto llenar = [&](int desde, int hasta) {
+        Sql db(program.path());
+        QVERIFY(db.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+            "INSERT INTO Vehiculos (Id_Veh, Id_Cli, Matricula, Marca, Modelo) SELECT i, 1 + i % 50, printf('%04d-BCD', i), "
+            "'SEAT', 'IBIZA' FROM n").arg(desde).arg(hasta)));
+        QVERIFY(db.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+            "INSERT INTO ODTS (NODT, Fecha, Id_Cli, Id_Coche, Interna, NFactura) SELECT printf('ODT/%05d', i), "
+            "date('2008-04-09', '-' || (i % 900) || ' days'), 1 + i % 50, i, 'No', 'No' FROM n").arg(desde).arg(hasta)));
+        if (desde == 1)
+            QVERIFY(db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                                           "INSERT INTO Clientes (Id_Cli, Codigo, Nombre) SELECT i, i, 'CLIENTE ' || i FROM n")));
+    };
+    llenar(1, 3000);
+    settings::setProgramFolder(QStringLiteral(TALLER_PROGRAM_DIR));
+    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
+    const QString figura = QStringLiteral("SELECT max(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl = ?");
+    {
+        Sql db(program.path(), true);
+        QVERIFY(db.value(figura, {QStringLiteral("ODTS")}).toInt() > 1000);
+        QVERIFY(db.value(figura, {QStringLiteral("Vehiculos")}).toInt() > 1000);
+        QVERIFY(db.value(figura, {QStringLiteral("Clientes")}).isNull());
+        QString plan;
+        for (const QVariantList &fila : db.rows(QStringLiteral(
+                 "EXPLAIN QUERY PLAN SELECT ODTS.NODT, ODTS.Fecha, Clientes.Nombre, Vehiculos.Matricula FROM (ODTS INNER JOIN "
+                 "Clientes ON ODTS.Id_Cli = Clientes.Id_Cli) INNER JOIN Vehiculos ON ODTS.Id_Coche = Vehiculos.Id_Veh WHERE "
+                 "Vehiculos.Matricula >= '1234' AND Vehiculos.Matricula < '1235' AND Vehiculos.Matricula LIKE '1234%' "
+                 "AND ODTS.Interna='No' ORDER BY ODTS.Fecha DESC")))
+            plan += fila.last().toString() + QLatin1Char('\n');
+        QVERIFY2(plan.contains(QLatin1String("Vehiculos_Matricula")), qPrintable(plan));
+    }
+    // Grown by little: the figures stay; grown more than twice: they are taken again.
+    const int antes = Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt();
+    llenar(3001, 4000);
+    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
+    QCOMPARE(Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt(), antes);
+    llenar(4001, 10000);
+    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    Database::closeAll();
+    QVERIFY(Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt() > 2 * antes);
+}
+
 // A document's number is one document's: a new file refuses a second header with it; an older file gets the
 // unique index where it holds no duplicates and keeps its plain index (and its rows) where it does.
 void TestSchema::documentNumbersAreUniqueWhereTheFileAllows()
@@ -642,6 +696,99 @@ void TestSchema::generatedDocumentsHangTogether()
                  .toInt(),
              0);
     QVERIFY(db.rows(QStringLiteral("SELECT * FROM ConUnion")).size() > 20);
+}
+
+// A file after years of use: the totals asked for exactly, spread over every month of the period, every number
+// carrying the year and month of its document's date as the default patterns give them, none given twice.
+void TestSchema::generatorMakesYearsOfDocuments()
+{
+    NewFile program;
+    QVERIFY2(program.isValid(), qPrintable(program.error()));
+    DemoDataOptions options;
+    options.clients = 300;
+    options.documentMonths = 30;
+    options.referenceDate = QDate(2008, 4, 15);
+    options.workOrders = 3000;
+    options.counterSales = 2000;
+    options.purchaseLines = 1500;
+    options.receipts = 1000;
+    options.towReports = 800;
+    options.freeInvoices = 200;
+    options.commissionInvoices = 100;
+    options.articles = 5000;
+    options.suppliers = 50;
+    options.staff = 30;
+    options.insurers = 12;
+    const DemoDataCounts counts = generateDemoData(program.path(), options);
+    QCOMPARE(counts.workOrders, 3000);
+    QCOMPARE(counts.counterSales, 2000);
+    QCOMPARE(counts.purchaseLines, 1500);
+    QCOMPARE(counts.receipts, 1000);
+    QCOMPARE(counts.towReports, 800);
+    QCOMPARE(counts.freeInvoices, 200);
+    QCOMPARE(counts.commissionInvoices, 100);
+    QCOMPARE(counts.articles, 5000);
+    QVERIFY(counts.workOrderInvoices > 2000);
+
+    Sql db(program.path());
+    struct Table {
+        const char *name;
+        const char *number;
+        const char *format;  // the number's prefix from the document's date
+        int rows;
+    };
+    const Table tables[] = {
+        {"ODTS", "NODT", "'ODT/'", 3000},
+        {"FacturasODT", "NFactura", "'FR' || strftime('%y/%m/', Fecha)", counts.workOrderInvoices},
+        {"Albaranes", "Id_Alb", "'AR' || strftime('%y/%m/', Fecha)", 2000},
+        {"Facturas", "Id_Fac", "'FV' || strftime('%y/%m/', Fecha)", counts.counterSaleInvoices},
+        {"Recibos", "NRecibo", "strftime('%y/%m/', Fecha)", 1000},
+        {"Partes", "NParte", "'PG' || strftime('%m/', Fecha)", 800},
+        {"FacturasLibres", "NFactura", "'FL/'", 200},
+        {"Comisiones", "NFactura", "'FC' || strftime('%y/%m/', Fecha)", 100},
+    };
+    for (const Table &t : tables) {
+        const QString name = QString::fromLatin1(t.name), number = QString::fromLatin1(t.number);
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM %1").arg(name)).toInt(), t.rows);
+        QVERIFY2(db.value(QStringLiteral("SELECT count(*) FROM %1 WHERE substr(%2, 1, length(%3)) <> %3 "
+                                         "OR substr(%2, length(%3) + 1) NOT GLOB '[0-9][0-9][0-9][0-9]*'")
+                              .arg(name, number, QString::fromLatin1(t.format)))
+                         .toInt()
+                     == 0,
+                 t.name);
+        QVERIFY2(db.value(QStringLiteral("SELECT count(DISTINCT %2) FROM %1").arg(name, number)).toInt() == t.rows, t.name);
+        // Every month of the period has documents of the kind.
+        QVERIFY2(db.value(QStringLiteral("SELECT count(DISTINCT strftime('%Y%m', Fecha)) FROM %1").arg(name)).toInt() >= 30,
+                 t.name);
+    }
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Entradas")).toInt(), 1500);
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Entradas WHERE substr(NEntrada, 1, 8) <> 'EN' || "
+                                     "strftime('%y/%m/', Fecha)"))
+                 .toInt(),
+             0);
+    // Purchase entries of two to six lines, one date and one supplier each.
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM (SELECT NEntrada FROM Entradas GROUP BY NEntrada "
+                                     "HAVING count(*) > 6 OR count(DISTINCT Fecha) > 1 OR count(DISTINCT Id_Pro) > 1)"))
+                 .toInt(),
+             0);
+    // The counter of a prefix runs without a gap from 1, as numbers are given.
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM (SELECT substr(Id_Alb, 1, 8) p, count(*) n, "
+                                     "max(CAST(substr(Id_Alb, 9) AS INTEGER)) m FROM Albaranes GROUP BY p) WHERE n <> m"))
+                 .toInt(),
+             0);
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Articulos")).toInt(), 5000);
+    QCOMPARE(db.value(QStringLiteral("SELECT count(DISTINCT Codigo) FROM Articulos")).toInt(), 5000);
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Proveedores")).toInt(), 50);
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Operarios")).toInt(), 30);
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Aseguradoras")).toInt(), 12);
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM Tarifas")).toInt(), 12);
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM ODTS WHERE NFactura <> 'No' AND NFactura NOT IN "
+                                     "(SELECT NFactura FROM FacturasODT)"))
+                 .toInt(),
+             0);
+    QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM MaterialesODT WHERE NArticulo NOT IN (SELECT Codigo FROM Articulos)"))
+                 .toInt(),
+             0);
 }
 
 void TestSchema::generatorIsDeterministic()

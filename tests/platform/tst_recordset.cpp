@@ -483,6 +483,18 @@ private slots:
         QTest::newRow("expression, escaped wildcard") << expression << "GAR\\_%" << 0;
         QTest::newRow("function call, not a group") << QStringLiteral("select * from Nombres where lower(Nombre) like ?") << "gar%" << 4;
         QTest::newRow("subquery") << QStringLiteral("select * from Nombres where (select max(Nombre) from Nombres) like ?") << "%ez" << 9;
+        // The first letters of a column compared with a text: exactly, letter case included.
+        const QString left = QStringLiteral("select * from Nombres where Left(Nombre, 3) = '%1' and Nombre like ?");
+        QTest::newRow("left, upper case") << left.arg(QStringLiteral("GAR")) << "%" << 3;
+        QTest::newRow("left, lower case") << left.arg(QStringLiteral("gar")) << "%" << 1;
+        QTest::newRow("left, with a search") << left.arg(QStringLiteral("GAR")) << "garc%" << 1;
+        QTest::newRow("left, longer text") << left.arg(QStringLiteral("GARC")) << "%" << 0;
+        QTest::newRow("left, quote") << left.arg(QStringLiteral("O''B")) << "%" << 1;
+        QTest::newRow("left, wildcard letters")
+            << QStringLiteral("select * from Nombres where Left(Nombre, 4) = 'GAR_' and Nombre like ?") << "%" << 1;
+        QTest::newRow("left, negated") << QStringLiteral("select * from Nombres where not Left(Nombre, 3) = 'GAR' and Nombre like ?") << "%" << 6;
+        QTest::newRow("left, in a text") << QStringLiteral("select * from Nombres where Nombre <> 'Left(Nombre, 3) = ''GAR''' and Nombre like ?")
+                                         << "gar%" << 4;
     }
 
     void prefixSearchesFindWhatTheyFind()
@@ -557,6 +569,49 @@ private slots:
         QCOMPARE(other->AbsolutePosition(), before);
         other->Requery();
         QCOMPARE(other->RecordCount(), before - 100);
+    }
+
+    // An action that writes while long lists are open: a list read before the action (a window behind) and the
+    // handler's own list, walked row by row while each row is changed, both give the rows of the file as it was
+    // before the first write, each once and in order, with their count; after the action the file is as written.
+    void listsOpenWhileAnActionWritesKeepTheFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("leidaAntes");
+        QTest::newRow("a list read before the action") << true;
+        QTest::newRow("the handler's own list") << false;
+    }
+
+    void listsOpenWhileAnActionWritesKeepTheFileAsItWas()
+    {
+        QFETCH(bool, leidaAntes);
+        db->executeNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
+            " INSERT INTO Vehiculos (Id_Cli, Matricula) SELECT 1, printf('%05d-OLD', i) FROM n;"));
+        const QString sql = QStringLiteral("select Id_Veh, Matricula from Vehiculos where Matricula like '%-OLD' order by Matricula desc");
+        std::unique_ptr<Recordset> rs;
+        if (leidaAntes)
+            rs = open(sql);
+        {
+            UserAction accion;
+            if (!leidaAntes)
+                rs = open(sql);
+            int vistas = 0;
+            QString anterior = QStringLiteral("99999");
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const QString matricula = rs->Fields(1).toString();
+                QVERIFY2(matricula.endsWith(QLatin1String("-OLD")) && matricula < anterior, qPrintable(matricula));
+                anterior = matricula;
+                db->execute(QStringLiteral("update Vehiculos set Matricula = replace(Matricula, 'OLD', 'NEW') where Id_Veh = ?"),
+                            {rs->Fields(0)});
+                ++vistas;
+            }
+            QCOMPARE(vistas, 6000);
+            QCOMPARE(rs->RecordCount(), 6000);
+            accion.commit();
+        }
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Vehiculos where Matricula like '%-NEW'")).toInt(), 6000);
+        rs->Requery();
+        QCOMPARE(rs->RecordCount(), 0);
     }
 
     // A list about to be read again stops counting what it held: the count never arrives, and asked for, it is
