@@ -32,6 +32,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QSet>
 #include <QStatusBar>
 #include <QTime>
@@ -191,9 +194,12 @@ void Menu::buildMenus()
     }
 }
 
-void Menu::buildToolbar()
+namespace {
+
+// The toolbar's buttons, group by group.
+const QList<QStringList> &gruposBarra()
 {
-    const QList<QStringList> grupos = {
+    static const QList<QStringList> grupos = {
         {QStringLiteral("Nuevo"), QStringLiteral("Abrir")},
         {QStringLiteral("Clientes"), QStringLiteral("Proveedores"), QStringLiteral("Operarios")},
         {QStringLiteral("Almacen"), QStringLiteral("Familias"), QStringLiteral("Artículos")},
@@ -209,6 +215,25 @@ void Menu::buildToolbar()
         {QStringLiteral("Otros")},
         {QStringLiteral("Salir")},
     };
+    return grupos;
+}
+
+constexpr int LadoIconoBarra = 24;
+
+}  // namespace
+
+void Menu::dibujarAntes()
+{
+    QStringList captions;
+    for (const QStringList &grupo : gruposBarra())
+        captions += grupo;
+    const QScreen *pantalla = QGuiApplication::primaryScreen();
+    dibujarIconosAntes(captions, qRound(LadoIconoBarra * (pantalla ? pantalla->devicePixelRatio() : 1.0)));
+}
+
+void Menu::buildToolbar()
+{
+    const QList<QStringList> &grupos = gruposBarra();
     const QHash<QString, QStringList> entradas = {
         {QStringLiteral("Partes Grúa"), {QStringLiteral("Nuevo Parte"), QStringLiteral("Gestor de Partes")}},
         {QStringLiteral("Venta de Vehículos"),
@@ -234,7 +259,7 @@ void Menu::buildToolbar()
             auto *boton = new QToolButton(filas);
             boton->setObjectName(QStringLiteral("Boton ") + caption);
             boton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            boton->setIconSize(QSize(24, 24));
+            boton->setIconSize(QSize(LadoIconoBarra, LadoIconoBarra));
             boton->setAutoRaise(true);
             boton->setDefaultAction(a);
             m_buttons.insert(caption, boton);
@@ -291,7 +316,7 @@ void Menu::createControls()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setAccessibleName(QStringLiteral("Barra de herramientas"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setIconSize(QSize(LadoIconoBarra, LadoIconoBarra));
     layout->addWidget(Toolbar1);
     buildMenus();
     buildToolbar();
@@ -358,6 +383,14 @@ void Menu::Form_Load()
 {
     centre();
     setWindowState(windowState() | Qt::WindowMaximized);
+    // The window's wheel is drawn on another thread while the window is laid out and shown: it opens maximized,
+    // in its screen's free area less its frame (known once the system has made the window; where the frame comes
+    // later, the first resize draws the wheel for the size the window shows in).
+    create();
+    if (const QScreen *pantalla = screen()) {
+        const QMargins marco = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        dibujarRuedaAntes(radioRueda(pantalla->availableGeometry().marginsRemoved(marco).size()));
+    }
     PintarFondoBarra();
     Timer1->start();
 }
@@ -421,7 +454,7 @@ void Menu::paintEvent(QPaintEvent *event)
     const QRect zona = event->rect();
     for (int y = zona.top(); y <= zona.bottom(); ++y)
         p.fillRect(QRect(zona.left(), y, zona.width(), 1), colorFondo(y, height()));
-    const int radio = qMin(width(), height()) / 3;
+    const int radio = radioRueda(size());
     if (radio <= 0)
         return;
     if (m_radioRueda != radio) {
@@ -437,6 +470,10 @@ void Menu::paintEvent(QPaintEvent *event)
 void Menu::resizeEvent(QResizeEvent *event)
 {
     Form::resizeEvent(event);
+    // The size it shows in is known now, before its first paint: a wheel of another radius than the one drawn
+    // ahead is drawn meanwhile.
+    if (m_radioRueda < 0 && isVisible())
+        dibujarRuedaAntes(radioRueda(size()));
 }
 
 QString Menu::panelRuta() const { return m_panel[0] ? m_panel[0]->text() : QString(); }
