@@ -53,6 +53,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -64,6 +65,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -502,6 +504,11 @@ int hijoArranque(bool programa)
         QApplication::setQuitOnLastWindowClosed(false);
         modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        // As the program's main does.
+        static QTranslator qt;
+        if (qt.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qt);
         registrarInformes();
         registrarClientes();
         registrarCatalogos();

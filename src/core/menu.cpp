@@ -34,6 +34,9 @@
 #include <QScopedValueRollback>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QBuffer>
+#include <QImageReader>
+#include <QThreadPool>
 #include <QWindow>
 #include <QSet>
 #include <QStatusBar>
@@ -229,6 +232,16 @@ void Menu::dibujarAntes()
         captions += grupo;
     const QScreen *pantalla = QGuiApplication::primaryScreen();
     dibujarIconosAntes(captions, qRound(LadoIconoBarra * (pantalla ? pantalla->devicePixelRatio() : 1.0)));
+    // The menu bar and the toolbar read small pictures of their own from files when they are made: the readers of
+    // pictures are looked for meanwhile.
+    QThreadPool::globalInstance()->start([] {
+        QByteArray png;
+        QBuffer escrito(&png);
+        escrito.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_ARGB32).save(&escrito, "PNG");
+        QBuffer leido(&png);
+        QImageReader(&leido, "png").read();
+    });
 }
 
 void Menu::buildToolbar()
