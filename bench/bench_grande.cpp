@@ -550,7 +550,7 @@ void arranque(const QString &carpeta)
     std::printf("\n### Arranque\n\n");
     // Started by turns, so that the machine's load falls on both alike.
     const int veces = qEnvironmentVariableIsSet("GRANDE_ARRANQUES") ? qEnvironmentVariableIntValue("GRANDE_ARRANQUES") : 20;
-    QList<double> vacia, programa, cpuVacia, cpuPrograma;
+    QList<double> vacia, programa, cpuVacia, cpuPrograma, hiloVacia, hiloPrograma;
     for (int i = 0; i < veces; ++i) {
         for (const bool esPrograma : {false, true}) {
             qint64 inicio = 0;
@@ -565,19 +565,24 @@ void arranque(const QString &carpeta)
             const QStringList campos = salida.mid(at + 8).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
             (esPrograma ? programa : vacia) << (campos.value(0).toLongLong() - inicio) / 1e6;
             (esPrograma ? cpuPrograma : cpuVacia) << campos.value(1).toLongLong() / 1e3;
+            (esPrograma ? hiloPrograma : hiloVacia) << campos.value(2).toLongLong() / 1e3;
         }
     }
+    auto razon = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     const double v = percentil(vacia, 0.5), p = percentil(programa, 0.5);
-    std::printf("| qué | veces | mediana ms | mín ms | máx ms | procesador, mediana ms |\n|---|---:|---:|---:|---:|---:|\n");
-    std::printf("| ventana principal de Qt vacía | %lld | %.1f | %.1f | %.1f | %.1f |\n", static_cast<long long>(vacia.size()),
-                v, percentil(vacia, 0), percentil(vacia, 1), percentil(cpuVacia, 0.5));
-    std::printf("| arranque del programa hasta la ventana principal pintada | %lld | %.1f | %.1f | %.1f | %.1f |\n",
+    std::printf("| qué | veces | mediana ms | mín ms | máx ms | procesador, mediana ms | hilo principal, mediana ms |\n"
+                "|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| ventana principal de Qt vacía | %lld | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+                static_cast<long long>(vacia.size()), v, percentil(vacia, 0), percentil(vacia, 1), percentil(cpuVacia, 0.5),
+                percentil(hiloVacia, 0.5));
+    std::printf("| arranque del programa hasta la ventana principal pintada | %lld | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
                 static_cast<long long>(programa.size()), p, percentil(programa, 0), percentil(programa, 1),
-                percentil(cpuPrograma, 0.5));
+                percentil(cpuPrograma, 0.5), percentil(hiloPrograma, 0.5));
     std::printf("\nArranque: %.2f × la ventana vacía (límite 1,5 ×); el menor de cada uno, %.2f ×; tiempo de procesador, "
-                "%.2f ×\n",
-                v > 0 ? p / v : 0.0, percentil(vacia, 0) > 0 ? percentil(programa, 0) / percentil(vacia, 0) : 0.0,
-                percentil(cpuVacia, 0.5) > 0 ? percentil(cpuPrograma, 0.5) / percentil(cpuVacia, 0.5) : 0.0);
+                "%.2f ×; del hilo principal, %.2f ×\n",
+                razon(p, v), razon(percentil(programa, 0), percentil(vacia, 0)),
+                razon(percentil(cpuPrograma, 0.5), percentil(cpuVacia, 0.5)),
+                razon(percentil(hiloPrograma, 0.5), percentil(hiloVacia, 0.5)));
     std::fflush(stdout);
 }
 

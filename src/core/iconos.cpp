@@ -1,5 +1,7 @@
 #include "iconos.h"
 
+#include "adelanto.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QImage>
@@ -13,7 +15,6 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThreadPool>
 #include <functional>
 #include <future>
 
@@ -82,8 +83,8 @@ QImage pintarIcono(const Dibujo &d, int lado)
     return pm;
 }
 
-// Pictures drawn ahead on threads of the pool while the start-up reads the file, each waited for and taken by
-// the first that shows it.
+// Pictures drawn ahead while the start-up reads the file (adelanto.h), each waited for and taken by the first that
+// shows it.
 class Adelantados {
 public:
     static Adelantados &todos()
@@ -91,7 +92,6 @@ public:
         static Adelantados a;
         return a;
     }
-    // The pictures are drawn one after the other on one thread (each thread keeps fonts of its own).
     void encargar(const QList<std::pair<QString, std::function<QImage()>>> &dibujos)
     {
         QList<std::pair<std::shared_ptr<std::promise<QImage>>, std::function<QImage()>>> tareas;
@@ -107,7 +107,7 @@ public:
         }
         if (tareas.isEmpty())
             return;
-        QThreadPool::globalInstance()->start([tareas] {
+        adelantar([tareas] {
             for (const auto &[promesa, dibujar] : tareas) {
                 try {
                     promesa->set_value(dibujar());

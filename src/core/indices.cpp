@@ -1,5 +1,7 @@
 #include "indices.h"
 
+#include "adelanto.h"
+
 #include "database.h"
 #include "settings.h"
 
@@ -7,7 +9,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
-#include <QThreadPool>
 #include <future>
 #include <sqlite3.h>
 
@@ -224,5 +225,5 @@ void LeerIndicesDeLaPlantillaAntes()
         a.ruta = ruta;
         a.indices = promesa->get_future().share();
     }
-    QThreadPool::globalInstance()->start([promesa, ruta] { promesa->set_value(leerIndicesDeLaPlantilla(ruta)); });
+    adelantar([promesa, ruta] { promesa->set_value(leerIndicesDeLaPlantilla(ruta)); });
 }

@@ -1,5 +1,7 @@
 #include "menu.h"
 
+#include "adelanto.h"
+
 #include "aplicacion.h"
 #include "comprobardb.h"
 #include "configinf.h"
@@ -36,7 +38,6 @@
 #include <QScreen>
 #include <QBuffer>
 #include <QImageReader>
-#include <QThreadPool>
 #include <QWindow>
 #include <QSet>
 #include <QStatusBar>
@@ -227,14 +228,9 @@ constexpr int LadoIconoBarra = 24;
 
 void Menu::dibujarAntes()
 {
-    QStringList captions;
-    for (const QStringList &grupo : gruposBarra())
-        captions += grupo;
-    const QScreen *pantalla = QGuiApplication::primaryScreen();
-    dibujarIconosAntes(captions, qRound(LadoIconoBarra * (pantalla ? pantalla->devicePixelRatio() : 1.0)));
     // The menu bar and the toolbar read small pictures of their own from files when they are made: the readers of
-    // pictures are looked for meanwhile.
-    QThreadPool::globalInstance()->start([] {
+    // pictures are looked for first.
+    adelantar([] {
         QByteArray png;
         QBuffer escrito(&png);
         escrito.open(QIODevice::WriteOnly);
@@ -242,6 +238,11 @@ void Menu::dibujarAntes()
         QBuffer leido(&png);
         QImageReader(&leido, "png").read();
     });
+    QStringList captions;
+    for (const QStringList &grupo : gruposBarra())
+        captions += grupo;
+    const QScreen *pantalla = QGuiApplication::primaryScreen();
+    dibujarIconosAntes(captions, qRound(LadoIconoBarra * (pantalla ? pantalla->devicePixelRatio() : 1.0)));
 }
 
 void Menu::buildToolbar()
