@@ -1,7 +1,6 @@
 #include "indices.h"
 
 #include "adelanto.h"
-
 #include "database.h"
 #include "settings.h"
 

@@ -1,7 +1,6 @@
 #include "menu.h"
 
 #include "adelanto.h"
-
 #include "aplicacion.h"
 #include "comprobardb.h"
 #include "configinf.h"
@@ -34,11 +33,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImageReader>
-#include <QWindow>
+#include <QScreen>
 #include <QSet>
 #include <QStatusBar>
 #include <QTime>
@@ -47,6 +45,7 @@
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <filesystem>
 
 namespace {
