@@ -73,7 +73,14 @@ QList<Indice> indicesDeLaPlantilla()
         a.ruta.clear();
         a.indices = {};
     }
-    return leidos.valid() ? leidos.get() : leerIndicesDeLaPlantilla(ruta);
+    if (leidos.valid()) {
+        try {
+            return leidos.get();
+        } catch (const std::future_error &) {
+            // The reading ahead was dropped.
+        }
+    }
+    return leerIndicesDeLaPlantilla(ruta);
 }
 
 // The file's tables (by name as SQLite compares them, letter case aside) and its indexes' statements by name,
