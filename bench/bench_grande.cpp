@@ -53,6 +53,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -64,6 +65,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -71,6 +73,7 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -462,7 +465,9 @@ void lotes(Menu *menu, Database &db)
 // ---- Start-up and memory, each in processes of their own --------------------------------------------------------
 
 // A child: an empty main window, or the program's own start-up on the folder given, to the first paint of the
-// main window done; prints the steady clock then.
+// main window done; prints the steady clock then, and the processor time the process and its main thread have
+// used (in microseconds: on a busy machine they vary less than the time on the clock, and the main thread's is
+// about what the start-up takes on an idle machine).
 int hijoArranque(bool programa)
 {
     QObject vigia;
@@ -478,7 +483,14 @@ int hijoArranque(bool programa)
             // After this event the rest of the window is painted in the same pass; the next turn of the loop
             // finds it done.
             QTimer::singleShot(0, [] {
-                std::printf("pintada %lld\n", static_cast<long long>(ahoraNs()));
+                rusage uso{}, principal{};
+                getrusage(RUSAGE_SELF, &uso);
+                getrusage(RUSAGE_THREAD, &principal);
+                const auto us = [](const rusage &r) {
+                    return static_cast<long long>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000 + r.ru_utime.tv_usec
+                           + r.ru_stime.tv_usec;
+                };
+                std::printf("pintada %lld %lld %lld\n", static_cast<long long>(ahoraNs()), us(uso), us(principal));
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -492,6 +504,11 @@ int hijoArranque(bool programa)
         QApplication::setQuitOnLastWindowClosed(false);
         modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        // As the program's main does.
+        static QTranslator qt;
+        if (qt.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qt);
         registrarInformes();
         registrarClientes();
         registrarCatalogos();
@@ -531,8 +548,10 @@ QString hijo(const QStringList &argumentos, qint64 *inicio = nullptr, const QStr
 void arranque(const QString &carpeta)
 {
     std::printf("\n### Arranque\n\n");
-    QList<double> vacia, programa;
-    for (int i = 0; i < 10; ++i) {
+    // Started by turns, so that the machine's load falls on both alike.
+    const int veces = qEnvironmentVariableIsSet("GRANDE_ARRANQUES") ? qEnvironmentVariableIntValue("GRANDE_ARRANQUES") : 20;
+    QList<double> vacia, programa, cpuVacia, cpuPrograma, hiloVacia, hiloPrograma;
+    for (int i = 0; i < veces; ++i) {
         for (const bool esPrograma : {false, true}) {
             qint64 inicio = 0;
             const QString salida = hijo({QStringLiteral("grande-arranque"), esPrograma ? QStringLiteral("programa")
@@ -543,17 +562,27 @@ void arranque(const QString &carpeta)
                 std::fprintf(stderr, "start-up child failed: %s\n", qPrintable(salida));
                 continue;
             }
-            const double ms = (salida.mid(at + 8).trimmed().toLongLong() - inicio) / 1e6;
-            (esPrograma ? programa : vacia) << ms;
+            const QStringList campos = salida.mid(at + 8).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
+            (esPrograma ? programa : vacia) << (campos.value(0).toLongLong() - inicio) / 1e6;
+            (esPrograma ? cpuPrograma : cpuVacia) << campos.value(1).toLongLong() / 1e3;
+            (esPrograma ? hiloPrograma : hiloVacia) << campos.value(2).toLongLong() / 1e3;
         }
     }
+    auto razon = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     const double v = percentil(vacia, 0.5), p = percentil(programa, 0.5);
-    std::printf("| qué | veces | mediana ms | mín ms | máx ms |\n|---|---:|---:|---:|---:|\n");
-    std::printf("| ventana principal de Qt vacía | %lld | %.1f | %.1f | %.1f |\n", static_cast<long long>(vacia.size()), v,
-                percentil(vacia, 0), percentil(vacia, 1));
-    std::printf("| arranque del programa hasta la ventana principal pintada | %lld | %.1f | %.1f | %.1f |\n",
-                static_cast<long long>(programa.size()), p, percentil(programa, 0), percentil(programa, 1));
-    std::printf("\nArranque: %.2f × la ventana vacía (límite 1,5 ×)\n", v > 0 ? p / v : 0.0);
+    std::printf("| qué | veces | mediana ms | mín ms | máx ms | procesador, mediana ms | hilo principal, mediana ms |\n"
+                "|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| ventana principal de Qt vacía | %lld | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+                static_cast<long long>(vacia.size()), v, percentil(vacia, 0), percentil(vacia, 1), percentil(cpuVacia, 0.5),
+                percentil(hiloVacia, 0.5));
+    std::printf("| arranque del programa hasta la ventana principal pintada | %lld | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+                static_cast<long long>(programa.size()), p, percentil(programa, 0), percentil(programa, 1),
+                percentil(cpuPrograma, 0.5), percentil(hiloPrograma, 0.5));
+    std::printf("\nArranque: %.2f × la ventana vacía (límite 1,5 ×); el menor de cada uno, %.2f ×; tiempo de procesador, "
+                "%.2f ×; del hilo principal, %.2f ×\n",
+                razon(p, v), razon(percentil(programa, 0), percentil(vacia, 0)),
+                razon(percentil(cpuPrograma, 0.5), percentil(cpuVacia, 0.5)),
+                razon(percentil(hiloPrograma, 0.5), percentil(hiloVacia, 0.5)));
     std::fflush(stdout);
 }
 

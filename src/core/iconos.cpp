@@ -1,5 +1,7 @@
 #include "iconos.h"
 
+#include "adelanto.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QImage>
@@ -10,8 +12,11 @@
 
 #include <QHash>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <functional>
+#include <future>
 
 namespace {
 
@@ -53,9 +58,11 @@ Dibujo dibujoDe(const QString &caption)
     return dibujos.value(caption, Dibujo{QColor(0x55, 0x66, 0x77), caption.left(1)});
 }
 
-QPixmap pintarIcono(const Dibujo &d, int lado)
+// Drawn on an image, so that a thread of its own can draw it too; shown as it is (a pixmap of the screen's
+// kind holds the same pixels).
+QImage pintarIcono(const Dibujo &d, int lado)
 {
-    QPixmap pm(lado, lado);
+    QImage pm(lado, lado, QImage::Format_ARGB32_Premultiplied);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -76,6 +83,83 @@ QPixmap pintarIcono(const Dibujo &d, int lado)
     return pm;
 }
 
+// Pictures drawn ahead while the start-up reads the file (adelanto.h), each waited for and taken by the first that
+// shows it.
+class Adelantados {
+public:
+    static Adelantados &todos()
+    {
+        static Adelantados a;
+        return a;
+    }
+    void encargar(const QList<std::pair<QString, std::function<QImage()>>> &dibujos)
+    {
+        QList<std::pair<std::shared_ptr<std::promise<QImage>>, std::function<QImage()>>> tareas;
+        {
+            const QMutexLocker cierre(&m_cierre);
+            for (const auto &[clave, dibujar] : dibujos) {
+                if (m_hechos.contains(clave))
+                    continue;
+                auto promesa = std::make_shared<std::promise<QImage>>();
+                m_hechos.insert(clave, promesa->get_future().share());
+                tareas.append({promesa, dibujar});
+            }
+        }
+        if (tareas.isEmpty())
+            return;
+        adelantar([tareas] {
+            for (const auto &[promesa, dibujar] : tareas) {
+                try {
+                    promesa->set_value(dibujar());
+                } catch (...) {
+                    promesa->set_exception(std::current_exception());
+                }
+            }
+        });
+    }
+    // The picture drawn ahead under that key, or a null image when none was asked for.
+    QImage tomar(const QString &clave)
+    {
+        std::shared_future<QImage> hecho;
+        {
+            const QMutexLocker cierre(&m_cierre);
+            hecho = m_hechos.take(clave);
+        }
+        if (!hecho.valid())
+            return QImage();
+        try {
+            return hecho.get();
+        } catch (...) {
+            return QImage();
+        }
+    }
+    int pendientes()
+    {
+        const QMutexLocker cierre(&m_cierre);
+        return int(m_hechos.size());
+    }
+    // Drops what was asked for under keys that begin so (a drawing under way ends unseen).
+    void descartar(const QString &comienzo)
+    {
+        const QMutexLocker cierre(&m_cierre);
+        m_hechos.removeIf([&comienzo](const auto &e) { return e.key().startsWith(comienzo); });
+    }
+
+private:
+    QMutex m_cierre;
+    QHash<QString, std::shared_future<QImage>> m_hechos;
+};
+
+QString claveIcono(const Dibujo &d, int lado)
+{
+    return QStringLiteral("icono %1 %2 %3").arg(d.color.name(QColor::HexArgb), d.sigla).arg(lado);
+}
+
+QString claveRueda(int radio)
+{
+    return QStringLiteral("rueda %1").arg(radio);
+}
+
 // A picture drawn in the size it is shown in, when it is first shown: the start-up draws only the sizes the
 // toolbar and the window title use, not every size of every button.
 class IconoDibujado : public QIconEngine {
@@ -86,8 +170,12 @@ public:
     {
         const int lado = std::max(1, std::min(size.width(), size.height()));
         auto it = m_hechos.constFind(lado);
-        if (it == m_hechos.constEnd())
-            it = m_hechos.insert(lado, pintarIcono(m_dibujo, lado));
+        if (it == m_hechos.constEnd()) {
+            QImage dibujo = Adelantados::todos().tomar(claveIcono(m_dibujo, lado));
+            if (dibujo.isNull())
+                dibujo = pintarIcono(m_dibujo, lado);
+            it = m_hechos.insert(lado, QPixmap::fromImage(std::move(dibujo)));
+        }
         if (mode == QIcon::Normal || mode == QIcon::Active || !qobject_cast<QApplication *>(QCoreApplication::instance()))
             return *it;
         QStyleOption opcion;
@@ -134,11 +222,13 @@ QColor colorFondo(int y, int alto)
                   qRound(arriba.blue() + t * (abajo.blue() - arriba.blue())));
 }
 
-QPixmap ruedaFondo(int radio)
+namespace {
+
+QImage dibujarRueda(int radio)
 {
     const double grueso = radio / 6.0, fino = radio / 12.0;
     const int lado = int(std::ceil(2 * (radio + grueso / 2))) + 2;
-    QPixmap pm(lado, lado);
+    QImage pm(lado, lado, QImage::Format_ARGB32_Premultiplied);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -161,4 +251,42 @@ QPixmap ruedaFondo(int radio)
         p.drawLine(QLineF(radioInterior.p2(), llanta.p2()));
     }
     return pm;
+}
+
+}  // namespace
+
+QPixmap ruedaFondo(int radio)
+{
+    QImage dibujo = Adelantados::todos().tomar(claveRueda(radio));
+    // Wheels drawn ahead for another size are not shown.
+    Adelantados::todos().descartar(claveRueda(radio).section(QLatin1Char(' '), 0, 0));
+    if (dibujo.isNull())
+        dibujo = dibujarRueda(radio);
+    return QPixmap::fromImage(std::move(dibujo));
+}
+
+int radioRueda(const QSize &ventana)
+{
+    return std::min(ventana.width(), ventana.height()) / 3;
+}
+
+void dibujarIconosAntes(const QStringList &captions, int lado)
+{
+    QList<std::pair<QString, std::function<QImage()>>> dibujos;
+    for (const QString &caption : captions) {
+        const Dibujo d = dibujoDe(caption);
+        dibujos.append({claveIcono(d, lado), [d, lado] { return pintarIcono(d, lado); }});
+    }
+    Adelantados::todos().encargar(dibujos);
+}
+
+void dibujarRuedaAntes(int radio)
+{
+    if (radio > 0)
+        Adelantados::todos().encargar({{claveRueda(radio), [radio] { return dibujarRueda(radio); }}});
+}
+
+int dibujosAdelantadosPendientes()
+{
+    return Adelantados::todos().pendientes();
 }

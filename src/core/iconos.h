@@ -12,3 +12,13 @@ QIcon iconoPrograma();
 // around it).
 QColor colorFondo(int y, int alto);
 QPixmap ruedaFondo(int radio);
+// The wheel's radius in a window of that size.
+int radioRueda(const QSize &ventana);
+
+// Pictures drawn ahead on the start-up's other thread (adelanto.h) while the start-up reads the file: the toolbar pictures of those
+// captions at that size, the wheel for a radius. The first to show one waits for it and takes it; it is the same
+// picture as one drawn then.
+void dibujarIconosAntes(const QStringList &captions, int lado);
+void dibujarRuedaAntes(int radio);
+// How many pictures drawn ahead wait to be shown.
+int dibujosAdelantadosPendientes();

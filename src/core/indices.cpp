@@ -1,9 +1,14 @@
 #include "indices.h"
 
+#include "adelanto.h"
 #include "database.h"
 #include "settings.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <future>
 #include <sqlite3.h>
 
 namespace {
@@ -14,12 +19,17 @@ struct Indice {
     QString sql;
 };
 
+QString rutaPlantilla()
+{
+    return settings::programFolder() + QStringLiteral("/Nueva");
+}
+
 // The indexes of the template as it stands in the program folder.
-QList<Indice> indicesDeLaPlantilla()
+QList<Indice> leerIndicesDeLaPlantilla(const QString &ruta)
 {
     QList<Indice> indices;
-    const QByteArray plantilla = (settings::programFolder() + QStringLiteral("/Nueva")).toUtf8();
-    if (!QFile::exists(QString::fromUtf8(plantilla)))
+    const QByteArray plantilla = ruta.toUtf8();
+    if (!QFile::exists(ruta))
         return indices;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(plantilla.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
@@ -38,6 +48,68 @@ QList<Indice> indicesDeLaPlantilla()
     return indices;
 }
 
+// The template's indexes read ahead, on another thread, while the start-up looks at the file.
+struct Adelantada {
+    QMutex cierre;
+    QString ruta;
+    std::shared_future<QList<Indice>> indices;
+};
+
+Adelantada &adelantada()
+{
+    static Adelantada a;
+    return a;
+}
+
+QList<Indice> indicesDeLaPlantilla()
+{
+    const QString ruta = rutaPlantilla();
+    std::shared_future<QList<Indice>> leidos;
+    {
+        Adelantada &a = adelantada();
+        const QMutexLocker cierre(&a.cierre);
+        if (a.ruta == ruta)
+            leidos = a.indices;
+        a.ruta.clear();
+        a.indices = {};
+    }
+    if (leidos.valid()) {
+        try {
+            return leidos.get();
+        } catch (const std::future_error &) {
+            // The reading ahead was dropped.
+        }
+    }
+    return leerIndicesDeLaPlantilla(ruta);
+}
+
+// The file's tables (by name as SQLite compares them, letter case aside) and its indexes' statements by name,
+// read at once.
+struct Esquema {
+    QSet<QString> tablas;
+    QHash<QString, QString> indices;
+    QStringList tablasConFilas;  // ordinary tables, which number their rows
+    bool tiene(const QString &tabla) const { return tablas.contains(tabla.toLower()); }
+};
+
+Esquema leerEsquema(Database &db)
+{
+    Esquema e;
+    for (const QVariantList &fila : db.rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'index')"))) {
+        const QString nombre = fila.value(1).toString();
+        const QString sql = fila.value(2).toString();
+        if (fila.value(0).toString() == QLatin1String("index")) {
+            e.indices.insert(nombre, sql);
+            continue;
+        }
+        e.tablas.insert(nombre.toLower());
+        if (sql.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)
+            && !sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+            e.tablasConFilas.append(nombre.toLower());
+    }
+    return e;
+}
+
 // The planner's figures of each table that has indexes, where the file has none yet or the table has grown or
 // shrunk more than twice since they were taken: without them SQLite takes every table for a large one and may
 // walk a whole list in its order to find the few rows a search names (a plate among 100 000 work orders), while
@@ -47,28 +119,51 @@ QList<Indice> indicesDeLaPlantilla()
 constexpr qint64 FilasMinimas = 1000;
 constexpr int Muestra = 1000;
 
-void renovarEstadisticas(const std::shared_ptr<Database> &base, const QStringList &tablas)
+void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &esquema, const QStringList &tablas)
 {
     Database &db = *base;
-    const bool hay = db.hasTable(QStringLiteral("sqlite_stat1"));
-    for (const QString &tabla : tablas) {
-        if (!db.hasTable(tabla))
-            continue;
-        // The greatest counter stands for the rows stored (one step of the table's tree to find). A table without
-        // counters (the words indexes, read by the start of their key) is left as it is: counting it would read it
-        // whole at every start.
-        qint64 filas = 0;
+    const bool hay = esquema.tiene(QStringLiteral("sqlite_stat1"));
+    QStringList medidas;
+    for (const QString &tabla : tablas)
+        if (esquema.tiene(tabla))
+            medidas.append(tabla);
+    // The greatest counter stands for the rows stored (one step of the table's tree to find). A table without
+    // counters (the words indexes, read by the start of their key) is left as it is: counting it would read it
+    // whole at every start. The ordinary tables are asked in one statement, each other one by itself.
+    QHash<QString, qint64> filasDe;
+    QStringList juntas, sueltas;
+    for (const QString &tabla : std::as_const(medidas))
+        (esquema.tablasConFilas.contains(tabla.toLower()) ? juntas : sueltas).append(tabla);
+    if (!juntas.isEmpty()) {
+        QStringList columnas;
+        for (const QString &tabla : std::as_const(juntas))
+            columnas.append(QStringLiteral("(SELECT coalesce(max(rowid), 0) FROM \"%1\")").arg(tabla));
         try {
-            filas = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(tabla)).toLongLong();
+            const QList<QVariantList> fila = db.rows(QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")));
+            for (int i = 0; i < juntas.size(); ++i)
+                filasDe.insert(juntas.at(i), fila.value(0).value(i).toLongLong());
         } catch (const DbError &) {
-            continue;
+            sueltas += juntas;
         }
+    }
+    for (const QString &tabla : std::as_const(sueltas)) {
+        try {
+            filasDe.insert(tabla, db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(tabla)).toLongLong());
+        } catch (const DbError &) {
+        }
+    }
+    QHash<QString, qint64> tomadasDe;
+    if (hay)
+        for (const QVariantList &fila :
+             db.rows(QStringLiteral("SELECT tbl, max(CAST(stat AS INTEGER)) FROM sqlite_stat1 GROUP BY tbl")))
+            tomadasDe.insert(fila.value(0).toString().toLower(), fila.value(1).toLongLong());
+    for (const QString &tabla : std::as_const(medidas)) {
+        if (!filasDe.contains(tabla))
+            continue;
+        const qint64 filas = filasDe.value(tabla);
         if (filas < FilasMinimas)
             continue;
-        const qint64 tomadas = hay ? db.scalar(QStringLiteral("SELECT max(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl = ?"),
-                                               {tabla})
-                                         .toLongLong()
-                                   : 0;
+        const qint64 tomadas = tomadasDe.value(tabla.toLower());
         if (tomadas > 0 && filas <= 2 * tomadas && 2 * filas >= tomadas)
             continue;
         try {
@@ -100,15 +195,13 @@ bool CrearIndicesSiFaltan(const QString &ruta)
         for (const Indice &i : plantilla)
             if (!tablas.contains(i.tabla))
                 tablas.append(i.tabla);
-        renovarEstadisticas(db, tablas);
+        const Esquema esquema = leerEsquema(*db);
+        renovarEstadisticas(db, esquema, tablas);
         const bool estadisticas = db->hasTable(QStringLiteral("sqlite_stat1"));
         for (const Indice &i : plantilla) {
-            if (!db->hasTable(i.tabla))
+            if (!esquema.tiene(i.tabla))
                 continue;
-            const QString actual =
-                db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {i.nombre})
-                    .toString();
-            if (actual.simplified() == i.sql.simplified())
+            if (esquema.indices.value(i.nombre).simplified() == i.sql.simplified())
                 continue;
             // The old index goes only when the new one is made: a file without one of its columns keeps the old.
             try {
@@ -126,4 +219,17 @@ bool CrearIndicesSiFaltan(const QString &ruta)
         return false;
     }
     return todos;
+}
+
+void LeerIndicesDeLaPlantillaAntes()
+{
+    const QString ruta = rutaPlantilla();
+    auto promesa = std::make_shared<std::promise<QList<Indice>>>();
+    {
+        Adelantada &a = adelantada();
+        const QMutexLocker cierre(&a.cierre);
+        a.ruta = ruta;
+        a.indices = promesa->get_future().share();
+    }
+    adelantar([promesa, ruta] { promesa->set_value(leerIndicesDeLaPlantilla(ruta)); });
 }

@@ -9,3 +9,6 @@
 // when the template cannot be read. False when one could not be made (a table without one of its columns keeps
 // its old index): the lists then read the table, with the same answer.
 bool CrearIndicesSiFaltan(const QString &ruta);
+
+// Reads the template's indexes ahead, on another thread, for the next CrearIndicesSiFaltan (the start-up's).
+void LeerIndicesDeLaPlantillaAntes();

@@ -54,6 +54,9 @@ void Inicial::Form_Load()
         abrirInicial2();
         return;
     }
+    // What the main window and the checks of the file need is prepared on other threads meanwhile.
+    LeerIndicesDeLaPlantillaAntes();
+    Menu::dibujarAntes();
     settings::loadConf();
     // A file that is there but cannot be opened as a database of the workshop sends the user to the
     // open-or-create window with the reason.

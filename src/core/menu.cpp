@@ -1,5 +1,6 @@
 #include "menu.h"
 
+#include "adelanto.h"
 #include "aplicacion.h"
 #include "comprobardb.h"
 #include "configinf.h"
@@ -32,6 +33,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
 #include <QSet>
 #include <QStatusBar>
 #include <QTime>
@@ -40,6 +45,7 @@
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <tuple>
@@ -198,9 +204,12 @@ void Menu::buildMenus()
     }
 }
 
-void Menu::buildToolbar()
+namespace {
+
+// The toolbar's buttons, group by group.
+const QList<QStringList> &gruposBarra()
 {
-    const QList<QStringList> grupos = {
+    static const QList<QStringList> grupos = {
         {QStringLiteral("Nuevo"), QStringLiteral("Abrir")},
         {QStringLiteral("Clientes"), QStringLiteral("Proveedores"), QStringLiteral("Operarios")},
         {QStringLiteral("Almacen"), QStringLiteral("Familias"), QStringLiteral("Artículos")},
@@ -216,6 +225,35 @@ void Menu::buildToolbar()
         {QStringLiteral("Otros")},
         {QStringLiteral("Salir")},
     };
+    return grupos;
+}
+
+constexpr int LadoIconoBarra = 24;
+
+}  // namespace
+
+void Menu::dibujarAntes()
+{
+    // The menu bar and the toolbar read small pictures of their own from files when they are made: the readers of
+    // pictures are looked for first.
+    adelantar([] {
+        QByteArray png;
+        QBuffer escrito(&png);
+        escrito.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_ARGB32).save(&escrito, "PNG");
+        QBuffer leido(&png);
+        QImageReader(&leido, "png").read();
+    });
+    QStringList captions;
+    for (const QStringList &grupo : gruposBarra())
+        captions += grupo;
+    const QScreen *pantalla = QGuiApplication::primaryScreen();
+    dibujarIconosAntes(captions, qRound(LadoIconoBarra * (pantalla ? pantalla->devicePixelRatio() : 1.0)));
+}
+
+void Menu::buildToolbar()
+{
+    const QList<QStringList> &grupos = gruposBarra();
     const QHash<QString, QStringList> entradas = {
         {QStringLiteral("Partes Grúa"), {QStringLiteral("Nuevo Parte"), QStringLiteral("Gestor de Partes")}},
         {QStringLiteral("Venta de Vehículos"),
@@ -241,7 +279,7 @@ void Menu::buildToolbar()
             auto *boton = new QToolButton(filas);
             boton->setObjectName(QStringLiteral("Boton ") + caption);
             boton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            boton->setIconSize(QSize(24, 24));
+            boton->setIconSize(QSize(LadoIconoBarra, LadoIconoBarra));
             boton->setAutoRaise(true);
             boton->setDefaultAction(a);
             m_buttons.insert(caption, boton);
@@ -298,7 +336,7 @@ void Menu::createControls()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setAccessibleName(QStringLiteral("Barra de herramientas"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setIconSize(QSize(LadoIconoBarra, LadoIconoBarra));
     layout->addWidget(Toolbar1);
     buildMenus();
     buildToolbar();
@@ -365,6 +403,14 @@ void Menu::Form_Load()
 {
     centre();
     setWindowState(windowState() | Qt::WindowMaximized);
+    // The window's wheel is drawn on another thread while the window is laid out and shown: it opens maximized,
+    // in its screen's free area less its frame (known once the system has made the window; where the frame comes
+    // later, the first resize draws the wheel for the size the window shows in).
+    create();
+    if (const QScreen *pantalla = screen()) {
+        const QMargins marco = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        dibujarRuedaAntes(radioRueda(pantalla->availableGeometry().marginsRemoved(marco).size()));
+    }
     PintarFondoBarra();
     Timer1->start();
 }
@@ -428,7 +474,7 @@ void Menu::paintEvent(QPaintEvent *event)
     const QRect zona = event->rect();
     for (int y = zona.top(); y <= zona.bottom(); ++y)
         p.fillRect(QRect(zona.left(), y, zona.width(), 1), colorFondo(y, height()));
-    const int radio = qMin(width(), height()) / 3;
+    const int radio = radioRueda(size());
     if (radio <= 0)
         return;
     if (m_radioRueda != radio) {
@@ -444,6 +490,10 @@ void Menu::paintEvent(QPaintEvent *event)
 void Menu::resizeEvent(QResizeEvent *event)
 {
     Form::resizeEvent(event);
+    // The size it shows in is known now, before its first paint: a wheel of another radius than the one drawn
+    // ahead is drawn meanwhile.
+    if (m_radioRueda < 0 && isVisible())
+        dibujarRuedaAntes(radioRueda(size()));
 }
 
 QString Menu::panelRuta() const { return m_panel[0] ? m_panel[0]->text() : QString(); }

@@ -81,6 +81,10 @@ public:
     void Toolbar1_ButtonClick(const QString &caption);
     void Toolbar1_ButtonMenuClick(const QString &text);
 
+    // Draws ahead, on a thread of its own, the toolbar's pictures at the size they show in, while the start-up
+    // reads the file (the background's wheel is drawn ahead when the window loads).
+    static void dibujarAntes();
+
     // Closes the main window as the end of the program does, without asking again.
     void terminar();
 

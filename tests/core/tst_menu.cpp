@@ -3,6 +3,7 @@
 #include "database.h"
 #include "datosempresa.h"
 #include "fixture.h"
+#include "iconos.h"
 #include "programa.h"
 #include "menu.h"
 #include "numeracion.h"
@@ -73,6 +74,39 @@ private slots:
     {
         qputenv("PATH", pathAntes);
         terminar();
+    }
+
+    // The pictures the start-up draws ahead on another thread (with fonts of that thread's own) are the ones the
+    // window would draw when showing them, pixel for pixel; and the window takes them.
+    void picturesDrawnAheadAreThoseDrawnWhenShown_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<int>("lado");
+        QTest::addColumn<int>("radio");
+        QTest::newRow("a letter") << QStringLiteral("Clientes") << 24 << 101;
+        QTest::newRow("two letters") << QStringLiteral("Ord. Trabajo") << 24 << 202;
+        QTest::newRow("a sign") << QStringLiteral("L. Compras") << 24 << 303;
+        QTest::newRow("a screen of double density") << QStringLiteral("G. Cobros") << 48 << 404;
+    }
+
+    void picturesDrawnAheadAreThoseDrawnWhenShown()
+    {
+        QFETCH(QString, boton);
+        QFETCH(int, lado);
+        QFETCH(int, radio);
+        const QImage icono = iconoBoton(boton).pixmap(lado, lado).toImage();
+        const QImage rueda = ruedaFondo(radio).toImage();  // (drops the wheels other windows left unseen)
+        QCOMPARE(dibujosAdelantadosPendientes(), 0);
+        dibujarIconosAntes({boton}, lado);
+        dibujarRuedaAntes(radio);
+        dibujarRuedaAntes(radio + 1);  // a size the window did not take
+        QCOMPARE(dibujosAdelantadosPendientes(), 3);
+        const QImage iconoAntes = iconoBoton(boton).pixmap(lado, lado).toImage();
+        const QImage ruedaAntes = ruedaFondo(radio).toImage();
+        QCOMPARE(dibujosAdelantadosPendientes(), 0);
+        QCOMPARE(iconoAntes.size(), QSize(lado, lado));
+        QCOMPARE(iconoAntes.convertToFormat(QImage::Format_ARGB32), icono.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(ruedaAntes.convertToFormat(QImage::Format_ARGB32), rueda.convertToFormat(QImage::Format_ARGB32));
     }
 
     void entriesWithoutTheirWindowAreShownDisabled()
