@@ -1,6 +1,7 @@
 #include "operarios.h"
 
 #include "controles.h"
+#include "ficha.h"
 #include "database.h"
 #include "decimal.h"
 
@@ -81,22 +82,14 @@ void Operarios::createControls()
     TxtId->setVisible(false);
     CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar operario"));
-    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
-        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer operario")},
-        {QStyle::SP_MediaSeekBackward, QStringLiteral("Operario anterior")},
-        {QStyle::SP_MediaSeekForward, QStringLiteral("Operario siguiente")},
-        {QStyle::SP_MediaSkipForward, QStringLiteral("Último operario")},
-    };
     auto *cabecera = new QGridLayout;
     auto *codigo = new QHBoxLayout;
     codigo->addWidget(TxtCodigo);
     codigo->addWidget(CmdBuscarCli);
     codigo->addStretch(1);
-    for (int i = 0; i < navegacion.size(); ++i) {
-        QPushButton *b = botonDibujo(body(), QStringLiteral("KewlButtons1_%1").arg(i), navegacion[i].first, navegacion[i].second);
-        KewlButtons1.add(i, b);
-        codigo->addWidget(b);
-    }
+    ficha::navegacion(body(), codigo, KewlButtons1,
+                      {QStringLiteral("Primer operario"), QStringLiteral("Operario anterior"),
+                       QStringLiteral("Operario siguiente"), QStringLiteral("Último operario")});
     cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
     cabecera->addLayout(codigo, 0, 1);
     cabecera->addWidget(etiqueta(body(), QStringLiteral("*Nombre:"), txtNombre), 1, 0);
@@ -166,17 +159,11 @@ void Operarios::createControls()
     mostrarFechas(false);
 
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
-    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
-    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
-    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    m_operario.connect(this, {.nuevo = &Operarios::CmdNuevo_Click, .modificar = &Operarios::CmdModificar_Click,
+                              .guardar = &Operarios::CmdGuardar_Click, .cancelar = &Operarios::CmdCancelar_Click,
+                              .eliminar = &Operarios::CmdEliminar_Click, .salir = &Operarios::CmdSalir_Click});
     connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
-    connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
-    connect(OptCIF, &QRadioButton::clicked, this, handler([this] { OptCIF_Click(); }));
-    connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
-    keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
+    m_nif.conectar(this, AdodcOperarios, txtSSocial);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
     connect(OpcFechaNac, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaNac_LostFocus(); }));
     connect(OpcFechaAlta, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaAlta_LostFocus(); }));
@@ -192,7 +179,6 @@ QWidget *Operarios::crearDatos()
     txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
     txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
     txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
-    txtCodPostal->setMaximumWidth(80);
     txtTelefono1 = caja(pagina, QStringLiteral("txtTelefono1"), 15);
     txtTelefono2 = caja(pagina, QStringLiteral("txtTelefono2"), 15);
     txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
@@ -231,13 +217,7 @@ QWidget *Operarios::crearDatos()
     auto *izquierda = new QFormLayout;
     izquierda->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, TxtNif, OptNIF, OptCIF, OptLIBRE));
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Nº Seg. Social:"), txtSSocial), txtSSocial);
-    auto *direccion = new QGroupBox(QStringLiteral("Dirección"), pagina);
-    auto *dir = new QFormLayout(direccion);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Calle / Barrio..."), txtCalle), txtCalle);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Localidad:"), txtLocalidad), txtLocalidad);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Provincia:"), txtProvincia), txtProvincia);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Cód. Postal:"), txtCodPostal), txtCodPostal);
-    izquierda->addRow(direccion);
+    izquierda->addRow(ficha::direccion(pagina, txtCalle, txtLocalidad, txtProvincia, txtCodPostal));
     izquierda->addRow(etiqueta(pagina, QStringLiteral("*Teléfono:"), txtTelefono1), txtTelefono1);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Teléfono 2:"), txtTelefono2), txtTelefono2);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
@@ -253,15 +233,7 @@ QWidget *Operarios::crearDatos()
     derecha->addRow(etiqueta(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Observaciones:"), txtObservaciones), txtObservaciones);
 
-    CmdNuevo = boton(pagina, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    CmdModificar = boton(pagina, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    CmdGuardar = boton(pagina, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdCancelar = boton(pagina, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    CmdEliminar = boton(pagina, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    CmdSalir = boton(pagina, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
-    auto *botones = new QHBoxLayout;
-    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
-        botones->addWidget(b);
+    QHBoxLayout *botones = ficha::botones(pagina, CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
 
     auto *columnas = new QHBoxLayout;
     columnas->addLayout(izquierda, 1);
@@ -433,26 +405,13 @@ void Operarios::CmdBuscarCli_Click()
 void Operarios::TxtNif_Change()
 {
     // Only what the user types is completed: showing a stored staff member never changes its tax number.
-    if (!isLoaded())
-        return;
-    CompletarNIF(TxtNif, OptNIF->isChecked(), AdodcOperarios->showing(), txtSSocial);
+    if (isLoaded())
+        m_nif.cambio();
 }
 
-void Operarios::TxtNif_LostFocus()
-{
-    ComprobarNIFAlSalir(TxtNif, OptNIF->isChecked(), OptCIF->isChecked());
-}
-
-void Operarios::OptNIF_Click()
-{
-    LetraNIF(TxtNif->text(), false);
-}
-
-void Operarios::OptCIF_Click()
-{
-    QString copia = TxtNif->text();
-    ValidarCIF(copia);
-}
+void Operarios::TxtNif_LostFocus() { m_nif.alSalir(); }
+void Operarios::OptNIF_Click() { m_nif.nifElegido(); }
+void Operarios::OptCIF_Click() { m_nif.cifElegido(); }
 
 // ---- dates ----
 
