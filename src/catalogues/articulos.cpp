@@ -110,6 +110,16 @@ void Articulos::setVentanaCatalogo(const QString &nombre, std::function<Form *()
     ventanasCatalogo().insert(nombre, std::move(ventana));
 }
 
+void Articulos::prepararCifras(QLineEdit *stockA, QLineEdit *stockM, QLineEdit *precio, QLineEdit *descuento)
+{
+    for (QLineEdit *e : {stockA, stockM, precio, descuento})
+        keys::install(e, keys::EnterAsTab);
+    cifras::preparar(stockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
+    cifras::preparar(stockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
+    cifras::preparar(precio, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
+    cifras::preparar(descuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
+}
+
 QList<QLineEdit *> Articulos::cajas() const
 {
     return {TxtCodigo, txtDescripcion, TxtReferencia, txtStockA, txtStockM, txtPrecioVenta, TxtDescuento};
@@ -172,12 +182,7 @@ void Articulos::createControls()
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
     // The number boxes: digits, and in the price the decimal comma and the grouping point too; each reads its
     // value one way and shows it back, when left, as it will be stored.
-    for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
-        keys::install(e, keys::EnterAsTab);
-    cifras::preparar(txtStockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
-    cifras::preparar(txtStockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
-    cifras::preparar(txtPrecioVenta, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
-    cifras::preparar(TxtDescuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
+    prepararCifras(txtStockA, txtStockM, txtPrecioVenta, TxtDescuento);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 

@@ -2,6 +2,7 @@
 
 #include "busquedaaseguradoras.h"
 #include "cifras.h"
+#include "busqueda.h"
 #include "controles.h"
 #include "ficha.h"
 #include "keys.h"
@@ -293,12 +294,8 @@ void frmAseguradoras::Form_Unload(bool &cancel)
     m_cerrando = true;
     m_aseguradora.dropPending();
     m_tarifa.dropPending();
-    for (DataControl *d : {AdodcAseguradoras, AdodcTarifas}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    for (DataControl *d : {AdodcAseguradoras, AdodcTarifas})
+        busqueda::paso([d] { d->Close(); });
 }
 
 void frmAseguradoras::CmdSalir_Click()

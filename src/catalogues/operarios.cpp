@@ -5,6 +5,7 @@
 #include "database.h"
 #include "decimal.h"
 
+#include "busqueda.h"
 #include "busquedaoperarios.h"
 #include "cifras.h"
 #include "format.h"
@@ -37,25 +38,8 @@ using controles::boton;
 using controles::botonDibujo;
 using controles::etiqueta;
 
-// A complete date as the bound box takes it; a blank or incomplete one is no date.
-QString fechaParaCaja(const OpcEntrada *entrada)
-{
-    const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-// The date a date input shows, as the bound box stores it ("" when it shows none). A date that is not one is
-// refused: the focus goes back to the input and the action stores nothing.
-QString fechaMostrada(OpcEntrada *entrada)
-{
-    try {
-        const QDate d = typedbox::date(entrada->Text(), false);
-        return d.isValid() ? fmt::boxDate(d) : QString();
-    } catch (const typedbox::Refused &) {
-        entrada->MaskEd()->setFocus();
-        throw;
-    }
-}
+using ficha::fechaMostrada;
+using ficha::fechaParaCaja;
 
 }  // namespace
 
@@ -197,22 +181,12 @@ QWidget *Operarios::crearDatos()
     ComboDepartamento->setCurrentIndex(-1);
 
     // Each date input lies over its bound date box: one or the other is on show.
-    // Both are named by the label's text: the label is not their sibling, so it does not name them by itself.
-    auto fecha = [pagina](QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre, const QString &texto) {
-        entrada = new OpcEntrada(pagina);
-        entrada->setObjectName(nombre);
-        entrada->setTypeInput(OpcEntrada::TipoFecha);
-        entrada->setAccessibleName(texto);
-        enlazada->setAccessibleName(texto);
-        auto *sitio = new QStackedWidget(pagina);
-        sitio->addWidget(enlazada);
-        sitio->addWidget(entrada);
-        sitio->setMaximumHeight(enlazada->sizeHint().height() + 4);
+    QWidget *sitioNac = ficha::sitioFecha(pagina, txtFechaNac, OpcFechaNac, QStringLiteral("OpcFechaNac"),
+                                          QStringLiteral("Fec. Nacimiento:"));
+    QWidget *sitioAlta = ficha::sitioFecha(pagina, TxtFechaAlta, OpcFechaAlta, QStringLiteral("OpcFechaAlta"),
+                                           QStringLiteral("Fec. Alta:"));
+    for (QWidget *sitio : {sitioNac, sitioAlta})
         sitio->setMaximumWidth(140);
-        return sitio;
-    };
-    QWidget *sitioNac = fecha(txtFechaNac, OpcFechaNac, QStringLiteral("OpcFechaNac"), QStringLiteral("Fec. Nacimiento:"));
-    QWidget *sitioAlta = fecha(TxtFechaAlta, OpcFechaAlta, QStringLiteral("OpcFechaAlta"), QStringLiteral("Fec. Alta:"));
 
     auto *izquierda = new QFormLayout;
     izquierda->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, TxtNif, OptNIF, OptCIF, OptLIBRE));
@@ -266,12 +240,8 @@ void Operarios::Form_Unload(bool &cancel)
     m_cerrando = true;
     // What was being typed is dropped: only "Guardar" stores.
     m_operario.dropPending();
-    for (DataControl *d : {AdodcOperarios, AdodcTrabajosRealizados}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    for (DataControl *d : {AdodcOperarios, AdodcTrabajosRealizados})
+        busqueda::paso([d] { d->Close(); });
 }
 
 void Operarios::CmdSalir_Click()
@@ -283,10 +253,7 @@ void Operarios::CmdSalir_Click()
 
 void Operarios::mostrarFechas(bool visibles)
 {
-    for (OpcEntrada *entrada : {OpcFechaNac, OpcFechaAlta}) {
-        if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget()))
-            sitio->setCurrentWidget(visibles ? static_cast<QWidget *>(entrada) : sitio->widget(0));
-    }
+    ficha::mostrarFechas({OpcFechaNac, OpcFechaAlta}, visibles);
     // Assistive technology finds each date under its label: the label's buddy is the box on show.
     m_etiquetaNac->setBuddy(visibles ? OpcFechaNac->MaskEd() : txtFechaNac);
     m_etiquetaAlta->setBuddy(visibles ? OpcFechaAlta->MaskEd() : TxtFechaAlta);

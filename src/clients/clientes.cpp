@@ -2,6 +2,7 @@
 
 #include "aplicacion.h"
 #include "database.h"
+#include "busqueda.h"
 #include "busquedaclientes.h"
 #include "controles.h"
 #include "ficha.h"
@@ -50,25 +51,8 @@ QLineEdit *oculta(QWidget *parent, const QString &nombre)
     return e;
 }
 
-// A date as the bound date box takes it: a complete date as "dd/mm/yyyy"; a blank or incomplete one is no date.
-QString fechaParaCaja(const OpcEntrada *entrada)
-{
-    const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-// The date a date input shows, as the bound date box stores it ("" when it shows none). A date that is not one is
-// refused: the focus goes back to the input and the action stores nothing.
-QString fechaMostrada(OpcEntrada *entrada)
-{
-    try {
-        const QDate d = typedbox::date(entrada->Text(), false);
-        return d.isValid() ? fmt::boxDate(d) : QString();
-    } catch (const typedbox::Refused &) {
-        entrada->MaskEd()->setFocus();
-        throw;
-    }
-}
+using ficha::fechaMostrada;
+using ficha::fechaParaCaja;
 
 // The value a number box holds; a text that is not a value of its kind is refused, the focus back on the box.
 void comprobarCifra(QLineEdit *caja)
@@ -371,20 +355,10 @@ QWidget *Clientes::crearVehiculos()
 
     // Each date input lies over its bound date box: one or the other is on show. Both are named by the label's
     // text: the label is not their sibling, so it does not name them by itself.
-    auto fecha = [pagina](QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre, const QString &texto) {
-        entrada = new OpcEntrada(pagina);
-        entrada->setObjectName(nombre);
-        entrada->setTypeInput(OpcEntrada::TipoFecha);
-        entrada->setAccessibleName(texto);
-        enlazada->setAccessibleName(texto);
-        auto *sitio = new QStackedWidget(pagina);
-        sitio->addWidget(enlazada);
-        sitio->addWidget(entrada);
-        sitio->setMaximumHeight(enlazada->sizeHint().height() + 4);
-        return sitio;
-    };
-    QWidget *sitioVenta = fecha(txtFechaVenta, OpcFechaVenta, QStringLiteral("OpcFechaVenta"), QStringLiteral("Fecha Venta:"));
-    QWidget *sitioItv = fecha(txtFechaItv, OpcFechaItv, QStringLiteral("OpcFechaItv"), QStringLiteral("Fecha ITV:"));
+    QWidget *sitioVenta = ficha::sitioFecha(pagina, txtFechaVenta, OpcFechaVenta, QStringLiteral("OpcFechaVenta"),
+                                            QStringLiteral("Fecha Venta:"));
+    QWidget *sitioItv = ficha::sitioFecha(pagina, txtFechaItv, OpcFechaItv, QStringLiteral("OpcFechaItv"),
+                                          QStringLiteral("Fecha ITV:"));
 
     auto *datos = new QGridLayout;
     int fila = 0;
@@ -527,12 +501,8 @@ void Clientes::Form_Unload(bool &cancel)
     // Closing drops what is being typed: only "Guardar" stores a client or a vehicle.
     m_cerrando = true;
     for (DataControl *d : {AdodcClientes, AdodcVehiculos, AdodcVehiculos2, AdodcODTS, AdodcTrabajosODT, AdodcMateriales,
-                           AdodcRecambios, AdodcSalidas, AdodcInutil}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+                           AdodcRecambios, AdodcSalidas, AdodcInutil})
+        busqueda::paso([d] { d->Close(); });
 }
 
 void Clientes::CmdSalir_Click(int Index)
@@ -689,10 +659,7 @@ void Clientes::OptCIF_Click() { m_nif.cifElegido(); }
 // A date input on show covers its bound date box; hidden, it leaves the box in view.
 void Clientes::mostrarFechas(bool enEdicion)
 {
-    for (OpcEntrada *entrada : {OpcFechaVenta, OpcFechaItv}) {
-        if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget()))
-            sitio->setCurrentWidget(enEdicion ? static_cast<QWidget *>(entrada) : sitio->widget(0));
-    }
+    ficha::mostrarFechas({OpcFechaVenta, OpcFechaItv}, enEdicion);
 }
 
 void Clientes::ocultarFechas()

@@ -1,13 +1,18 @@
 #include "ficha.h"
 
 #include "controles.h"
+#include "format.h"
+#include "opcentrada.h"
+#include "typedbox.h"
 
+#include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyle>
 
 namespace ficha {
@@ -50,6 +55,46 @@ QGroupBox *direccion(QWidget *padre, QLineEdit *calle, QLineEdit *localidad, QLi
     codPostal->setMaximumWidth(80);
     filas->addRow(controles::etiqueta(grupo, QStringLiteral("Cód. Postal:"), codPostal), codPostal);
     return grupo;
+}
+
+QStackedWidget *sitioFecha(QWidget *padre, QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre,
+                           const QString &texto)
+{
+    entrada = new OpcEntrada(padre);
+    entrada->setObjectName(nombre);
+    entrada->setTypeInput(OpcEntrada::TipoFecha);
+    entrada->setAccessibleName(texto);
+    enlazada->setAccessibleName(texto);
+    auto *sitio = new QStackedWidget(padre);
+    sitio->addWidget(enlazada);
+    sitio->addWidget(entrada);
+    sitio->setMaximumHeight(enlazada->sizeHint().height() + 4);
+    return sitio;
+}
+
+void mostrarFechas(const QList<OpcEntrada *> &entradas, bool visibles)
+{
+    for (OpcEntrada *entrada : entradas) {
+        if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget()))
+            sitio->setCurrentWidget(visibles ? static_cast<QWidget *>(entrada) : sitio->widget(0));
+    }
+}
+
+QString fechaParaCaja(const OpcEntrada *entrada)
+{
+    const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString fechaMostrada(OpcEntrada *entrada)
+{
+    try {
+        const QDate d = typedbox::date(entrada->Text(), false);
+        return d.isValid() ? fmt::boxDate(d) : QString();
+    } catch (const typedbox::Refused &) {
+        entrada->MaskEd()->setFocus();
+        throw;
+    }
 }
 
 }  // namespace ficha

@@ -7,11 +7,13 @@
 
 #include <QStringList>
 
+class OpcEntrada;
 class QBoxLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QStackedWidget;
 class QWidget;
 
 namespace ficha {
@@ -27,5 +29,18 @@ void navegacion(QWidget *padre, QBoxLayout *fila, ControlArray<QPushButton> &bot
 
 // The group "Dirección": street, town, province and post code, each beside its label.
 QGroupBox *direccion(QWidget *padre, QLineEdit *calle, QLineEdit *localidad, QLineEdit *provincia, QLineEdit *codPostal);
+
+// A date input laid over its bound date box, made on `padre` as `nombre`: one or the other is on show
+// (mostrarFechas). Both are named by the label's text `texto`: the label is not their sibling, so it does not name
+// them by itself.
+QStackedWidget *sitioFecha(QWidget *padre, QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre,
+                           const QString &texto);
+// The date inputs on show over their boxes (while a record is written), or the bound boxes.
+void mostrarFechas(const QList<OpcEntrada *> &entradas, bool visibles);
+// A complete date as the bound box takes it ("dd/mm/yyyy"); a blank or incomplete one is no date.
+QString fechaParaCaja(const OpcEntrada *entrada);
+// The date a date input shows, as the bound box stores it ("" when it shows none). A date that is not one is
+// refused: the focus goes back to the input and the action stores nothing.
+QString fechaMostrada(OpcEntrada *entrada);
 
 }  // namespace ficha

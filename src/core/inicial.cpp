@@ -86,7 +86,6 @@ void Inicial::Form_Load()
         datos->LlamadoDesde = this;
         datos->Show();
         datos->CmdModificar_Click();
-        datos->CmdGuardar->setEnabled(true);
         return;
     }
     const QString nombre = Adodc1->recordset()->Fields(QStringLiteral("Nombre")).toString();

@@ -182,7 +182,6 @@ void Inicial2::CmdNuevo_Click()
     datos->LlamadoDesde = this;
     datos->Show();
     datos->CmdModificar_Click();
-    datos->CmdGuardar->setEnabled(true);
 }
 
 void Inicial2::Form_Unload(bool &cancel)

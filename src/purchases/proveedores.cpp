@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "busquedaproveedores.h"
+#include "busqueda.h"
 #include "controles.h"
 #include "ficha.h"
 #include "format.h"
@@ -199,12 +200,8 @@ void Proveedores::Form_Unload(bool &cancel)
     m_proveedor.dropPending();
     if (Form *f = qobject_cast<Form *>(LlamadoDesde.data()); f ? f->isLoaded() : !LlamadoDesde.isNull())
         LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcProveedores, AdodcEntradasArticulos, AdodcInutil}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    for (DataControl *d : {AdodcProveedores, AdodcEntradasArticulos, AdodcInutil})
+        busqueda::paso([d] { d->Close(); });
 }
 
 void Proveedores::CmdSalir_Click()
