@@ -3,6 +3,7 @@
 #include "database.h"
 #include "busqueda.h"
 #include "controles.h"
+#include "ficha.h"
 #include "keys.h"
 #include "modal.h"
 
@@ -131,15 +132,7 @@ void ListaNombres::createControls()
     derecha->addWidget(MSHArticulos, 1);
     derecha->addWidget(m_cajaArticulo);
 
-    CmdNuevo = boton(body(), QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    CmdModificar = boton(body(), QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdCancelar = boton(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    CmdEliminar = boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
-    auto *botones = new QHBoxLayout;
-    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
-        botones->addWidget(b);
+    QHBoxLayout *botones = ficha::botones(body(), CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
 
     auto *columnas = new QHBoxLayout;
     columnas->addWidget(FrameLista, 1);
@@ -168,12 +161,9 @@ void ListaNombres::createControls()
     connect(m_nombre, &QLineEdit::textChanged, this, handler([this] { nombre_Change(); }));
     connect(m_lista, &FlexGrid::EnterCell, this, handler([this] { lista_EnterCell(); }));
     connect(MSHArticulos, &FlexGrid::Click, this, handler([this] { MSHArticulos_Click(); }));
-    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
-    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
-    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
-    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    m_entrada.connect(this, {.nuevo = &ListaNombres::CmdNuevo_Click, .modificar = &ListaNombres::CmdModificar_Click,
+                             .guardar = &ListaNombres::CmdGuardar_Click, .cancelar = &ListaNombres::CmdCancelar_Click,
+                             .eliminar = &ListaNombres::CmdEliminar_Click, .salir = &ListaNombres::CmdSalir_Click});
     resize(760, 460);
 }
 

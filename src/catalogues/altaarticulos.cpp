@@ -1,5 +1,7 @@
 #include "altaarticulos.h"
 
+#include "aplicacion.h"
+#include "articulos.h"
 #include "busqueda.h"
 #include "cifras.h"
 #include "controles.h"
@@ -115,12 +117,7 @@ void AltaArticulos::createControls()
     keys::install(TxtCodigo, keys::EnterAsTab);
     for (QLineEdit *e : {txtDescripcion, TxtReferencia})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
-    for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
-        keys::install(e, keys::EnterAsTab);
-    cifras::preparar(txtStockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
-    cifras::preparar(txtStockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
-    cifras::preparar(txtPrecioVenta, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
-    cifras::preparar(TxtDescuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
+    Articulos::prepararCifras(txtStockA, txtStockM, txtPrecioVenta, TxtDescuento);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab);
 

@@ -6,6 +6,7 @@
 #include "busqueda.h"
 #include "cifras.h"
 #include "controles.h"
+#include "ficha.h"
 #include "format.h"
 #include "keys.h"
 #include "likerange.h"
@@ -109,6 +110,16 @@ void Articulos::setVentanaCatalogo(const QString &nombre, std::function<Form *()
     ventanasCatalogo().insert(nombre, std::move(ventana));
 }
 
+void Articulos::prepararCifras(QLineEdit *stockA, QLineEdit *stockM, QLineEdit *precio, QLineEdit *descuento)
+{
+    for (QLineEdit *e : {stockA, stockM, precio, descuento})
+        keys::install(e, keys::EnterAsTab);
+    cifras::preparar(stockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
+    cifras::preparar(stockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
+    cifras::preparar(precio, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
+    cifras::preparar(descuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
+}
+
 QList<QLineEdit *> Articulos::cajas() const
 {
     return {TxtCodigo, txtDescripcion, TxtReferencia, txtStockA, txtStockM, txtPrecioVenta, TxtDescuento};
@@ -171,23 +182,15 @@ void Articulos::createControls()
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
     // The number boxes: digits, and in the price the decimal comma and the grouping point too; each reads its
     // value one way and shows it back, when left, as it will be stored.
-    for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
-        keys::install(e, keys::EnterAsTab);
-    cifras::preparar(txtStockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
-    cifras::preparar(txtStockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
-    cifras::preparar(txtPrecioVenta, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
-    cifras::preparar(TxtDescuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
+    prepararCifras(txtStockA, txtStockM, txtPrecioVenta, TxtDescuento);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 
     // Handlers.
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
-    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
-    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
-    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    m_articulo.connect(this, {.nuevo = &Articulos::CmdNuevo_Click, .modificar = &Articulos::CmdModificar_Click,
+                              .guardar = &Articulos::CmdGuardar_Click, .cancelar = &Articulos::CmdCancelar_Click,
+                              .eliminar = &Articulos::CmdEliminar_Click, .salir = &Articulos::CmdSalir_Click});
     connect(CmdBuscarArt, &QPushButton::clicked, this, handler([this] { CmdBuscarArt_Click(); }));
     connect(CmdNuevaFamilia, &QPushButton::clicked, this, handler([this] { CmdNuevaFamilia_Click(); }));
     connect(CmdNuevaUbicacion, &QPushButton::clicked, this, handler([this] { CmdNuevaUbicacion_Click(); }));
@@ -232,18 +235,10 @@ QWidget *Articulos::crearGeneral()
     sitio.setRetainSizeWhenHidden(true);
     LblAlerta->setSizePolicy(sitio);
 
-    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
-        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer artículo")},
-        {QStyle::SP_MediaSeekBackward, QStringLiteral("Artículo anterior")},
-        {QStyle::SP_MediaSeekForward, QStringLiteral("Artículo siguiente")},
-        {QStyle::SP_MediaSkipForward, QStringLiteral("Último artículo")},
-    };
     auto *navegar = new QHBoxLayout;
-    for (int i = 0; i < navegacion.size(); ++i) {
-        QPushButton *b = botonDibujo(pagina, QStringLiteral("KewlButtons1_%1").arg(i), navegacion[i].first, navegacion[i].second);
-        KewlButtons1.add(i, b);
-        navegar->addWidget(b);
-    }
+    ficha::navegacion(pagina, navegar, KewlButtons1,
+                      {QStringLiteral("Primer artículo"), QStringLiteral("Artículo anterior"),
+                       QStringLiteral("Artículo siguiente"), QStringLiteral("Último artículo")});
 
     CmdNuevaUbicacion = boton(pagina, QStringLiteral("CmdNuevaUbicacion"), QStringLiteral("Nueva Ubicación"));
     CmdNuevaFamilia = boton(pagina, QStringLiteral("CmdNuevaFamilia"), QStringLiteral("   Nueva   Familia"));
@@ -291,15 +286,7 @@ QWidget *Articulos::crearGeneral()
 
     auto *barra = new QGroupBox(pagina);
     barra->setObjectName(QStringLiteral("FrameBotones"));
-    CmdNuevo = boton(barra, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    CmdModificar = boton(barra, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    CmdGuardar = boton(barra, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdCancelar = boton(barra, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    CmdEliminar = boton(barra, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    CmdSalir = boton(barra, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
-    auto *botones = new QHBoxLayout(barra);
-    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
-        botones->addWidget(b);
+    barra->setLayout(ficha::botones(barra, CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir));
 
     auto *layout = new QVBoxLayout(pagina);
     layout->addLayout(datos);

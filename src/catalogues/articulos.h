@@ -89,6 +89,10 @@ public:
     void MSHRecambios_Click();
     void MSHReparaciones_Click();
 
+    // The number boxes of an article (stock, minimum, price, discount), here and in the quick creation: Enter moves
+    // on; digits, and in the price the decimal comma and the grouping point too; each reads its value one way and
+    // shows it back, when left, as it will be stored.
+    static void prepararCifras(QLineEdit *stockA, QLineEdit *stockM, QLineEdit *precio, QLineEdit *descuento);
     // The seven boxes from the code to the discount, in tab order.
     QList<QLineEdit *> cajas() const;
     // The code the next New proposes under the article numbering pattern.

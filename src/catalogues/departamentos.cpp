@@ -2,6 +2,7 @@
 
 #include "cifras.h"
 #include "controles.h"
+#include "ficha.h"
 #include "format.h"
 #include "keys.h"
 
@@ -50,15 +51,7 @@ void Departamentos::createControls()
     cajas->addRow(etDep, txtDepartamento);
     cajas->addRow(etPrecio, TxtPrecio);
 
-    CmdNuevo = boton(body(), QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    CmdModificar = boton(body(), QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdCancelar = boton(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    CmdEliminar = boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
-    auto *fila = new QHBoxLayout;
-    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
-        fila->addWidget(b);
+    QHBoxLayout *fila = ficha::botones(body(), CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
 
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(MSHFlexGrid1, 1);
@@ -79,12 +72,9 @@ void Departamentos::createControls()
     // The price reads what is typed as every amount box does; 8 characters are typed at most.
     cifras::preparar(TxtPrecio, typedbox::Kind::Amount, cifras::Teclas::Todas, 8);
     connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
-    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
-    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
-    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
-    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    m_departamento.connect(this, {.nuevo = &Departamentos::CmdNuevo_Click, .modificar = &Departamentos::CmdModificar_Click,
+                                  .guardar = &Departamentos::CmdGuardar_Click, .cancelar = &Departamentos::CmdCancelar_Click,
+                                  .eliminar = &Departamentos::CmdEliminar_Click, .salir = &Departamentos::CmdSalir_Click});
     resize(520, 420);
 }
 

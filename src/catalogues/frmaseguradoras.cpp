@@ -2,7 +2,9 @@
 
 #include "busquedaaseguradoras.h"
 #include "cifras.h"
+#include "busqueda.h"
 #include "controles.h"
+#include "ficha.h"
 #include "keys.h"
 #include "modal.h"
 
@@ -71,28 +73,15 @@ void frmAseguradoras::createControls()
     txtId_Ase = caja(body(), QStringLiteral("txtId_Ase"));
     txtId_Ase->setAccessibleName(QStringLiteral("Id_Ase"));
     txtId_Ase->setVisible(false);
-    CmdBuscar = boton(body(), QStringLiteral("CmdBuscar"), QString());
-    CmdBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    CmdBuscar->setAccessibleName(QStringLiteral("Buscar aseguradora"));
-    CmdBuscar->setToolTip(QStringLiteral("Buscar aseguradora"));
-    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
-        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primera aseguradora")},
-        {QStyle::SP_MediaSeekBackward, QStringLiteral("Aseguradora anterior")},
-        {QStyle::SP_MediaSeekForward, QStringLiteral("Aseguradora siguiente")},
-        {QStyle::SP_MediaSkipForward, QStringLiteral("Última aseguradora")},
-    };
+    CmdBuscar = controles::botonDibujo(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
+                                       QStringLiteral("Buscar aseguradora"));
     auto *codigo = new QHBoxLayout;
     codigo->addWidget(TxtCodigo);
     codigo->addWidget(CmdBuscar);
     codigo->addStretch(1);
-    for (int i = 0; i < navegacion.size(); ++i) {
-        QPushButton *b = boton(body(), QStringLiteral("KewlButtons1_%1").arg(i), QString());
-        b->setIcon(style()->standardIcon(navegacion[i].first));
-        b->setAccessibleName(navegacion[i].second);
-        b->setToolTip(navegacion[i].second);
-        KewlButtons1.add(i, b);
-        codigo->addWidget(b);
-    }
+    ficha::navegacion(body(), codigo, KewlButtons1,
+                      {QStringLiteral("Primera aseguradora"), QStringLiteral("Aseguradora anterior"),
+                       QStringLiteral("Aseguradora siguiente"), QStringLiteral("Última aseguradora")});
     auto *cabecera = new QGridLayout;
     cabecera->addWidget(etiqueta(body(), QStringLiteral("*Código:"), TxtCodigo), 0, 0);
     cabecera->addLayout(codigo, 0, 1);
@@ -142,17 +131,12 @@ void frmAseguradoras::createControls()
 
     connect(TxtCodigo, &QLineEdit::textChanged, this, handler([this] { TxtCodigo_Change(); }));
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
-    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
-    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
-    connect(CmdModificar2, &QPushButton::clicked, this, handler([this] { CmdModificar2_Click(); }));
-    connect(CmdGuardar2, &QPushButton::clicked, this, handler([this] { CmdGuardar2_Click(); }));
-    connect(CmdCancelar2, &QPushButton::clicked, this, handler([this] { CmdCancelar2_Click(); }));
+    m_aseguradora.connect(this, {.nuevo = &frmAseguradoras::CmdNuevo_Click, .modificar = &frmAseguradoras::CmdModificar_Click,
+                                 .guardar = &frmAseguradoras::CmdGuardar_Click, .cancelar = &frmAseguradoras::CmdCancelar_Click,
+                                 .eliminar = &frmAseguradoras::CmdEliminar_Click, .salir = &frmAseguradoras::CmdSalir_Click});
+    m_tarifa.connect(this, {.modificar = &frmAseguradoras::CmdModificar2_Click, .guardar = &frmAseguradoras::CmdGuardar2_Click,
+                            .cancelar = &frmAseguradoras::CmdCancelar2_Click, .salir = &frmAseguradoras::KewlButtons5_Click});
     connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
-    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
-    connect(KewlButtons5, &QPushButton::clicked, this, handler([this] { KewlButtons5_Click(); }));
     resize(780, 560);
 }
 
@@ -166,7 +150,6 @@ QWidget *frmAseguradoras::crearDatos()
     txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
     txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
     txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
-    txtCodPostal->setMaximumWidth(80);
     txtTelefono = caja(pagina, QStringLiteral("txtTelefono"), 15);
     txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
     txtFax = caja(pagina, QStringLiteral("txtFax"), 15);
@@ -176,27 +159,14 @@ QWidget *frmAseguradoras::crearDatos()
     izquierda->addRow(etiqueta(pagina, QStringLiteral("*DNI, NIF:"), TxtNif), TxtNif);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Referencia:"), TxtReferencia), TxtReferencia);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Cod. Contable:"), txtCodContable), txtCodContable);
-    auto *direccion = new QGroupBox(QStringLiteral("Dirección"), pagina);
-    auto *dir = new QFormLayout(direccion);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Calle / Barrio..."), txtCalle), txtCalle);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Localidad:"), txtLocalidad), txtLocalidad);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Provincia:"), txtProvincia), txtProvincia);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Cód. Postal:"), txtCodPostal), txtCodPostal);
+    QGroupBox *direccion = ficha::direccion(pagina, txtCalle, txtLocalidad, txtProvincia, txtCodPostal);
     auto *derecha = new QFormLayout;
     derecha->addRow(etiqueta(pagina, QStringLiteral("Teléfono:"), txtTelefono), txtTelefono);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Fax:"), txtFax), txtFax);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Notas:"), txtNotas), txtNotas);
 
-    CmdNuevo = boton(pagina, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    CmdModificar = boton(pagina, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    CmdGuardar = boton(pagina, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdCancelar = boton(pagina, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    CmdEliminar = boton(pagina, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    CmdSalir = boton(pagina, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
-    auto *botones = new QHBoxLayout;
-    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
-        botones->addWidget(b);
+    QHBoxLayout *botones = ficha::botones(pagina, CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
 
     auto *columnas = new QHBoxLayout;
     auto *col = new QVBoxLayout;
@@ -322,12 +292,8 @@ void frmAseguradoras::Form_Unload(bool &cancel)
     m_cerrando = true;
     m_aseguradora.dropPending();
     m_tarifa.dropPending();
-    for (DataControl *d : {AdodcAseguradoras, AdodcTarifas}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    for (DataControl *d : {AdodcAseguradoras, AdodcTarifas})
+        busqueda::paso([d] { d->Close(); });
 }
 
 void frmAseguradoras::CmdSalir_Click()

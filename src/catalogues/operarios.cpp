@@ -1,9 +1,11 @@
 #include "operarios.h"
 
 #include "controles.h"
+#include "ficha.h"
 #include "database.h"
 #include "decimal.h"
 
+#include "busqueda.h"
 #include "busquedaoperarios.h"
 #include "cifras.h"
 #include "format.h"
@@ -36,25 +38,8 @@ using controles::boton;
 using controles::botonDibujo;
 using controles::etiqueta;
 
-// A complete date as the bound box takes it; a blank or incomplete one is no date.
-QString fechaParaCaja(const OpcEntrada *entrada)
-{
-    const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-// The date a date input shows, as the bound box stores it ("" when it shows none). A date that is not one is
-// refused: the focus goes back to the input and the action stores nothing.
-QString fechaMostrada(OpcEntrada *entrada)
-{
-    try {
-        const QDate d = typedbox::date(entrada->Text(), false);
-        return d.isValid() ? fmt::boxDate(d) : QString();
-    } catch (const typedbox::Refused &) {
-        entrada->MaskEd()->setFocus();
-        throw;
-    }
-}
+using ficha::fechaMostrada;
+using ficha::fechaParaCaja;
 
 }  // namespace
 
@@ -81,22 +66,14 @@ void Operarios::createControls()
     TxtId->setVisible(false);
     CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar operario"));
-    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
-        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer operario")},
-        {QStyle::SP_MediaSeekBackward, QStringLiteral("Operario anterior")},
-        {QStyle::SP_MediaSeekForward, QStringLiteral("Operario siguiente")},
-        {QStyle::SP_MediaSkipForward, QStringLiteral("Último operario")},
-    };
     auto *cabecera = new QGridLayout;
     auto *codigo = new QHBoxLayout;
     codigo->addWidget(TxtCodigo);
     codigo->addWidget(CmdBuscarCli);
     codigo->addStretch(1);
-    for (int i = 0; i < navegacion.size(); ++i) {
-        QPushButton *b = botonDibujo(body(), QStringLiteral("KewlButtons1_%1").arg(i), navegacion[i].first, navegacion[i].second);
-        KewlButtons1.add(i, b);
-        codigo->addWidget(b);
-    }
+    ficha::navegacion(body(), codigo, KewlButtons1,
+                      {QStringLiteral("Primer operario"), QStringLiteral("Operario anterior"),
+                       QStringLiteral("Operario siguiente"), QStringLiteral("Último operario")});
     cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
     cabecera->addLayout(codigo, 0, 1);
     cabecera->addWidget(etiqueta(body(), QStringLiteral("*Nombre:"), txtNombre), 1, 0);
@@ -166,17 +143,11 @@ void Operarios::createControls()
     mostrarFechas(false);
 
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
-    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
-    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
-    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    m_operario.connect(this, {.nuevo = &Operarios::CmdNuevo_Click, .modificar = &Operarios::CmdModificar_Click,
+                              .guardar = &Operarios::CmdGuardar_Click, .cancelar = &Operarios::CmdCancelar_Click,
+                              .eliminar = &Operarios::CmdEliminar_Click, .salir = &Operarios::CmdSalir_Click});
     connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
-    connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
-    connect(OptCIF, &QRadioButton::clicked, this, handler([this] { OptCIF_Click(); }));
-    connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
-    keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
+    m_nif.conectar(this, AdodcOperarios, txtSSocial);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
     connect(OpcFechaNac, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaNac_LostFocus(); }));
     connect(OpcFechaAlta, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaAlta_LostFocus(); }));
@@ -192,7 +163,6 @@ QWidget *Operarios::crearDatos()
     txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
     txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
     txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
-    txtCodPostal->setMaximumWidth(80);
     txtTelefono1 = caja(pagina, QStringLiteral("txtTelefono1"), 15);
     txtTelefono2 = caja(pagina, QStringLiteral("txtTelefono2"), 15);
     txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
@@ -211,33 +181,17 @@ QWidget *Operarios::crearDatos()
     ComboDepartamento->setCurrentIndex(-1);
 
     // Each date input lies over its bound date box: one or the other is on show.
-    // Both are named by the label's text: the label is not their sibling, so it does not name them by itself.
-    auto fecha = [pagina](QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre, const QString &texto) {
-        entrada = new OpcEntrada(pagina);
-        entrada->setObjectName(nombre);
-        entrada->setTypeInput(OpcEntrada::TipoFecha);
-        entrada->setAccessibleName(texto);
-        enlazada->setAccessibleName(texto);
-        auto *sitio = new QStackedWidget(pagina);
-        sitio->addWidget(enlazada);
-        sitio->addWidget(entrada);
-        sitio->setMaximumHeight(enlazada->sizeHint().height() + 4);
+    QWidget *sitioNac = ficha::sitioFecha(pagina, txtFechaNac, OpcFechaNac, QStringLiteral("OpcFechaNac"),
+                                          QStringLiteral("Fec. Nacimiento:"));
+    QWidget *sitioAlta = ficha::sitioFecha(pagina, TxtFechaAlta, OpcFechaAlta, QStringLiteral("OpcFechaAlta"),
+                                           QStringLiteral("Fec. Alta:"));
+    for (QWidget *sitio : {sitioNac, sitioAlta})
         sitio->setMaximumWidth(140);
-        return sitio;
-    };
-    QWidget *sitioNac = fecha(txtFechaNac, OpcFechaNac, QStringLiteral("OpcFechaNac"), QStringLiteral("Fec. Nacimiento:"));
-    QWidget *sitioAlta = fecha(TxtFechaAlta, OpcFechaAlta, QStringLiteral("OpcFechaAlta"), QStringLiteral("Fec. Alta:"));
 
     auto *izquierda = new QFormLayout;
     izquierda->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, TxtNif, OptNIF, OptCIF, OptLIBRE));
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Nº Seg. Social:"), txtSSocial), txtSSocial);
-    auto *direccion = new QGroupBox(QStringLiteral("Dirección"), pagina);
-    auto *dir = new QFormLayout(direccion);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Calle / Barrio..."), txtCalle), txtCalle);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Localidad:"), txtLocalidad), txtLocalidad);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Provincia:"), txtProvincia), txtProvincia);
-    dir->addRow(etiqueta(direccion, QStringLiteral("Cód. Postal:"), txtCodPostal), txtCodPostal);
-    izquierda->addRow(direccion);
+    izquierda->addRow(ficha::direccion(pagina, txtCalle, txtLocalidad, txtProvincia, txtCodPostal));
     izquierda->addRow(etiqueta(pagina, QStringLiteral("*Teléfono:"), txtTelefono1), txtTelefono1);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Teléfono 2:"), txtTelefono2), txtTelefono2);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
@@ -253,15 +207,7 @@ QWidget *Operarios::crearDatos()
     derecha->addRow(etiqueta(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Observaciones:"), txtObservaciones), txtObservaciones);
 
-    CmdNuevo = boton(pagina, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    CmdModificar = boton(pagina, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    CmdGuardar = boton(pagina, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdCancelar = boton(pagina, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    CmdEliminar = boton(pagina, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    CmdSalir = boton(pagina, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
-    auto *botones = new QHBoxLayout;
-    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
-        botones->addWidget(b);
+    QHBoxLayout *botones = ficha::botones(pagina, CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
 
     auto *columnas = new QHBoxLayout;
     columnas->addLayout(izquierda, 1);
@@ -292,12 +238,8 @@ void Operarios::Form_Unload(bool &cancel)
     m_cerrando = true;
     // What was being typed is dropped: only "Guardar" stores.
     m_operario.dropPending();
-    for (DataControl *d : {AdodcOperarios, AdodcTrabajosRealizados}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    for (DataControl *d : {AdodcOperarios, AdodcTrabajosRealizados})
+        busqueda::paso([d] { d->Close(); });
 }
 
 void Operarios::CmdSalir_Click()
@@ -309,10 +251,7 @@ void Operarios::CmdSalir_Click()
 
 void Operarios::mostrarFechas(bool visibles)
 {
-    for (OpcEntrada *entrada : {OpcFechaNac, OpcFechaAlta}) {
-        if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget()))
-            sitio->setCurrentWidget(visibles ? static_cast<QWidget *>(entrada) : sitio->widget(0));
-    }
+    ficha::mostrarFechas({OpcFechaNac, OpcFechaAlta}, visibles);
     // Assistive technology finds each date under its label: the label's buddy is the box on show.
     m_etiquetaNac->setBuddy(visibles ? OpcFechaNac->MaskEd() : txtFechaNac);
     m_etiquetaAlta->setBuddy(visibles ? OpcFechaAlta->MaskEd() : TxtFechaAlta);
@@ -431,26 +370,13 @@ void Operarios::CmdBuscarCli_Click()
 void Operarios::TxtNif_Change()
 {
     // Only what the user types is completed: showing a stored staff member never changes its tax number.
-    if (!isLoaded())
-        return;
-    CompletarNIF(TxtNif, OptNIF->isChecked(), AdodcOperarios->showing(), txtSSocial);
+    if (isLoaded())
+        m_nif.cambio();
 }
 
-void Operarios::TxtNif_LostFocus()
-{
-    ComprobarNIFAlSalir(TxtNif, OptNIF->isChecked(), OptCIF->isChecked());
-}
-
-void Operarios::OptNIF_Click()
-{
-    LetraNIF(TxtNif->text(), false);
-}
-
-void Operarios::OptCIF_Click()
-{
-    QString copia = TxtNif->text();
-    ValidarCIF(copia);
-}
+void Operarios::TxtNif_LostFocus() { m_nif.alSalir(); }
+void Operarios::OptNIF_Click() { m_nif.nifElegido(); }
+void Operarios::OptCIF_Click() { m_nif.cifElegido(); }
 
 // ---- dates ----
 

@@ -5,6 +5,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "nif.h"
 #include "recordeditor.h"
 
 class OpcEntrada;
@@ -95,6 +96,7 @@ private:
     QLabel *m_etiquetaNac = nullptr;
     QLabel *m_etiquetaAlta = nullptr;
     bool m_cerrando = false;
+    GrupoNIF m_nif;
     // Moving to another staff member, or the search, ends the edit first; previous and next move from no record.
     RecordEditor m_operario{{.modificarWhileEditing = true, .moveFromNoRecord = true}};
 };

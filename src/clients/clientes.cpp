@@ -2,8 +2,10 @@
 
 #include "aplicacion.h"
 #include "database.h"
+#include "busqueda.h"
 #include "busquedaclientes.h"
 #include "controles.h"
+#include "ficha.h"
 #include "historialveh.h"
 #include "keys.h"
 #include "modal.h"
@@ -49,25 +51,8 @@ QLineEdit *oculta(QWidget *parent, const QString &nombre)
     return e;
 }
 
-// A date as the bound date box takes it: a complete date as "dd/mm/yyyy"; a blank or incomplete one is no date.
-QString fechaParaCaja(const OpcEntrada *entrada)
-{
-    const QDate d = QDate::fromString(entrada->Text(), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-// The date a date input shows, as the bound date box stores it ("" when it shows none). A date that is not one is
-// refused: the focus goes back to the input and the action stores nothing.
-QString fechaMostrada(OpcEntrada *entrada)
-{
-    try {
-        const QDate d = typedbox::date(entrada->Text(), false);
-        return d.isValid() ? fmt::boxDate(d) : QString();
-    } catch (const typedbox::Refused &) {
-        entrada->MaskEd()->setFocus();
-        throw;
-    }
-}
+using ficha::fechaMostrada;
+using ficha::fechaParaCaja;
 
 // The value a number box holds; a text that is not a value of its kind is refused, the focus back on the box.
 void comprobarCifra(QLineEdit *caja)
@@ -123,18 +108,10 @@ void Clientes::createControls()
     txtEmpresa = caja(body(), QStringLiteral("txtEmpresa"), 40);
     CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar cliente"));
-    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
-        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer cliente")},
-        {QStyle::SP_MediaSeekBackward, QStringLiteral("Cliente anterior")},
-        {QStyle::SP_MediaSeekForward, QStringLiteral("Cliente siguiente")},
-        {QStyle::SP_MediaSkipForward, QStringLiteral("Último cliente")},
-    };
     auto *navegar = new QHBoxLayout;
-    for (int i = 0; i < navegacion.size(); ++i) {
-        QPushButton *b = botonDibujo(body(), QStringLiteral("KewlButtons1_%1").arg(i), navegacion[i].first, navegacion[i].second);
-        KewlButtons1.add(i, b);
-        navegar->addWidget(b);
-    }
+    ficha::navegacion(body(), navegar, KewlButtons1,
+                      {QStringLiteral("Primer cliente"), QStringLiteral("Cliente anterior"),
+                       QStringLiteral("Cliente siguiente"), QStringLiteral("Último cliente")});
     navegar->addStretch(1);
 
     auto *cabecera = new QGridLayout;
@@ -255,23 +232,16 @@ void Clientes::createControls()
     // Handlers.
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
     CmdSalir.connect(&QPushButton::clicked, this, [this](int i) { CmdSalir_Click(i); });
-    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
-    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
-    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
+    m_cliente.connect(this, {.nuevo = &Clientes::CmdNuevo_Click, .modificar = &Clientes::CmdModificar_Click,
+                             .guardar = &Clientes::CmdGuardar_Click, .cancelar = &Clientes::CmdCancelar_Click,
+                             .eliminar = &Clientes::CmdEliminar_Click});
     connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
-    connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
-    connect(OptCIF, &QRadioButton::clicked, this, handler([this] { OptCIF_Click(); }));
-    connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
-    keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
+    m_nif.conectar(this, AdodcClientes, txtCodContable);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
 
-    connect(CmdNuevoV, &QPushButton::clicked, this, handler([this] { CmdNuevoV_Click(); }));
-    connect(CmdModificarV, &QPushButton::clicked, this, handler([this] { CmdModificarV_Click(); }));
-    connect(CmdGuardarV, &QPushButton::clicked, this, handler([this] { CmdGuardarV_Click(); }));
-    connect(CmdEliminarV, &QPushButton::clicked, this, handler([this] { CmdEliminarV_Click(); }));
-    connect(CmdCancelarV, &QPushButton::clicked, this, handler([this] { CmdCancelarV_Click(); }));
+    m_vehiculo.connect(this, {.nuevo = &Clientes::CmdNuevoV_Click, .modificar = &Clientes::CmdModificarV_Click,
+                              .guardar = &Clientes::CmdGuardarV_Click, .cancelar = &Clientes::CmdCancelarV_Click,
+                              .eliminar = &Clientes::CmdEliminarV_Click});
     connect(CmdSeleccionar, &QPushButton::clicked, this, handler([this] { CmdSeleccionar_Click(); }));
     connect(CmdHistorial, &QPushButton::clicked, this, handler([this] { CmdHistorial_Click(); }));
     connect(KewlButtons2, &QPushButton::clicked, this, handler([this] { KewlButtons2_Click(); }));
@@ -312,13 +282,7 @@ QWidget *Clientes::crearDatosPersonales()
     fiscal->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
 
-    auto *direccion = new QGroupBox(QStringLiteral("Dirección"), pagina);
-    auto *dir = new QFormLayout(direccion);
-    dir->addRow(QStringLiteral("Calle / Barrio..."), txtCalle);
-    dir->addRow(QStringLiteral("Localidad:"), txtLocalidad);
-    dir->addRow(QStringLiteral("Provincia:"), txtProvincia);
-    txtCodPostal->setMaximumWidth(80);
-    dir->addRow(QStringLiteral("Cód. Postal:"), txtCodPostal);
+    QGroupBox *direccion = ficha::direccion(pagina, txtCalle, txtLocalidad, txtProvincia, txtCodPostal);
 
     auto *telefonos = new QFormLayout;
     telefonos->addRow(QStringLiteral("Teléfono:"), txtTelefono);
@@ -391,20 +355,10 @@ QWidget *Clientes::crearVehiculos()
 
     // Each date input lies over its bound date box: one or the other is on show. Both are named by the label's
     // text: the label is not their sibling, so it does not name them by itself.
-    auto fecha = [pagina](QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre, const QString &texto) {
-        entrada = new OpcEntrada(pagina);
-        entrada->setObjectName(nombre);
-        entrada->setTypeInput(OpcEntrada::TipoFecha);
-        entrada->setAccessibleName(texto);
-        enlazada->setAccessibleName(texto);
-        auto *sitio = new QStackedWidget(pagina);
-        sitio->addWidget(enlazada);
-        sitio->addWidget(entrada);
-        sitio->setMaximumHeight(enlazada->sizeHint().height() + 4);
-        return sitio;
-    };
-    QWidget *sitioVenta = fecha(txtFechaVenta, OpcFechaVenta, QStringLiteral("OpcFechaVenta"), QStringLiteral("Fecha Venta:"));
-    QWidget *sitioItv = fecha(txtFechaItv, OpcFechaItv, QStringLiteral("OpcFechaItv"), QStringLiteral("Fecha ITV:"));
+    QWidget *sitioVenta = ficha::sitioFecha(pagina, txtFechaVenta, OpcFechaVenta, QStringLiteral("OpcFechaVenta"),
+                                            QStringLiteral("Fecha Venta:"));
+    QWidget *sitioItv = ficha::sitioFecha(pagina, txtFechaItv, OpcFechaItv, QStringLiteral("OpcFechaItv"),
+                                          QStringLiteral("Fecha ITV:"));
 
     auto *datos = new QGridLayout;
     int fila = 0;
@@ -547,12 +501,8 @@ void Clientes::Form_Unload(bool &cancel)
     // Closing drops what is being typed: only "Guardar" stores a client or a vehicle.
     m_cerrando = true;
     for (DataControl *d : {AdodcClientes, AdodcVehiculos, AdodcVehiculos2, AdodcODTS, AdodcTrabajosODT, AdodcMateriales,
-                           AdodcRecambios, AdodcSalidas, AdodcInutil}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+                           AdodcRecambios, AdodcSalidas, AdodcInutil})
+        busqueda::paso([d] { d->Close(); });
 }
 
 void Clientes::CmdSalir_Click(int Index)
@@ -696,36 +646,20 @@ void Clientes::CmdBuscarCli_Click()
 void Clientes::TxtNif_Change()
 {
     // Only what the user types is completed: showing a stored client never changes its tax number.
-    if (!isLoaded())
-        return;
-    CompletarNIF(TxtNif, OptNIF->isChecked(), AdodcClientes->showing(), txtCodContable);
+    if (isLoaded())
+        m_nif.cambio();
 }
 
-void Clientes::TxtNif_LostFocus()
-{
-    ComprobarNIFAlSalir(TxtNif, OptNIF->isChecked(), OptCIF->isChecked());
-}
-
-void Clientes::OptNIF_Click()
-{
-    LetraNIF(TxtNif->text(), false);
-}
-
-void Clientes::OptCIF_Click()
-{
-    QString copia = TxtNif->text();
-    ValidarCIF(copia);
-}
+void Clientes::TxtNif_LostFocus() { m_nif.alSalir(); }
+void Clientes::OptNIF_Click() { m_nif.nifElegido(); }
+void Clientes::OptCIF_Click() { m_nif.cifElegido(); }
 
 // ---- the client's vehicles ----
 
 // A date input on show covers its bound date box; hidden, it leaves the box in view.
 void Clientes::mostrarFechas(bool enEdicion)
 {
-    for (OpcEntrada *entrada : {OpcFechaVenta, OpcFechaItv}) {
-        if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget()))
-            sitio->setCurrentWidget(enEdicion ? static_cast<QWidget *>(entrada) : sitio->widget(0));
-    }
+    ficha::mostrarFechas({OpcFechaVenta, OpcFechaItv}, enEdicion);
 }
 
 void Clientes::ocultarFechas()

@@ -8,6 +8,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "nif.h"
 #include "recordeditor.h"
 #include "registroactivo.h"
 
@@ -168,6 +169,7 @@ private:
     void abrirLineas();
     void abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql, const QVariantList &params);
     QString idCliente() const;
+    GrupoNIF m_nif;
     bool m_cerrando = false;  // the window is closing: its lists are being closed, nothing reloads
     // The client bar and the vehicle bar. On both, "Modificar" stays usable while the record is changed, and the
     // boxes stay open after "Guardar" (what is typed into them while browsing is never stored: only "Guardar"

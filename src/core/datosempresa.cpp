@@ -100,13 +100,7 @@ void DatosEmpresa::createControls()
     for (QLineEdit *e : {TxtCP, txtTelefono, txtFax, TxtIVA})
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
 
-    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
-    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
-    connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
-    connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
-    keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
+    m_nif.conectar(this, Adodc1, TxtTitular);
 
     Adodc1 = new DataControl(body());
     Adodc1->bind(txtNombre, QStringLiteral("Nombre"));
@@ -123,6 +117,8 @@ void DatosEmpresa::createControls()
     // As designed: the boxes locked and only "Salir" enabled.
     m_datos.attach(Adodc1, {.modificar = CmdModificar, .guardar = CmdGuardar, .cancelar = CmdCancelar, .salir = CmdSalir});
     m_datos.setBoxes(cajas());
+    m_datos.connect(this, {.modificar = &DatosEmpresa::CmdModificar_Click, .guardar = &DatosEmpresa::CmdGuardar_Click,
+                           .cancelar = &DatosEmpresa::CmdCancelar_Click, .salir = &DatosEmpresa::CmdSalir_Click});
     resize(560, 10);
     resize(560, sizeHint().height());
 }
@@ -227,18 +223,7 @@ void DatosEmpresa::Form_Unload(bool &cancel)
         TerminarPrograma();
 }
 
-void DatosEmpresa::TxtNif_Change()
-{
-    // Only what the user types is completed: showing a stored number never changes it.
-    CompletarNIF(TxtNif, OptNIF->isChecked(), Adodc1->showing(), TxtTitular);
-}
-
-void DatosEmpresa::TxtNif_LostFocus()
-{
-    ComprobarNIFAlSalir(TxtNif, OptNIF->isChecked(), OptCIF->isChecked());
-}
-
-void DatosEmpresa::OptNIF_Click()
-{
-    LetraNIF(TxtNif->text(), false);
-}
+// Only what the user types is completed: showing a stored number never changes it.
+void DatosEmpresa::TxtNif_Change() { m_nif.cambio(); }
+void DatosEmpresa::TxtNif_LostFocus() { m_nif.alSalir(); }
+void DatosEmpresa::OptNIF_Click() { m_nif.nifElegido(); }

@@ -3,6 +3,7 @@
 
 #include "datacontrol.h"
 #include "form.h"
+#include "nif.h"
 #include "recordeditor.h"
 
 class QLineEdit;
@@ -52,6 +53,7 @@ protected:
 
 private:
     bool algunaVacia() const;
+    GrupoNIF m_nif;
     // The one row has no "Nuevo" nor "Eliminar"; "Salir" stays usable while it is changed.
     RecordEditor m_datos{{.salirWhileEditing = true}};
 };

@@ -87,7 +87,6 @@ void Inicial::Form_Load()
         DatosEmpresa *datos = form<DatosEmpresa>();
         openChild(datos, true);
         datos->CmdModificar_Click();
-        datos->CmdGuardar->setEnabled(true);
         return;
     }
     const QString nombre = Adodc1->recordset()->Fields(QStringLiteral("Nombre")).toString();

@@ -180,7 +180,6 @@ void Inicial2::CmdNuevo_Click()
     DatosEmpresa *datos = form<DatosEmpresa>();
     openChild(datos, true);
     datos->CmdModificar_Click();
-    datos->CmdGuardar->setEnabled(true);
 }
 
 void Inicial2::Form_Unload(bool &cancel)

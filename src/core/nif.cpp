@@ -1,5 +1,8 @@
 #include "nif.h"
 
+#include "datacontrol.h"
+#include "keys.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -162,4 +165,30 @@ QVBoxLayout *BloqueNIF(QWidget *padre, QLineEdit *caja, QRadioButton *&optNif, Q
     bloque->addWidget(caja);
     caja->setAccessibleName(QStringLiteral("NIF"));
     return bloque;
+}
+
+void GrupoNIF::alSalirDe(QLineEdit *caja, std::function<void()> accion)
+{
+    keys::onLostFocus(caja, std::move(accion));
+}
+
+void GrupoNIF::cambio() const
+{
+    CompletarNIF(m_caja, m_nif->isChecked(), (*m_datos)->showing(), m_siguiente);
+}
+
+void GrupoNIF::alSalir() const
+{
+    ComprobarNIFAlSalir(m_caja, m_nif->isChecked(), m_cif->isChecked());
+}
+
+void GrupoNIF::nifElegido() const
+{
+    LetraNIF(m_caja->text(), false);
+}
+
+void GrupoNIF::cifElegido() const
+{
+    QString copia = m_caja->text();
+    ValidarCIF(copia);
 }

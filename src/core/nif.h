@@ -3,7 +3,13 @@
 // Each routine shows its own refusal messages (critical icon, OK button, the application's title).
 #pragma once
 
+#include "form.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
 #include <QString>
+#include <functional>
 
 // The check letter of a personal number: the letter alone when soloLetra is true, otherwise the number as
 // given followed by its letter. An empty number, a number of fewer than 7 characters, or one whose leading
@@ -18,8 +24,7 @@ bool ValidarNIF(QString nif);
 // answer.
 bool ValidarCIF(QString &cif);
 
-class QLineEdit;
-class QRadioButton;
+class DataControl;
 class QVBoxLayout;
 class QWidget;
 
@@ -35,3 +40,43 @@ QVBoxLayout *BloqueNIF(QWidget *padre, QLineEdit *caja, QRadioButton *&optNif, Q
 void CompletarNIF(QLineEdit *caja, bool nifElegido, bool mostrando, QWidget *siguiente);
 // Leaving the unlocked box: the check of the chosen kind runs for its messages; the box keeps its text.
 void ComprobarNIFAlSalir(QLineEdit *caja, bool nifElegido, bool cifElegido);
+
+// The tax-number group of a record window: its box TxtNif, the options OptNIF and OptCIF, the record's data control
+// and the box the focus moves on to when a personal number is completed. The window keeps its handlers
+// (TxtNif_Change, TxtNif_LostFocus, OptNIF_Click, OptCIF_Click), each one line calling the group.
+class GrupoNIF {
+public:
+    // Takes the window's controls and connects them to its handlers; a window without OptCIF_Click leaves "CIF"
+    // unconnected. `datos` is the window's member holding its data control, read when the box changes (the
+    // control may be made after the group is connected).
+    template <class W>
+    void conectar(W *w, DataControl *const &datos, QWidget *siguiente)
+    {
+        m_caja = w->TxtNif;
+        m_nif = w->OptNIF;
+        m_cif = w->OptCIF;
+        m_datos = &datos;
+        m_siguiente = siguiente;
+        QObject::connect(w->OptNIF, &QRadioButton::clicked, w, w->handler([w] { w->OptNIF_Click(); }));
+        if constexpr (requires { w->OptCIF_Click(); })
+            QObject::connect(w->OptCIF, &QRadioButton::clicked, w, w->handler([w] { w->OptCIF_Click(); }));
+        QObject::connect(w->TxtNif, &QLineEdit::textChanged, w, w->handler([w] { w->TxtNif_Change(); }));
+        alSalirDe(w->TxtNif, w->handler([w] { w->TxtNif_LostFocus(); }));
+    }
+
+    // The box changed: with "NIF" chosen, eight characters typed become the number with its letter (CompletarNIF).
+    void cambio() const;
+    // The box left: the check of the chosen kind (ComprobarNIFAlSalir).
+    void alSalir() const;
+    // "NIF" chosen: the letter of the number in the box is worked out, for its messages.
+    void nifElegido() const;
+    // "CIF" chosen: the number in the box is checked as a company number, for its messages.
+    void cifElegido() const;
+
+private:
+    static void alSalirDe(QLineEdit *caja, std::function<void()> accion);
+    QPointer<QLineEdit> m_caja;
+    QPointer<QRadioButton> m_nif, m_cif;
+    DataControl *const *m_datos = nullptr;
+    QPointer<QWidget> m_siguiente;
+};

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
+#include <type_traits>
 
 class DataControl;
 class QLineEdit;
@@ -59,6 +60,17 @@ public:
         QPushButton *salir = nullptr;
     };
 
+    // The window's handlers of those buttons (CmdNuevo_Click ...); a button without one is left unconnected.
+    template <class W>
+    struct Handlers {
+        void (W::*nuevo)() = nullptr;
+        void (W::*modificar)() = nullptr;
+        void (W::*guardar)() = nullptr;
+        void (W::*cancelar)() = nullptr;
+        void (W::*eliminar)() = nullptr;
+        void (W::*salir)() = nullptr;
+    };
+
     RecordEditor();
     explicit RecordEditor(Options options);
     ~RecordEditor();
@@ -70,6 +82,21 @@ public:
     // The record's data control and buttons. The editor starts over: Empty, its boxes locked (the window's
     // design state).
     void attach(DataControl *data, const Buttons &buttons);
+    // Connects the buttons given to attach() to the window's handlers, each run as one user action.
+    template <class W>
+    void connect(W *window, const Handlers<std::type_identity_t<W>> &handlers)
+    {
+        auto una = [window](QPushButton *button, void (W::*h)()) {
+            if (button && h)
+                QObject::connect(button, &QPushButton::clicked, window, window->handler([window, h] { (window->*h)(); }));
+        };
+        una(m_nuevo, handlers.nuevo);
+        una(m_modificar, handlers.modificar);
+        una(m_guardar, handlers.guardar);
+        una(m_cancelar, handlers.cancelar);
+        una(m_eliminar, handlers.eliminar);
+        una(m_salir, handlers.salir);
+    }
     // The first/previous/next/last buttons and the search button.
     void setNavigation(const QList<QPushButton *> &buttons, QPushButton *search = nullptr);
     void setNavigation(const ControlArray<QPushButton> &buttons, QPushButton *search = nullptr);

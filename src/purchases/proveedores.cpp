@@ -2,7 +2,9 @@
 
 #include "database.h"
 #include "busquedaproveedores.h"
+#include "busqueda.h"
 #include "controles.h"
+#include "ficha.h"
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
@@ -68,18 +70,10 @@ void Proveedores::createControls()
     TxtId = oculta(body(), QStringLiteral("TxtId"));
     CmdBuscar = botonDibujo(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
                             QStringLiteral("Buscar proveedor"));
-    const QList<std::pair<QStyle::StandardPixmap, QString>> navegacion = {
-        {QStyle::SP_MediaSkipBackward, QStringLiteral("Primer proveedor")},
-        {QStyle::SP_MediaSeekBackward, QStringLiteral("Proveedor anterior")},
-        {QStyle::SP_MediaSeekForward, QStringLiteral("Proveedor siguiente")},
-        {QStyle::SP_MediaSkipForward, QStringLiteral("Último proveedor")},
-    };
     auto *navegar = new QHBoxLayout;
-    for (int i = 0; i < navegacion.size(); ++i) {
-        QPushButton *b = botonDibujo(body(), QStringLiteral("KewlButtons1_%1").arg(i), navegacion[i].first, navegacion[i].second);
-        KewlButtons1.add(i, b);
-        navegar->addWidget(b);
-    }
+    ficha::navegacion(body(), navegar, KewlButtons1,
+                      {QStringLiteral("Primer proveedor"), QStringLiteral("Proveedor anterior"),
+                       QStringLiteral("Proveedor siguiente"), QStringLiteral("Último proveedor")});
 
     auto *cabecera = new QGridLayout;
     cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
@@ -111,13 +105,7 @@ void Proveedores::createControls()
     auto *fiscal = new QFormLayout;
     fiscal->addRow(etiqueta(datos, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
-    auto *direccion = new QGroupBox(QStringLiteral("Dirección"), datos);
-    auto *dir = new QFormLayout(direccion);
-    dir->addRow(QStringLiteral("Calle / Barrio..."), txtCalle);
-    dir->addRow(QStringLiteral("Localidad:"), txtLocalidad);
-    dir->addRow(QStringLiteral("Provincia:"), txtProvincia);
-    txtCodPostal->setMaximumWidth(80);
-    dir->addRow(QStringLiteral("Cód. Postal:"), txtCodPostal);
+    QGroupBox *direccion = ficha::direccion(datos, txtCalle, txtLocalidad, txtProvincia, txtCodPostal);
     auto *telefonos = new QFormLayout;
     telefonos->addRow(QStringLiteral("Teléfono:"), txtTelefono);
     telefonos->addRow(QStringLiteral("Telf. Móvil:"), txtMovil);
@@ -148,15 +136,7 @@ void Proveedores::createControls()
     SSTab1->addTab(datos, QStringLiteral("Datos"));
     SSTab1->addTab(historial, QStringLiteral("Historial"));
 
-    CmdNuevo = boton(body(), QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    CmdModificar = boton(body(), QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdCancelar = boton(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    CmdEliminar = boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
-    auto *botones = new QHBoxLayout;
-    for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir})
-        botones->addWidget(b);
+    QHBoxLayout *botones = ficha::botones(body(), CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
 
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(cabecera);
@@ -191,17 +171,11 @@ void Proveedores::createControls()
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
 
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
-    connect(CmdModificar, &QPushButton::clicked, this, handler([this] { CmdModificar_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdCancelar, &QPushButton::clicked, this, handler([this] { CmdCancelar_Click(); }));
-    connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
-    connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
+    m_proveedor.connect(this, {.nuevo = &Proveedores::CmdNuevo_Click, .modificar = &Proveedores::CmdModificar_Click,
+                               .guardar = &Proveedores::CmdGuardar_Click, .cancelar = &Proveedores::CmdCancelar_Click,
+                               .eliminar = &Proveedores::CmdEliminar_Click, .salir = &Proveedores::CmdSalir_Click});
     connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
-    connect(OptNIF, &QRadioButton::clicked, this, handler([this] { OptNIF_Click(); }));
-    connect(OptCIF, &QRadioButton::clicked, this, handler([this] { OptCIF_Click(); }));
-    connect(TxtNif, &QLineEdit::textChanged, this, handler([this] { TxtNif_Change(); }));
-    keys::onLostFocus(TxtNif, handler([this] { TxtNif_LostFocus(); }));
+    m_nif.conectar(this, AdodcProveedores, txtCodContable);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
     resize(900, 560);
 }
@@ -226,12 +200,8 @@ void Proveedores::Form_Unload(bool &cancel)
     m_proveedor.dropPending();
     if (Form *f = qobject_cast<Form *>(LlamadoDesde.data()); f ? f->isLoaded() : !LlamadoDesde.isNull())
         LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcProveedores, AdodcEntradasArticulos, AdodcInutil}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    for (DataControl *d : {AdodcProveedores, AdodcEntradasArticulos, AdodcInutil})
+        busqueda::paso([d] { d->Close(); });
 }
 
 void Proveedores::CmdSalir_Click()
@@ -341,26 +311,13 @@ void Proveedores::colocar(qint64 idPro)
 
 void Proveedores::TxtNif_Change()
 {
-    if (!isLoaded())
-        return;
-    CompletarNIF(TxtNif, OptNIF->isChecked(), AdodcProveedores->showing(), txtCodContable);
+    if (isLoaded())
+        m_nif.cambio();
 }
 
-void Proveedores::TxtNif_LostFocus()
-{
-    ComprobarNIFAlSalir(TxtNif, OptNIF->isChecked(), OptCIF->isChecked());
-}
-
-void Proveedores::OptNIF_Click()
-{
-    LetraNIF(TxtNif->text(), false);
-}
-
-void Proveedores::OptCIF_Click()
-{
-    QString copia = TxtNif->text();
-    ValidarCIF(copia);
-}
+void Proveedores::TxtNif_LostFocus() { m_nif.alSalir(); }
+void Proveedores::OptNIF_Click() { m_nif.nifElegido(); }
+void Proveedores::OptCIF_Click() { m_nif.cifElegido(); }
 
 // ---- purchase history ----
 

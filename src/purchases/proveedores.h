@@ -6,6 +6,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "nif.h"
 #include "recordeditor.h"
 
 class QLineEdit;
@@ -85,6 +86,7 @@ protected:
 private:
     void cargarHistorial(const QString &id);
     void formatoHistorial();
+    GrupoNIF m_nif;
     // While a supplier is written nothing moves away from it (navigation, search, the history tab wait);
     // "Modificar" stays usable meanwhile. "Cancelar" gives the search back.
     RecordEditor m_proveedor{{.modificarWhileEditing = true, .navigateWhileEditing = false, .searchAfterCancel = true}};
