@@ -1,13 +1,10 @@
 #include "almacen.h"
 
-#include "aplicacion.h"
 #include "database.h"
 #include "busqueda.h"
 #include "controles.h"
 #include "keys.h"
-#include "menu.h"
 #include "modal.h"
-#include "registroactivo.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -163,9 +160,9 @@ void ListaNombres::createControls()
     m_lista->setDataSource(m_adodcLista);
 
     // As designed: the name locked, only "Nuevo" and "Salir" enabled.
-    m_nombre->setReadOnly(true);
-    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar})
-        b->setEnabled(false);
+    m_entrada.attach(m_adodcLista, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_entrada.setBoxes({m_nombre});
+    m_entrada.setFrozen({m_lista});
 
     keys::onKeyPress(m_nombre, [this](int &k) { nombre_KeyPress(k); });
     connect(m_nombre, &QLineEdit::textChanged, this, handler([this] { nombre_Change(); }));
@@ -187,7 +184,6 @@ void ListaNombres::Form_Load()
     centre();
     m_marcaBorrado = false;
     paso([this] {
-        m_adodcLista->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         m_adodcLista->setRecordSource(sqlLista());
         m_adodcLista->Refresh();
     });
@@ -200,26 +196,22 @@ void ListaNombres::Form_Load()
 
 void ListaNombres::Form_Activate()
 {
-    if (m_ajustes.recargarAlActivar && !editando() && !m_nombre->text().isEmpty())
+    if (m_ajustes.recargarAlActivar && !m_entrada.editing() && !m_nombre->text().isEmpty())
         paso([this] { abrirArticulos(true); });
     m_lista->setColWidth(0, 0);
     m_lista->setColWidth(1, 3225);
     m_lista->setColWidth(2, 900);
     const Recordset *rs = m_adodcLista->recordset();
     // An entry being written keeps its buttons: "Modificar" enabled would turn a new entry into a rename.
-    if (rs && rs->isOpen() && rs->hasRows() && !editando()) {
-        CmdModificar->setEnabled(true);
-        CmdEliminar->setEnabled(true);
-    }
+    if (rs && rs->isOpen() && rs->hasRows() && !m_entrada.editing())
+        m_entrada.loaded(true);
 }
 
 void ListaNombres::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // What was being typed is dropped: only "Guardar" stores.
-    paso([this] { registroactivo::soltarPendiente(m_adodcLista); });
+    paso([this] { m_entrada.dropPending(); });
     paso([this] { m_adodcLista->Close(); });
     paso([this] { AdodcArticulos->Close(); });
 }
@@ -230,11 +222,6 @@ void ListaNombres::CmdSalir_Click()
 }
 
 // ---- the list and its articles ----
-
-bool ListaNombres::editando() const
-{
-    return CmdGuardar && CmdGuardar->isEnabled();
-}
 
 void ListaNombres::anchosArticulos()
 {
@@ -252,7 +239,6 @@ void ListaNombres::anchosArticulos()
 // name reaches the query as a value.
 void ListaNombres::abrirArticulos(bool completos)
 {
-    AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     const QString columnas = completos ? QStringLiteral("*") : QStringLiteral("Id_art,Codigo,Nombre");
     AdodcArticulos->setRecordSource(
         QStringLiteral("select %1 from Articulos where UCase(%2) = UCase(?)").arg(columnas, m_ajustes.columna),
@@ -269,12 +255,12 @@ void ListaNombres::abrirArticulos(bool completos)
 void ListaNombres::lista_EnterCell()
 {
     Recordset *rs = m_adodcLista->recordset();
-    if (!rs || !rs->isOpen() || editando())
+    if (!rs || !rs->isOpen() || m_entrada.editing())
         return;
     const int registro = m_lista->Row() + (m_ajustes.listaConCabecera ? 0 : 1);
     if (!rs->hasPosition(registro))
         return;
-    registroactivo::soltarPendiente(m_adodcLista);
+    m_entrada.dropPending();
     rs->setAbsolutePosition(registro);
     paso([this] { abrirArticulos(true); });
 }
@@ -288,7 +274,7 @@ void ListaNombres::nombre_Change()
         paso([this] { m_adodcLista->recordset()->Requery(); });
     }
     // While a new entry or a rename is being typed nothing is loaded.
-    if (editando())
+    if (m_entrada.editing())
         return;
     if (m_nombre->text().isEmpty()) {
         MSHArticulos->setDataSource(AdodcInutil);
@@ -313,50 +299,23 @@ void ListaNombres::MSHArticulos_Click()
 
 // ---- the buttons ----
 
-void ListaNombres::navegando()
-{
-    CmdCancelar->setEnabled(false);
-    CmdGuardar->setEnabled(false);
-    CmdNuevo->setEnabled(true);
-    CmdEliminar->setEnabled(true);
-    CmdSalir->setEnabled(true);
-    CmdModificar->setEnabled(true);
-    m_nombre->setReadOnly(true);
-    m_lista->setEnabled(true);
-}
-
 void ListaNombres::CmdNuevo_Click()
 {
-    CmdCancelar->setEnabled(true);
-    CmdGuardar->setEnabled(true);
-    CmdModificar->setEnabled(false);
-    CmdEliminar->setEnabled(false);
-    CmdSalir->setEnabled(false);
-    CmdNuevo->setEnabled(false);
-    // The list stands still while an entry is written: moving would drop it.
-    m_lista->setEnabled(false);
+    m_entrada.startNew();
     Recordset *rs = m_adodcLista->recordset();
-    registroactivo::soltarPendiente(m_adodcLista);
+    m_entrada.dropPending();
     if (rs->hasRows())
         rs->MoveLast();
     rs->AddNew();
     m_nombre->clear();
-    m_nombre->setReadOnly(false);
     m_nombre->setFocus();
 }
 
 void ListaNombres::CmdModificar_Click()
 {
-    if (!registroactivo::comprobar(m_adodcLista))
+    if (!m_entrada.modify())
         return;
     m_nombreAnterior = m_adodcLista->recordset()->Fields(m_ajustes.columna).toString();
-    CmdCancelar->setEnabled(true);
-    CmdGuardar->setEnabled(true);
-    CmdNuevo->setEnabled(false);
-    CmdEliminar->setEnabled(false);
-    CmdSalir->setEnabled(false);
-    m_lista->setEnabled(false);
-    m_nombre->setReadOnly(false);
     m_nombre->setFocus();
 }
 
@@ -367,13 +326,12 @@ void ListaNombres::CmdGuardar_Click()
         m_nombre->setFocus();
         return;
     }
-    if (!registroactivo::comprobar(m_adodcLista))
+    if (!m_entrada.requireCurrent())
         return;
     const QString nuevo = m_nombre->text();
-    if (CmdModificar->isEnabled()) {
+    if (m_entrada.state() == RecordEditor::State::Editing) {
         // A rename: every article of the old name takes the new one. The articles and the entry are stored
         // in one action, so a failing store leaves every article as it was.
-        AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         AdodcArticulos->setRecordSource(
             QStringLiteral("select * from Articulos where UCase(%1) = UCase(?)").arg(m_ajustes.columna),
             {m_nombreAnterior});
@@ -388,7 +346,7 @@ void ListaNombres::CmdGuardar_Click()
     m_adodcLista->recordset()->Update();
 
     m_adodcLista->Refresh();
-    navegando();
+    m_entrada.saved();
     m_lista->setDataSource(m_adodcLista);
     // The first entry is current: its articles are listed.
     if (m_adodcLista->recordset()->hasRows())
@@ -397,10 +355,8 @@ void ListaNombres::CmdGuardar_Click()
 
 void ListaNombres::CmdCancelar_Click()
 {
+    m_entrada.cancel();
     Recordset *rs = m_adodcLista->recordset();
-    if (rs && rs->isOpen() && (rs->hasRows() || rs->editMode() != Recordset::EditNone))
-        registroactivo::soltarPendiente(m_adodcLista);
-    navegando();
     if (rs && rs->isOpen() && rs->hasCurrent()) {
         rs->setAbsolutePosition(rs->AbsolutePosition());
         nombre_Change();
@@ -409,7 +365,7 @@ void ListaNombres::CmdCancelar_Click()
 
 void ListaNombres::CmdEliminar_Click()
 {
-    if (!registroactivo::comprobar(m_adodcLista))
+    if (!m_entrada.requireCurrent())
         return;
     if (modal::MsgBox(m_ajustes.preguntaEliminar + m_nombre->text(), modal::YesNo) != modal::Yes)
         return;
@@ -418,12 +374,10 @@ void ListaNombres::CmdEliminar_Click()
     m_adodcLista->Refresh();
     if (!m_adodcLista->recordset()->hasRows()) {
         m_nombre->clear();
-        CmdEliminar->setEnabled(false);
-        CmdModificar->setEnabled(false);
+        m_entrada.allDeleted();
         MSHArticulos->setDataSource(AdodcInutil);
         UserAction::storeNow();  // the deletion is stored before the message
         modal::MsgBox(m_ajustes.todosEliminados, modal::Exclamation);
-        m_adodcLista->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         m_adodcLista->setRecordSource(sqlLista());
         m_adodcLista->Refresh();
         return;

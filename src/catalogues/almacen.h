@@ -8,6 +8,7 @@
 #include "flexgrid.h"
 #include "form.h"
 #include "ordencabecera.h"
+#include "recordeditor.h"
 
 class QGroupBox;
 class QLabel;
@@ -87,9 +88,10 @@ private:
     QString sqlLista() const;
     void abrirArticulos(bool completos);
     void anchosArticulos();
-    void navegando();
-    bool editando() const;
     Ajustes m_ajustes;
+    // The list stands still while an entry is written (moving would drop it); "Modificar" stays usable while a
+    // name is changed, which tells a rename from a new entry.
+    RecordEditor m_entrada{{.modificarWhileEditing = true}};
     bool m_marcaBorrado = false;  // a delete left rows: the next change of the name box re-reads the list
     QString m_nombreAnterior;     // the name as stored when a rename began
     OrdenCabecera m_orden;        // the articles grid's sort flag, kept while the program runs

@@ -1,11 +1,9 @@
 #include "altaarticulos.h"
 
-#include "aplicacion.h"
 #include "busqueda.h"
 #include "cifras.h"
 #include "controles.h"
 #include "keys.h"
-#include "menu.h"
 #include "modal.h"
 #include "registroactivo.h"
 
@@ -136,10 +134,6 @@ void AltaArticulos::Form_Load()
 {
     centre();
     CodigoCreado.clear();
-    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
-    for (DataControl *d : {AdodcFamilias, AdodcAlmacenes, AdodcProveedores, AdodcArticulos})
-        d->setConnectionString(conexionBD);
-
     AdodcFamilias->setRecordSource(QStringLiteral("select Familia from Familias"));
     AdodcFamilias->Refresh();
     ComboFamilia->addItems(columna(AdodcFamilias, 0));
@@ -225,7 +219,6 @@ void AltaArticulos::CmdGuardar_Click()
     // The purchase line now refers to the new article.
     if (compras) {
         if (auto *articulos = compras->findChild<DataControl *>(QStringLiteral("AdodcArticulos"))) {
-            articulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
             articulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {CodigoCreado});
             articulos->Refresh();
         }

@@ -2,9 +2,9 @@
 // code typed in a line names no article. It holds one new article with that code, stores it on "Guardar" and,
 // when it closes, hands the new code back to the document editors that are shown.
 //
-// Openers: the work-order editor and the counter sale store themselves in LlamadoDesde, show this window,
-// write their code into TxtCodigo and disable themselves; the purchase entry stores itself and shows it, and
-// this window reads the code from the purchase entry's TxtCodArt.
+// Openers: the work-order editor and the counter sale open this window (openChild, waiting disabled) and write
+// their code into TxtCodigo; the purchase entry opens it keeping its own use, and this window reads the code from
+// the purchase entry's TxtCodArt.
 #pragma once
 
 #include "datacontrol.h"

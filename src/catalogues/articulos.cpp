@@ -9,7 +9,6 @@
 #include "format.h"
 #include "keys.h"
 #include "likerange.h"
-#include "menu.h"
 #include "modal.h"
 #include "numeracion.h"
 #include "ordencabecera.h"
@@ -160,9 +159,10 @@ void Articulos::createControls()
     AdodcArticulos->bind(TxtId, QStringLiteral("Id_Art"));
 
     // As designed: boxes and lists locked; Nuevo, Salir, the search and the navigation enabled.
-    bloquear(true);
-    for (QPushButton *b : {CmdModificar, CmdEliminar, CmdGuardar, CmdCancelar, CmdNuevaFamilia, CmdNuevaUbicacion})
-        b->setEnabled(false);
+    m_articulo.attach(AdodcArticulos, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_articulo.setNavigation(KewlButtons1, CmdBuscarArt);
+    m_articulo.setBoxes(cajas());
+    m_articulo.setEditOnly({ComboUbicacion, ComboFamilia, ComboProveedor, CmdNuevaFamilia, CmdNuevaUbicacion});
     LblAlerta->setVisible(false);
 
     // Key filters.
@@ -332,10 +332,6 @@ void Articulos::Form_Load()
     m_cerrando = false;
     m_listasLlenas = false;
     centre();
-    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
-    for (DataControl *d : {AdodcArticulos, AdodcAlmacenes, AdodcFamilia, AdodcProveedores, AdodcEntradas, AdodcRecambios,
-                           AdodcReparaciones})
-        d->setConnectionString(conexionBD);
     paso([this] {
         AdodcArticulos->setRecordSource(ListaAlCargar);
         AdodcArticulos->Refresh();
@@ -348,21 +344,15 @@ void Articulos::Form_Load()
         AdodcFamilia->setRecordSource(QStringLiteral("select * from Familias order by Familia asc"));
         AdodcFamilia->Refresh();
     });
-    if (registroactivo::hayFilas(AdodcArticulos)) {
-        CmdModificar->setEnabled(true);
-        CmdEliminar->setEnabled(true);
-        CmdBuscarArt->setEnabled(true);
-    }
+    m_articulo.loaded(registroactivo::hayFilas(AdodcArticulos));
 }
 
 void Articulos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // Closing drops what is being typed: only "Guardar" stores an article.
     m_cerrando = true;
-    registroactivo::soltarPendiente(AdodcArticulos);
+    m_articulo.dropPending();
     for (DataControl *d : {AdodcAlmacenes, AdodcArticulos, AdodcEntradas, AdodcFamilia, AdodcRecambios,
                            AdodcReparaciones, AdodcProveedores}) {
         busqueda::paso([d] { d->Close(); });
@@ -374,34 +364,10 @@ void Articulos::CmdSalir_Click()
     Unload();
 }
 
-// ---- states ----
-
-bool Articulos::editando() const
-{
-    return CmdGuardar->isEnabled();
-}
-
-void Articulos::bloquear(bool bloqueadas)
-{
-    for (QLineEdit *e : cajas())
-        e->setReadOnly(bloqueadas);
-    for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
-        c->setEnabled(!bloqueadas);
-}
-
-// The buttons after Guardar and Cancelar.
-void Articulos::navegando()
-{
-    for (QPushButton *b : {CmdCancelar, CmdGuardar, CmdNuevaFamilia, CmdNuevaUbicacion})
-        b->setEnabled(false);
-    for (QPushButton *b : {CmdNuevo, CmdEliminar, CmdSalir, CmdModificar})
-        b->setEnabled(true);
-}
-
 // The full list again, in code order: its first article is shown.
 void Articulos::releerLista()
 {
-    registroactivo::soltarPendiente(AdodcArticulos);
+    m_articulo.dropPending();
     AdodcArticulos->setRecordSource(ListaCompleta);
     AdodcArticulos->Refresh();
 }
@@ -409,7 +375,7 @@ void Articulos::releerLista()
 // While browsing, the price reads as money ("1.234,50 €"); while editing it is the plain number being typed.
 void Articulos::mostrarPrecio()
 {
-    if (!AdodcArticulos || !AdodcArticulos->showing() || editando())
+    if (!AdodcArticulos || !AdodcArticulos->showing() || m_articulo.editing())
         return;
     const QString texto = txtPrecioVenta->text();
     if (texto.endsWith(QStringLiteral(" €")))
@@ -424,8 +390,7 @@ QString Articulos::codigoNuevo()
 {
     const QString prefijo = ExpandirPatron(NumArticulos);
     // Every code under the prefix, in one query; the lowest free counter from 0001 up is the new one.
-    auto db = Database::fromConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
-    const Recordset codigos(db, QStringLiteral("select Codigo from Articulos where Codigo like ? escape '\\'"),
+    const Recordset codigos(Database::open(RutaBD), QStringLiteral("select Codigo from Articulos where Codigo like ? escape '\\'"),
                             {likerange::literal(prefijo) + QLatin1Char('%')});
     QSet<QString> usados;
     for (int i = 1; i <= codigos.RecordCount(); ++i)
@@ -439,12 +404,8 @@ QString Articulos::codigoNuevo()
 
 void Articulos::CmdNuevo_Click()
 {
-    for (QPushButton *b : {CmdCancelar, CmdGuardar, CmdNuevaFamilia, CmdNuevaUbicacion})
-        b->setEnabled(true);
-    for (QPushButton *b : {CmdModificar, CmdEliminar, CmdSalir, CmdNuevo})
-        b->setEnabled(false);
-
-    registroactivo::soltarPendiente(AdodcArticulos);
+    m_articulo.startNew();
+    m_articulo.dropPending();
     const QString codigo = codigoNuevo();
     AdodcArticulos->setRecordSource(QStringLiteral("SELECT * From Articulos Where Codigo=?"), {codigo});
     AdodcArticulos->Refresh();
@@ -452,25 +413,19 @@ void Articulos::CmdNuevo_Click()
     TxtCodigo->setText(codigo);
     for (QLineEdit *e : {txtDescripcion, TxtReferencia, txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
         e->clear();
-    bloquear(false);
     TxtCodigo->setFocus();
     llenarListas();
 }
 
 void Articulos::CmdModificar_Click()
 {
-    if (!registroactivo::comprobar(AdodcArticulos))
+    if (!m_articulo.modify())
         return;
-    for (QPushButton *b : {CmdCancelar, CmdGuardar, CmdNuevaFamilia, CmdNuevaUbicacion})
-        b->setEnabled(true);
-    for (QPushButton *b : {CmdNuevo, CmdEliminar, CmdSalir})
-        b->setEnabled(false);
     // The price as the number it is, for typing.
     if (const auto v = fmt::parseNumber(txtPrecioVenta->text().remove(QStringLiteral(" €")))) {
         const QSignalBlocker quieto(txtPrecioVenta);
         txtPrecioVenta->setText(fmt::plainNumber(*v));
     }
-    bloquear(false);
     txtDescripcion->setFocus();
     llenarListas();
 }
@@ -527,8 +482,7 @@ bool Articulos::codigoRepetido(const QString &codigo)
     QVariant propio;
     if (rs && rs->isOpen() && rs->hasCurrent() && rs->editMode() != Recordset::EditAdd)
         propio = rs->Fields(QStringLiteral("Id_Art"));
-    auto db = Database::fromConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
-    const Recordset mismos(db, QStringLiteral("Select Id_Art from Articulos where Codigo=?"), {codigo});
+    const Recordset mismos(Database::open(RutaBD), QStringLiteral("Select Id_Art from Articulos where Codigo=?"), {codigo});
     for (int r = 1; r <= mismos.RecordCount(); ++r) {
         if (propio.isNull() || !propio.isValid() || mismos.value(r, 0).toLongLong() != propio.toLongLong())
             return true;
@@ -538,7 +492,7 @@ bool Articulos::codigoRepetido(const QString &codigo)
 
 void Articulos::CmdGuardar_Click()
 {
-    if (!registroactivo::comprobar(AdodcArticulos))
+    if (!m_articulo.requireCurrent())
         return;
     if (TxtCodigo->text().isEmpty() || txtDescripcion->text().isEmpty() || txtStockA->text().isEmpty()
         || txtPrecioVenta->text().isEmpty()) {
@@ -559,33 +513,27 @@ void Articulos::CmdGuardar_Click()
     rs->setField(QStringLiteral("Articulos.Nombre"), txtDescripcion->text());
     rs->Update();
 
-    navegando();
+    m_articulo.saved();
     releerLista();
-    if (registroactivo::hayFilas(AdodcArticulos))
-        CmdBuscarArt->setEnabled(true);
-    bloquear(true);
 }
 
 void Articulos::CmdCancelar_Click()
 {
-    registroactivo::soltarPendiente(AdodcArticulos);
-    navegando();
-    bloquear(true);
+    m_articulo.cancel();
     txtDescripcion->setFocus();
     releerLista();
 }
 
 void Articulos::CmdEliminar_Click()
 {
-    Recordset *rs = AdodcArticulos->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent() || rs->editMode() == Recordset::EditAdd) {
-        modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
+    // A new article not yet stored has nothing to delete either.
+    if (!m_articulo.requireStored())
         return;
-    }
+    Recordset *rs = AdodcArticulos->recordset();
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el artículo ") + txtDescripcion->text(), modal::YesNo)
         != modal::Yes)
         return;
-    registroactivo::soltarPendiente(AdodcArticulos);
+    m_articulo.dropPending();
     // Only the article goes: the purchase, sale and work-order lines that name it stay.
     rs->database()->execute(QStringLiteral("delete from Articulos where Id_Art = ?"), {rs->Fields(QStringLiteral("Id_Art"))});
     AdodcArticulos->Refresh();
@@ -595,28 +543,21 @@ void Articulos::CmdEliminar_Click()
         e->clear();
     ComboUbicacion->setEditText(QString());
     ComboFamilia->setEditText(QString());
-    for (QPushButton *b : {CmdEliminar, CmdModificar, CmdNuevaFamilia, CmdNuevaUbicacion})
-        b->setEnabled(false);
-    CmdBuscarArt->setEnabled(true);
+    m_articulo.allDeleted();
     UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los artículos"), modal::Exclamation);
-    AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     releerLista();
 }
 
 void Articulos::KewlButtons1_Click(int Index)
 {
     // Moving drops what is being typed: only "Guardar" stores.
-    registroactivo::soltarPendiente(AdodcArticulos);
-    Recordset *rs = AdodcArticulos->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasRows())
-        return;
-    moverRegistro(rs, Index);
+    m_articulo.move(Index);
 }
 
 void Articulos::colocar(qlonglong idArt)
 {
-    registroactivo::soltarPendiente(AdodcArticulos);
+    m_articulo.dropPending();
     AdodcArticulos->Refresh();
     if (Recordset *rs = AdodcArticulos->recordset(); rs && rs->hasRows()) {
         if (!rs->Find(QStringLiteral("Id_Art =%1").arg(idArt), Recordset::FromFirst))
@@ -676,7 +617,7 @@ void Articulos::TxtId_Change()
 void Articulos::TxtCodigo_Change()
 {
     // Its use in work orders, while browsing only: a code being typed runs no query.
-    if (m_cerrando || !isLoaded() || editando())
+    if (m_cerrando || !isLoaded() || m_articulo.editing())
         return;
     abrirLista(AdodcReparaciones, MSHReparaciones,
                QStringLiteral("Select Id,Clientes.Nombre,MaterialesODT.NODT,Unidades,Precio,Dto from MaterialesODT Inner "
@@ -701,7 +642,7 @@ void Articulos::abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sq
 
 void Articulos::TxtCodigo_LostFocus()
 {
-    if (!editando())
+    if (!m_articulo.editing())
         return;
     if (codigoRepetido(TxtCodigo->text())) {
         modal::MsgBox(CodigoRepetido, modal::Critical);
@@ -735,21 +676,14 @@ void Articulos::MSHReparaciones_Click()
 
 void Articulos::CmdBuscarArt_Click()
 {
-    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
-    setEnabled(false);
+    openChild(form<BusquedaArticulos>());
 }
 
 void Articulos::abrirCatalogo(const QString &nombre)
 {
     const auto ventana = ventanasCatalogo().value(nombre);
-    Form *f = ventana ? ventana() : nullptr;
-    if (!f)
-        return;
-    setEnabled(false);
-    f->LlamadoDesde = this;
-    f->Show();
+    if (Form *f = ventana ? ventana() : nullptr)
+        openChild(f);
 }
 
 void Articulos::CmdNuevaFamilia_Click()

@@ -5,6 +5,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "recordeditor.h"
 
 #include <functional>
 
@@ -103,9 +104,6 @@ protected:
 private:
     QWidget *crearGeneral();
     QWidget *crearHistorial();
-    bool editando() const;
-    void bloquear(bool bloqueadas);
-    void navegando();
     void llenarListas();
     void mostrarPrecio();
     void abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql, const QVariantList &params);
@@ -118,4 +116,6 @@ private:
     bool m_ordenEntradas = false;
     bool m_ordenRecambios = false;
     bool m_ordenReparaciones = false;
+    // "Modificar" stays usable while an article is changed; the search stays usable with no article left.
+    RecordEditor m_articulo{{.modificarWhileEditing = true, .searchWhenAllDeleted = true}};
 };

@@ -1,20 +1,13 @@
 #include "busquedaarticulos.h"
 
-#include "aplicacion.h"
 #include "articulos.h"
-#include "busqueda.h"
 #include "format.h"
-#include "keys.h"
-#include "menu.h"
-#include "ordencabecera.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 const QString BusquedaArticulos::ConsultaInicial = QStringLiteral(
@@ -52,6 +45,18 @@ std::optional<double> numeroMostrado(const QString &texto)
 }  // namespace
 
 BusquedaArticulos::BusquedaArticulos()
+    : VentanaBusqueda({
+          .opciones = {{0, QStringLiteral("Codigo"), ConsultaCodigo},
+                       {1, QStringLiteral("Descripcion"), ConsultaDescripcion}},
+          .cajaEnMarco = true,
+          .rejilla = QStringLiteral("Artículos"),
+          .filaLibre = true,
+          .minimo = QSize(560, 300),
+          .campoId = QStringLiteral("Id_Art"),
+          .anchos = {{0, 0}, {1, 1500}, {2, 3900}, {3, 2000}, {4, 0}, {5, 0}, {6, 0}, {7, 0}},
+          .orden = Orden::Programa,
+          .tamano = QSize(680, 520),
+      })
 {
     setObjectName(QStringLiteral("BusquedaArticulos"));
     setWindowTitle(QStringLiteral("Selección de Articulos"));
@@ -59,29 +64,14 @@ BusquedaArticulos::BusquedaArticulos()
 
 void BusquedaArticulos::createControls()
 {
-    Frame1 = new QGroupBox(QStringLiteral("Busqueda por:"), body());
-    auto *opciones = new QHBoxLayout(Frame1);
-    Option1.clear();
-    const QStringList textos = {QStringLiteral("Codigo"), QStringLiteral("Descripcion")};
-    for (int i = 0; i < textos.size(); ++i) {
-        auto *o = new QRadioButton(textos.at(i), Frame1);
-        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        Option1.add(i, o);
-        opciones->addWidget(o);
-    }
-    Option1[0]->setChecked(true);
-    txtBusqueda = new QLineEdit(Frame1);
-    txtBusqueda->setObjectName(QStringLiteral("txtBusqueda"));
-    txtBusqueda->setAccessibleName(QStringLiteral("Búsqueda"));
-    opciones->addWidget(txtBusqueda, 1);
+    AdodcArticulos = new DataControl(body());
+    VentanaBusqueda::createControls();
+    connect(AdodcArticulos, &DataControl::currentChanged, this, [this] { mostrarPanel(); });
+}
 
-    MSHFlexGrid1 = new FlexGrid(body());
-    MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
-    MSHFlexGrid1->setAccessibleName(QStringLiteral("Artículos"));
-    MSHFlexGrid1->setSpareRow(true);
-    MSHFlexGrid1->setMinimumSize(560, 300);
-
-    // The panel of the current article.
+// The panel of the current article, over "Seleccionar" and "Salir".
+void BusquedaArticulos::pie(QVBoxLayout *layout)
+{
     auto *panel = new QGroupBox(body());
     panel->setObjectName(QStringLiteral("Frame2"));
     auto *datos = new QGridLayout(panel);
@@ -110,132 +100,39 @@ void BusquedaArticulos::createControls()
     Label3->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     Label3->setVisible(false);
     datos->addWidget(Label3, 1, 0, 1, 8);
-
-    CmdAcciones.clear();
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    const QStringList captions = {QStringLiteral("Seleccionar"), QStringLiteral("Salir")};
-    for (int i = 1; i <= 2; ++i) {
-        auto *b = new QPushButton(captions.at(i - 1), body());
-        b->setObjectName(QStringLiteral("CmdAcciones_%1").arg(i));
-        b->setAutoDefault(false);
-        CmdAcciones.add(i, b);
-        botones->addWidget(b);
-    }
-
-    auto *layout = new QVBoxLayout(body());
-    layout->addWidget(Frame1);
-    layout->addWidget(MSHFlexGrid1, 1);
     layout->addWidget(panel);
-    layout->addLayout(botones);
-
-    AdodcArticulos = new DataControl(body());
-    AdodcInutil = new DataControl(body());
-
-    keys::onKeyPress(txtBusqueda, [this](int &k) { txtBusqueda_KeyPress(k); });
-    connect(txtBusqueda, &QLineEdit::textChanged, this, handler([this] { txtBusqueda_Change(); }));
-    connect(MSHFlexGrid1, &FlexGrid::Click, this, handler([this] { MSHFlexGrid1_Click(); }));
-    connect(MSHFlexGrid1, &FlexGrid::DblClick, this, handler([this] { MSHFlexGrid1_DblClick(); }));
-    connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
-    connect(AdodcArticulos, &DataControl::currentChanged, this, [this] { mostrarPanel(); });
-    CmdAcciones.connect(&QPushButton::clicked, this, [this](int i) { CmdAcciones_Click(i); });
-    resize(680, 520);
+    VentanaBusqueda::pie(layout);
 }
 
-// ---- opening, activation, closing ----
+// ---- opening, activation ----
+
+QString BusquedaArticulos::consultaInicial(QVariantList &) const
+{
+    return ConsultaInicial;
+}
 
 void BusquedaArticulos::Form_Load()
 {
-    using busqueda::paso;
-    centre();
-    paso([this] {
-        AdodcArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
-        AdodcArticulos->setRecordSource(ConsultaInicial);
-        AdodcArticulos->Refresh();
-    });
-    paso([this] {
+    VentanaBusqueda::Form_Load();
+    busqueda::paso([this] {
         if (Recordset *rs = AdodcArticulos->recordset(); rs && rs->hasRows())
             rs->MoveFirst();
         bajoMinimo();
     });
-    enlazarRejilla();
 }
 
 void BusquedaArticulos::Form_Activate()
 {
-    using busqueda::paso;
-    MSHFlexGrid1->setRowHeight(1, 0);
-    const int anchos[] = {0, 1500, 3900, 2000, 0, 0, 0, 0};
-    for (int c = 0; c < 8; ++c)
-        MSHFlexGrid1->setColWidth(c, anchos[c]);
+    VentanaBusqueda::Form_Activate();
     // The search in force stays in force; the first article of its result becomes current.
-    paso([this] { AdodcArticulos->Refresh(); });
-    enlazarRejilla();
-}
-
-void BusquedaArticulos::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    busqueda::paso([this] { AdodcArticulos->Close(); });
-}
-
-// The grid shows the articles when there are any, and nothing otherwise.
-void BusquedaArticulos::enlazarRejilla()
-{
-    const Recordset *rs = AdodcArticulos->recordset();
-    if (rs && rs->hasRows()) {
-        if (MSHFlexGrid1->DataSource() != AdodcArticulos)
-            MSHFlexGrid1->setDataSource(AdodcArticulos);
-        MSHFlexGrid1->setRowHeight(1, 0);
-    } else {
-        MSHFlexGrid1->setDataSource(AdodcInutil);
-    }
-}
-
-// ---- searching ----
-
-void BusquedaArticulos::txtBusqueda_Change()
-{
-    using busqueda::paso;
-    const QString patron = busqueda::literal(txtBusqueda->text()) + QLatin1Char('%');
-    if (Option1[0]->isChecked())
-        AdodcArticulos->setRecordSource(ConsultaCodigo, {patron});
-    else if (Option1[1]->isChecked())
-        AdodcArticulos->setRecordSource(ConsultaDescripcion, {patron});
-    paso([this] { AdodcArticulos->Refresh(); });
-    enlazarRejilla();
-}
-
-void BusquedaArticulos::txtBusqueda_KeyPress(int &KeyAscii)
-{
-    keys::upperCase(KeyAscii);
-}
-
-void BusquedaArticulos::MSHFlexGrid1_Click()
-{
-    ordenarPorCabecera(MSHFlexGrid1, m_ordenDescendente);
+    busqueda::paso([this] { AdodcArticulos->Refresh(); });
+    mostrarResultado();
 }
 
 // ---- the article under the cursor ----
 
-void BusquedaArticulos::MSHFlexGrid1_EnterCell()
+void BusquedaArticulos::registroElegido()
 {
-    Recordset *rs = AdodcArticulos->recordset();
-    if (!rs || !rs->isOpen() || MSHFlexGrid1->DataSource() != AdodcArticulos)
-        return;
-    bool ok = false;
-    const qlonglong id = MSHFlexGrid1->TextMatrix(MSHFlexGrid1->Row(), 0).toLongLong(&ok);
-    if (!ok)
-        return;
-    const int antes = rs->hasCurrent() ? rs->AbsolutePosition() : 0;
-    if (!rs->Find(QStringLiteral("Id_Art=%1").arg(id), Recordset::FromFirst)) {
-        // No article has that id: the current one stays.
-        if (antes > 0)
-            rs->setAbsolutePosition(antes);
-        return;
-    }
     bajoMinimo();
 }
 
@@ -290,19 +187,6 @@ void BusquedaArticulos::Label2_Change(int Index)
 }
 
 // ---- accept and exit ----
-
-void BusquedaArticulos::MSHFlexGrid1_DblClick()
-{
-    CmdAcciones_Click(1);
-}
-
-void BusquedaArticulos::CmdAcciones_Click(int Index)
-{
-    // "Salir" hands nothing on.
-    if (Index == 1)
-        aceptar();
-    Unload();
-}
 
 void BusquedaArticulos::aceptar()
 {

@@ -2,14 +2,9 @@
 // it or, for "informes", opening the date-range dialog of the tow-truck services listing of that insurer.
 #pragma once
 
-#include "datacontrol.h"
-#include "flexgrid.h"
-#include "form.h"
-#include "ordencabecera.h"
+#include "ventanabusqueda.h"
 
-class QPushButton;
-
-class BusquedaAseguradoras : public Form {
+class BusquedaAseguradoras : public VentanaBusqueda {
     Q_OBJECT
 public:
     BusquedaAseguradoras();
@@ -18,24 +13,20 @@ public:
     // search closes, so that a search opened from the editor always moves the editor.
     QString Destino;
 
-    FlexGrid *MSHFlexGrid1 = nullptr;
-    ControlArray<QPushButton> CmdAcciones;  // 1 "Seleccionar", 2 "Salir"
+    // A plain list (MSHFlexGrid1, CmdAcciones) of its data control:
     DataControl *AdodcAseguradoras = nullptr;
 
-    void MSHFlexGrid1_Click();
-    void MSHFlexGrid1_EnterCell();
-    void MSHFlexGrid1_DblClick();
-    void CmdAcciones_Click(int Index);
+    void MSHFlexGrid1_DblClick() override;
+    void CmdAcciones_Click(int Index) override;
 
 protected:
     void createControls() override;
-    void Form_Load() override;
-    void Form_Activate() override;
     void Form_Unload(bool &cancel) override;
+    DataControl *lista() const override { return AdodcAseguradoras; }
+    QString consultaInicial(QVariantList &parametros) const override;
 
 private:
     // The insurer of the grid's current row, or 0 with none.
     qlonglong aseguradoraElegida() const;
     void moverEditor(qlonglong id);
-    OrdenCabecera m_orden;  // the direction of the next header sort, kept while the program runs
 };

@@ -2,38 +2,20 @@
 // chosen field, and moves the staff editor to the chosen staff member.
 #pragma once
 
-#include "datacontrol.h"
-#include "flexgrid.h"
-#include "form.h"
+#include "ventanabusqueda.h"
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-class BusquedaOperarios : public Form {
+class BusquedaOperarios : public VentanaBusqueda {
     Q_OBJECT
 public:
     BusquedaOperarios();
 
-    QGroupBox *Frame1 = nullptr;            // "Busqueda por:"
-    ControlArray<QRadioButton> Option1;     // 0 "Código", 2 "Nombre", 3 "Apellido", 4 "Departamento"
-    QLineEdit *txtBusqueda = nullptr;
-    FlexGrid *MSHFlexGrid1 = nullptr;
-    QLineEdit *Text1 = nullptr;             // hidden, bound to Id_Ope of the current row
-    ControlArray<QPushButton> CmdAcciones;  // 1 "Seleccionar", 2 "Salir"
+    // Controls besides the search's (Option1: 0 "Código", 2 "Nombre", 3 "Apellido", 4 "Departamento"; Text1 bound
+    // to Id_Ope of the current row).
     DataControl *AdodcOperarios = nullptr;
-    DataControl *AdodcInutil = nullptr;
-
-    void txtBusqueda_Change();
-    void txtBusqueda_KeyPress(int &KeyAscii);
-    void MSHFlexGrid1_EnterCell();
-    void MSHFlexGrid1_DblClick();
-    void CmdAcciones_Click(int Index);
 
 protected:
     void createControls() override;
-    void Form_Load() override;
-    void Form_Activate() override;
-    void Form_Unload(bool &cancel) override;
+    DataControl *lista() const override { return AdodcOperarios; }
+    QString consultaInicial(QVariantList &parametros) const override;
+    void aceptar() override;
 };

@@ -1,12 +1,9 @@
 #include "departamentos.h"
 
-#include "aplicacion.h"
 #include "cifras.h"
 #include "controles.h"
 #include "format.h"
 #include "keys.h"
-#include "menu.h"
-#include "registroactivo.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -74,10 +71,8 @@ void Departamentos::createControls()
     AdodcDepartamentos->bind(TxtPrecio, QStringLiteral("Precio"));
     MSHFlexGrid1->setDataSource(AdodcDepartamentos);
 
-    txtDepartamento->setReadOnly(true);
-    TxtPrecio->setReadOnly(true);
-    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar})
-        b->setEnabled(false);
+    m_departamento.attach(AdodcDepartamentos, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_departamento.setBoxes({txtDepartamento, TxtPrecio});
 
     keys::onKeyPress(txtDepartamento, [this](int &k) { txtDepartamento_KeyPress(k); });
     keys::onKeyPress(TxtPrecio, [this](int &k) { TxtPrecio_KeyPress(k); });
@@ -96,12 +91,9 @@ void Departamentos::createControls()
 void Departamentos::Form_Load()
 {
     centre();
-    AdodcDepartamentos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcDepartamentos->setRecordSource(ListaDepartamentos);
     AdodcDepartamentos->Refresh();
-    const bool hay = AdodcDepartamentos->recordset()->hasRows();
-    CmdModificar->setEnabled(hay);
-    CmdEliminar->setEnabled(hay);
+    m_departamento.loaded(AdodcDepartamentos->recordset()->hasRows());
 }
 
 // The list set-up: the hidden columns and row, and the prices shown "#,##0.00".
@@ -122,26 +114,13 @@ void Departamentos::Form_Activate()
 void Departamentos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // A department being written is dropped: only "Guardar" stores.
-    registroactivo::soltarPendiente(AdodcDepartamentos);
+    m_departamento.dropPending();
 }
 
 void Departamentos::CmdSalir_Click()
 {
     Unload();
-}
-
-void Departamentos::botones(bool editando)
-{
-    CmdNuevo->setEnabled(!editando);
-    CmdModificar->setEnabled(!editando);
-    CmdEliminar->setEnabled(!editando);
-    CmdGuardar->setEnabled(editando);
-    CmdCancelar->setEnabled(editando);
-    txtDepartamento->setReadOnly(!editando);
-    TxtPrecio->setReadOnly(!editando);
 }
 
 void Departamentos::MSHFlexGrid1_EnterCell()
@@ -153,31 +132,29 @@ void Departamentos::MSHFlexGrid1_EnterCell()
     if (!rs->hasPosition(registro))
         return;
     // Moving to another department drops what was typed: only "Guardar" stores.
-    registroactivo::soltarPendiente(AdodcDepartamentos);
+    m_departamento.dropPending();
     rs->setAbsolutePosition(registro);
 }
 
 void Departamentos::CmdNuevo_Click()
 {
-    botones(true);
-    registroactivo::soltarPendiente(AdodcDepartamentos);
+    m_departamento.startNew();
+    m_departamento.dropPending();
     AdodcDepartamentos->recordset()->AddNew();
 }
 
 void Departamentos::CmdModificar_Click()
 {
-    if (!registroactivo::comprobar(AdodcDepartamentos))
-        return;
-    botones(true);
+    m_departamento.modify();
 }
 
 void Departamentos::CmdGuardar_Click()
 {
-    if (!registroactivo::comprobar(AdodcDepartamentos))
+    if (!m_departamento.requireCurrent())
         return;
     // A price that is not an amount is refused; an empty name or price is stored.
     cifras::leer(TxtPrecio);
-    botones(false);
+    m_departamento.saved();
     // Whatever the boxes hold is stored, an empty name or price too.
     AdodcDepartamentos->recordset()->Update();
     AdodcDepartamentos->Refresh();
@@ -186,13 +163,12 @@ void Departamentos::CmdGuardar_Click()
 
 void Departamentos::CmdCancelar_Click()
 {
-    botones(false);
-    registroactivo::soltarPendiente(AdodcDepartamentos);
+    m_departamento.cancel();
 }
 
 void Departamentos::CmdEliminar_Click()
 {
-    if (!registroactivo::comprobar(AdodcDepartamentos))
+    if (!m_departamento.requireCurrent())
         return;
     AdodcDepartamentos->recordset()->Delete();
     AdodcDepartamentos->Refresh();

@@ -5,6 +5,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "recordeditor.h"
 
 class QLineEdit;
 class QPushButton;
@@ -42,5 +43,6 @@ protected:
     void Form_Unload(bool &cancel) override;
 
 private:
-    void botones(bool editando);
+    // "Salir" stays usable while a department is written; "Modificar" waits; the list never stands still.
+    RecordEditor m_departamento{{.salirWhileEditing = true}};
 };

@@ -1,13 +1,10 @@
 #include "frmaseguradoras.h"
 
-#include "aplicacion.h"
 #include "busquedaaseguradoras.h"
 #include "cifras.h"
 #include "controles.h"
 #include "keys.h"
-#include "menu.h"
 #include "modal.h"
-#include "registroactivo.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -133,10 +130,15 @@ void frmAseguradoras::createControls()
         keys::install(e, keys::UpperCase);
 
     // As designed.
-    bloquear(true);
-    bloquearTarifa(true);
-    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdModificar2, CmdGuardar2, CmdCancelar2})
-        b->setEnabled(false);
+    m_aseguradora.attach(AdodcAseguradoras, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_aseguradora.setNavigation(KewlButtons1, CmdBuscar);
+    m_aseguradora.setBoxes(cajas());
+    m_tarifa.attach(AdodcTarifas, {.modificar = CmdModificar2, .guardar = CmdGuardar2, .cancelar = CmdCancelar2,
+                                   .salir = KewlButtons5});
+    QList<QLineEdit *> tarifa;
+    for (int i : Text1.indexes())
+        tarifa.append(Text1[i]);
+    m_tarifa.setBoxes(tarifa);
 
     connect(TxtCodigo, &QLineEdit::textChanged, this, handler([this] { TxtCodigo_Change(); }));
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
@@ -295,14 +297,11 @@ bool frmAseguradoras::tieneId() const
 void frmAseguradoras::cargar()
 {
     centre();
-    AdodcAseguradoras->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcAseguradoras->setRecordSource(ListaAseguradoras);
     AdodcAseguradoras->Refresh();
-    if (AdodcAseguradoras->recordset()->hasRows()) {
-        CmdModificar->setEnabled(true);
-        CmdModificar2->setEnabled(true);
-        CmdEliminar->setEnabled(true);
-    }
+    // With no insurer left the buttons stay as they were.
+    if (AdodcAseguradoras->recordset()->hasRows())
+        m_aseguradora.loaded(true);
     TxtCodigo_Change();
 }
 
@@ -314,18 +313,17 @@ void frmAseguradoras::Form_Load()
 
 void frmAseguradoras::Form_Activate()
 {
-    bloquearTarifa(true);
+    m_tarifa.lockBoxes();
 }
 
 void frmAseguradoras::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     m_cerrando = true;
+    m_aseguradora.dropPending();
+    m_tarifa.dropPending();
     for (DataControl *d : {AdodcAseguradoras, AdodcTarifas}) {
         try {
-            registroactivo::soltarPendiente(d);
             d->Close();
         } catch (const DbError &) {
         }
@@ -344,47 +342,23 @@ void frmAseguradoras::KewlButtons5_Click()
 
 // ---- states ----
 
-void frmAseguradoras::bloquear(bool bloqueadas)
-{
-    for (QLineEdit *e : cajas())
-        e->setReadOnly(bloqueadas);
-}
-
-void frmAseguradoras::bloquearTarifa(bool bloqueadas)
-{
-    for (int i : Text1.indexes())
-        Text1[i]->setReadOnly(bloqueadas);
-}
-
-void frmAseguradoras::navegando()
-{
-    CmdModificar->setEnabled(true);
-    CmdEliminar->setEnabled(true);
-    CmdGuardar->setEnabled(false);
-    CmdCancelar->setEnabled(false);
-    bloquear(true);
-}
-
 // The tariff row browsing; its "Modificar" waits while the insurer shown has no id (a new one not yet saved).
 void frmAseguradoras::navegandoTarifa()
 {
-    bloquearTarifa(true);
-    CmdGuardar2->setEnabled(false);
-    CmdCancelar2->setEnabled(false);
-    CmdModificar2->setEnabled(tieneId());
+    m_tarifa.lockBoxes();
+    m_tarifa.setState(tieneId() ? RecordEditor::State::Browsing : RecordEditor::State::Empty);
 }
 
 void frmAseguradoras::soltarEdicion()
 {
     if (!isLoaded())
         return;
-    if (CmdGuardar2->isEnabled()) {
-        registroactivo::soltarPendiente(AdodcTarifas);
+    if (m_tarifa.editing()) {
+        m_tarifa.dropPending();
         navegandoTarifa();
     }
-    if (CmdGuardar->isEnabled()) {
-        registroactivo::soltarPendiente(AdodcAseguradoras);
-        navegando();
+    if (m_aseguradora.editing()) {
+        m_aseguradora.cancel();
         Recordset *rs = AdodcAseguradoras->recordset();
         if (rs && rs->isOpen() && rs->hasCurrent())
             rs->setAbsolutePosition(rs->AbsolutePosition());
@@ -398,7 +372,6 @@ void frmAseguradoras::TxtCodigo_Change()
 {
     if (m_cerrando || !isLoaded())
         return;
-    AdodcTarifas->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     // An insurer without an id (a new one) has no tariff yet: its id looks nothing up.
     bool ok = false;
     const qlonglong id = txtId_Ase->text().trimmed().toLongLong(&ok);
@@ -412,7 +385,7 @@ void frmAseguradoras::TxtCodigo_Change()
         for (int i = 0; i < 29; ++i)
             Text1[i]->setText(QStringLiteral("0"));
     }
-    if (!CmdGuardar2->isEnabled() || !ok)
+    if (!m_tarifa.editing() || !ok)
         navegandoTarifa();
 }
 
@@ -420,26 +393,15 @@ void frmAseguradoras::TxtCodigo_Change()
 
 void frmAseguradoras::KewlButtons1_Click(int Index)
 {
-    Recordset *rs = AdodcAseguradoras->recordset();
-    if (!rs || !rs->isOpen())
-        return;
     // Leaving the insurer drops what was typed in it: only "Guardar" stores.
     soltarEdicion();
-    if (!rs->hasRows())
-        return;
-    moverRegistro(rs, Index, true);
-    if (!rs->hasCurrent())
-        rs->MoveFirst();
+    m_aseguradora.move(Index);
 }
 
 void frmAseguradoras::CmdNuevo_Click()
 {
     soltarEdicion();
-    CmdModificar->setEnabled(false);
-    CmdEliminar->setEnabled(false);
-    CmdGuardar->setEnabled(true);
-    CmdCancelar->setEnabled(true);
-    bloquear(false);
+    m_aseguradora.startNew();
     AdodcAseguradoras->recordset()->AddNew();
     // The new insurer has no id: the tariff shows zeros and waits for the insurer to be saved.
     TxtCodigo_Change();
@@ -448,41 +410,34 @@ void frmAseguradoras::CmdNuevo_Click()
 void frmAseguradoras::CmdModificar_Click()
 {
     // With no insurer there is nothing to change.
-    if (!registroactivo::hay(AdodcAseguradoras))
-        return;
-    CmdModificar->setEnabled(false);
-    CmdEliminar->setEnabled(false);
-    CmdGuardar->setEnabled(true);
-    CmdCancelar->setEnabled(true);
-    bloquear(false);
+    m_aseguradora.modify(RecordEditor::Check::Quietly);
 }
 
 void frmAseguradoras::CmdGuardar_Click()
 {
-    if (!registroactivo::hay(AdodcAseguradoras))
+    if (!m_aseguradora.hasCurrent())
         return;
     if (TxtCodigo->text().isEmpty() || txtNombre->text().isEmpty() || TxtNif->text().isEmpty()) {
         modal::MsgBox(QStringLiteral("Los campos Código, Nombre y Nif son obligatorios"), modal::Critical);
-        registroactivo::soltarPendiente(AdodcAseguradoras);
+        m_aseguradora.cancel();
     } else {
         AdodcAseguradoras->recordset()->Update();
         AdodcAseguradoras->Refresh();
+        m_aseguradora.saved();
     }
     cargar();
-    navegando();
 }
 
 void frmAseguradoras::CmdCancelar_Click()
 {
-    navegando();
-    registroactivo::soltarPendiente(AdodcAseguradoras);
+    m_aseguradora.cancel();
     AdodcAseguradoras->Refresh();
     TxtCodigo_Change();
 }
 
 void frmAseguradoras::CmdEliminar_Click()
 {
-    if (!registroactivo::hay(AdodcAseguradoras) || AdodcAseguradoras->recordset()->editMode() == Recordset::EditAdd)
+    if (!m_aseguradora.hasStored())
         return;
     if (modal::MsgBox(QStringLiteral("¿Seguro que quiere eliminar la aseguradora") + txtNombre->text() + QStringLiteral("?"),
                       modal::YesNo)
@@ -500,10 +455,7 @@ void frmAseguradoras::CmdModificar2_Click()
     // Only the tariff of a stored insurer is written.
     if (!tieneId() || !AdodcTarifas->recordset())
         return;
-    bloquearTarifa(false);
-    CmdGuardar2->setEnabled(true);
-    CmdCancelar2->setEnabled(true);
-    CmdModificar2->setEnabled(false);
+    m_tarifa.modify(RecordEditor::Check::None);
 }
 
 void frmAseguradoras::CmdGuardar2_Click()
@@ -516,10 +468,7 @@ void frmAseguradoras::CmdGuardar2_Click()
     // The report prices its lines from these columns: each holds a value of its kind.
     for (int i = 0; i < 29; ++i)
         cifras::leer(Text1[i], true);
-    bloquearTarifa(true);
-    CmdGuardar2->setEnabled(false);
-    CmdCancelar2->setEnabled(false);
-    CmdModificar2->setEnabled(true);
+    m_tarifa.saved();
     rs->setField(1, id);
     rs->Update();
     AdodcTarifas->Refresh();
@@ -527,7 +476,7 @@ void frmAseguradoras::CmdGuardar2_Click()
 
 void frmAseguradoras::CmdCancelar2_Click()
 {
-    registroactivo::soltarPendiente(AdodcTarifas);
+    m_tarifa.dropPending();
     navegandoTarifa();
     // A row started for an insurer without tariff shows its zeros again.
     const Recordset *rs = AdodcTarifas->recordset();
@@ -538,7 +487,5 @@ void frmAseguradoras::CmdCancelar2_Click()
 void frmAseguradoras::CmdBuscar_Click()
 {
     // The search moves this window to the insurer chosen; this window stays usable meanwhile.
-    BusquedaAseguradoras *busqueda = form<BusquedaAseguradoras>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaAseguradoras>(), true);
 }

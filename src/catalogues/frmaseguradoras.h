@@ -5,6 +5,7 @@
 
 #include "datacontrol.h"
 #include "form.h"
+#include "recordeditor.h"
 
 class QLineEdit;
 class QPushButton;
@@ -84,10 +85,11 @@ private:
     QWidget *crearDatos();
     QWidget *crearTarifas();
     void cargar();
-    void bloquear(bool bloqueadas);
-    void bloquearTarifa(bool bloqueadas);
     void navegandoTarifa();
-    void navegando();
     bool tieneId() const;
     bool m_cerrando = false;
+    // "Nuevo" and "Salir" stay usable while an insurer is written; moving from no insurer lands on the first.
+    RecordEditor m_aseguradora{{.nuevoWhileEditing = true, .salirWhileEditing = true, .moveFromNoRecord = true}};
+    // The tariff row has no "Nuevo" nor "Eliminar": the insurer's row is started when it has none.
+    RecordEditor m_tarifa{{.salirWhileEditing = true}};
 };

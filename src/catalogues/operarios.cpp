@@ -4,16 +4,13 @@
 #include "database.h"
 #include "decimal.h"
 
-#include "aplicacion.h"
 #include "busquedaoperarios.h"
 #include "cifras.h"
 #include "format.h"
 #include "keys.h"
-#include "menu.h"
 #include "modal.h"
 #include "nif.h"
 #include "opcentrada.h"
-#include "registroactivo.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -156,12 +153,17 @@ void Operarios::createControls()
     }
 
     // As designed: every box locked, the date inputs hidden; "Nuevo", "Salir", search and navigation enabled.
-    bloquear(true);
+    // The date boxes are never typed into: the date inputs over them are.
+    m_operario.attach(AdodcOperarios, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_operario.setNavigation(KewlButtons1, CmdBuscarCli);
+    QList<QLineEdit *> abiertas = cajas();
+    abiertas.removeOne(txtFechaNac);
+    abiertas.removeOne(TxtFechaAlta);
+    m_operario.setBoxes(abiertas);
+    m_operario.setEditOnly({ComboDepartamento});
     txtFechaNac->setReadOnly(true);
     TxtFechaAlta->setReadOnly(true);
     mostrarFechas(false);
-    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar})
-        b->setEnabled(false);
 
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
     connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
@@ -277,16 +279,9 @@ void Operarios::Form_Load()
 {
     m_cerrando = false;
     centre();
-    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
-    AdodcOperarios->setConnectionString(conexionBD);
-    AdodcTrabajosRealizados->setConnectionString(conexionBD);
     AdodcOperarios->setRecordSource(ListaOperarios);
     AdodcOperarios->Refresh();
-    if (AdodcOperarios->recordset()->hasRows()) {
-        CmdModificar->setEnabled(true);
-        CmdEliminar->setEnabled(true);
-        CmdBuscarCli->setEnabled(true);
-    }
+    m_operario.loaded(AdodcOperarios->recordset()->hasRows());
     // The first staff member's lines are listed from the start.
     cargarHistorial();
 }
@@ -294,13 +289,11 @@ void Operarios::Form_Load()
 void Operarios::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     m_cerrando = true;
     // What was being typed is dropped: only "Guardar" stores.
+    m_operario.dropPending();
     for (DataControl *d : {AdodcOperarios, AdodcTrabajosRealizados}) {
         try {
-            registroactivo::soltarPendiente(d);
             d->Close();
         } catch (const DbError &) {
         }
@@ -314,20 +307,6 @@ void Operarios::CmdSalir_Click()
 
 // ---- states ----
 
-bool Operarios::editando() const
-{
-    return CmdGuardar->isEnabled();
-}
-
-void Operarios::bloquear(bool bloqueadas)
-{
-    for (QLineEdit *e : cajas()) {
-        if (e != txtFechaNac && e != TxtFechaAlta)
-            e->setReadOnly(bloqueadas);
-    }
-    ComboDepartamento->setEnabled(!bloqueadas);
-}
-
 void Operarios::mostrarFechas(bool visibles)
 {
     for (OpcEntrada *entrada : {OpcFechaNac, OpcFechaAlta}) {
@@ -339,33 +318,13 @@ void Operarios::mostrarFechas(bool visibles)
     m_etiquetaAlta->setBuddy(visibles ? OpcFechaAlta->MaskEd() : TxtFechaAlta);
 }
 
-void Operarios::navegando()
-{
-    CmdNuevo->setEnabled(true);
-    CmdModificar->setEnabled(true);
-    CmdGuardar->setEnabled(false);
-    CmdCancelar->setEnabled(false);
-    CmdEliminar->setEnabled(true);
-    CmdSalir->setEnabled(true);
-    AdodcOperarios->setEnabled(true);
-    bloquear(true);
-    mostrarFechas(false);
-}
-
 // ---- the record ----
 
 void Operarios::CmdNuevo_Click()
 {
-    CmdNuevo->setEnabled(false);
-    CmdModificar->setEnabled(false);
-    CmdGuardar->setEnabled(true);
-    CmdCancelar->setEnabled(true);
-    CmdEliminar->setEnabled(false);
-    CmdSalir->setEnabled(false);
-    AdodcOperarios->setEnabled(false);
-
+    m_operario.startNew();
     Recordset *rs = AdodcOperarios->recordset();
-    registroactivo::soltarPendiente(AdodcOperarios);
+    m_operario.dropPending();
     if (rs->hasRows())
         rs->MoveLast();
     // The code of the most recently created staff member, plus one when it is a number.
@@ -379,7 +338,6 @@ void Operarios::CmdNuevo_Click()
         if (e != TxtCodigo && e != TxtFechaAlta)
             e->clear();
     }
-    bloquear(false);
     txtNombre->setFocus();
     OpcFechaNac->setText(txtFechaNac->text());
     OpcFechaAlta->setText(fmt::boxDate(OpcEntrada::hoy()));
@@ -388,15 +346,8 @@ void Operarios::CmdNuevo_Click()
 
 void Operarios::CmdModificar_Click()
 {
-    if (!registroactivo::comprobar(AdodcOperarios))
+    if (!m_operario.modify())
         return;
-    CmdNuevo->setEnabled(false);
-    CmdGuardar->setEnabled(true);
-    CmdCancelar->setEnabled(true);
-    CmdEliminar->setEnabled(false);
-    CmdSalir->setEnabled(false);
-    AdodcOperarios->setEnabled(false);
-    bloquear(false);
     OpcFechaNac->setText(txtFechaNac->text());
     OpcFechaAlta->setText(TxtFechaAlta->text());
     mostrarFechas(true);
@@ -405,7 +356,7 @@ void Operarios::CmdModificar_Click()
 
 void Operarios::CmdGuardar_Click()
 {
-    if (!registroactivo::comprobar(AdodcOperarios))
+    if (!m_operario.requireCurrent())
         return;
     if (TxtCodigo->text().isEmpty() || txtNombre->text().isEmpty() || TxtNif->text().isEmpty()
         || txtTelefono1->text().isEmpty()) {
@@ -421,17 +372,16 @@ void Operarios::CmdGuardar_Click()
     TxtFechaAlta->setText(alta);
     AdodcOperarios->recordset()->Update();
     AdodcOperarios->Refresh();
-    navegando();
-    CmdBuscarCli->setEnabled(true);
+    m_operario.saved();
+    mostrarFechas(false);
     cargarHistorial();
 }
 
 void Operarios::CmdCancelar_Click()
 {
+    m_operario.cancel();
+    mostrarFechas(false);
     Recordset *rs = AdodcOperarios->recordset();
-    if (rs && rs->isOpen() && (rs->hasRows() || rs->editMode() != Recordset::EditNone))
-        registroactivo::soltarPendiente(AdodcOperarios);
-    navegando();
     if (rs && rs->isOpen() && rs->hasCurrent())
         rs->setAbsolutePosition(rs->AbsolutePosition());
     cargarHistorial();
@@ -439,7 +389,7 @@ void Operarios::CmdCancelar_Click()
 
 void Operarios::CmdEliminar_Click()
 {
-    if (!registroactivo::comprobar(AdodcOperarios))
+    if (!m_operario.requireCurrent())
         return;
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el operario ") + txtNombre->text(), modal::YesNo) != modal::Yes)
         return;
@@ -452,13 +402,9 @@ void Operarios::CmdEliminar_Click()
     }
     for (QLineEdit *e : cajas())
         e->clear();
-    ComboDepartamento->setEnabled(false);
-    CmdEliminar->setEnabled(false);
-    CmdModificar->setEnabled(false);
-    CmdBuscarCli->setEnabled(false);
+    m_operario.allDeleted();
     UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los operarios"), modal::Exclamation);
-    AdodcOperarios->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcOperarios->setRecordSource(ListaOperarios);
     AdodcOperarios->Refresh();
     cargarHistorial();
@@ -466,28 +412,18 @@ void Operarios::CmdEliminar_Click()
 
 void Operarios::KewlButtons1_Click(int Index)
 {
-    Recordset *rs = AdodcOperarios->recordset();
-    if (!rs || !rs->isOpen() || (!rs->hasRows() && rs->editMode() == Recordset::EditNone))
-        return;
     // Moving drops what was being typed: only "Guardar" stores.
-    if (editando())
+    if (m_operario.editing())
         CmdCancelar_Click();
-    if (!rs->hasRows())
-        return;
-    moverRegistro(rs, Index, true);
-    if (!rs->hasCurrent())
-        rs->MoveFirst();
+    m_operario.move(Index);
 }
 
 void Operarios::CmdBuscarCli_Click()
 {
     // The search moves the list to the chosen staff member: what is being typed here is dropped.
-    if (editando())
+    if (m_operario.editing())
         CmdCancelar_Click();
-    BusquedaOperarios *busqueda = form<BusquedaOperarios>();
-    setEnabled(false);
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaOperarios>());
 }
 
 // ---- tax number ----
@@ -520,14 +456,14 @@ void Operarios::OptCIF_Click()
 
 void Operarios::OpcFechaNac_LostFocus()
 {
-    if (!editando())
+    if (!m_operario.editing())
         return;
     txtFechaNac->setText(fechaParaCaja(OpcFechaNac));
 }
 
 void Operarios::OpcFechaAlta_LostFocus()
 {
-    if (!editando())
+    if (!m_operario.editing())
         return;
     TxtFechaAlta->setText(fechaParaCaja(OpcFechaAlta));
 }
@@ -567,7 +503,7 @@ void Operarios::mostrarHistorial()
 void Operarios::TxtId_Change()
 {
     // The history follows every move to another staff member; while a record is written it stays as it is.
-    if (editando() || TxtId->text().isEmpty())
+    if (m_operario.editing() || TxtId->text().isEmpty())
         return;
     cargarHistorial();
 }

@@ -5,6 +5,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "recordeditor.h"
 
 class OpcEntrada;
 class QComboBox;
@@ -88,13 +89,12 @@ protected:
 
 private:
     QWidget *crearDatos();
-    bool editando() const;
-    void navegando();
-    void bloquear(bool bloqueadas);
     void mostrarFechas(bool visibles);
     void cargarHistorial();
     void mostrarHistorial();
     QLabel *m_etiquetaNac = nullptr;
     QLabel *m_etiquetaAlta = nullptr;
     bool m_cerrando = false;
+    // Moving to another staff member, or the search, ends the edit first; previous and next move from no record.
+    RecordEditor m_operario{{.modificarWhileEditing = true, .moveFromNoRecord = true}};
 };

@@ -23,18 +23,11 @@ void registrarCatalogos()
     Menu::setAccion(QStringLiteral("Almacen"), [](Menu *menu) { menu->abrir(form<Almacen>()); });
     Menu::setAccion(QStringLiteral("Familias"), [](Menu *menu) { menu->abrir(form<Familias>()); });
     Menu::setAccion(QStringLiteral("Aseguradoras"), [](Menu *menu) { menu->abrir(form<frmAseguradoras>()); });
-    // Shown first, then the main window disabled.
-    Menu::setAccion(QStringLiteral("mDepartamentos"), [](Menu *menu) {
-        Departamentos *departamentos = form<Departamentos>();
-        departamentos->LlamadoDesde = menu;
-        departamentos->Show();
-        menu->setEnabled(false);
-    });
+    Menu::setAccion(QStringLiteral("mDepartamentos"), [](Menu *menu) { menu->openChild(form<Departamentos>()); });
     // The tow-truck services of one insurer: the main window stays usable while the insurer list is open.
     Menu::setAccion(QStringLiteral("mGruasporcompañia"), [](Menu *menu) {
         BusquedaAseguradoras *busqueda = form<BusquedaAseguradoras>();
-        busqueda->LlamadoDesde = menu;
-        busqueda->Show();
+        menu->openChild(busqueda, true);
         busqueda->Destino = QStringLiteral("informes");
         form<Fechas>()->Opcion = QStringLiteral("vornalgrua2.rpt");
     });

@@ -1,19 +1,15 @@
 #include "busquedavehiculos.h"
 
-#include "aplicacion.h"
 #include "busquedaclientes.h"
 #include "clientes.h"
 #include "controles.h"
 #include "historialveh.h"
-#include "keys.h"
 #include "menu.h"
 #include "modal.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +32,25 @@ const QString Busquedas[] = {
 }  // namespace
 
 BusquedaVehiculos::BusquedaVehiculos()
+    : VentanaBusqueda({
+          .marco = QStringLiteral("Búsqueda por:"),
+          .opciones = {{0, QStringLiteral("Matrícula"), ConsultaBase + Busquedas[0]},
+                       {1, QStringLiteral("Marca"), ConsultaBase + Busquedas[1]},
+                       {2, QStringLiteral("Modelo"), ConsultaBase + Busquedas[2]},
+                       {3, QStringLiteral("Cliente"), ConsultaBase + Busquedas[3]}},
+          .marcada = 3,
+          .caja = QStringLiteral("TxtBusqueda"),
+          .rejilla = QStringLiteral("Vehículos"),
+          .filaLibre = true,
+          .minimo = QSize(680, 300),
+          .campoId = QStringLiteral("Id_Veh"),
+          .oculto = QStringLiteral("Id_Veh"),
+          .anchos = {{0, 0}, {1, 1100}, {2, 3000}, {3, 5100}, {4, 0}},
+          // A failed search is said; the grid stays on the list, and a search without hits shows its header.
+          .avisarAlBuscar = true,
+          .siempreEnLista = true,
+          .tamano = QSize(760, 500),
+      })
 {
     setObjectName(QStringLiteral("BusquedaVehiculos"));
     setWindowTitle(QStringLiteral("Selección de vehículo"));
@@ -44,37 +59,11 @@ BusquedaVehiculos::BusquedaVehiculos()
 void BusquedaVehiculos::createControls()
 {
     AdodcVehiculos = new DataControl(body());
-    AdodcInutil = new DataControl(body());
+    VentanaBusqueda::createControls();
+}
 
-    Frame1 = new QGroupBox(QStringLiteral("Búsqueda por:"), body());
-    auto *opciones = new QHBoxLayout(Frame1);
-    Option1.clear();
-    const QStringList textos = {QStringLiteral("Matrícula"), QStringLiteral("Marca"), QStringLiteral("Modelo"),
-                                QStringLiteral("Cliente")};
-    for (int i = 0; i < textos.size(); ++i) {
-        auto *o = new QRadioButton(textos.at(i), Frame1);
-        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        Option1.add(i, o);
-        opciones->addWidget(o);
-    }
-    Option1[3]->setChecked(true);
-
-    TxtBusqueda = new QLineEdit(body());
-    TxtBusqueda->setObjectName(QStringLiteral("TxtBusqueda"));
-    TxtBusqueda->setAccessibleName(QStringLiteral("Búsqueda"));
-
-    MSHFlexGrid1 = new FlexGrid(body());
-    MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
-    MSHFlexGrid1->setAccessibleName(QStringLiteral("Vehículos"));
-    MSHFlexGrid1->setSpareRow(true);
-    MSHFlexGrid1->setMinimumSize(680, 300);
-
-    Text1 = new QLineEdit(body());
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAccessibleName(QStringLiteral("Id_Veh"));
-    Text1->hide();
-    AdodcVehiculos->bind(Text1, QStringLiteral("Id_Veh"));
-
+void BusquedaVehiculos::pie(QVBoxLayout *layout)
+{
     auto boton = [this](const QString &caption, const QString &nombre, bool activo) {
         QPushButton *b = controles::boton(body(), nombre, caption);
         b->setEnabled(activo);
@@ -91,25 +80,14 @@ void BusquedaVehiculos::createControls()
         botones->addWidget(b);
     botones->addStretch(1);
     botones->addWidget(CmdSalir);
-
-    auto *layout = new QVBoxLayout(body());
-    layout->addWidget(Frame1);
-    layout->addWidget(TxtBusqueda);
-    layout->addWidget(MSHFlexGrid1, 1);
-    layout->addWidget(Text1);
     layout->addLayout(botones);
 
-    keys::onKeyPress(TxtBusqueda, [this](int &k) { TxtBusqueda_KeyPress(k); });
-    connect(TxtBusqueda, &QLineEdit::textChanged, this, handler([this] { TxtBusqueda_Change(); }));
-    connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
-    connect(MSHFlexGrid1, &FlexGrid::DblClick, this, handler([this] { MSHFlexGrid1_DblClick(); }));
     connect(CmdSeleccionar, &QPushButton::clicked, this, handler([this] { CmdSeleccionar_Click(); }));
     connect(CmdHistorial, &QPushButton::clicked, this, handler([this] { CmdHistorial_Click(); }));
     connect(CmdNuevoVehiculo, &QPushButton::clicked, this, handler([this] { CmdNuevoVehiculo_Click(); }));
     connect(KewlButtons1, &QPushButton::clicked, this, handler([this] { KewlButtons1_Click(); }));
     connect(KewlButtons2, &QPushButton::clicked, this, handler([this] { KewlButtons2_Click(); }));
     connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
-    resize(760, 500);
 }
 
 bool BusquedaVehiculos::desdePartesGrua() const
@@ -125,72 +103,23 @@ int BusquedaVehiculos::idVehiculo() const
     return Text1 ? Text1->text().toInt() : 0;
 }
 
+QString BusquedaVehiculos::consultaInicial(QVariantList &parametros) const
+{
+    if (!desdePartesGrua())
+        return ConsultaBase;
+    parametros = {idCliente};
+    return ConsultaBase + QStringLiteral(" where Vehiculos.Id_Cli=?");
+}
+
 void BusquedaVehiculos::Form_Load()
 {
-    using busqueda::paso;
-    centre();
-    const bool partesGrua = desdePartesGrua();
-    paso([&] {
-        AdodcVehiculos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
-        if (partesGrua)
-            AdodcVehiculos->setRecordSource(ConsultaBase + QStringLiteral(" where Vehiculos.Id_Cli=?"), {idCliente});
-        else
-            AdodcVehiculos->setRecordSource(ConsultaBase);
-        AdodcVehiculos->Refresh();
-    });
-    MSHFlexGrid1->setDataSource(AdodcInutil);
-    const Recordset *rs = AdodcVehiculos->recordset();
-    if (rs && rs->hasRows()) {
-        MSHFlexGrid1->setDataSource(AdodcVehiculos);
+    VentanaBusqueda::Form_Load();
+    if (hayRegistros()) {
         for (QPushButton *b : {CmdSeleccionar, CmdHistorial, KewlButtons2, CmdNuevoVehiculo})
             b->setEnabled(true);
-        if (partesGrua)
+        if (desdePartesGrua())
             KewlButtons1->setEnabled(false);
     }
-}
-
-void BusquedaVehiculos::Form_Activate()
-{
-    MSHFlexGrid1->setRowHeight(1, 0);
-    MSHFlexGrid1->setColWidth(0, 0);
-    MSHFlexGrid1->setColWidth(1, 1100);
-    MSHFlexGrid1->setColWidth(2, 3000);
-    MSHFlexGrid1->setColWidth(3, 5100);
-    MSHFlexGrid1->setColWidth(4, 0);
-}
-
-void BusquedaVehiculos::TxtBusqueda_Change()
-{
-    int opcion = -1;
-    for (int i : Option1.indexes()) {
-        if (Option1[i]->isChecked()) {
-            opcion = i;
-            break;
-        }
-    }
-    if (opcion < 0)
-        return;
-    AdodcVehiculos->setRecordSource(ConsultaBase + Busquedas[opcion],
-                                    {busqueda::literal(TxtBusqueda->text()) + QLatin1Char('%')});
-    AdodcVehiculos->Refresh();
-    // A list that was empty when the window opened is on the empty control: the results must show.
-    if (MSHFlexGrid1->DataSource() != AdodcVehiculos)
-        MSHFlexGrid1->setDataSource(AdodcVehiculos);
-}
-
-void BusquedaVehiculos::TxtBusqueda_KeyPress(int &KeyAscii)
-{
-    keys::upperCase(KeyAscii);
-}
-
-void BusquedaVehiculos::MSHFlexGrid1_EnterCell()
-{
-    Recordset *rs = AdodcVehiculos->recordset();
-    if (!rs || MSHFlexGrid1->DataSource() != AdodcVehiculos)
-        return;
-    const int posicion = MSHFlexGrid1->Row() - 1;
-    if (posicion >= 1 && posicion <= rs->knownCount())
-        rs->setAbsolutePosition(posicion);
 }
 
 void BusquedaVehiculos::MSHFlexGrid1_DblClick()
@@ -290,10 +219,8 @@ void BusquedaVehiculos::KewlButtons2_Click()
         return;
     }
     modal::MsgBox(QStringLiteral("Seleccione el nuevo propietario para este vehiculo."), modal::Information);
-    setEnabled(false);
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(busqueda);
     busqueda->Destino = QStringLiteral("CambioPropietario");
     busqueda->IdCoche = idVehiculo();
 }
@@ -301,12 +228,4 @@ void BusquedaVehiculos::KewlButtons2_Click()
 void BusquedaVehiculos::CmdSalir_Click()
 {
     Unload();
-}
-
-void BusquedaVehiculos::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcVehiculos->Close();
 }

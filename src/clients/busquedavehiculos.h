@@ -3,18 +3,11 @@
 // and the change of owner through the client search.
 #pragma once
 
-#include "datacontrol.h"
-#include "flexgrid.h"
-#include "form.h"
+#include "ventanabusqueda.h"
 
 #include <functional>
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-class BusquedaVehiculos : public Form {
+class BusquedaVehiculos : public VentanaBusqueda {
     Q_OBJECT
 public:
     BusquedaVehiculos();
@@ -22,14 +15,10 @@ public:
     // The client whose vehicles are listed at first when the tow-truck report window opened the search.
     int idCliente = 0;
 
-    // Controls.
+    // Controls besides the search's (Frame1 "Búsqueda por:"; Option1: 0 Matrícula, 1 Marca, 2 Modelo, 3 Cliente;
+    // Text1 bound to Id_Veh, the current vehicle's id).
     DataControl *AdodcVehiculos = nullptr;
-    DataControl *AdodcInutil = nullptr;
-    FlexGrid *MSHFlexGrid1 = nullptr;
-    QLineEdit *Text1 = nullptr;             // hidden, bound to Id_Veh: the current vehicle's id
-    QGroupBox *Frame1 = nullptr;            // "Búsqueda por:"
-    ControlArray<QRadioButton> Option1;     // 0 Matrícula, 1 Marca, 2 Modelo, 3 Cliente
-    QLineEdit *TxtBusqueda = nullptr;
+    QLineEdit *&TxtBusqueda = txtBusqueda;  // this window's name for the search box
     QPushButton *CmdSeleccionar = nullptr;
     QPushButton *CmdHistorial = nullptr;
     QPushButton *CmdNuevoVehiculo = nullptr;
@@ -39,7 +28,7 @@ public:
 
     // Re-runs the search from the current text and option (also called by the client search after a change
     // of owner).
-    void TxtBusqueda_Change();
+    void TxtBusqueda_Change() { txtBusqueda_Change(); }
 
     // What "Seleccionar" does with the current vehicle, registered at start-up by the module whose window takes
     // it: a new work order (no tow-truck report opened the search) or the vehicle of a tow-truck report. The
@@ -49,9 +38,8 @@ public:
     static void setPartesGrua(Entrega entrega);
 
     // Handlers.
-    void TxtBusqueda_KeyPress(int &KeyAscii);
-    void MSHFlexGrid1_EnterCell();
-    void MSHFlexGrid1_DblClick();
+    void TxtBusqueda_KeyPress(int &KeyAscii) { txtBusqueda_KeyPress(KeyAscii); }
+    void MSHFlexGrid1_DblClick() override;
     void CmdSeleccionar_Click();
     void CmdHistorial_Click();
     void CmdNuevoVehiculo_Click();
@@ -62,8 +50,9 @@ public:
 protected:
     void createControls() override;
     void Form_Load() override;
-    void Form_Activate() override;
-    void Form_Unload(bool &cancel) override;
+    DataControl *lista() const override { return AdodcVehiculos; }
+    QString consultaInicial(QVariantList &parametros) const override;
+    void pie(QVBoxLayout *layout) override;
 
 private:
     bool desdePartesGrua() const;

@@ -6,7 +6,6 @@
 #include "controles.h"
 #include "historialveh.h"
 #include "keys.h"
-#include "menu.h"
 #include "modal.h"
 #include "nif.h"
 #include "numeracion.h"
@@ -224,12 +223,17 @@ void Clientes::createControls()
     AdodcODTS->bind(TxtOculto, QStringLiteral("NODT"));
 
     // As designed: every box locked; of the buttons only "Nuevo", "Salir", search and navigation enabled.
-    bloquearCliente(true);
-    bloquearVehiculo(true);
+    m_cliente.attach(AdodcClientes, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir[1]});
+    m_cliente.setNavigation(KewlButtons1, CmdBuscarCli);
+    m_cliente.setBoxes(cajasCliente());
+    m_cliente.setFrozenTab(SSTab1, 1);
+    m_cliente.setFrozenTab(SSTab1, 2);
     // A vehicle needs a client: the vehicle "Nuevo" waits for the first one.
-    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdEliminar, CmdCancelar, CmdNuevoV, CmdModificarV, CmdGuardarV,
-                           CmdEliminarV, CmdCancelarV, CmdSeleccionar})
-        b->setEnabled(false);
+    m_vehiculo.attach(AdodcVehiculos, {CmdNuevoV, CmdModificarV, CmdGuardarV, CmdCancelarV, CmdEliminarV, CmdSalir[0]});
+    m_vehiculo.setOwner(&m_cliente);
+    m_vehiculo.setBoxes(cajasVehiculo());
+    m_vehiculo.setFrozen({MSHVehiculos, MSHVehiculos2});
+    CmdSeleccionar->setEnabled(false);
     txtFechaVenta->setReadOnly(true);
     txtFechaItv->setReadOnly(true);
 
@@ -513,18 +517,9 @@ void Clientes::Form_Load()
 {
     m_cerrando = false;
     centre();
-    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
-    for (DataControl *d : {AdodcVehiculos, AdodcODTS, AdodcTrabajosODT, AdodcMateriales, AdodcVehiculos2, AdodcRecambios,
-                           AdodcClientes})
-        d->setConnectionString(conexionBD);
     AdodcClientes->setRecordSource(ListaClientes);
     AdodcClientes->Refresh();
-    if (AdodcClientes->recordset()->hasRows()) {
-        CmdModificar->setEnabled(true);
-        CmdEliminar->setEnabled(true);
-        CmdNuevoV->setEnabled(true);
-        CmdBuscarCli->setEnabled(true);
-    }
+    m_cliente.loaded(AdodcClientes->recordset()->hasRows());
 }
 
 void Clientes::Form_Activate()
@@ -566,82 +561,22 @@ void Clientes::CmdSalir_Click(int Index)
     Unload();
 }
 
-// ---- states ----
-
-bool Clientes::editandoCliente() const
-{
-    return CmdCancelar->isEnabled();
-}
-
-bool Clientes::editandoVehiculo() const
-{
-    return CmdCancelarV->isEnabled();
-}
-
-void Clientes::bloquearCliente(bool bloqueadas)
-{
-    for (QLineEdit *e : cajasCliente())
-        e->setReadOnly(bloqueadas);
-}
-
-void Clientes::bloquearVehiculo(bool bloqueadas)
-{
-    for (QLineEdit *e : cajasVehiculo())
-        e->setReadOnly(bloqueadas);
-}
-
-void Clientes::pestanasDisponibles(bool disponibles)
-{
-    SSTab1->setTabEnabled(1, disponibles);
-    SSTab1->setTabEnabled(2, disponibles);
-}
+// ---- the client record ----
 
 QString Clientes::idCliente() const
 {
     return TxtId->text();
 }
 
-// The pending changes of the current row are dropped, not stored, when the user moves away from it: only
-// "Guardar" writes a client or a vehicle, after checking it. (The boxes stay unlocked after "Guardar", so text
-// may be typed into them while browsing.)
-void Clientes::soltarClientePendiente()
-{
-    Recordset *rs = AdodcClientes->recordset();
-    if (rs && rs->isOpen() && rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-}
-
-void Clientes::soltarVehiculoPendiente()
-{
-    Recordset *rs = AdodcVehiculos->recordset();
-    if (rs && rs->isOpen() && rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-}
-
-// ---- the client record ----
-
 void Clientes::KewlButtons1_Click(int Index)
 {
-    Recordset *rs = AdodcClientes->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasRows())
-        return;
-    soltarClientePendiente();
-    if (!rs->hasRows())
-        return;
-    moverRegistro(rs, Index);
+    m_cliente.move(Index);
 }
 
 void Clientes::CmdNuevo_Click()
 {
-    CmdCancelar->setEnabled(true);
-    CmdGuardar->setEnabled(true);
-    AdodcClientes->setEnabled(false);
-    CmdModificar->setEnabled(false);
-    CmdEliminar->setEnabled(false);
-    CmdSalir[1]->setEnabled(false);
-    CmdNuevo->setEnabled(false);
-    pestanasDisponibles(false);
-    soltarClientePendiente();
+    m_cliente.startNew();
+    m_cliente.dropPending();
 
     // The first free code from 0001 upward, counted as a number and written with at least four digits.
     AdodcClientes->setRecordSource(QStringLiteral("select Codigo from Clientes"));
@@ -664,27 +599,14 @@ void Clientes::CmdNuevo_Click()
         if (e != TxtCodigo)
             e->clear();
     }
-    bloquearCliente(false);
     txtNombre->setFocus();
 }
 
 void Clientes::CmdModificar_Click()
 {
     // There is no client to change over an empty list.
-    const Recordset *rs = AdodcClientes->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
-        return;
-    }
-    CmdCancelar->setEnabled(true);
-    CmdGuardar->setEnabled(true);
-    AdodcClientes->setEnabled(false);
-    CmdNuevo->setEnabled(false);
-    CmdEliminar->setEnabled(false);
-    CmdSalir[1]->setEnabled(false);
-    pestanasDisponibles(false);
-    bloquearCliente(false);
-    txtNombre->setFocus();
+    if (m_cliente.modify())
+        txtNombre->setFocus();
 }
 
 void Clientes::CmdGuardar_Click()
@@ -704,45 +626,23 @@ void Clientes::CmdGuardar_Click()
     literal.replace(QLatin1Char('\''), QLatin1String("''"));
     AdodcClientes->recordset()->Find(QStringLiteral("Codigo = '%1'").arg(literal), Recordset::FromFirst);
 
-    CmdCancelar->setEnabled(false);
-    CmdGuardar->setEnabled(false);
-    AdodcClientes->setEnabled(true);
-    CmdNuevo->setEnabled(true);
-    CmdEliminar->setEnabled(true);
-    CmdSalir[1]->setEnabled(true);
-    CmdModificar->setEnabled(true);
-    CmdNuevoV->setEnabled(true);
-    CmdBuscarCli->setEnabled(true);
-    pestanasDisponibles(true);
+    m_cliente.saved();
     TxtId_Change();
 }
 
 void Clientes::CmdCancelar_Click()
 {
+    m_cliente.cancel();
     Recordset *rs = AdodcClientes->recordset();
-    const bool filas = rs && rs->isOpen() && rs->hasRows();
-    if (filas)
-        rs->CancelUpdate();
-    CmdCancelar->setEnabled(false);
-    CmdGuardar->setEnabled(false);
-    AdodcClientes->setEnabled(true);
-    CmdNuevo->setEnabled(true);
-    CmdEliminar->setEnabled(true);
-    CmdSalir[1]->setEnabled(true);
-    CmdModificar->setEnabled(true);
-    pestanasDisponibles(true);
-    bloquearCliente(true);
     if (rs && rs->isOpen() && rs->hasCurrent())
         rs->setAbsolutePosition(rs->AbsolutePosition());
 }
 
 void Clientes::CmdEliminar_Click()
 {
-    Recordset *rs = AdodcClientes->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+    if (!m_cliente.requireCurrent())
         return;
-    }
+    Recordset *rs = AdodcClientes->recordset();
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el registro ") + txtNombre->text(), modal::YesNo) != modal::Yes)
         return;
 
@@ -780,24 +680,17 @@ void Clientes::CmdEliminar_Click()
         return;
     for (QLineEdit *e : cajasCliente())
         e->clear();
-    CmdEliminar->setEnabled(false);
-    CmdModificar->setEnabled(false);
-    CmdNuevoV->setEnabled(false);
-    CmdBuscarCli->setEnabled(false);
+    m_cliente.allDeleted();
     UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los clientes"), modal::Exclamation);
-    AdodcClientes->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcClientes->Refresh();
 }
 
 void Clientes::CmdBuscarCli_Click()
 {
     // The search moves the list to the chosen client: what is being typed here is not stored by that move.
-    soltarClientePendiente();
-    BusquedaClientes *busqueda = form<BusquedaClientes>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
-    setEnabled(false);
+    m_cliente.dropPending();
+    openChild(form<BusquedaClientes>());
 }
 
 void Clientes::TxtNif_Change()
@@ -826,19 +719,6 @@ void Clientes::OptCIF_Click()
 
 // ---- the client's vehicles ----
 
-void Clientes::barraVehiculoNavegando()
-{
-    CmdCancelarV->setEnabled(false);
-    CmdGuardarV->setEnabled(false);
-    AdodcVehiculos->setEnabled(true);
-    CmdNuevoV->setEnabled(true);
-    CmdEliminarV->setEnabled(true);
-    CmdSalir[0]->setEnabled(true);
-    CmdModificarV->setEnabled(true);
-    MSHVehiculos->setEnabled(true);
-    MSHVehiculos2->setEnabled(true);
-}
-
 // A date input on show covers its bound date box; hidden, it leaves the box in view.
 void Clientes::mostrarFechas(bool enEdicion)
 {
@@ -860,31 +740,20 @@ void Clientes::CmdNuevoV_Click()
     Form *busqueda = FormRegistry::byName(QStringLiteral("BusquedaVehiculos"));
     if (busqueda && busqueda->isLoaded() && busqueda->isVisible())
         Frame3[2]->setVisible(true);
-    CmdCancelarV->setEnabled(true);
-    CmdGuardarV->setEnabled(true);
-    AdodcVehiculos->setEnabled(false);
-    CmdModificarV->setEnabled(false);
-    CmdEliminarV->setEnabled(false);
-    CmdSalir[0]->setEnabled(false);
-    CmdNuevoV->setEnabled(false);
-    // Both lists of vehicles stand still while one is being written.
-    MSHVehiculos->setEnabled(false);
-    MSHVehiculos2->setEnabled(false);
+    m_vehiculo.startNew();
 
     if (!AdodcVehiculos->recordset() || !AdodcVehiculos->recordset()->isOpen())
         abrirVehiculos();
     Recordset *rs = AdodcVehiculos->recordset();
-    soltarVehiculoPendiente();
+    m_vehiculo.dropPending();
     if (rs->hasRows())
         rs->MoveLast();
     rs->AddNew();
     TxtIdCliVeh->setText(idCliente());
     TxtVehiculosId_Veh->setText(idCliente());
 
-    for (QLineEdit *e : cajasVehiculo()) {
+    for (QLineEdit *e : cajasVehiculo())
         e->clear();
-        e->setReadOnly(false);
-    }
     OpcFechaVenta->setText(QString());
     OpcFechaItv->setText(QString());
     mostrarFechas(true);
@@ -893,20 +762,8 @@ void Clientes::CmdNuevoV_Click()
 
 void Clientes::CmdModificarV_Click()
 {
-    const Recordset *rs = AdodcVehiculos->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+    if (!m_vehiculo.modify())
         return;
-    }
-    CmdCancelarV->setEnabled(true);
-    CmdGuardarV->setEnabled(true);
-    AdodcVehiculos->setEnabled(false);
-    CmdNuevoV->setEnabled(false);
-    CmdEliminarV->setEnabled(false);
-    CmdSalir[0]->setEnabled(false);
-    MSHVehiculos->setEnabled(false);
-    MSHVehiculos2->setEnabled(false);
-    bloquearVehiculo(false);
     OpcFechaVenta->setText(txtFechaVenta->text());
     OpcFechaItv->setText(txtFechaItv->text());
     mostrarFechas(true);
@@ -940,23 +797,21 @@ void Clientes::CmdGuardarV_Click()
         }
     }
 
-    barraVehiculoNavegando();
+    m_vehiculo.saved();
     CmdSeleccionar->setEnabled(true);
     ocultarFechas();
 }
 
 void Clientes::CmdCancelarV_Click()
 {
+    // "Selec. para ODT" comes back over a list of vehicles, unless the window serves a tow-truck report.
     Recordset *rs = AdodcVehiculos->recordset();
-    if (rs && rs->isOpen() && rs->hasRows()) {
-        rs->CancelUpdate();
-        const bool desdeGrua = LlamadoDesde && (LlamadoDesde->objectName() == QLatin1String("PartesGrua")
-                                                || QLatin1String(LlamadoDesde->metaObject()->className()) == QLatin1String("PartesGrua"));
-        if (!desdeGrua)
-            CmdSeleccionar->setEnabled(true);
-    }
-    barraVehiculoNavegando();
-    bloquearVehiculo(true);
+    const bool filas = rs && rs->isOpen() && rs->hasRows();
+    m_vehiculo.cancel();
+    const bool desdeGrua = LlamadoDesde && (LlamadoDesde->objectName() == QLatin1String("PartesGrua")
+                                            || QLatin1String(LlamadoDesde->metaObject()->className()) == QLatin1String("PartesGrua"));
+    if (filas && !desdeGrua)
+        CmdSeleccionar->setEnabled(true);
     ocultarFechas();
     if (rs && rs->isOpen() && rs->hasCurrent())
         rs->setAbsolutePosition(rs->AbsolutePosition());
@@ -964,11 +819,9 @@ void Clientes::CmdCancelarV_Click()
 
 void Clientes::CmdEliminarV_Click()
 {
-    Recordset *rs = AdodcVehiculos->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+    if (!m_vehiculo.requireCurrent())
         return;
-    }
+    Recordset *rs = AdodcVehiculos->recordset();
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el vehículo con matrícula ") + txtMatricula->text(),
                       modal::YesNo)
         != modal::Yes)
@@ -980,11 +833,9 @@ void Clientes::CmdEliminarV_Click()
             e->clear();
         txtFechaVenta->clear();
         txtFechaItv->clear();
-        CmdEliminarV->setEnabled(false);
-        CmdModificarV->setEnabled(false);
+        m_vehiculo.allDeleted();
         UserAction::storeNow();  // the deletion is stored before the message
         modal::MsgBox(QStringLiteral("Se han eliminado todos los vehiculos para este cliente"), modal::Exclamation);
-        AdodcVehiculos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
         abrirVehiculos();
         MSHVehiculos->setDataSource(AdodcInutil);
         MSHVehiculos2->setDataSource(AdodcInutil);
@@ -1001,19 +852,19 @@ void Clientes::MSHVehiculos_EnterCell()
     const int fila = MSHVehiculos->Row();
     if (!rs || !rs->isOpen() || MSHVehiculos->DataSource() != AdodcVehiculos || !rs->hasPosition(fila))
         return;
-    soltarVehiculoPendiente();
+    m_vehiculo.dropPending();
     rs->setAbsolutePosition(fila);
 }
 
 void Clientes::OpcFechaVenta_LostFocus()
 {
-    if (OpcFechaVenta->isVisible() || editandoVehiculo())
+    if (OpcFechaVenta->isVisible() || m_vehiculo.editing())
         txtFechaVenta->setText(fechaParaCaja(OpcFechaVenta));
 }
 
 void Clientes::OpcFechaItv_LostFocus()
 {
-    if (OpcFechaItv->isVisible() || editandoVehiculo())
+    if (OpcFechaItv->isVisible() || m_vehiculo.editing())
         txtFechaItv->setText(fechaParaCaja(OpcFechaItv));
 }
 
@@ -1044,7 +895,7 @@ static int vehiculoElegido(FlexGrid *grid)
     bool ok = false;
     const int id = grid->Rows() > 1 && grid->Row() >= 1 ? grid->TextMatrix(grid->Row(), 0).toInt(&ok) : 0;
     if (!ok) {
-        modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Critical);
+        modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
         return 0;
     }
     return id;
@@ -1053,7 +904,7 @@ static int vehiculoElegido(FlexGrid *grid)
 void Clientes::CmdHistorial_Click()
 {
     if (MSHVehiculos->DataSource() != AdodcVehiculos) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+        modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
         return;
     }
     const int idVeh = vehiculoElegido(MSHVehiculos);
@@ -1065,17 +916,15 @@ void Clientes::CmdHistorial_Click()
 void Clientes::KewlButtons2_Click()
 {
     if (MSHVehiculos->DataSource() != AdodcVehiculos) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+        modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
         return;
     }
     const int idVeh = vehiculoElegido(MSHVehiculos);
     if (idVeh == 0)
         return;
     modal::MsgBox(QStringLiteral("Seleccione el nuevo propietario para este vehiculo."), modal::Information);
-    setEnabled(false);
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(busqueda);
     busqueda->Destino = QStringLiteral("CambioPropietario");
     busqueda->IdCoche = idVeh;
 }
@@ -1119,10 +968,10 @@ void Clientes::TxtId_Change()
 {
     if (m_cerrando || !isLoaded())
         return;
-    if (editandoCliente())
+    if (m_cliente.editing())
         return;
     // A vehicle being written belongs to the client that was shown: it is dropped with the change of client.
-    if (editandoVehiculo())
+    if (m_vehiculo.editing())
         CmdCancelarV_Click();
 
     for (FlexGrid *g : {MSHVehiculos, MSHVehiculos2, MshOdts, MSHTrabajosODT, MSHMateriales, MSHRecambios})
@@ -1136,8 +985,7 @@ void Clientes::TxtId_Change()
             MSHVehiculos->setDataSource(AdodcVehiculos);
             MSHVehiculos2->setDataSource(AdodcVehiculos);
         }
-        CmdModificarV->setEnabled(tiene);
-        CmdEliminarV->setEnabled(tiene);
+        m_vehiculo.setState(tiene ? RecordEditor::State::Browsing : RecordEditor::State::Empty);
         Frame3[2]->setVisible(tiene);
         CmdSeleccionar->setEnabled(tiene);
         abrirOdts(vehiculos->hasCurrent() ? vehiculos->Fields(0) : QVariant());
@@ -1160,7 +1008,7 @@ void Clientes::MSHVehiculos2_EnterCell()
     const int fila = MSHVehiculos2->Row();
     if (!rs || !rs->isOpen() || MSHVehiculos2->DataSource() != AdodcVehiculos || !rs->hasPosition(fila))
         return;
-    soltarVehiculoPendiente();
+    m_vehiculo.dropPending();
     rs->setAbsolutePosition(fila);
     abrirOdts(rs->Fields(0));
     abrirLineas();

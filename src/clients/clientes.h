@@ -8,6 +8,8 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "recordeditor.h"
+#include "registroactivo.h"
 
 class OpcEntrada;
 class QGroupBox;
@@ -17,13 +19,15 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-// What an action that needs a current client or vehicle says when there is none.
-inline const QString NingunRegistro = QStringLiteral("Ningún registro activo");
+// What an action that needs a current client or vehicle says when there is none (the vehicle search says it too).
+using registroactivo::NingunRegistro;
 
 class Clientes : public Form {
     Q_OBJECT
 public:
     Clientes();
+    // A client is being written ("Nuevo" or "Modificar" not yet saved nor cancelled).
+    bool editandoCliente() const { return m_cliente.editing(); }
 
     // Always visible, above the tabs.
     QLineEdit *TxtCodigo = nullptr;
@@ -157,20 +161,19 @@ private:
     QWidget *crearDatosPersonales();
     QWidget *crearVehiculos();
     QWidget *crearHistorial();
-    bool editandoCliente() const;
-    bool editandoVehiculo() const;
-    void bloquearCliente(bool bloqueadas);
-    void bloquearVehiculo(bool bloqueadas);
-    void pestanasDisponibles(bool disponibles);
-    void barraVehiculoNavegando();
     void mostrarFechas(bool enEdicion);
     void ocultarFechas();
-    void soltarClientePendiente();
-    void soltarVehiculoPendiente();
     void abrirVehiculos();
     void abrirOdts(const QVariant &idVeh);
     void abrirLineas();
     void abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql, const QVariantList &params);
     QString idCliente() const;
     bool m_cerrando = false;  // the window is closing: its lists are being closed, nothing reloads
+    // The client bar and the vehicle bar. On both, "Modificar" stays usable while the record is changed, and the
+    // boxes stay open after "Guardar" (what is typed into them while browsing is never stored: only "Guardar"
+    // stores, and moving drops it). While a client is written the other tabs wait; moving to another client
+    // drops what was typed and the edit goes on. A vehicle belongs to the client shown: its "Nuevo" waits for a
+    // client, and both lists of vehicles stand still while one is written.
+    RecordEditor m_cliente{{.modificarWhileEditing = true, .saveLocks = false}};
+    RecordEditor m_vehiculo{{.modificarWhileEditing = true, .saveLocks = false}};
 };

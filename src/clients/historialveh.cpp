@@ -1,8 +1,6 @@
 #include "historialveh.h"
 
-#include "aplicacion.h"
 #include "busquedaclientes.h"
-#include "menu.h"
 #include "numeracion.h"
 
 #include <QFormLayout>
@@ -26,11 +24,6 @@ namespace {
 const QString ConsultaTrabajos = QStringLiteral("select Id, TRealizado from TrabajosRealizadosODT where NODT = ?");
 const QString ConsultaMateriales = QStringLiteral("select Id, Descripcion from MaterialesODT where NODT = ?");
 
-QString conexionMenu()
-{
-    return conexion(loadedForm<Menu>()->panelRuta());
-}
-
 }  // namespace
 
 HistorialVeh::HistorialVeh()
@@ -39,16 +32,17 @@ HistorialVeh::HistorialVeh()
     setWindowTitle(QStringLiteral("Historial de Vehículo"));
 }
 
-void HistorialVeh::Abrir(QWidget *opener, int idVeh)
+void HistorialVeh::Abrir(Form *opener, int idVeh)
 {
     HistorialVeh *h = form<HistorialVeh>();
-    h->LlamadoDesde = opener;
-    h->Show();
-    h->AdodcODT->setConnectionString(conexionMenu());
+    if (opener) {
+        opener->openChild(h);
+    } else {
+        h->LlamadoDesde = nullptr;
+        h->Show();
+    }
     h->AdodcODT->setRecordSource(ConsultaODT + QStringLiteral("?"), {idVeh});
     h->AdodcODT->Refresh();
-    if (opener)
-        opener->setEnabled(false);
 }
 
 void HistorialVeh::createControls()
@@ -167,12 +161,10 @@ void HistorialVeh::mostrarLineas(const QString &nodt)
 {
     using busqueda::paso;
     paso([&] {
-        AdodcTrabajos->setConnectionString(conexionMenu());
         AdodcTrabajos->setRecordSource(ConsultaTrabajos, {nodt});
         AdodcTrabajos->Refresh();
     });
     paso([&] {
-        AdodcMateriales->setConnectionString(conexionMenu());
         AdodcMateriales->setRecordSource(ConsultaMateriales, {nodt});
         AdodcMateriales->Refresh();
     });
@@ -197,6 +189,4 @@ void HistorialVeh::Form_Unload(bool &cancel)
     AdodcMateriales->Close();
     AdodcODT->Close();
     AdodcTrabajos->Close();
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
 }

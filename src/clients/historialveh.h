@@ -16,9 +16,9 @@ public:
     // The statement of the work-order list up to the vehicle's id, which follows as a bound value.
     static const QString ConsultaODT;
 
-    // What every opener does: makes itself the window's opener, shows the window, gives AdodcODT the
-    // connection of the open database and the work orders of the vehicle, and disables itself.
-    static void Abrir(QWidget *opener, int idVeh);
+    // What every opener does: opens the window from itself (openChild: it waits disabled until the window
+    // closes) and gives AdodcODT the work orders of the vehicle.
+    static void Abrir(Form *opener, int idVeh);
 
     // Controls.
     QLabel *LblMatricula = nullptr;

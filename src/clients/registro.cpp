@@ -14,8 +14,7 @@ namespace {
 BusquedaClientes *buscarParaListado(Menu *menu, const QString &destino)
 {
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    busqueda->LlamadoDesde = menu;
-    busqueda->Show();
+    menu->openChild(busqueda, true);
     busqueda->Destino = destino;
     return busqueda;
 }
@@ -31,10 +30,8 @@ void registrarClientes()
     // The vehicle browser: its accept button stays disabled.
     Menu::setAccion(QStringLiteral("mVehiculo"), [](Menu *menu) {
         BusquedaVehiculos *busqueda = form<BusquedaVehiculos>();
-        busqueda->LlamadoDesde = menu;
-        busqueda->Show();
+        menu->openChild(busqueda);
         busqueda->CmdSeleccionar->setEnabled(false);
-        menu->setEnabled(false);
     });
     Menu::setAccion(QStringLiteral("mVehCli"), [](Menu *menu) { buscarParaListado(menu, QStringLiteral("ListVeh")); });
     Menu::setAccion(QStringLiteral("mReparacionescliente"), [](Menu *menu) {

@@ -4,6 +4,7 @@
 #include "controles.h"
 #include "database.h"
 #include "datacontrol.h"
+#include "form.h"
 #include "format.h"
 #include "keys.h"
 #include "menu.h"
@@ -21,14 +22,8 @@
 
 namespace cobros {
 
-QString conexionMenu()
-{
-    return conexion(loadedForm<Menu>()->panelRuta());
-}
-
 void abrir(DataControl *control, const QString &sql, const QVariantList &params)
 {
-    control->setConnectionString(conexionMenu());
     control->setRecordSource(sql, params);
     control->Refresh();
 }
@@ -147,27 +142,6 @@ bool marcada(FlexGrid *grid, int row)
     return bold;
 }
 
-QString plantilla(const QString &nombre)
-{
-    return settings::programFolder() + QLatin1Char('/') + nombre;
-}
-
-QString literal(const QString &text)
-{
-    QString t = text;
-    return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
-bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras, const QString &lineas,
-                   const QString &numero)
-{
-    return db
-        ->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NFactura = ?) OR EXISTS (SELECT 1 FROM %2 WHERE NFactura = ?)")
-                     .arg(cabeceras, lineas),
-                 {numero, numero})
-        .toBool();
-}
-
 void paso(const std::function<void()> &step)
 {
     try {
@@ -175,6 +149,28 @@ void paso(const std::function<void()> &step)
     } catch (const DbError &) {
         // The step is skipped; the handler goes on.
     }
+}
+
+QHBoxLayout *filaBotones(const QList<QPushButton *> &botones)
+{
+    auto *fila = new QHBoxLayout;
+    fila->addStretch(1);
+    for (QPushButton *b : botones)
+        fila->addWidget(b);
+    return fila;
+}
+
+void cerrarDatos(QWidget *ventana)
+{
+    for (DataControl *datos : ventana->findChildren<DataControl *>())
+        datos->Close();
+}
+
+void cerrar(Form *ventana)
+{
+    if (ventana->LlamadoDesde)
+        ventana->LlamadoDesde->setEnabled(true);
+    cerrarDatos(ventana);
 }
 
 QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto, bool soloLectura)

@@ -1,6 +1,6 @@
 // What the collections, receipt, free-invoice and commission windows share: the connection of their data
-// controls, the column formats of their lists, the row marks of the choice grids, and the steps that pass
-// over a failure.
+// controls, the column formats of their lists, the row marks of the choice grids, the steps that pass over a
+// failure, the row of buttons at their foot and what they do as they close.
 #pragma once
 
 #include "flexgrid.h"
@@ -13,10 +13,12 @@
 
 class DataControl;
 class Database;
+class Form;
 class Recordset;
 
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -24,9 +26,7 @@ class QWidget;
 
 namespace cobros {
 
-// The connection text of the open database file, from the main window's status bar.
-QString conexionMenu();
-// Connects a data control and opens a record source with bound values.
+// Opens a record source with bound values on a data control (of the open database).
 void abrir(DataControl *control, const QString &sql, const QVariantList &params = {});
 // The record set of a data control, when it is open and has rows (known from its first rows, without the count).
 bool tieneFilas(const DataControl *control);
@@ -47,20 +47,16 @@ void marcar(FlexGrid *grid, int row, bool marcada);
 // A row counts as marked when its cell in the grid's current column is bold.
 bool marcada(FlexGrid *grid, int row);
 
-// The report templates next to the executable.
-QString plantilla(const QString &nombre);
-
-// A text as a literal of a selection formula: between single quotes, its own quotes doubled.
-QString literal(const QString &text);
-
-// Whether a sundry invoice number is taken: a header carries it, or lines carry it that an earlier version of the
-// program left without their header (lines belong to a header by its number, so they would join the new invoice).
-// Header and line tables are the program's own names.
-bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras, const QString &lineas,
-                   const QString &numero);
-
 // Runs one step of a handler that passes over failures.
 void paso(const std::function<void()> &step);
+
+// The row of a window's buttons at its foot, kept to the right.
+QHBoxLayout *filaBotones(const QList<QPushButton *> &botones);
+// Closes every data control of a window.
+void cerrarDatos(QWidget *ventana);
+// What a window opened from the main window does as it closes: the main window gets its use back and every data
+// control of the window is closed.
+void cerrar(Form *ventana);
 
 // A box of a sundry-invoice window: its object name, first text and whether the user may type in it.
 QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto = QString(), bool soloLectura = false);

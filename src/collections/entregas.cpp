@@ -138,10 +138,7 @@ void Entregas::Form_Load()
     setWindowTitle(QStringLiteral("Entregas para la factura ") + numero);
     TxtNFactura->setText(numero);
 
-    paso([&] {
-        AdodcCobros->setConnectionString(cobros::conexionMenu());
-        AdodcCobros->setRecordSource(ConsultaCobros, {numero});
-    });
+    paso([&] { AdodcCobros->setRecordSource(ConsultaCobros, {numero}); });
     leerCobros();
     paso([&] {
         cobros::abrir(AdodcTotal, recambios ? TotalRecambios : TotalReparaciones, {numero});
@@ -263,8 +260,5 @@ void Entregas::CmdSalir_Click()
 void Entregas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcCobros, AdodcFacturas, AdodcFacturasODT, AdodcTotal})
-        d->Close();
+    cobros::cerrarDatos(this);
 }

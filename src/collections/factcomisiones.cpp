@@ -2,133 +2,82 @@
 
 #include "comun.h"
 
-#include "controles.h"
+#include "aplicacion.h"
 #include "database.h"
 #include "format.h"
-#include "informes.h"
 #include "keys.h"
-#include "menu.h"
 #include "modal.h"
 #include "numeracion.h"
 #include "opcentrada.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString ConsultaLineas = QStringLiteral(
     "SELECT Id, NFactura, Concepto, Unidades, Precio, Dto, Total as Importe from Salidascomisiones where NFactura=?");
 
-using cobros::caja;
-using controles::etiqueta;
+FacturaManual::Clase comisiones()
+{
+    // The main window stays usable while a commission invoice is open.
+    return {.marco = QStringLiteral("Frame1"), .codigo = QStringLiteral("TxtCodigo"),
+            .nombre = QStringLiteral("txtNombre"),
+            .numeroInicial = QStringLiteral("No"), .largoNumero = 20, .unidades = typedbox::Kind::Quantity,
+            .tamano = QSize(820, 600), .menuUsable = true,
+            .cabeceras = QStringLiteral("Comisiones"), .lineas = QStringLiteral("SalidasComisiones"),
+            .campoFormula = QStringLiteral("{Comisiones.NFactura}"), .informe = QStringLiteral("vornafaccomi.rpt")};
+}
 
 }  // namespace
 
 FactComisiones::FactComisiones()
+    : FacturaManual(QStringLiteral("FactComisiones"), QStringLiteral("Facturas de Comisiones"), comisiones())
 {
-    setObjectName(QStringLiteral("FactComisiones"));
-    setWindowTitle(QStringLiteral("Facturas de Comisiones"));
 }
 
 void FactComisiones::createControls()
 {
-    OpcFecha = new OpcEntrada(body());
-    OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
-    OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
-    typedbox::attach(OpcFecha->MaskEd(), typedbox::Kind::Date);
-    Text1 = caja(body(), QStringLiteral("Text1"));
+    Text1 = cobros::caja(body(), QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Fecha"));
     Text1->hide();
-    TxtNFactura = caja(body(), QStringLiteral("TxtNFactura"), QStringLiteral("No"), true);
-    TxtNFactura->setMaxLength(20);
-    auto *cabecera = new QHBoxLayout;
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("FECHA:"), OpcFecha->MaskEd()));
-    cabecera->addWidget(OpcFecha);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nº FACTURA:"), TxtNFactura));
-    cabecera->addWidget(TxtNFactura);
-    cabecera->addStretch(1);
-    cabecera->addWidget(Text1);
-
-    Frame1 = cobros::marcoCliente(body(), QStringLiteral("Frame1"), TxtCodigo, QStringLiteral("TxtCodigo"), txtNombre,
-                                  QStringLiteral("txtNombre"), Text3);
-
-    auto *linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
-                                       typedbox::Kind::Quantity);
-
-    MSHSalidas = new FlexGrid(body());
-    MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));
-    MSHSalidas->setAccessibleName(QStringLiteral("Líneas"));
-    MSHSalidas->setMinimumSize(640, 220);
+    crearArriba({Text1}, Frame1, TxtCodigo, txtNombre);
     cobros::columnaMoneda(MSHSalidas, 4);
     cobros::columnaMoneda(MSHSalidas, 6);
     MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MSHSalidas->setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
 
-    TxtSuma = caja(body(), QStringLiteral("TxtSuma"), QString(), true);
-    TxtIVA = caja(body(), QStringLiteral("TxtIVA"), QString(), true);
-    TxtIRPF2 = caja(body(), QStringLiteral("TxtIRPF2"), QString(), true);
-    TxtTotal = caja(body(), QStringLiteral("TxtTotal"), QString(), true);
-    TxtIRPF = caja(body(), QStringLiteral("TxtIRPF"), QStringLiteral("18"));
+    TxtSuma = cajaTotal(QStringLiteral("TxtSuma"), QString());
+    TxtIVA = cajaTotal(QStringLiteral("TxtIVA"), QString());
+    TxtIRPF2 = cajaTotal(QStringLiteral("TxtIRPF2"), QString());
+    TxtTotal = cajaTotal(QStringLiteral("TxtTotal"), QString());
+    TxtIRPF = cajaTotal(QStringLiteral("TxtIRPF"), QStringLiteral("18"), true);
     typedbox::attach(TxtIRPF, typedbox::Kind::Percent);
-    for (QLineEdit *e : {TxtSuma, TxtIVA, TxtIRPF2, TxtTotal, TxtIRPF})
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *tasas = new QFormLayout;
-    tasas->addRow(new QLabel(QStringLiteral("%IVA:  16"), body()));
-    tasas->addRow(etiqueta(body(), QStringLiteral("%IRPF:"), TxtIRPF), TxtIRPF);
-    auto *totales = new QFormLayout;
-    totales->addRow(etiqueta(body(), QStringLiteral("Suma:"), TxtSuma), TxtSuma);
-    totales->addRow(etiqueta(body(), QStringLiteral("IVA:"), TxtIVA), TxtIVA);
-    totales->addRow(etiqueta(body(), QStringLiteral("I.R.P.F:"), TxtIRPF2), TxtIRPF2);
-    totales->addRow(etiqueta(body(), QStringLiteral("TOTAL:"), TxtTotal), TxtTotal);
+    QFormLayout *tasas = filas({{QStringLiteral("%IRPF:"), TxtIRPF}});
+    tasas->insertRow(0, new QLabel(QStringLiteral("%IVA:  16"), body()));  // the rate of VAT is fixed
+    QFormLayout *totales = filas({{QStringLiteral("Suma:"), TxtSuma},
+                                  {QStringLiteral("IVA:"), TxtIVA},
+                                  {QStringLiteral("I.R.P.F:"), TxtIRPF2},
+                                  {QStringLiteral("TOTAL:"), TxtTotal}});
 
-    CmdFacturar = new QPushButton(QStringLiteral("Facturar"), body());
-    CmdFacturar->setObjectName(QStringLiteral("CmdFacturar"));
-    CmdGuardar = new QPushButton(QStringLiteral("Guardar"), body());
-    CmdGuardar->setObjectName(QStringLiteral("CmdGuardar"));
-    Command6 = new QPushButton(QStringLiteral("Salir"), body());
-    Command6->setObjectName(QStringLiteral("Command6"));
-    for (QPushButton *b : {KewlButtons5, CmdFacturar, CmdGuardar, Command6})
-        b->setAutoDefault(false);
-
-    auto *pie = new QHBoxLayout;
-    pie->addLayout(tasas);
-    pie->addStretch(1);
-    pie->addLayout(totales);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(CmdFacturar);
-    botones->addWidget(CmdGuardar);
-    botones->addWidget(Command6);
-    auto *layout = new QVBoxLayout(body());
-    layout->addLayout(cabecera);
-    layout->addWidget(Frame1);
-    layout->addLayout(linea);
-    layout->addWidget(MSHSalidas, 1);
-    layout->addLayout(pie);
-    layout->addLayout(botones);
+    CmdGuardar = crearBotones({{QStringLiteral("Guardar"), QStringLiteral("CmdGuardar")}}).value(0);
+    montar(tasas, totales);
 
     AdodcComisiones = new DataControl(body());
     AdodcSalidasComisiones = new DataControl(body());
 
     keys::install(TxtConcepto, keys::UpperCase);
-    connect(KewlButtons5, &QPushButton::clicked, this, handler([this] { KewlButtons5_Click(); }));
-    connect(MSHSalidas, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHSalidas_KeyUp(k, s); }));
     connect(TxtIRPF, &QLineEdit::textChanged, this, handler([this] { TxtIRPF_Change(); }));
     connect(OpcFecha, &OpcEntrada::Change, this, handler([this] { OpcFecha_Change(); }));
     connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(CmdFacturar, &QPushButton::clicked, this, handler([this] { CmdFacturar_Click(); }));
-    connect(Command6, &QPushButton::clicked, this, handler([this] { Command6_Click(); }));
-    resize(820, 600);
+}
+
+QString FactComisiones::siguiente(int desplazamiento) const
+{
+    return numeroNuevo(conexion(), desplazamiento);
 }
 
 QString FactComisiones::numeroNuevo(const QString &conexionTexto, int desplazamiento)
@@ -168,30 +117,18 @@ void FactComisiones::mostrarLineas()
 
 void FactComisiones::Form_Load()
 {
-    using cobros::paso;
-    centre();
-    // The main window stays usable while a commission invoice is open.
-    if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
-        menu->setEnabled(true);
     Guardado = false;
-    SumaLineas = Decimal();
     m_retencion = Decimal();
     m_lineas.clear();
-    m_propuesto.clear();
-    OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
-    paso([this] { cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones")); });
-    // A proposal: the number is settled when the invoice is stored.
-    paso([this] {
-        m_propuesto = numeroNuevo(cobros::conexionMenu());
-        TxtNFactura->setText(m_propuesto);
-    });
+    FacturaManual::Form_Load();
+    cobros::paso([this] { cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones")); });
     // Lines of this number without a header were left by an earlier version of the program, which stored each
     // line as it was added: they go now.
-    paso([this] {
-        Database::fromConnectionString(cobros::conexionMenu())
-            ->execute(QStringLiteral("DELETE FROM SalidasComisiones WHERE NFactura=? AND NOT EXISTS "
-                                     "(SELECT 1 FROM Comisiones WHERE Comisiones.NFactura=SalidasComisiones.NFactura)"),
-                      {TxtNFactura->text()});
+    cobros::paso([this] {
+        Database::open(RutaBD)->execute(
+            QStringLiteral("DELETE FROM SalidasComisiones WHERE NFactura=? AND NOT EXISTS "
+                           "(SELECT 1 FROM Comisiones WHERE Comisiones.NFactura=SalidasComisiones.NFactura)"),
+            {TxtNFactura->text()});
     });
     mostrarLineas();
     Text1->setText(fmt::boxDate(numeracion::hoy()));
@@ -214,18 +151,12 @@ void FactComisiones::OpcFecha_Change()
 
 void FactComisiones::KewlButtons5_Click()
 {
-    if (TxtConcepto->text().isEmpty() || TxtUnidades->text().isEmpty() || TxtPrecUnidad->text().isEmpty()
-        || TxtDescArt->text().isEmpty()) {
-        modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
+    const std::optional<Linea> nueva = lineaTecleada();
+    if (!nueva)
         return;
-    }
-    const Decimal u = typedbox::number(TxtUnidades, true);
-    const Decimal p = typedbox::number(TxtPrecUnidad, true);
-    const Decimal d = cobros::descuentoLinea(TxtDescArt);
-    const Linea nueva{TxtConcepto->text(), u, p, d, cobros::importeLinea(u, p, d)};
     // The line is taken only when the invoice's figures with it are amounts as well.
     QList<Linea> con = m_lineas;
-    con.append(nueva);
+    con.append(*nueva);
     const Decimal suma = base(con);
     (void)(suma * Decimal(16) / Decimal(100));
     if (const typedbox::Reading tasa = typedbox::read(typedbox::Kind::Percent, TxtIRPF->text()); tasa.valid)
@@ -313,29 +244,11 @@ bool FactComisiones::guardar()
     TxtIRPF2->setText(m_retencion.fixed(2));
     TxtTotal->setText(resto.plain());
 
-    // Header and lines are one action, which holds the file from here on: the number is settled inside it.
-    UserAction::lockForWriting();
-    const QString conexionTexto = cobros::conexionMenu();
-    auto db = Database::fromConnectionString(conexionTexto);
-    int siguientes = 0;
-    const auto numero = NumeroAlGuardar(
-        TxtNFactura->text(), m_propuesto,
-        [&](const QString &n) {
-            return cobros::numeroOcupado(db, QStringLiteral("Comisiones"), QStringLiteral("SalidasComisiones"), n);
-        },
-        [&] { return numeroNuevo(conexionTexto, siguientes++); });
-    if (!numero)
-        throw DbError(QStringLiteral("No se ha encontrado un número libre para la factura. Inténtelo de nuevo."));
-    // The box shows the number stored; it is the window's proposal should this action be undone.
-    m_propuesto = *numero;
-    TxtNFactura->setText(*numero);
-
-    cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), {*numero});
-    Recordset *rs = AdodcComisiones->recordset();
-    if (!rs)
-        throw DbError(QStringLiteral("No se puede grabar la factura"));
+    const QString numero = numeroAlGuardar();
+    Recordset *rs =
+        abrirParaGrabar(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), numero);
     rs->AddNew();
-    rs->setField(2, *numero);
+    rs->setField(2, numero);
     rs->setFieldText(3, Text3->text());
     rs->setField(QStringLiteral("Fecha"), fecha);
     rs->setField(QStringLiteral("Suma"), S.toDouble());
@@ -344,20 +257,7 @@ bool FactComisiones::guardar()
     rs->setField(QStringLiteral("Resto"), resto.toDouble());
     rs->Update();
 
-    cobros::abrir(AdodcSalidasComisiones, ConsultaLineas, {*numero});
-    Recordset *lineas = AdodcSalidasComisiones->recordset();
-    if (!lineas)
-        throw DbError(QStringLiteral("No se puede grabar la factura"));
-    for (const Linea &l : m_lineas) {
-        lineas->AddNew();
-        lineas->setField(QStringLiteral("NFactura"), *numero);
-        lineas->setField(QStringLiteral("Concepto"), l.concepto);
-        lineas->setField(QStringLiteral("Unidades"), l.unidades.toDouble());
-        lineas->setField(QStringLiteral("Precio"), l.precio.toDouble());
-        lineas->setField(QStringLiteral("Dto"), qlonglong(l.dto.units() / Decimal::Scale));
-        lineas->setField(QStringLiteral("Importe"), l.importe.toDouble());
-        lineas->Update();
-    }
+    grabarLineas(AdodcSalidasComisiones, ConsultaLineas, numero, m_lineas);
     // Stored before anything is shown about it.
     UserAction::storeNow();
     Guardado = true;
@@ -377,23 +277,13 @@ void FactComisiones::CmdFacturar_Click()
         return;
     cobros::paso([this] { AdodcComisiones->Refresh(); });
     const QString numero = TxtNFactura->text();  // the number stored
-    InformeConFormula(QStringLiteral("{Comisiones.NFactura}=") + cobros::literal(numero),
-                      cobros::plantilla(QStringLiteral("vornafaccomi.rpt")), true);
-    Unload();
-}
-
-void FactComisiones::Command6_Click()
-{
+    imprimir(numero);
     Unload();
 }
 
 void FactComisiones::Form_Unload(bool &cancel)
 {
-    Q_UNUSED(cancel);
     // An invoice not saved wrote nothing: its lines go with the window.
     m_lineas.clear();
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcComisiones->Close();
-    AdodcSalidasComisiones->Close();
+    FacturaManual::Form_Unload(cancel);
 }

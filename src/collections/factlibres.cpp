@@ -2,121 +2,65 @@
 
 #include "comun.h"
 
+#include "aplicacion.h"
 #include "busquedaclientes.h"
-#include "controles.h"
 #include "database.h"
-#include "format.h"
-#include "informes.h"
 #include "keys.h"
-#include "menu.h"
 #include "modal.h"
-#include "numeracion.h"
 #include "opcentrada.h"
 #include "settings.h"
 #include "typedbox.h"
 #include "ultimonumero.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace {
 
-using cobros::caja;
-using controles::etiqueta;
+FacturaManual::Clase libres()
+{
+    // Units are whole, as the lines keep them.
+    return {.marco = QStringLiteral("Frame2"), .codigo = QStringLiteral("Text2"), .nombre = QStringLiteral("Text4"),
+            .unidades = typedbox::Kind::Whole, .tamano = QSize(820, 620),
+            .cabeceras = QStringLiteral("FacturasLibres"), .lineas = QStringLiteral("SalidasLibres"),
+            .campoFormula = QStringLiteral("{FacturasLibres.NFactura}"), .informe = QStringLiteral("vornafli.rpt")};
+}
 
 }  // namespace
 
-FactLibres::FactLibres()
+FactLibres::FactLibres() : FacturaManual(QStringLiteral("FactLibres"), QStringLiteral("Facturas Libres"), libres())
 {
-    setObjectName(QStringLiteral("FactLibres"));
-    setWindowTitle(QStringLiteral("Facturas Libres"));
 }
 
 void FactLibres::createControls()
 {
+    crearArriba({}, Frame2, Text2, Text4);
+
+    TxtSuma = cajaTotal(QStringLiteral("TxtSuma"), QStringLiteral("0"));
+    TxtIVA = cajaTotal(QStringLiteral("TxtIVA"), QStringLiteral("0"));
+    TxtDescuento = cajaTotal(QStringLiteral("TxtDescuento"), QStringLiteral("0"));
+    TxtNominal = cajaTotal(QStringLiteral("TxtNominal"), QStringLiteral("0"));
+    TxtTotal = cajaTotal(QStringLiteral("TxtTotal"), QStringLiteral("0"));
+    TxtDto = cajaTotal(QStringLiteral("TxtDto"), QStringLiteral("0"), true);
+    TxtTiva = cajaTotal(QStringLiteral("TxtTiva"), QStringLiteral("16"), true);
+    typedbox::attach(TxtDto, typedbox::Kind::Percent);
+    typedbox::attach(TxtTiva, typedbox::Kind::Percent);
+    QFormLayout *tasas = filas({{QStringLiteral("Dto:"), TxtDto}, {QStringLiteral("TIVA:"), TxtTiva}});
+    QFormLayout *totales = filas({{QStringLiteral("Suma:"), TxtSuma},
+                                  {QStringLiteral("IVA:"), TxtIVA},
+                                  {QStringLiteral("Descuento:"), TxtDescuento},
+                                  {QStringLiteral("Nominal:"), TxtNominal},
+                                  {QStringLiteral("TOTAL:"), TxtTotal}});
+
+    crearBotones();
     Label7 = new QLabel(QStringLiteral(
         "NOTA: Este tipo de facturas son totalmente independientes del resto del progrmama. Sólo deben ser "
         "utilizadas para Excepciones y Situaciones Extraordinarias. Únicamente es una Utilidad de Impresión."),
         body());
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setWordWrap(true);
-
-    OpcFecha = new OpcEntrada(body());
-    OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
-    OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
-    typedbox::attach(OpcFecha->MaskEd(), typedbox::Kind::Date);
-    TxtNFactura = caja(body(), QStringLiteral("TxtNFactura"), QString(), true);
-    auto *cabecera = new QHBoxLayout;
-    auto *lFecha = etiqueta(body(), QStringLiteral("FECHA:"), OpcFecha->MaskEd());
-    cabecera->addWidget(lFecha);
-    cabecera->addWidget(OpcFecha);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nº FACTURA:"), TxtNFactura));
-    cabecera->addWidget(TxtNFactura);
-    cabecera->addStretch(1);
-
-    Frame2 = cobros::marcoCliente(body(), QStringLiteral("Frame2"), Text2, QStringLiteral("Text2"), Text4,
-                                  QStringLiteral("Text4"), Text3);
-
-    // Units are whole, as the lines keep them.
-    auto *linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
-                                       typedbox::Kind::Whole);
-
-    MSHSalidas = new FlexGrid(body());
-    MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));
-    MSHSalidas->setAccessibleName(QStringLiteral("Líneas"));
-    MSHSalidas->setMinimumSize(640, 220);
-
-    TxtSuma = caja(body(), QStringLiteral("TxtSuma"), QStringLiteral("0"), true);
-    TxtIVA = caja(body(), QStringLiteral("TxtIVA"), QStringLiteral("0"), true);
-    TxtDescuento = caja(body(), QStringLiteral("TxtDescuento"), QStringLiteral("0"), true);
-    TxtNominal = caja(body(), QStringLiteral("TxtNominal"), QStringLiteral("0"), true);
-    TxtTotal = caja(body(), QStringLiteral("TxtTotal"), QStringLiteral("0"), true);
-    TxtDto = caja(body(), QStringLiteral("TxtDto"), QStringLiteral("0"));
-    TxtTiva = caja(body(), QStringLiteral("TxtTiva"), QStringLiteral("16"));
-    typedbox::attach(TxtDto, typedbox::Kind::Percent);
-    typedbox::attach(TxtTiva, typedbox::Kind::Percent);
-    for (QLineEdit *e : {TxtSuma, TxtIVA, TxtDescuento, TxtNominal, TxtTotal, TxtDto, TxtTiva})
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *tasas = new QFormLayout;
-    tasas->addRow(etiqueta(body(), QStringLiteral("Dto:"), TxtDto), TxtDto);
-    tasas->addRow(etiqueta(body(), QStringLiteral("TIVA:"), TxtTiva), TxtTiva);
-    auto *totales = new QFormLayout;
-    totales->addRow(etiqueta(body(), QStringLiteral("Suma:"), TxtSuma), TxtSuma);
-    totales->addRow(etiqueta(body(), QStringLiteral("IVA:"), TxtIVA), TxtIVA);
-    totales->addRow(etiqueta(body(), QStringLiteral("Descuento:"), TxtDescuento), TxtDescuento);
-    totales->addRow(etiqueta(body(), QStringLiteral("Nominal:"), TxtNominal), TxtNominal);
-    totales->addRow(etiqueta(body(), QStringLiteral("TOTAL:"), TxtTotal), TxtTotal);
-
-    CmdFacturar = new QPushButton(QStringLiteral("Facturar"), body());
-    CmdFacturar->setObjectName(QStringLiteral("CmdFacturar"));
-    Command6 = new QPushButton(QStringLiteral("Salir"), body());
-    Command6->setObjectName(QStringLiteral("Command6"));
-    for (QPushButton *b : {KewlButtons5, CmdFacturar, Command6})
-        b->setAutoDefault(false);
-
-    auto *pie = new QHBoxLayout;
-    pie->addLayout(tasas);
-    pie->addStretch(1);
-    pie->addLayout(totales);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(CmdFacturar);
-    botones->addWidget(Command6);
-    auto *layout = new QVBoxLayout(body());
-    layout->addLayout(cabecera);
-    layout->addWidget(Frame2);
-    layout->addLayout(linea);
-    layout->addWidget(MSHSalidas, 1);
-    layout->addLayout(pie);
-    layout->addWidget(Label7);
-    layout->addLayout(botones);
+    montar(tasas, totales, Label7);
 
     AdodcClientes = new DataControl(body());
     AdodcFLibres = new DataControl(body());
@@ -139,32 +83,21 @@ void FactLibres::createControls()
     setTabOrder(TxtUnidades, TxtPrecUnidad);
     setTabOrder(TxtPrecUnidad, TxtDescArt);
 
-    connect(KewlButtons5, &QPushButton::clicked, this, handler([this] { KewlButtons5_Click(); }));
-    connect(MSHSalidas, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHSalidas_KeyUp(k, s); }));
     connect(MSHSalidas, &FlexGrid::DblClick, this, handler([this] { MSHSalidas_DblClick(); }));
     connect(TxtDto, &QLineEdit::textChanged, this, handler([this] { TxtDto_Change(); }));
     connect(TxtTiva, &QLineEdit::textChanged, this, handler([this] { TxtTiva_Change(); }));
-    connect(CmdFacturar, &QPushButton::clicked, this, handler([this] { CmdFacturar_Click(); }));
-    connect(Command6, &QPushButton::clicked, this, handler([this] { Command6_Click(); }));
-    resize(820, 620);
+}
+
+QString FactLibres::siguiente(int desplazamiento) const
+{
+    return NuevoNumero(Database::open(RutaBD), QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"),
+                       NumFacLibres, desplazamiento);
 }
 
 void FactLibres::Form_Load()
 {
-    using cobros::paso;
-    centre();
-    if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
-        menu->setEnabled(false);
-    OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
-    SumaLineas = Decimal();
-    paso([this] { cobros::abrir(AdodcFLibres, QStringLiteral("select * from FacturasLibres")); });
-    // A proposal: the number is settled when the invoice is stored.
-    m_propuesto.clear();
-    paso([this] {
-        m_propuesto = NuevoNumero(Database::fromConnectionString(cobros::conexionMenu()), QStringLiteral("FacturasLibres"),
-                                  QStringLiteral("NFactura"), NumFacLibres);
-    });
-    TxtNFactura->setText(m_propuesto);
+    FacturaManual::Form_Load();
+    cobros::paso([this] { cobros::abrir(AdodcFLibres, QStringLiteral("select * from FacturasLibres")); });
     MSHSalidas->setCols(6);
     MSHSalidas->setRows(1);
     const QStringList cabeceras = {QString(), QStringLiteral("Concepto"), QStringLiteral("Unidades"),
@@ -235,15 +168,13 @@ void FactLibres::mostrar(const Cifras &c)
 
 void FactLibres::KewlButtons5_Click()
 {
-    if (TxtConcepto->text().isEmpty() || TxtUnidades->text().isEmpty() || TxtPrecUnidad->text().isEmpty()
-        || TxtDescArt->text().isEmpty()) {
-        modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
+    const std::optional<Linea> l = lineaTecleada();
+    if (!l)
         return;
-    }
-    const Decimal u = typedbox::number(TxtUnidades, true);
-    const Decimal p = typedbox::number(TxtPrecUnidad, true);
-    const Decimal d = cobros::descuentoLinea(TxtDescArt);
-    const Decimal importe = cobros::importeLinea(u, p, d);
+    const Decimal &u = l->unidades;
+    const Decimal &p = l->precio;
+    const Decimal &d = l->dto;
+    const Decimal &importe = l->importe;
     // The line is taken only when the invoice's figures with it are amounts as well.
     const Decimal suma = SumaLineas + importe.rounded(2);
     const typedbox::Reading tiva = typedbox::read(typedbox::Kind::Percent, TxtTiva->text());
@@ -335,72 +266,29 @@ void FactLibres::CmdFacturar_Click()
     const Decimal tipoDto = typedbox::number(TxtDto, true);
     // The lines as the grid holds them, and the figures computed afresh from them: what is stored is what the
     // window shows and the invoice prints.
-    struct Linea {
-        QString concepto;
-        qlonglong unidades;
-        Decimal precio;
-        qlonglong dto;
-        Decimal importe;
-    };
     QList<Linea> datos;
     for (int r : filas) {
-        const auto entero = [](const QString &texto) {
-            return qlonglong(typedbox::number(typedbox::Kind::Whole, texto, true).units() / Decimal::Scale);
+        const auto valor = [&](int c, typedbox::Kind clase) {
+            return typedbox::number(clase, MSHSalidas->TextMatrix(r, c), true);
         };
-        datos.append({MSHSalidas->TextMatrix(r, 1), entero(MSHSalidas->TextMatrix(r, 2)),
-                      typedbox::number(typedbox::Kind::Amount, MSHSalidas->TextMatrix(r, 3), true),
-                      entero(MSHSalidas->TextMatrix(r, 4)),
-                      typedbox::number(typedbox::Kind::Amount, MSHSalidas->TextMatrix(r, 5), true)});
+        datos.append({MSHSalidas->TextMatrix(r, 1), valor(2, typedbox::Kind::Whole), valor(3, typedbox::Kind::Amount),
+                      valor(4, typedbox::Kind::Whole), valor(5, typedbox::Kind::Amount)});
     }
     sumarLineas();
     const Cifras c = cifras(SumaLineas, tipoIva, tipoDto);
     mostrar(c);
 
-    // Header and lines are one action, which holds the file from here on: the number is settled inside it.
-    UserAction::lockForWriting();
-    auto db = Database::fromConnectionString(cobros::conexionMenu());
-    const QString prefijo = ExpandirPatron(NumFacLibres);
-    int siguientes = 0;
-    const auto numero = NumeroAlGuardar(
-        TxtNFactura->text(), m_propuesto,
-        [&](const QString &n) {
-            return cobros::numeroOcupado(db, QStringLiteral("FacturasLibres"), QStringLiteral("SalidasLibres"), n);
-        },
-        [&] {
-            return SiguienteNumero(UltimoNumero(db, QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"), prefijo),
-                                   prefijo, siguientes++);
-        });
-    if (!numero)
-        throw DbError(QStringLiteral("No se ha encontrado un número libre para la factura. Inténtelo de nuevo."));
-    // The box shows the number stored; it is the window's proposal should this action be undone.
-    m_propuesto = *numero;
-    TxtNFactura->setText(*numero);
+    const QString numero = numeroAlGuardar();
+    // The lines go under the number the invoice is stored with.
+    for (int r : filas)
+        MSHSalidas->setTextMatrix(r, 0, numero);
+    grabarLineas(AdodcSalidasLibres, QStringLiteral("select * from SalidasLibres where NFactura=?"), numero, datos);
 
-    cobros::abrir(AdodcSalidasLibres, QStringLiteral("select * from SalidasLibres where NFactura=?"), {*numero});
-    Recordset *lineasRs = AdodcSalidasLibres->recordset();
-    if (!lineasRs)
-        throw DbError(QStringLiteral("No se puede grabar la factura"));
-    for (int i = 0; i < filas.size(); ++i) {
-        // The lines go under the number the invoice is stored with.
-        MSHSalidas->setTextMatrix(filas.at(i), 0, *numero);
-        const Linea &l = datos.at(i);
-        lineasRs->AddNew();
-        lineasRs->setField(1, *numero);
-        lineasRs->setField(2, l.concepto);
-        lineasRs->setField(3, l.unidades);
-        lineasRs->setField(4, l.precio.toDouble());
-        lineasRs->setField(5, l.dto);
-        lineasRs->setField(6, l.importe.toDouble());
-        lineasRs->Update();
-    }
-
-    cobros::abrir(AdodcFLibres, QStringLiteral("select * from FacturasLibres where NFactura=?"), {*numero});
-    Recordset *rs = AdodcFLibres->recordset();
-    if (!rs)
-        throw DbError(QStringLiteral("No se puede grabar la factura"));
+    Recordset *rs =
+        abrirParaGrabar(AdodcFLibres, QStringLiteral("select * from FacturasLibres where NFactura=?"), numero);
     rs->AddNew();
     rs->setField(1, fecha);
-    rs->setField(2, *numero);
+    rs->setField(2, numero);
     rs->setFieldText(3, Text3->text());
     rs->setField(4, c.suma.toDouble());
     rs->setField(5, c.iva.toDouble());
@@ -414,22 +302,6 @@ void FactLibres::CmdFacturar_Click()
     cobros::paso([this] { AdodcFLibres->Refresh(); });
     cobros::paso([this] { AdodcSalidasLibres->Refresh(); });
 
-    InformeConFormula(QStringLiteral("{FacturasLibres.NFactura}=") + cobros::literal(*numero),
-                      cobros::plantilla(QStringLiteral("vornafli.rpt")), true);
+    imprimir(numero);
     Unload();
-}
-
-void FactLibres::Command6_Click()
-{
-    Unload();
-}
-
-void FactLibres::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcFLibres->Close();
-    AdodcSalidasLibres->Close();
-    AdodcClientes->Close();
 }

@@ -3,50 +3,27 @@
 // Independent of everything else.
 #pragma once
 
-#include "datacontrol.h"
-#include "flexgrid.h"
-#include "form.h"
-#include "decimal.h"
+#include "facturamanual.h"
 
 class BusquedaClientes;
-class OpcEntrada;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
-class FactLibres : public Form {
+class FactLibres : public FacturaManual {
     Q_OBJECT
 public:
     FactLibres();
 
     QLabel *Label7 = nullptr;
-    OpcEntrada *OpcFecha = nullptr;
-    QLineEdit *TxtNFactura = nullptr;
     QGroupBox *Frame2 = nullptr;  // "Cliente:"
     QLineEdit *Text2 = nullptr;   // Codigo
     QLineEdit *Text4 = nullptr;   // Nombre
-    QLineEdit *Text3 = nullptr;   // Id_Cli, hidden
-    QLineEdit *TxtConcepto = nullptr;
-    QLineEdit *TxtUnidades = nullptr;
-    QLineEdit *TxtPrecUnidad = nullptr;
-    QLineEdit *TxtDescArt = nullptr;
-    QPushButton *KewlButtons5 = nullptr;
-    FlexGrid *MSHSalidas = nullptr;
-    QLineEdit *TxtSuma = nullptr;
-    QLineEdit *TxtIVA = nullptr;
     QLineEdit *TxtDescuento = nullptr;
     QLineEdit *TxtNominal = nullptr;
-    QLineEdit *TxtTotal = nullptr;
     QLineEdit *TxtDto = nullptr;
     QLineEdit *TxtTiva = nullptr;
-    QPushButton *CmdFacturar = nullptr;
-    QPushButton *Command6 = nullptr;
     DataControl *AdodcClientes = nullptr;
     DataControl *AdodcFLibres = nullptr;
     DataControl *AdodcSalidasLibres = nullptr;
-
-    Decimal SumaLineas;
 
     // The invoice's figures, each to the cent as it is stored and printed: the sum of the lines (each line's
     // amount to the cent), the VAT on that sum, the discount taken on the sum plus VAT, the sum less the discount,
@@ -61,22 +38,20 @@ public:
     // The lines: visible rows below the header.
     QList<int> lineas() const;
 
-    void KewlButtons5_Click();
+    void KewlButtons5_Click() override;
     void Recalcular();
-    void MSHSalidas_KeyUp(int KeyCode, int Shift);
+    void MSHSalidas_KeyUp(int KeyCode, int Shift) override;
     void MSHSalidas_DblClick();
     void TxtDto_Change();
     void TxtTiva_Change();
-    void CmdFacturar_Click();
-    void Command6_Click();
+    void CmdFacturar_Click() override;
 
 protected:
     void createControls() override;
     void Form_Load() override;
-    void Form_Unload(bool &cancel) override;
+    QString siguiente(int desplazamiento) const override;
 
 private:
     void sumarLineas();
     void mostrar(const Cifras &c);
-    QString m_propuesto;  // the number the window proposed when it opened
 };

@@ -238,10 +238,7 @@ void GestorCobros::CmdCobrar_Click()
     if (numero.isEmpty())
         return;
     (SSTab1->currentIndex() == 1 ? TxtFactRec : TxtfactRep)->setText(numero);
-    setEnabled(false);
-    Entregas *entregas = form<Entregas>();
-    entregas->LlamadoDesde = this;
-    entregas->Show();
+    openChild(form<Entregas>());
 }
 
 void GestorCobros::Command2_Click()
@@ -252,8 +249,5 @@ void GestorCobros::Command2_Click()
 void GestorCobros::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcReparaciones->Close();
-    AdodcRecambios->Close();
+    cobros::cerrar(this);
 }

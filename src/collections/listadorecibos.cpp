@@ -3,7 +3,9 @@
 #include "comun.h"
 #include "controles.h"
 
+#include "controles.h"
 #include "database.h"
+#include "facturas.h"
 
 #include "informes.h"
 #include "modal.h"
@@ -53,15 +55,10 @@ void ListadoRecibos::createControls()
     CmdImprimir->setEnabled(false);
     CmdEliminar->setEnabled(false);
 
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(CmdImprimir);
-    botones->addWidget(CmdEliminar);
-    botones->addWidget(CmdSalir);
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(seleccion);
     layout->addWidget(MSHRecibos, 1);
-    layout->addLayout(botones);
+    layout->addLayout(cobros::filaBotones({CmdImprimir, CmdEliminar, CmdSalir}));
 
     AdodcRecibos = new DataControl(body());
     AdodcRecibos2 = new DataControl(body());
@@ -85,15 +82,11 @@ void ListadoRecibos::leer()
 void ListadoRecibos::Form_Load()
 {
     centre();
-    cobros::paso([this] {
-        AdodcRecibos->setConnectionString(cobros::conexionMenu());
-        AdodcRecibos->setRecordSource(ConsultaRecibos);
-    });
+    cobros::paso([this] { AdodcRecibos->setRecordSource(ConsultaRecibos); });
     leer();
     if (cobros::tieneFilas(AdodcRecibos)) {
         CmdImprimir->setEnabled(true);
         CmdEliminar->setEnabled(true);
-        AdodcRecibos2->setConnectionString(cobros::conexionMenu());
     }
 }
 
@@ -144,7 +137,7 @@ void ListadoRecibos::CmdImprimir_Click()
     for (int r = 1; r < MSHRecibos->Rows(); ++r) {
         if (elegida(r))
             InformeConFormula(QStringLiteral("{Recibos.id}=") + MSHRecibos->TextMatrix(r, 1),
-                              cobros::plantilla(QStringLiteral("vornarecibo.rpt")), true);
+                              facturas::plantilla(QStringLiteral("vornarecibo.rpt")), true);
     }
 }
 
@@ -188,8 +181,5 @@ void ListadoRecibos::CmdSalir_Click()
 void ListadoRecibos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcRecibos->Close();
-    AdodcRecibos2->Close();
+    cobros::cerrar(this);
 }

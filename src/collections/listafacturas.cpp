@@ -1,7 +1,11 @@
 #include "listafacturas.h"
 
 #include "comun.h"
+
+#include "aplicacion.h"
+#include "controles.h"
 #include "database.h"
+#include "facturas.h"
 
 #include "busquedaclientes.h"
 #include "informes.h"
@@ -48,26 +52,15 @@ void ListaFacturas::createControls()
     for (int c : m_clase.moneda)
         cobros::columnaMoneda(MSHFacturas, c);
 
-    CmdImprimir = new QPushButton(QStringLiteral("Imprimir Factura"), body());
-    CmdImprimir->setObjectName(QStringLiteral("CmdImprimir"));
-    CmdEliminarFact = new QPushButton(QStringLiteral("Eliminar Factura"), body());
-    CmdEliminarFact->setObjectName(QStringLiteral("CmdEliminarFact"));
-    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
-    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
-    for (QPushButton *b : {CmdImprimir, CmdEliminarFact, CmdSalir})
-        b->setAutoDefault(false);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(CmdImprimir);
-    botones->addWidget(CmdEliminarFact);
-    botones->addWidget(CmdSalir);
+    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
+    CmdEliminarFact = controles::boton(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(Frame1);
     layout->addWidget(MSHFacturas, 1);
-    layout->addLayout(botones);
+    layout->addLayout(cobros::filaBotones({CmdImprimir, CmdEliminarFact, CmdSalir}));
 
-    m_lista = new DataControl(body());
-    crearLista(m_lista);
+    lista = new DataControl(body());
     AdodcEliminar = new DataControl(body());
     AdodcInutil = new DataControl(body());
 
@@ -83,9 +76,9 @@ void ListaFacturas::createControls()
 void ListaFacturas::cargar()
 {
     centre();
-    cobros::paso([this] { cobros::abrir(m_lista, m_clase.consulta + m_clase.orden); });
-    MSHFacturas->setDataSource(m_lista);
-    const bool filas = cobros::tieneFilas(m_lista);
+    cobros::paso([this] { cobros::abrir(lista, m_clase.consulta + m_clase.orden); });
+    MSHFacturas->setDataSource(lista);
+    const bool filas = cobros::tieneFilas(lista);
     if (m_clase.botonesSegunFilas || !filas) {
         CmdImprimir->setEnabled(filas);
         CmdEliminarFact->setEnabled(filas);
@@ -97,6 +90,13 @@ void ListaFacturas::Form_Load()
     cargar();
 }
 
+void ListaFacturas::Form_Activate()
+{
+    // Dates and amounts are converted by the grid's column formats, once per reading.
+    for (const auto &[columna, ancho] : m_clase.anchosAlActivar)
+        MSHFacturas->setColWidth(columna, ancho);
+}
+
 void ListaFacturas::txtBusqueda_Change()
 {
     MSHFacturas->setDataSource(AdodcInutil);
@@ -104,14 +104,14 @@ void ListaFacturas::txtBusqueda_Change()
     const QString patron = busqueda::literal(txtBusqueda->text()) + QLatin1Char('%');
     const QString columna = Option1[1]->isChecked() ? m_clase.columnaFactura : QStringLiteral("Clientes.Nombre");
     cobros::paso([&] {
-        m_lista->setRecordSource(m_clase.consulta + QStringLiteral(" where ") + columna
+        lista->setRecordSource(m_clase.consulta + QStringLiteral(" where ") + columna
                                      + QStringLiteral(" like ? escape '\\'") + m_clase.orden,
                                  {patron});
-        m_lista->Refresh();
+        lista->Refresh();
     });
-    const bool filas = cobros::tieneFilas(m_lista);
+    const bool filas = cobros::tieneFilas(lista);
     if (filas)
-        MSHFacturas->setDataSource(m_lista);
+        MSHFacturas->setDataSource(lista);
     if (m_clase.botonesSegunFilas) {
         CmdImprimir->setEnabled(filas);
         CmdEliminarFact->setEnabled(filas);
@@ -120,7 +120,7 @@ void ListaFacturas::txtBusqueda_Change()
 
 bool ListaFacturas::hayFila() const
 {
-    return MSHFacturas->DataSource() == m_lista && cobros::tieneFilas(m_lista) && MSHFacturas->Row() >= 1;
+    return MSHFacturas->DataSource() == lista && cobros::tieneFilas(lista) && MSHFacturas->Row() >= 1;
 }
 
 void ListaFacturas::CmdImprimir_Click()
@@ -128,7 +128,7 @@ void ListaFacturas::CmdImprimir_Click()
     if (!hayFila())
         return;
     const QString numero = MSHFacturas->TextMatrix(MSHFacturas->Row(), 1);
-    InformeConFormula(m_clase.formula + cobros::literal(numero), cobros::plantilla(m_clase.plantilla), true);
+    InformeConFormula(facturas::formula(m_clase.formula, numero), facturas::plantilla(m_clase.plantilla), true);
 }
 
 void ListaFacturas::CmdEliminarFact_Click()
@@ -138,9 +138,40 @@ void ListaFacturas::CmdEliminarFact_Click()
         return;
     // What is deleted is read holding the file.
     UserAction::lockForWriting();
-    eliminar(MSHFacturas->TextMatrix(MSHFacturas->Row(), 1), MSHFacturas->TextMatrix(MSHFacturas->Row(), 0).toLongLong());
+    const int fila = MSHFacturas->Row();
+    eliminar(MSHFacturas->TextMatrix(fila, 1), MSHFacturas->TextMatrix(fila, 0).toLongLong());
     AdodcEliminar->Refresh();
     cargar();
+}
+
+void ListaFacturas::eliminar(const QString &numeroMostrado, qlonglong id)
+{
+    // Lines and header go together or not at all.
+    QString numero = numeroMostrado;
+    if (m_clase.filaDeCabecera) {
+        // The lines are those of the header's own number, as the file holds it now (another desk may have
+        // deleted the invoice since the list was read).
+        const QVariant guardado = Database::open(RutaBD)->scalar(
+            QStringLiteral("SELECT NFactura FROM %1 WHERE Id=?").arg(m_clase.cabeceras), {id});
+        if (!guardado.isValid() || guardado.isNull())
+            return;
+        numero = guardado.toString();
+    }
+    borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_clase.lineas), numero);
+    if (m_clase.filaDeCabecera)
+        borrar(QStringLiteral("SELECT * FROM %1 where Id=?").arg(m_clase.cabeceras), id);
+    else
+        borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_clase.cabeceras), numero);
+}
+
+void ListaFacturas::borrar(const QString &consulta, const QVariant &valor)
+{
+    cobros::abrir(AdodcEliminar, consulta, {valor});
+    Recordset *rs = AdodcEliminar->recordset();
+    for (int n = rs ? rs->RecordCount() : 0; n > 0; --n) {
+        rs->MoveFirst();
+        rs->Delete();
+    }
 }
 
 void ListaFacturas::MSHFacturas_KeyUp(int KeyCode, int Shift)
@@ -158,8 +189,5 @@ void ListaFacturas::CmdSalir_Click()
 void ListaFacturas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcEliminar->Close();
-    m_lista->Close();
+    cobros::cerrar(this);
 }

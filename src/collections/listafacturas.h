@@ -1,6 +1,7 @@
 // The two lists of sundry invoices (free and commission invoices) are one window of two kinds: a search by the
 // start of the client's name or of the invoice number, a grid of the stored invoices, and "Imprimir Factura",
-// "Eliminar Factura" and "Salir". Each kind gives its statement, its grid, its listing and how an invoice is removed.
+// "Eliminar Factura" and "Salir", which removes the invoice of the current row with all its lines. Each kind gives
+// its statement, its grid, its listing and its tables.
 #pragma once
 
 #include "datacontrol.h"
@@ -19,17 +20,22 @@ class ListaFacturas : public Form {
 public:
     // What a kind of list is made of.
     struct Clase {
-        QString rejilla;                // the grid's accessible name
-        QSize minimo;                   // the grid's least size
-        QList<QPair<int, int>> anchos;  // column widths in twips given when the window is made
-        QList<int> moneda;              // money columns
-        QSize tamano;                   // the window's size
-        QString consulta;               // the list's statement, without its condition and order
-        QString orden;                  // its order, or nothing
-        QString columnaFactura;         // the invoice-number column the search by number reads
-        QString formula;                // "{Table.NFactura}=" of the listing
-        QString plantilla;              // the listing's template
-        bool botonesSegunFilas = false; // the buttons follow whether the list has rows at every search
+        QString rejilla{};                         // the grid's accessible name
+        QSize minimo{};                            // the grid's least size
+        QList<QPair<int, int>> anchos{};           // column widths in twips given when the window is made
+        QList<QPair<int, int>> anchosAlActivar{};  // and those given each time it becomes the active window
+        QList<int> moneda{};                       // money columns
+        QSize tamano{};                            // the window's size
+        QString consulta{};                        // the list's statement, without its condition and order
+        QString orden{};                           // its order, or nothing
+        QString columnaFactura{};                  // the invoice-number column the search by number reads
+        QString formula{};                         // "{Table.NFactura}" of the listing
+        QString plantilla{};                       // the listing's template
+        QString cabeceras{}, lineas{};             // the tables of the headers and of the lines, keyed by NFactura
+        // A row is a header, found again by its counter (column 0) with the number the file holds now; otherwise a
+        // row is a line, and the invoice is the number it shows.
+        bool filaDeCabecera = false;
+        bool botonesSegunFilas = false;            // the buttons follow whether the list has rows at every search
     };
     QGroupBox *Frame1 = nullptr;  // "Búsqueda por:"
     ControlArray<QRadioButton> Option1;  // 0 "Cliente", 1 "Factura"
@@ -52,18 +58,19 @@ protected:
 
     void createControls() override;
     void Form_Load() override;
+    void Form_Activate() override;
     void Form_Unload(bool &cancel) override;
 
     // The list's data control, named by each kind.
-    DataControl *lista() const { return m_lista; }
-    virtual void crearLista(DataControl *lista) = 0;
-    // Removes the invoice of the grid's current row (its number and counter), lines and header.
-    virtual void eliminar(const QString &numero, qlonglong id) = 0;
+    DataControl *lista = nullptr;
 
 private:
     void cargar();
     bool hayFila() const;
+    // Removes the invoice of the grid's current row (the number it shows and its counter): lines and header(s).
+    void eliminar(const QString &numero, qlonglong id);
+    // Deletes every row of a statement through AdodcEliminar.
+    void borrar(const QString &consulta, const QVariant &valor);
 
     Clase m_clase;
-    DataControl *m_lista = nullptr;
 };

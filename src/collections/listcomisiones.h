@@ -9,10 +9,5 @@ class ListComisiones : public ListaFacturas {
 public:
     ListComisiones();
 
-    DataControl *AdodcFacComisiones = nullptr;
-
-protected:
-    void Form_Activate() override;
-    void crearLista(DataControl *lista) override { AdodcFacComisiones = lista; }
-    void eliminar(const QString &numero, qlonglong id) override;
+    DataControl *&AdodcFacComisiones = lista;
 };

@@ -9,10 +9,5 @@ class ListFacLibres : public ListaFacturas {
 public:
     ListFacLibres();
 
-    DataControl *AdodcFacLibres = nullptr;
-
-protected:
-    void Form_Activate() override;
-    void crearLista(DataControl *lista) override { AdodcFacLibres = lista; }
-    void eliminar(const QString &numero, qlonglong id) override;
+    DataControl *&AdodcFacLibres = lista;
 };

@@ -1,8 +1,10 @@
 #include "recibos.h"
 
 #include "comun.h"
+#include "controles.h"
 
 #include "busquedaclientes.h"
+#include "aplicacion.h"
 #include "database.h"
 #include "format.h"
 #include "keys.h"
@@ -185,12 +187,9 @@ void Recibos::createControls()
         }
     }
 
-    CmdCrearRecibos = new QPushButton(QStringLiteral("Crear Recibo/s"), body());
-    CmdCrearRecibos->setObjectName(QStringLiteral("CmdCrearRecibos"));
-    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
-    CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
-    for (QPushButton *b : {CmdBuscar, CmdCrearRecibos, CmdSalir})
-        b->setAutoDefault(false);
+    CmdCrearRecibos = controles::boton(body(), QStringLiteral("CmdCrearRecibos"), QStringLiteral("Crear Recibo/s"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdBuscar->setAutoDefault(false);
 
     auto *arriba = new QHBoxLayout;
     arriba->addWidget(cliente, 1);
@@ -201,10 +200,7 @@ void Recibos::createControls()
     izquierda->addLayout(total);
     medio->addLayout(izquierda, 3);
     medio->addLayout(condiciones, 2);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(CmdCrearRecibos);
-    botones->addWidget(CmdSalir);
+    QHBoxLayout *botones = cobros::filaBotones({CmdCrearRecibos, CmdSalir});
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(arriba);
     layout->addLayout(medio, 1);
@@ -275,7 +271,6 @@ void Recibos::cargarCliente(BusquedaClientes *busqueda, int idCliente)
     MSHRecambios->setDataSource(AdodcRecambios);
     maquetar(MSHReparaciones);
     maquetar(MSHRecambios);
-    paso([&] { AdodcRecibos->setConnectionString(cobros::conexionMenu()); });
     paso([&] {
         const Recordset *rs = AdodcClientes->recordset();
         const QVariant dia = rs && rs->hasCurrent() ? rs->Fields(22) : QVariant();
@@ -403,8 +398,6 @@ void Recibos::ComboFormaPago_Click()
 QString Recibos::ProximoRec(int Incremento)
 {
     const QString prefijo = ExpandirPatron(NumRecibos);
-    if (AdodcRecibos->ConnectionString().isEmpty())
-        AdodcRecibos->setConnectionString(cobros::conexionMenu());
     AdodcRecibos->setRecordSource(QStringLiteral("select * from Recibos where NRecibo like ? escape '\\' order by NRecibo desc"),
                                   {busqueda::literal(prefijo) + QLatin1Char('%')});
     AdodcRecibos->Refresh();
@@ -415,10 +408,8 @@ QString Recibos::ProximoRec(int Incremento)
 
 void Recibos::CmdBuscar_Click()
 {
-    setEnabled(false);
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    busqueda->Show();
-    busqueda->LlamadoDesde = this;
+    openChild(busqueda);
     busqueda->Destino = QStringLiteral("Recibos");
 }
 
@@ -469,7 +460,7 @@ void Recibos::CmdCrearRecibos_Click()
     // The receipts of a plan are one action, which holds the file from here on: each number is settled inside it.
     // The plan's numbers were proposals; one that another desk has taken meanwhile moves on to the next free one.
     UserAction::lockForWriting();
-    auto db = Database::fromConnectionString(cobros::conexionMenu());
+    auto db = Database::open(RutaBD);
     const QString prefijo = ExpandirPatron(NumRecibos);
     if (!AdodcRecibos->recordset())
         ProximoRec(0);

@@ -19,10 +19,8 @@ namespace {
 // The client search opened from the toolbar for one of these windows.
 void buscarCliente(Menu *menu, const QString &destino)
 {
-    menu->setEnabled(false);
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    busqueda->LlamadoDesde = menu;
-    busqueda->Show();
+    menu->openChild(busqueda);
     busqueda->Destino = destino;
 }
 

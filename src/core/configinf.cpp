@@ -146,9 +146,3 @@ void ConfigInf::Command6_Click()
     Unload();
 }
 
-void ConfigInf::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-}

@@ -34,5 +34,4 @@ public:
 protected:
     void createControls() override;
     void Form_Load() override;
-    void Form_Unload(bool &cancel) override;
 };

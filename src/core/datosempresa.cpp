@@ -95,12 +95,6 @@ void DatosEmpresa::createControls()
     layout->addWidget(grupo);
     layout->addLayout(botones);
 
-    // As designed: the boxes locked and only "Salir" enabled.
-    bloquear(true);
-    CmdModificar->setEnabled(false);
-    CmdGuardar->setEnabled(false);
-    CmdCancelar->setEnabled(false);
-
     for (QLineEdit *e : {txtNombre, TxtNif, TxtTitular, txtCalle, txtLocalidad, txtProvincia})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
     for (QLineEdit *e : {TxtCP, txtTelefono, txtFax, TxtIVA})
@@ -126,6 +120,9 @@ void DatosEmpresa::createControls()
     Adodc1->bind(txtFax, QStringLiteral("Fax"));
     Adodc1->bind(TxtIVA, QStringLiteral("IVA"));
     Adodc1->bind(TxtRegistro, QStringLiteral("Registro"));
+    // As designed: the boxes locked and only "Salir" enabled.
+    m_datos.attach(Adodc1, {.modificar = CmdModificar, .guardar = CmdGuardar, .cancelar = CmdCancelar, .salir = CmdSalir});
+    m_datos.setBoxes(cajas());
     resize(560, 10);
     resize(560, sizeHint().height());
 }
@@ -136,19 +133,13 @@ void DatosEmpresa::Form_Load()
     Menu *menu = loadedForm<Menu>();
     menu->setEnabled(false);
     centre();
-    Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select * from DatosEmpresa"));
     Adodc1->Refresh();
-    if (!Adodc1->recordset()->hasRows())
+    // An empty table gets its row started: "Modificar" opens it for typing.
+    const bool hay = Adodc1->recordset()->hasRows();
+    if (!hay)
         Adodc1->recordset()->AddNew();
-    else
-        CmdModificar->setEnabled(true);
-}
-
-void DatosEmpresa::bloquear(bool bloqueadas)
-{
-    for (QLineEdit *e : cajas())
-        e->setReadOnly(bloqueadas);
+    m_datos.loaded(hay);
 }
 
 bool DatosEmpresa::algunaVacia() const
@@ -162,10 +153,8 @@ bool DatosEmpresa::algunaVacia() const
 
 void DatosEmpresa::CmdModificar_Click()
 {
-    CmdModificar->setEnabled(false);
-    CmdGuardar->setEnabled(true);
-    CmdCancelar->setEnabled(true);
-    bloquear(false);
+    // The boxes hold what "Guardar" stores, with or without a row beneath them.
+    m_datos.modify(RecordEditor::Check::None);
 }
 
 void DatosEmpresa::CmdGuardar_Click()
@@ -206,10 +195,7 @@ void DatosEmpresa::CmdGuardar_Click()
     setRutaBD(RutaBD);
     menu->LblNombre->setText(nombre);
 
-    CmdModificar->setEnabled(true);
-    CmdGuardar->setEnabled(false);
-    CmdCancelar->setEnabled(false);
-    bloquear(true);
+    m_datos.saved();
     Unload();
 }
 
@@ -219,12 +205,8 @@ void DatosEmpresa::CmdCancelar_Click()
         modal::MsgBox(QStringLiteral("Debe completar todos los campos"));
         return;
     }
-    Adodc1->recordset()->CancelUpdate();
+    m_datos.cancel();
     Adodc1->Refresh();
-    CmdModificar->setEnabled(true);
-    CmdGuardar->setEnabled(false);
-    CmdCancelar->setEnabled(false);
-    bloquear(true);
 }
 
 void DatosEmpresa::CmdSalir_Click()
@@ -236,8 +218,7 @@ void DatosEmpresa::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     // Changes not saved are dropped: only "Guardar" stores the company data.
-    if (Recordset *rs = Adodc1->recordset(); rs && rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
+    m_datos.dropPending();
     Adodc1->Close();
     Menu *menu = form<Menu>();
     if (menu->isLoaded() && menu->isVisible())

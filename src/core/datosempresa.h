@@ -3,6 +3,7 @@
 
 #include "datacontrol.h"
 #include "form.h"
+#include "recordeditor.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,6 +51,7 @@ protected:
     void Form_Unload(bool &cancel) override;
 
 private:
-    void bloquear(bool bloqueadas);
     bool algunaVacia() const;
+    // The one row has no "Nuevo" nor "Eliminar"; "Salir" stays usable while it is changed.
+    RecordEditor m_datos{{.salirWhileEditing = true}};
 };

@@ -67,7 +67,6 @@ void Inicial::Form_Load()
     RutaBD = ruta;
     CrearIndicePalabrasSiFalta(RutaBD);
     CrearIndicesSiFaltan(RutaBD);
-    Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     // Start-up runs before any window can show an error: a company table that cannot be read sends the user
     // to the open-or-create window with the reason, as a file that is not a database does.
@@ -83,8 +82,7 @@ void Inicial::Form_Load()
     if (!Adodc1->recordset()->hasRows()) {
         modal::MsgBox(QStringLiteral("Por favor rellene los datos de la empresa"));
         DatosEmpresa *datos = form<DatosEmpresa>();
-        datos->LlamadoDesde = this;
-        datos->Show();
+        openChild(datos, true);
         datos->CmdModificar_Click();
         datos->CmdGuardar->setEnabled(true);
         return;

@@ -81,7 +81,6 @@ void Inicial2::cmdAbrir_Click()
     CrearConsultasSiFaltan();
     settings::loadConf();
 
-    Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     Adodc1->Refresh();
     QString nombre;
@@ -179,8 +178,7 @@ void Inicial2::CmdNuevo_Click()
     settings::loadConf();
     modal::MsgBox(QStringLiteral("Por favor rellene los datos de la empresa"));
     DatosEmpresa *datos = form<DatosEmpresa>();
-    datos->LlamadoDesde = this;
-    datos->Show();
+    openChild(datos, true);
     datos->CmdModificar_Click();
     datos->CmdGuardar->setEnabled(true);
 }

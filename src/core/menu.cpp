@@ -506,22 +506,13 @@ void Menu::Toolbar1_ButtonMenuClick(const QString &text)
 
 void Menu::abrir(Form *ventana)
 {
-    setEnabled(false);
-    ventana->LlamadoDesde = this;
-    try {
-        ventana->Show();
-    } catch (...) {
-        // A window that cannot load gives the main window back.
-        setEnabled(true);
-        throw;
-    }
+    openChild(ventana);
 }
 
 void Menu::mDatosTaller_Click()
 {
-    DatosEmpresa *datos = form<DatosEmpresa>();
-    datos->LlamadoDesde = this;
-    datos->Show();
+    // The company data window disables the main window itself, and gives it back (or ends the program) on closing.
+    openChild(form<DatosEmpresa>(), true);
 }
 
 QString Menu::numeroNuevoParte()
@@ -612,10 +603,7 @@ void Menu::ProgramaExterno(const QString &fichero, const QString &titulo)
 
 void Menu::mConfFact_Click()
 {
-    setEnabled(false);
-    ConfigInf *config = form<ConfigInf>();
-    config->LlamadoDesde = this;
-    config->Show();
+    openChild(form<ConfigInf>());
 }
 
 // --- file actions ----------------------------------------------------------------------------------------
@@ -627,7 +615,6 @@ void Menu::mNuevo_Click()
 
 void Menu::leerNombreEmpresa()
 {
-    Adodc1->setConnectionString(conexion());
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     Adodc1->Refresh();
     QString nombre;

@@ -67,7 +67,7 @@ public:
     void mCompactar_Click();
     void mConfFact_Click();
     void mDatosTaller_Click();
-    // Opens a window in the usual way: this window disabled, the window's LlamadoDesde set to it, shown.
+    // Opens a window in the usual way (openChild): this window waits disabled until the other closes.
     void abrir(Form *ventana);
     // The outside programs of the "Otros" drop-down.
     void Calculadora();

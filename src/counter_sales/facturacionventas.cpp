@@ -40,7 +40,6 @@ void formatoVentas(FlexGrid *g)
 // it is passed over.
 QString motivoPasado(DataControl *dc, const QString &albaran)
 {
-    dc->setConnectionString(conexion());
     dc->setRecordSource(QStringLiteral("SELECT * from Albaranes where Id_Alb=?"), {albaran});
     dc->Refresh();
     Recordset *rs = dc->recordset();
@@ -52,33 +51,24 @@ QString motivoPasado(DataControl *dc, const QString &albaran)
     return QString();
 }
 
-// A typed number in use is refused: the message, and the next free number proposed instead.
-void rehusarNumero(QString &numFact, QString &numPropuesto)
-{
-    modal::MsgBox(QStringLiteral("El número de factura ") + numFact.trimmed() + QStringLiteral(" ya está en uso."),
-                  modal::Critical);
-    numFact = numPropuesto = ventas::SiguienteFactura();
-}
-
-// Before the question of "Facturar": false (after the refusal) when the number is one typed by hand that is in use.
+// Before the question of "Facturar": false (after the refusal, with the next free number proposed instead) when the
+// number is one typed by hand that is in use.
 bool numeroLibre(QString &numFact, QString &numPropuesto)
 {
-    const QString numero = numFact.trimmed();
-    if (numero == numPropuesto.trimmed() || !ventas::FacturaEnUso(numero))
+    if (!facturas::RehusadoAntes(ventas::Numeracion(), numFact, numPropuesto))
         return true;
-    rehusarNumero(numFact, numPropuesto);
+    numFact = numPropuesto = ventas::SiguienteFactura();
     return false;
 }
 
-// The number of an invoice of a choosing window inside the action's write lock (see NumeroAlGuardar); "" after
-// the refusal of a typed number in use, with nothing written.
+// The number of an invoice of a choosing window inside the action's write lock (see facturas::AlGuardar); "" after
+// the refusal of a typed number in use, with nothing written and the next free number proposed instead.
 QString numeroAlGuardar(QString &numFact, QString &numPropuesto)
 {
-    const auto numero = NumeroAlGuardar(numFact, numPropuesto, ventas::FacturaEnUso, ventas::SiguienteFactura);
+    const auto numero = facturas::AlGuardar(ventas::Numeracion(), numFact, numPropuesto);
     if (numero)
         return *numero;
-    UserAction::storeNow();
-    rehusarNumero(numFact, numPropuesto);
+    numFact = numPropuesto = ventas::SiguienteFactura();
     return QString();
 }
 
@@ -136,14 +126,8 @@ void UnifacturaV::CmdFacturar_Click()
         Unload();
         return;
     }
-    ventas::Factura f;
-    f.numero = numero;
-    f.idCliente = Id_Cli;
-    f.fecha = fecha;
-    f.total = ventas::totalFactura(base);
-    f.pagada = pagada;
-    f.fechaCobro = numeracion::hoy();
-    ventas::GrabarFactura(f);
+    ventas::GrabarFactura({.numero = numero, .idCliente = Id_Cli, .fecha = fecha,
+                           .total = ventas::totalFactura(base), .pagada = pagada, .fechaCobro = numeracion::hoy()});
     // Stored before it is shown: the invoice on screen is in the file.
     UserAction::storeNow();
     NumFact = numero;
@@ -184,14 +168,8 @@ QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
     const int idCliente = rs->Fields(4).toInt();
     const Decimal neto = Decimal::fromVariant(rs->Fields(10));
     rs->Update();
-    ventas::Factura f;
-    f.numero = NumFact;
-    f.idCliente = idCliente;
-    f.fecha = typedbox::date(Fecha, true);
-    f.total = ventas::totalFactura(neto);
-    f.pagada = pagada;
-    f.fechaCobro = numeracion::hoy();
-    ventas::GrabarFactura(f);
+    ventas::GrabarFactura({.numero = NumFact, .idCliente = idCliente, .fecha = typedbox::date(Fecha, true),
+                           .total = ventas::totalFactura(neto), .pagada = pagada, .fechaCobro = numeracion::hoy()});
     return QString();
 }
 

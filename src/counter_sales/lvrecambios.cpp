@@ -3,6 +3,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "busquedaclientes.h"
+#include "controles.h"
 #include "elegirdocumentos.h"
 #include "facturacionventas.h"
 #include "format.h"
@@ -108,22 +109,18 @@ void LVRecambios::createControls()
     MSHSalidas->setSpareRow(true);
     MSHSalidas->setMinimumSize(760, 320);
 
-    auto boton = [this](QPushButton *&b, const QString &nombre, const QString &texto) {
-        b = new QPushButton(texto, body());
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
-    };
-    boton(CmdEditar, QStringLiteral("CmdEditar"), QStringLiteral("Editar Albaran"));
-    boton(CmdFacturar, QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
-    boton(CmdFacturasPendientes, QStringLiteral("CmdFacturasPendientes"), QStringLiteral("Uni Factura"));
-    boton(CmdMultiFactura, QStringLiteral("CmdMultiFactura"), QStringLiteral("Multi Factura"));
-    boton(CmdEliminar, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Albaran"));
-    boton(CmdEliminarFact, QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
-    boton(CmdImprimir, QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
-    boton(CmdImprimirAlb, QStringLiteral("CmdImprimirAlb"), QStringLiteral("Imprimir Albaran"));
-    boton(KewlButtons9, QStringLiteral("KewlButtons9"), QStringLiteral("Factura interna"));
-    boton(KewlButtons2, QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
-    boton(CmdSalir, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdEditar = controles::boton(body(), QStringLiteral("CmdEditar"), QStringLiteral("Editar Albaran"));
+    CmdFacturar = controles::boton(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
+    CmdFacturasPendientes =
+        controles::boton(body(), QStringLiteral("CmdFacturasPendientes"), QStringLiteral("Uni Factura"));
+    CmdMultiFactura = controles::boton(body(), QStringLiteral("CmdMultiFactura"), QStringLiteral("Multi Factura"));
+    CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Albaran"));
+    CmdEliminarFact = controles::boton(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
+    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
+    CmdImprimirAlb = controles::boton(body(), QStringLiteral("CmdImprimirAlb"), QStringLiteral("Imprimir Albaran"));
+    KewlButtons9 = controles::boton(body(), QStringLiteral("KewlButtons9"), QStringLiteral("Factura interna"));
+    KewlButtons2 = controles::boton(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
+    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *botones = new QGridLayout;
     const QList<QPushButton *> orden = {CmdEditar, CmdFacturar, CmdFacturasPendientes, CmdMultiFactura,
                                         CmdEliminar, CmdEliminarFact, CmdImprimir, CmdImprimirAlb,
@@ -181,7 +178,6 @@ void LVRecambios::Form_Load()
                                CmdMultiFactura, KewlButtons9, KewlButtons2, CmdFacturasPendientes})
             b->setEnabled(false);
     }
-    AdodcAlbaranes2->setConnectionString(conexion());
     CalcularProximaFactura();
 }
 
@@ -202,7 +198,6 @@ void LVRecambios::Form_Activate()
 
 void LVRecambios::cargar(const QString &sql, const QVariantList &parametros)
 {
-    AdodcSalidas->setConnectionString(conexion());
     AdodcSalidas->setRecordSource(sql, parametros);
     AdodcSalidas->Refresh();
     MSHSalidas->setRowHeight(1, 0);
@@ -272,8 +267,7 @@ void LVRecambios::txtProxFact_LostFocus()
         return;
     }
     if (ventas::FacturaEnUso(numero)) {
-        modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."),
-                      modal::Critical);
+        modal::MsgBox(facturas::MensajeEnUso(numero), modal::Critical);
         CalcularProximaFactura();
         txtProxFact->setFocus();
     }
@@ -292,9 +286,7 @@ bool LVRecambios::numeroLibre()
         return false;
     }
     // A proposal taken meanwhile by another desk moves on when the invoice is stored; a typed number is refused.
-    if (numero != m_propuesto && ventas::FacturaEnUso(numero)) {
-        modal::MsgBox(QStringLiteral("El número de factura ") + numero + QStringLiteral(" ya está en uso."),
-                      modal::Critical);
+    if (facturas::RehusadoAntes(ventas::Numeracion(), numero, m_propuesto)) {
         CalcularProximaFactura();
         return false;
     }
@@ -303,14 +295,9 @@ bool LVRecambios::numeroLibre()
 
 QString LVRecambios::numeroAlGuardar()
 {
-    const QString enCaja = txtProxFact->text();
-    const auto numero = NumeroAlGuardar(enCaja, m_propuesto, ventas::FacturaEnUso, ventas::SiguienteFactura);
+    const auto numero = facturas::AlGuardar(ventas::Numeracion(), txtProxFact->text(), m_propuesto);
     if (numero)
         return *numero;
-    // Nothing is written yet: the file is free before the message.
-    UserAction::storeNow();
-    modal::MsgBox(QStringLiteral("El número de factura ") + enCaja.trimmed() + QStringLiteral(" ya está en uso."),
-                  modal::Critical);
     CalcularProximaFactura();
     return QString();
 }
@@ -358,14 +345,9 @@ void LVRecambios::CmdFacturar_Click()
     const QString numero = numeroAlGuardar();
     if (numero.isEmpty())
         return;
-    ventas::Factura f;
-    f.numero = numero;
-    f.idCliente = idCliente;
-    f.fecha = fecha;
-    f.total = Decimal::fromVariant(venta.at(1)).rounded(2);
-    f.pagada = pagada;
-    f.fechaCobro = fecha;
-    ventas::GrabarFactura(f);
+    ventas::GrabarFactura({.numero = numero, .idCliente = idCliente, .fecha = fecha,
+                           .total = Decimal::fromVariant(venta.at(1)).rounded(2), .pagada = pagada,
+                           .fechaCobro = fecha});
     // The sale takes the invoice's number and date.
     db->execute(QStringLiteral("update Albaranes set NFactura=?, Fecha=? where Id=?"),
                 {numero, fmt::isoDate(fecha), id});
@@ -386,7 +368,6 @@ void LVRecambios::CmdFacturasPendientes_Click()
         return;
     const int idCliente = rs->Fields(8).toInt();
     const QDate fecha = fechaFactura();
-    AdodcMulti->setConnectionString(conexion());
     AdodcMulti->setRecordSource(QStringLiteral("Select * from Albaranes where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
     switch (ElegirDocumentos::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {
@@ -430,14 +411,8 @@ void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
         albaranes << venta.at(1).toString();
         base += Decimal::fromVariant(venta.at(2));
     }
-    ventas::Factura f;
-    f.numero = numero;
-    f.idCliente = idCliente;
-    f.fecha = fecha;
-    f.total = ventas::totalFactura(base);
-    f.pagada = pagada;
-    f.fechaCobro = fecha;
-    ventas::GrabarFactura(f);
+    ventas::GrabarFactura({.numero = numero, .idCliente = idCliente, .fecha = fecha,
+                           .total = ventas::totalFactura(base), .pagada = pagada, .fechaCobro = fecha});
     UserAction::storeNow();
     txtProxFact->setText(numero);
     InformeConFormula(ventas::formulaAlbaranes(albaranes), ventas::plantilla(QStringLiteral("vornafacventa2.rpt")), true);
@@ -488,7 +463,7 @@ void LVRecambios::CmdEliminar_Click()
     // The invoice goes whole: its row, its payments, and the other sales it covered are released.
     const QString f = cab.value(0).toString();
     if (!cab.isEmpty() && f.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0)
-        ventas::EliminarFactura(f);
+        facturas::EliminarFactura(facturas::Ventas, f);
     txtBusqueda_Change();
 }
 
@@ -503,7 +478,7 @@ void LVRecambios::CmdEliminarFact_Click()
         return;
     }
     UserAction::lockForWriting();
-    ventas::EliminarFactura(f);
+    facturas::EliminarFactura(facturas::Ventas, f);
     cargar(Consulta + Orden);
     txtBusqueda_Change();
 }
@@ -551,8 +526,6 @@ void LVRecambios::CmdSalir_Click()
 void LVRecambios::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     for (DataControl *dc : {AdodcAlbaranes, AdodcFacturas, AdodcSalidas, AdodcTablaSalidas}) {
         try {
             dc->Close();

@@ -9,10 +9,8 @@ void registrarVentas()
 {
     // A new sale starts in the client search; the main window stays disabled until the editor closes.
     Menu::setAccion(QStringLiteral("V. Recambios"), [](Menu *menu) {
-        menu->setEnabled(false);
         BusquedaClientes *busqueda = form<BusquedaClientes>();
-        busqueda->LlamadoDesde = menu;
-        busqueda->Show();
+        menu->openChild(busqueda);
         busqueda->Destino = QStringLiteral("Venta Recambios");
     });
     Menu::setAccion(QStringLiteral("L.V. Recambios"), [](Menu *menu) { menu->abrir(form<LVRecambios>()); });

@@ -278,8 +278,6 @@ void VentaRecambios::NuevaVenta(QWidget *llamadoDesde, int idCliente)
     }
     v->LlamadoDesde = llamadoDesde;
     v->Show();
-    const QString cx = conexion();
-    v->AdodcClientes->setConnectionString(cx);
     v->AdodcClientes->setRecordSource(QStringLiteral("select Id_Cli,Codigo, Nombre from Clientes where Id_Cli=?"),
                                       {idCliente});
     v->AdodcClientes->Refresh();
@@ -302,19 +300,15 @@ void VentaRecambios::AbrirVenta(QWidget *llamadoDesde, const QString &albaran)
     }
     v->LlamadoDesde = llamadoDesde;
     v->Show();
-    const QString cx = conexion();
-    v->AdodcSalidas->setConnectionString(cx);
     v->AdodcSalidas->setRecordSource(QStringLiteral(" select * from Salidas where Id_Alb=?"), {albaran});
     v->AdodcSalidas->Refresh();
     v->Registros = v->AdodcSalidas->recordset()->RecordCount();
-    v->AdodcAlbaranes->setConnectionString(cx);
     v->AdodcAlbaranes->setRecordSource(QStringLiteral(" select * from Albaranes where Albaranes.Id_Alb=?"), {albaran});
     v->AdodcAlbaranes->Refresh();
     Recordset *cab = v->AdodcAlbaranes->recordset();
     if (!cab->hasCurrent())
         return;
     v->m_idCabecera = cab->Fields(QStringLiteral("Id")).toLongLong();
-    v->AdodcClientes->setConnectionString(cx);
     v->AdodcClientes->setRecordSource(QStringLiteral("select Id_Cli,Codigo, Nombre from Clientes where Id_Cli=?"),
                                       {cab->Fields(QStringLiteral("Id_Cli"))});
     v->AdodcClientes->Refresh();
@@ -418,7 +412,6 @@ void VentaRecambios::cargarLineas()
     // A reopened sale shows its stored lines, read once when the window is filled; after that, and for a new
     // sale, the lines are the window's own.
     if (m_idCabecera != 0 && m_lineas.isEmpty() && ListBorradas->count() == 0) {
-        AdodcConsultaSalidas->setConnectionString(conexion());
         AdodcConsultaSalidas->setRecordSource(LineasPorCliente, {idCliente(), TxtNAlbaran->text()});
         AdodcConsultaSalidas->Refresh();
         // The article of each line comes from the stored rows, which the statement does not show.
@@ -485,7 +478,6 @@ void VentaRecambios::TxtCodArt_Change()
     const QString codigo = TxtCodArt->text();
     if (codigo.isEmpty() || m_facturada)
         return;
-    AdodcArticulos->setConnectionString(conexion());
     AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {codigo});
     AdodcArticulos->Refresh();
     const Recordset *art = AdodcArticulos->recordset();
@@ -508,7 +500,6 @@ void VentaRecambios::TxtCodArt_LostFocus()
     if (codigo.isEmpty()) {
         modoAlmacen(false);
     } else {
-        AdodcArticulos->setConnectionString(conexion());
         AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {codigo});
         AdodcArticulos->Refresh();
         if (!AdodcArticulos->recordset()->hasCurrent()) {
@@ -517,10 +508,8 @@ void VentaRecambios::TxtCodArt_LostFocus()
                 modal::YesNo, QStringLiteral("Articulo no registrado"));
             if (r == modal::Yes) {
                 AltaArticulos *alta = form<AltaArticulos>();
-                alta->LlamadoDesde = this;
-                alta->Show();
+                openChild(alta);
                 alta->TxtCodigo->setText(codigo);
-                setEnabled(false);
             }
             modoAlmacen(false);
             if (!m_editandoLinea) {
@@ -543,10 +532,7 @@ void VentaRecambios::TxtDescArt_GotFocus()
 
 void VentaRecambios::CmdBuscarCli_Click()
 {
-    setEnabled(false);
-    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaArticulos>());
 }
 
 void VentaRecambios::KewlButtons5_Click()
@@ -571,7 +557,6 @@ void VentaRecambios::KewlButtons5_Click()
     const QString codigo = TxtCodArt->text();
     qint64 idArt = 0;
     if (!codigo.isEmpty()) {
-        AdodcArticulos->setConnectionString(conexion());
         AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {codigo});
         AdodcArticulos->Refresh();
         if (AdodcArticulos->recordset()->hasCurrent())

@@ -3,8 +3,6 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "format.h"
-#include "formula.h"
-#include "likerange.h"
 #include "numeracion.h"
 #include "settings.h"
 #include "typedbox.h"
@@ -18,31 +16,13 @@ std::shared_ptr<Database> bd()
     return Database::open(RutaBD);
 }
 
-// The greatest counter that follows the prefix in a column, 0 when none. The column's index answers: the
-// numbers of the prefix are read from the greatest down, and the first few that are the prefix followed by
-// digits decide (counters of one prefix have the same width while they stay under 100 000).
-qint64 mayorContador(Database &db, const QString &tabla, const QString &columna, const QString &prefijo)
+// The next number of a pattern after the greatest counter of its prefix in the columns given. The counters are
+// read as the in-use check compares numbers: capitals or not.
+QString siguienteEn(const QString &patron, const QList<QPair<QString, QString>> &columnas)
 {
-    const QString sql = QStringLiteral("SELECT TOP 20 %1 FROM %2 WHERE %1 LIKE ? ESCAPE '\\' ORDER BY %1 DESC")
-                            .arg(columna, tabla);
-    qint64 mayor = 0;
-    for (const QVariantList &fila : db.rows(sql, {likerange::literal(prefijo) + QStringLiteral("%")})) {
-        const QString numero = fila.value(0).toString();
-        const QString cola = numero.mid(prefijo.size());
-        if (cola.isEmpty() || cola.size() > 18)
-            continue;
-        bool esNumero = true;
-        for (QChar c : cola)
-            esNumero = esNumero && c.isDigit() && c.unicode() < 128;
-        if (esNumero)
-            mayor = std::max(mayor, cola.toLongLong());
-    }
-    return mayor;
-}
-
-QString siguiente(const QString &prefijo, qint64 mayor)
-{
-    return SiguienteNumero(mayor > 0 ? prefijo + QString::number(mayor) : QStringLiteral("a0"), prefijo, 0);
+    const QString prefijo = ExpandirPatron(patron);
+    return facturas::Siguiente(
+        prefijo, facturas::MayorContador(*bd(), columnas, prefijo, facturas::Prefijo::ComoLaColumna));
 }
 
 }  // namespace
@@ -70,27 +50,24 @@ Decimal totalFactura(const Decimal &base)
 
 QString SiguienteAlbaran()
 {
-    auto db = bd();
-    const QString prefijo = ExpandirPatron(NumAlbVentas);
-    const qint64 mayor = std::max(mayorContador(*db, QStringLiteral("Albaranes"), QStringLiteral("Id_Alb"), prefijo),
-                                  mayorContador(*db, QStringLiteral("Salidas"), QStringLiteral("Id_Alb"), prefijo));
-    return siguiente(prefijo, mayor);
+    return siguienteEn(NumAlbVentas, {{QStringLiteral("Albaranes"), QStringLiteral("Id_Alb")},
+                                      {QStringLiteral("Salidas"), QStringLiteral("Id_Alb")}});
 }
 
 QString SiguienteFactura()
 {
-    auto db = bd();
-    const QString prefijo = ExpandirPatron(NumFacVentas);
-    const qint64 mayor = std::max(mayorContador(*db, QStringLiteral("Albaranes"), QStringLiteral("NFactura"), prefijo),
-                                  mayorContador(*db, QStringLiteral("Facturas"), QStringLiteral("Id_Fac"), prefijo));
-    return siguiente(prefijo, mayor);
+    return siguienteEn(NumFacVentas, {{QStringLiteral("Albaranes"), QStringLiteral("NFactura")},
+                                      {QStringLiteral("Facturas"), QStringLiteral("Id_Fac")}});
 }
 
 bool FacturaEnUso(const QString &numero)
 {
-    auto db = bd();
-    return db->scalar(QStringLiteral("SELECT 1 FROM Albaranes WHERE NFactura=?"), {numero}).isValid()
-           || db->scalar(QStringLiteral("SELECT 1 FROM Facturas WHERE Id_Fac=?"), {numero}).isValid();
+    return facturas::EnUso(facturas::Ventas, numero);
+}
+
+facturas::Numeracion Numeracion()
+{
+    return {FacturaEnUso, SiguienteFactura};
 }
 
 void GrabarFactura(const Factura &f)
@@ -109,16 +86,6 @@ void GrabarFactura(const Factura &f)
     accion.commit();
 }
 
-void EliminarFactura(const QString &numero)
-{
-    auto db = bd();
-    Database::Action accion(db);
-    db->execute(QStringLiteral("DELETE FROM Facturas WHERE Id_Fac=?"), {numero});
-    db->execute(QStringLiteral("DELETE FROM Cobros WHERE NFactura=?"), {numero});
-    db->execute(QStringLiteral("UPDATE Albaranes SET NFactura='No' WHERE NFactura=?"), {numero});
-    accion.commit();
-}
-
 void MoverStock(Database &db, qint64 idArt, const Decimal &unidades)
 {
     if (idArt == 0 || unidades.isZero())
@@ -132,28 +99,12 @@ void MoverStock(Database &db, qint64 idArt, const Decimal &unidades)
 
 QString formulaAlbaran(const QString &numero)
 {
-    return QStringLiteral("{Albaranes.Id_Alb}=") + formula::quoted(numero);
+    return facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), numero);
 }
 
 QString formulaAlbaranes(const QStringList &numeros)
 {
-    // Each number between double quotes, a double quote inside doubled, separated by commas.
-    QString f = QStringLiteral("{Albaranes.Id_Alb} like [");
-    for (const QString &n : numeros)
-        f += QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QStringLiteral("\",");
-    if (f.endsWith(QLatin1Char(',')))
-        f.chop(1);
-    return f + QLatin1Char(']');
-}
-
-QString plantilla(const QString &nombre)
-{
-    return settings::programFolder() + QLatin1Char('/') + nombre;
-}
-
-QString hoyTexto()
-{
-    return fmt::boxDate(numeracion::hoy());
+    return facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), numeros);
 }
 
 }  // namespace ventas

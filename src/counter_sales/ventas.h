@@ -1,8 +1,10 @@
 // What the counter-sale windows share: the amount texts of a sale, the numbering of delivery notes and of
-// invoices, writing and removing an invoice of sales, and the report formulas that select sales.
+// invoices, writing an invoice of sales, and the report formula of one sale. What every invoice window shares
+// (removing an invoice, the number check, the formula of several documents, the templates) is in facturas.h.
 #pragma once
 
 #include "decimal.h"
+#include "facturas.h"
 
 class Database;
 
@@ -31,6 +33,8 @@ QString SiguienteAlbaran();
 QString SiguienteFactura();
 // Whether a sale or an invoice row holds the number already.
 bool FacturaEnUso(const QString &numero);
+// The numbering of invoices of sales for the shared check (facturas::RehusadoAntes, facturas::AlGuardar).
+facturas::Numeracion Numeracion();
 
 // One invoice of counter sales as every path writes it: the Facturas row and, when marked paid, one Cobros row
 // of the whole total. The total is stored to the cent.
@@ -44,24 +48,17 @@ struct Factura {
 };
 void GrabarFactura(const Factura &factura);
 
-// Removes an invoice of counter sales in one go: its Facturas row, every Cobros row of its number, and every
-// sale that carries the number goes back to "No". Kept whole or not at all. Other modules (tow-truck reports)
-// call it to remove an invoice they print on sales.
-void EliminarFactura(const QString &numero);
-
 // Moves an article's stock by some units (negative takes them): read and written inside the action's write
 // lock, computed exactly. An article that is gone, or no article (0), is left alone.
 void MoverStock(Database &db, qint64 idArt, const Decimal &unidades);
 
-// Report selection formulas: one delivery note ("{Albaranes.Id_Alb}='AR…'") and several
+// Report selection formulas (facturas::formula): one delivery note ("{Albaranes.Id_Alb}='AR…'") and several
 // ("{Albaranes.Id_Alb} like [\"N1\",\"N2\"]"). A quote in a number stays inside its literal.
 QString formulaAlbaran(const QString &numero);
 QString formulaAlbaranes(const QStringList &numeros);
 
-// The full path of a report template in the program folder.
-QString plantilla(const QString &nombre);
-
-// Today's date as the date boxes show it (day/month/year).
-QString hoyTexto();
+// The sale windows name these as their own.
+using facturas::hoyTexto;
+using facturas::plantilla;
 
 }  // namespace ventas

@@ -3,16 +3,9 @@
 // a date formula) the purchases-by-supplier listing. "Nuevo Proveedor" opens the supplier record on a new one.
 #pragma once
 
-#include "datacontrol.h"
-#include "flexgrid.h"
-#include "form.h"
+#include "ventanabusqueda.h"
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-class BusquedaProveedores : public Form {
+class BusquedaProveedores : public VentanaBusqueda {
     Q_OBJECT
 public:
     BusquedaProveedores();
@@ -20,28 +13,19 @@ public:
     // The caller tag: "Proveedores", "Compras", "Informe", or a date selection formula. Kept after closing.
     QString Desde;
 
-    QGroupBox *Frame1 = nullptr;            // "Busqueda por:"
-    ControlArray<QRadioButton> Option1;     // 0 Código, 1 NIF, 2 Nombre, 3 Apellido
-    QLineEdit *txtBusqueda = nullptr;
-    FlexGrid *MSHFlexGrid1 = nullptr;
-    QLineEdit *Text1 = nullptr;             // hidden, bound to Id_Pro of the current supplier
-    ControlArray<QPushButton> CmdAcciones;  // 1 "Seleccionar", 2 "Salir"
+    // Controls besides the search's (Option1: 0 Código, 1 NIF, 2 Nombre, 3 Apellido; Text1 bound to Id_Pro of the
+    // current supplier).
     QPushButton *CmdNuevo = nullptr;        // "Nuevo Proveedor"
     DataControl *AdodcProveedores = nullptr;
-    DataControl *AdodcInutil = nullptr;
 
-    void txtBusqueda_Change();
-    void txtBusqueda_KeyPress(int &KeyAscii);
-    void MSHFlexGrid1_EnterCell();
-    void MSHFlexGrid1_DblClick();
-    void CmdAcciones_Click(int Index);
     void CmdNuevo_Click();
 
 protected:
     void createControls() override;
-    void Form_Load() override;
-    void Form_Activate() override;
-    void Form_Unload(bool &cancel) override;
+    DataControl *lista() const override { return AdodcProveedores; }
+    QString consultaInicial(QVariantList &parametros) const override;
+    void pie(QVBoxLayout *layout) override;
+    void aceptar() override;
 
 private:
     void aCompras(qint64 id);

@@ -1,7 +1,6 @@
 #include "compras.h"
 
 #include "altaarticulos.h"
-#include "aplicacion.h"
 #include "busquedaarticulos.h"
 #include "busquedaodts.h"
 #include "controles.h"
@@ -209,9 +208,6 @@ void Compras::Form_Load()
     TxtDescArt->setText(QStringLiteral("0"));
     OpcFecha->setText(numeracion::hoy().toString(QStringLiteral("dd/MM/yyyy")));
 
-    const QString conexionBD = conexion(loadedForm<Menu>()->panelRuta());
-    for (DataControl *d : {AdodcProveedor, AdodcEntradas, AdodcArticulos, AdodcODT, AdodcMaterialesODT})
-        d->setConnectionString(conexionBD);
     // The entry number follows the last stored purchase line's number.
     try {
         AdodcEntradas->setRecordSource(QStringLiteral("select top 1 NEntrada from Entradas order by Id_Ent desc"));
@@ -287,9 +283,7 @@ void Compras::TxtCodArt_LostFocus()
     TxtDescArt->clear();
     if (modal::MsgBox(QStringLiteral("Articulo inexistente. ¿Desea crearlo?"), modal::YesNo) == modal::Yes) {
         // The quick creation takes the code from this window as it loads; this window stays enabled.
-        AltaArticulos *alta = form<AltaArticulos>();
-        alta->LlamadoDesde = this;
-        alta->Show();
+        openChild(form<AltaArticulos>(), true);
     }
 }
 
@@ -325,18 +319,12 @@ void Compras::TxtOdt_LostFocus()
 
 void Compras::CmdBuscarCli_Click()
 {
-    setEnabled(false);
-    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaArticulos>());
 }
 
 void Compras::CmdBuscarODT_Click()
 {
-    setEnabled(false);
-    BusquedaODTS *busqueda = form<BusquedaODTS>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaODTS>());
 }
 
 // The value of a line box as the line takes it; a text that is not one of its kind is refused with the layer's

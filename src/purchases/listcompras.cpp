@@ -1,11 +1,9 @@
 #include "listcompras.h"
 
-#include "aplicacion.h"
 #include "busquedaclientes.h"
 #include "controles.h"
 #include "decimal.h"
 #include "keys.h"
-#include "menu.h"
 #include "numeracion.h"
 
 #include <QGroupBox>
@@ -96,7 +94,6 @@ void ListCompras::createControls()
 void ListCompras::Form_Load()
 {
     centre();
-    AdodcCompras->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     cargarLista();
 }
 
@@ -127,8 +124,6 @@ void ListCompras::formato()
 void ListCompras::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     try {
         AdodcCompras->Close();
     } catch (const DbError &) {

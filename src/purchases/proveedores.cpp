@@ -1,12 +1,10 @@
 #include "proveedores.h"
 
-#include "aplicacion.h"
 #include "database.h"
 #include "busquedaproveedores.h"
 #include "controles.h"
 #include "format.h"
 #include "keys.h"
-#include "menu.h"
 #include "modal.h"
 #include "nif.h"
 #include "numeracion.h"
@@ -32,7 +30,6 @@ const QString Historial = QStringLiteral(
     "SELECT Entradas.Id_Ent, Entradas.NEntrada AS Entrada, Entradas.Fecha, Articulos.Nombre, Entradas.Cantidad, "
     "Articulos.Descuento As Dto, CCur([Precio]) AS Precio FROM Entradas INNER JOIN Articulos ON Entradas.Id_Art = "
     "Articulos.Id_Art where Entradas.Id_Pro = ?");
-const QString NingunRegistro = QStringLiteral("Ningún registro activo");
 const int AnchosHistorial[] = {0, 1950, 1250, 4975, 1000, 800, 1100};
 
 // An id typed or shown in a box as a bound value; an empty or unreadable id matches no row.
@@ -183,9 +180,10 @@ void Proveedores::createControls()
         AdodcProveedores->bind(box, QString::fromLatin1(columna));
 
     // As designed: the boxes locked; "Modificar", "Guardar", "Cancelar" and "Eliminar" wait for a supplier.
-    bloquear(true);
-    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar})
-        b->setEnabled(false);
+    m_proveedor.attach(AdodcProveedores, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_proveedor.setNavigation(KewlButtons1, CmdBuscar);
+    m_proveedor.setBoxes(cajas());
+    m_proveedor.setFrozenTab(SSTab1, 1);
 
     for (QLineEdit *e : {TxtCodigo, txtNombre, TxtNif, txtCodContable, txtCalle, txtLocalidad, txtProvincia, txtNotas})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
@@ -213,22 +211,19 @@ void Proveedores::createControls()
 void Proveedores::Form_Load()
 {
     centre();
-    AdodcProveedores->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcProveedores->setRecordSource(ListaProveedores);
     AdodcProveedores->Refresh();
-    if (AdodcProveedores->recordset()->hasRows()) {
-        CmdModificar->setEnabled(true);
-        CmdEliminar->setEnabled(true);
-        CmdBuscar->setEnabled(true);
+    const bool hay = AdodcProveedores->recordset()->hasRows();
+    m_proveedor.loaded(hay);
+    if (hay)
         cargarHistorial(TxtId->text());
-    }
 }
 
 void Proveedores::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     // The close box while editing drops what was being typed: only "Guardar" stores a supplier.
-    soltarPendiente();
+    m_proveedor.dropPending();
     if (Form *f = qobject_cast<Form *>(LlamadoDesde.data()); f ? f->isLoaded() : !LlamadoDesde.isNull())
         LlamadoDesde->setEnabled(true);
     for (DataControl *d : {AdodcProveedores, AdodcEntradasArticulos, AdodcInutil}) {
@@ -242,58 +237,6 @@ void Proveedores::Form_Unload(bool &cancel)
 void Proveedores::CmdSalir_Click()
 {
     Unload();
-}
-
-// ---- states ----
-
-bool Proveedores::editando() const
-{
-    return CmdCancelar->isEnabled();
-}
-
-void Proveedores::bloquear(bool bloqueadas)
-{
-    for (QLineEdit *e : cajas())
-        e->setReadOnly(bloqueadas);
-}
-
-// Browsing: the record locked, every way to another supplier open.
-void Proveedores::estadoNavegando()
-{
-    CmdGuardar->setEnabled(false);
-    CmdCancelar->setEnabled(false);
-    CmdNuevo->setEnabled(true);
-    CmdEliminar->setEnabled(true);
-    CmdSalir->setEnabled(true);
-    CmdModificar->setEnabled(true);
-    SSTab1->setTabEnabled(1, true);
-    for (int i : KewlButtons1.indexes())
-        KewlButtons1[i]->setEnabled(true);
-    bloquear(true);
-}
-
-// Editing: a pending row that only "Guardar" stores and "Cancelar" drops. Moving to another supplier (navigation,
-// search) would leave it behind, so those wait until the edit ends.
-void Proveedores::estadoEditando()
-{
-    CmdGuardar->setEnabled(true);
-    CmdCancelar->setEnabled(true);
-    CmdNuevo->setEnabled(false);
-    CmdEliminar->setEnabled(false);
-    CmdSalir->setEnabled(false);
-    SSTab1->setTabEnabled(1, false);
-    for (int i : KewlButtons1.indexes())
-        KewlButtons1[i]->setEnabled(false);
-    CmdBuscar->setEnabled(false);
-    bloquear(false);
-    txtNombre->setFocus();
-}
-
-void Proveedores::soltarPendiente()
-{
-    Recordset *rs = AdodcProveedores ? AdodcProveedores->recordset() : nullptr;
-    if (rs && rs->isOpen() && rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
 }
 
 // ---- the record ----
@@ -314,8 +257,7 @@ void Proveedores::CmdNuevo_Click()
     AdodcProveedores->setRecordSource(ListaProveedores);
     AdodcProveedores->Refresh();
     AdodcProveedores->recordset()->AddNew();
-    estadoEditando();
-    CmdModificar->setEnabled(false);
+    m_proveedor.startNew();
     TxtCodigo->setText(codigoPropuesto(n));
     for (QLineEdit *e : cajas()) {
         if (e != TxtCodigo)
@@ -326,12 +268,8 @@ void Proveedores::CmdNuevo_Click()
 
 void Proveedores::CmdModificar_Click()
 {
-    const Recordset *rs = AdodcProveedores->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
-        return;
-    }
-    estadoEditando();
+    if (m_proveedor.modify())
+        txtNombre->setFocus();
 }
 
 void Proveedores::CmdGuardar_Click()
@@ -345,29 +283,23 @@ void Proveedores::CmdGuardar_Click()
     if (rs->editMode() != Recordset::EditNone)
         rs->Update();
     AdodcProveedores->Refresh();
-    estadoNavegando();
-    CmdBuscar->setEnabled(true);
+    m_proveedor.saved();
     cargarHistorial(TxtId->text());
 }
 
 void Proveedores::CmdCancelar_Click()
 {
+    m_proveedor.cancel();
     Recordset *rs = AdodcProveedores->recordset();
-    const bool filas = rs && rs->isOpen() && rs->hasRows();
-    soltarPendiente();
-    estadoNavegando();
-    CmdBuscar->setEnabled(filas || CmdBuscar->isEnabled());
     if (rs && rs->isOpen() && rs->hasCurrent())
         rs->setAbsolutePosition(rs->AbsolutePosition());
 }
 
 void Proveedores::CmdEliminar_Click()
 {
-    Recordset *rs = AdodcProveedores->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+    if (!m_proveedor.requireCurrent())
         return;
-    }
+    Recordset *rs = AdodcProveedores->recordset();
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el proveedor ") + txtNombre->text(), modal::YesNo) != modal::Yes)
         return;
     rs->Delete();
@@ -377,31 +309,23 @@ void Proveedores::CmdEliminar_Click()
     }
     for (QLineEdit *e : cajas())
         e->clear();
-    CmdEliminar->setEnabled(false);
-    CmdModificar->setEnabled(false);
-    CmdBuscar->setEnabled(false);
+    m_proveedor.allDeleted();
     UserAction::storeNow();  // the deletion is stored before the message
     modal::MsgBox(QStringLiteral("Se han eliminado todos los proveedores"), modal::Exclamation);
-    AdodcProveedores->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcProveedores->setRecordSource(ListaProveedores);
     AdodcProveedores->Refresh();
 }
 
 void Proveedores::KewlButtons1_Click(int Index)
 {
-    Recordset *rs = AdodcProveedores->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasRows())
-        return;
-    moverRegistro(rs, Index);
+    m_proveedor.move(Index);
 }
 
 void Proveedores::CmdBuscar_Click()
 {
     BusquedaProveedores *busqueda = form<BusquedaProveedores>();
     busqueda->Desde = QStringLiteral("Proveedores");
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
-    setEnabled(false);
+    openChild(busqueda);
 }
 
 void Proveedores::colocar(qint64 idPro)
@@ -442,8 +366,10 @@ void Proveedores::OptCIF_Click()
 
 void Proveedores::TxtId_Change()
 {
-    // The history follows the supplier shown while browsing; a new supplier being typed has none yet.
-    if (!isLoaded() || !CmdModificar->isEnabled())
+    // The history follows the supplier shown while browsing or changed; a new supplier being typed has none yet,
+    // nor has an empty list.
+    const RecordEditor::State estado = m_proveedor.state();
+    if (!isLoaded() || estado == RecordEditor::State::Empty || estado == RecordEditor::State::New)
         return;
     cargarHistorial(TxtId->text());
 }
@@ -454,7 +380,6 @@ void Proveedores::cargarHistorial(const QString &id)
     MSHEntradasArticulos->setRows(0);
     if (!id.isEmpty()) {
         try {
-            AdodcEntradasArticulos->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
             AdodcEntradasArticulos->setRecordSource(Historial, {idDe(id)});
             AdodcEntradasArticulos->Refresh();
             if (AdodcEntradasArticulos->recordset()->hasRows())

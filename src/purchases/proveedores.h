@@ -6,6 +6,7 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "recordeditor.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -82,11 +83,9 @@ protected:
     void Form_Unload(bool &cancel) override;
 
 private:
-    bool editando() const;
-    void bloquear(bool bloqueadas);
-    void estadoNavegando();
-    void estadoEditando();
-    void soltarPendiente();
     void cargarHistorial(const QString &id);
     void formatoHistorial();
+    // While a supplier is written nothing moves away from it (navigation, search, the history tab wait);
+    // "Modificar" stays usable meanwhile. "Cancelar" gives the search back.
+    RecordEditor m_proveedor{{.modificarWhileEditing = true, .navigateWhileEditing = false, .searchAfterCancel = true}};
 };

@@ -12,23 +12,19 @@ void registrarCompras()
     Menu::setAccion(QStringLiteral("L. Compras"), [](Menu *menu) { menu->abrir(form<ListCompras>()); });
     // A purchase starts with its supplier: the search hands the chosen one to the purchase entry.
     Menu::setAccion(QStringLiteral("Compras"), [](Menu *menu) {
-        menu->setEnabled(false);
         BusquedaProveedores *busqueda = form<BusquedaProveedores>();
         busqueda->Desde = QStringLiteral("Compras");
-        busqueda->LlamadoDesde = menu;
-        busqueda->Show();
+        menu->openChild(busqueda);
     });
     // Listings by supplier: the main window stays usable.
     Menu::setAccion(QStringLiteral("mPorproveedor"), [](Menu *menu) {
         BusquedaProveedores *busqueda = form<BusquedaProveedores>();
         busqueda->Desde = QStringLiteral("Informe");
-        busqueda->LlamadoDesde = menu;
-        busqueda->Show();
+        menu->openChild(busqueda, true);
     });
     Menu::setAccion(QStringLiteral("mComprasporproveedor"), [](Menu *menu) {
         Fechas *fechas = form<Fechas>();
-        fechas->LlamadoDesde = menu;
-        fechas->Show();
+        menu->openChild(fechas, true);
         fechas->Opcion = QStringLiteral("ComprasProv");
     });
     // The date-range dialog hands its formula to the supplier search, which runs the listing for the supplier.

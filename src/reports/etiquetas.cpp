@@ -1,10 +1,8 @@
 #include "etiquetas.h"
 
-#include "aplicacion.h"
 #include "flexgrid.h"
 #include "controles.h"
 #include "likerange.h"
-#include "menu.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -223,7 +221,6 @@ bool Etiquetas::eventFilter(QObject *watched, QEvent *event)
 void Etiquetas::Form_Load()
 {
     centre();
-    AdodcClientes->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
     AdodcClientes->setRecordSource(consultaInicial);
     AdodcClientes->Refresh();
     MSHFlexGrid1->setDataSource(AdodcInutil);
@@ -245,13 +242,6 @@ void Etiquetas::Form_Activate()
     // An empty list has no first client to mark.
     if (MSHFlexGrid1->Rows() > 2)
         MarcarFila(2, MSHFlexGrid1);
-}
-
-void Etiquetas::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
 }
 
 // ---- Marks

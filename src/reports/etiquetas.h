@@ -81,7 +81,6 @@ protected:
     void createControls() override;
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_Unload(bool &cancel) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

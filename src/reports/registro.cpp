@@ -1,27 +1,23 @@
 #include "registro.h"
 
 #include "etiquetas.h"
+#include "facturas.h"
 #include "fechas.h"
 #include "formula.h"
 #include "frminfexternos.h"
 #include "informes.h"
 #include "menu.h"
 #include "modal.h"
-#include "settings.h"
 
 namespace {
 
-QString plantilla(const QString &nombre)
-{
-    return settings::programFolder() + QLatin1Char('/') + nombre;
-}
+using facturas::plantilla;
 
 // A period listing: the date-range dialog with the listing's key. The dialog disables the main window itself.
 void porFechas(Menu *menu, const QString &clave)
 {
     Fechas *fechas = form<Fechas>();
-    fechas->LlamadoDesde = menu;
-    fechas->Show();
+    menu->openChild(fechas, true);
     fechas->Opcion = clave;
 }
 

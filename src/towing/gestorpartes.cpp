@@ -65,9 +65,6 @@ void GestorPartes::createControls()
 void GestorPartes::Form_Load()
 {
     centre();
-    const QString cx = conexion();
-    AdodcPartes->setConnectionString(cx);
-    AdodcFacturas->setConnectionString(cx);
     AdodcPartes->setRecordSource(Consulta);
     AdodcPartes->Refresh();
     // "Eliminar Parte", "Imprimir Parte", "Facturar" and "Imprimir Factura" have no action and stay disabled.
@@ -130,7 +127,7 @@ void GestorPartes::CmdEliminarF_Click()
         != modal::Yes)
         return;
     // As the counter-sale list removes it: the invoice, its payments, and its sales released, in one go.
-    ventas::EliminarFactura(factura);
+    facturas::EliminarFactura(facturas::Ventas, factura);
     AdodcFacturas->Refresh();
 }
 
@@ -143,8 +140,6 @@ void GestorPartes::CmdSalir_Click(int Index)
 void GestorPartes::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     for (DataControl *d : {AdodcPartes, AdodcFacturas})
         busqueda::paso([d] { d->Close(); });
 }

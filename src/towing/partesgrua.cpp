@@ -482,10 +482,6 @@ void PartesGrua::Form_Load()
     m_propuesto.clear();
     m_numeracion = Numeracion::Carga;
     Aseg.clear();
-    const QString cx = conexion();
-    for (DataControl *d : {AdodcPartes, AdodcLineasPartes, AdodcClientes, AdodcAseguradoras, AdodcTarifas})
-        d->setConnectionString(cx);
-
     const QString carpeta = settings::programFolder();
     if (!QFileInfo::exists(carpeta + QStringLiteral("/conf.cfx"))) {
         modal::MsgBox(QStringLiteral("No se encuentra el archivo en la ruta ") + QDir::toNativeSeparators(carpeta)
@@ -524,16 +520,20 @@ void PartesGrua::proponer(const QString &numero, Numeracion como)
 
 // --- openers ------------------------------------------------------------------------------------------------
 
-void PartesGrua::abrirNumerando(QWidget *llamadoDesde)
+void PartesGrua::abrirNumerando(Form *llamadoDesde, bool keepEnabled)
 {
     // The opener writes the report's number over the load's proposal: the load does not work one out.
     m_numeroDelAbridor = true;
     const auto fin = qScopeGuard([this] { m_numeroDelAbridor = false; });
-    LlamadoDesde = llamadoDesde;
-    Show();
+    if (llamadoDesde) {
+        llamadoDesde->openChild(this, keepEnabled);
+    } else {
+        LlamadoDesde = nullptr;
+        Show();
+    }
 }
 
-void PartesGrua::NuevoParte(QWidget *llamadoDesde)
+void PartesGrua::NuevoParte(Form *llamadoDesde)
 {
     PartesGrua *p = form<PartesGrua>();
     if (p->isLoaded() && p->isVisible()) {
@@ -541,9 +541,7 @@ void PartesGrua::NuevoParte(QWidget *llamadoDesde)
         p->activateWindow();
         return;
     }
-    if (llamadoDesde)
-        llamadoDesde->setEnabled(false);
-    p->abrirNumerando(llamadoDesde);
+    p->abrirNumerando(llamadoDesde, false);
     // The first free four-digit number of the pattern takes the place of the load's proposal; should it fail,
     // the proposal is worked out after all.
     busqueda::paso([p] { p->proponer(Menu::numeroNuevoParte(), Numeracion::Menu); });
@@ -551,7 +549,7 @@ void PartesGrua::NuevoParte(QWidget *llamadoDesde)
         p->proponerNumero();
 }
 
-bool PartesGrua::EditarParte(QWidget *llamadoDesde, const QString &numero)
+bool PartesGrua::EditarParte(Form *llamadoDesde, const QString &numero)
 {
     PartesGrua *p = form<PartesGrua>();
     if (p->isLoaded() && p->isVisible()) {
@@ -559,7 +557,7 @@ bool PartesGrua::EditarParte(QWidget *llamadoDesde, const QString &numero)
         p->activateWindow();
         return false;
     }
-    p->abrirNumerando(llamadoDesde);
+    p->abrirNumerando(llamadoDesde, true);
     p->AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where NParte=?"), {numero});
     p->AdodcPartes->Refresh();
     Recordset *rs = p->AdodcPartes->recordset();
@@ -641,10 +639,8 @@ void PartesGrua::CmdBuscar_Click()
         modal::MsgBox(QStringLiteral("Seleccione primero la compañia."), modal::Critical);
         return;
     }
-    setEnabled(false);
     BusquedaClientes *b = form<BusquedaClientes>();
-    b->LlamadoDesde = this;
-    b->Show();
+    openChild(b);
     b->Destino = QStringLiteral("PartesGrua");
 }
 
@@ -661,14 +657,11 @@ void PartesGrua::cmdBuscarVehiculo_Click()
     // This window waits for the search, which enables it again when it closes.
     BusquedaVehiculos *b = form<BusquedaVehiculos>();
     b->idCliente = TxtIdCli->text().toInt();
-    b->LlamadoDesde = this;
-    setEnabled(false);
-    b->Show();
+    openChild(b);
 }
 
 void PartesGrua::ponerCliente(int idCliente)
 {
-    AdodcClientes->setConnectionString(conexion());
     AdodcClientes->setRecordSource(QStringLiteral("select * from Clientes where Id_Cli=?"), {idCliente});
     AdodcClientes->Refresh();
     Recordset *rs = AdodcClientes->recordset();
@@ -974,8 +967,6 @@ void PartesGrua::Form_Unload(bool &cancel)
     // An unsaved report's lines never reached the file: closing it leaves the file as it was.
     for (DataControl *d : {AdodcAseguradoras, AdodcClientes, AdodcLineasPartes, AdodcPartes, AdodcTarifas})
         busqueda::paso([d] { d->Close(); });
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // Whichever window opened it, the main window is usable again.
     if (Form *menu = FormRegistry::byName(QStringLiteral("Menu")))
         menu->setEnabled(true);

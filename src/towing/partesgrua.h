@@ -78,10 +78,10 @@ public:
     // Openers. A window already open is only brought forward: a report in the making is never mixed with
     // another one.
     // "Nuevo Parte": the main window disabled, the window shown, then the first free four-digit number.
-    static void NuevoParte(QWidget *llamadoDesde);
-    // "Editar Parte": a stored report with its header and lines, ready to be saved again over its own row.
-    // False when the window was already open (it is only brought forward).
-    static bool EditarParte(QWidget *llamadoDesde, const QString &numero);
+    static void NuevoParte(Form *llamadoDesde);
+    // "Editar Parte": a stored report with its header and lines, ready to be saved again over its own row; the
+    // opener stays usable. False when the window was already open (it is only brought forward).
+    static bool EditarParte(Form *llamadoDesde, const QString &numero);
 
     // Header.
     ControlArray<QLineEdit> Text1;  // 0 to 27 (2 and 27 hidden)
@@ -154,8 +154,9 @@ private:
     // The number shown as the window's proposal, and how the next free one is found when another desk takes it.
     enum class Numeracion { Carga, Menu };
     void proponer(const QString &numero, Numeracion como);
-    // Shows the window for an opener that writes the report's number itself.
-    void abrirNumerando(QWidget *llamadoDesde);
+    // Shows the window for an opener that writes the report's number itself; the opener waits disabled unless
+    // keepEnabled.
+    void abrirNumerando(Form *llamadoDesde, bool keepEnabled);
     // The stored lines of the report whose number the box shows, read into the window.
     void leerLineas();
     void mostrarLineas();

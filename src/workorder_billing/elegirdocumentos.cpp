@@ -1,6 +1,5 @@
 #include "elegirdocumentos.h"
 
-#include "aplicacion.h"
 #include "decimal.h"
 #include "modal.h"
 #include "msgboxbotones.h"
@@ -97,7 +96,6 @@ void ElegirDocumentos::Form_Load()
         LlamadoDesde->setEnabled(false);
     QVariantList parametros;
     const QString sql = consulta(parametros);
-    AdodcODTS->setConnectionString(conexion());
     AdodcODTS->setRecordSource(sql, parametros);
     AdodcODTS->Refresh();
     MshOdts->setRowHeight(1, 1);

@@ -3,6 +3,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "facturasodt.h"
+#include "importesodt.h"
 #include "informes.h"
 #include "listodt.h"
 #include "modal.h"
@@ -17,7 +18,6 @@ namespace {
 // carries an invoice.
 bool pendiente(DataControl *dc, const QString &nodt)
 {
-    dc->setConnectionString(conexion());
     dc->setRecordSource(QStringLiteral("SELECT * from ODTS where NODT=?"), {nodt});
     dc->Refresh();
     Recordset *rs = dc->recordset();
@@ -28,9 +28,8 @@ bool pendiente(DataControl *dc, const QString &nodt)
 // A number typed by hand that is in use already: the message, and the next free number proposed in its place.
 bool rehusadoAntes(QString &numero, QString &propuesta)
 {
-    if (!facturasodt::TecleadoEnUso(numero, propuesta))
+    if (!facturas::RehusadoAntes(facturasodt::Numeracion(), numero, propuesta))
         return false;
-    modal::MsgBox(facturasodt::MensajeEnUso(numero), modal::Critical);
     numero = propuesta = facturasodt::SiguienteFactura();
     return true;
 }
@@ -40,10 +39,8 @@ bool rehusadoAntes(QString &numero, QString &propuesta)
 std::optional<QString> numeroAlGuardar(QString &numero, QString &propuesta)
 {
     const std::optional<QString> n = facturasodt::NumeroAlGuardarFactura(numero, propuesta);
-    if (!n) {
-        facturasodt::Rehusar(facturasodt::MensajeEnUso(numero), modal::Critical);
+    if (!n)
         numero = propuesta = facturasodt::SiguienteFactura();
-    }
     return n;
 }
 
@@ -106,7 +103,7 @@ void UnifacturaODT::CmdFacturar_Click()
         Unload();
         return;
     }
-    facturasodt::GrabarFactura(FacODT, Cobros, *numero, *fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, *numero, *fecha, base, pagada, numeracion::hoy());
     // The invoice is in the file before anything shows it.
     UserAction::storeNow();
     NumFact = *numero;
@@ -159,7 +156,7 @@ bool MultiFacturaODT::FacturarODT(const QString &nodt, const QDate &fecha, bool 
     rs->setField(QStringLiteral("NFactura"), NumFact);
     const Decimal base = Decimal::fromVariant(rs->Fields(QStringLiteral("Nominal")));
     rs->Update();
-    facturasodt::GrabarFactura(FacODT, Cobros, NumFact, fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, NumFact, fecha, base, pagada, numeracion::hoy());
     return true;
 }
 

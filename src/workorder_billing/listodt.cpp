@@ -8,6 +8,7 @@
 #include "facturacionodt.h"
 #include "facturasodt.h"
 #include "historialveh.h"
+#include "importesodt.h"
 #include "informes.h"
 #include "keys.h"
 #include "likerange.h"
@@ -322,7 +323,6 @@ FlexGrid *ListOdt::rejilla(Pestana p) const
 void ListOdt::cargar(Pestana p, const QString &sql, const QVariantList &parametros)
 {
     DataControl *dc = control(p);
-    dc->setConnectionString(conexion());
     dc->setRecordSource(sql, parametros);
     dc->Refresh();
     mostrar(p);
@@ -384,7 +384,6 @@ void ListOdt::cargarVentana()
                                                            KewlButtons4, KewlButtons5})
             w->setEnabled(false);
     }
-    FacODT->setConnectionString(conexion());
     CalcularProximaFactura();
 }
 
@@ -450,7 +449,6 @@ Recordset *ListOdt::elegida(Pestana p)
 
 Recordset *ListOdt::filaOdt(const QVariant &idOdt)
 {
-    AdodcODT->setConnectionString(conexion());
     AdodcODT->setRecordSource(QStringLiteral("SELECT * From ODTS WHERE ODTS.Id_ODT=?"), {idOdt});
     AdodcODT->Refresh();
     return AdodcODT->recordset();
@@ -491,7 +489,7 @@ void ListOdt::txtProxFact_LostFocus()
     if (numero.trimmed() == m_propuesta)
         return;
     if (facturasodt::FacturaEnUso(numero.trimmed())) {
-        modal::MsgBox(facturasodt::MensajeEnUso(numero), modal::Critical);
+        modal::MsgBox(facturas::MensajeEnUso(numero), modal::Critical);
         CalcularProximaFactura();
         txtProxFact->setFocus();
     }
@@ -509,9 +507,8 @@ std::optional<QDate> ListOdt::fechaFactura()
 
 bool ListOdt::numeroRehusado()
 {
-    if (!facturasodt::TecleadoEnUso(txtProxFact->text(), m_propuesta))
+    if (!facturas::RehusadoAntes(facturasodt::Numeracion(), txtProxFact->text(), m_propuesta))
         return false;
-    modal::MsgBox(facturasodt::MensajeEnUso(txtProxFact->text()), modal::Critical);
     CalcularProximaFactura();
     return true;
 }
@@ -521,7 +518,6 @@ QString ListOdt::numeroAlGuardar()
     const std::optional<QString> numero = facturasodt::NumeroAlGuardarFactura(txtProxFact->text(), m_propuesta);
     if (numero)
         return *numero;
-    facturasodt::Rehusar(facturasodt::MensajeEnUso(txtProxFact->text()), modal::Critical);
     CalcularProximaFactura();
     return QString();
 }
@@ -560,7 +556,7 @@ void ListOdt::CmdFacturar_Click()
     // Asked first, written after: the file is never held while the question is open.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
-    if (rehusada(facturasodt::Rehusar))
+    if (rehusada(facturas::Rehusar))
         return;
     Recordset *fila = AdodcODT->recordset();
     const QString numero = numeroAlGuardar();
@@ -569,7 +565,7 @@ void ListOdt::CmdFacturar_Click()
     const Decimal base = Decimal::fromVariant(fila->Fields(QStringLiteral("Nominal")));
     fila->setField(QStringLiteral("NFactura"), numero);
     fila->Update();
-    facturasodt::GrabarFactura(FacODT, Cobros, numero, *fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, numero, *fecha, base, pagada, numeracion::hoy());
     // The invoice is in the file before anything asks about it or shows it.
     UserAction::storeNow();
     AdodcODTS->Refresh();
@@ -589,7 +585,7 @@ void ListOdt::CmdEliminarFact_Click()
         modal::MsgBox(QStringLiteral("La ODT seleccionada no tiene factura"), modal::OkOnly);
         return;
     }
-    facturasodt::EliminarFactura(factura);
+    facturas::EliminarFactura(facturas::Odts, factura);
     cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
 }
 
@@ -636,11 +632,11 @@ void ListOdt::CmdCrearAlb_Click()
     UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
     if (!fila->hasCurrent()) {
-        facturasodt::Rehusar(QStringLiteral("Ningún registro activo"), modal::Critical);
+        facturas::Rehusar(QStringLiteral("Ningún registro activo"), modal::Critical);
         return;
     }
     if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
-        facturasodt::Rehusar(facturada, modal::Critical);
+        facturas::Rehusar(facturada, modal::Critical);
         return;
     }
     const QString numero = facturasodt::SiguienteAlbaran();
@@ -691,7 +687,7 @@ void ListOdt::eliminarOrden(const QVariant &idOdt)
     // An invoiced order takes its whole invoice with it: the other orders are released, the invoice row and
     // its payments go.
     if (!factura.isEmpty() && factura != QLatin1String("No"))
-        facturasodt::EliminarFactura(factura);
+        facturas::EliminarFactura(facturas::Odts, factura);
     fila = filaOdt(idOdt);
     fila->Delete();
     auto db = Database::open(RutaBD);
@@ -866,8 +862,6 @@ void ListOdt::CmdFacturasPendientes_Click()
     Recordset *rs = elegida(Odts);
     if (!rs)
         return;
-    AdodcODT2->setConnectionString(conexion());
-    AdodcMulti->setConnectionString(conexion());
     AdodcMulti->setRecordSource(QStringLiteral("select Id_Cli FROM ODTS where NODT=?"), {rs->Fields(1)});
     AdodcMulti->Refresh();
     if (!AdodcMulti->recordset()->hasCurrent())
@@ -925,11 +919,11 @@ void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
         facturadas << nodt;
     }
     if (facturadas.isEmpty()) {
-        facturasodt::Rehusar(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
+        facturas::Rehusar(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
                              modal::Information);
         return;
     }
-    facturasodt::GrabarFactura(FacODT, Cobros, numero, fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, numero, fecha, base, pagada, numeracion::hoy());
     // The invoice is in the file before its preview shows it.
     UserAction::storeNow();
     txtProxFact->setText(numero);
@@ -942,7 +936,6 @@ void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
 
 void ListOdt::CmdMultiFactura_Click()
 {
-    AdodcMulti->setConnectionString(conexion());
     AdodcMulti->setRecordSource(QStringLiteral("SELECT * From ODTS WHERE (((ODTS.NFactura)='No'))"));
     AdodcMulti->Refresh();
     if (!AdodcMulti->recordset()->hasCurrent()) {
@@ -976,8 +969,6 @@ void ListOdt::CmdSalir_Click()
 void ListOdt::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     for (DataControl *dc : {AdodcODTS, AdodcODTSInt, AdodcPresupuestos, FacODT, AdodcODT, AdodcODT2, AdodcMulti,
                             AlbODT, Cobros, AdodcAlbaranes, AdodcFacturas}) {
         try {

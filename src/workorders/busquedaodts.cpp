@@ -1,9 +1,5 @@
 #include "busquedaodts.h"
 
-#include "aplicacion.h"
-#include "menu.h"
-#include "numeracion.h"
-
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,6 +7,15 @@
 #include <QVBoxLayout>
 
 BusquedaODTS::BusquedaODTS()
+    : VentanaBusqueda({
+          .rejilla = QStringLiteral("Ordenes de trabajo"),
+          .filaLibre = true,
+          .minimo = QSize(460, 320),
+          .orden = Orden::Programa,
+          // A list that cannot be read is said, and the window does not open.
+          .avisarAlAbrir = true,
+          .tamano = QSize(520, 440),
+      })
 {
     setObjectName(QStringLiteral("BusquedaODTS"));
     setWindowTitle(QStringLiteral("Búsqueda de ODTS"));
@@ -19,12 +24,12 @@ BusquedaODTS::BusquedaODTS()
 void BusquedaODTS::createControls()
 {
     AdodcODTS = new DataControl(body());
-    MSHFlexGrid1 = new FlexGrid(body());
-    MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
-    MSHFlexGrid1->setAccessibleName(QStringLiteral("Ordenes de trabajo"));
-    MSHFlexGrid1->setSpareRow(true);
-    MSHFlexGrid1->setMinimumSize(460, 320);
+    VentanaBusqueda::createControls();
     MSHFlexGrid1->setDataSource(AdodcODTS);
+}
+
+void BusquedaODTS::pie(QVBoxLayout *layout)
+{
     Frame2 = new QGroupBox(body());
     Frame2->setObjectName(QStringLiteral("Frame2"));
     CmdSeleccionar = new QPushButton(QStringLiteral("Seleccionar"), Frame2);
@@ -35,24 +40,21 @@ void BusquedaODTS::createControls()
     botones->addStretch(1);
     botones->addWidget(CmdSeleccionar);
     botones->addWidget(CmdSalir);
-    auto *layout = new QVBoxLayout(body());
-    layout->addWidget(MSHFlexGrid1, 1);
     layout->addWidget(Frame2);
     connect(CmdSeleccionar, &QPushButton::clicked, this, handler([this] { CmdSeleccionar_Click(); }));
     connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
-    connect(MSHFlexGrid1, &FlexGrid::DblClick, this, handler([this] { MSHFlexGrid1_DblClick(); }));
-    connect(MSHFlexGrid1, &FlexGrid::Click, this, handler([this] { MSHFlexGrid1_Click(); }));
-    resize(520, 440);
+}
+
+QString BusquedaODTS::consultaInicial(QVariantList &) const
+{
+    return QStringLiteral(
+        "SELECT ODTS.Id_ODT, ODTS.NODT, ODTS.Fecha, Clientes.Nombre FROM Clientes INNER JOIN ODTS ON Clientes.Id_Cli = "
+        "ODTS.Id_Cli ORDER BY ODTS.Fecha DESC");
 }
 
 void BusquedaODTS::Form_Load()
 {
-    centre();
-    AdodcODTS->setConnectionString(conexion(loadedForm<Menu>()->panelRuta()));
-    AdodcODTS->setRecordSource(QStringLiteral(
-        "SELECT ODTS.Id_ODT, ODTS.NODT, ODTS.Fecha, Clientes.Nombre FROM Clientes INNER JOIN ODTS ON Clientes.Id_Cli = "
-        "ODTS.Id_Cli ORDER BY ODTS.Fecha DESC"));
-    AdodcODTS->Refresh();
+    VentanaBusqueda::Form_Load();
     MSHFlexGrid1->setRowHeight(1, 0);
     MSHFlexGrid1->setColWidth(0, 0);
     MSHFlexGrid1->setColWidth(1, 1400);
@@ -61,15 +63,6 @@ void BusquedaODTS::Form_Load()
     // The list is gone through once as it opens, which leaves its last (oldest) order current.
     if (MSHFlexGrid1->Rows() > 2)
         MSHFlexGrid1->setRow(MSHFlexGrid1->Rows() - 1);
-}
-
-void BusquedaODTS::MSHFlexGrid1_Click()
-{
-    if (MSHFlexGrid1->MouseRow() != 0 || MSHFlexGrid1->MouseCol() < 0)
-        return;
-    MSHFlexGrid1->setCol(MSHFlexGrid1->MouseCol());
-    MSHFlexGrid1->sortByColumn(MSHFlexGrid1->MouseCol(), !m_orden);
-    m_orden = !m_orden;
 }
 
 void BusquedaODTS::CmdSeleccionar_Click()
@@ -96,12 +89,4 @@ void BusquedaODTS::MSHFlexGrid1_DblClick()
 void BusquedaODTS::CmdSalir_Click()
 {
     Unload();
-}
-
-void BusquedaODTS::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-    AdodcODTS->Close();
 }

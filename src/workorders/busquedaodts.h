@@ -2,35 +2,29 @@
 // number goes into the purchase entry's order box.
 #pragma once
 
-#include "datacontrol.h"
-#include "flexgrid.h"
-#include "form.h"
+#include "ventanabusqueda.h"
 
 class QGroupBox;
-class QPushButton;
 
-class BusquedaODTS : public Form {
+class BusquedaODTS : public VentanaBusqueda {
     Q_OBJECT
 public:
     BusquedaODTS();
 
+    // A plain list (MSHFlexGrid1) with buttons of its own.
     DataControl *AdodcODTS = nullptr;
-    FlexGrid *MSHFlexGrid1 = nullptr;
     QGroupBox *Frame2 = nullptr;
     QPushButton *CmdSeleccionar = nullptr;
     QPushButton *CmdSalir = nullptr;
 
     void CmdSeleccionar_Click();
-    void MSHFlexGrid1_DblClick();
-    void MSHFlexGrid1_Click();
+    void MSHFlexGrid1_DblClick() override;
     void CmdSalir_Click();
 
 protected:
     void createControls() override;
     void Form_Load() override;
-    void Form_Unload(bool &cancel) override;
-
-private:
-    // The direction of the next header sort; kept while the program runs.
-    bool m_orden = false;
+    DataControl *lista() const override { return AdodcODTS; }
+    QString consultaInicial(QVariantList &parametros) const override;
+    void pie(QVBoxLayout *layout) override;
 };

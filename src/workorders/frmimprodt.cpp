@@ -43,12 +43,6 @@ void FrmImprODT::createControls()
     resize(260, 160);
 }
 
-void FrmImprODT::Form_Load()
-{
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(false);
-}
-
 void FrmImprODT::CmdAceptar_Click()
 {
     const bool vistaPrevia = ChkPrevis->isChecked();
@@ -66,11 +60,4 @@ void FrmImprODT::CmdAceptar_Click()
 void FrmImprODT::CmdCancelar_Click()
 {
     Unload();
-}
-
-void FrmImprODT::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
 }

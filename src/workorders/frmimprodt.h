@@ -1,4 +1,5 @@
 // The print options of a saved work order: the workshop copy and the client copy, previewed or printed.
+// Opened with openChild: its opener waits disabled until it closes.
 #pragma once
 
 #include "form.h"
@@ -25,6 +26,4 @@ public:
 
 protected:
     void createControls() override;
-    void Form_Load() override;
-    void Form_Unload(bool &cancel) override;
 };

@@ -1,5 +1,11 @@
 #include "importesodt.h"
 
+#include "datacontrol.h"
+#include "recordset.h"
+
+#include <QDate>
+#include <QString>
+
 ImportesFacturaOdt ImportesFacturaOdtDe(const Decimal &neto)
 {
     ImportesFacturaOdt i;
@@ -7,4 +13,32 @@ ImportesFacturaOdt ImportesFacturaOdtDe(const Decimal &neto)
     i.iva = (i.base * Decimal(16) / Decimal(100)).rounded(2);
     i.total = i.base + i.iva;
     return i;
+}
+
+void GrabarFacturaOdt(DataControl *facturas, DataControl *cobros, const QString &numero, const QDate &fecha,
+                      const Decimal &neto, bool pagada, const QDate &fechaCobro)
+{
+    const ImportesFacturaOdt importes = ImportesFacturaOdtDe(neto);
+    // Opened to add a row: only the rows of this number are read, never the whole table.
+    if (pagada) {
+        cobros->setRecordSource(QStringLiteral("SELECT * From Cobros where NFactura=?"), {numero});
+        cobros->Refresh();
+        Recordset *cobro = cobros->recordset();
+        cobro->AddNew();
+        cobro->setField(2, numero);
+        cobro->setField(3, fechaCobro);
+        cobro->setField(4, importes.total.toDouble());
+        cobro->Update();
+    }
+    facturas->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {numero});
+    facturas->Refresh();
+    Recordset *fila = facturas->recordset();
+    fila->AddNew();
+    fila->setField(1, numero);
+    fila->setField(2, fecha);
+    fila->setField(3, importes.base.toDouble());
+    fila->setField(4, importes.iva.toDouble());
+    fila->setField(7, importes.total.toDouble());
+    fila->setField(8, pagada ? importes.total.toDouble() : 0.0);
+    fila->Update();
 }

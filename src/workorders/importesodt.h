@@ -7,6 +7,10 @@
 
 #include "decimal.h"
 
+class DataControl;
+class QDate;
+class QString;
+
 struct ImportesFacturaOdt {
     Decimal base;
     Decimal iva;
@@ -15,3 +19,10 @@ struct ImportesFacturaOdt {
 
 // Throws Decimal::Overflow when the amounts are beyond what the program holds.
 ImportesFacturaOdt ImportesFacturaOdtDe(const Decimal &neto);
+
+// Adds the rows of one work-order invoice through two data controls (of the open database), every window that
+// invoices orders alike: when paid, one Cobros row of the total dated `fechaCobro`; then the FacturasODT row
+// (number, date, the amounts of the orders' net amount `neto`, and what is paid: the total or 0). The caller's
+// action holds the writes together with the orders it marks.
+void GrabarFacturaOdt(DataControl *facturas, DataControl *cobros, const QString &numero, const QDate &fecha,
+                      const Decimal &neto, bool pagada, const QDate &fechaCobro);

@@ -712,11 +712,6 @@ void ODTS::Form_Load()
     m_manoObraEditada = m_materialEditado = m_libreEditada = 0;
     m_trabajosAlAbrir.clear();
     m_manoObraAlAbrir.clear();
-    const QString cadena = conexion(loadedForm<Menu>()->panelRuta());
-    for (DataControl *d : {AdodcODT, AdodcODT2, AdodcVehCli, AdodcTrabajosRealizar, AdodcTrabajosRealizadosMSH,
-                           AdodcTrabajosRealizados, AdodcMaterialesODT, AdodcLineasLibres, AdodcArticulos, AdodcOperarios,
-                           AdodcDepartamentos, AlbODT, FactODT, Cobros})
-        d->setConnectionString(cadena);
     AdodcOperarios->setRecordSource(QStringLiteral("SELECT * From Operarios"));
     AdodcOperarios->Refresh();
     AdodcDepartamentos->setRecordSource(QStringLiteral("SELECT * From PreciosHora"));
@@ -1253,10 +1248,7 @@ void ODTS::Command1_Click()
 {
     // The vehicle search is opened from here: closing it enables the editor again, and a vehicle accepted there
     // starts a new order in this editor.
-    setEnabled(false);
-    BusquedaVehiculos *busqueda = form<BusquedaVehiculos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaVehiculos>());
 }
 
 // ---- jobs to do ----
@@ -1466,10 +1458,8 @@ void ODTS::TxtCodArt_LostFocus()
                                 modal::YesNo, QStringLiteral("Articulo no registrado"));
     if (r == modal::Yes) {
         AltaArticulos *alta = form<AltaArticulos>();
-        alta->LlamadoDesde = this;
-        alta->Show();
+        openChild(alta);
         alta->TxtCodigo->setText(TxtCodArt->text());
-        setEnabled(false);
     }
     LabelSinAlmacen->setVisible(true);
     LabelDesdeAlmacen->setVisible(false);
@@ -1480,10 +1470,7 @@ void ODTS::TxtCodArt_LostFocus()
 
 void ODTS::CmdBuscarCli_Click()
 {
-    setEnabled(false);
-    BusquedaArticulos *busqueda = form<BusquedaArticulos>();
-    busqueda->LlamadoDesde = this;
-    busqueda->Show();
+    openChild(form<BusquedaArticulos>());
 }
 
 void ODTS::TxtArticulo_KeyPress(int &KeyAscii)
@@ -1744,11 +1731,8 @@ bool ODTS::guardar()
         modal::MsgBox(QStringLiteral("ODT Guardada con éxito"), modal::OkOnly);
         if (modal::MsgBox(QStringLiteral("¿Desea imprimirla ahora?"), modal::YesNo) == modal::Yes) {
             FrmImprODT *impr = form<FrmImprODT>();
-            Menu *menu = form<Menu>();
-            impr->LlamadoDesde = menu;
-            menu->setEnabled(false);
             impr->Nodt = numero();
-            impr->Show();
+            form<Menu>()->openChild(impr);
         }
     }
     return true;
@@ -1779,7 +1763,6 @@ void ODTS::escribirCabecera()
 void ODTS::purgar()
 {
     DataControl borrar;
-    borrar.setConnectionString(AdodcODT->ConnectionString());
     auto quitar = [&](FlexGrid *grid, int primera, int columnaId, const QString &fuente, bool material) {
         QList<qint64> ids;
         for (int r = primera; r < grid->Rows(); ++r)
@@ -1852,7 +1835,6 @@ void ODTS::deshacer()
     UserAction::lockForWriting();
     const QString n = Nuevo ? m_num.lineas : numero();
     DataControl borrar;
-    borrar.setConnectionString(AdodcODT->ConnectionString());
     auto quitar = [&](const QString &fuente, const std::function<bool(qint64)> &quitarla, bool material) {
         try {
             borrar.setRecordSource(fuente, {n});
@@ -1993,31 +1975,9 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     const QString factura = NuevoNumeroFacturaOdt(db);
     TxtNFactura->setText(factura);
     const QDate fecha = typedbox::date(OpcEntrada2->Text());
-    // The invoice's own amounts to the cent, from the order's net amount.
-    const ImportesFacturaOdt importes = ImportesFacturaOdtDe(totalesOrden());
-
-    // The payment first, then the invoice, then the order with the invoice's number: one action.
-    if (pagada) {
-        Cobros->setRecordSource(QStringLiteral("SELECT * From Cobros WHERE NFactura=?"), {factura});
-        Cobros->Refresh();
-        Recordset *cobro = Cobros->recordset();
-        cobro->AddNew();
-        cobro->setField(2, factura);
-        cobro->setField(3, fecha);
-        cobro->setField(4, importes.total.toDouble());
-        cobro->Update();
-    }
-    FactODT->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {factura});
-    FactODT->Refresh();
-    Recordset *fila = FactODT->recordset();
-    fila->AddNew();
-    fila->setField(1, factura);
-    fila->setField(2, fecha);
-    fila->setField(3, importes.base.toDouble());
-    fila->setField(4, importes.iva.toDouble());
-    fila->setField(7, importes.total.toDouble());
-    fila->setField(8, pagada ? importes.total.toDouble() : 0.0);
-    fila->Update();
+    // The payment and the invoice (its amounts to the cent, from the order's net amount), then the order with the
+    // invoice's number: one action.
+    GrabarFacturaOdt(FactODT, Cobros, factura, fecha, totalesOrden(), pagada, fecha);
     {
         SinMensajesMientras sin(SinMensajes);
         if (!guardar())

@@ -28,9 +28,7 @@ class TestDepartamentos : public QObject {
     Departamentos *abrir()
     {
         Departamentos *w = form<Departamentos>();
-        w->LlamadoDesde = menu;
-        w->Show();
-        menu->setEnabled(false);
+        menu->openChild(w);
         return w;
     }
 

@@ -163,10 +163,8 @@ class TestEtiquetas : public QObject {
     // As the menu opens it: the main window disabled and stored as the opener.
     Etiquetas *abrir()
     {
-        menu->setEnabled(false);
         Etiquetas *e = form<Etiquetas>();
-        e->LlamadoDesde = menu;
-        e->Show();
+        menu->abrir(e);
         return e;
     }
 

@@ -1464,9 +1464,8 @@ private slots:
         QFETCH(QString, enFormula);
         ScriptedModal script;
         FrmImprODT *f = form<FrmImprODT>();
-        f->LlamadoDesde = menu;
         f->Nodt = nodt;
-        f->Show();
+        menu->openChild(f);
         QVERIFY(!menu->isEnabled());
         f->ChkCliente->setChecked(cliente);
         f->ChkPrevis->setChecked(previa);
@@ -1490,8 +1489,7 @@ private slots:
     {
         ScriptedModal script;
         FrmImprODT *f = form<FrmImprODT>();
-        f->LlamadoDesde = menu;
-        f->Show();
+        menu->openChild(f);
         f->CmdCancelar->click();
         QVERIFY(menu->isEnabled());
         script.verifyDone();

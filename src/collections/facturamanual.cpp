@@ -1,0 +1,225 @@
+#include "facturamanual.h"
+
+#include "comun.h"
+
+#include "aplicacion.h"
+#include "controles.h"
+#include "database.h"
+#include "facturas.h"
+#include "format.h"
+#include "informes.h"
+#include "menu.h"
+#include "modal.h"
+#include "numeracion.h"
+#include "opcentrada.h"
+#include "ultimonumero.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Whether an invoice number is taken: a header carries it, or lines carry it that an earlier version of the
+// program left without their header (lines belong to a header by its number, so they would join the new invoice).
+bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras, const QString &lineas,
+                   const QString &numero)
+{
+    return db
+        ->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NFactura = ?) "
+                                "OR EXISTS (SELECT 1 FROM %2 WHERE NFactura = ?)")
+                     .arg(cabeceras, lineas),
+                 {numero, numero})
+        .toBool();
+}
+
+}  // namespace
+
+FacturaManual::FacturaManual(const QString &nombre, const QString &titulo, const Clase &clase) : m_clase(clase)
+{
+    setObjectName(nombre);
+    setWindowTitle(titulo);
+}
+
+void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,
+                                QLineEdit *&nombre)
+{
+    using controles::etiqueta;
+    OpcFecha = new OpcEntrada(body());
+    OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
+    OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
+    typedbox::attach(OpcFecha->MaskEd(), typedbox::Kind::Date);
+    TxtNFactura = cobros::caja(body(), QStringLiteral("TxtNFactura"), m_clase.numeroInicial, true);
+    if (m_clase.largoNumero > 0)
+        TxtNFactura->setMaxLength(m_clase.largoNumero);
+    m_cabecera = new QHBoxLayout;
+    m_cabecera->addWidget(etiqueta(body(), QStringLiteral("FECHA:"), OpcFecha->MaskEd()));
+    m_cabecera->addWidget(OpcFecha);
+    m_cabecera->addWidget(etiqueta(body(), QStringLiteral("Nº FACTURA:"), TxtNFactura));
+    m_cabecera->addWidget(TxtNFactura);
+    m_cabecera->addStretch(1);
+    for (QWidget *w : cabecera)
+        m_cabecera->addWidget(w);
+
+    marco = cobros::marcoCliente(body(), m_clase.marco, codigo, m_clase.codigo, nombre, m_clase.nombre, Text3);
+    m_marco = marco;
+    m_linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
+                                   m_clase.unidades);
+
+    MSHSalidas = new FlexGrid(body());
+    MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));
+    MSHSalidas->setAccessibleName(QStringLiteral("Líneas"));
+    MSHSalidas->setMinimumSize(640, 220);
+}
+
+QLineEdit *FacturaManual::cajaTotal(const QString &nombre, const QString &texto, bool tecleable)
+{
+    QLineEdit *e = cobros::caja(body(), nombre, texto, !tecleable);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+QFormLayout *FacturaManual::filas(const QList<QPair<QString, QLineEdit *>> &cajas)
+{
+    auto *form = new QFormLayout;
+    for (const auto &[texto, caja] : cajas)
+        form->addRow(controles::etiqueta(body(), texto, caja), caja);
+    return form;
+}
+
+QList<QPushButton *> FacturaManual::crearBotones(const QList<QPair<QString, QString>> &otros)
+{
+    const auto boton = [this](const QString &texto, const QString &nombre) {
+        QPushButton *b = controles::boton(body(), nombre, texto);
+        m_botones.append(b);
+        return b;
+    };
+    KewlButtons5->setAutoDefault(false);
+    m_botones.clear();
+    CmdFacturar = boton(QStringLiteral("Facturar"), QStringLiteral("CmdFacturar"));
+    QList<QPushButton *> creados;
+    for (const auto &[texto, nombre] : otros)
+        creados.append(boton(texto, nombre));
+    Command6 = boton(QStringLiteral("Salir"), QStringLiteral("Command6"));
+
+    connect(KewlButtons5, &QPushButton::clicked, this, handler([this] { KewlButtons5_Click(); }));
+    connect(MSHSalidas, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHSalidas_KeyUp(k, s); }));
+    connect(CmdFacturar, &QPushButton::clicked, this, handler([this] { CmdFacturar_Click(); }));
+    connect(Command6, &QPushButton::clicked, this, handler([this] { Command6_Click(); }));
+    return creados;
+}
+
+void FacturaManual::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
+{
+    auto *pie = new QHBoxLayout;
+    pie->addLayout(tasas);
+    pie->addStretch(1);
+    pie->addLayout(totales);
+    QHBoxLayout *botones = cobros::filaBotones(m_botones);
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(m_cabecera);
+    layout->addWidget(m_marco);
+    layout->addLayout(m_linea);
+    layout->addWidget(MSHSalidas, 1);
+    layout->addLayout(pie);
+    if (nota)
+        layout->addWidget(nota);
+    layout->addLayout(botones);
+    resize(m_clase.tamano);
+}
+
+void FacturaManual::Form_Load()
+{
+    centre();
+    if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
+        menu->setEnabled(m_clase.menuUsable);
+    OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
+    SumaLineas = Decimal();
+    // A proposal: the number is settled when the invoice is stored.
+    m_propuesto.clear();
+    cobros::paso([this] {
+        m_propuesto = siguiente(0);
+        TxtNFactura->setText(m_propuesto);
+    });
+}
+
+std::optional<FacturaManual::Linea> FacturaManual::lineaTecleada() const
+{
+    if (TxtConcepto->text().isEmpty() || TxtUnidades->text().isEmpty() || TxtPrecUnidad->text().isEmpty()
+        || TxtDescArt->text().isEmpty()) {
+        modal::MsgBox(QStringLiteral("Debe completar todos los campos"), modal::Critical);
+        return std::nullopt;
+    }
+    const Decimal u = typedbox::number(TxtUnidades, true);
+    const Decimal p = typedbox::number(TxtPrecUnidad, true);
+    const Decimal d = cobros::descuentoLinea(TxtDescArt);
+    return Linea{TxtConcepto->text(), u, p, d, cobros::importeLinea(u, p, d)};
+}
+
+QString FacturaManual::numeroAlGuardar()
+{
+    // Header and lines are one action, which holds the file from here on: the number is settled inside it.
+    UserAction::lockForWriting();
+    auto db = Database::open(RutaBD);
+    int siguientes = 0;
+    const auto numero = NumeroAlGuardar(
+        TxtNFactura->text(), m_propuesto,
+        [&](const QString &n) { return numeroOcupado(db, m_clase.cabeceras, m_clase.lineas, n); },
+        [&] { return siguiente(siguientes++); });
+    if (!numero)
+        throw DbError(QStringLiteral("No se ha encontrado un número libre para la factura. Inténtelo de nuevo."));
+    // The box shows the number stored; it is the window's proposal should this action be undone.
+    m_propuesto = *numero;
+    TxtNFactura->setText(*numero);
+    return *numero;
+}
+
+Recordset *FacturaManual::abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero)
+{
+    cobros::abrir(datos, consulta, {numero});
+    Recordset *rs = datos->recordset();
+    if (!rs)
+        throw DbError(QStringLiteral("No se puede grabar la factura"));
+    return rs;
+}
+
+void FacturaManual::grabarLineas(DataControl *lineas, const QString &consulta, const QString &numero,
+                                 const QList<Linea> &filas)
+{
+    Recordset *rs = abrirParaGrabar(lineas, consulta, numero);
+    const auto entero = [](const Decimal &d) { return qlonglong(d.units() / Decimal::Scale); };
+    for (const Linea &l : filas) {
+        // NFactura, Concepto, Unidades, Precio, Dto and the amount, in this order in both kinds of lines.
+        rs->AddNew();
+        rs->setField(1, numero);
+        rs->setField(2, l.concepto);
+        if (m_clase.unidades == typedbox::Kind::Whole)
+            rs->setField(3, entero(l.unidades));
+        else
+            rs->setField(3, l.unidades.toDouble());
+        rs->setField(4, l.precio.toDouble());
+        rs->setField(5, entero(l.dto));
+        rs->setField(6, l.importe.toDouble());
+        rs->Update();
+    }
+}
+
+void FacturaManual::imprimir(const QString &numero)
+{
+    InformeConFormula(facturas::formula(m_clase.campoFormula, numero), facturas::plantilla(m_clase.informe), true);
+}
+
+void FacturaManual::Command6_Click()
+{
+    Unload();
+}
+
+void FacturaManual::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    cobros::cerrar(this);
+}

@@ -1,0 +1,258 @@
+#include "recordeditor.h"
+
+#include "datacontrol.h"
+#include "modal.h"
+#include "recordset.h"
+#include "registroactivo.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+
+RecordEditor::RecordEditor() : RecordEditor(Options()) {}
+
+RecordEditor::RecordEditor(Options options) : m_options(options) {}
+
+RecordEditor::~RecordEditor()
+{
+    if (m_owner)
+        m_owner->m_owned.removeAll(this);
+    for (RecordEditor *owned : std::as_const(m_owned))
+        owned->m_owner = nullptr;
+}
+
+// ---- set-up ----
+
+void RecordEditor::attach(DataControl *data, const Buttons &buttons)
+{
+    m_data = data;
+    m_nuevo = buttons.nuevo;
+    m_modificar = buttons.modificar;
+    m_guardar = buttons.guardar;
+    m_cancelar = buttons.cancelar;
+    m_eliminar = buttons.eliminar;
+    m_salir = buttons.salir;
+    m_navigation.clear();
+    m_search = nullptr;
+    m_boxes.clear();
+    m_editOnly.clear();
+    m_frozen.clear();
+    m_frozenTabs.clear();
+    m_state = State::Empty;
+    m_open = false;
+    m_records = false;
+    m_emptied = false;
+    apply();
+}
+
+void RecordEditor::setNavigation(const QList<QPushButton *> &buttons, QPushButton *search)
+{
+    m_navigation.clear();
+    for (QPushButton *b : buttons)
+        m_navigation.append(b);
+    m_search = search;
+    apply();
+}
+
+void RecordEditor::setNavigation(const ControlArray<QPushButton> &buttons, QPushButton *search)
+{
+    QList<QPushButton *> enOrden;
+    for (int i : buttons.indexes())
+        enOrden.append(buttons[i]);
+    setNavigation(enOrden, search);
+}
+
+void RecordEditor::setBoxes(const QList<QLineEdit *> &boxes)
+{
+    m_boxes.clear();
+    for (QLineEdit *e : boxes)
+        m_boxes.append(e);
+    apply();
+}
+
+void RecordEditor::setEditOnly(const QList<QWidget *> &controls)
+{
+    m_editOnly.clear();
+    for (QWidget *w : controls)
+        m_editOnly.append(w);
+    apply();
+}
+
+void RecordEditor::setFrozen(const QList<QWidget *> &controls)
+{
+    m_frozen.clear();
+    for (QWidget *w : controls)
+        m_frozen.append(w);
+    apply();
+}
+
+void RecordEditor::setFrozenTab(QTabWidget *tabs, int index)
+{
+    m_frozenTabs.append({tabs, index});
+    apply();
+}
+
+void RecordEditor::setOwner(RecordEditor *owner)
+{
+    if (m_owner)
+        m_owner->m_owned.removeAll(this);
+    m_owner = owner;
+    if (m_owner && !m_owner->m_owned.contains(this))
+        m_owner->m_owned.append(this);
+    apply();
+}
+
+// ---- reading ----
+
+Recordset *RecordEditor::recordset() const
+{
+    return m_data ? m_data->recordset() : nullptr;
+}
+
+bool RecordEditor::hasCurrent() const
+{
+    return registroactivo::hay(m_data.data());
+}
+
+bool RecordEditor::requireCurrent() const
+{
+    return registroactivo::comprobar(m_data.data());
+}
+
+bool RecordEditor::hasStored() const
+{
+    const Recordset *rs = recordset();
+    return hasCurrent() && rs->editMode() != Recordset::EditAdd;
+}
+
+bool RecordEditor::requireStored() const
+{
+    if (hasStored())
+        return true;
+    modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
+    return false;
+}
+
+// ---- the states ----
+
+// Every control of the record gets the use its state allows. Those that become usable are enabled first, so that
+// the focus of a button being disabled can move on to them, as it did when each handler set its own buttons.
+void RecordEditor::apply()
+{
+    const bool editando = editing();
+    const bool navegar = !editando || m_options.navigateWhileEditing;
+    QList<std::pair<QWidget *, bool>> usos;
+    auto uso = [&usos](QWidget *w, bool usable) {
+        if (w)
+            usos.append({w, usable});
+    };
+    uso(m_nuevo, (!editando || m_options.nuevoWhileEditing) && (!m_owner || m_owner->m_records));
+    uso(m_modificar, m_state == State::Browsing || (m_state == State::Editing && m_options.modificarWhileEditing));
+    uso(m_guardar, editando);
+    uso(m_cancelar, editando);
+    uso(m_eliminar, m_state == State::Browsing);
+    uso(m_salir, !editando || m_options.salirWhileEditing);
+    for (const QPointer<QPushButton> &b : std::as_const(m_navigation))
+        uso(b, navegar);
+    uso(m_search, navegar && (!m_emptied || m_options.searchWhenAllDeleted));
+    for (const QPointer<QWidget> &w : std::as_const(m_frozen))
+        uso(w, !editando);
+    for (const QPointer<QWidget> &w : std::as_const(m_editOnly))
+        uso(w, m_open);
+    for (const auto &[w, usable] : std::as_const(usos))
+        if (usable)
+            w->setEnabled(true);
+    for (const auto &[w, usable] : std::as_const(usos))
+        if (!usable)
+            w->setEnabled(false);
+    for (const auto &[tabs, index] : std::as_const(m_frozenTabs))
+        if (tabs)
+            tabs->setTabEnabled(index, !editando);
+    for (const QPointer<QLineEdit> &e : std::as_const(m_boxes))
+        if (e)
+            e->setReadOnly(!m_open);
+    if (m_data)
+        m_data->setEnabled(!editando);
+    for (RecordEditor *owned : std::as_const(m_owned))
+        owned->apply();
+}
+
+void RecordEditor::loaded(bool hasRecords)
+{
+    m_records = hasRecords;
+    m_emptied = false;
+    setState(hasRecords ? State::Browsing : State::Empty);
+}
+
+void RecordEditor::setState(State state)
+{
+    m_state = state;
+    apply();
+}
+
+void RecordEditor::startNew()
+{
+    m_open = true;
+    setState(State::New);
+}
+
+bool RecordEditor::modify(Check check)
+{
+    if (check == Check::Tell && !requireCurrent())
+        return false;
+    if (check == Check::Quietly && !hasCurrent())
+        return false;
+    m_open = true;
+    setState(State::Editing);
+    return true;
+}
+
+void RecordEditor::saved()
+{
+    m_records = true;
+    m_emptied = false;
+    if (m_options.saveLocks)
+        m_open = false;
+    setState(State::Browsing);
+}
+
+// The pending row goes before the state changes: while it is dropped, the record shown is still the one being
+// written, and what follows a change of record (histories, lists) waits for the edit to end.
+void RecordEditor::cancel()
+{
+    dropPending();
+    m_open = false;
+    if (m_options.searchAfterCancel)
+        m_emptied = false;
+    setState(State::Browsing);
+}
+
+void RecordEditor::allDeleted()
+{
+    m_records = false;
+    m_emptied = true;
+    setState(State::Empty);
+}
+
+void RecordEditor::lockBoxes()
+{
+    m_open = false;
+    apply();
+}
+
+// ---- the pending row ----
+
+void RecordEditor::dropPending()
+{
+    registroactivo::soltarPendiente(m_data.data());
+}
+
+void RecordEditor::move(int button)
+{
+    dropPending();
+    Recordset *rs = recordset();
+    if (!rs || !rs->isOpen() || !rs->hasRows())
+        return;
+    moverRegistro(rs, button, m_options.moveFromNoRecord);
+    if (m_options.moveFromNoRecord && !rs->hasCurrent())
+        rs->MoveFirst();
+}

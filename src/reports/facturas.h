@@ -1,0 +1,94 @@
+// What every invoice window does alike, whatever it invoices (counter sales, work orders, free and commission
+// invoices): the numbers of a series, the check of a number typed or proposed, removing an invoice, the report
+// selection formulas of invoiced documents and the path of a report template.
+#pragma once
+
+#include "database.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace facturas {
+
+// --- series -------------------------------------------------------------------------------------------------
+
+// A kind of invoice that invoices documents: the table of its invoice rows and their number column, and the table
+// of the documents it invoices, whose NFactura holds the invoice's number ("No" while not invoiced). The payments
+// of an invoice are the Cobros rows of its number.
+struct Serie {
+    QString facturas;
+    QString numero;
+    QString documentos;
+};
+// Counter sales: Facturas.Id_Fac over Albaranes.
+extern const Serie Ventas;
+// Work orders: FacturasODT.NFactura over ODTS.
+extern const Serie Odts;
+
+// Whether a document or an invoice row of the series holds the number already.
+bool EnUso(const Serie &serie, const QString &numero);
+
+// Removes an invoice of the series in one go: its invoice rows, every Cobros row of its number, and every document
+// that carries the number goes back to "No". Kept whole or not at all.
+void EliminarFactura(const Serie &serie, const QString &numero);
+
+// --- numbers ------------------------------------------------------------------------------------------------
+
+// How a prefix is matched by MayorContador: exactly, capitals included, or as the columns compare text (capitals
+// or not), which is how an in-use check by "=" finds a number.
+enum class Prefijo { Exacto, ComoLaColumna };
+
+// The greatest counter that follows the prefix among the columns given as (table, column), 0 when none. Each
+// column's index answers: the numbers of the prefix are read from the greatest down, and the first few that are
+// the prefix followed by digits decide (counters of one prefix have the same width while they stay under 100 000).
+// Tables and columns are the program's own names; the prefix is a bound value.
+qint64 MayorContador(Database &db, const QList<QPair<QString, QString>> &columnas, const QString &prefijo,
+                     Prefijo comparacion);
+
+// The number after a greatest counter: the prefix followed by one more (SiguienteNumero), or the first number of
+// the prefix when there is none (0).
+QString Siguiente(const QString &prefijo, qint64 mayor);
+
+// How a window's invoice numbers are checked: whether a number is in use, and the next free one.
+struct Numeracion {
+    std::function<bool(const QString &)> enUso;
+    std::function<QString()> siguiente;
+};
+
+// "El número de factura N ya está en uso." (N without the blanks around it).
+QString MensajeEnUso(const QString &numero);
+
+// A number typed by hand (not the proposal; blanks around dropped; not empty) that is in use already.
+bool TecleadoEnUso(const Numeracion &numeracion, const QString &enCaja, const QString &propuesto);
+
+// Before anything is asked: a number typed by hand that is in use is refused with the message (true). The window
+// then proposes another.
+bool RehusadoAntes(const Numeracion &numeracion, const QString &enCaja, const QString &propuesto);
+
+// The number an invoice is stored with, settled inside the storing action after UserAction::lockForWriting()
+// (NumeroAlGuardar: a proposal taken meanwhile moves on to the next free number). A typed number in use is
+// answered with nothing after the refusal has been shown, the write lock let go first (nothing was written).
+std::optional<QString> AlGuardar(const Numeracion &numeracion, const QString &enCaja, const QString &propuesto);
+
+// A refusal decided inside a storing action: the write lock taken to decide it is let go first (nothing was
+// written), then the message is shown.
+void Rehusar(const QString &mensaje, int estilo);
+
+// --- reports ------------------------------------------------------------------------------------------------
+
+// The selection formula of one document, "{Tabla.Campo}='N'" (a quote inside doubled), and of several,
+// "{Tabla.Campo} like [\"N1\",\"N2\"]" (a double quote inside doubled).
+QString formula(const QString &campo, const QString &numero);
+QString formula(const QString &campo, const QStringList &numeros);
+
+// The full path of a report template in the program folder.
+QString plantilla(const QString &nombre);
+
+// Today's date as the date boxes show it (day/month/year).
+QString hoyTexto();
+
+}  // namespace facturas

@@ -1,0 +1,331 @@
+// The shape of the search windows on a real database, through a search of its own over the clients: the per-key
+// query by option, what the grid shows without hits, the header sort and its direction across openings, the step
+// from the row entered to its record, what closing does to the opener, and a list that cannot be read.
+#include "platform/database.h"
+#include "platform/datacontrol.h"
+#include "platform/ventanabusqueda.h"
+#include "fixture.h"
+#include "scriptedmodal.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+class BusquedaPrueba : public VentanaBusqueda {
+public:
+    using VentanaBusqueda::Forma;
+    using VentanaBusqueda::Opcion;
+    using VentanaBusqueda::Orden;
+
+    explicit BusquedaPrueba(Forma forma, QString inicial = QString())
+        : VentanaBusqueda(std::move(forma)), m_inicial(std::move(inicial))
+    {
+    }
+
+    DataControl *AdodcLista = nullptr;
+    QStringList aceptados;  // the ids handed on
+
+protected:
+    void createControls() override
+    {
+        AdodcLista = new DataControl(body());
+        VentanaBusqueda::createControls();
+    }
+    DataControl *lista() const override { return AdodcLista; }
+    QString consultaInicial(QVariantList &) const override
+    {
+        return m_inicial.isEmpty() ? QStringLiteral("select Id_Cli,Codigo,Nombre from Clientes order by Codigo") : m_inicial;
+    }
+    void aceptar() override { aceptados << Text1->text(); }
+
+private:
+    QString m_inicial;
+};
+
+// An opener that can be closed.
+class Abridor : public Form {
+protected:
+    void createControls() override {}
+};
+
+using Forma = BusquedaPrueba::Forma;
+using Orden = BusquedaPrueba::Orden;
+
+const QString PorCodigo = QStringLiteral("select Id_Cli,Codigo,Nombre from Clientes where Codigo like ? escape '\\'");
+const QString PorNombre = QStringLiteral("select Id_Cli,Codigo,Nombre from Clientes where Nombre like ? escape '\\'");
+
+Forma forma(Orden orden = Orden::No, bool filaLibre = true)
+{
+    return Forma{
+        .opciones = {{0, QStringLiteral("Código"), PorCodigo},
+                     {2, QStringLiteral("Nombre"), PorNombre},
+                     {3, QStringLiteral("Apellido"), PorNombre, QStringLiteral("% ")}},
+        .marcada = 2,
+        .rejilla = QStringLiteral("Clientes"),
+        .filaLibre = filaLibre,
+        .campoId = QStringLiteral("Id_Cli"),
+        .oculto = QStringLiteral("Id_Cli"),
+        .orden = orden,
+        .tamano = QSize(500, 400),
+    };
+}
+
+QStringList columna(FlexGrid *g, int col)
+{
+    QStringList out;
+    for (int r = g->FixedRows() + (g->SpareRow() ? 1 : 0); r < g->Rows(); ++r)
+        out << g->TextMatrix(r, col);
+    return out;
+}
+
+void pulsarCabecera(FlexGrid *g, int col)
+{
+    QHeaderView *h = g->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+}
+
+void pulsarFila(FlexGrid *g, int row)
+{
+    const QModelIndex i = g->model()->index(row - g->FixedRows(), 1);
+    g->scrollTo(i);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+}
+
+}  // namespace
+
+class TestVentanaBusqueda : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempProgram> programa;
+    std::unique_ptr<Abridor> abridor;
+
+    std::shared_ptr<Database> db() { return Database::open(programa->databasePath()); }
+
+    qlonglong cliente(const QString &codigo, const QString &nombre)
+    {
+        db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values (?, ?)"), {codigo, nombre});
+        return db()->lastInsertId();
+    }
+
+    // Opened as the openers do: the opener disabled, then the search shown.
+    void abrir(BusquedaPrueba &b)
+    {
+        abridor->setEnabled(false);
+        b.LlamadoDesde = abridor.get();
+        b.Show();
+    }
+
+private slots:
+    void init()
+    {
+        programa = std::make_unique<TempProgram>();
+        QVERIFY2(programa->isValid(), qPrintable(programa->error()));
+        DataControl::setOpenDatabase([path = programa->databasePath()] { return path; });
+        cliente(QStringLiteral("A1"), QStringLiteral("ZOE GARCIA"));
+        cliente(QStringLiteral("B2"), QStringLiteral("ANA 50% RUIZ"));
+        cliente(QStringLiteral("C3"), QStringLiteral("MARIA_GARCIA"));
+        cliente(QStringLiteral("A_4"), QStringLiteral("GARCIA PEREZ"));
+        abridor = std::make_unique<Abridor>();
+        abridor->Show();
+    }
+
+    void cleanup()
+    {
+        abridor.reset();
+        DataControl::setOpenDatabase({});
+        Database::closeAll();
+        programa.reset();
+    }
+
+    // The option's statement with the typed text as a literal beginning (of a later word for "Apellido"); without
+    // hits the grid shows nothing, or the list's header when it stays on the list.
+    void typingSearchesByTheOption_data()
+    {
+        QTest::addColumn<int>("opcion");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<bool>("siempreEnLista");
+        QTest::addColumn<QStringList>("codigos");
+        QTest::newRow("name") << 2 << "GAR" << false << QStringList{"A_4"};
+        QTest::newRow("a later word") << 3 << "GAR" << false << QStringList{"A1"};
+        QTest::newRow("code, underscore is itself") << 0 << "A_" << false << QStringList{"A_4"};
+        QTest::newRow("a later word, percent is itself") << 3 << "50%" << false << QStringList{"B2"};
+        QTest::newRow("no hits: nothing") << 2 << "XX" << false << QStringList{};
+        QTest::newRow("no hits: the list's header") << 2 << "XX" << true << QStringList{};
+    }
+
+    void typingSearchesByTheOption()
+    {
+        QFETCH(int, opcion);
+        QFETCH(QString, tecleado);
+        QFETCH(bool, siempreEnLista);
+        QFETCH(QStringList, codigos);
+        ScriptedModal script;
+        Forma f = forma();
+        f.siempreEnLista = siempreEnLista;
+        BusquedaPrueba b(f);
+        abrir(b);
+        QCOMPARE(columna(b.MSHFlexGrid1, 1), (QStringList{"A1", "A_4", "B2", "C3"}));
+        b.Option1[opcion]->click();
+        b.txtBusqueda->setText(tecleado);
+        QCOMPARE(columna(b.MSHFlexGrid1, 1), codigos);
+        if (!codigos.isEmpty() || siempreEnLista) {
+            QCOMPARE(b.MSHFlexGrid1->DataSource(), b.AdodcLista);
+            QCOMPARE(b.MSHFlexGrid1->RowHeight(1), 0);
+            QCOMPARE(b.MSHFlexGrid1->Cols(), 3);
+        } else {
+            QCOMPARE(b.MSHFlexGrid1->DataSource(), b.AdodcInutil);
+            QCOMPARE(b.MSHFlexGrid1->Rows(), 0);
+        }
+        script.verifyDone();
+    }
+
+    // One click on the name's header, the window opened again, one more click: the second click goes on from the
+    // direction the first one left, starts upwards again, or a header does not sort at all.
+    void headerClicksAcrossOpenings_data()
+    {
+        QTest::addColumn<int>("orden");
+        QTest::addColumn<QStringList>("primero");
+        QTest::addColumn<QStringList>("segundo");
+        QTest::newRow("no sort") << int(Orden::No) << QStringList{"A1", "A_4", "B2", "C3"}
+                                 << QStringList{"A1", "A_4", "B2", "C3"};
+        QTest::newRow("kept while the program runs") << int(Orden::Programa) << QStringList{"B2", "A_4", "C3", "A1"}
+                                                     << QStringList{"A1", "C3", "A_4", "B2"};
+        QTest::newRow("again at each opening") << int(Orden::Apertura) << QStringList{"B2", "A_4", "C3", "A1"}
+                                               << QStringList{"B2", "A_4", "C3", "A1"};
+    }
+
+    void headerClicksAcrossOpenings()
+    {
+        QFETCH(int, orden);
+        QFETCH(QStringList, primero);
+        QFETCH(QStringList, segundo);
+        ScriptedModal script;
+        BusquedaPrueba b(forma(Orden(orden)));
+        abrir(b);
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        pulsarCabecera(b.MSHFlexGrid1, 2);
+        QCOMPARE(columna(b.MSHFlexGrid1, 1), primero);
+        b.CmdAcciones[2]->click();
+        abrir(b);
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        pulsarCabecera(b.MSHFlexGrid1, 2);
+        QCOMPARE(columna(b.MSHFlexGrid1, 1), segundo);
+        script.verifyDone();
+    }
+
+    // The record of the row entered becomes current (Text1 shows its id), whether the rows keep the list's order
+    // under a spare row or not, or were sorted; "Seleccionar" hands that record on and closes.
+    void theRowEnteredIsTheRecordHandedOn_data()
+    {
+        QTest::addColumn<int>("orden");
+        QTest::addColumn<bool>("filaLibre");
+        QTest::newRow("list order") << int(Orden::No) << false;
+        QTest::newRow("list order under a spare row") << int(Orden::No) << true;
+        QTest::newRow("sorted") << int(Orden::Programa) << true;
+    }
+
+    void theRowEnteredIsTheRecordHandedOn()
+    {
+        QFETCH(int, orden);
+        QFETCH(bool, filaLibre);
+        ScriptedModal script;
+        BusquedaPrueba b(forma(Orden(orden), filaLibre));
+        abrir(b);
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        FlexGrid *g = b.MSHFlexGrid1;
+        if (Orden(orden) != Orden::No)
+            pulsarCabecera(g, 2);
+        const QString id = db()->scalar(QStringLiteral("select Id_Cli from Clientes where Codigo = 'C3'")).toString();
+        const int fila = int(columna(g, 1).indexOf(QStringLiteral("C3"))) + (filaLibre ? 2 : 1);
+        pulsarFila(g, fila);
+        QCOMPARE(b.Text1->text(), id);
+        QCOMPARE(b.AdodcLista->recordset()->Fields(QStringLiteral("Codigo")).toString(), QStringLiteral("C3"));
+        b.CmdAcciones[1]->click();
+        QCOMPARE(b.aceptados, QStringList{id});
+        QVERIFY(!b.isLoaded());
+        script.verifyDone();
+    }
+
+    // Closing gives the opener back its use while it is open; a search told so leaves it as it is.
+    void closingAndTheOpener_data()
+    {
+        QTest::addColumn<bool>("devolverUso");
+        QTest::addColumn<bool>("abridorAbierto");
+        QTest::addColumn<bool>("habilitado");
+        QTest::newRow("given back") << true << true << true;
+        QTest::newRow("opener gone") << true << false << false;
+        QTest::newRow("left as it is") << false << true << false;
+    }
+
+    void closingAndTheOpener()
+    {
+        QFETCH(bool, devolverUso);
+        QFETCH(bool, abridorAbierto);
+        QFETCH(bool, habilitado);
+        ScriptedModal script;
+        Forma f = forma();
+        f.devolverUso = devolverUso;
+        BusquedaPrueba b(f);
+        abrir(b);
+        if (!abridorAbierto)
+            abridor->Unload();
+        b.CmdAcciones[2]->click();
+        QVERIFY(!b.isLoaded());
+        QCOMPARE(abridor->isEnabled(), habilitado);
+        QVERIFY(!b.AdodcLista->recordset());
+        QVERIFY(b.aceptados.isEmpty());
+        script.verifyDone();
+    }
+
+    // A list that cannot be read: passed over (the window opens empty, the search leaves the list as it was)
+    // or said, as the search chooses.
+    void aListThatCannotBeRead_data()
+    {
+        QTest::addColumn<bool>("alAbrir");
+        QTest::addColumn<bool>("avisar");
+        QTest::newRow("opening, passed over") << true << false;
+        QTest::newRow("opening, said") << true << true;
+        QTest::newRow("a key, passed over") << false << false;
+        QTest::newRow("a key, said") << false << true;
+    }
+
+    void aListThatCannotBeRead()
+    {
+        QFETCH(bool, alAbrir);
+        QFETCH(bool, avisar);
+        ScriptedModal script;
+        const QString mala = QStringLiteral("select Id_Cli,Codigo,Nombre from NoHayTabla where Nombre like ? escape '\\'");
+        Forma f = forma();
+        f.avisarAlAbrir = avisar;
+        f.avisarAlBuscar = avisar;
+        f.sinRegistrosNoSelecciona = true;
+        if (!alAbrir)
+            f.opciones.append({4, QStringLiteral("Otra"), mala});
+        BusquedaPrueba b(f, alAbrir ? QStringLiteral("select Id_Cli,Codigo,Nombre from NoHayTabla") : QString());
+        if (avisar)
+            script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, "the error");
+        abridor->setEnabled(false);
+        b.LlamadoDesde = abridor.get();
+        b.run([&] { b.Show(); });
+        if (alAbrir) {
+            QCOMPARE(b.isLoaded(), !avisar);
+            if (!avisar) {
+                QCOMPARE(b.MSHFlexGrid1->Rows(), 0);
+                QVERIFY(!b.CmdAcciones[1]->isEnabled());
+            }
+        } else {
+            b.Option1[4]->click();
+            b.txtBusqueda->setText(QStringLiteral("A"));
+            QVERIFY(b.isVisible());
+            QCOMPARE(columna(b.MSHFlexGrid1, 1), (QStringList{"A1", "A_4", "B2", "C3"}));
+        }
+        script.verifyDone();
+    }
+};
+
+QTEST_MAIN(TestVentanaBusqueda)
+#include "tst_ventanabusqueda.moc"
