@@ -115,19 +115,9 @@ std::optional<double> leerNumero(const QVariant &valor)
 {
     if (esVacio(valor))
         return std::nullopt;
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (fmt::isNumeric(valor))
         return valor.toDouble();
-    default:
-        return fmt::parseNumber(valor.toString());
-    }
+    return fmt::parseNumber(valor.toString());
 }
 
 std::optional<QDate> AFecha(const QVariant &valor)

@@ -48,6 +48,9 @@ std::optional<QDate> parseSpanishDate(const QString &typed);
 QString boxDate(const QDate &date);
 QString gridDate(const QDate &date);
 
+// A value held as a number of any of Qt's kinds (not text that reads as one).
+bool isNumeric(const QVariant &v);
+
 // Round to 4 decimals, as money is stored.
 double roundMoney(double value);
 
