@@ -86,16 +86,16 @@ public:
     template <class W>
     void connect(W *window, const Handlers<std::type_identity_t<W>> &handlers)
     {
-        auto una = [window](QPushButton *button, void (W::*h)()) {
+        auto one = [window](QPushButton *button, void (W::*h)()) {
             if (button && h)
                 QObject::connect(button, &QPushButton::clicked, window, window->handler([window, h] { (window->*h)(); }));
         };
-        una(m_nuevo, handlers.nuevo);
-        una(m_modificar, handlers.modificar);
-        una(m_guardar, handlers.guardar);
-        una(m_cancelar, handlers.cancelar);
-        una(m_eliminar, handlers.eliminar);
-        una(m_salir, handlers.salir);
+        one(m_nuevo, handlers.nuevo);
+        one(m_modificar, handlers.modificar);
+        one(m_guardar, handlers.guardar);
+        one(m_cancelar, handlers.cancelar);
+        one(m_eliminar, handlers.eliminar);
+        one(m_salir, handlers.salir);
     }
     // The first/previous/next/last buttons and the search button.
     void setNavigation(const QList<QPushButton *> &buttons, QPushButton *search = nullptr);
