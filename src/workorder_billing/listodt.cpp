@@ -88,17 +88,6 @@ void ListOdt::createControls()
     SSTab1 = new QTabWidget(body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
 
-    auto opciones = [](QWidget *padre, ControlArray<QRadioButton> &arr, const QString &nombre,
-                       const QStringList &textos, int porDefecto, QBoxLayout *l) {
-        arr.clear();
-        for (int i = 0; i < textos.size(); ++i) {
-            auto *o = new QRadioButton(textos.at(i), padre);
-            o->setObjectName(QStringLiteral("%1_%2").arg(nombre).arg(i));
-            arr.add(i, o);
-            l->addWidget(o);
-        }
-        arr[porDefecto]->setChecked(true);
-    };
     auto caja = [](QWidget *padre, QLineEdit *&c, const QString &nombre, const QString &accesible) {
         c = controles::caja(padre, nombre);
         c->setAccessibleName(accesible);
@@ -129,7 +118,7 @@ void ListOdt::createControls()
         auto *marco = new QGroupBox(QStringLiteral("Búsqueda por:"), pagina);
         auto *lm = new QVBoxLayout(marco);
         auto *lo = new QHBoxLayout;
-        opciones(marco, columnas, nombreColumnas, textosColumnas, 3, lo);
+        controles::opciones(marco, lo, columnas, nombreColumnas, textosColumnas, 3);
         lm->addLayout(lo);
         caja(marco, busqueda, nombreBusqueda, QStringLiteral("Búsqueda"));
         lm->addWidget(busqueda);
@@ -137,8 +126,8 @@ void ListOdt::createControls()
         if (filtros) {
             auto *mostrar = new QGroupBox(QStringLiteral("Mostrar:"), pagina);
             auto *lf = new QVBoxLayout(mostrar);
-            opciones(mostrar, *filtros, nombreFiltros,
-                     {QStringLiteral("Todas"), QStringLiteral("Facturadas"), QStringLiteral("Sin Facturar")}, 0, lf);
+            controles::opciones(mostrar, lf, *filtros, nombreFiltros,
+                                {QStringLiteral("Todas"), QStringLiteral("Facturadas"), QStringLiteral("Sin Facturar")});
             arriba->addWidget(mostrar);
         }
         cuerpo->addLayout(arriba);
