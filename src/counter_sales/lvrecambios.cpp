@@ -13,6 +13,7 @@
 #include "modal.h"
 #include "msgboxbotones.h"
 #include "opcentrada.h"
+#include "registroactivo.h"
 #include "typedbox.h"
 #include "ultimonumero.h"
 #include "ventarecambios.h"
@@ -230,12 +231,9 @@ void LVRecambios::MSHSalidas_EnterCell()
 
 Recordset *LVRecambios::ventaElegida()
 {
-    Recordset *rs = AdodcSalidas->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Exclamation);
+    if (!registroactivo::comprobar(AdodcSalidas, modal::Exclamation))
         return nullptr;
-    }
-    return rs;
+    return AdodcSalidas->recordset();
 }
 
 // --- the next invoice number --------------------------------------------------------------------------------

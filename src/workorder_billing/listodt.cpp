@@ -18,6 +18,7 @@
 #include "numeracion.h"
 #include "odts.h"
 #include "opcentrada.h"
+#include "registroactivo.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -428,12 +429,9 @@ void ListOdt::MSHPresupuestos_EnterCell()
 
 Recordset *ListOdt::elegida(Pestana p)
 {
-    Recordset *rs = control(p)->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Critical);
+    if (!registroactivo::comprobar(control(p)))
         return nullptr;
-    }
-    return rs;
+    return control(p)->recordset();
 }
 
 Recordset *ListOdt::filaOdt(const QVariant &idOdt)
@@ -529,8 +527,8 @@ void ListOdt::CmdFacturar_Click()
     // question, and again under the write lock.
     auto rehusada = [&](const std::function<void(const QString &, int)> &avisar) {
         Recordset *fila = filaOdt(idOdt);
-        if (!fila->hasCurrent())
-            avisar(QStringLiteral("Ningún registro activo"), modal::Critical);
+        if (!registroactivo::hay(fila))
+            avisar(registroactivo::NingunRegistro, modal::Critical);
         else if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No"))
             avisar(yaFacturada, modal::Critical);
         else
@@ -620,8 +618,8 @@ void ListOdt::CmdCrearAlb_Click()
     // The order is read again and the number taken under the write lock: no other desk takes the same number.
     UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
-    if (!fila->hasCurrent()) {
-        facturas::Rehusar(QStringLiteral("Ningún registro activo"), modal::Critical);
+    if (!registroactivo::hay(fila)) {
+        facturas::Rehusar(registroactivo::NingunRegistro, modal::Critical);
         return;
     }
     if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
