@@ -13,6 +13,7 @@
 #include "modal.h"
 #include "msgboxbotones.h"
 #include "opcentrada.h"
+#include "registroactivo.h"
 #include "typedbox.h"
 #include "ultimonumero.h"
 #include "ventarecambios.h"
@@ -57,25 +58,16 @@ LVRecambios::LVRecambios()
 void LVRecambios::createControls()
 {
     auto grupo = [this](const QString &titulo, ControlArray<QRadioButton> &arr, const QString &nombre,
-                        const QStringList &textos) {
+                        const QStringList &textos, int marcada) {
         auto *g = new QGroupBox(titulo, body());
-        auto *l = new QHBoxLayout(g);
-        arr.clear();
-        for (int i = 0; i < textos.size(); ++i) {
-            auto *o = new QRadioButton(textos.at(i), g);
-            o->setObjectName(QStringLiteral("%1_%2").arg(nombre).arg(i));
-            arr.add(i, o);
-            l->addWidget(o);
-        }
+        controles::opciones(g, new QHBoxLayout(g), arr, nombre, textos, marcada);
         return g;
     };
     QGroupBox *mostrar = grupo(QStringLiteral("Mostrar:"), Option2, QStringLiteral("Option2"),
-                               {QStringLiteral("Todos"), QStringLiteral("Facturadas"), QStringLiteral("Sin Facturar")});
+                               {QStringLiteral("Todos"), QStringLiteral("Facturadas"), QStringLiteral("Sin Facturar")}, 0);
     QGroupBox *busqueda = grupo(QStringLiteral("Búsqueda por:"), Option1, QStringLiteral("Option1"),
                                 {QStringLiteral("Albaran"), QStringLiteral("Factura"), QStringLiteral("Cliente"),
-                                 QStringLiteral("NIF")});
-    Option2[0]->setChecked(true);
-    Option1[2]->setChecked(true);
+                                 QStringLiteral("NIF")}, 2);
 
     txtBusqueda = new QLineEdit(body());
     txtBusqueda->setObjectName(QStringLiteral("txtBusqueda"));
@@ -239,12 +231,9 @@ void LVRecambios::MSHSalidas_EnterCell()
 
 Recordset *LVRecambios::ventaElegida()
 {
-    Recordset *rs = AdodcSalidas->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Exclamation);
+    if (!registroactivo::comprobar(AdodcSalidas, modal::Exclamation))
         return nullptr;
-    }
-    return rs;
+    return AdodcSalidas->recordset();
 }
 
 // --- the next invoice number --------------------------------------------------------------------------------

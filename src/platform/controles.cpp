@@ -79,11 +79,20 @@ QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
 void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
               const QStringList &textos, int marcada)
 {
+    QList<std::pair<int, QString>> indicesYTextos;
+    for (int i = 0; i < textos.size(); ++i)
+        indicesYTextos.append({i, textos.at(i)});
+    opciones(parent, layout, array, nombre, indicesYTextos, marcada);
+}
+
+void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
+              const QList<std::pair<int, QString>> &indicesYTextos, int marcada)
+{
     array.clear();
-    for (int i = 0; i < textos.size(); ++i) {
-        auto *o = new QRadioButton(textos.at(i), parent);
-        o->setObjectName(QStringLiteral("%1_%2").arg(nombre).arg(i));
-        array.add(i, o);
+    for (const auto &[indice, texto] : indicesYTextos) {
+        auto *o = new QRadioButton(texto, parent);
+        o->setObjectName(QStringLiteral("%1_%2").arg(nombre).arg(indice));
+        array.add(indice, o);
         layout->addWidget(o);
     }
     array[marcada]->setChecked(true);

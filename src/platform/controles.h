@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStyle>
+#include <utility>
 
 template <class W>
 class ControlArray;
@@ -38,5 +39,9 @@ QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box);
 // index N of the array (emptied first); the option at marcada starts checked.
 void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
               const QStringList &textos, int marcada = 0);
+// The same where the group gives each option its index (an index may be left out): the option is named and held
+// by its index, and marcada is an index.
+void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
+              const QList<std::pair<int, QString>> &indicesYTextos, int marcada);
 
 }  // namespace controles

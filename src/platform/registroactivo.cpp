@@ -26,11 +26,11 @@ bool hayFilas(const DataControl *control)
     return rs->RecordCount() - (rs->editMode() == Recordset::EditAdd ? 1 : 0) > 0;
 }
 
-bool comprobar(const DataControl *control)
+bool comprobar(const DataControl *control, modal::Icon icono)
 {
     if (hay(control))
         return true;
-    modal::MsgBox(NingunRegistro, modal::Critical);
+    modal::MsgBox(NingunRegistro, icono);
     return false;
 }
 

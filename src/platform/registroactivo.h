@@ -3,6 +3,8 @@
 // (critical icon) and the action does nothing else.
 #pragma once
 
+#include "modal.h"
+
 #include <QString>
 
 class DataControl;
@@ -17,8 +19,8 @@ bool hay(const DataControl *control);
 bool hay(const Recordset *rs);
 // True when the record set is open and holds at least one stored row (a pending new row does not count).
 bool hayFilas(const DataControl *control);
-// The same, telling the user when there is none.
-bool comprobar(const DataControl *control);
+// The same, telling the user when there is none (with the icon given: a list may warn rather than refuse).
+bool comprobar(const DataControl *control, modal::Icon icono = modal::Critical);
 // Drops what was typed into the current record and not stored: moving or closing never stores a change, only
 // "Guardar" does.
 void soltarPendiente(DataControl *control);

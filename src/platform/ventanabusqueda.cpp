@@ -1,6 +1,7 @@
 #include "ventanabusqueda.h"
 
 #include "busqueda.h"
+#include "controles.h"
 #include "keys.h"
 
 #include <QGroupBox>
@@ -44,14 +45,10 @@ void VentanaBusqueda::createControls()
     if (!m_forma.opciones.isEmpty()) {
         Frame1 = new QGroupBox(m_forma.marco, body());
         opciones = new QHBoxLayout(Frame1);
-        Option1.clear();
-        for (const Opcion &o : std::as_const(m_forma.opciones)) {
-            auto *boton = new QRadioButton(o.texto, Frame1);
-            boton->setObjectName(QStringLiteral("Option1_%1").arg(o.indice));
-            Option1.add(o.indice, boton);
-            opciones->addWidget(boton);
-        }
-        Option1[m_forma.marcada]->setChecked(true);
+        QList<std::pair<int, QString>> botones;
+        for (const Opcion &o : std::as_const(m_forma.opciones))
+            botones.append({o.indice, o.texto});
+        controles::opciones(Frame1, opciones, Option1, QStringLiteral("Option1"), botones, m_forma.marcada);
         txtBusqueda = new QLineEdit(m_forma.cajaEnMarco ? static_cast<QWidget *>(Frame1) : body());
         txtBusqueda->setObjectName(m_forma.caja);
         txtBusqueda->setAccessibleName(QStringLiteral("Búsqueda"));

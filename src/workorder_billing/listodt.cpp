@@ -18,6 +18,7 @@
 #include "numeracion.h"
 #include "odts.h"
 #include "opcentrada.h"
+#include "registroactivo.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -88,17 +89,6 @@ void ListOdt::createControls()
     SSTab1 = new QTabWidget(body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
 
-    auto opciones = [](QWidget *padre, ControlArray<QRadioButton> &arr, const QString &nombre,
-                       const QStringList &textos, int porDefecto, QBoxLayout *l) {
-        arr.clear();
-        for (int i = 0; i < textos.size(); ++i) {
-            auto *o = new QRadioButton(textos.at(i), padre);
-            o->setObjectName(QStringLiteral("%1_%2").arg(nombre).arg(i));
-            arr.add(i, o);
-            l->addWidget(o);
-        }
-        arr[porDefecto]->setChecked(true);
-    };
     auto caja = [](QWidget *padre, QLineEdit *&c, const QString &nombre, const QString &accesible) {
         c = controles::caja(padre, nombre);
         c->setAccessibleName(accesible);
@@ -129,7 +119,7 @@ void ListOdt::createControls()
         auto *marco = new QGroupBox(QStringLiteral("Búsqueda por:"), pagina);
         auto *lm = new QVBoxLayout(marco);
         auto *lo = new QHBoxLayout;
-        opciones(marco, columnas, nombreColumnas, textosColumnas, 3, lo);
+        controles::opciones(marco, lo, columnas, nombreColumnas, textosColumnas, 3);
         lm->addLayout(lo);
         caja(marco, busqueda, nombreBusqueda, QStringLiteral("Búsqueda"));
         lm->addWidget(busqueda);
@@ -137,8 +127,8 @@ void ListOdt::createControls()
         if (filtros) {
             auto *mostrar = new QGroupBox(QStringLiteral("Mostrar:"), pagina);
             auto *lf = new QVBoxLayout(mostrar);
-            opciones(mostrar, *filtros, nombreFiltros,
-                     {QStringLiteral("Todas"), QStringLiteral("Facturadas"), QStringLiteral("Sin Facturar")}, 0, lf);
+            controles::opciones(mostrar, lf, *filtros, nombreFiltros,
+                                {QStringLiteral("Todas"), QStringLiteral("Facturadas"), QStringLiteral("Sin Facturar")});
             arriba->addWidget(mostrar);
         }
         cuerpo->addLayout(arriba);
@@ -439,12 +429,9 @@ void ListOdt::MSHPresupuestos_EnterCell()
 
 Recordset *ListOdt::elegida(Pestana p)
 {
-    Recordset *rs = control(p)->recordset();
-    if (!rs || !rs->isOpen() || !rs->hasCurrent()) {
-        modal::MsgBox(QStringLiteral("Ningún registro activo"), modal::Critical);
+    if (!registroactivo::comprobar(control(p)))
         return nullptr;
-    }
-    return rs;
+    return control(p)->recordset();
 }
 
 Recordset *ListOdt::filaOdt(const QVariant &idOdt)
@@ -540,8 +527,8 @@ void ListOdt::CmdFacturar_Click()
     // question, and again under the write lock.
     auto rehusada = [&](const std::function<void(const QString &, int)> &avisar) {
         Recordset *fila = filaOdt(idOdt);
-        if (!fila->hasCurrent())
-            avisar(QStringLiteral("Ningún registro activo"), modal::Critical);
+        if (!registroactivo::hay(fila))
+            avisar(registroactivo::NingunRegistro, modal::Critical);
         else if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No"))
             avisar(yaFacturada, modal::Critical);
         else
@@ -631,8 +618,8 @@ void ListOdt::CmdCrearAlb_Click()
     // The order is read again and the number taken under the write lock: no other desk takes the same number.
     UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
-    if (!fila->hasCurrent()) {
-        facturas::Rehusar(QStringLiteral("Ningún registro activo"), modal::Critical);
+    if (!registroactivo::hay(fila)) {
+        facturas::Rehusar(registroactivo::NingunRegistro, modal::Critical);
         return;
     }
     if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
