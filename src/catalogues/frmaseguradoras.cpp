@@ -324,12 +324,7 @@ void frmAseguradoras::Form_Unload(bool &cancel)
     m_cerrando = true;
     m_aseguradora.dropPending();
     m_tarifa.dropPending();
-    for (DataControl *d : {AdodcAseguradoras, AdodcTarifas}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    closeDataControls({AdodcAseguradoras, AdodcTarifas});
 }
 
 void frmAseguradoras::CmdSalir_Click()

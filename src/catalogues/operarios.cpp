@@ -294,12 +294,7 @@ void Operarios::Form_Unload(bool &cancel)
     m_cerrando = true;
     // What was being typed is dropped: only "Guardar" stores.
     m_operario.dropPending();
-    for (DataControl *d : {AdodcOperarios, AdodcTrabajosRealizados}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    closeDataControls({AdodcOperarios, AdodcTrabajosRealizados});
 }
 
 void Operarios::CmdSalir_Click()

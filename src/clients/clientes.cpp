@@ -546,13 +546,8 @@ void Clientes::Form_Unload(bool &cancel)
         LlamadoDesde->setEnabled(true);
     // Closing drops what is being typed: only "Guardar" stores a client or a vehicle.
     m_cerrando = true;
-    for (DataControl *d : {AdodcClientes, AdodcVehiculos, AdodcVehiculos2, AdodcODTS, AdodcTrabajosODT, AdodcMateriales,
-                           AdodcRecambios, AdodcSalidas, AdodcInutil}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    closeDataControls({AdodcClientes, AdodcVehiculos, AdodcVehiculos2, AdodcODTS, AdodcTrabajosODT, AdodcMateriales,
+                       AdodcRecambios, AdodcSalidas, AdodcInutil});
 }
 
 void Clientes::CmdSalir_Click(int Index)

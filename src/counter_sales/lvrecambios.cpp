@@ -531,10 +531,5 @@ void LVRecambios::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
-    for (DataControl *dc : {AdodcAlbaranes, AdodcFacturas, AdodcSalidas, AdodcTablaSalidas}) {
-        try {
-            dc->Close();
-        } catch (const DbError &) {
-        }
-    }
+    closeDataControls({AdodcAlbaranes, AdodcFacturas, AdodcSalidas, AdodcTablaSalidas});
 }

@@ -136,10 +136,7 @@ void ListCompras::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
-    try {
-        AdodcCompras->Close();
-    } catch (const DbError &) {
-    }
+    closeDataControls({AdodcCompras});
 }
 
 void ListCompras::txtBusqueda_Change()

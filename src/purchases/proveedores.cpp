@@ -226,12 +226,7 @@ void Proveedores::Form_Unload(bool &cancel)
     m_proveedor.dropPending();
     if (Form *f = qobject_cast<Form *>(LlamadoDesde.data()); f ? f->isLoaded() : !LlamadoDesde.isNull())
         LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcProveedores, AdodcEntradasArticulos, AdodcInutil}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    closeDataControls({AdodcProveedores, AdodcEntradasArticulos, AdodcInutil});
 }
 
 void Proveedores::CmdSalir_Click()

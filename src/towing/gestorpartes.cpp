@@ -150,6 +150,5 @@ void GestorPartes::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcPartes, AdodcFacturas})
-        busqueda::paso([d] { d->Close(); });
+    closeDataControls({AdodcPartes, AdodcFacturas});
 }

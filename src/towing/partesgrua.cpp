@@ -972,8 +972,7 @@ void PartesGrua::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     // An unsaved report's lines never reached the file: closing it leaves the file as it was.
-    for (DataControl *d : {AdodcAseguradoras, AdodcClientes, AdodcLineasPartes, AdodcPartes, AdodcTarifas})
-        busqueda::paso([d] { d->Close(); });
+    closeDataControls({AdodcAseguradoras, AdodcClientes, AdodcLineasPartes, AdodcPartes, AdodcTarifas});
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
     // Whichever window opened it, the main window is usable again.

@@ -977,11 +977,6 @@ void ListOdt::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
-    for (DataControl *dc : {AdodcODTS, AdodcODTSInt, AdodcPresupuestos, FacODT, AdodcODT, AdodcODT2, AdodcMulti,
-                            AlbODT, Cobros, AdodcAlbaranes, AdodcFacturas}) {
-        try {
-            dc->Close();
-        } catch (...) {
-        }
-    }
+    closeDataControls({AdodcODTS, AdodcODTSInt, AdodcPresupuestos, FacODT, AdodcODT, AdodcODT2, AdodcMulti, AlbODT, Cobros,
+                       AdodcAlbaranes, AdodcFacturas});
 }

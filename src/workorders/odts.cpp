@@ -1836,13 +1836,9 @@ void ODTS::Form_Unload(bool &cancel)
     const bool imprimiendo = impresion->isLoaded() && impresion->LlamadoDesde == LlamadoDesde;
     if (LlamadoDesde && !imprimiendo)
         LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcArticulos, AdodcLineasLibres, AdodcMaterialesODT, AdodcODT, AdodcODT2, AdodcOperarios,
-                           AdodcTrabajosRealizados, AdodcTrabajosRealizadosMSH, AdodcTrabajosRealizar, AdodcVehCli}) {
-        if (Recordset *rs = d->recordset())
-            if (rs->editMode() != Recordset::EditNone)
-                rs->CancelUpdate();
-        d->Close();
-    }
+    closeDataControls({AdodcArticulos, AdodcLineasLibres, AdodcMaterialesODT, AdodcODT, AdodcODT2, AdodcOperarios,
+                       AdodcTrabajosRealizados, AdodcTrabajosRealizadosMSH, AdodcTrabajosRealizar, AdodcVehCli},
+                      CancelEditsFirst);
 }
 
 // Closing without saving. A new order loses every line this window stored for it, its materials' units going back
