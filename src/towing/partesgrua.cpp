@@ -4,8 +4,8 @@
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "controles.h"
+#include "facturas.h"
 #include "format.h"
-#include "formula.h"
 #include "informes.h"
 #include "keys.h"
 #include "menu.h"
@@ -958,8 +958,8 @@ void PartesGrua::KewlButtons1_Click()
     UserAction::storeNow();
     m_idParte = id;
     Guardado = true;
-    InformeConFormula(QStringLiteral("{Partes.NParte}=") + formula::quoted(numero()),
-                      settings::programFolder() + QStringLiteral("/VORNApgrua.rpt"), true);
+    InformeConFormula(facturas::formula(QStringLiteral("{Partes.NParte}"), numero()),
+                      facturas::plantilla(QStringLiteral("VORNApgrua.rpt")), true);
     Unload();
 }
 

@@ -6,7 +6,7 @@
 #include "aplicacion.h"
 #include "busquedavehiculos.h"
 #include "controles.h"
-#include "formula.h"
+#include "facturas.h"
 #include "frmimprodt.h"
 #include "importesodt.h"
 #include "informes.h"
@@ -170,12 +170,6 @@ QVariant idDe(const QString &texto)
     bool ok = false;
     const qlonglong id = texto.trimmed().toLongLong(&ok);
     return ok ? QVariant(id) : QVariant();
-}
-
-// The order's selection formula: the number quoted, a quote in it doubled, as the launchers quote it.
-QString formulaOrden(const QString &nodt)
-{
-    return QStringLiteral("{ODTS.NODT}=") + formula::quoted(nodt);
 }
 
 // Moves the record set to the row whose column `campo` holds the id; false when no row has it.
@@ -1954,7 +1948,7 @@ void ODTS::CmdAlbaran_Click()
     Unload();
     // What is stored stays stored: the report comes after and cannot undo it.
     try {
-        InformeAlbaranODT(formulaOrden(n), settings::programFolder() + QStringLiteral("/vornaalbodt.rpt"));
+        InformeAlbaranODT(facturas::formula(QStringLiteral("{ODTS.NODT}"), n), facturas::plantilla(QStringLiteral("vornaalbodt.rpt")));
     } catch (const std::exception &e) {
         modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
     }
@@ -2004,7 +1998,7 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     const QString n = numero();
     Unload();
     try {
-        InformeFacturaODT(n, settings::programFolder() + QLatin1Char('/') + plantilla, vistaPrevia);
+        InformeFacturaODT(n, facturas::plantilla(plantilla), vistaPrevia);
     } catch (const std::exception &e) {
         modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
     }
