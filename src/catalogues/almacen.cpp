@@ -202,8 +202,7 @@ void ListaNombres::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     // What was being typed is dropped: only "Guardar" stores.
     paso([this] { m_entrada.dropPending(); });
-    paso([this] { m_adodcLista->Close(); });
-    paso([this] { AdodcArticulos->Close(); });
+    closeDataControls({m_adodcLista, AdodcArticulos});
 }
 
 void ListaNombres::CmdSalir_Click()

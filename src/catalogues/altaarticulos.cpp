@@ -248,6 +248,5 @@ void AltaArticulos::Form_Unload(bool &cancel)
     }
     // A new article not saved is not stored.
     registroactivo::soltarPendiente(AdodcArticulos);
-    for (DataControl *d : {AdodcAlmacenes, AdodcArticulos, AdodcFamilias, AdodcProveedores})
-        paso([d] { d->Close(); });
+    closeDataControls({AdodcAlmacenes, AdodcArticulos, AdodcFamilias, AdodcProveedores});
 }

@@ -340,10 +340,8 @@ void Articulos::Form_Unload(bool &cancel)
     // Closing drops what is being typed: only "Guardar" stores an article.
     m_cerrando = true;
     m_articulo.dropPending();
-    for (DataControl *d : {AdodcAlmacenes, AdodcArticulos, AdodcEntradas, AdodcFamilia, AdodcRecambios,
-                           AdodcReparaciones, AdodcProveedores}) {
-        busqueda::paso([d] { d->Close(); });
-    }
+    closeDataControls({AdodcAlmacenes, AdodcArticulos, AdodcEntradas, AdodcFamilia, AdodcRecambios, AdodcReparaciones,
+                       AdodcProveedores});
 }
 
 void Articulos::CmdSalir_Click()

@@ -292,8 +292,7 @@ void frmAseguradoras::Form_Unload(bool &cancel)
     m_cerrando = true;
     m_aseguradora.dropPending();
     m_tarifa.dropPending();
-    for (DataControl *d : {AdodcAseguradoras, AdodcTarifas})
-        busqueda::paso([d] { d->Close(); });
+    closeDataControls({AdodcAseguradoras, AdodcTarifas});
 }
 
 void frmAseguradoras::CmdSalir_Click()

@@ -238,8 +238,7 @@ void Operarios::Form_Unload(bool &cancel)
     m_cerrando = true;
     // What was being typed is dropped: only "Guardar" stores.
     m_operario.dropPending();
-    for (DataControl *d : {AdodcOperarios, AdodcTrabajosRealizados})
-        busqueda::paso([d] { d->Close(); });
+    closeDataControls({AdodcOperarios, AdodcTrabajosRealizados});
 }
 
 void Operarios::CmdSalir_Click()

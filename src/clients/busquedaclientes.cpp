@@ -2,9 +2,9 @@
 
 #include "busquedavehiculos.h"
 #include "clientes.h"
+#include "facturas.h"
 #include "fechas.h"
 #include "informes.h"
-#include "settings.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -90,7 +90,6 @@ void BusquedaClientes::aceptar()
     // The chosen client. A search that left the list empty has none: nothing is handed over then.
     bool elegido = false;
     const int id = Text1->text().toInt(&elegido);
-    const QString ID = QString::number(id);
 
     if (!elegido) {
         // Nothing to hand over.
@@ -113,8 +112,8 @@ void BusquedaClientes::aceptar()
         paso([&] { fechas->Cliente = id; });
     } else if (Destino == QLatin1String("ListVeh")) {
         paso([&] {
-            InformeConFormula1(QStringLiteral("{Clientes.Id_Cli}=") + ID,
-                               settings::programFolder() + QStringLiteral("/VORNAVEHICULOSCLI.rpt"), true);
+            InformeConFormula1(facturas::formula(QStringLiteral("{Clientes.Id_Cli}"), id),
+                               facturas::plantilla(QStringLiteral("VORNAVEHICULOSCLI.rpt")), true);
         });
     } else if (Destino == QLatin1String("CambioPropietario")) {
         cambiarPropietario(id);

@@ -500,9 +500,8 @@ void Clientes::Form_Unload(bool &cancel)
         LlamadoDesde->setEnabled(true);
     // Closing drops what is being typed: only "Guardar" stores a client or a vehicle.
     m_cerrando = true;
-    for (DataControl *d : {AdodcClientes, AdodcVehiculos, AdodcVehiculos2, AdodcODTS, AdodcTrabajosODT, AdodcMateriales,
-                           AdodcRecambios, AdodcSalidas, AdodcInutil})
-        busqueda::paso([d] { d->Close(); });
+    closeDataControls({AdodcClientes, AdodcVehiculos, AdodcVehiculos2, AdodcODTS, AdodcTrabajosODT, AdodcMateriales,
+                       AdodcRecambios, AdodcSalidas, AdodcInutil});
 }
 
 void Clientes::CmdSalir_Click(int Index)

@@ -186,7 +186,5 @@ void HistorialVeh::MshOdts_EnterCell()
 void HistorialVeh::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    AdodcMateriales->Close();
-    AdodcODT->Close();
-    AdodcTrabajos->Close();
+    closeDataControls({AdodcMateriales, AdodcODT, AdodcTrabajos});
 }

@@ -160,17 +160,11 @@ QHBoxLayout *filaBotones(const QList<QPushButton *> &botones)
     return fila;
 }
 
-void cerrarDatos(QWidget *ventana)
-{
-    for (DataControl *datos : ventana->findChildren<DataControl *>())
-        datos->Close();
-}
-
 void cerrar(Form *ventana)
 {
     if (ventana->LlamadoDesde)
         ventana->LlamadoDesde->setEnabled(true);
-    cerrarDatos(ventana);
+    ventana->closeDataControls();
 }
 
 QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto, bool soloLectura)

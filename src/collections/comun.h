@@ -52,8 +52,6 @@ void paso(const std::function<void()> &step);
 
 // The row of a window's buttons at its foot, kept to the right.
 QHBoxLayout *filaBotones(const QList<QPushButton *> &botones);
-// Closes every data control of a window.
-void cerrarDatos(QWidget *ventana);
 // What a window opened from the main window does as it closes: the main window gets its use back and every data
 // control of the window is closed.
 void cerrar(Form *ventana);

@@ -260,5 +260,5 @@ void Entregas::CmdSalir_Click()
 void Entregas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    cobros::cerrarDatos(this);
+    closeDataControls();
 }

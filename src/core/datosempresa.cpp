@@ -215,7 +215,7 @@ void DatosEmpresa::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     // Changes not saved are dropped: only "Guardar" stores the company data.
     m_datos.dropPending();
-    Adodc1->Close();
+    closeDataControls({Adodc1});
     Menu *menu = form<Menu>();
     if (menu->isLoaded() && menu->isVisible())
         menu->setEnabled(true);

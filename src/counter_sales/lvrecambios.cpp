@@ -515,10 +515,5 @@ void LVRecambios::CmdSalir_Click()
 void LVRecambios::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    for (DataControl *dc : {AdodcAlbaranes, AdodcFacturas, AdodcSalidas, AdodcTablaSalidas}) {
-        try {
-            dc->Close();
-        } catch (const DbError &) {
-        }
-    }
+    closeDataControls({AdodcAlbaranes, AdodcFacturas, AdodcSalidas, AdodcTablaSalidas});
 }

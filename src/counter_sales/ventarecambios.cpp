@@ -811,14 +811,7 @@ void VentaRecambios::Form_Unload(bool &cancel)
     }
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
-    for (DataControl *dc : {AdodcAlbaranes, AdodcArticulos, AdodcClientes, AdodcConsultaSalidas, AdodcSalidas}) {
-        try {
-            if (Recordset *rs = dc->recordset(); rs && rs->editMode() != Recordset::EditNone)
-                rs->CancelUpdate();
-            dc->Close();
-        } catch (const DbError &) {
-        }
-    }
+    closeDataControls({AdodcAlbaranes, AdodcArticulos, AdodcClientes, AdodcConsultaSalidas, AdodcSalidas}, CancelEditsFirst);
 }
 
 // --- documents ----------------------------------------------------------------------------------------------

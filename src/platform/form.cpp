@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "database.h"
+#include "datacontrol.h"
 #include "modal.h"
 
 #include <QApplication>
@@ -264,6 +265,22 @@ bool Form::Unload()
     // Hidden after the window, so that no focus moves on their account.
     oldBody->hide();
     return true;
+}
+
+void Form::closeDataControls(const QList<DataControl *> &controls, ClosingEdits edits)
+{
+    QList<DataControl *> all = controls;
+    if (all.isEmpty() && m_body)
+        all = m_body->findChildren<DataControl *>();
+    for (DataControl *control : std::as_const(all)) {
+        try {
+            if (Recordset *rs = control->recordset(); edits == CancelEditsFirst && rs && rs->editMode() != Recordset::EditNone)
+                rs->CancelUpdate();
+            control->Close();
+        } catch (const DbError &) {
+            // Passed over: the window closes all the same.
+        }
+    }
 }
 
 void Form::centre()

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <typeindex>
 
+class DataControl;
+
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,15 @@ public:
     // LlamadoDesde, and gets its use back when the other closes (unless it has gone by then); a window that
     // cannot load gives it back at once. With keepEnabled this one stays usable (and is still the opener).
     void openChild(Form *child, bool keepEnabled = false);
+
+    // What a window does with its data controls as it closes (from its Form_Unload, where it comes in its
+    // order): closes the ones given, in that order, or with none given every data control of the window, in
+    // the order they were made. A row being added or edited is dropped by the close; with CancelEditsFirst it
+    // is cancelled first (the bound boxes show the row as stored before they are emptied). A control whose
+    // closing fails (a bound box's change handler that cannot read the file) is passed over: the window
+    // still closes, and the next control is closed.
+    enum ClosingEdits { DropEdits, CancelEditsFirst };
+    void closeDataControls(const QList<DataControl *> &controls = {}, ClosingEdits edits = DropEdits);
 
     // Runs a handler: a database error shows a critical message, rolls back the action's writes and leaves
     // the window usable. Every write of one handler belongs to one action.

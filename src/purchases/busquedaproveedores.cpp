@@ -2,9 +2,9 @@
 
 #include "compras.h"
 #include "controles.h"
+#include "facturas.h"
 #include "informes.h"
 #include "proveedores.h"
-#include "settings.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -72,7 +72,6 @@ void BusquedaProveedores::aceptar()
     bool elegido = false;
     const qlonglong id = Text1->text().toLongLong(&elegido);
     elegido = elegido && rs && rs->isOpen() && rs->hasCurrent() && MSHFlexGrid1->DataSource() == AdodcProveedores;
-    const QString I = QString::number(id);
     if (!elegido) {
         // Nothing to hand over.
     } else if (Desde == QLatin1String("Proveedores")) {
@@ -82,11 +81,11 @@ void BusquedaProveedores::aceptar()
     } else if (Desde == QLatin1String("Compras")) {
         aCompras(id);
     } else if (Desde == QLatin1String("Informe")) {
-        InformeConFormula1(QStringLiteral("{Proveedores.Id_Pro}=") + I,
-                           settings::programFolder() + QStringLiteral("/VORNAARTICULOS.rpt"), true);
+        InformeConFormula1(facturas::formula(QStringLiteral("{Proveedores.Id_Pro}"), id),
+                           facturas::plantilla(QStringLiteral("VORNAARTICULOS.rpt")), true);
     } else {
-        InformeConFormula(Desde + QStringLiteral(" and {Proveedores.Id_Pro}=") + I,
-                          settings::programFolder() + QStringLiteral("/vornalentrp.rpt"), true);
+        InformeConFormula(Desde + QStringLiteral(" and ") + facturas::formula(QStringLiteral("{Proveedores.Id_Pro}"), id),
+                          facturas::plantilla(QStringLiteral("vornalentrp.rpt")), true);
     }
 }
 

@@ -607,10 +607,5 @@ void Compras::Form_Unload(bool &cancel)
     }
     if (LlamadoDesde)
         LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcProveedor, AdodcEntradas, AdodcArticulos, AdodcODT, AdodcMaterialesODT}) {
-        try {
-            d->Close();
-        } catch (const DbError &) {
-        }
-    }
+    closeDataControls({AdodcProveedor, AdodcEntradas, AdodcArticulos, AdodcODT, AdodcMaterialesODT});
 }

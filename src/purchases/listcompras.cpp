@@ -124,10 +124,7 @@ void ListCompras::formato()
 void ListCompras::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    try {
-        AdodcCompras->Close();
-    } catch (const DbError &) {
-    }
+    closeDataControls({AdodcCompras});
 }
 
 void ListCompras::txtBusqueda_Change()

@@ -200,8 +200,7 @@ void Proveedores::Form_Unload(bool &cancel)
     m_proveedor.dropPending();
     if (Form *f = qobject_cast<Form *>(LlamadoDesde.data()); f ? f->isLoaded() : !LlamadoDesde.isNull())
         LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcProveedores, AdodcEntradasArticulos, AdodcInutil})
-        busqueda::paso([d] { d->Close(); });
+    closeDataControls({AdodcProveedores, AdodcEntradasArticulos, AdodcInutil});
 }
 
 void Proveedores::CmdSalir_Click()

@@ -106,6 +106,11 @@ QString formula(const QString &campo, const QStringList &numeros)
     return campo + QStringLiteral(" like [") + literales.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+QString formula(const QString &campo, qint64 id)
+{
+    return campo + QLatin1Char('=') + QString::number(id);
+}
+
 QString plantilla(const QString &nombre)
 {
     return settings::programFolder() + QLatin1Char('/') + nombre;

@@ -84,6 +84,8 @@ void Rehusar(const QString &mensaje, int estilo);
 // "{Tabla.Campo} like [\"N1\",\"N2\"]" (a double quote inside doubled).
 QString formula(const QString &campo, const QString &numero);
 QString formula(const QString &campo, const QStringList &numeros);
+// The selection formula of one record by its numeric id, "{Tabla.Campo}=N".
+QString formula(const QString &campo, qint64 id);
 
 // The full path of a report template in the program folder.
 QString plantilla(const QString &nombre);

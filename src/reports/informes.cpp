@@ -1,9 +1,9 @@
 #include "informes.h"
 
 #include "aplicacion.h"
+#include "facturas.h"
 #include "formula.h"
 #include "modal.h"
-#include "settings.h"
 
 #include <QDir>
 #include <QVariantMap>
@@ -64,7 +64,7 @@ void InformeAlbaranODT(const QString &formula, const QString &plantilla)
 void InformeFacturaODT(const QString &numeroOFormula, const QString &plantilla, bool vistaPrevia)
 {
     // The several-orders invoice takes a whole formula; every other template a work-order number.
-    const QString varias = settings::programFolder() + QStringLiteral("/VORNAFACODT2.rpt");
+    const QString varias = facturas::plantilla(QStringLiteral("VORNAFACODT2.rpt"));
     // The number stays a text of the formula whatever it holds: a quote in it is doubled, never an end.
     const QString formula = plantilla == varias ? numeroOFormula
                                                 : QStringLiteral("{ODTS.NODT} =") + formula::quoted(numeroOFormula);

@@ -3,7 +3,6 @@
 #include "etiquetas.h"
 #include "facturas.h"
 #include "fechas.h"
-#include "formula.h"
 #include "frminfexternos.h"
 #include "informes.h"
 #include "menu.h"
@@ -27,7 +26,7 @@ void mVehMarca_Click()
     if (marca.isEmpty())
         return;
     // The make stays a text of the formula whatever it holds: a quote in it is doubled, never an end.
-    InformeConFormula1(QStringLiteral("{Vehiculos.Marca}=") + formula::quoted(marca), plantilla(QStringLiteral("VORNAVEHICULOS.rpt")),
+    InformeConFormula1(facturas::formula(QStringLiteral("{Vehiculos.Marca}"), marca), plantilla(QStringLiteral("VORNAVEHICULOS.rpt")),
                        true);
 }
 

@@ -140,6 +140,5 @@ void GestorPartes::CmdSalir_Click(int Index)
 void GestorPartes::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    for (DataControl *d : {AdodcPartes, AdodcFacturas})
-        busqueda::paso([d] { d->Close(); });
+    closeDataControls({AdodcPartes, AdodcFacturas});
 }

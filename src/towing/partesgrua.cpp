@@ -4,8 +4,8 @@
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "controles.h"
+#include "facturas.h"
 #include "format.h"
-#include "formula.h"
 #include "informes.h"
 #include "keys.h"
 #include "menu.h"
@@ -951,8 +951,8 @@ void PartesGrua::KewlButtons1_Click()
     UserAction::storeNow();
     m_idParte = id;
     Guardado = true;
-    InformeConFormula(QStringLiteral("{Partes.NParte}=") + formula::quoted(numero()),
-                      settings::programFolder() + QStringLiteral("/VORNApgrua.rpt"), true);
+    InformeConFormula(facturas::formula(QStringLiteral("{Partes.NParte}"), numero()),
+                      facturas::plantilla(QStringLiteral("VORNApgrua.rpt")), true);
     Unload();
 }
 
@@ -965,8 +965,7 @@ void PartesGrua::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     // An unsaved report's lines never reached the file: closing it leaves the file as it was.
-    for (DataControl *d : {AdodcAseguradoras, AdodcClientes, AdodcLineasPartes, AdodcPartes, AdodcTarifas})
-        busqueda::paso([d] { d->Close(); });
+    closeDataControls({AdodcAseguradoras, AdodcClientes, AdodcLineasPartes, AdodcPartes, AdodcTarifas});
     // Whichever window opened it, the main window is usable again.
     if (Form *menu = FormRegistry::byName(QStringLiteral("Menu")))
         menu->setEnabled(true);

@@ -956,11 +956,6 @@ void ListOdt::CmdSalir_Click()
 void ListOdt::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    for (DataControl *dc : {AdodcODTS, AdodcODTSInt, AdodcPresupuestos, FacODT, AdodcODT, AdodcODT2, AdodcMulti,
-                            AlbODT, Cobros, AdodcAlbaranes, AdodcFacturas}) {
-        try {
-            dc->Close();
-        } catch (...) {
-        }
-    }
+    closeDataControls({AdodcODTS, AdodcODTSInt, AdodcPresupuestos, FacODT, AdodcODT, AdodcODT2, AdodcMulti, AlbODT, Cobros,
+                       AdodcAlbaranes, AdodcFacturas});
 }

@@ -1,8 +1,7 @@
 #include "frmimprodt.h"
 
-#include "formula.h"
+#include "facturas.h"
 #include "informes.h"
-#include "settings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -49,10 +48,10 @@ void FrmImprODT::CmdAceptar_Click()
     const bool taller = ChkTaller->isChecked();
     const bool cliente = ChkCliente->isChecked();
     if (taller)
-        InformeOrdenTrabajo(Nodt, settings::programFolder() + QStringLiteral("/VORNAODTTALLER.rpt"), vistaPrevia);
+        InformeOrdenTrabajo(Nodt, facturas::plantilla(QStringLiteral("VORNAODTTALLER.rpt")), vistaPrevia);
     if (cliente) {
-        InformeConFormula1(QStringLiteral("{ODTS.NODT}=") + formula::quoted(Nodt),
-                           settings::programFolder() + QStringLiteral("/vornaodtcli.rpt"), vistaPrevia);
+        InformeConFormula1(facturas::formula(QStringLiteral("{ODTS.NODT}"), Nodt),
+                           facturas::plantilla(QStringLiteral("vornaodtcli.rpt")), vistaPrevia);
     }
     Unload();
 }

@@ -6,7 +6,7 @@
 #include "aplicacion.h"
 #include "busquedavehiculos.h"
 #include "controles.h"
-#include "formula.h"
+#include "facturas.h"
 #include "frmimprodt.h"
 #include "importesodt.h"
 #include "informes.h"
@@ -196,12 +196,6 @@ QVariant idDe(const QString &texto)
     bool ok = false;
     const qlonglong id = texto.trimmed().toLongLong(&ok);
     return ok ? QVariant(id) : QVariant();
-}
-
-// The order's selection formula: the number quoted, a quote in it doubled, as the launchers quote it.
-QString formulaOrden(const QString &nodt)
-{
-    return QStringLiteral("{ODTS.NODT}=") + formula::quoted(nodt);
 }
 
 // Moves the record set to the row whose column `campo` holds the id; false when no row has it.
@@ -1817,13 +1811,9 @@ void ODTS::Form_Unload(bool &cancel)
     const bool imprimiendo = impresion->isLoaded() && impresion->LlamadoDesde == LlamadoDesde;
     if (LlamadoDesde && !imprimiendo)
         LlamadoDesde->setEnabled(true);
-    for (DataControl *d : {AdodcArticulos, AdodcLineasLibres, AdodcMaterialesODT, AdodcODT, AdodcODT2, AdodcOperarios,
-                           AdodcTrabajosRealizados, AdodcTrabajosRealizadosMSH, AdodcTrabajosRealizar, AdodcVehCli}) {
-        if (Recordset *rs = d->recordset())
-            if (rs->editMode() != Recordset::EditNone)
-                rs->CancelUpdate();
-        d->Close();
-    }
+    closeDataControls({AdodcArticulos, AdodcLineasLibres, AdodcMaterialesODT, AdodcODT, AdodcODT2, AdodcOperarios,
+                       AdodcTrabajosRealizados, AdodcTrabajosRealizadosMSH, AdodcTrabajosRealizar, AdodcVehCli},
+                      CancelEditsFirst);
 }
 
 // Closing without saving. A new order loses every line this window stored for it, its materials' units going back
@@ -1938,7 +1928,7 @@ void ODTS::CmdAlbaran_Click()
     Unload();
     // What is stored stays stored: the report comes after and cannot undo it.
     try {
-        InformeAlbaranODT(formulaOrden(n), settings::programFolder() + QStringLiteral("/vornaalbodt.rpt"));
+        InformeAlbaranODT(facturas::formula(QStringLiteral("{ODTS.NODT}"), n), facturas::plantilla(QStringLiteral("vornaalbodt.rpt")));
     } catch (const std::exception &e) {
         modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
     }
@@ -1988,7 +1978,7 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     const QString n = numero();
     Unload();
     try {
-        InformeFacturaODT(n, settings::programFolder() + QLatin1Char('/') + plantilla, vistaPrevia);
+        InformeFacturaODT(n, facturas::plantilla(plantilla), vistaPrevia);
     } catch (const std::exception &e) {
         modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
     }

@@ -63,6 +63,51 @@ protected:
     void Form_Activate() override { ++activaciones; }
 };
 
+// A window with two data controls, each with a bound box whose change handler notes what it is shown
+// ("A:7"); the one of A can be made to fail when it is emptied. It closes its data controls as it is told.
+class ConDatos : public Form {
+public:
+    DataControl *AdodcA = nullptr;
+    DataControl *AdodcB = nullptr;
+    QLineEdit *TxtA = nullptr;
+    QStringList cerrar;  // names of the controls to close, in order; none: every one
+    ClosingEdits edits = DropEdits;
+    bool fallaA = false;
+    QStringList vistos;
+
+protected:
+    void createControls() override
+    {
+        AdodcA = new DataControl(body());
+        AdodcB = new DataControl(body());
+        TxtA = new QLineEdit(body());
+        auto *txtB = new QLineEdit(body());
+        AdodcA->bind(TxtA, QStringLiteral("n"));
+        AdodcB->bind(txtB, QStringLiteral("m"));
+        connect(TxtA, &QLineEdit::textChanged, this, [this](const QString &t) {
+            vistos.append(QStringLiteral("A:") + t);
+            if (fallaA && t.isEmpty())
+                throw DbError(QStringLiteral("Sin base de datos"));
+        });
+        connect(txtB, &QLineEdit::textChanged, this, [this](const QString &t) { vistos.append(QStringLiteral("B:") + t); });
+    }
+    void Form_Load() override
+    {
+        AdodcA->setRecordSource(QStringLiteral("select n from T"));
+        AdodcA->Refresh();
+        AdodcB->setRecordSource(QStringLiteral("select m from U"));
+        AdodcB->Refresh();
+    }
+    void Form_Unload(bool &cancel) override
+    {
+        Q_UNUSED(cancel);
+        QList<DataControl *> controles;
+        for (const QString &nombre : std::as_const(cerrar))
+            controles.append(nombre == QLatin1String("A") ? AdodcA : AdodcB);
+        closeDataControls(controles, edits);
+    }
+};
+
 class Busqueda : public Ventana {};
 class Listado : public Ventana {};
 
@@ -529,6 +574,59 @@ private slots:
         // Told otherwise, it uses what it was told.
         control.setConnectionString(QStringLiteral("Provider=x;Data Source=") + dir.filePath(QStringLiteral("otra.tvx")));
         QVERIFY_THROWS_EXCEPTION(DbError, control.Refresh());
+        DataControl::setOpenDatabase(nullptr);
+        Database::closeAll();
+    }
+
+    // A window closes its data controls as it closes: the ones it names in their order, or every one in the
+    // order they were made; a row being edited never reaches the file; a control whose closing fails is passed
+    // over and the window closes all the same.
+    void closingDataControls_data()
+    {
+        QTest::addColumn<QStringList>("cerrar");
+        QTest::addColumn<bool>("cancelarAntes");
+        QTest::addColumn<bool>("fallaA");
+        QTest::addColumn<QStringList>("vistos");
+        QTest::addColumn<bool>("quedaB");
+        QTest::newRow("every one, in the order made") << QStringList() << false << false << QStringList{"A:", "B:"} << false;
+        QTest::newRow("the ones named, in their order")
+            << QStringList{"B", "A"} << false << false << QStringList{"B:", "A:"} << false;
+        QTest::newRow("only the ones named") << QStringList{"A"} << false << false << QStringList{"A:"} << true;
+        QTest::newRow("the edit cancelled first")
+            << QStringList() << true << false << QStringList{"A:7", "A:", "B:"} << false;
+        QTest::newRow("a failing close passed over") << QStringList() << false << true << QStringList{"A:", "B:"} << false;
+    }
+
+    void closingDataControls()
+    {
+        QFETCH(QStringList, cerrar);
+        QFETCH(bool, cancelarAntes);
+        QFETCH(bool, fallaA);
+        QFETCH(QStringList, vistos);
+        QFETCH(bool, quedaB);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("datos.tvx"));
+        QFile(ruta).open(QIODevice::WriteOnly);
+        auto db = Database::open(ruta);
+        db->executeNative(QStringLiteral("CREATE TABLE T (n INTEGER); INSERT INTO T VALUES (7);"
+                                         "CREATE TABLE U (m INTEGER); INSERT INTO U VALUES (8)"));
+        DataControl::setOpenDatabase([ruta] { return ruta; });
+        ConDatos *v = form<ConDatos>();
+        v->Show();
+        QCOMPARE(v->TxtA->text(), QStringLiteral("7"));
+        type(v->TxtA, QStringLiteral("9"));
+        QCOMPARE(v->AdodcA->recordset()->editMode(), Recordset::EditInProgress);
+        v->cerrar = cerrar;
+        v->edits = cancelarAntes ? Form::CancelEditsFirst : Form::DropEdits;
+        v->fallaA = fallaA;
+        v->vistos.clear();
+        QVERIFY(v->Unload());
+        QCOMPARE(v->vistos, vistos);
+        QVERIFY(!v->AdodcA->recordset());
+        QCOMPARE(v->AdodcB->recordset() != nullptr, quedaB);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT n FROM T")).toInt(), 7);
+        FormRegistry::clear();
+        settle();
         DataControl::setOpenDatabase(nullptr);
         Database::closeAll();
     }
