@@ -743,6 +743,9 @@ int runGrandeBench(const QString &fichero)
     (void)QTest::qWaitForWindowExposed(menu);
     QRandomGenerator azar(2026);
 
+    // GRANDE_SIN_CARRERA=1: the walk along the ordering index only after SQLite's plan, never beside it.
+    if (qEnvironmentVariableIntValue("GRANDE_SIN_CARRERA") == 1)
+        firstrows::budgets().race = false;
     const QStringList partes = qEnvironmentVariable("GRANDE_PARTES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto parte = [&partes](const char *nombre) { return partes.isEmpty() || partes.contains(QLatin1String(nombre)); };
     const int cuentasAntes = countworker::started(), interrumpidasAntes = countworker::interrupted();
