@@ -39,21 +39,12 @@
 #include "numeracion.h"
 #include "settings.h"
 
-#include "catalogues/registro.h"
-#include "clients/registro.h"
-#include "collections/registro.h"
-#include "counter_sales/registro.h"
-#include "purchases/registro.h"
-#include "reports/registro.h"
-#include "towing/registro.h"
-#include "workorder_billing/registro.h"
-#include "workorders/registro.h"
+#include "modulos.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -65,7 +56,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -503,21 +493,9 @@ int hijoArranque(bool programa)
         QApplication::setApplicationName(QStringLiteral("Tarvex 2007"));
         QApplication::setQuitOnLastWindowClosed(false);
         modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         // As the program's main does.
-        static QTranslator qt;
-        if (qt.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QApplication::installTranslator(&qt);
-        registrarInformes();
-        registrarClientes();
-        registrarCatalogos();
-        registrarOrdenes();
-        registrarFacturacionOrdenes();
-        registrarVentas();
-        registrarCompras();
-        registrarCobros();
-        registrarGruas();
+        taller::enEspanol();
+        taller::registrarModulos();
         loadedForm<Inicial>();
     } else {
         vacia.setWindowTitle(QStringLiteral("Tarvex 2007"));

@@ -7,7 +7,6 @@
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
-#include "clients/registro.h"
 #include "configinf.h"
 #include "database.h"
 #include "datosempresa.h"
@@ -20,14 +19,7 @@
 #include "menu.h"
 #include "modal.h"
 #include "opcentrada.h"
-#include "reports/registro.h"
-#include "catalogues/registro.h"
-#include "workorders/registro.h"
-#include "workorder_billing/registro.h"
-#include "counter_sales/registro.h"
-#include "purchases/registro.h"
-#include "collections/registro.h"
-#include "towing/registro.h"
+#include "modulos.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -127,15 +119,7 @@ int recorrerVentanas()
     proximaVista = &respuestas.proxima;
     modal::setHandler(&respuestas);
     modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
-    registrarInformes();
-    registrarClientes();
-    registrarCatalogos();
-    registrarOrdenes();
-    registrarFacturacionOrdenes();
-    registrarVentas();
-    registrarCompras();
-    registrarCobros();
-    registrarGruas();
+    taller::registrarModulos();
 
     Inicial2 *inicial2 = form<Inicial2>();
     inicial2->Show();

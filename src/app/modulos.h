@@ -1,0 +1,47 @@
+// What every copy of the whole program does before its first window: Qt's own dialogs speak Spanish, and each
+// module registers its main-window entries and hand-overs. The program, the benchmarks and the walk of every
+// window start the same way.
+#pragma once
+
+#include "catalogues/registro.h"
+#include "clients/registro.h"
+#include "collections/registro.h"
+#include "counter_sales/registro.h"
+#include "purchases/registro.h"
+#include "reports/registro.h"
+#include "towing/registro.h"
+#include "workorder_billing/registro.h"
+#include "workorders/registro.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace taller {
+
+// Spanish numbers and dates by default, and Qt's own texts (file and print dialogs) in Spanish when installed.
+inline void enEspanol()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    static QTranslator qt;
+    if (qt.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt);
+}
+
+// Every module's entries, in the order the main window lists them.
+inline void registrarModulos()
+{
+    registrarInformes();
+    registrarClientes();
+    registrarCatalogos();
+    registrarOrdenes();
+    registrarFacturacionOrdenes();
+    registrarVentas();
+    registrarCompras();
+    registrarCobros();
+    registrarGruas();
+}
+
+}  // namespace taller
