@@ -136,7 +136,7 @@ void Inicial2::CmdNuevo_Click()
         }
         if (modal::MsgBox(QStringLiteral("El archivo %1 ya existe y perderá todos sus datos. ¿Desea reemplazarlo?")
                               .arg(QDir::toNativeSeparators(elegido)),
-                          modal::YesNo + modal::Exclamation)
+                          int(modal::YesNo) + int(modal::Exclamation))
             != modal::Yes)
             return;
     }
