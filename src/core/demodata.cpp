@@ -576,14 +576,21 @@ private:
                 a.discount = m_rnd.chance(20) ? 5 : 0;
                 a.litres = kind.litres;
                 a.stock = kind.litres ? m_rnd.between(60, 200) : m_rnd.between(8, 40);
-                a.id = insert.run({a.code, a.name, m_rnd.digits(4) + u'-' + m_rnd.digits(5), a.price, a.discount,
-                                   m_rnd.between(2, 6), m_rnd.pick(kWarehouses), a.family, a.stock,
-                                   m_suppliers.isEmpty() ? Value(nullptr) : Value(m_suppliers.at(m_rnd.below(int(m_suppliers.size()))))});
-                m_articles.append(a);
-                m_byFamily[a.family].append(int(m_articles.size()) - 1);
+                storeArticle(insert, a);
             }
         }
         m_counts.articles = int(m_articles.size());
+    }
+
+    // Stores an article with a reference, a minimum stock, a warehouse and a supplier drawn for it, and keeps it
+    // by family for the documents' lines.
+    void storeArticle(Statement &insert, Article &a)
+    {
+        a.id = insert.run({a.code, a.name, m_rnd.digits(4) + u'-' + m_rnd.digits(5), a.price, a.discount,
+                           m_rnd.between(2, 6), m_rnd.pick(kWarehouses), a.family, a.stock,
+                           m_suppliers.isEmpty() ? Value(nullptr) : Value(m_suppliers.at(m_rnd.below(int(m_suppliers.size()))))});
+        m_articles.append(a);
+        m_byFamily[a.family].append(int(m_articles.size()) - 1);
     }
 
     // A catalogue entered over the years: codes with the prefix of the month each article was entered and a
@@ -610,11 +617,7 @@ private:
             a.discount = m_rnd.chance(20) ? 5 : 0;
             a.litres = kind.litres;
             a.stock = kind.litres ? m_rnd.between(60, 200) : m_rnd.between(0, 40);
-            a.id = insert.run({a.code, a.name, m_rnd.digits(4) + u'-' + m_rnd.digits(5), a.price, a.discount,
-                               m_rnd.between(2, 6), m_rnd.pick(kWarehouses), a.family, a.stock,
-                               m_suppliers.isEmpty() ? Value(nullptr) : Value(m_suppliers.at(m_rnd.below(int(m_suppliers.size()))))});
-            m_articles.append(a);
-            m_byFamily[a.family].append(int(m_articles.size()) - 1);
+            storeArticle(insert, a);
         }
         m_counts.articles = int(m_articles.size());
     }

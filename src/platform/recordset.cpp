@@ -521,16 +521,7 @@ qint64 Recordset::countOn(sqlite3 *h) const
 
 qint64 Recordset::countHere() const
 {
-    sqlite3 *h = m_db->handle();
-    Statement count;
-    const QByteArray countSql = (QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')')).toUtf8();
-    if (sqlite3_prepare_v2(h, countSql.constData(), int(countSql.size()), &count.stmt, nullptr) != SQLITE_OK)
-        return -1;
-    for (int i = 0; i < m_countParams.size(); ++i)
-        bindValue(count.stmt, i + 1, m_countParams.at(i));
-    if (sqlite3_step(count.stmt) != SQLITE_ROW)
-        return -1;
-    return sqlite3_column_int64(count.stmt, 0);
+    return countOn(m_db->handle());
 }
 
 void Recordset::applyCount(qint64 count) const

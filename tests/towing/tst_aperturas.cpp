@@ -1,21 +1,13 @@
 // Every entry of the main window (toolbar buttons, drop-down entries, menu items) that opens a window: when
 // the window cannot load (a file with a foreign schema, another program holding it, a damaged file), the
 // user is told why and the main window is usable again.
-#include "catalogues/registro.h"
-#include "clients/registro.h"
-#include "collections/registro.h"
-#include "counter_sales/registro.h"
 #include "database.h"
 #include "form.h"
 #include "menu.h"
 #include "modal.h"
+#include "modulos.h"
 #include "programa.h"
-#include "purchases/registro.h"
-#include "reports/registro.h"
 #include "scriptedmodal.h"
-#include "towing/registro.h"
-#include "workorder_billing/registro.h"
-#include "workorders/registro.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,19 +18,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-void registrarTodo()
-{
-    registrarInformes();
-    registrarClientes();
-    registrarCatalogos();
-    registrarOrdenes();
-    registrarFacturacionOrdenes();
-    registrarVentas();
-    registrarCompras();
-    registrarCobros();
-    registrarGruas();
-}
 
 // Entries that do not open a window of the program: the file actions with their own dialogs, the end of the
 // program, outside programs.
@@ -113,7 +92,7 @@ private slots:
         if (!prepararPrograma())
             return;
         Database::setBusyTimeout(100);
-        registrarTodo();
+        taller::registrarModulos();
     }
 
     void cleanup()
