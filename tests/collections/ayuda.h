@@ -154,4 +154,29 @@ private:
     QList<qlonglong> m_desde;
 };
 
+// The program of a collections window's test: its file holds what the test's set-up wrote, the entries of the
+// reports, the clients and the collections are registered, the main window is shown, and at the end no document
+// amount written since the set-up goes beyond the cent.
+class ProgramaDeCobros : public ProgramaEnPrueba {
+protected:
+    std::shared_ptr<Database> db;
+    DocumentosAlCentimo alCentimo;
+
+    // After the set-up's own rows.
+    void abrirMenuDeCobros()
+    {
+        registrarInformes();
+        registrarClientes();
+        registrarCobros();
+        mostrarMenu();
+        alCentimo = DocumentosAlCentimo(programa->databasePath());
+    }
+
+    void terminarCobros()
+    {
+        db.reset();
+        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
+    }
+};
+
 }  // namespace prueba

@@ -16,10 +16,8 @@
 
 using namespace prueba;
 
-class TestFacturas : public QObject, public ProgramaEnPrueba {
+class TestFacturas : public QObject, public ProgramaDeCobros {
     Q_OBJECT
-    std::shared_ptr<Database> db;
-    DocumentosAlCentimo alCentimo;
 
     template <class T>
     T *abrirPorCliente(const QString &boton)
@@ -54,17 +52,12 @@ private slots:
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA GARCIA', '1A')"));
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0002', 'BEATRIZ RUIZ', '2B')"));
         db->execute(QStringLiteral("insert into DatosEmpresa (Nombre) values ('TALLER')"));
-        registrarInformes();
-        registrarClientes();
-        registrarCobros();
-        mostrarMenu();
-        alCentimo = DocumentosAlCentimo(programa->databasePath());
+        abrirMenuDeCobros();
     }
 
     void cleanup()
     {
-        db.reset();
-        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
+        terminarCobros();
     }
 
     void aFreeInvoiceIsStoredWhenInvoiced()

@@ -10,10 +10,8 @@
 
 using namespace prueba;
 
-class TestGestorCobros : public QObject, public ProgramaEnPrueba {
+class TestGestorCobros : public QObject, public ProgramaDeCobros {
     Q_OBJECT
-    std::shared_ptr<Database> db;
-    DocumentosAlCentimo alCentimo;
 
     GestorCobros *abrirGestor()
     {
@@ -47,17 +45,12 @@ private slots:
         db->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Total, Pagado) values ('FV/00001', 1, '2008-04-01', 150, 30)"));
         db->execute(QStringLiteral("insert into Albaranes (Id_Alb, Id_Cli, NFactura, Total) values ('AV/1', 1, 'FV/00001', '100')"));
         db->execute(QStringLiteral("insert into Albaranes (Id_Alb, Id_Cli, NFactura, Total) values ('AV/2', 1, 'FV/00001', '50')"));
-        registrarInformes();
-        registrarClientes();
-        registrarCobros();
-        mostrarMenu();
-        alCentimo = DocumentosAlCentimo(programa->databasePath());
+        abrirMenuDeCobros();
     }
 
     void cleanup()
     {
-        db.reset();
-        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
+        terminarCobros();
     }
 
     void openingListsEveryInvoiceOnceNewestFirst()

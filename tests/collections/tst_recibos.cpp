@@ -17,10 +17,8 @@
 
 using namespace prueba;
 
-class TestRecibos : public QObject, public ProgramaEnPrueba {
+class TestRecibos : public QObject, public ProgramaDeCobros {
     Q_OBJECT
-    std::shared_ptr<Database> db;
-    DocumentosAlCentimo alCentimo;
 
     Recibos *abrirRecibos()
     {
@@ -78,17 +76,12 @@ private slots:
         db->execute(QStringLiteral("insert into Albaranes (Id_Alb, Id_Cli, NFactura, Total) values ('AV/1', 1, 'FV/1', '200')"));
         for (int i = 0; i < 3; ++i)
             db->execute(QStringLiteral("insert into Salidas (Id_Alb, Descripcion, Cantidad, Precio) values ('AV/1', 'PIEZA', 1, 10)"));
-        registrarInformes();
-        registrarClientes();
-        registrarCobros();
-        mostrarMenu();
-        alCentimo = DocumentosAlCentimo(programa->databasePath());
+        abrirMenuDeCobros();
     }
 
     void cleanup()
     {
-        db.reset();
-        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
+        terminarCobros();
     }
 
     void theToolbarOpensTheSearchThenTheReceiptsOfTheClient()

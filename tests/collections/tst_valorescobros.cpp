@@ -43,10 +43,8 @@ void anadirLinea(QWidget *w, const QString &u, const QString &p, const QString &
 
 }  // namespace
 
-class TestValoresCobros : public QObject, public ProgramaEnPrueba {
+class TestValoresCobros : public QObject, public ProgramaDeCobros {
     Q_OBJECT
-    std::shared_ptr<Database> db;
-    DocumentosAlCentimo alCentimo;
 
     // Opens a window of the collections for client 1: "libre", "comision", "recibos" (its first invoice marked) or
     // "entregas" (the payments of the manager's first work-order invoice).
@@ -89,17 +87,12 @@ private slots:
         // An unpaid work-order invoice of the client, for receipts and payments.
         db->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values ('FR/1', '2008-04-01', 100, 0)"));
         db->execute(QStringLiteral("insert into ODTS (NODT, Id_Cli, NFactura) values ('OR/1', 1, 'FR/1')"));
-        registrarInformes();
-        registrarClientes();
-        registrarCobros();
-        mostrarMenu();
-        alCentimo = DocumentosAlCentimo(programa->databasePath());
+        abrirMenuDeCobros();
     }
 
     void cleanup()
     {
-        db.reset();
-        terminar([this] { return alCentimo.conMasDeDosDecimales(); });
+        terminarCobros();
     }
 
     // Leaving a number or date box shows back the value as it will be stored, or refuses the text with the
