@@ -125,4 +125,13 @@ struct GruasFixture : ProgramaConMenu {
         p->Combo1->setCurrentIndex(i);
         emit p->Combo1->activated(i);
     }
+
+    // What a report needs to generate its lines: the insurer, a car, a working day, a service in town.
+    static void servicioUrbano(PartesGrua *p, const QString &compania = QStringLiteral("ALLIANZ"))
+    {
+        elegirCompania(p, compania);
+        p->Combo2->setEditText(QStringLiteral("TURISMO"));
+        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
+        p->Combo4->setEditText(QStringLiteral("URBANA"));
+    }
 };

@@ -423,10 +423,7 @@ private slots:
         f.aseguradora();
         ScriptedModal script;
         PartesGrua *p = nuevoDesdeMenu();
-        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
-        p->Combo2->setEditText(QStringLiteral("TURISMO"));
-        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
-        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        GruasFixture::servicioUrbano(p);
         p->KewlButtons2->click();
         if (caja >= 0)
             p->Text1[caja]->setText(texto);
@@ -546,10 +543,7 @@ private slots:
         f.aseguradora();
         ScriptedModal script;
         PartesGrua *p = nuevoDesdeMenu();
-        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
-        p->Combo2->setEditText(QStringLiteral("TURISMO"));
-        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
-        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        GruasFixture::servicioUrbano(p);
         p->KewlButtons2->click();
         if (!compania)
             p->Combo1->setCurrentIndex(-1);
@@ -575,10 +569,7 @@ private slots:
         f.cliente(QStringLiteral("ANA LOPEZ"));
         ScriptedModal script;
         PartesGrua *p = nuevoDesdeMenu();
-        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
-        p->Combo2->setEditText(QStringLiteral("TURISMO"));
-        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
-        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        GruasFixture::servicioUrbano(p);
         p->KewlButtons2->click();
         QCOMPARE(p->lineas().size(), 2);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from LineasPartes")), 0);
@@ -624,10 +615,7 @@ private slots:
         PartesGrua *p = nuevoDesdeMenu();
         QCOMPARE(p->Text1[0]->text(), QStringLiteral("PG04/0002"));
         p->Text1[0]->setText(tecleado);
-        GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
-        p->Combo2->setEditText(QStringLiteral("TURISMO"));
-        p->Combo3->setEditText(QStringLiteral("LABORABLE"));
-        p->Combo4->setEditText(QStringLiteral("URBANA"));
+        GruasFixture::servicioUrbano(p);
         p->Text1[23]->clear();
         // No question: the stored report's lines are not this window's.
         p->KewlButtons2->click();
