@@ -58,6 +58,17 @@ class TestFacturacionOdt : public QObject {
             "¿Desea facturar todas las facturas pendientes para este cliente o seleccionarlas manualmente?");
         return t;
     }
+    // The chooser of the list's work orders: "Uni Factura" answered with choosing them one by one, or "Multi Factura".
+    static ElegirDocumentos *abrirEleccion(ListOdt *l, ScriptedModal &script, bool una)
+    {
+        if (una) {
+            script.answer(modal::No, preguntaUni());
+            l->CmdFacturasPendientes->click();
+            return form<UnifacturaODT>();
+        }
+        l->CmdMultiFactura->click();
+        return form<MultiFacturaODT>();
+    }
 
 private slots:
     void init()
@@ -391,14 +402,7 @@ private slots:
             boton = l->CmdFacturasPendientes;
             script.answer(modal::Yes, preguntaUni());
         } else {
-            if (ventana == QLatin1String("Seleccionar")) {
-                script.answer(modal::No, preguntaUni());
-                l->CmdFacturasPendientes->click();
-                w = form<UnifacturaODT>();
-            } else {
-                l->CmdMultiFactura->click();
-                w = form<MultiFacturaODT>();
-            }
+            w = abrirEleccion(l, script, ventana == QLatin1String("Seleccionar"));
             QVERIFY(w->isVisible());
             w->Cmd->click();
             w->Cmd->click();
@@ -567,15 +571,7 @@ private slots:
             script.answer(modal::Yes, preguntaUni());
             script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
         } else {
-            ElegirDocumentos *w = nullptr;
-            if (varias) {
-                script.answer(modal::No, preguntaUni());
-                l->CmdFacturasPendientes->click();
-                w = form<UnifacturaODT>();
-            } else {
-                l->CmdMultiFactura->click();
-                w = form<MultiFacturaODT>();
-            }
+            ElegirDocumentos *w = abrirEleccion(l, script, varias);
             for (int i = 0; i < w->registros(); ++i)
                 w->Cmd->click();
             boton = w->CmdFacturar;
@@ -618,15 +614,7 @@ private slots:
         ScriptedModal script;
         ListOdt *l = abrir();
         if (ventana == QLatin1String("UniFactura") || ventana == QLatin1String("MultiFactura")) {
-            ElegirDocumentos *w = nullptr;
-            if (ventana == QLatin1String("UniFactura")) {
-                script.answer(modal::No, preguntaUni());
-                l->CmdFacturasPendientes->click();
-                w = form<UnifacturaODT>();
-            } else {
-                l->CmdMultiFactura->click();
-                w = form<MultiFacturaODT>();
-            }
+            ElegirDocumentos *w = abrirEleccion(l, script, ventana == QLatin1String("UniFactura"));
             w->Fecha = fecha;
             w->Cmd->click();
             w->Cmd->click();
@@ -681,15 +669,7 @@ private slots:
         } else if (ventana == QLatin1String("Todas")) {
             script.answer(modal::Yes, preguntaUni());
         } else {
-            ElegirDocumentos *w = nullptr;
-            if (ventana == QLatin1String("Seleccionar")) {
-                script.answer(modal::No, preguntaUni());
-                l->CmdFacturasPendientes->click();
-                w = form<UnifacturaODT>();
-            } else {
-                l->CmdMultiFactura->click();
-                w = form<MultiFacturaODT>();
-            }
+            ElegirDocumentos *w = abrirEleccion(l, script, ventana == QLatin1String("Seleccionar"));
             w->Cmd->click();
             w->Cmd->click();
             boton = w->CmdFacturar;
