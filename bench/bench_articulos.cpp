@@ -126,12 +126,10 @@ Cifras vaciar(BusquedaArticulos *b, Database &db)
 
 int runArticlePickerBench()
 {
-    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-    TempProgram programa;
-    if (!programa.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
+    const auto carpeta = programaDePrueba();
+    if (!carpeta)
         return 1;
-    }
+    TempProgram &programa = *carpeta;
     QRandomGenerator azar(2008);
     Database &db = *Database::open(programa.databasePath());
     QElapsedTimer reloj;

@@ -8,6 +8,7 @@
 #include "database.h"
 #include "demodata.h"
 #include "fixture.h"
+#include "medidas.h"
 #include "gestorcobros.h"
 #include "listadorecibos.h"
 #include "listcomisiones.h"
@@ -131,12 +132,10 @@ QList<double> abrir(Menu *menu, const std::function<FlexGrid *(T *)> &lista, int
 
 int runCollectionsBench()
 {
-    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-    TempProgram programa;
-    if (!programa.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
+    const auto carpeta = programaDePrueba();
+    if (!carpeta)
         return 1;
-    }
+    TempProgram &programa = *carpeta;
     QElapsedTimer reloj;
     reloj.start();
     // The clients of the demonstration generator (names as varied as a real file's), the documents by SQL.

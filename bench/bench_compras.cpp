@@ -75,12 +75,10 @@ void generar(Database &db)
 
 int runPurchaseBench()
 {
-    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-    TempProgram programa;
-    if (!programa.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
+    const auto carpeta = programaDePrueba();
+    if (!carpeta)
         return 1;
-    }
+    TempProgram &programa = *carpeta;
     RutaBD = programa.databasePath();
     Database &db = *Database::open(RutaBD);
     QElapsedTimer reloj;

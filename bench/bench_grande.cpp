@@ -679,12 +679,10 @@ int runGrandeChild(const char *which)
 
 int runGrandeBench(const QString &fichero)
 {
-    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-    TempProgram programa;
-    if (!programa.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
+    const auto carpeta = programaDePrueba();
+    if (!carpeta)
         return 1;
-    }
+    TempProgram &programa = *carpeta;
     QElapsedTimer reloj;
     reloj.start();
     const QString origen = fichero.isEmpty() ? programa.folder() + QStringLiteral("/grande-origen.tvx") : fichero;

@@ -75,12 +75,10 @@ void pintar(QWidget *w)
 
 int runGruasBench()
 {
-    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-    TempProgram programa;
-    if (!programa.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
+    const auto carpeta = programaDePrueba();
+    if (!carpeta)
         return 1;
-    }
+    TempProgram &programa = *carpeta;
     DemoDataOptions opciones;
     opciones.clients = 2000;
     opciones.catalogues = false;

@@ -4,6 +4,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "fixture.h"
+#include "medidas.h"
 #include "menu.h"
 #include "modal.h"
 #include "odts.h"
@@ -38,12 +39,10 @@ double mediana(QList<double> v)
 
 int runOdtBench()
 {
-    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-    TempProgram programa;
-    if (!programa.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
+    const auto carpeta = programaDePrueba();
+    if (!carpeta)
         return 1;
-    }
+    TempProgram &programa = *carpeta;
     RutaBD = programa.databasePath();
     Menu *menu = loadedForm<Menu>();
     menu->setPanelRuta(RutaBD);

@@ -52,12 +52,10 @@ void llenar(const std::shared_ptr<Database> &db, QRandomGenerator &azar)
 
 int runStaffSearchBench()
 {
-    TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
-    TempProgram programa;
-    if (!programa.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
+    const auto carpeta = programaDePrueba();
+    if (!carpeta)
         return 1;
-    }
+    TempProgram &programa = *carpeta;
     RutaBD = programa.databasePath();
     auto conexion = Database::open(RutaBD);
     QRandomGenerator azar(2008);

@@ -35,7 +35,7 @@ Lote facturarLote(QAbstractButton *facturar, int documentos)
     return lote;
 }
 
-std::unique_ptr<TempProgram> programaConClientes(int clientes, double vehiculosPorCliente, DemoDataCounts *hechos)
+std::unique_ptr<TempProgram> programaDePrueba()
 {
     TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
     auto programa = std::make_unique<TempProgram>();
@@ -43,6 +43,14 @@ std::unique_ptr<TempProgram> programaConClientes(int clientes, double vehiculosP
         std::fprintf(stderr, "%s\n", qPrintable(programa->error()));
         return nullptr;
     }
+    return programa;
+}
+
+std::unique_ptr<TempProgram> programaConClientes(int clientes, double vehiculosPorCliente, DemoDataCounts *hechos)
+{
+    auto programa = programaDePrueba();
+    if (!programa)
+        return nullptr;
     DemoDataOptions opciones;
     opciones.clients = clientes;
     opciones.vehiclesPerClient = vehiculosPorCliente;

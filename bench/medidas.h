@@ -20,6 +20,10 @@ struct Lote {
 };
 Lote facturarLote(QAbstractButton *facturar, int documentos);
 
+// A program folder with a fresh file from "Nueva", the program pointed at it; nullptr (and why, on stderr) when it
+// cannot be made.
+std::unique_ptr<TempProgram> programaDePrueba();
+
 // A program folder (the program pointed at it) whose file holds the demonstration generator's clients, each with
 // that many vehicles, and no catalogues or documents, as of 9 April 2008; nullptr (and why, on stderr) when the
 // folder cannot be made.
