@@ -490,12 +490,8 @@ int hijoArranque(bool programa)
     qApp->installEventFilter(&filtro);
     QMainWindow vacia;
     if (programa) {
-        QApplication::setApplicationName(QStringLiteral("Tarvex 2007"));
-        QApplication::setQuitOnLastWindowClosed(false);
-        modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
         // As the program's main does.
-        taller::enEspanol();
-        taller::registrarModulos();
+        taller::iniciar();
         loadedForm<Inicial>();
     } else {
         vacia.setWindowTitle(QStringLiteral("Tarvex 2007"));

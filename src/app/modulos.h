@@ -13,6 +13,8 @@
 #include "workorder_billing/registro.h"
 #include "workorders/registro.h"
 
+#include "modal.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -42,6 +44,17 @@ inline void registrarModulos()
     registrarCompras();
     registrarCobros();
     registrarGruas();
+}
+
+// The program as it starts: its name, its end when its own windows say so (not when the last visible window hides
+// for a moment), Spanish, every module.
+inline void iniciar()
+{
+    QApplication::setApplicationName(QStringLiteral("Tarvex 2007"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
+    enEspanol();
+    registrarModulos();
 }
 
 }  // namespace taller
