@@ -8,7 +8,8 @@
 //   taller_bench grande [FILE]   FILE: the large file, made there by the generator when it is missing (about
 //                                40 s); without it the file is made in a temporary folder on each run.
 // The bench copies the file into a program folder of its own before it runs (batch invoicing writes to it).
-// GRANDE_PARTES=ordenes,ventas,compras,cobros,catalogos,lotes,arranque,memoria runs only those parts.
+// GRANDE_PARTES=ordenes,ventas,compras,cobros,catalogos,lotes,arranque,memoria runs only those parts;
+// GRANDE_OPCION=TEXT types only into the options whose "list: option" contains TEXT; GRANDE_TRAZA=1 prints each key.
 #include "aplicacion.h"
 #include "busquedaarticulos.h"
 #include "busquedaaseguradoras.h"
@@ -121,6 +122,9 @@ void imprimir(const Linea &l)
 Linea teclear(const QString &lista, const QString &opcion, QLineEdit *caja, FlexGrid *rejilla, const QStringList &palabras)
 {
     Linea l{lista, opcion, {}, {}, {}};
+    const QString solo = qEnvironmentVariable("GRANDE_OPCION");
+    if (!solo.isEmpty() && !(lista + QStringLiteral(": ") + opcion).contains(solo))
+        return l;
     QElapsedTimer t;
     for (const QString &palabra : palabras) {
         {
@@ -134,6 +138,8 @@ Linea teclear(const QString &lista, const QString &opcion, QLineEdit *caja, Flex
             rejilla->viewport()->repaint();
             l.ms << t.nsecsElapsed() / 1e6;
             l.teclas << caja->text();
+            if (qEnvironmentVariableIsSet("GRANDE_TRAZA"))
+                std::fprintf(stderr, "TECLA %s %.2f ms\n", qPrintable(caja->text()), l.ms.last());
             l.cuentas << countworker::started() - antes;
         }
     }

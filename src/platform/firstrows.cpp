@@ -478,8 +478,9 @@ sqlite3 *raceConnection(sqlite3 *h)
     const char *file = sqlite3_db_filename(h, "main");
     if (!file || !*file)
         return nullptr;
-    // Stepped on the race's thread, then on the caller's: serialized.
-    sqlite3 *c = openReader(QByteArray(file), 6144, SQLITE_OPEN_FULLMUTEX);
+    // Stepped on the race's thread, then on the caller's: serialized. A walk tests a joined row for each row it
+    // passes (a vehicle, a client), pages spread over the whole table: its cache holds those of a few searches.
+    sqlite3 *c = openReader(QByteArray(file), 16384, SQLITE_OPEN_FULLMUTEX);
     if (!c)
         return nullptr;
     // A walk that would have to wait for the file gives way: SQLite's plan is reading meanwhile.
@@ -594,14 +595,18 @@ int racesWon()
     return wonRaces;
 }
 
-Budget::Budget(sqlite3 *h, int microseconds, Race *race) : m_h(h), m_race(race), m_budget(microseconds)
+Budget::Budget(sqlite3 *h, int microseconds, Race *race, Kind kind) : m_h(h), m_race(race), m_budget(microseconds)
 {
     if (race)
-        m_budget = budgets().raceAfter;
+        m_budget = kind == WalkFirst ? 0 : budgets().raceAfter;
+    if (race && kind == WalkFirst)
+        race->start();
     if (m_budget <= 0 && !race)
         return;
     m_start = threadMicroseconds();
-    m_interval = budgets().minSteps < 4000 ? 100 : 4000;  // reading the thread's clock costs about a microsecond
+    m_minSteps = kind == FirstReading ? budgets().minSteps : 0;
+    // Reading the thread's clock costs about a microsecond.
+    m_interval = budgets().minSteps < 4000 ? 100 : kind == ReadingOn ? 1000 : 4000;
     sqlite3_progress_handler(m_h, m_interval, &Budget::tick, this);
 }
 
@@ -621,7 +626,7 @@ int Budget::tick(void *self)
         return 1;
     }
     b->m_steps += b->m_interval;
-    if (b->m_steps < budgets().minSteps || threadMicroseconds() - b->m_start < b->m_budget)
+    if (b->m_steps < b->m_minSteps || threadMicroseconds() - b->m_start < b->m_budget)
         return 0;
     if (b->m_race) {
         b->m_race->start();

@@ -103,11 +103,13 @@ int racesStarted();
 int racesWon();
 
 // While it lives, a statement stepped on the connection stops with SQLITE_INTERRUPT once the work passes the
-// budget (0: no limit). With a race, the budget starts the walk instead (after raceAfter), and the statement
-// stops once the walk is done.
+// budget (0: no limit). With a race, the budget starts the walk instead (after raceAfter; at once when `walkFirst`),
+// and the statement stops once the walk is done. A first reading is never stopped before minSteps; reading on
+// (`Budget::ReadingOn`) is stopped by the clock alone, since its first rows are already shown.
 class Budget {
 public:
-    Budget(sqlite3 *h, int microseconds, Race *race = nullptr);
+    enum Kind { FirstReading, ReadingOn, WalkFirst };
+    Budget(sqlite3 *h, int microseconds, Race *race = nullptr, Kind kind = FirstReading);
     ~Budget();
     Budget(const Budget &) = delete;
     Budget &operator=(const Budget &) = delete;
@@ -121,6 +123,7 @@ private:
     qint64 m_start = 0;
     int m_steps = 0;
     int m_interval = 1000;
+    int m_minSteps = 0;
     bool m_spent = false;
 };
 

@@ -957,10 +957,12 @@ int FlexGrid::wholeWordsWidth(int col) const
     constexpr int RowsMeasured = 64;
     const QFontMetrics metrics(font());
     const QFontMetrics titulos(horizontalHeader()->font());
-    if (m_textWidthsFont != font() || m_textWidths.size() > 50000) {
-        m_textWidths.clear();
-        m_textWidthsFont = font();
-    }
+    // The widths of the texts already measured in this letter, shared by every grid (the lists show the same
+    // names, dates and numbers again and again; measuring is the dear part of laying out a column).
+    static QHash<QString, QHash<QString, int>> measured;
+    QHash<QString, int> &widths = measured[font().key()];
+    if (widths.size() > 50000)
+        widths.clear();
     int widest = 0;
     const int last = std::min(m.rows, m.fixedRows + RowsMeasured);
     for (int r = 0; r < last; ++r) {
@@ -977,9 +979,9 @@ int FlexGrid::wholeWordsWidth(int col) const
             widest = std::max(widest, titulos.horizontalAdvance(t) + 12);
             continue;
         }
-        auto known = m_textWidths.constFind(t);
-        if (known == m_textWidths.constEnd())
-            known = m_textWidths.insert(t, metrics.horizontalAdvance(t));
+        auto known = widths.constFind(t);
+        if (known == widths.constEnd())
+            known = widths.insert(t, metrics.horizontalAdvance(t));
         widest = std::max(widest, *known);
     }
     return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;

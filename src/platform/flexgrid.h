@@ -142,10 +142,6 @@ private:
     int defaultRowTwips() const;
 
     FlexGridModel *m_model;
-    // Widths of cell texts already measured in the grid's letter (a list read again shows many of the same
-    // texts): measuring a text means shaping it.
-    mutable QHash<QString, int> m_textWidths;
-    mutable QFont m_textWidthsFont;
     QSet<int> m_viewRowsSet;  // view rows given a height or hidden since the last reset
     QPointer<DataControl> m_control;
     QMetaObject::Connection m_controlConnection;

@@ -54,7 +54,7 @@ QString withoutFinalOrder(const QString &sql)
 // on up to ReadyRows (a list of a few screens is then whole at once); a reading that costs more stops there.
 constexpr int FirstRows = 64;
 constexpr int ReadyRows = 256;
-constexpr int ReadyBudget = 1000;  // microseconds of the thread's processor time
+constexpr int ReadyBudget = 500;  // microseconds of the thread's processor time
 constexpr int PrefixRows = 4096;  // rows kept in order from the first
 constexpr int JumpRows = 512;     // further than this past the rows read is a jump
 constexpr int PageRows = 128;
@@ -162,9 +162,9 @@ void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount,
 // Reads rows of a statement until it has the number wanted (SQLITE_ROW), the statement ends (SQLITE_DONE),
 // the budget of work is spent (SQLITE_INTERRUPT) or reading fails (its code).
 int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows,
-              firstrows::Race *race = nullptr)
+              firstrows::Race *race = nullptr, firstrows::Budget::Kind kind = firstrows::Budget::FirstReading)
 {
-    firstrows::Budget limit(sqlite3_db_handle(stmt), budget, race);
+    firstrows::Budget limit(sqlite3_db_handle(stmt), budget, race, kind);
     while (rows.size() < wanted) {
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW)
@@ -826,7 +826,10 @@ void Recordset::load()
     if (m_db->usesWal() && readOnly)
         race = firstrows::Race::prepare(h, walk, walkParams, n, FirstRows + 1);
     if (race || expected != firstrows::Way::Planned) {
-        rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first, race.get());
+        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
+        rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first, race.get(),
+                       race && expected == firstrows::Way::Walk ? firstrows::Budget::WalkFirst
+                                                                : firstrows::Budget::FirstReading);
         if (race) {
             race->finish();
             if (rc == SQLITE_INTERRUPT && race->won()) {
@@ -886,7 +889,8 @@ void Recordset::load()
             // Past the first rows, on while they come cheaply (a short list is then whole); a reading that costs
             // more stops, and the rest come from short queries of their own when they are reached.
             sqlite3 *c = sqlite3_db_handle(m_cursor);
-            const int more = readFirst(m_cursor, n, ReadyRows + 1, ReadyBudget, m_rows);
+            const int more = readFirst(m_cursor, n, ReadyRows + 1, ReadyBudget, m_rows, nullptr,
+                                       firstrows::Budget::ReadingOn);
             m_known = std::max(m_known, int(m_rows.size()));
             if (more != SQLITE_ROW) {
                 const std::optional<DbError> why = more == SQLITE_DONE || more == SQLITE_INTERRUPT

@@ -286,6 +286,46 @@ private slots:
         }
         // Undone: the row was never saved.
     }
+
+    // A search again, or a narrower one, after one the walk answered starts the walk beside SQLite's plan at
+    // once, whatever the plan's allowance; after one SQLite's plan answered it does not. The list is the same.
+    void searchingAgainAfterTheWalkStartsItAtOnce_data()
+    {
+        QTest::addColumn<bool>("walkedBefore");
+        QTest::newRow("the walk before") << true;
+        QTest::newRow("SQLite's plan before") << false;
+    }
+
+    void searchingAgainAfterTheWalkStartsItAtOnce()
+    {
+        QFETCH(bool, walkedBefore);
+        // The 200 000 rows of the test above, all of them matching the first search.
+        const QString sql = QStringLiteral("SELECT Id, Numero, Fecha FROM Muchas WHERE Numero LIKE ? ORDER BY Fecha DESC");
+        const QVariantList values{QStringLiteral("AR%")}, narrower{QStringLiteral("AR00001%")};
+        const QList<QVariantList> plain = db->rows(sql, narrower);
+        // The first time the walk wins a race that starts at once, or SQLite's plan has all the time it needs.
+        const firstrows::Budgets ample = {1000000, 1000000, 10, 1000000, true};
+        firstrows::budgets() = walkedBefore ? firstrows::Budgets{0, 0, 10, 0, true} : ample;
+        const int won = firstrows::racesWon();
+        { Recordset first(db, sql, values); }
+        QCOMPARE(firstrows::racesWon(), won + (walkedBefore ? 1 : 0));
+        // Then SQLite's plan is let work far longer than this list takes it: only the way taken before starts
+        // the walk.
+        firstrows::budgets() = ample;
+        const int races = firstrows::racesStarted();
+        Recordset rs(db, sql, narrower);
+        QCOMPARE(firstrows::racesStarted(), races + (walkedBefore ? 1 : 0));
+        QCOMPARE(rs.RecordCount(), int(plain.size()));
+        QSet<int> ids, plainIds;
+        for (int i = 1; i <= rs.RecordCount(); ++i) {
+            ids.insert(rs.value(i, 0).toInt());
+            if (i > 1)
+                QVERIFY(rs.value(i - 1, 2).toString() >= rs.value(i, 2).toString());
+        }
+        for (const QVariantList &r : plain)
+            plainIds.insert(r.at(0).toInt());
+        QCOMPARE(ids, plainIds);
+    }
 };
 
 QTEST_MAIN(TestFirstRows)
