@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <sqlite3.h>
 #include <atomic>
@@ -194,6 +195,319 @@ QString findWalk(sqlite3 *h, const QString &sql)
     }
     return {};
 }
+
+// ---- the counters first ----------------------------------------------------------------------------------
+
+const QString NameRx = QStringLiteral(R"(("(?:[^"]|"")+"|[A-Za-z_]\w*))");
+
+struct Joined {
+    QString table;
+    QString qualifier;  // the alias, or the table's name
+    QString text;       // as the statement names it, with its alias
+};
+
+struct Condition {
+    int left, right;              // the tables
+    QString leftColumn, rightColumn;
+    QString text;
+};
+
+// The word at i is a keyword of the statement's top level (outside subqueries and quotes), from `from` on.
+int topKeyword(const QString &head, const QVector<bool> &inside, QLatin1String word, int from = 0)
+{
+    for (int i = std::max(0, from); i < head.size(); ++i) {
+        const QChar c = head.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sqltext::closingQuote(head, i);
+            if (end < 0)
+                return -1;
+            i = end;
+            continue;
+        }
+        if (!inside.at(i) && sqltext::keywordAt(head, i, word))
+            return i;
+    }
+    return -1;
+}
+
+// The column is the table's counter (its INTEGER PRIMARY KEY): one row at most has each value.
+bool isCounter(sqlite3 *h, const QString &table, const QString &column)
+{
+    const char *type = nullptr;
+    const char *collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoIncrement = 0;
+    return sqlite3_table_column_metadata(h, "main", table.toUtf8().constData(), column.toUtf8().constData(), &type,
+                                         &collation, &notNull, &primaryKey, &autoIncrement)
+               == SQLITE_OK
+           && primaryKey && type && qstricmp(type, "INTEGER") == 0;
+}
+
+// The tables a condition names by qualifier ("Clientes.Nombre"); false when it names a column without its table,
+// so that which table it reads cannot be told. Names right after FROM or JOIN are the tables of a subquery.
+bool qualifiersOf(const QString &text, QSet<QString> &qualifiers)
+{
+    static const QStringList keywords = {
+        QStringLiteral("AND"),  QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("LIKE"),
+        QStringLiteral("GLOB"), QStringLiteral("ESCAPE"), QStringLiteral("IS"),     QStringLiteral("NULL"),
+        QStringLiteral("IN"),   QStringLiteral("BETWEEN"), QStringLiteral("COLLATE"), QStringLiteral("NOCASE"),
+        QStringLiteral("BINARY"), QStringLiteral("EXISTS"), QStringLiteral("SELECT"), QStringLiteral("FROM"),
+        QStringLiteral("WHERE"), QStringLiteral("CASE"),  QStringLiteral("WHEN"),   QStringLiteral("THEN"),
+        QStringLiteral("ELSE"), QStringLiteral("END"),    QStringLiteral("LIMIT"),  QStringLiteral("JOIN"),
+        QStringLiteral("INNER"), QStringLiteral("ON"),    QStringLiteral("AS")};
+    bool afterFrom = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'')) {
+            i = sqltext::closingQuote(text, i);
+            if (i < 0)
+                return false;
+            continue;
+        }
+        QString word;
+        int end = i;
+        if (c == QLatin1Char('"')) {
+            end = sqltext::closingQuote(text, i);
+            if (end < 0)
+                return false;
+            word = unquoted(text.mid(i, end - i + 1));
+            ++end;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            // A number's letters ("1e5") are not a name.
+            if (i > 0 && (text.at(i - 1).isLetterOrNumber() || text.at(i - 1) == QLatin1Char('_')))
+                continue;
+            while (end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('_')))
+                ++end;
+            word = text.mid(i, end - i);
+        } else {
+            continue;
+        }
+        int next = end;
+        while (next < text.size() && text.at(next).isSpace())
+            ++next;
+        int before = i - 1;
+        while (before >= 0 && text.at(before).isSpace())
+            --before;
+        const bool quoted = c == QLatin1Char('"');
+        if (next < text.size() && text.at(next) == QLatin1Char('.')) {
+            qualifiers.insert(word.toLower());
+        } else if (before >= 0 && text.at(before) == QLatin1Char('.')) {
+            // the column of a qualified name
+        } else if (!quoted && next < text.size() && text.at(next) == QLatin1Char('(')) {
+            // a function
+        } else if (!quoted && keywords.contains(word, Qt::CaseInsensitive)) {
+            afterFrom = word.compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0
+                        || word.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) == 0;
+            i = end - 1;
+            continue;
+        } else if (!afterFrom) {
+            return false;
+        }
+        afterFrom = false;
+        i = end - 1;
+    }
+    return true;
+}
+
+QString findKeysFirst(sqlite3 *h, const QString &sql)
+{
+    const int at = sqltext::finalOrderAt(sql);
+    if (at < 0)
+        return {};
+    const QString head = sql.left(at);
+    const QVector<bool> inside = subqueryMap(head);
+    static const QRegularExpression select(QStringLiteral(R"(^\s*SELECT\s+)"), QRegularExpression::CaseInsensitiveOption);
+    const auto s = select.match(head);
+    if (!s.hasMatch() || sqltext::keywordAt(head, int(s.capturedEnd()), QLatin1String("DISTINCT"))
+        || sqltext::keywordAt(head, int(s.capturedEnd()), QLatin1String("ALL")))
+        return {};
+    for (const char *word : {"GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "LIMIT", "VALUES"}) {
+        if (topKeyword(head, inside, QLatin1String(word)) >= 0)
+            return {};
+    }
+    const int fromAt = topKeyword(head, inside, QLatin1String("FROM"));
+    if (fromAt < 0)
+        return {};
+    const int whereAt = topKeyword(head, inside, QLatin1String("WHERE"), fromAt);
+    const QString columns = head.mid(int(s.capturedEnd()), fromAt - int(s.capturedEnd()));
+    QString from = head.mid(fromAt + 4, (whereAt < 0 ? head.size() : whereAt) - fromAt - 4);
+    const QString where = whereAt < 0 ? QString() : head.mid(whereAt + 5).trimmed();
+    // Values are bound in the conditions only: the counters' statement comes first and takes them all.
+    if (columns.contains(QLatin1Char('?')) || from.contains(QLatin1Char('?')) || sql.mid(at).contains(QLatin1Char('?')))
+        return {};
+
+    // Every column is named: a "*" would bring the counters' column along.
+    static const QRegularExpression star(QStringLiteral(R"((^|,)\s*\*\s*(,|$))"));
+    if (star.match(columns.trimmed()).hasMatch())
+        return {};
+    // The tables: the first, then each "INNER JOIN table ON a.x = b.y" (the parentheses only group them).
+    static const QRegularExpression otherJoin(QStringLiteral(R"(\b(LEFT|RIGHT|FULL|OUTER|CROSS|NATURAL|USING)\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (from.contains(QLatin1String("SELECT"), Qt::CaseInsensitive) || from.contains(QLatin1Char(','))
+        || otherJoin.match(from).hasMatch())
+        return {};
+    from.replace(QLatin1Char('('), QLatin1Char(' ')).replace(QLatin1Char(')'), QLatin1Char(' '));
+    static const QRegularExpression first(QStringLiteral(R"(^\s*%1(?:\s+(?:AS\s+)?(?!INNER\b|JOIN\b|ON\b)%1)?)").arg(NameRx),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression join(
+        QStringLiteral(R"(\G\s+(?:INNER\s+)?JOIN\s+%1(?:\s+(?:AS\s+)?(?!ON\b)%1)?\s+ON\s+%1\s*\.\s*%1\s*=\s*%1\s*\.\s*%1)").arg(NameRx),
+        QRegularExpression::CaseInsensitiveOption);
+    QVector<Joined> tables;
+    QVector<Condition> conditions;
+    auto index = [&tables](const QString &qualifier) {
+        for (int i = 0; i < tables.size(); ++i) {
+            if (tables.at(i).qualifier.compare(qualifier, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    const auto f = first.match(from);
+    if (!f.hasMatch())
+        return {};
+    tables.append({unquoted(f.captured(1)), unquoted(f.captured(2).isEmpty() ? f.captured(1) : f.captured(2)),
+                   f.captured(0).trimmed()});
+    int pos = int(f.capturedEnd());
+    while (pos < from.size() && !QStringView(from).mid(pos).trimmed().isEmpty()) {
+        const auto m = join.match(from, pos);
+        if (!m.hasMatch())
+            return {};
+        const QString table = unquoted(m.captured(1));
+        const QString alias = unquoted(m.captured(2));
+        QString text = m.captured(1) + (alias.isEmpty() ? QString() : QStringLiteral(" ") + m.captured(2));
+        tables.append({table, alias.isEmpty() ? table : alias, text});
+        const int a = index(unquoted(m.captured(3))), b = index(unquoted(m.captured(5)));
+        if (a < 0 || b < 0 || a == b)
+            return {};
+        conditions.append({a, b, unquoted(m.captured(4)), unquoted(m.captured(6)),
+                           m.captured(3) + QLatin1Char('.') + m.captured(4) + QStringLiteral(" = ") + m.captured(5)
+                               + QLatin1Char('.') + m.captured(6)});
+        pos = int(m.capturedEnd());
+    }
+    if (tables.size() < 2)
+        return {};
+
+    // The ordering table: every term of the order is one of its columns.
+    const QString order = sql.mid(at).trimmed();
+    static const QRegularExpression term(QStringLiteral(R"(^\s*%1\s*\.\s*%1\s*(ASC|DESC)?\s*$)").arg(NameRx),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orderBy(QStringLiteral(R"(^ORDER\s+BY\s+)"), QRegularExpression::CaseInsensitiveOption);
+    const auto ob = orderBy.match(order);
+    if (!ob.hasMatch())
+        return {};
+    QString terms = order.mid(int(ob.capturedEnd()));
+    while (terms.endsWith(QLatin1Char(';')) || terms.endsWith(QLatin1Char(' ')))
+        terms.chop(1);
+    int ordering = -1;
+    for (const QString &t : terms.split(QLatin1Char(','))) {
+        const auto m = term.match(t);
+        if (!m.hasMatch())
+            return {};
+        const int i = index(unquoted(m.captured(1)));
+        if (i < 0 || (ordering >= 0 && i != ordering))
+            return {};
+        ordering = i;
+    }
+
+    // The tables the conditions name; the others may be left out of the counters' statement when each is joined
+    // on its counter by its one condition (it adds no row, and removing it parts no other table from the rest).
+    QSet<QString> named;
+    if (!qualifiersOf(where, named))
+        return {};
+    QVector<bool> kept(tables.size(), true);
+    bool leftOut = false;
+    for (int i = 0; i < tables.size(); ++i) {
+        if (i == ordering || named.contains(tables.at(i).qualifier.toLower()))
+            continue;
+        const Condition *only = nullptr;
+        int mentions = 0;
+        for (const Condition &c : conditions) {
+            if (c.left == i || c.right == i) {
+                ++mentions;
+                only = &c;
+            }
+        }
+        if (mentions != 1)
+            continue;
+        const QString column = only->left == i ? only->leftColumn : only->rightColumn;
+        if (!isCounter(h, tables.at(i).table, column))
+            continue;
+        kept[i] = false;
+        leftOut = true;
+    }
+    if (!leftOut)
+        return {};
+    // The ordering table must have a counter to be read again by.
+    const QString rowid = tables.at(ordering).qualifier;
+    QString quotedRowid = rowid;
+    quotedRowid.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    quotedRowid = QLatin1Char('"') + quotedRowid + QStringLiteral("\".rowid");
+
+    // The tables in an order in which each is reached from one before it: the ordering table first.
+    QVector<int> sequence{ordering};
+    QVector<QString> joinedBy(tables.size());
+    while (sequence.size() < tables.size()) {
+        bool grew = false;
+        for (const Condition &c : conditions) {
+            const bool hasLeft = sequence.contains(c.left), hasRight = sequence.contains(c.right);
+            if (hasLeft != hasRight) {
+                const int next = hasLeft ? c.right : c.left;
+                joinedBy[next] = c.text;
+                sequence.append(next);
+                grew = true;
+            }
+        }
+        if (!grew)
+            return {};
+    }
+    QString keysFrom = tables.at(ordering).text;
+    QString rowsFrom = QStringLiteral("\"claves$\" CROSS JOIN ") + tables.at(ordering).text;
+    QStringList rowsJoin{quotedRowid + QStringLiteral(" = \"claves$\".k")};
+    for (int k = 1; k < sequence.size(); ++k) {
+        const int i = sequence.at(k);
+        if (kept.at(i))
+            keysFrom += QStringLiteral(" INNER JOIN ") + tables.at(i).text + QStringLiteral(" ON ") + joinedBy.at(i);
+        rowsFrom += QStringLiteral(" CROSS JOIN ") + tables.at(i).text;
+        rowsJoin.append(joinedBy.at(i));
+    }
+    const QString keys = QStringLiteral("WITH \"claves$\" AS MATERIALIZED (SELECT ") + quotedRowid
+                         + QStringLiteral(" AS k FROM ") + keysFrom
+                         + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + QLatin1Char(' ') + order
+                         + QStringLiteral(" LIMIT -1) SELECT ") + columns.trimmed() + QStringLiteral(" FROM ") + rowsFrom
+                         + QStringLiteral(" WHERE ") + rowsJoin.join(QStringLiteral(" AND "));
+    // The counters are kept in their order (a limit, even none, keeps the engine from dropping an order it deems of
+    // no effect) and read in it (CROSS JOIN keeps the tables in the order written). It prepares, or is not used.
+    Statement st;
+    const QByteArray text = keys.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+        return {};
+    return keys;
+}
+
+QHash<sqlite3 *, QHash<QString, QString>> knownKeys;
+
+}  // namespace
+
+QString keysFirst(sqlite3 *h, const QString &sql)
+{
+    {
+        QMutexLocker lock(&mutex);
+        const auto c = knownKeys.constFind(h);
+        if (c != knownKeys.constEnd()) {
+            const auto w = c->constFind(sql);
+            if (w != c->constEnd())
+                return *w;
+        }
+    }
+    // Only where SQLite's own plan sorts the whole answer: otherwise it gives the first rows at once.
+    const QString keys = sortsAll(h, sql) ? findKeysFirst(h, sql) : QString();
+    QMutexLocker lock(&mutex);
+    QHash<QString, QString> &mine = knownKeys[h];
+    if (mine.size() > 512)
+        mine.clear();
+    mine.insert(sql, keys);
+    return keys;
+}
+
+namespace {
 
 }  // namespace
 
@@ -509,6 +823,7 @@ void forget(sqlite3 *h)
     {
         QMutexLocker lock(&mutex);
         known.remove(h);
+        knownKeys.remove(h);
     }
     {
         QMutexLocker lock(&readingsMutex);

@@ -39,6 +39,14 @@ Budgets &budgets();
 // remembered per connection and text.
 QString orderedWalk(sqlite3 *h, const QString &sql);
 
+// The statement read in two steps, where SQLite's plan sorts the whole answer of a join: first the counters of
+// the ordering table's rows that match, in the list's order, found through only the tables the conditions and the
+// order name (each other table is joined on its counter, so it adds no row, and only its lookups are spared);
+// then each row whole by its counter, in that order. The same rows in the same order, for the cost of sorting the
+// counters instead of whole rows read from every table. Empty when the statement is not of that kind. Answers are
+// remembered per connection and text.
+QString keysFirst(sqlite3 *h, const QString &sql);
+
 // The same walk on another text of the statement, one that differs from it only after the table the walk names
 // (the conditions: the walk tests every row it passes, so the ranges that only lead SQLite's plan to an index
 // are of no use to it and cost their tests); empty when the texts differ before that point.

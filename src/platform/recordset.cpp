@@ -740,7 +740,10 @@ void Recordset::load()
     const QString countSql = sql;
     if (words)
         wordindex::readInTableOrder(h, sql, params);
-    const QByteArray utf8 = sql.toUtf8();
+    // SQLite's plan reads the counters first where that spares it the joined rows of every match.
+    const QString keys = words ? QString() : firstrows::keysFirst(h, sql);
+    const QString planned = keys.isEmpty() ? sql : keys;
+    const QByteArray utf8 = planned.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
         throw DbError::fromEngine(h);
     if (sqlite3_bind_parameter_count(st.stmt) != params.size())
@@ -786,7 +789,7 @@ void Recordset::load()
     QVector<QVariantList> first;
     Statement walkSt;
     sqlite3_stmt *reading = st.stmt;
-    QString readSql = sql;
+    QString readSql = planned;
     QVariantList readParams = params;
     const bool readOnly = sqlite3_stmt_readonly(st.stmt);
     const firstrows::Way expected = readOnly ? firstrows::expectedWay(h, sql, m_params) : firstrows::Way::Planned;

@@ -6,6 +6,7 @@
 #include "firstrows.h"
 #include "recordset.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,6 +172,89 @@ private slots:
         firstrows::rememberCount(db->handle(), sql, now, 1);  // another reading's count changes nothing
         QCOMPARE(firstrows::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), now), Way::Unknown);
         QCOMPARE(firstrows::expectedWay(db->handle(), sql, now), keep ? (few ? Way::Planned : way) : Way::Unknown);
+    }
+
+    // The counters first: only where a joined table can be left out of the sorting (joined on its counter, named
+    // by no condition nor the order) and SQLite's plan sorts; a statement of any other shape is read as it is.
+    void keysFirstOnlyWhereATableCanBeLeftOut_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("rewritten");
+        const QString cols = QStringLiteral("SELECT Ventas.Id, Ventas.Numero, Ventas.Fecha, Clientes.Nombre ");
+        const QString join = QStringLiteral("FROM Ventas INNER JOIN Clientes ON Ventas.Id_Cli = Clientes.Id_Cli ");
+        const QString range = QStringLiteral("WHERE Ventas.Numero >= 'X' AND Ventas.Numero < 'Y' ");
+        const QString order = QStringLiteral("ORDER BY Ventas.Fecha DESC");
+        QTest::newRow("search of the ordering table") << cols + join + range + order << true;
+        QTest::newRow("the client first, in parentheses")
+            << cols + QStringLiteral("FROM (Clientes INNER JOIN Ventas ON Clientes.Id_Cli = Ventas.Id_Cli) ") + range + order << true;
+        QTest::newRow("aliases") << QStringLiteral("SELECT v.Id, v.Numero, v.Fecha, c.Nombre FROM Ventas AS v INNER JOIN Clientes c ON "
+                                                   "v.Id_Cli = c.Id_Cli WHERE v.Numero >= 'X' AND v.Numero < 'Y' ORDER BY v.Fecha DESC")
+                                 << true;
+        QTest::newRow("a subquery of the ordering table")
+            << cols + join + range + QStringLiteral("AND EXISTS (SELECT 1 FROM Lineas WHERE Lineas.Numero = Ventas.Numero) ") + order << true;
+        QTest::newRow("the client searched") << cols + join + QStringLiteral("WHERE Clientes.Nombre >= 'LUIS' AND Clientes.Nombre < 'LUIT' ") + order
+                                             << false;
+        QTest::newRow("a column without its table") << cols + join + QStringLiteral("WHERE Numero >= 'X' AND Numero < 'Y' ") + order << false;
+        QTest::newRow("joined on a column that is not its counter")
+            << QStringLiteral("SELECT Ventas.Id, Ventas.Fecha FROM Ventas INNER JOIN Lineas ON Lineas.Numero = Ventas.Numero ") + range + order
+            << false;
+        QTest::newRow("a left join") << cols + QStringLiteral("FROM Ventas LEFT JOIN Clientes ON Ventas.Id_Cli = Clientes.Id_Cli ") + range + order
+                                     << false;
+        QTest::newRow("a left join, aliases")
+            << QStringLiteral("SELECT v.Id, c.Nombre FROM Ventas v LEFT JOIN Clientes c ON v.Id_Cli = c.Id_Cli WHERE v.Numero >= 'X' AND "
+                              "v.Numero < 'Y' ORDER BY v.Fecha DESC")
+            << false;
+        QTest::newRow("every column") << QStringLiteral("SELECT * ") + join + range + order << false;
+        QTest::newRow("a product among the columns")
+            << QStringLiteral("SELECT Ventas.Id * 2, Clientes.Nombre ") + join + range + order << true;
+        QTest::newRow("no sort to spare") << cols + join + order << false;
+        QTest::newRow("ordered by the client") << cols + join + range + QStringLiteral("ORDER BY Clientes.Nombre") << false;
+        QTest::newRow("distinct") << QStringLiteral("SELECT DISTINCT Ventas.Fecha ") + join + range + order << false;
+        QTest::newRow("one table") << QStringLiteral("SELECT Ventas.Id FROM Ventas ") + range + order << false;
+    }
+
+    void keysFirstOnlyWhereATableCanBeLeftOut()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, rewritten);
+        QCOMPARE(!firstrows::keysFirst(db->handle(), sql).isEmpty(), rewritten);
+    }
+
+    // The same rows in the same order as the statement, with values bound, whatever the budgets; a sale whose
+    // client is missing is left out as the join leaves it out.
+    void keysFirstReadsTheSameList_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        const QString sql = QStringLiteral(
+            "SELECT Ventas.Id, Ventas.Numero, Ventas.Fecha, Clientes.Nombre FROM (Ventas INNER JOIN Clientes ON Ventas.Id_Cli ="
+            " Clientes.Id_Cli) WHERE Ventas.Numero LIKE ? AND Ventas.Numero >= ? AND Ventas.Numero < ? AND Ventas.Factura = ?"
+            " ORDER BY Ventas.Fecha DESC, Ventas.Id");
+        QTest::newRow("many") << sql << QVariantList{QStringLiteral("AR%"), QStringLiteral("AR"), QStringLiteral("AS"), QStringLiteral("No")};
+        QTest::newRow("some") << sql << QVariantList{QStringLiteral("X%"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("No")};
+        QTest::newRow("none") << sql << QVariantList{QStringLiteral("Z%"), QStringLiteral("Z"), QStringLiteral("["), QStringLiteral("No")};
+    }
+
+    void keysFirstReadsTheSameList()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        db->executeNative(QStringLiteral("INSERT INTO Ventas (Id, Numero, Fecha, Id_Cli, Factura) VALUES "
+                                         "(90001, 'X90001', '2024-06-01', 9999, 'No'), (90002, 'AR90002', '2030-01-01', 9999, 'No')"));
+        const auto gone = qScopeGuard([this] { db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000")); });
+        QVERIFY(!firstrows::keysFirst(db->handle(), sql).isEmpty());
+        const QList<QVariantList> expected = db->rows(sql, values);
+        for (const firstrows::Budgets &b : {firstrows::Budgets{0, 0, 10, 0, false}, firstrows::Budgets{1, 0, 10, 0, false},
+                                            firstrows::Budgets{1, 1, 10, 0, false}, firstrows::Budgets{1, 0, 10, 0, true}}) {
+            firstrows::budgets() = b;
+            firstrows::forget(db->handle());
+            Recordset rs(db, sql, values);
+            QCOMPARE(rs.RecordCount(), int(expected.size()));
+            for (int i = 0; i < rs.RecordCount(); ++i) {
+                const QVariantList row{rs.value(i + 1, 0), rs.value(i + 1, 1), rs.value(i + 1, 2), rs.value(i + 1, 3)};
+                QCOMPARE(row, expected.at(i));
+            }
+        }
     }
 
     // The same rows in the order asked for, whichever way the first rows were read: many matches, a few, none,
