@@ -509,6 +509,9 @@ CREATE UNIQUE INDEX ODTS_NAlbaran_Numero ON ODTS (NAlbaran) WHERE NAlbaran <> 'N
 -- Newest first: the work-order lists walk this index, and test their filters and joins from it before they
 -- read an order.
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha, Interna, NFactura, NODT, Id_Cli, Id_Coche);
+-- One kind of order newest first (the internal orders' tab, the other two tabs): its rows lie together, so that a
+-- filter that few or none of them pass is answered without passing every order of the other kind.
+CREATE INDEX ODTS_Interna_Fecha ON ODTS (Interna, Fecha, NFactura, NODT, Id_Cli, Id_Coche);
 -- The date as the lists show it and search it, day first, with the kind and invoice number that the work-order
 -- lists' filters test.
 CREATE INDEX ODTS_FechaTexto ON ODTS ((substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2) || '/' || substr(Fecha, 1, 4)) COLLATE NOCASE, Interna, NFactura);

@@ -168,14 +168,17 @@ QString findWalk(sqlite3 *h, const QString &sql)
     }
     if (!chosen || !sortsAll(h, sql))
         return {};
-    // The indexes of that table that begin with the ordering column.
+    // The indexes of that table that begin with the ordering column, or with one column before it.
     QStringList indexes;
     {
         Statement st;
         // An index of part of the table first: when the statement's conditions name that part, walking it passes
-        // only the rows that can match (SQLite refuses it otherwise, and the next is tried).
+        // only the rows that can match (SQLite refuses it otherwise, and the next is tried). Then one whose first
+        // column the conditions fix ("Interna = 'Si'"), so that the walk passes only the rows of that value; where
+        // they do not fix it, SQLite would sort the rows read through it, and it is passed over.
         static const char q[] = "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
-                                "WHERE ii.seqno = 0 AND ii.name = ?2 COLLATE NOCASE ORDER BY il.partial DESC, il.seq";
+                                "WHERE ii.seqno <= 1 AND ii.name = ?2 COLLATE NOCASE "
+                                "ORDER BY il.partial DESC, ii.seqno DESC, il.seq";
         if (sqlite3_prepare_v2(h, q, -1, &st.stmt, nullptr) != SQLITE_OK)
             return {};
         const QByteArray table = chosen->table.toUtf8();
