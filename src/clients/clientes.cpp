@@ -80,6 +80,7 @@ Clientes::Clientes()
 {
     setObjectName(QStringLiteral("Clientes"));
     setWindowTitle(QStringLiteral("Clientes"));
+    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 QList<QLineEdit *> Clientes::cajasCliente() const
@@ -496,8 +497,6 @@ void Clientes::Form_Activate()
 void Clientes::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // Closing drops what is being typed: only "Guardar" stores a client or a vehicle.
     m_cerrando = true;
     closeDataControls({AdodcClientes, AdodcVehiculos, AdodcVehiculos2, AdodcODTS, AdodcTrabajosODT, AdodcMateriales,

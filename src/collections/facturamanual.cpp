@@ -43,6 +43,7 @@ FacturaManual::FacturaManual(const QString &nombre, const QString &titulo, const
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
+    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,
@@ -221,5 +222,5 @@ void FacturaManual::Command6_Click()
 void FacturaManual::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    cobros::cerrar(this);
+    closeDataControls();
 }

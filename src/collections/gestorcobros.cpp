@@ -64,6 +64,7 @@ GestorCobros::GestorCobros()
 {
     setObjectName(QStringLiteral("GestorCobros"));
     setWindowTitle(QStringLiteral("Gestor de Cobros"));
+    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void GestorCobros::createControls()
@@ -249,5 +250,5 @@ void GestorCobros::Command2_Click()
 void GestorCobros::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    cobros::cerrar(this);
+    closeDataControls();
 }

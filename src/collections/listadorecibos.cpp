@@ -27,6 +27,7 @@ ListadoRecibos::ListadoRecibos()
 {
     setObjectName(QStringLiteral("ListadoRecibos"));
     setWindowTitle(QStringLiteral("Listado de Recibos"));
+    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void ListadoRecibos::createControls()
@@ -181,5 +182,5 @@ void ListadoRecibos::CmdSalir_Click()
 void ListadoRecibos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    cobros::cerrar(this);
+    closeDataControls();
 }

@@ -22,6 +22,7 @@ ListaFacturas::ListaFacturas(const QString &nombre, const QString &titulo, const
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
+    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void ListaFacturas::createControls()
@@ -189,5 +190,5 @@ void ListaFacturas::CmdSalir_Click()
 void ListaFacturas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    cobros::cerrar(this);
+    closeDataControls();
 }

@@ -13,16 +13,6 @@
 
 namespace {
 
-// The opener is still open to be given back its use.
-bool abierta(QWidget *w)
-{
-    if (!w)
-        return false;
-    if (Form *f = qobject_cast<Form *>(w))
-        return f->isLoaded();
-    return w->isVisible();
-}
-
 // Runs a step that reads the list: a database error is passed over, or shown when the search says so.
 void leer(bool avisar, const std::function<void()> &paso)
 {
@@ -37,6 +27,8 @@ void leer(bool avisar, const std::function<void()> &paso)
 VentanaBusqueda::VentanaBusqueda(Forma forma)
     : m_forma(std::move(forma))
 {
+    if (m_forma.devolverUso)
+        setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void VentanaBusqueda::createControls()
@@ -153,8 +145,6 @@ void VentanaBusqueda::Form_Activate()
 void VentanaBusqueda::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (m_forma.devolverUso && abierta(LlamadoDesde))
-        LlamadoDesde->setEnabled(true);
     busqueda::paso([this] { lista()->Close(); });
 }
 

@@ -44,6 +44,7 @@ Compras::Compras()
 {
     setObjectName(QStringLiteral("Compras"));
     setWindowTitle(QStringLiteral("Compras"));
+    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void Compras::createControls()
@@ -605,7 +606,5 @@ void Compras::Form_Unload(bool &cancel)
             return;
         }
     }
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     closeDataControls({AdodcProveedor, AdodcEntradas, AdodcArticulos, AdodcODT, AdodcMaterialesODT});
 }

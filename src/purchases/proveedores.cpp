@@ -54,6 +54,7 @@ Proveedores::Proveedores()
 {
     setObjectName(QStringLiteral("Proveedores"));
     setWindowTitle(QStringLiteral("Proveedores"));
+    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 QList<QLineEdit *> Proveedores::cajas() const
@@ -198,8 +199,6 @@ void Proveedores::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     // The close box while editing drops what was being typed: only "Guardar" stores a supplier.
     m_proveedor.dropPending();
-    if (Form *f = qobject_cast<Form *>(LlamadoDesde.data()); f ? f->isLoaded() : !LlamadoDesde.isNull())
-        LlamadoDesde->setEnabled(true);
     closeDataControls({AdodcProveedores, AdodcEntradasArticulos, AdodcInutil});
 }
 

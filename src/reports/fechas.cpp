@@ -81,6 +81,7 @@ Fechas::Fechas()
 {
     setObjectName(QStringLiteral("Fechas"));
     setWindowTitle(QStringLiteral("Introduzca Fechas"));
+    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 Fechas::AbrirBusquedaProveedores &Fechas::busquedaProveedores()
@@ -189,9 +190,3 @@ void Fechas::CmdSalir_Click()
     Unload();
 }
 
-void Fechas::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-}

@@ -14,6 +14,7 @@
 ElegirDocumentos::ElegirDocumentos()
 {
     setWindowTitle(QStringLiteral("UniFactura"));
+    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 QString ElegirDocumentos::importeLista(const QString &texto)
@@ -92,8 +93,6 @@ void ElegirDocumentos::createControls()
 
 void ElegirDocumentos::Form_Load()
 {
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(false);
     QVariantList parametros;
     const QString sql = consulta(parametros);
     AdodcODTS->setRecordSource(sql, parametros);
@@ -182,13 +181,6 @@ void ElegirDocumentos::MshOdts_EnterCell()
 void ElegirDocumentos::CmdSalir_Click()
 {
     Unload();
-}
-
-void ElegirDocumentos::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
 }
 
 ElegirDocumentos::Pendientes ElegirDocumentos::preguntarPendientes(int pendientes)
