@@ -76,11 +76,10 @@ QVariant idDe(const QString &texto)
 
 }  // namespace
 
-Clientes::Clientes()
+Clientes::Clientes() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Clientes"));
     setWindowTitle(QStringLiteral("Clientes"));
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 QList<QLineEdit *> Clientes::cajasCliente() const

@@ -39,11 +39,11 @@ bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras
 
 }  // namespace
 
-FacturaManual::FacturaManual(const QString &nombre, const QString &titulo, const Clase &clase) : m_clase(clase)
+FacturaManual::FacturaManual(const QString &nombre, const QString &titulo, const Clase &clase)
+    : Form(OpenerOnClose::Always), m_clase(clase)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,

@@ -60,11 +60,10 @@ FlexGrid *nuevaLista(QWidget *parent, const QString &nombre, const QString &titu
 
 }  // namespace
 
-GestorCobros::GestorCobros()
+GestorCobros::GestorCobros() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("GestorCobros"));
     setWindowTitle(QStringLiteral("Gestor de Cobros"));
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void GestorCobros::createControls()

@@ -23,11 +23,10 @@ const QString ConsultaRecibos = QStringLiteral(
     "Clientes INNER JOIN Recibos ON Clientes.Id_Cli = Recibos.Id_cli order by Recibos.Fecha desc");
 }  // namespace
 
-ListadoRecibos::ListadoRecibos()
+ListadoRecibos::ListadoRecibos() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("ListadoRecibos"));
     setWindowTitle(QStringLiteral("Listado de Recibos"));
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void ListadoRecibos::createControls()

@@ -18,11 +18,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-ListaFacturas::ListaFacturas(const QString &nombre, const QString &titulo, const Clase &clase) : m_clase(clase)
+ListaFacturas::ListaFacturas(const QString &nombre, const QString &titulo, const Clase &clase)
+    : Form(OpenerOnClose::Always), m_clase(clase)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void ListaFacturas::createControls()

@@ -48,11 +48,10 @@ constexpr int ColImporte = 6;
 
 }  // namespace
 
-VentaRecambios::VentaRecambios()
+VentaRecambios::VentaRecambios() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("VentaRecambios"));
     setWindowTitle(QStringLiteral("Venta de recambios"));
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void VentaRecambios::createControls()

@@ -168,7 +168,11 @@ QString demangled(const char *name)
 
 }  // namespace
 
-Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
+Form::Form(QWidget *parent) : Form(OpenerOnClose::WhenDisabledByOpening, parent)
+{
+}
+
+Form::Form(OpenerOnClose onClose, QWidget *parent) : QWidget(parent, Qt::Window), m_openerOnClose(onClose)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -18,7 +18,13 @@ class DataControl;
 class Form : public QWidget {
     Q_OBJECT
 public:
+    // What closing does with the opener. The rule: its use is given back when openChild disabled it. Always: it is
+    // given back whenever the window closes, however it was opened (by hand, or keeping the opener usable), as
+    // the windows do that hold their opener until they close. In both cases only to an opener still open.
+    enum class OpenerOnClose { WhenDisabledByOpening, Always };
+
     explicit Form(QWidget *parent = nullptr);
+    explicit Form(OpenerOnClose onClose, QWidget *parent = nullptr);
     ~Form() override;
 
     // The window that opened this one, re-enabled (as a rule) when this one closes.
@@ -94,11 +100,6 @@ protected:
     // return from another of its windows, never when a message box or input box closes.
     virtual void Form_Activate() {}
 
-    // What closing does with the opener. The rule: its use is given back when openChild disabled it. Always: it is
-    // given back whenever the window closes, however it was opened (by hand, or keeping the opener usable), as
-    // the windows do that hold their opener until they close. In both cases only to an opener still open.
-    enum class OpenerOnClose { WhenDisabledByOpening, Always };
-    void setOpenerOnClose(OpenerOnClose rule) { m_openerOnClose = rule; }
     // This close leaves the opener as it is: another window holds it now. Called from Form_Unload.
     void leaveOpenerThisClose() { m_leaveOpener = true; }
 

@@ -25,10 +25,8 @@ void leer(bool avisar, const std::function<void()> &paso)
 }  // namespace
 
 VentanaBusqueda::VentanaBusqueda(Forma forma)
-    : m_forma(std::move(forma))
+    : Form(forma.devolverUso ? OpenerOnClose::Always : OpenerOnClose::WhenDisabledByOpening), m_forma(std::move(forma))
 {
-    if (m_forma.devolverUso)
-        setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void VentanaBusqueda::createControls()

@@ -40,11 +40,10 @@ void comaDecimal(int &KeyAscii)
 
 }  // namespace
 
-Compras::Compras()
+Compras::Compras() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Compras"));
     setWindowTitle(QStringLiteral("Compras"));
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void Compras::createControls()

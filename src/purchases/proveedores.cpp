@@ -50,11 +50,10 @@ QString codigoPropuesto(qlonglong n)
 
 }  // namespace
 
-Proveedores::Proveedores()
+Proveedores::Proveedores() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Proveedores"));
     setWindowTitle(QStringLiteral("Proveedores"));
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 QList<QLineEdit *> Proveedores::cajas() const

@@ -77,11 +77,10 @@ Partes partesFecha(const QString &t)
 
 }  // namespace
 
-Fechas::Fechas()
+Fechas::Fechas() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Fechas"));
     setWindowTitle(QStringLiteral("Introduzca Fechas"));
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 Fechas::AbrirBusquedaProveedores &Fechas::busquedaProveedores()

@@ -11,10 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ElegirDocumentos::ElegirDocumentos()
+ElegirDocumentos::ElegirDocumentos() : Form(OpenerOnClose::Always)
 {
     setWindowTitle(QStringLiteral("UniFactura"));
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 QString ElegirDocumentos::importeLista(const QString &texto)

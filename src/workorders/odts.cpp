@@ -285,11 +285,10 @@ bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt 
 
 // ---- building the window ----
 
-ODTS::ODTS()
+ODTS::ODTS() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("ODTS"));
     setWindowTitle(QStringLiteral("Ordenes de trabajo"));
-    setOpenerOnClose(OpenerOnClose::Always);
 }
 
 void ODTS::createControls()

@@ -641,11 +641,12 @@ private slots:
         protected:
             void createControls() override {}
         };
-        class Hija : public Abridor {
+        class Hija : public Form {
         public:
+            explicit Hija(OpenerOnClose alCerrar = OpenerOnClose::WhenDisabledByOpening) : Form(alCerrar) {}
             bool dejar = false;
-            void siempre(bool s) { setOpenerOnClose(s ? OpenerOnClose::Always : OpenerOnClose::WhenDisabledByOpening); }
         protected:
+            void createControls() override {}
             void Form_Unload(bool &cancel) override
             {
                 Q_UNUSED(cancel);
@@ -653,11 +654,14 @@ private slots:
                     leaveOpenerThisClose();
             }
         };
+        class HijaSiempre : public Hija {
+        public:
+            HijaSiempre() : Hija(OpenerOnClose::Always) {}
+        };
         Abridor *llamador = form<Abridor>();
         llamador->Show();
-        Hija *hija = form<Hija>();
+        Hija *hija = siempre ? form<HijaSiempre>() : form<Hija>();
         hija->dejar = dejar;
-        hija->siempre(siempre);
         if (apertura == QLatin1String("para")) {
             Form::openChildFor(llamador, hija);
         } else if (apertura == QLatin1String("mano")) {
