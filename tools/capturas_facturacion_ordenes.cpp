@@ -38,8 +38,7 @@ void capturasFacturacionOrdenes(Menu *menu)
     uni->Id_Cli = idCliente;
     uni->NumFact = numero;
     uni->Fecha = fecha;
-    uni->LlamadoDesde = menu;
-    uni->Show();
+    menu->openChild(uni);
     uni->run([uni] { uni->Cmd_Click(); });
     guardar(uni, QStringLiteral("unifacturaodt"));
     uni->Unload();
@@ -49,8 +48,7 @@ void capturasFacturacionOrdenes(Menu *menu)
     multi->Id_Cli = 1;
     multi->NumFact = numero;
     multi->Fecha = fecha;
-    multi->LlamadoDesde = menu;
-    multi->Show();
+    menu->openChild(multi);
     multi->run([multi] { multi->Cmd_Click(); multi->Cmd_Click(); });
     guardar(multi, QStringLiteral("multifacturaodt"));
     multi->Unload();

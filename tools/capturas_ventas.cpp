@@ -70,8 +70,7 @@ void capturasVentas(Menu *menu)
     uni->Id_Cli = idCliente;
     uni->NumFact = QStringLiteral("FV08/05/00099");
     uni->Fecha = QStringLiteral("31/05/2008");
-    uni->LlamadoDesde = menu;
-    uni->Show();
+    menu->openChild(uni);
     uni->run([uni] { uni->Cmd_Click(); });
     guardar(uni, QStringLiteral("ventas-unifactura"));
     uni->Unload();
@@ -80,8 +79,7 @@ void capturasVentas(Menu *menu)
     multi->Id_Cli = 1;
     multi->NumFact = QStringLiteral("FV08/05/00099");
     multi->Fecha = QStringLiteral("31/05/2008");
-    multi->LlamadoDesde = menu;
-    multi->Show();
+    menu->openChild(multi);
     multi->run([multi] {
         multi->Cmd_Click();
         multi->Cmd_Click();

@@ -73,9 +73,9 @@ void BusquedaAseguradoras::CmdAcciones_Click(int Index)
     if (id == 0)
         return;
     if (Destino == QLatin1String("informes")) {
+        // The dialog opens for this list's opener, which stays as it is; the list stays open.
         Fechas *fechas = form<Fechas>();
-        fechas->LlamadoDesde = LlamadoDesde;
-        fechas->Show();
+        openChildFor(LlamadoDesde, fechas, true);
         fechas->Cliente = int(id);
     } else {
         moverEditor(id);

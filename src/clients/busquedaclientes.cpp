@@ -104,11 +104,7 @@ void BusquedaClientes::aceptar()
         entregas().value(Destino)(this, id);
     } else if (Destino == QLatin1String("Listados")) {
         Fechas *fechas = form<Fechas>();
-        paso([&] {
-            fechas->LlamadoDesde = LlamadoDesde;
-            fechas->Show();
-            LlamadoDesde = fechas;
-        });
+        paso([&] { handOver(fechas, true); });
         paso([&] { fechas->Cliente = id; });
     } else if (Destino == QLatin1String("ListVeh")) {
         paso([&] {

@@ -189,8 +189,7 @@ void BusquedaVehiculos::CmdNuevoVehiculo_Click()
     const int idCli = partesGrua ? idCliente : rs->Fields(0).toInt();
     setEnabled(false);
     Clientes *clientes = form<Clientes>();
-    clientes->LlamadoDesde = partesGrua ? LlamadoDesde.data() : form<Menu>();
-    clientes->Show();
+    openChildFor(partesGrua ? LlamadoDesde.data() : form<Menu>(), clientes, true);
     // A client being written in the client window ("Nuevo Cliente" from here) has not passed its own check:
     // it is given up, not stored, before the list moves to the owner.
     if (clientes->CmdCancelar->isEnabled())
@@ -206,9 +205,9 @@ void BusquedaVehiculos::CmdNuevoVehiculo_Click()
 
 void BusquedaVehiculos::KewlButtons1_Click()
 {
+    // The client window opens for this search's opener, which stays as it is; the search stays open.
     Clientes *clientes = form<Clientes>();
-    clientes->LlamadoDesde = LlamadoDesde;
-    clientes->Show();
+    openChildFor(LlamadoDesde, clientes, true);
     clientes->CmdNuevo_Click();
 }
 

@@ -76,7 +76,7 @@ QVariant idDe(const QString &texto)
 
 }  // namespace
 
-Clientes::Clientes()
+Clientes::Clientes() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Clientes"));
     setWindowTitle(QStringLiteral("Clientes"));
@@ -496,8 +496,6 @@ void Clientes::Form_Activate()
 void Clientes::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     // Closing drops what is being typed: only "Guardar" stores a client or a vehicle.
     m_cerrando = true;
     closeDataControls({AdodcClientes, AdodcVehiculos, AdodcVehiculos2, AdodcODTS, AdodcTrabajosODT, AdodcMateriales,

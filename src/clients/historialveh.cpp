@@ -35,12 +35,7 @@ HistorialVeh::HistorialVeh()
 void HistorialVeh::Abrir(Form *opener, int idVeh)
 {
     HistorialVeh *h = form<HistorialVeh>();
-    if (opener) {
-        opener->openChild(h);
-    } else {
-        h->LlamadoDesde = nullptr;
-        h->Show();
-    }
+    openChildFor(opener, h);
     h->AdodcODT->setRecordSource(ConsultaODT + QStringLiteral("?"), {idVeh});
     h->AdodcODT->Refresh();
 }

@@ -160,13 +160,6 @@ QHBoxLayout *filaBotones(const QList<QPushButton *> &botones)
     return fila;
 }
 
-void cerrar(Form *ventana)
-{
-    if (ventana->LlamadoDesde)
-        ventana->LlamadoDesde->setEnabled(true);
-    ventana->closeDataControls();
-}
-
 QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto, bool soloLectura)
 {
     auto *e = new QLineEdit(texto, parent);

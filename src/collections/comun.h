@@ -52,9 +52,6 @@ void paso(const std::function<void()> &step);
 
 // The row of a window's buttons at its foot, kept to the right.
 QHBoxLayout *filaBotones(const QList<QPushButton *> &botones);
-// What a window opened from the main window does as it closes: the main window gets its use back and every data
-// control of the window is closed.
-void cerrar(Form *ventana);
 
 // A box of a sundry-invoice window: its object name, first text and whether the user may type in it.
 QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto = QString(), bool soloLectura = false);

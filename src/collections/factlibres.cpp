@@ -115,9 +115,7 @@ void FactLibres::Form_Load()
 
 void FactLibres::abrirPara(BusquedaClientes *busqueda, int idCliente)
 {
-    LlamadoDesde = busqueda->LlamadoDesde;
-    Show();
-    busqueda->LlamadoDesde = this;
+    busqueda->handOver(this, true);
     cobros::paso([&] {
         cobros::abrir(AdodcClientes, QStringLiteral("select Id_Cli,Codigo, Nombre from Clientes where Id_Cli=?"),
                       {idCliente});

@@ -39,7 +39,8 @@ bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras
 
 }  // namespace
 
-FacturaManual::FacturaManual(const QString &nombre, const QString &titulo, const Clase &clase) : m_clase(clase)
+FacturaManual::FacturaManual(const QString &nombre, const QString &titulo, const Clase &clase)
+    : Form(OpenerOnClose::Always), m_clase(clase)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
@@ -221,5 +222,5 @@ void FacturaManual::Command6_Click()
 void FacturaManual::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    cobros::cerrar(this);
+    closeDataControls();
 }

@@ -60,7 +60,7 @@ FlexGrid *nuevaLista(QWidget *parent, const QString &nombre, const QString &titu
 
 }  // namespace
 
-GestorCobros::GestorCobros()
+GestorCobros::GestorCobros() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("GestorCobros"));
     setWindowTitle(QStringLiteral("Gestor de Cobros"));
@@ -249,5 +249,5 @@ void GestorCobros::Command2_Click()
 void GestorCobros::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    cobros::cerrar(this);
+    closeDataControls();
 }

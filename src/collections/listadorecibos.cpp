@@ -23,7 +23,7 @@ const QString ConsultaRecibos = QStringLiteral(
     "Clientes INNER JOIN Recibos ON Clientes.Id_Cli = Recibos.Id_cli order by Recibos.Fecha desc");
 }  // namespace
 
-ListadoRecibos::ListadoRecibos()
+ListadoRecibos::ListadoRecibos() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("ListadoRecibos"));
     setWindowTitle(QStringLiteral("Listado de Recibos"));
@@ -181,5 +181,5 @@ void ListadoRecibos::CmdSalir_Click()
 void ListadoRecibos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    cobros::cerrar(this);
+    closeDataControls();
 }

@@ -18,7 +18,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-ListaFacturas::ListaFacturas(const QString &nombre, const QString &titulo, const Clase &clase) : m_clase(clase)
+ListaFacturas::ListaFacturas(const QString &nombre, const QString &titulo, const Clase &clase)
+    : Form(OpenerOnClose::Always), m_clase(clase)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
@@ -189,5 +190,5 @@ void ListaFacturas::CmdSalir_Click()
 void ListaFacturas::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    cobros::cerrar(this);
+    closeDataControls();
 }

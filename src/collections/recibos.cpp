@@ -263,7 +263,11 @@ void Recibos::Form_Activate()
 void Recibos::cargarCliente(BusquedaClientes *busqueda, int idCliente)
 {
     using cobros::paso;
-    Show();
+    // The window takes the search's opener, unless it opened the search itself; the main window stays usable.
+    if (busqueda->LlamadoDesde == this)
+        Show();
+    else
+        busqueda->handOver(this, true);
     paso([&] { cobros::abrir(AdodcClientes, QStringLiteral("SELECT * from Clientes where Id_Cli=?"), {idCliente}); });
     paso([&] { cobros::abrir(AdodcReparaciones, ConsultaReparaciones, {idCliente}); });
     paso([&] { cobros::abrir(AdodcRecambios, ConsultaRecambios, {idCliente}); });
@@ -280,9 +284,6 @@ void Recibos::cargarCliente(BusquedaClientes *busqueda, int idCliente)
         else
             txtDiaPago->setText(texto);
     });
-    if (busqueda->LlamadoDesde != this)
-        LlamadoDesde = busqueda->LlamadoDesde;
-    busqueda->LlamadoDesde = this;
 }
 
 void Recibos::MarcarFila(FlexGrid *grid)

@@ -47,9 +47,9 @@ void registrarCobros()
         form<FactLibres>()->abrirPara(busqueda, id);
     });
     BusquedaClientes::setEntrega(QStringLiteral("Comisiones"), [](BusquedaClientes *busqueda, int id) {
+        // The invoice opens for the search's opener, which gets its use back when the search closes.
         FactComisiones *factura = form<FactComisiones>();
-        factura->LlamadoDesde = busqueda->LlamadoDesde;
-        factura->Show();
+        Form::openChildFor(busqueda->LlamadoDesde, factura, true);
         cobros::paso([&] {
             Recordset *rs = busqueda->AdodcClientes->recordset();
             if (rs && rs->Find(QStringLiteral("Id_Cli=%1").arg(id), Recordset::FromFirst)) {

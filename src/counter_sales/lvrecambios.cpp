@@ -421,8 +421,7 @@ void LVRecambios::CmdMultiFactura_Click()
     m->NumFact = txtProxFact->text().trimmed();
     m->NumPropuesto = m_propuesto;
     m->Fecha = fmt::boxDate(fecha);
-    m->LlamadoDesde = LlamadoDesde;
-    m->Show();
+    openChildFor(LlamadoDesde, m);
     Unload();
 }
 

@@ -15,10 +15,8 @@ void registrarVentas()
     });
     Menu::setAccion(QStringLiteral("L.V. Recambios"), [](Menu *menu) { menu->abrir(form<LVRecambios>()); });
 
-    // The chosen client's new sale: the editor takes the search's opener, and the search re-enables the
-    // editor when it closes.
+    // The chosen client's new sale: the editor takes the search's opener.
     BusquedaClientes::setEntrega(QStringLiteral("Venta Recambios"), [](BusquedaClientes *busqueda, int idCliente) {
-        VentaRecambios::NuevaVenta(busqueda->LlamadoDesde, idCliente);
-        busqueda->LlamadoDesde = form<VentaRecambios>();
+        VentaRecambios::NuevaVentaDe(busqueda, idCliente);
     });
 }

@@ -48,7 +48,7 @@ constexpr int ColImporte = 6;
 
 }  // namespace
 
-VentaRecambios::VentaRecambios()
+VentaRecambios::VentaRecambios() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("VentaRecambios"));
     setWindowTitle(QStringLiteral("Venta de recambios"));
@@ -268,38 +268,56 @@ void VentaRecambios::Form_Load()
 
 // --- opening ------------------------------------------------------------------------------------------------
 
-void VentaRecambios::NuevaVenta(QWidget *llamadoDesde, int idCliente)
+VentaRecambios *VentaRecambios::libre()
 {
     VentaRecambios *v = form<VentaRecambios>();
     if (v->isLoaded() && v->isVisible()) {
         v->raise();
         v->activateWindow();
+        return nullptr;
+    }
+    return v;
+}
+
+void VentaRecambios::NuevaVenta(QWidget *llamadoDesde, int idCliente)
+{
+    if (VentaRecambios *v = libre()) {
+        openChildFor(llamadoDesde, v, true);
+        v->empezarNueva(idCliente);
+    }
+}
+
+void VentaRecambios::NuevaVentaDe(Form *busqueda, int idCliente)
+{
+    VentaRecambios *v = libre();
+    if (!v) {
+        // The sale on screen keeps its own opener; closing the search gives it back its use.
+        busqueda->LlamadoDesde = form<VentaRecambios>();
         return;
     }
-    v->LlamadoDesde = llamadoDesde;
-    v->Show();
-    v->AdodcClientes->setRecordSource(QStringLiteral("select Id_Cli,Codigo, Nombre from Clientes where Id_Cli=?"),
-                                      {idCliente});
-    v->AdodcClientes->Refresh();
-    v->m_nueva = true;
+    busqueda->handOver(v, true);
+    v->empezarNueva(idCliente);
+}
+
+void VentaRecambios::empezarNueva(int idCliente)
+{
+    AdodcClientes->setRecordSource(QStringLiteral("select Id_Cli,Codigo, Nombre from Clientes where Id_Cli=?"), {idCliente});
+    AdodcClientes->Refresh();
+    m_nueva = true;
     // A proposal: the number is settled when the sale is stored.
-    v->m_propuesto = ventas::SiguienteAlbaran();
-    v->fijarNumero(v->m_propuesto);
-    v->OpcFecha->setText(ventas::hoyTexto());
-    v->Registros = 0;
-    v->nuevaLinea();
+    m_propuesto = ventas::SiguienteAlbaran();
+    fijarNumero(m_propuesto);
+    OpcFecha->setText(ventas::hoyTexto());
+    Registros = 0;
+    nuevaLinea();
 }
 
 void VentaRecambios::AbrirVenta(QWidget *llamadoDesde, const QString &albaran)
 {
-    VentaRecambios *v = form<VentaRecambios>();
-    if (v->isLoaded() && v->isVisible()) {
-        v->raise();
-        v->activateWindow();
+    VentaRecambios *v = libre();
+    if (!v)
         return;
-    }
-    v->LlamadoDesde = llamadoDesde;
-    v->Show();
+    openChildFor(llamadoDesde, v, true);
     v->AdodcSalidas->setRecordSource(QStringLiteral(" select * from Salidas where Id_Alb=?"), {albaran});
     v->AdodcSalidas->Refresh();
     v->Registros = v->AdodcSalidas->recordset()->RecordCount();
@@ -809,8 +827,6 @@ void VentaRecambios::Form_Unload(bool &cancel)
             Descartar();
         }
     }
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     closeDataControls({AdodcAlbaranes, AdodcArticulos, AdodcClientes, AdodcConsultaSalidas, AdodcSalidas}, CancelEditsFirst);
 }
 

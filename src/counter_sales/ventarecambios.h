@@ -26,8 +26,12 @@ class VentaRecambios : public Form {
 public:
     VentaRecambios();
 
-    // A new sale of a client (the client search): the next delivery-note number, today's date, no line.
+    // A new sale of a client: the next delivery-note number, today's date, no line.
+    // Opened for llamadoDesde, which is left as it is; a sale on screen is brought forward instead.
     static void NuevaVenta(QWidget *llamadoDesde, int idCliente);
+    // The same from the client search, which hands its opener on to the sale: closing the search gives the sale,
+    // not the main window, its use back.
+    static void NuevaVentaDe(Form *busqueda, int idCliente);
     // A stored sale by its delivery-note number (the sales list).
     static void AbrirVenta(QWidget *llamadoDesde, const QString &albaran);
 
@@ -105,6 +109,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The window, or none when a sale is on screen already (it is brought forward).
+    static VentaRecambios *libre();
+    void empezarNueva(int idCliente);
     // One line of the sale as the window holds it; grid row r shows line r - 1.
     struct Linea {
         qint64 id = 0;     // Salidas.Id of a stored line; 0 for a line not stored yet

@@ -168,7 +168,11 @@ QString demangled(const char *name)
 
 }  // namespace
 
-Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
+Form::Form(QWidget *parent) : Form(OpenerOnClose::WhenDisabledByOpening, parent)
+{
+}
+
+Form::Form(OpenerOnClose onClose, QWidget *parent) : QWidget(parent, Qt::Window), m_openerOnClose(onClose)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -217,18 +221,31 @@ void Form::Show()
 
 void Form::openChild(Form *child, bool keepEnabled)
 {
-    child->LlamadoDesde = this;
+    openChildFor(this, child, keepEnabled);
+}
+
+void Form::openChildFor(QWidget *opener, Form *child, bool keepEnabled)
+{
+    const QPointer<QWidget> llamador = opener;
+    child->LlamadoDesde = llamador;
     child->m_returnToOpener = !keepEnabled;
-    if (!keepEnabled)
-        setEnabled(false);
+    const bool disable = llamador && !keepEnabled;
+    if (disable)
+        llamador->setEnabled(false);
     try {
         child->Show();
     } catch (...) {
         child->m_returnToOpener = false;
-        if (!keepEnabled)
-            setEnabled(true);
+        if (disable && llamador)
+            llamador->setEnabled(true);
         throw;
     }
+}
+
+void Form::handOver(Form *next, bool keepEnabled)
+{
+    openChildFor(LlamadoDesde, next, keepEnabled);
+    LlamadoDesde = next;
 }
 
 bool Form::Unload()
@@ -243,13 +260,18 @@ bool Form::Unload()
         Form_Unload(cancel);
     } catch (...) {
         m_unloading = false;
+        m_leaveOpener = false;
         throw;
     }
     m_unloading = false;
-    if (cancel)
+    if (cancel) {
+        m_leaveOpener = false;
         return false;
+    }
     m_loaded = false;
-    if (std::exchange(m_returnToOpener, false) && LlamadoDesde) {
+    const bool opened = std::exchange(m_returnToOpener, false);
+    const bool leave = std::exchange(m_leaveOpener, false);
+    if ((opened || m_openerOnClose == OpenerOnClose::Always) && !leave && LlamadoDesde) {
         const Form *opener = qobject_cast<Form *>(LlamadoDesde.data());
         if (!opener || opener->isLoaded())
             LlamadoDesde->setEnabled(true);

@@ -18,7 +18,13 @@ class DataControl;
 class Form : public QWidget {
     Q_OBJECT
 public:
+    // What closing does with the opener. The rule: its use is given back when openChild disabled it. Always: it is
+    // given back whenever the window closes, however it was opened (by hand, or keeping the opener usable), as
+    // the windows do that hold their opener until they close. In both cases only to an opener still open.
+    enum class OpenerOnClose { WhenDisabledByOpening, Always };
+
     explicit Form(QWidget *parent = nullptr);
+    explicit Form(OpenerOnClose onClose, QWidget *parent = nullptr);
     ~Form() override;
 
     // The window that opened this one, re-enabled (as a rule) when this one closes.
@@ -39,6 +45,14 @@ public:
     // LlamadoDesde, and gets its use back when the other closes (unless it has gone by then); a window that
     // cannot load gives it back at once. With keepEnabled this one stays usable (and is still the opener).
     void openChild(Form *child, bool keepEnabled = false);
+    // As openChild, for another opener: the child is opened for opener (which may be none) as if opener had opened
+    // it. A window that opens another on behalf of its own opener (a list that opens a document and closes, a
+    // search that opens a record and stays) says so with it.
+    static void openChildFor(QWidget *opener, Form *child, bool keepEnabled = false);
+    // This window hands its opener on to next, which opens in its place: next takes this window's opener as its
+    // own, as openChildFor does (disabled, given back its use when next closes), and this window takes next as
+    // its opener, so that closing this one leaves the first opener to next.
+    void handOver(Form *next, bool keepEnabled = false);
 
     // What a window does with its data controls as it closes (from its Form_Unload, where it comes in its
     // order): closes the ones given, in that order, or with none given every data control of the window, in
@@ -86,6 +100,9 @@ protected:
     // return from another of its windows, never when a message box or input box closes.
     virtual void Form_Activate() {}
 
+    // This close leaves the opener as it is: another window holds it now. Called from Form_Unload.
+    void leaveOpenerThisClose() { m_leaveOpener = true; }
+
     QWidget *body() const { return m_body; }
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -96,6 +113,8 @@ private:
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_returnToOpener = false;  // opened by openChild: the opener gets its use back when this one closes
+    OpenerOnClose m_openerOnClose = OpenerOnClose::WhenDisabledByOpening;
+    bool m_leaveOpener = false;     // this close leaves the opener as it is
     friend class FormRegistry;
     friend class ActivationTracker;
 };

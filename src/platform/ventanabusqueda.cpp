@@ -13,16 +13,6 @@
 
 namespace {
 
-// The opener is still open to be given back its use.
-bool abierta(QWidget *w)
-{
-    if (!w)
-        return false;
-    if (Form *f = qobject_cast<Form *>(w))
-        return f->isLoaded();
-    return w->isVisible();
-}
-
 // Runs a step that reads the list: a database error is passed over, or shown when the search says so.
 void leer(bool avisar, const std::function<void()> &paso)
 {
@@ -35,7 +25,7 @@ void leer(bool avisar, const std::function<void()> &paso)
 }  // namespace
 
 VentanaBusqueda::VentanaBusqueda(Forma forma)
-    : m_forma(std::move(forma))
+    : Form(forma.devolverUso ? OpenerOnClose::Always : OpenerOnClose::WhenDisabledByOpening), m_forma(std::move(forma))
 {
 }
 
@@ -153,8 +143,6 @@ void VentanaBusqueda::Form_Activate()
 void VentanaBusqueda::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    if (m_forma.devolverUso && abierta(LlamadoDesde))
-        LlamadoDesde->setEnabled(true);
     busqueda::paso([this] { lista()->Close(); });
 }
 

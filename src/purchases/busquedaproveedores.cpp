@@ -89,14 +89,12 @@ void BusquedaProveedores::aceptar()
     }
 }
 
-// A new purchase entry for the supplier: the entry window takes this search's opener, and this search gives the
-// entry window back its use when it closes, so the main window stays disabled until the purchase closes.
+// A new purchase entry for the supplier: the entry window takes this search's opener, so the main window stays
+// disabled until the purchase closes.
 void BusquedaProveedores::aCompras(qint64 id)
 {
     Compras *compras = form<Compras>();
-    compras->LlamadoDesde = LlamadoDesde;
-    compras->Show();
-    LlamadoDesde = compras;
+    handOver(compras);
     compras->AdodcEntradas->setRecordSource(QStringLiteral("select * from Entradas where Id_Ent = -1"));
     compras->AdodcEntradas->Refresh();
     compras->AdodcProveedor->setRecordSource(QStringLiteral("select * from Proveedores where Id_Pro=?"), {id});
@@ -106,13 +104,14 @@ void BusquedaProveedores::aCompras(qint64 id)
 void BusquedaProveedores::CmdNuevo_Click()
 {
     Proveedores *proveedores = form<Proveedores>();
-    // Opened from the supplier window itself, that window keeps its own opener.
+    // Opened from the supplier window itself, that window keeps its own opener. Otherwise it takes this search's
+    // opener as it is (a listing's search leaves the main window usable), and closing this search gives the
+    // supplier window (not the main window) back its use.
     if (LlamadoDesde != proveedores)
-        proveedores->LlamadoDesde = LlamadoDesde;
-    proveedores->Show();
+        handOver(proveedores, true);
+    else
+        proveedores->Show();
     proveedores->setEnabled(true);
     proveedores->CmdNuevo_Click();
-    // The search's part ends here: closing it gives the supplier window (not the main window) back its use.
-    LlamadoDesde = proveedores;
     Unload();
 }

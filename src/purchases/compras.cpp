@@ -40,7 +40,7 @@ void comaDecimal(int &KeyAscii)
 
 }  // namespace
 
-Compras::Compras()
+Compras::Compras() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Compras"));
     setWindowTitle(QStringLiteral("Compras"));
@@ -605,7 +605,5 @@ void Compras::Form_Unload(bool &cancel)
             return;
         }
     }
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
     closeDataControls({AdodcProveedor, AdodcEntradas, AdodcArticulos, AdodcODT, AdodcMaterialesODT});
 }

@@ -50,7 +50,7 @@ QString codigoPropuesto(qlonglong n)
 
 }  // namespace
 
-Proveedores::Proveedores()
+Proveedores::Proveedores() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Proveedores"));
     setWindowTitle(QStringLiteral("Proveedores"));
@@ -198,8 +198,6 @@ void Proveedores::Form_Unload(bool &cancel)
     Q_UNUSED(cancel);
     // The close box while editing drops what was being typed: only "Guardar" stores a supplier.
     m_proveedor.dropPending();
-    if (Form *f = qobject_cast<Form *>(LlamadoDesde.data()); f ? f->isLoaded() : !LlamadoDesde.isNull())
-        LlamadoDesde->setEnabled(true);
     closeDataControls({AdodcProveedores, AdodcEntradasArticulos, AdodcInutil});
 }
 

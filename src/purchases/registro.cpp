@@ -31,7 +31,6 @@ void registrarCompras()
     Fechas::busquedaProveedores() = [](const QString &desde, QWidget *llamadoDesde) {
         BusquedaProveedores *busqueda = form<BusquedaProveedores>();
         busqueda->Desde = desde;
-        busqueda->LlamadoDesde = llamadoDesde;
-        busqueda->Show();
+        Form::openChildFor(llamadoDesde, busqueda, true);
     };
 }

@@ -77,7 +77,7 @@ Partes partesFecha(const QString &t)
 
 }  // namespace
 
-Fechas::Fechas()
+Fechas::Fechas() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Fechas"));
     setWindowTitle(QStringLiteral("Introduzca Fechas"));
@@ -189,9 +189,3 @@ void Fechas::CmdSalir_Click()
     Unload();
 }
 
-void Fechas::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
-}

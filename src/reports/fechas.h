@@ -38,7 +38,6 @@ protected:
     void createControls() override;
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_Unload(bool &cancel) override;
 
 private:
     bool fechaCompleta(OpcEntrada *caja) const;

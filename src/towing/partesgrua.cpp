@@ -525,12 +525,7 @@ void PartesGrua::abrirNumerando(Form *llamadoDesde, bool keepEnabled)
     // The opener writes the report's number over the load's proposal: the load does not work one out.
     m_numeroDelAbridor = true;
     const auto fin = qScopeGuard([this] { m_numeroDelAbridor = false; });
-    if (llamadoDesde) {
-        llamadoDesde->openChild(this, keepEnabled);
-    } else {
-        LlamadoDesde = nullptr;
-        Show();
-    }
+    openChildFor(llamadoDesde, this, keepEnabled);
 }
 
 void PartesGrua::NuevoParte(Form *llamadoDesde)

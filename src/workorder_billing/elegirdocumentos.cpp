@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ElegirDocumentos::ElegirDocumentos()
+ElegirDocumentos::ElegirDocumentos() : Form(OpenerOnClose::Always)
 {
     setWindowTitle(QStringLiteral("UniFactura"));
 }
@@ -92,8 +92,6 @@ void ElegirDocumentos::createControls()
 
 void ElegirDocumentos::Form_Load()
 {
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(false);
     QVariantList parametros;
     const QString sql = consulta(parametros);
     AdodcODTS->setRecordSource(sql, parametros);
@@ -182,13 +180,6 @@ void ElegirDocumentos::MshOdts_EnterCell()
 void ElegirDocumentos::CmdSalir_Click()
 {
     Unload();
-}
-
-void ElegirDocumentos::Form_Unload(bool &cancel)
-{
-    Q_UNUSED(cancel);
-    if (LlamadoDesde)
-        LlamadoDesde->setEnabled(true);
 }
 
 ElegirDocumentos::Pendientes ElegirDocumentos::preguntarPendientes(int pendientes)

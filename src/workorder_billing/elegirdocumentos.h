@@ -5,8 +5,8 @@
 // more entries than the grid has records.
 //
 // A window of one kind derives from it and gives the grid's statement (grid column 1 holds the number), its
-// column layout, and "Facturar". The opener sets the public members, then calls Show(); the load disables the
-// window in LlamadoDesde and closing enables it again.
+// column layout, and "Facturar". The opener sets the public members, then opens it for the window it is to
+// disable (openChild / openChildFor); closing gives that window its use back, however the window was opened.
 #pragma once
 
 #include "datacontrol.h"
@@ -76,15 +76,13 @@ public:
         w->NumFact = numero;
         w->Propuesta = propuesta;
         w->Fecha = fecha;
-        w->LlamadoDesde = llamadoDesde;
-        w->Show();
+        Form::openChildFor(llamadoDesde, w);
         return true;
     }
 
 protected:
     void createControls() override;
     void Form_Load() override;
-    void Form_Unload(bool &cancel) override;
 
     // The grid's statement with its bound values, read when the window loads.
     virtual QString consulta(QVariantList &parametros) const = 0;

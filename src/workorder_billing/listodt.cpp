@@ -943,8 +943,8 @@ void ListOdt::CmdMultiFactura_Click()
     m->NumFact = txtProxFact->text();
     m->Propuesta = m_propuesta;
     m->Fecha = fmt::boxDate(*fecha);
-    m->LlamadoDesde = LlamadoDesde;
-    m->Show();
+    // The batch window opens for the list's opener; the list closes and gives that window its use back.
+    openChildFor(LlamadoDesde, m);
     Unload();
 }
 

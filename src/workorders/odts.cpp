@@ -279,14 +279,13 @@ bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt 
     if (!editor->cerrarOrdenAbierta())
         return false;
     editor->Nuevo = false;
-    editor->LlamadoDesde = llamadoDesde;
-    editor->Show();
+    Form::openChildFor(llamadoDesde, editor, true);
     return editor->prepararExistente(numero);
 }
 
 // ---- building the window ----
 
-ODTS::ODTS()
+ODTS::ODTS() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("ODTS"));
     setWindowTitle(QStringLiteral("Ordenes de trabajo"));
@@ -1808,9 +1807,8 @@ void ODTS::Form_Unload(bool &cancel)
     m_preparada = false;
     // The print options just opened keep the main window disabled until they close.
     const FrmImprODT *impresion = form<FrmImprODT>();
-    const bool imprimiendo = impresion->isLoaded() && impresion->LlamadoDesde == LlamadoDesde;
-    if (LlamadoDesde && !imprimiendo)
-        LlamadoDesde->setEnabled(true);
+    if (impresion->isLoaded() && impresion->LlamadoDesde == LlamadoDesde)
+        leaveOpenerThisClose();
     closeDataControls({AdodcArticulos, AdodcLineasLibres, AdodcMaterialesODT, AdodcODT, AdodcODT2, AdodcOperarios,
                        AdodcTrabajosRealizados, AdodcTrabajosRealizadosMSH, AdodcTrabajosRealizar, AdodcVehCli},
                       CancelEditsFirst);

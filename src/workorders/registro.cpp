@@ -25,8 +25,7 @@ void nuevaDesdeClientes(Clientes *clientes)
         return;
     editor->Nuevo = true;
     // The client window closes now: the editor gives the focus back to the window that had opened it.
-    editor->LlamadoDesde = clientes->LlamadoDesde;
-    editor->Show();
+    Form::openChildFor(clientes->LlamadoDesde, editor, true);
     editor->prepararNueva(idVehiculo, ExpandirPatron(NumODT), 4);
     clientes->Unload();
 }
@@ -47,8 +46,7 @@ void nuevaDesdeBusqueda(BusquedaVehiculos *busqueda, int idVehiculo)
         modal::MsgBox(QStringLiteral("No se encuentra el archivo en la ruta ") + QDir::toNativeSeparators(carpeta)
                       + QDir::separator());
     editor->Nuevo = true;
-    editor->LlamadoDesde = desdeEditor ? anterior.data() : busqueda->LlamadoDesde.data();
-    editor->Show();
+    Form::openChildFor(desdeEditor ? anterior.data() : busqueda->LlamadoDesde.data(), editor, true);
     editor->prepararNueva(idVehiculo, ExpandirPatron(NumODT), 5);
 }
 

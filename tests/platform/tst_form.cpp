@@ -558,6 +558,134 @@ private slots:
         QVERIFY(!form<Rota>()->isLoaded());
     }
 
+    // A window hands its opener on to the next one it opens in its place (a search that opens the record it found
+    // and closes, the record that opens another): the opener stays disabled while the last one is open and gets
+    // its use back when that one closes, not before, and not when it has gone by then. Handed on keeping the
+    // opener usable, it is never disabled.
+    void aWindowHandsItsOpenerOn_data()
+    {
+        QTest::addColumn<int>("relevos");
+        QTest::addColumn<QString>("abridor");
+        QTest::addColumn<bool>("keepEnabled");
+        QTest::newRow("search to record") << 1 << "abierto" << false;
+        QTest::newRow("search to record to another") << 2 << "abierto" << false;
+        QTest::newRow("the opener closed first") << 1 << "cerrado" << false;
+        QTest::newRow("the opener deleted first") << 1 << "borrado" << false;
+        QTest::newRow("handed on twice, the opener deleted first") << 2 << "borrado" << false;
+        QTest::newRow("the opener kept usable") << 2 << "abierto" << true;
+    }
+
+    void aWindowHandsItsOpenerOn()
+    {
+        QFETCH(int, relevos);
+        QFETCH(QString, abridor);
+        QFETCH(bool, keepEnabled);
+        class Abridor : public Form {
+        protected:
+            void createControls() override {}
+        };
+        class Buscador : public Abridor {};
+        class Ficha : public Abridor {};
+        class Otra : public Abridor {};
+        QPointer<Abridor> llamador = form<Abridor>();
+        llamador->Show();
+        const QList<Form *> cadena = {form<Buscador>(), form<Ficha>(), form<Otra>()};
+        llamador->openChild(cadena.at(0), keepEnabled);
+        for (int i = 1; i <= relevos; ++i) {
+            Form *esta = cadena.at(i - 1);
+            Form *siguiente = cadena.at(i);
+            esta->handOver(siguiente, keepEnabled);
+            QVERIFY(siguiente->isVisible());
+            QCOMPARE(siguiente->LlamadoDesde.data(), static_cast<QWidget *>(llamador.data()));
+            QCOMPARE(esta->LlamadoDesde.data(), static_cast<QWidget *>(siguiente));
+            QVERIFY(esta->Unload());
+            QCOMPARE(llamador->isEnabled(), keepEnabled);
+            QVERIFY(siguiente->isEnabled());
+        }
+        Form *ultima = cadena.at(relevos);
+        if (abridor == QLatin1String("cerrado"))
+            QVERIFY(llamador->Unload());
+        else if (abridor == QLatin1String("borrado"))
+            delete llamador.data();
+        QVERIFY(ultima->Unload());
+        if (abridor == QLatin1String("borrado"))
+            QVERIFY(llamador.isNull());
+        else
+            QCOMPARE(llamador->isEnabled(), abridor == QLatin1String("abierto"));
+    }
+
+    // A window opened for another opener than the one that opens it (or for none); and what closing does with the
+    // opener: given back after an opening that disabled it, or always for a window that holds its opener however
+    // it was opened, unless this close leaves it to another window.
+    void openingForAnOpenerAndWhatClosingGivesBack_data()
+    {
+        QTest::addColumn<bool>("siempre");
+        QTest::addColumn<QString>("apertura");
+        QTest::addColumn<bool>("dejar");
+        QTest::addColumn<bool>("habilitado");
+        QTest::newRow("opened for it") << false << "para" << false << true;
+        QTest::newRow("opened for it, this close leaves it") << false << "para" << true << false;
+        QTest::newRow("opened by hand") << false << "mano" << false << false;
+        QTest::newRow("opened by hand, always") << true << "mano" << false << true;
+        QTest::newRow("opened by hand, always, this close leaves it") << true << "mano" << true << false;
+        QTest::newRow("opened for none") << false << "ninguno" << false << false;
+    }
+
+    void openingForAnOpenerAndWhatClosingGivesBack()
+    {
+        QFETCH(bool, siempre);
+        QFETCH(QString, apertura);
+        QFETCH(bool, dejar);
+        QFETCH(bool, habilitado);
+        class Abridor : public Form {
+        protected:
+            void createControls() override {}
+        };
+        class Hija : public Form {
+        public:
+            explicit Hija(OpenerOnClose alCerrar = OpenerOnClose::WhenDisabledByOpening) : Form(alCerrar) {}
+            bool dejar = false;
+        protected:
+            void createControls() override {}
+            void Form_Unload(bool &cancel) override
+            {
+                Q_UNUSED(cancel);
+                if (dejar)
+                    leaveOpenerThisClose();
+            }
+        };
+        class HijaSiempre : public Hija {
+        public:
+            HijaSiempre() : Hija(OpenerOnClose::Always) {}
+        };
+        Abridor *llamador = form<Abridor>();
+        llamador->Show();
+        Hija *hija = siempre ? form<HijaSiempre>() : form<Hija>();
+        hija->dejar = dejar;
+        if (apertura == QLatin1String("para")) {
+            Form::openChildFor(llamador, hija);
+        } else if (apertura == QLatin1String("mano")) {
+            llamador->setEnabled(false);
+            hija->LlamadoDesde = llamador;
+            hija->Show();
+        } else {
+            llamador->setEnabled(false);
+            Form::openChildFor(nullptr, hija);
+            QVERIFY(hija->LlamadoDesde.isNull());
+        }
+        QVERIFY(hija->isVisible());
+        QVERIFY(!llamador->isEnabled());
+        QVERIFY(hija->Unload());
+        QCOMPARE(llamador->isEnabled(), habilitado);
+        // The next close, after an opening by hand, follows the window's rule again.
+        llamador->setEnabled(false);
+        hija->dejar = false;
+        hija->LlamadoDesde = llamador;
+        hija->Show();
+        QVERIFY(hija->Unload());
+        QCOMPARE(llamador->isEnabled(), siempre);
+    }
+
     // A data control given no connection text uses the open database of the program.
     void aDataControlUsesTheOpenDatabase()
     {
