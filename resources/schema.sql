@@ -496,11 +496,12 @@ CREATE INDEX LineasPartes_NParte ON LineasPartes (NParte);
 CREATE INDEX MaterialesODT_NODT ON MaterialesODT (NODT);
 CREATE INDEX MaterialesODT_NArticulo ON MaterialesODT (NArticulo);
 CREATE UNIQUE INDEX ODTS_NODT ON ODTS (NODT);
--- A client's (a vehicle's) work orders with their invoice number, kind and number: the collections manager's
--- search by client, and the work-order lists' filters and estimates, are answered from the index (the counter
--- second keeps a look-up's rows in the order they were stored).
-CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, Id_ODT, NFactura, Interna, NODT);
-CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche, Id_ODT, NFactura, Interna, NODT);
+-- A client's (a vehicle's) work orders with their invoice number, kind, number and date: the collections
+-- manager's search by client, the work-order lists' filters and estimates, and the order of a list searched by
+-- client or vehicle are answered from the index (the counter second keeps a look-up's rows in the order they
+-- were stored).
+CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, Id_ODT, NFactura, Interna, NODT, Fecha);
+CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche, Id_ODT, NFactura, Interna, NODT, Fecha);
 CREATE INDEX ODTS_NFactura ON ODTS (NFactura);
 CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
