@@ -170,7 +170,7 @@ void Articulos::createControls()
     AdodcArticulos->bind(TxtId, QStringLiteral("Id_Art"));
 
     // As designed: boxes and lists locked; Nuevo, Salir, the search and the navigation enabled.
-    m_articulo.attach(AdodcArticulos, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_articulo.attach(AdodcArticulos, ficha::botonesEditor(*this));
     m_articulo.setNavigation(KewlButtons1, CmdBuscarArt);
     m_articulo.setBoxes(cajas());
     m_articulo.setEditOnly({ComboUbicacion, ComboFamilia, ComboProveedor, CmdNuevaFamilia, CmdNuevaUbicacion});
@@ -188,9 +188,7 @@ void Articulos::createControls()
 
     // Handlers.
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    m_articulo.connect(this, {.nuevo = &Articulos::CmdNuevo_Click, .modificar = &Articulos::CmdModificar_Click,
-                              .guardar = &Articulos::CmdGuardar_Click, .cancelar = &Articulos::CmdCancelar_Click,
-                              .eliminar = &Articulos::CmdEliminar_Click, .salir = &Articulos::CmdSalir_Click});
+    m_articulo.connect(this, ficha::manejadores<Articulos>());
     connect(CmdBuscarArt, &QPushButton::clicked, this, handler([this] { CmdBuscarArt_Click(); }));
     connect(CmdNuevaFamilia, &QPushButton::clicked, this, handler([this] { CmdNuevaFamilia_Click(); }));
     connect(CmdNuevaUbicacion, &QPushButton::clicked, this, handler([this] { CmdNuevaUbicacion_Click(); }));
@@ -286,7 +284,7 @@ QWidget *Articulos::crearGeneral()
 
     auto *barra = new QGroupBox(pagina);
     barra->setObjectName(QStringLiteral("FrameBotones"));
-    barra->setLayout(ficha::botones(barra, CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir));
+    barra->setLayout(ficha::botones(barra, *this));
 
     auto *layout = new QVBoxLayout(pagina);
     layout->addLayout(datos);

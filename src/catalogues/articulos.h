@@ -4,6 +4,7 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "ficha.h"
 #include "form.h"
 #include "recordeditor.h"
 
@@ -15,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class Articulos : public Form {
+class Articulos : public Form, public ficha::Botones {
     Q_OBJECT
 public:
     Articulos();
@@ -35,12 +36,6 @@ public:
     QLineEdit *TxtId = nullptr;      // hidden: Id_Art of the current article
     QLineEdit *TxtId_Pro = nullptr;  // hidden: its Id_Proveedor
     QLabel *LblAlerta = nullptr;     // " STOCK BAJO MÍNIMO"
-    QPushButton *CmdNuevo = nullptr;
-    QPushButton *CmdModificar = nullptr;
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *CmdCancelar = nullptr;
-    QPushButton *CmdEliminar = nullptr;
-    QPushButton *CmdSalir = nullptr;
     QPushButton *CmdNuevaFamilia = nullptr;
     QPushButton *CmdNuevaUbicacion = nullptr;
     QPushButton *CmdBuscarArt = nullptr;

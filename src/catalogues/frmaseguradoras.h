@@ -4,6 +4,7 @@
 #pragma once
 
 #include "datacontrol.h"
+#include "ficha.h"
 #include "form.h"
 #include "recordeditor.h"
 
@@ -11,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class frmAseguradoras : public Form {
+class frmAseguradoras : public Form, public ficha::Botones, public ficha::Direccion, public ficha::Telefonos {
     Q_OBJECT
 public:
     frmAseguradoras();
@@ -28,20 +29,7 @@ public:
     QLineEdit *TxtNif = nullptr;
     QLineEdit *TxtReferencia = nullptr;
     QLineEdit *txtCodContable = nullptr;
-    QLineEdit *txtCalle = nullptr;
-    QLineEdit *txtLocalidad = nullptr;
-    QLineEdit *txtProvincia = nullptr;
-    QLineEdit *txtCodPostal = nullptr;
-    QLineEdit *txtTelefono = nullptr;
-    QLineEdit *txtMovil = nullptr;
-    QLineEdit *txtFax = nullptr;
     QLineEdit *txtNotas = nullptr;
-    QPushButton *CmdNuevo = nullptr;
-    QPushButton *CmdModificar = nullptr;
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *CmdCancelar = nullptr;
-    QPushButton *CmdEliminar = nullptr;
-    QPushButton *CmdSalir = nullptr;
 
     // Tab "Tarifas".
     ControlArray<QLineEdit> Text1;  // 0 to 28

@@ -131,7 +131,7 @@ void Operarios::createControls()
 
     // As designed: every box locked, the date inputs hidden; "Nuevo", "Salir", search and navigation enabled.
     // The date boxes are never typed into: the date inputs over them are.
-    m_operario.attach(AdodcOperarios, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_operario.attach(AdodcOperarios, ficha::botonesEditor(*this));
     m_operario.setNavigation(KewlButtons1, CmdBuscarCli);
     QList<QLineEdit *> abiertas = cajas();
     abiertas.removeOne(txtFechaNac);
@@ -143,9 +143,7 @@ void Operarios::createControls()
     mostrarFechas(false);
 
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    m_operario.connect(this, {.nuevo = &Operarios::CmdNuevo_Click, .modificar = &Operarios::CmdModificar_Click,
-                              .guardar = &Operarios::CmdGuardar_Click, .cancelar = &Operarios::CmdCancelar_Click,
-                              .eliminar = &Operarios::CmdEliminar_Click, .salir = &Operarios::CmdSalir_Click});
+    m_operario.connect(this, ficha::manejadores<Operarios>());
     connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
     m_nif.conectar(this, AdodcOperarios, txtSSocial);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
@@ -159,10 +157,7 @@ QWidget *Operarios::crearDatos()
     auto *pagina = new QWidget(body());
     TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
     txtSSocial = caja(pagina, QStringLiteral("txtSSocial"), 20);
-    txtCalle = caja(pagina, QStringLiteral("txtCalle"), 50);
-    txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
-    txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
-    txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
+    ficha::cajasDireccion(pagina, *this, {50, 30, 20, 5});
     txtTelefono1 = caja(pagina, QStringLiteral("txtTelefono1"), 15);
     txtTelefono2 = caja(pagina, QStringLiteral("txtTelefono2"), 15);
     txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
@@ -189,9 +184,9 @@ QWidget *Operarios::crearDatos()
         sitio->setMaximumWidth(140);
 
     auto *izquierda = new QFormLayout;
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, TxtNif, OptNIF, OptCIF, OptLIBRE));
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, *this));
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Nº Seg. Social:"), txtSSocial), txtSSocial);
-    izquierda->addRow(ficha::direccion(pagina, txtCalle, txtLocalidad, txtProvincia, txtCodPostal));
+    izquierda->addRow(ficha::direccion(pagina, *this));
     izquierda->addRow(etiqueta(pagina, QStringLiteral("*Teléfono:"), txtTelefono1), txtTelefono1);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Teléfono 2:"), txtTelefono2), txtTelefono2);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
@@ -207,7 +202,7 @@ QWidget *Operarios::crearDatos()
     derecha->addRow(etiqueta(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Observaciones:"), txtObservaciones), txtObservaciones);
 
-    QHBoxLayout *botones = ficha::botones(pagina, CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
+    QHBoxLayout *botones = ficha::botones(pagina, *this);
 
     auto *columnas = new QHBoxLayout;
     columnas->addLayout(izquierda, 1);

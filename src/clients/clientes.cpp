@@ -261,13 +261,8 @@ QWidget *Clientes::crearDatosPersonales()
 
     TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
     txtCodContable = caja(pagina, QStringLiteral("txtCodContable"));
-    txtCalle = caja(pagina, QStringLiteral("txtCalle"), 40);
-    txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
-    txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
-    txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
-    txtTelefono = caja(pagina, QStringLiteral("txtTelefono"), 15);
-    txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
-    txtFax = caja(pagina, QStringLiteral("txtFax"), 15);
+    ficha::cajasDireccion(pagina, *this, {40, 30, 20, 5});
+    ficha::cajasTelefonos(pagina, *this, 15);
     TxtDescuento = caja(pagina, QStringLiteral("TxtDescuento"), 3);
     txtFormaPago = caja(pagina, QStringLiteral("txtFormaPago"), 30);
     txtNumCuenta = caja(pagina, QStringLiteral("txtNumCuenta"), 30);
@@ -277,17 +272,14 @@ QWidget *Clientes::crearDatosPersonales()
     TxtId = oculta(pagina, QStringLiteral("TxtId"));
 
     // The tax number with its three ways of reading it.
-    QVBoxLayout *nif = BloqueNIF(pagina, TxtNif, OptNIF, OptCIF, OptLIBRE);
+    QVBoxLayout *nif = BloqueNIF(pagina, *this);
     auto *fiscal = new QFormLayout;
     fiscal->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
 
-    QGroupBox *direccion = ficha::direccion(pagina, txtCalle, txtLocalidad, txtProvincia, txtCodPostal);
+    QGroupBox *direccion = ficha::direccion(pagina, *this);
 
-    auto *telefonos = new QFormLayout;
-    telefonos->addRow(QStringLiteral("Teléfono:"), txtTelefono);
-    telefonos->addRow(QStringLiteral("Telf. Móvil:"), txtMovil);
-    telefonos->addRow(QStringLiteral("Fax:"), txtFax);
+    QFormLayout *telefonos = ficha::telefonos(*this);
 
     auto *bancarios = new QGroupBox(QStringLiteral("Datos Bancarios"), pagina);
     auto *banco = new QFormLayout(bancarios);

@@ -7,6 +7,7 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "ficha.h"
 #include "form.h"
 #include "nif.h"
 #include "recordeditor.h"
@@ -23,7 +24,7 @@ class QTabWidget;
 // What an action that needs a current client or vehicle says when there is none (the vehicle search says it too).
 using registroactivo::NingunRegistro;
 
-class Clientes : public Form {
+class Clientes : public Form, public ControlesNIF, public ficha::Direccion, public ficha::Telefonos {
     Q_OBJECT
 public:
     Clientes();
@@ -39,18 +40,7 @@ public:
     QTabWidget *SSTab1 = nullptr;            // 0 "Datos personales", 1 "Vehículos", 2 "Historial"
 
     // Tab "Datos personales".
-    QRadioButton *OptNIF = nullptr;
-    QRadioButton *OptCIF = nullptr;
-    QRadioButton *OptLIBRE = nullptr;
-    QLineEdit *TxtNif = nullptr;
     QLineEdit *txtCodContable = nullptr;
-    QLineEdit *txtCalle = nullptr;
-    QLineEdit *txtLocalidad = nullptr;
-    QLineEdit *txtProvincia = nullptr;
-    QLineEdit *txtCodPostal = nullptr;
-    QLineEdit *txtTelefono = nullptr;
-    QLineEdit *txtMovil = nullptr;
-    QLineEdit *txtFax = nullptr;
     QLineEdit *TxtDescuento = nullptr;
     QLineEdit *txtFormaPago = nullptr;
     QLineEdit *txtNumCuenta = nullptr;

@@ -91,25 +91,17 @@ void Proveedores::createControls()
     auto *datos = new QWidget(body());
     TxtNif = caja(datos, QStringLiteral("TxtNif"));
     txtCodContable = caja(datos, QStringLiteral("txtCodContable"));
-    txtCalle = caja(datos, QStringLiteral("txtCalle"));
-    txtLocalidad = caja(datos, QStringLiteral("txtLocalidad"));
-    txtProvincia = caja(datos, QStringLiteral("txtProvincia"));
-    txtCodPostal = caja(datos, QStringLiteral("txtCodPostal"));
-    txtTelefono = caja(datos, QStringLiteral("txtTelefono"));
-    txtMovil = caja(datos, QStringLiteral("txtMovil"));
-    txtFax = caja(datos, QStringLiteral("txtFax"));
+    ficha::cajasDireccion(datos, *this, {0, 0, 0, 0});
+    ficha::cajasTelefonos(datos, *this, 0);
     txtNotas = caja(datos, QStringLiteral("txtNotas"));
     txtNotas->setMinimumHeight(48);
 
-    QVBoxLayout *nif = BloqueNIF(datos, TxtNif, OptNIF, OptCIF, OptLIBRE);
+    QVBoxLayout *nif = BloqueNIF(datos, *this);
     auto *fiscal = new QFormLayout;
     fiscal->addRow(etiqueta(datos, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
-    QGroupBox *direccion = ficha::direccion(datos, txtCalle, txtLocalidad, txtProvincia, txtCodPostal);
-    auto *telefonos = new QFormLayout;
-    telefonos->addRow(QStringLiteral("Teléfono:"), txtTelefono);
-    telefonos->addRow(QStringLiteral("Telf. Móvil:"), txtMovil);
-    telefonos->addRow(QStringLiteral("Fax:"), txtFax);
+    QGroupBox *direccion = ficha::direccion(datos, *this);
+    QFormLayout *telefonos = ficha::telefonos(*this);
     telefonos->addRow(QStringLiteral("Notas:"), txtNotas);
     auto *columnas = new QHBoxLayout;
     auto *izquierda = new QVBoxLayout;
@@ -136,7 +128,7 @@ void Proveedores::createControls()
     SSTab1->addTab(datos, QStringLiteral("Datos"));
     SSTab1->addTab(historial, QStringLiteral("Historial"));
 
-    QHBoxLayout *botones = ficha::botones(body(), CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
+    QHBoxLayout *botones = ficha::botones(body(), *this);
 
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(cabecera);
@@ -160,7 +152,7 @@ void Proveedores::createControls()
         AdodcProveedores->bind(box, QString::fromLatin1(columna));
 
     // As designed: the boxes locked; "Modificar", "Guardar", "Cancelar" and "Eliminar" wait for a supplier.
-    m_proveedor.attach(AdodcProveedores, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_proveedor.attach(AdodcProveedores, ficha::botonesEditor(*this));
     m_proveedor.setNavigation(KewlButtons1, CmdBuscar);
     m_proveedor.setBoxes(cajas());
     m_proveedor.setFrozenTab(SSTab1, 1);
@@ -171,9 +163,7 @@ void Proveedores::createControls()
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
 
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    m_proveedor.connect(this, {.nuevo = &Proveedores::CmdNuevo_Click, .modificar = &Proveedores::CmdModificar_Click,
-                               .guardar = &Proveedores::CmdGuardar_Click, .cancelar = &Proveedores::CmdCancelar_Click,
-                               .eliminar = &Proveedores::CmdEliminar_Click, .salir = &Proveedores::CmdSalir_Click});
+    m_proveedor.connect(this, ficha::manejadores<Proveedores>());
     connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
     m_nif.conectar(this, AdodcProveedores, txtCodContable);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));

@@ -5,6 +5,7 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "ficha.h"
 #include "form.h"
 #include "nif.h"
 #include "recordeditor.h"
@@ -15,7 +16,11 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class Proveedores : public Form {
+class Proveedores : public Form,
+                    public ficha::Botones,
+                    public ControlesNIF,
+                    public ficha::Direccion,
+                    public ficha::Telefonos {
     Q_OBJECT
 public:
     Proveedores();
@@ -29,29 +34,11 @@ public:
     QTabWidget *SSTab1 = nullptr;            // 0 "Datos", 1 "Historial"
 
     // Tab "Datos".
-    QRadioButton *OptNIF = nullptr;
-    QRadioButton *OptCIF = nullptr;
-    QRadioButton *OptLIBRE = nullptr;
-    QLineEdit *TxtNif = nullptr;
     QLineEdit *txtCodContable = nullptr;
-    QLineEdit *txtCalle = nullptr;
-    QLineEdit *txtLocalidad = nullptr;
-    QLineEdit *txtProvincia = nullptr;
-    QLineEdit *txtCodPostal = nullptr;
-    QLineEdit *txtTelefono = nullptr;
-    QLineEdit *txtMovil = nullptr;
-    QLineEdit *txtFax = nullptr;
     QLineEdit *txtNotas = nullptr;
 
     // Tab "Historial".
     FlexGrid *MSHEntradasArticulos = nullptr;
-
-    QPushButton *CmdNuevo = nullptr;
-    QPushButton *CmdModificar = nullptr;
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *CmdCancelar = nullptr;
-    QPushButton *CmdEliminar = nullptr;
-    QPushButton *CmdSalir = nullptr;
 
     DataControl *AdodcProveedores = nullptr;
     DataControl *AdodcEntradasArticulos = nullptr;
