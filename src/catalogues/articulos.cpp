@@ -110,16 +110,6 @@ void Articulos::setVentanaCatalogo(const QString &nombre, std::function<Form *()
     ventanasCatalogo().insert(nombre, std::move(ventana));
 }
 
-void Articulos::prepararCifras(QLineEdit *stockA, QLineEdit *stockM, QLineEdit *precio, QLineEdit *descuento)
-{
-    for (QLineEdit *e : {stockA, stockM, precio, descuento})
-        keys::install(e, keys::EnterAsTab);
-    cifras::preparar(stockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
-    cifras::preparar(stockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
-    cifras::preparar(precio, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
-    cifras::preparar(descuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
-}
-
 QList<QLineEdit *> Articulos::cajas() const
 {
     return {TxtCodigo, txtDescripcion, TxtReferencia, txtStockA, txtStockM, txtPrecioVenta, TxtDescuento};
@@ -177,12 +167,7 @@ void Articulos::createControls()
     LblAlerta->setVisible(false);
 
     // Key filters.
-    keys::install(TxtCodigo, keys::EnterAsTab);
-    for (QLineEdit *e : {txtDescripcion, TxtReferencia})
-        keys::install(e, keys::EnterAsTab | keys::UpperCase);
-    // The number boxes: digits, and in the price the decimal comma and the grouping point too; each reads its
-    // value one way and shows it back, when left, as it will be stored.
-    prepararCifras(txtStockA, txtStockM, txtPrecioVenta, TxtDescuento);
+    cajasarticulo::prepararTeclas(*this);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 
@@ -209,17 +194,7 @@ QWidget *Articulos::crearGeneral()
 {
     auto *pagina = new QWidget(body());
 
-    TxtCodigo = caja(pagina, QStringLiteral("TxtCodigo"), 15);
-    txtDescripcion = caja(pagina, QStringLiteral("txtDescripcion"), 50);
-    TxtReferencia = caja(pagina, QStringLiteral("TxtReferencia"), 30);
-    // The number boxes' limits apply to typing (createControls): a value shown back or as money reads longer.
-    txtStockA = caja(pagina, QStringLiteral("txtStockA"));
-    txtStockM = caja(pagina, QStringLiteral("txtStockM"));
-    txtPrecioVenta = caja(pagina, QStringLiteral("txtPrecioVenta"));
-    TxtDescuento = caja(pagina, QStringLiteral("TxtDescuento"));
-    ComboUbicacion = lista(pagina, QStringLiteral("ComboUbicacion"));
-    ComboFamilia = lista(pagina, QStringLiteral("ComboFamilia"));
-    ComboProveedor = lista(pagina, QStringLiteral("ComboProveedor"));
+    cajasarticulo::crear(pagina, *this);
     TxtId = oculta(pagina, QStringLiteral("TxtId"));
     TxtId_Pro = oculta(pagina, QStringLiteral("TxtId_Pro"));
     CmdBuscarArt = botonDibujo(pagina, QStringLiteral("CmdBuscarArt"), QStyle::SP_FileDialogContentsView,

@@ -8,6 +8,7 @@
 // was. A sale that carries an invoice is shown with its lines and date locked: its invoice says what it holds.
 #pragma once
 
+#include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "decimal.h"
 #include "flexgrid.h"
@@ -21,7 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class VentaRecambios : public Form {
+class VentaRecambios : public Form, public LineaArticulo {
     Q_OBJECT
 public:
     VentaRecambios();
@@ -44,13 +45,7 @@ public:
     QLineEdit *TxtTotal = nullptr;
     QLineEdit *TxtIVA = nullptr;
     QLineEdit *TxtImporte = nullptr;
-    // Line entry.
-    QLineEdit *TxtCodArt = nullptr;
-    QPushButton *CmdBuscarCli = nullptr;
-    QLineEdit *TxtArticulo = nullptr;
-    QLineEdit *TxtUnidades = nullptr;
-    QLineEdit *TxtPrecUnidad = nullptr;
-    QLineEdit *TxtDescArt = nullptr;
+    // Line entry: the article line TxtCodArt ... TxtDescArt (LineaArticulo), then these.
     QLineEdit *TxtStock = nullptr;
     QLabel *LabelDesdeAlmacen = nullptr;
     QLabel *LabelSinAlmacen = nullptr;

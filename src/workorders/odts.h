@@ -4,6 +4,7 @@
 // order, closes it, or turns it into a delivery note, an invoice, an internal invoice or a ticket.
 #pragma once
 
+#include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "decimal.h"
 #include "flexgrid.h"
@@ -34,7 +35,7 @@ enum class PestanaOdt { OrdenTrabajo, Presupuesto, OrdenInterna };
 // open in the editor; false when there is no such order, it was refused, or the editor could not be closed.
 bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana);
 
-class ODTS : public Form {
+class ODTS : public Form, public LineaArticulo {
     Q_OBJECT
 public:
     ODTS();
@@ -94,13 +95,7 @@ public:
     QPushButton *KewlButtons4 = nullptr;
     FlexGrid *MSHTrabajosRealizados = nullptr;
     QStringList ListTrabajosRealizados;
-    // Tab 2.
-    QLineEdit *TxtCodArt = nullptr;
-    QPushButton *CmdBuscarCli = nullptr;
-    QLineEdit *TxtArticulo = nullptr;
-    QLineEdit *TxtUnidades = nullptr;
-    QLineEdit *TxtPrecUnidad = nullptr;
-    QLineEdit *TxtDescArt = nullptr;
+    // Tab 2: the article line TxtCodArt ... TxtDescArt (LineaArticulo), then these.
     QLineEdit *TxtNODTmateriales = nullptr;
     QLabel *LabelDesdeAlmacen = nullptr;
     QLabel *LabelSinAlmacen = nullptr;
