@@ -68,20 +68,15 @@ void frmAseguradoras::createControls()
     KewlButtons1.clear();
     Text1.clear();
     TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 10);
-    TxtCodigo->setMaximumWidth(120);
     txtNombre = caja(body(), QStringLiteral("txtNombre"), 50);
     txtId_Ase = caja(body(), QStringLiteral("txtId_Ase"));
     txtId_Ase->setAccessibleName(QStringLiteral("Id_Ase"));
     txtId_Ase->setVisible(false);
     CmdBuscar = controles::botonDibujo(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
                                        QStringLiteral("Buscar aseguradora"));
-    auto *codigo = new QHBoxLayout;
-    codigo->addWidget(TxtCodigo);
-    codigo->addWidget(CmdBuscar);
-    codigo->addStretch(1);
-    ficha::navegacion(body(), codigo, KewlButtons1,
-                      {QStringLiteral("Primera aseguradora"), QStringLiteral("Aseguradora anterior"),
-                       QStringLiteral("Aseguradora siguiente"), QStringLiteral("Última aseguradora")});
+    QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscar,
+                                            {QStringLiteral("Primera aseguradora"), QStringLiteral("Aseguradora anterior"),
+                                             QStringLiteral("Aseguradora siguiente"), QStringLiteral("Última aseguradora")});
     auto *cabecera = new QGridLayout;
     cabecera->addWidget(etiqueta(body(), QStringLiteral("*Código:"), TxtCodigo), 0, 0);
     cabecera->addLayout(codigo, 0, 1);

@@ -12,18 +12,19 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class frmAseguradoras : public Form, public ficha::Botones, public ficha::Direccion, public ficha::Telefonos {
+class frmAseguradoras : public Form,
+                        public ficha::Cabecera,
+                        public ficha::Botones,
+                        public ficha::Direccion,
+                        public ficha::Telefonos {
     Q_OBJECT
 public:
     frmAseguradoras();
 
-    // Above the tabs.
-    QLineEdit *TxtCodigo = nullptr;
-    QLineEdit *txtNombre = nullptr;
+    // Above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos", 1 "Tarifas")
+    // of ficha::Cabecera, and these.
     QLineEdit *txtId_Ase = nullptr;  // hidden
     QPushButton *CmdBuscar = nullptr;
-    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
-    QTabWidget *SSTab1 = nullptr;            // 0 "Datos", 1 "Tarifas"
 
     // Tab "Datos".
     QLineEdit *TxtNif = nullptr;

@@ -59,7 +59,6 @@ void Operarios::createControls()
 {
     KewlButtons1.clear();
     TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 15);
-    TxtCodigo->setMaximumWidth(120);
     txtNombre = caja(body(), QStringLiteral("txtNombre"), 50);
     TxtId = caja(body(), QStringLiteral("TxtId"));
     TxtId->setAccessibleName(QStringLiteral("Id_Ope"));
@@ -67,13 +66,9 @@ void Operarios::createControls()
     CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar operario"));
     auto *cabecera = new QGridLayout;
-    auto *codigo = new QHBoxLayout;
-    codigo->addWidget(TxtCodigo);
-    codigo->addWidget(CmdBuscarCli);
-    codigo->addStretch(1);
-    ficha::navegacion(body(), codigo, KewlButtons1,
-                      {QStringLiteral("Primer operario"), QStringLiteral("Operario anterior"),
-                       QStringLiteral("Operario siguiente"), QStringLiteral("Último operario")});
+    QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscarCli,
+                                            {QStringLiteral("Primer operario"), QStringLiteral("Operario anterior"),
+                                             QStringLiteral("Operario siguiente"), QStringLiteral("Último operario")});
     cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
     cabecera->addLayout(codigo, 0, 1);
     cabecera->addWidget(etiqueta(body(), QStringLiteral("*Nombre:"), txtNombre), 1, 0);

@@ -17,18 +17,19 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class Operarios : public Form, public ficha::Botones, public ControlesNIF, public ficha::Direccion {
+class Operarios : public Form,
+                  public ficha::Cabecera,
+                  public ficha::Botones,
+                  public ControlesNIF,
+                  public ficha::Direccion {
     Q_OBJECT
 public:
     Operarios();
 
-    // Above the tabs.
-    QLineEdit *TxtCodigo = nullptr;
-    QLineEdit *txtNombre = nullptr;
+    // Above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos personales",
+    // 1 "Historial") of ficha::Cabecera, and these.
     QLineEdit *TxtId = nullptr;  // hidden: Id_Ope
     QPushButton *CmdBuscarCli = nullptr;
-    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
-    QTabWidget *SSTab1 = nullptr;            // 0 "Datos personales", 1 "Historial"
 
     // Tab "Datos personales".
     QLineEdit *txtSSocial = nullptr;

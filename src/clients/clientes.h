@@ -24,20 +24,21 @@ class QTabWidget;
 // What an action that needs a current client or vehicle says when there is none (the vehicle search says it too).
 using registroactivo::NingunRegistro;
 
-class Clientes : public Form, public ControlesNIF, public ficha::Direccion, public ficha::Telefonos {
+class Clientes : public Form,
+                 public ficha::Cabecera,
+                 public ControlesNIF,
+                 public ficha::Direccion,
+                 public ficha::Telefonos {
     Q_OBJECT
 public:
     Clientes();
     // A client is being written ("Nuevo" or "Modificar" not yet saved nor cancelled).
     bool editandoCliente() const { return m_cliente.editing(); }
 
-    // Always visible, above the tabs.
-    QLineEdit *TxtCodigo = nullptr;
-    QLineEdit *txtNombre = nullptr;
+    // Always visible, above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos
+    // personales", 1 "Vehículos", 2 "Historial") of ficha::Cabecera, and these.
     QLineEdit *txtEmpresa = nullptr;
     QPushButton *CmdBuscarCli = nullptr;
-    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
-    QTabWidget *SSTab1 = nullptr;            // 0 "Datos personales", 1 "Vehículos", 2 "Historial"
 
     // Tab "Datos personales".
     QLineEdit *txtCodContable = nullptr;

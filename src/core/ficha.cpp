@@ -58,6 +58,17 @@ void cajasDireccion(QWidget *padre, Direccion &d, const std::array<int, 4> &larg
     d.txtCodPostal = controles::caja(padre, QStringLiteral("txtCodPostal"), largos[3]);
 }
 
+QHBoxLayout *filaCodigo(QWidget *padre, Cabecera &c, QPushButton *buscar, const QStringList &nombres)
+{
+    c.TxtCodigo->setMaximumWidth(120);
+    auto *fila = new QHBoxLayout;
+    fila->addWidget(c.TxtCodigo);
+    fila->addWidget(buscar);
+    fila->addStretch(1);
+    navegacion(padre, fila, c.KewlButtons1, nombres);
+    return fila;
+}
+
 QGroupBox *direccion(QWidget *padre, const Direccion &d)
 {
     auto *grupo = new QGroupBox(QStringLiteral("Dirección"), padre);

@@ -18,6 +18,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTabWidget;
 class QWidget;
 
 namespace ficha {
@@ -45,6 +46,20 @@ RecordEditor::Handlers<W> manejadores()
     return {.nuevo = &W::CmdNuevo_Click, .modificar = &W::CmdModificar_Click, .guardar = &W::CmdGuardar_Click,
             .cancelar = &W::CmdCancelar_Click, .eliminar = &W::CmdEliminar_Click, .salir = &W::CmdSalir_Click};
 }
+
+// The head of a record window, above its tabs: the code and the name, the navigation buttons KewlButtons1 (0 first,
+// 1 previous, 2 next, 3 last) and the tabs SSTab1. They are members of the window that has them (it derives from
+// this beside Form).
+struct Cabecera {
+    QLineEdit *TxtCodigo = nullptr;
+    QLineEdit *txtNombre = nullptr;
+    ControlArray<QPushButton> KewlButtons1;
+    QTabWidget *SSTab1 = nullptr;
+};
+
+// The row of the code: TxtCodigo (at most 120 pixels wide) and its search button `buscar`, then the navigation
+// buttons made on `padre` at the end of the row; `nombres` says what each of them does.
+QHBoxLayout *filaCodigo(QWidget *padre, Cabecera &cabecera, QPushButton *buscar, const QStringList &nombres);
 
 // The navigation buttons KewlButtons1_0 to _3 (first, previous, next, last record) as pictures, added to `fila`;
 // `nombres` says what each does, for the keyboard and screen readers.

@@ -70,19 +70,12 @@ void Proveedores::createControls()
     TxtId = oculta(body(), QStringLiteral("TxtId"));
     CmdBuscar = botonDibujo(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
                             QStringLiteral("Buscar proveedor"));
-    auto *navegar = new QHBoxLayout;
-    ficha::navegacion(body(), navegar, KewlButtons1,
-                      {QStringLiteral("Primer proveedor"), QStringLiteral("Proveedor anterior"),
-                       QStringLiteral("Proveedor siguiente"), QStringLiteral("Último proveedor")});
+    QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscar,
+                                            {QStringLiteral("Primer proveedor"), QStringLiteral("Proveedor anterior"),
+                                             QStringLiteral("Proveedor siguiente"), QStringLiteral("Último proveedor")});
 
     auto *cabecera = new QGridLayout;
     cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
-    TxtCodigo->setMaximumWidth(120);
-    auto *codigo = new QHBoxLayout;
-    codigo->addWidget(TxtCodigo);
-    codigo->addWidget(CmdBuscar);
-    codigo->addStretch(1);
-    codigo->addLayout(navegar);
     cabecera->addLayout(codigo, 0, 1);
     cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre:"), txtNombre), 1, 0);
     cabecera->addWidget(txtNombre, 1, 1);

@@ -17,6 +17,7 @@ class QRadioButton;
 class QTabWidget;
 
 class Proveedores : public Form,
+                    public ficha::Cabecera,
                     public ficha::Botones,
                     public ControlesNIF,
                     public ficha::Direccion,
@@ -25,13 +26,10 @@ class Proveedores : public Form,
 public:
     Proveedores();
 
-    // Above the tabs.
-    QLineEdit *TxtCodigo = nullptr;
-    QLineEdit *txtNombre = nullptr;
+    // Above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos", 1 "Historial")
+    // of ficha::Cabecera, and these.
     QLineEdit *TxtId = nullptr;  // hidden: Id_Pro of the current supplier
     QPushButton *CmdBuscar = nullptr;
-    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
-    QTabWidget *SSTab1 = nullptr;            // 0 "Datos", 1 "Historial"
 
     // Tab "Datos".
     QLineEdit *txtCodContable = nullptr;
