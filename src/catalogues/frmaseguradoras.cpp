@@ -77,11 +77,8 @@ void frmAseguradoras::createControls()
     QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscar,
                                             {QStringLiteral("Primera aseguradora"), QStringLiteral("Aseguradora anterior"),
                                              QStringLiteral("Aseguradora siguiente"), QStringLiteral("Última aseguradora")});
-    auto *cabecera = new QGridLayout;
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("*Código:"), TxtCodigo), 0, 0);
-    cabecera->addLayout(codigo, 0, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("*Nombre:"), txtNombre), 1, 0);
-    cabecera->addWidget(txtNombre, 1, 1);
+    QGridLayout *cabecera =
+        ficha::cabecera(body(), *this, codigo, QStringLiteral("*Código:"), QStringLiteral("*Nombre:"));
 
     SSTab1 = new QTabWidget(body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));

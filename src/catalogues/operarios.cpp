@@ -65,14 +65,11 @@ void Operarios::createControls()
     TxtId->setVisible(false);
     CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar operario"));
-    auto *cabecera = new QGridLayout;
     QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscarCli,
                                             {QStringLiteral("Primer operario"), QStringLiteral("Operario anterior"),
                                              QStringLiteral("Operario siguiente"), QStringLiteral("Último operario")});
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
-    cabecera->addLayout(codigo, 0, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("*Nombre:"), txtNombre), 1, 0);
-    cabecera->addWidget(txtNombre, 1, 1);
+    QGridLayout *cabecera =
+        ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("*Nombre:"));
 
     SSTab1 = new QTabWidget(body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));

@@ -114,17 +114,15 @@ void Clientes::createControls()
                        QStringLiteral("Cliente siguiente"), QStringLiteral("Último cliente")});
     navegar->addStretch(1);
 
-    auto *cabecera = new QGridLayout;
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
+    // The navigation does not keep to the right end of the code's row: it shares the room left with the stretch.
     TxtCodigo->setMaximumWidth(120);
     auto *codigo = new QHBoxLayout;
     codigo->addWidget(TxtCodigo);
     codigo->addWidget(CmdBuscarCli);
     codigo->addStretch(1);
     codigo->addLayout(navegar);
-    cabecera->addLayout(codigo, 0, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre:"), txtNombre), 1, 0);
-    cabecera->addWidget(txtNombre, 1, 1);
+    QGridLayout *cabecera =
+        ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("Nombre:"));
     cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre comercial, empresa:"), txtEmpresa), 2, 0);
     cabecera->addWidget(txtEmpresa, 2, 1);
 

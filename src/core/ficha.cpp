@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +68,17 @@ QHBoxLayout *filaCodigo(QWidget *padre, Cabecera &c, QPushButton *buscar, const 
     fila->addStretch(1);
     navegacion(padre, fila, c.KewlButtons1, nombres);
     return fila;
+}
+
+QGridLayout *cabecera(QWidget *padre, const Cabecera &c, QHBoxLayout *codigo, const QString &textoCodigo,
+                      const QString &textoNombre)
+{
+    auto *rejilla = new QGridLayout;
+    rejilla->addWidget(controles::etiqueta(padre, textoCodigo, c.TxtCodigo), 0, 0);
+    rejilla->addLayout(codigo, 0, 1);
+    rejilla->addWidget(controles::etiqueta(padre, textoNombre, c.txtNombre), 1, 0);
+    rejilla->addWidget(c.txtNombre, 1, 1);
+    return rejilla;
 }
 
 QGroupBox *direccion(QWidget *padre, const Direccion &d)

@@ -13,6 +13,7 @@
 class OpcEntrada;
 class QBoxLayout;
 class QFormLayout;
+class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -60,6 +61,10 @@ struct Cabecera {
 // The row of the code: TxtCodigo (at most 120 pixels wide) and its search button `buscar`, then the navigation
 // buttons made on `padre` at the end of the row; `nombres` says what each of them does.
 QHBoxLayout *filaCodigo(QWidget *padre, Cabecera &cabecera, QPushButton *buscar, const QStringList &nombres);
+// The grid of the head: the row of the code `codigo` beside the label `textoCodigo`, txtNombre beside `textoNombre`;
+// the window may add rows under them.
+QGridLayout *cabecera(QWidget *padre, const Cabecera &cabecera, QHBoxLayout *codigo, const QString &textoCodigo,
+                      const QString &textoNombre);
 
 // The navigation buttons KewlButtons1_0 to _3 (first, previous, next, last record) as pictures, added to `fila`;
 // `nombres` says what each does, for the keyboard and screen readers.

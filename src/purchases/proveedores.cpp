@@ -74,11 +74,8 @@ void Proveedores::createControls()
                                             {QStringLiteral("Primer proveedor"), QStringLiteral("Proveedor anterior"),
                                              QStringLiteral("Proveedor siguiente"), QStringLiteral("Último proveedor")});
 
-    auto *cabecera = new QGridLayout;
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
-    cabecera->addLayout(codigo, 0, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre:"), txtNombre), 1, 0);
-    cabecera->addWidget(txtNombre, 1, 1);
+    QGridLayout *cabecera =
+        ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("Nombre:"));
 
     // Tab "Datos".
     auto *datos = new QWidget(body());
