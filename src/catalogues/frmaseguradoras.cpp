@@ -151,18 +151,10 @@ QWidget *frmAseguradoras::crearDatos()
     derecha->addRow(etiqueta(pagina, QStringLiteral("Fax:"), txtFax), txtFax);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Notas:"), txtNotas), txtNotas);
 
-    QHBoxLayout *botones = ficha::botones(pagina, *this);
-
-    auto *columnas = new QHBoxLayout;
     auto *col = new QVBoxLayout;
     col->addLayout(izquierda);
     col->addWidget(direccion);
-    columnas->addLayout(col, 1);
-    columnas->addLayout(derecha, 1);
-    auto *layout = new QVBoxLayout(pagina);
-    layout->addLayout(columnas);
-    layout->addStretch(1);
-    layout->addLayout(botones);
+    ficha::paginaDatos(pagina, col, derecha, *this);
     return pagina;
 }
 

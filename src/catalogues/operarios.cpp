@@ -194,15 +194,7 @@ QWidget *Operarios::crearDatos()
     derecha->addRow(etiqueta(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Observaciones:"), txtObservaciones), txtObservaciones);
 
-    QHBoxLayout *botones = ficha::botones(pagina, *this);
-
-    auto *columnas = new QHBoxLayout;
-    columnas->addLayout(izquierda, 1);
-    columnas->addLayout(derecha, 1);
-    auto *layout = new QVBoxLayout(pagina);
-    layout->addLayout(columnas);
-    layout->addStretch(1);
-    layout->addLayout(botones);
+    ficha::paginaDatos(pagina, izquierda, derecha, *this);
     return pagina;
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace ficha {
 
@@ -38,6 +39,18 @@ QHBoxLayout *botones(QWidget *padre, Botones &b)
 RecordEditor::Buttons botonesEditor(const Botones &b)
 {
     return {b.CmdNuevo, b.CmdModificar, b.CmdGuardar, b.CmdCancelar, b.CmdEliminar, b.CmdSalir};
+}
+
+void paginaDatos(QWidget *pagina, QLayout *izquierda, QLayout *derecha, Botones &b)
+{
+    QHBoxLayout *fila = botones(pagina, b);
+    auto *columnas = new QHBoxLayout;
+    columnas->addLayout(izquierda, 1);
+    columnas->addLayout(derecha, 1);
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addLayout(columnas);
+    layout->addStretch(1);
+    layout->addLayout(fila);
 }
 
 void navegacion(QWidget *padre, QBoxLayout *fila, ControlArray<QPushButton> &botones, const QStringList &nombres)

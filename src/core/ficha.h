@@ -16,6 +16,7 @@ class QFormLayout;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -65,6 +66,10 @@ QHBoxLayout *filaCodigo(QWidget *padre, Cabecera &cabecera, QPushButton *buscar,
 // the window may add rows under them.
 QGridLayout *cabecera(QWidget *padre, const Cabecera &cabecera, QHBoxLayout *codigo, const QString &textoCodigo,
                       const QString &textoNombre);
+
+// The tab of a record's data: the columns `izquierda` and `derecha` side by side, half the width each, and at the
+// foot of the page the record's buttons, made on it.
+void paginaDatos(QWidget *pagina, QLayout *izquierda, QLayout *derecha, Botones &botones);
 
 // The navigation buttons KewlButtons1_0 to _3 (first, previous, next, last record) as pictures, added to `fila`;
 // `nombres` says what each does, for the keyboard and screen readers.
