@@ -343,11 +343,8 @@ void ListaNombres::CmdGuardar_Click()
 void ListaNombres::CmdCancelar_Click()
 {
     m_entrada.cancel();
-    Recordset *rs = m_adodcLista->recordset();
-    if (rs && rs->isOpen() && rs->hasCurrent()) {
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    if (m_entrada.showAgain())
         nombre_Change();
-    }
 }
 
 void ListaNombres::CmdEliminar_Click()

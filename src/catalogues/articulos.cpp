@@ -56,13 +56,7 @@ double numero(const QString &texto)
     return fmt::parseNumber(texto.trimmed()).value_or(0.0);
 }
 
-// The id of a box as a bound value; an empty or unreadable id matches no row.
-QVariant idDe(const QString &texto)
-{
-    bool ok = false;
-    const qlonglong id = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(qlonglong(-1));
-}
+using registroactivo::idDe;
 
 // Fills an editable list without touching what it shows (nor the column it is bound to).
 void anadirEntradas(QComboBox *combo, const QStringList &entradas)

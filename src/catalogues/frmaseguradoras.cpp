@@ -301,9 +301,7 @@ void frmAseguradoras::soltarEdicion()
     }
     if (m_aseguradora.editing()) {
         m_aseguradora.cancel();
-        Recordset *rs = AdodcAseguradoras->recordset();
-        if (rs && rs->isOpen() && rs->hasCurrent())
-            rs->setAbsolutePosition(rs->AbsolutePosition());
+        m_aseguradora.showAgain();
         TxtCodigo_Change();
     }
 }

@@ -298,9 +298,7 @@ void Operarios::CmdCancelar_Click()
 {
     m_operario.cancel();
     mostrarFechas(false);
-    Recordset *rs = AdodcOperarios->recordset();
-    if (rs && rs->isOpen() && rs->hasCurrent())
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    m_operario.showAgain();
     cargarHistorial();
 }
 

@@ -66,13 +66,7 @@ void comprobarCifra(QLineEdit *caja)
     }
 }
 
-// The id of a box as a bound value; an empty or unreadable id matches no row.
-QVariant idDe(const QString &texto)
-{
-    bool ok = false;
-    const qlonglong id = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(qlonglong(-1));
-}
+using registroactivo::idDe;
 
 }  // namespace
 
@@ -572,9 +566,7 @@ void Clientes::CmdGuardar_Click()
 void Clientes::CmdCancelar_Click()
 {
     m_cliente.cancel();
-    Recordset *rs = AdodcClientes->recordset();
-    if (rs && rs->isOpen() && rs->hasCurrent())
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    m_cliente.showAgain();
 }
 
 void Clientes::CmdEliminar_Click()
@@ -736,8 +728,7 @@ void Clientes::CmdCancelarV_Click()
     if (filas && !desdeGrua)
         CmdSeleccionar->setEnabled(true);
     ocultarFechas();
-    if (rs && rs->isOpen() && rs->hasCurrent())
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    m_vehiculo.showAgain();
 }
 
 void Clientes::CmdEliminarV_Click()

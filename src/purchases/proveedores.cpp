@@ -8,6 +8,7 @@
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
+#include "registroactivo.h"
 #include "nif.h"
 #include "numeracion.h"
 
@@ -34,13 +35,7 @@ const QString Historial = QStringLiteral(
     "Articulos.Id_Art where Entradas.Id_Pro = ?");
 const int AnchosHistorial[] = {0, 1950, 1250, 4975, 1000, 800, 1100};
 
-// An id typed or shown in a box as a bound value; an empty or unreadable id matches no row.
-QVariant idDe(const QString &texto)
-{
-    bool ok = false;
-    const qlonglong id = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(qlonglong(-1));
-}
+using registroactivo::idDe;
 
 // The code the window proposes for the n-th supplier: four digits with leading zeros, longer numbers as they are.
 QString codigoPropuesto(qlonglong n)
@@ -239,9 +234,7 @@ void Proveedores::CmdGuardar_Click()
 void Proveedores::CmdCancelar_Click()
 {
     m_proveedor.cancel();
-    Recordset *rs = AdodcProveedores->recordset();
-    if (rs && rs->isOpen() && rs->hasCurrent())
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    m_proveedor.showAgain();
 }
 
 void Proveedores::CmdEliminar_Click()
