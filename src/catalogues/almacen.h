@@ -14,7 +14,6 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 class ListaNombres : public Form, public ficha::Botones {
     Q_OBJECT

@@ -11,8 +11,6 @@
 #include "datacontrol.h"
 #include "form.h"
 
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 
 class AltaArticulos : public Form, public CajasArticulo {

@@ -9,7 +9,6 @@
 #include "recordeditor.h"
 
 class QLineEdit;
-class QPushButton;
 
 class Departamentos : public Form, public ficha::Botones {
     Q_OBJECT

@@ -10,7 +10,6 @@
 
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 
 class frmAseguradoras : public Form,
                         public ficha::Cabecera,

@@ -14,8 +14,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 class Operarios : public Form,
                   public ficha::Cabecera,

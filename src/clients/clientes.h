@@ -18,7 +18,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 
 // What an action that needs a current client or vehicle says when there is none (the vehicle search says it too).

@@ -9,7 +9,6 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 
 class DatosEmpresa : public Form, public ControlesNIF {
     Q_OBJECT

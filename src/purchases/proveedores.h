@@ -13,8 +13,6 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 class Proveedores : public Form,
                     public ficha::Cabecera,
