@@ -1,6 +1,8 @@
 // Pieces of the record windows (clients, suppliers, staff, insurers, articles, warehouses and families,
-// departments): the row of the record's buttons, the navigation buttons and the address group. Each control gets
-// the object name of its member, each box a label that names it.
+// departments): the groups of members several of them have (the head, the record's buttons, the address, the
+// phones), each a plain set of control pointers the window derives from, and what builds them: the row of the
+// record's buttons, the navigation buttons, the head, the data tab and the address group. Each control gets the
+// object name of its member, each box a label that names it.
 #pragma once
 
 #include "form.h"
