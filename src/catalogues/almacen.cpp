@@ -132,7 +132,7 @@ void ListaNombres::createControls()
     derecha->addWidget(MSHArticulos, 1);
     derecha->addWidget(m_cajaArticulo);
 
-    QHBoxLayout *botones = ficha::botones(body(), CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
+    QHBoxLayout *botones = ficha::botones(body(), *this);
 
     auto *columnas = new QHBoxLayout;
     columnas->addWidget(FrameLista, 1);
@@ -153,7 +153,7 @@ void ListaNombres::createControls()
     m_lista->setDataSource(m_adodcLista);
 
     // As designed: the name locked, only "Nuevo" and "Salir" enabled.
-    m_entrada.attach(m_adodcLista, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_entrada.attach(m_adodcLista, ficha::botonesEditor(*this));
     m_entrada.setBoxes({m_nombre});
     m_entrada.setFrozen({m_lista});
 
@@ -161,9 +161,7 @@ void ListaNombres::createControls()
     connect(m_nombre, &QLineEdit::textChanged, this, handler([this] { nombre_Change(); }));
     connect(m_lista, &FlexGrid::EnterCell, this, handler([this] { lista_EnterCell(); }));
     connect(MSHArticulos, &FlexGrid::Click, this, handler([this] { MSHArticulos_Click(); }));
-    m_entrada.connect(this, {.nuevo = &ListaNombres::CmdNuevo_Click, .modificar = &ListaNombres::CmdModificar_Click,
-                             .guardar = &ListaNombres::CmdGuardar_Click, .cancelar = &ListaNombres::CmdCancelar_Click,
-                             .eliminar = &ListaNombres::CmdEliminar_Click, .salir = &ListaNombres::CmdSalir_Click});
+    m_entrada.connect(this, ficha::manejadores<ListaNombres>());
     resize(760, 460);
 }
 
@@ -345,11 +343,8 @@ void ListaNombres::CmdGuardar_Click()
 void ListaNombres::CmdCancelar_Click()
 {
     m_entrada.cancel();
-    Recordset *rs = m_adodcLista->recordset();
-    if (rs && rs->isOpen() && rs->hasCurrent()) {
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    if (m_entrada.showAgain())
         nombre_Change();
-    }
 }
 
 void ListaNombres::CmdEliminar_Click()

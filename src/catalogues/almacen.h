@@ -6,6 +6,7 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "ficha.h"
 #include "form.h"
 #include "ordencabecera.h"
 #include "recordeditor.h"
@@ -13,9 +14,8 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
-class ListaNombres : public Form {
+class ListaNombres : public Form, public ficha::Botones {
     Q_OBJECT
 public:
     // What tells the two windows apart.
@@ -48,12 +48,6 @@ public:
     QGroupBox *FrameLista = nullptr;
     QGroupBox *FrameArticulos = nullptr;
     FlexGrid *MSHArticulos = nullptr;
-    QPushButton *CmdNuevo = nullptr;
-    QPushButton *CmdModificar = nullptr;
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *CmdCancelar = nullptr;
-    QPushButton *CmdEliminar = nullptr;
-    QPushButton *CmdSalir = nullptr;
     DataControl *AdodcArticulos = nullptr;
     DataControl *AdodcInutil = nullptr;
 

@@ -59,17 +59,7 @@ AltaArticulos::AltaArticulos()
 
 void AltaArticulos::createControls()
 {
-    TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 15);
-    txtDescripcion = caja(body(), QStringLiteral("txtDescripcion"), 50);
-    TxtReferencia = caja(body(), QStringLiteral("TxtReferencia"), 30);
-    // The number boxes' limits apply to typing (below): a value shown back may read longer.
-    txtStockA = caja(body(), QStringLiteral("txtStockA"));
-    txtStockM = caja(body(), QStringLiteral("txtStockM"));
-    txtPrecioVenta = caja(body(), QStringLiteral("txtPrecioVenta"));
-    TxtDescuento = caja(body(), QStringLiteral("TxtDescuento"));
-    ComboUbicacion = lista(body(), QStringLiteral("ComboUbicacion"));
-    ComboFamilia = lista(body(), QStringLiteral("ComboFamilia"));
-    ComboProveedor = lista(body(), QStringLiteral("ComboProveedor"));
+    cajasarticulo::crear(body(), *this);
     CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
     CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     TxtCodigo->setReadOnly(true);
@@ -112,12 +102,8 @@ void AltaArticulos::createControls()
     AdodcArticulos->bind(ComboUbicacion, QStringLiteral("Almacen"));
     AdodcArticulos->bind(ComboFamilia, QStringLiteral("Familia"));
 
-    // Key filters. The number boxes read their values as the article editor's do: digits, and in the price the
-    // decimal comma and the grouping point too; each shows back, when left, the value it will store.
-    keys::install(TxtCodigo, keys::EnterAsTab);
-    for (QLineEdit *e : {txtDescripcion, TxtReferencia})
-        keys::install(e, keys::EnterAsTab | keys::UpperCase);
-    Articulos::prepararCifras(txtStockA, txtStockM, txtPrecioVenta, TxtDescuento);
+    // Key filters: the article's boxes as the article editor's.
+    cajasarticulo::prepararTeclas(*this);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab);
 

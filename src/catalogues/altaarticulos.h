@@ -7,28 +7,18 @@
 // the purchase entry's TxtCodArt.
 #pragma once
 
+#include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "form.h"
 
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 
-class AltaArticulos : public Form {
+class AltaArticulos : public Form, public CajasArticulo {
     Q_OBJECT
 public:
     AltaArticulos();
 
-    QLineEdit *TxtCodigo = nullptr;  // locked: the opener's code
-    QLineEdit *txtDescripcion = nullptr;
-    QLineEdit *TxtReferencia = nullptr;
-    QLineEdit *txtStockA = nullptr;
-    QLineEdit *txtStockM = nullptr;
-    QLineEdit *txtPrecioVenta = nullptr;
-    QLineEdit *TxtDescuento = nullptr;
-    QComboBox *ComboUbicacion = nullptr;
-    QComboBox *ComboFamilia = nullptr;
-    QComboBox *ComboProveedor = nullptr;
+    // The article's boxes TxtCodigo ... ComboProveedor (CajasArticulo); TxtCodigo is locked: the opener's code.
     QPushButton *CmdGuardar = nullptr;
     QPushButton *CmdSalir = nullptr;
 

@@ -56,13 +56,7 @@ double numero(const QString &texto)
     return fmt::parseNumber(texto.trimmed()).value_or(0.0);
 }
 
-// The id of a box as a bound value; an empty or unreadable id matches no row.
-QVariant idDe(const QString &texto)
-{
-    bool ok = false;
-    const qlonglong id = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(qlonglong(-1));
-}
+using registroactivo::idDe;
 
 // Fills an editable list without touching what it shows (nor the column it is bound to).
 void anadirEntradas(QComboBox *combo, const QStringList &entradas)
@@ -108,16 +102,6 @@ Articulos::Articulos()
 void Articulos::setVentanaCatalogo(const QString &nombre, std::function<Form *()> ventana)
 {
     ventanasCatalogo().insert(nombre, std::move(ventana));
-}
-
-void Articulos::prepararCifras(QLineEdit *stockA, QLineEdit *stockM, QLineEdit *precio, QLineEdit *descuento)
-{
-    for (QLineEdit *e : {stockA, stockM, precio, descuento})
-        keys::install(e, keys::EnterAsTab);
-    cifras::preparar(stockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
-    cifras::preparar(stockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
-    cifras::preparar(precio, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
-    cifras::preparar(descuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
 }
 
 QList<QLineEdit *> Articulos::cajas() const
@@ -170,27 +154,20 @@ void Articulos::createControls()
     AdodcArticulos->bind(TxtId, QStringLiteral("Id_Art"));
 
     // As designed: boxes and lists locked; Nuevo, Salir, the search and the navigation enabled.
-    m_articulo.attach(AdodcArticulos, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_articulo.attach(AdodcArticulos, ficha::botonesEditor(*this));
     m_articulo.setNavigation(KewlButtons1, CmdBuscarArt);
     m_articulo.setBoxes(cajas());
     m_articulo.setEditOnly({ComboUbicacion, ComboFamilia, ComboProveedor, CmdNuevaFamilia, CmdNuevaUbicacion});
     LblAlerta->setVisible(false);
 
     // Key filters.
-    keys::install(TxtCodigo, keys::EnterAsTab);
-    for (QLineEdit *e : {txtDescripcion, TxtReferencia})
-        keys::install(e, keys::EnterAsTab | keys::UpperCase);
-    // The number boxes: digits, and in the price the decimal comma and the grouping point too; each reads its
-    // value one way and shows it back, when left, as it will be stored.
-    prepararCifras(txtStockA, txtStockM, txtPrecioVenta, TxtDescuento);
+    cajasarticulo::prepararTeclas(*this);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 
     // Handlers.
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    m_articulo.connect(this, {.nuevo = &Articulos::CmdNuevo_Click, .modificar = &Articulos::CmdModificar_Click,
-                              .guardar = &Articulos::CmdGuardar_Click, .cancelar = &Articulos::CmdCancelar_Click,
-                              .eliminar = &Articulos::CmdEliminar_Click, .salir = &Articulos::CmdSalir_Click});
+    m_articulo.connect(this, ficha::manejadores<Articulos>());
     connect(CmdBuscarArt, &QPushButton::clicked, this, handler([this] { CmdBuscarArt_Click(); }));
     connect(CmdNuevaFamilia, &QPushButton::clicked, this, handler([this] { CmdNuevaFamilia_Click(); }));
     connect(CmdNuevaUbicacion, &QPushButton::clicked, this, handler([this] { CmdNuevaUbicacion_Click(); }));
@@ -211,17 +188,7 @@ QWidget *Articulos::crearGeneral()
 {
     auto *pagina = new QWidget(body());
 
-    TxtCodigo = caja(pagina, QStringLiteral("TxtCodigo"), 15);
-    txtDescripcion = caja(pagina, QStringLiteral("txtDescripcion"), 50);
-    TxtReferencia = caja(pagina, QStringLiteral("TxtReferencia"), 30);
-    // The number boxes' limits apply to typing (createControls): a value shown back or as money reads longer.
-    txtStockA = caja(pagina, QStringLiteral("txtStockA"));
-    txtStockM = caja(pagina, QStringLiteral("txtStockM"));
-    txtPrecioVenta = caja(pagina, QStringLiteral("txtPrecioVenta"));
-    TxtDescuento = caja(pagina, QStringLiteral("TxtDescuento"));
-    ComboUbicacion = lista(pagina, QStringLiteral("ComboUbicacion"));
-    ComboFamilia = lista(pagina, QStringLiteral("ComboFamilia"));
-    ComboProveedor = lista(pagina, QStringLiteral("ComboProveedor"));
+    cajasarticulo::crear(pagina, *this);
     TxtId = oculta(pagina, QStringLiteral("TxtId"));
     TxtId_Pro = oculta(pagina, QStringLiteral("TxtId_Pro"));
     CmdBuscarArt = botonDibujo(pagina, QStringLiteral("CmdBuscarArt"), QStyle::SP_FileDialogContentsView,
@@ -286,7 +253,7 @@ QWidget *Articulos::crearGeneral()
 
     auto *barra = new QGroupBox(pagina);
     barra->setObjectName(QStringLiteral("FrameBotones"));
-    barra->setLayout(ficha::botones(barra, CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir));
+    barra->setLayout(ficha::botones(barra, *this));
 
     auto *layout = new QVBoxLayout(pagina);
     layout->addLayout(datos);

@@ -2,45 +2,31 @@
 // sales and its use in work orders (tab "Historial").
 #pragma once
 
+#include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "ficha.h"
 #include "form.h"
 #include "recordeditor.h"
 
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class Articulos : public Form {
+class Articulos : public Form, public ficha::Botones, public CajasArticulo {
     Q_OBJECT
 public:
     Articulos();
 
     // Tab "General".
     QTabWidget *SSTab1 = nullptr;  // 0 "General", 1 "Historial"
-    QLineEdit *TxtCodigo = nullptr;
-    QLineEdit *txtDescripcion = nullptr;
-    QLineEdit *TxtReferencia = nullptr;
-    QLineEdit *txtStockA = nullptr;
-    QLineEdit *txtStockM = nullptr;
-    QLineEdit *txtPrecioVenta = nullptr;
-    QLineEdit *TxtDescuento = nullptr;
-    QComboBox *ComboUbicacion = nullptr;
-    QComboBox *ComboFamilia = nullptr;
-    QComboBox *ComboProveedor = nullptr;
+    // The article's boxes TxtCodigo ... ComboProveedor: CajasArticulo.
     QLineEdit *TxtId = nullptr;      // hidden: Id_Art of the current article
     QLineEdit *TxtId_Pro = nullptr;  // hidden: its Id_Proveedor
     QLabel *LblAlerta = nullptr;     // " STOCK BAJO MÍNIMO"
-    QPushButton *CmdNuevo = nullptr;
-    QPushButton *CmdModificar = nullptr;
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *CmdCancelar = nullptr;
-    QPushButton *CmdEliminar = nullptr;
-    QPushButton *CmdSalir = nullptr;
     QPushButton *CmdNuevaFamilia = nullptr;
     QPushButton *CmdNuevaUbicacion = nullptr;
     QPushButton *CmdBuscarArt = nullptr;
@@ -89,10 +75,6 @@ public:
     void MSHRecambios_Click();
     void MSHReparaciones_Click();
 
-    // The number boxes of an article (stock, minimum, price, discount), here and in the quick creation: Enter moves
-    // on; digits, and in the price the decimal comma and the grouping point too; each reads its value one way and
-    // shows it back, when left, as it will be stored.
-    static void prepararCifras(QLineEdit *stockA, QLineEdit *stockM, QLineEdit *precio, QLineEdit *descuento);
     // The seven boxes from the code to the discount, in tab order.
     QList<QLineEdit *> cajas() const;
     // The code the next New proposes under the article numbering pattern.

@@ -51,7 +51,7 @@ void Departamentos::createControls()
     cajas->addRow(etDep, txtDepartamento);
     cajas->addRow(etPrecio, TxtPrecio);
 
-    QHBoxLayout *fila = ficha::botones(body(), CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
+    QHBoxLayout *fila = ficha::botones(body(), *this);
 
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(MSHFlexGrid1, 1);
@@ -64,7 +64,7 @@ void Departamentos::createControls()
     AdodcDepartamentos->bind(TxtPrecio, QStringLiteral("Precio"));
     MSHFlexGrid1->setDataSource(AdodcDepartamentos);
 
-    m_departamento.attach(AdodcDepartamentos, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_departamento.attach(AdodcDepartamentos, ficha::botonesEditor(*this));
     m_departamento.setBoxes({txtDepartamento, TxtPrecio});
 
     keys::onKeyPress(txtDepartamento, [this](int &k) { txtDepartamento_KeyPress(k); });
@@ -72,9 +72,7 @@ void Departamentos::createControls()
     // The price reads what is typed as every amount box does; 8 characters are typed at most.
     cifras::preparar(TxtPrecio, typedbox::Kind::Amount, cifras::Teclas::Todas, 8);
     connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
-    m_departamento.connect(this, {.nuevo = &Departamentos::CmdNuevo_Click, .modificar = &Departamentos::CmdModificar_Click,
-                                  .guardar = &Departamentos::CmdGuardar_Click, .cancelar = &Departamentos::CmdCancelar_Click,
-                                  .eliminar = &Departamentos::CmdEliminar_Click, .salir = &Departamentos::CmdSalir_Click});
+    m_departamento.connect(this, ficha::manejadores<Departamentos>());
     resize(520, 420);
 }
 

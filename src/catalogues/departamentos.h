@@ -4,13 +4,13 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "ficha.h"
 #include "form.h"
 #include "recordeditor.h"
 
 class QLineEdit;
-class QPushButton;
 
-class Departamentos : public Form {
+class Departamentos : public Form, public ficha::Botones {
     Q_OBJECT
 public:
     Departamentos();
@@ -18,12 +18,6 @@ public:
     FlexGrid *MSHFlexGrid1 = nullptr;
     QLineEdit *txtDepartamento = nullptr;
     QLineEdit *TxtPrecio = nullptr;
-    QPushButton *CmdNuevo = nullptr;
-    QPushButton *CmdModificar = nullptr;
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *CmdCancelar = nullptr;
-    QPushButton *CmdEliminar = nullptr;
-    QPushButton *CmdSalir = nullptr;
     DataControl *AdodcDepartamentos = nullptr;
 
     void CmdNuevo_Click();

@@ -68,25 +68,17 @@ void frmAseguradoras::createControls()
     KewlButtons1.clear();
     Text1.clear();
     TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 10);
-    TxtCodigo->setMaximumWidth(120);
     txtNombre = caja(body(), QStringLiteral("txtNombre"), 50);
     txtId_Ase = caja(body(), QStringLiteral("txtId_Ase"));
     txtId_Ase->setAccessibleName(QStringLiteral("Id_Ase"));
     txtId_Ase->setVisible(false);
     CmdBuscar = controles::botonDibujo(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
                                        QStringLiteral("Buscar aseguradora"));
-    auto *codigo = new QHBoxLayout;
-    codigo->addWidget(TxtCodigo);
-    codigo->addWidget(CmdBuscar);
-    codigo->addStretch(1);
-    ficha::navegacion(body(), codigo, KewlButtons1,
-                      {QStringLiteral("Primera aseguradora"), QStringLiteral("Aseguradora anterior"),
-                       QStringLiteral("Aseguradora siguiente"), QStringLiteral("Última aseguradora")});
-    auto *cabecera = new QGridLayout;
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("*Código:"), TxtCodigo), 0, 0);
-    cabecera->addLayout(codigo, 0, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("*Nombre:"), txtNombre), 1, 0);
-    cabecera->addWidget(txtNombre, 1, 1);
+    QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscar,
+                                            {QStringLiteral("Primera aseguradora"), QStringLiteral("Aseguradora anterior"),
+                                             QStringLiteral("Aseguradora siguiente"), QStringLiteral("Última aseguradora")});
+    QGridLayout *cabecera =
+        ficha::cabecera(body(), *this, codigo, QStringLiteral("*Código:"), QStringLiteral("*Nombre:"));
 
     SSTab1 = new QTabWidget(body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -119,7 +111,7 @@ void frmAseguradoras::createControls()
         keys::install(e, keys::UpperCase);
 
     // As designed.
-    m_aseguradora.attach(AdodcAseguradoras, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_aseguradora.attach(AdodcAseguradoras, ficha::botonesEditor(*this));
     m_aseguradora.setNavigation(KewlButtons1, CmdBuscar);
     m_aseguradora.setBoxes(cajas());
     m_tarifa.attach(AdodcTarifas, {.modificar = CmdModificar2, .guardar = CmdGuardar2, .cancelar = CmdCancelar2,
@@ -131,9 +123,7 @@ void frmAseguradoras::createControls()
 
     connect(TxtCodigo, &QLineEdit::textChanged, this, handler([this] { TxtCodigo_Change(); }));
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    m_aseguradora.connect(this, {.nuevo = &frmAseguradoras::CmdNuevo_Click, .modificar = &frmAseguradoras::CmdModificar_Click,
-                                 .guardar = &frmAseguradoras::CmdGuardar_Click, .cancelar = &frmAseguradoras::CmdCancelar_Click,
-                                 .eliminar = &frmAseguradoras::CmdEliminar_Click, .salir = &frmAseguradoras::CmdSalir_Click});
+    m_aseguradora.connect(this, ficha::manejadores<frmAseguradoras>());
     m_tarifa.connect(this, {.modificar = &frmAseguradoras::CmdModificar2_Click, .guardar = &frmAseguradoras::CmdGuardar2_Click,
                             .cancelar = &frmAseguradoras::CmdCancelar2_Click, .salir = &frmAseguradoras::KewlButtons5_Click});
     connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
@@ -146,38 +136,25 @@ QWidget *frmAseguradoras::crearDatos()
     TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
     TxtReferencia = caja(pagina, QStringLiteral("TxtReferencia"), 20);
     txtCodContable = caja(pagina, QStringLiteral("txtCodContable"), 15);
-    txtCalle = caja(pagina, QStringLiteral("txtCalle"), 60);
-    txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
-    txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
-    txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
-    txtTelefono = caja(pagina, QStringLiteral("txtTelefono"), 15);
-    txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
-    txtFax = caja(pagina, QStringLiteral("txtFax"), 15);
+    ficha::cajasDireccion(pagina, *this, {60, 30, 20, 5});
+    ficha::cajasTelefonos(pagina, *this, 15);
     txtNotas = caja(pagina, QStringLiteral("txtNotas"), 255);
 
     auto *izquierda = new QFormLayout;
     izquierda->addRow(etiqueta(pagina, QStringLiteral("*DNI, NIF:"), TxtNif), TxtNif);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Referencia:"), TxtReferencia), TxtReferencia);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Cod. Contable:"), txtCodContable), txtCodContable);
-    QGroupBox *direccion = ficha::direccion(pagina, txtCalle, txtLocalidad, txtProvincia, txtCodPostal);
+    QGroupBox *direccion = ficha::direccion(pagina, *this);
     auto *derecha = new QFormLayout;
     derecha->addRow(etiqueta(pagina, QStringLiteral("Teléfono:"), txtTelefono), txtTelefono);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Fax:"), txtFax), txtFax);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Notas:"), txtNotas), txtNotas);
 
-    QHBoxLayout *botones = ficha::botones(pagina, CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
-
-    auto *columnas = new QHBoxLayout;
     auto *col = new QVBoxLayout;
     col->addLayout(izquierda);
     col->addWidget(direccion);
-    columnas->addLayout(col, 1);
-    columnas->addLayout(derecha, 1);
-    auto *layout = new QVBoxLayout(pagina);
-    layout->addLayout(columnas);
-    layout->addStretch(1);
-    layout->addLayout(botones);
+    ficha::paginaDatos(pagina, col, derecha, *this);
     return pagina;
 }
 
@@ -324,9 +301,7 @@ void frmAseguradoras::soltarEdicion()
     }
     if (m_aseguradora.editing()) {
         m_aseguradora.cancel();
-        Recordset *rs = AdodcAseguradoras->recordset();
-        if (rs && rs->isOpen() && rs->hasCurrent())
-            rs->setAbsolutePosition(rs->AbsolutePosition());
+        m_aseguradora.showAgain();
         TxtCodigo_Change();
     }
 }

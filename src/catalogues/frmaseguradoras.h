@@ -4,44 +4,32 @@
 #pragma once
 
 #include "datacontrol.h"
+#include "ficha.h"
 #include "form.h"
 #include "recordeditor.h"
 
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 
-class frmAseguradoras : public Form {
+class frmAseguradoras : public Form,
+                        public ficha::Cabecera,
+                        public ficha::Botones,
+                        public ficha::Direccion,
+                        public ficha::Telefonos {
     Q_OBJECT
 public:
     frmAseguradoras();
 
-    // Above the tabs.
-    QLineEdit *TxtCodigo = nullptr;
-    QLineEdit *txtNombre = nullptr;
+    // Above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos", 1 "Tarifas")
+    // of ficha::Cabecera, and these.
     QLineEdit *txtId_Ase = nullptr;  // hidden
     QPushButton *CmdBuscar = nullptr;
-    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
-    QTabWidget *SSTab1 = nullptr;            // 0 "Datos", 1 "Tarifas"
 
     // Tab "Datos".
     QLineEdit *TxtNif = nullptr;
     QLineEdit *TxtReferencia = nullptr;
     QLineEdit *txtCodContable = nullptr;
-    QLineEdit *txtCalle = nullptr;
-    QLineEdit *txtLocalidad = nullptr;
-    QLineEdit *txtProvincia = nullptr;
-    QLineEdit *txtCodPostal = nullptr;
-    QLineEdit *txtTelefono = nullptr;
-    QLineEdit *txtMovil = nullptr;
-    QLineEdit *txtFax = nullptr;
     QLineEdit *txtNotas = nullptr;
-    QPushButton *CmdNuevo = nullptr;
-    QPushButton *CmdModificar = nullptr;
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *CmdCancelar = nullptr;
-    QPushButton *CmdEliminar = nullptr;
-    QPushButton *CmdSalir = nullptr;
 
     // Tab "Tarifas".
     ControlArray<QLineEdit> Text1;  // 0 to 28

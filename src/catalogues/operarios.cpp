@@ -59,25 +59,17 @@ void Operarios::createControls()
 {
     KewlButtons1.clear();
     TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 15);
-    TxtCodigo->setMaximumWidth(120);
     txtNombre = caja(body(), QStringLiteral("txtNombre"), 50);
     TxtId = caja(body(), QStringLiteral("TxtId"));
     TxtId->setAccessibleName(QStringLiteral("Id_Ope"));
     TxtId->setVisible(false);
     CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar operario"));
-    auto *cabecera = new QGridLayout;
-    auto *codigo = new QHBoxLayout;
-    codigo->addWidget(TxtCodigo);
-    codigo->addWidget(CmdBuscarCli);
-    codigo->addStretch(1);
-    ficha::navegacion(body(), codigo, KewlButtons1,
-                      {QStringLiteral("Primer operario"), QStringLiteral("Operario anterior"),
-                       QStringLiteral("Operario siguiente"), QStringLiteral("Último operario")});
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
-    cabecera->addLayout(codigo, 0, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("*Nombre:"), txtNombre), 1, 0);
-    cabecera->addWidget(txtNombre, 1, 1);
+    QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscarCli,
+                                            {QStringLiteral("Primer operario"), QStringLiteral("Operario anterior"),
+                                             QStringLiteral("Operario siguiente"), QStringLiteral("Último operario")});
+    QGridLayout *cabecera =
+        ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("*Nombre:"));
 
     SSTab1 = new QTabWidget(body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -131,7 +123,7 @@ void Operarios::createControls()
 
     // As designed: every box locked, the date inputs hidden; "Nuevo", "Salir", search and navigation enabled.
     // The date boxes are never typed into: the date inputs over them are.
-    m_operario.attach(AdodcOperarios, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_operario.attach(AdodcOperarios, ficha::botonesEditor(*this));
     m_operario.setNavigation(KewlButtons1, CmdBuscarCli);
     QList<QLineEdit *> abiertas = cajas();
     abiertas.removeOne(txtFechaNac);
@@ -143,9 +135,7 @@ void Operarios::createControls()
     mostrarFechas(false);
 
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    m_operario.connect(this, {.nuevo = &Operarios::CmdNuevo_Click, .modificar = &Operarios::CmdModificar_Click,
-                              .guardar = &Operarios::CmdGuardar_Click, .cancelar = &Operarios::CmdCancelar_Click,
-                              .eliminar = &Operarios::CmdEliminar_Click, .salir = &Operarios::CmdSalir_Click});
+    m_operario.connect(this, ficha::manejadores<Operarios>());
     connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
     m_nif.conectar(this, AdodcOperarios, txtSSocial);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
@@ -159,10 +149,7 @@ QWidget *Operarios::crearDatos()
     auto *pagina = new QWidget(body());
     TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
     txtSSocial = caja(pagina, QStringLiteral("txtSSocial"), 20);
-    txtCalle = caja(pagina, QStringLiteral("txtCalle"), 50);
-    txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
-    txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
-    txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
+    ficha::cajasDireccion(pagina, *this, {50, 30, 20, 5});
     txtTelefono1 = caja(pagina, QStringLiteral("txtTelefono1"), 15);
     txtTelefono2 = caja(pagina, QStringLiteral("txtTelefono2"), 15);
     txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
@@ -189,9 +176,9 @@ QWidget *Operarios::crearDatos()
         sitio->setMaximumWidth(140);
 
     auto *izquierda = new QFormLayout;
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, TxtNif, OptNIF, OptCIF, OptLIBRE));
+    izquierda->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, *this));
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Nº Seg. Social:"), txtSSocial), txtSSocial);
-    izquierda->addRow(ficha::direccion(pagina, txtCalle, txtLocalidad, txtProvincia, txtCodPostal));
+    izquierda->addRow(ficha::direccion(pagina, *this));
     izquierda->addRow(etiqueta(pagina, QStringLiteral("*Teléfono:"), txtTelefono1), txtTelefono1);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Teléfono 2:"), txtTelefono2), txtTelefono2);
     izquierda->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
@@ -207,15 +194,7 @@ QWidget *Operarios::crearDatos()
     derecha->addRow(etiqueta(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
     derecha->addRow(etiqueta(pagina, QStringLiteral("Observaciones:"), txtObservaciones), txtObservaciones);
 
-    QHBoxLayout *botones = ficha::botones(pagina, CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
-
-    auto *columnas = new QHBoxLayout;
-    columnas->addLayout(izquierda, 1);
-    columnas->addLayout(derecha, 1);
-    auto *layout = new QVBoxLayout(pagina);
-    layout->addLayout(columnas);
-    layout->addStretch(1);
-    layout->addLayout(botones);
+    ficha::paginaDatos(pagina, izquierda, derecha, *this);
     return pagina;
 }
 
@@ -319,9 +298,7 @@ void Operarios::CmdCancelar_Click()
 {
     m_operario.cancel();
     mostrarFechas(false);
-    Recordset *rs = AdodcOperarios->recordset();
-    if (rs && rs->isOpen() && rs->hasCurrent())
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    m_operario.showAgain();
     cargarHistorial();
 }
 

@@ -4,6 +4,7 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "ficha.h"
 #include "form.h"
 #include "nif.h"
 #include "recordeditor.h"
@@ -13,32 +14,23 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
-class Operarios : public Form {
+class Operarios : public Form,
+                  public ficha::Cabecera,
+                  public ficha::Botones,
+                  public ControlesNIF,
+                  public ficha::Direccion {
     Q_OBJECT
 public:
     Operarios();
 
-    // Above the tabs.
-    QLineEdit *TxtCodigo = nullptr;
-    QLineEdit *txtNombre = nullptr;
+    // Above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos personales",
+    // 1 "Historial") of ficha::Cabecera, and these.
     QLineEdit *TxtId = nullptr;  // hidden: Id_Ope
     QPushButton *CmdBuscarCli = nullptr;
-    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
-    QTabWidget *SSTab1 = nullptr;            // 0 "Datos personales", 1 "Historial"
 
     // Tab "Datos personales".
-    QRadioButton *OptNIF = nullptr;
-    QRadioButton *OptCIF = nullptr;
-    QRadioButton *OptLIBRE = nullptr;
-    QLineEdit *TxtNif = nullptr;
     QLineEdit *txtSSocial = nullptr;
-    QLineEdit *txtCalle = nullptr;
-    QLineEdit *txtLocalidad = nullptr;
-    QLineEdit *txtProvincia = nullptr;
-    QLineEdit *txtCodPostal = nullptr;
     QLineEdit *txtTelefono1 = nullptr;
     QLineEdit *txtTelefono2 = nullptr;
     QLineEdit *txtMovil = nullptr;
@@ -50,12 +42,6 @@ public:
     QLineEdit *txtCategoria = nullptr;
     QLineEdit *TxtCoste = nullptr;
     QLineEdit *txtObservaciones = nullptr;
-    QPushButton *CmdNuevo = nullptr;
-    QPushButton *CmdModificar = nullptr;
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *CmdCancelar = nullptr;
-    QPushButton *CmdEliminar = nullptr;
-    QPushButton *CmdSalir = nullptr;
 
     // Tab "Historial".
     FlexGrid *MSHTrabajosODT = nullptr;

@@ -66,13 +66,7 @@ void comprobarCifra(QLineEdit *caja)
     }
 }
 
-// The id of a box as a bound value; an empty or unreadable id matches no row.
-QVariant idDe(const QString &texto)
-{
-    bool ok = false;
-    const qlonglong id = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(qlonglong(-1));
-}
+using registroactivo::idDe;
 
 }  // namespace
 
@@ -114,17 +108,15 @@ void Clientes::createControls()
                        QStringLiteral("Cliente siguiente"), QStringLiteral("Último cliente")});
     navegar->addStretch(1);
 
-    auto *cabecera = new QGridLayout;
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
+    // The navigation does not keep to the right end of the code's row: it shares the room left with the stretch.
     TxtCodigo->setMaximumWidth(120);
     auto *codigo = new QHBoxLayout;
     codigo->addWidget(TxtCodigo);
     codigo->addWidget(CmdBuscarCli);
     codigo->addStretch(1);
     codigo->addLayout(navegar);
-    cabecera->addLayout(codigo, 0, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre:"), txtNombre), 1, 0);
-    cabecera->addWidget(txtNombre, 1, 1);
+    QGridLayout *cabecera =
+        ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("Nombre:"));
     cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre comercial, empresa:"), txtEmpresa), 2, 0);
     cabecera->addWidget(txtEmpresa, 2, 1);
 
@@ -261,13 +253,8 @@ QWidget *Clientes::crearDatosPersonales()
 
     TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
     txtCodContable = caja(pagina, QStringLiteral("txtCodContable"));
-    txtCalle = caja(pagina, QStringLiteral("txtCalle"), 40);
-    txtLocalidad = caja(pagina, QStringLiteral("txtLocalidad"), 30);
-    txtProvincia = caja(pagina, QStringLiteral("txtProvincia"), 20);
-    txtCodPostal = caja(pagina, QStringLiteral("txtCodPostal"), 5);
-    txtTelefono = caja(pagina, QStringLiteral("txtTelefono"), 15);
-    txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
-    txtFax = caja(pagina, QStringLiteral("txtFax"), 15);
+    ficha::cajasDireccion(pagina, *this, {40, 30, 20, 5});
+    ficha::cajasTelefonos(pagina, *this, 15);
     TxtDescuento = caja(pagina, QStringLiteral("TxtDescuento"), 3);
     txtFormaPago = caja(pagina, QStringLiteral("txtFormaPago"), 30);
     txtNumCuenta = caja(pagina, QStringLiteral("txtNumCuenta"), 30);
@@ -277,17 +264,14 @@ QWidget *Clientes::crearDatosPersonales()
     TxtId = oculta(pagina, QStringLiteral("TxtId"));
 
     // The tax number with its three ways of reading it.
-    QVBoxLayout *nif = BloqueNIF(pagina, TxtNif, OptNIF, OptCIF, OptLIBRE);
+    QVBoxLayout *nif = BloqueNIF(pagina, *this);
     auto *fiscal = new QFormLayout;
     fiscal->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
 
-    QGroupBox *direccion = ficha::direccion(pagina, txtCalle, txtLocalidad, txtProvincia, txtCodPostal);
+    QGroupBox *direccion = ficha::direccion(pagina, *this);
 
-    auto *telefonos = new QFormLayout;
-    telefonos->addRow(QStringLiteral("Teléfono:"), txtTelefono);
-    telefonos->addRow(QStringLiteral("Telf. Móvil:"), txtMovil);
-    telefonos->addRow(QStringLiteral("Fax:"), txtFax);
+    QFormLayout *telefonos = ficha::telefonos(*this);
 
     auto *bancarios = new QGroupBox(QStringLiteral("Datos Bancarios"), pagina);
     auto *banco = new QFormLayout(bancarios);
@@ -580,9 +564,7 @@ void Clientes::CmdGuardar_Click()
 void Clientes::CmdCancelar_Click()
 {
     m_cliente.cancel();
-    Recordset *rs = AdodcClientes->recordset();
-    if (rs && rs->isOpen() && rs->hasCurrent())
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    m_cliente.showAgain();
 }
 
 void Clientes::CmdEliminar_Click()
@@ -744,8 +726,7 @@ void Clientes::CmdCancelarV_Click()
     if (filas && !desdeGrua)
         CmdSeleccionar->setEnabled(true);
     ocultarFechas();
-    if (rs && rs->isOpen() && rs->hasCurrent())
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    m_vehiculo.showAgain();
 }
 
 void Clientes::CmdEliminarV_Click()

@@ -7,6 +7,7 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "ficha.h"
 #include "form.h"
 #include "nif.h"
 #include "recordeditor.h"
@@ -17,40 +18,29 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 
 // What an action that needs a current client or vehicle says when there is none (the vehicle search says it too).
 using registroactivo::NingunRegistro;
 
-class Clientes : public Form {
+class Clientes : public Form,
+                 public ficha::Cabecera,
+                 public ControlesNIF,
+                 public ficha::Direccion,
+                 public ficha::Telefonos {
     Q_OBJECT
 public:
     Clientes();
     // A client is being written ("Nuevo" or "Modificar" not yet saved nor cancelled).
     bool editandoCliente() const { return m_cliente.editing(); }
 
-    // Always visible, above the tabs.
-    QLineEdit *TxtCodigo = nullptr;
-    QLineEdit *txtNombre = nullptr;
+    // Always visible, above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos
+    // personales", 1 "Vehículos", 2 "Historial") of ficha::Cabecera, and these.
     QLineEdit *txtEmpresa = nullptr;
     QPushButton *CmdBuscarCli = nullptr;
-    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
-    QTabWidget *SSTab1 = nullptr;            // 0 "Datos personales", 1 "Vehículos", 2 "Historial"
 
     // Tab "Datos personales".
-    QRadioButton *OptNIF = nullptr;
-    QRadioButton *OptCIF = nullptr;
-    QRadioButton *OptLIBRE = nullptr;
-    QLineEdit *TxtNif = nullptr;
     QLineEdit *txtCodContable = nullptr;
-    QLineEdit *txtCalle = nullptr;
-    QLineEdit *txtLocalidad = nullptr;
-    QLineEdit *txtProvincia = nullptr;
-    QLineEdit *txtCodPostal = nullptr;
-    QLineEdit *txtTelefono = nullptr;
-    QLineEdit *txtMovil = nullptr;
-    QLineEdit *txtFax = nullptr;
     QLineEdit *TxtDescuento = nullptr;
     QLineEdit *txtFormaPago = nullptr;
     QLineEdit *txtNumCuenta = nullptr;

@@ -47,7 +47,7 @@ void DatosEmpresa::createControls()
     TxtIVA = caja(QStringLiteral("TxtIVA"), 8);
     TxtRegistro = caja(QStringLiteral("TxtRegistro"), 255);
 
-    QVBoxLayout *nif = BloqueNIF(body(), TxtNif, OptNIF, OptCIF, OptLIBRE);
+    QVBoxLayout *nif = BloqueNIF(body(), *this);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Nombre:"), txtNombre);

@@ -9,15 +9,13 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 
-class DatosEmpresa : public Form {
+class DatosEmpresa : public Form, public ControlesNIF {
     Q_OBJECT
 public:
     DatosEmpresa();
 
     QLineEdit *txtNombre = nullptr;
-    QLineEdit *TxtNif = nullptr;
     QLineEdit *TxtTitular = nullptr;
     QLineEdit *txtCalle = nullptr;
     QLineEdit *TxtCP = nullptr;
@@ -27,9 +25,6 @@ public:
     QLineEdit *txtFax = nullptr;
     QLineEdit *TxtIVA = nullptr;
     QLineEdit *TxtRegistro = nullptr;
-    QRadioButton *OptNIF = nullptr;
-    QRadioButton *OptCIF = nullptr;
-    QRadioButton *OptLIBRE = nullptr;
     QPushButton *CmdModificar = nullptr;
     QPushButton *CmdGuardar = nullptr;
     QPushButton *CmdCancelar = nullptr;

@@ -1,12 +1,14 @@
 #include "ficha.h"
 
 #include "controles.h"
+#include "datacontrol.h"
 #include "format.h"
 #include "opcentrada.h"
 #include "typedbox.h"
 
 #include <QDate>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,24 +16,41 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace ficha {
 
 using controles::boton;
 
-QHBoxLayout *botones(QWidget *padre, QPushButton *&nuevo, QPushButton *&modificar, QPushButton *&guardar,
-                     QPushButton *&cancelar, QPushButton *&eliminar, QPushButton *&salir)
+QHBoxLayout *botones(QWidget *padre, Botones &b)
 {
-    nuevo = boton(padre, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    modificar = boton(padre, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    guardar = boton(padre, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    cancelar = boton(padre, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    eliminar = boton(padre, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    salir = boton(padre, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    b.CmdNuevo = boton(padre, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    b.CmdModificar = boton(padre, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    b.CmdGuardar = boton(padre, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    b.CmdCancelar = boton(padre, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    b.CmdEliminar = boton(padre, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    b.CmdSalir = boton(padre, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *fila = new QHBoxLayout;
-    for (QPushButton *b : {nuevo, modificar, guardar, cancelar, eliminar, salir})
-        fila->addWidget(b);
+    for (QPushButton *cada : {b.CmdNuevo, b.CmdModificar, b.CmdGuardar, b.CmdCancelar, b.CmdEliminar, b.CmdSalir})
+        fila->addWidget(cada);
     return fila;
+}
+
+RecordEditor::Buttons botonesEditor(const Botones &b)
+{
+    return {b.CmdNuevo, b.CmdModificar, b.CmdGuardar, b.CmdCancelar, b.CmdEliminar, b.CmdSalir};
+}
+
+void paginaDatos(QWidget *pagina, QLayout *izquierda, QLayout *derecha, Botones &b)
+{
+    QHBoxLayout *fila = botones(pagina, b);
+    auto *columnas = new QHBoxLayout;
+    columnas->addLayout(izquierda, 1);
+    columnas->addLayout(derecha, 1);
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addLayout(columnas);
+    layout->addStretch(1);
+    layout->addLayout(fila);
 }
 
 void navegacion(QWidget *padre, QBoxLayout *fila, ControlArray<QPushButton> &botones, const QStringList &nombres)
@@ -45,16 +64,62 @@ void navegacion(QWidget *padre, QBoxLayout *fila, ControlArray<QPushButton> &bot
     }
 }
 
-QGroupBox *direccion(QWidget *padre, QLineEdit *calle, QLineEdit *localidad, QLineEdit *provincia, QLineEdit *codPostal)
+void cajasDireccion(QWidget *padre, Direccion &d, const std::array<int, 4> &largos)
+{
+    d.txtCalle = controles::caja(padre, QStringLiteral("txtCalle"), largos[0]);
+    d.txtLocalidad = controles::caja(padre, QStringLiteral("txtLocalidad"), largos[1]);
+    d.txtProvincia = controles::caja(padre, QStringLiteral("txtProvincia"), largos[2]);
+    d.txtCodPostal = controles::caja(padre, QStringLiteral("txtCodPostal"), largos[3]);
+}
+
+QHBoxLayout *filaCodigo(QWidget *padre, Cabecera &c, QPushButton *buscar, const QStringList &nombres)
+{
+    c.TxtCodigo->setMaximumWidth(120);
+    auto *fila = new QHBoxLayout;
+    fila->addWidget(c.TxtCodigo);
+    fila->addWidget(buscar);
+    fila->addStretch(1);
+    navegacion(padre, fila, c.KewlButtons1, nombres);
+    return fila;
+}
+
+QGridLayout *cabecera(QWidget *padre, const Cabecera &c, QHBoxLayout *codigo, const QString &textoCodigo,
+                      const QString &textoNombre)
+{
+    auto *rejilla = new QGridLayout;
+    rejilla->addWidget(controles::etiqueta(padre, textoCodigo, c.TxtCodigo), 0, 0);
+    rejilla->addLayout(codigo, 0, 1);
+    rejilla->addWidget(controles::etiqueta(padre, textoNombre, c.txtNombre), 1, 0);
+    rejilla->addWidget(c.txtNombre, 1, 1);
+    return rejilla;
+}
+
+QGroupBox *direccion(QWidget *padre, const Direccion &d)
 {
     auto *grupo = new QGroupBox(QStringLiteral("Dirección"), padre);
     auto *filas = new QFormLayout(grupo);
-    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Calle / Barrio..."), calle), calle);
-    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Localidad:"), localidad), localidad);
-    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Provincia:"), provincia), provincia);
-    codPostal->setMaximumWidth(80);
-    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Cód. Postal:"), codPostal), codPostal);
+    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Calle / Barrio..."), d.txtCalle), d.txtCalle);
+    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Localidad:"), d.txtLocalidad), d.txtLocalidad);
+    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Provincia:"), d.txtProvincia), d.txtProvincia);
+    d.txtCodPostal->setMaximumWidth(80);
+    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Cód. Postal:"), d.txtCodPostal), d.txtCodPostal);
     return grupo;
+}
+
+void cajasTelefonos(QWidget *padre, Telefonos &t, int largo)
+{
+    t.txtTelefono = controles::caja(padre, QStringLiteral("txtTelefono"), largo);
+    t.txtMovil = controles::caja(padre, QStringLiteral("txtMovil"), largo);
+    t.txtFax = controles::caja(padre, QStringLiteral("txtFax"), largo);
+}
+
+QFormLayout *telefonos(const Telefonos &t)
+{
+    auto *filas = new QFormLayout;
+    filas->addRow(QStringLiteral("Teléfono:"), t.txtTelefono);
+    filas->addRow(QStringLiteral("Telf. Móvil:"), t.txtMovil);
+    filas->addRow(QStringLiteral("Fax:"), t.txtFax);
+    return filas;
 }
 
 QStackedWidget *sitioFecha(QWidget *padre, QLineEdit *enlazada, OpcEntrada *&entrada, const QString &nombre,

@@ -145,25 +145,24 @@ void ComprobarNIFAlSalir(QLineEdit *caja, bool nifElegido, bool cifElegido)
     }
 }
 
-QVBoxLayout *BloqueNIF(QWidget *padre, QLineEdit *caja, QRadioButton *&optNif, QRadioButton *&optCif,
-                       QRadioButton *&optLibre)
+QVBoxLayout *BloqueNIF(QWidget *padre, ControlesNIF &nif)
 {
-    optNif = new QRadioButton(QStringLiteral("NIF"), padre);
-    optNif->setObjectName(QStringLiteral("OptNIF"));
-    optCif = new QRadioButton(QStringLiteral("CIF"), padre);
-    optCif->setObjectName(QStringLiteral("OptCIF"));
-    optLibre = new QRadioButton(QStringLiteral("LIBRE"), padre);
-    optLibre->setObjectName(QStringLiteral("OptLIBRE"));
-    optNif->setChecked(true);
+    nif.OptNIF = new QRadioButton(QStringLiteral("NIF"), padre);
+    nif.OptNIF->setObjectName(QStringLiteral("OptNIF"));
+    nif.OptCIF = new QRadioButton(QStringLiteral("CIF"), padre);
+    nif.OptCIF->setObjectName(QStringLiteral("OptCIF"));
+    nif.OptLIBRE = new QRadioButton(QStringLiteral("LIBRE"), padre);
+    nif.OptLIBRE->setObjectName(QStringLiteral("OptLIBRE"));
+    nif.OptNIF->setChecked(true);
     auto *opciones = new QHBoxLayout;
-    opciones->addWidget(optNif);
-    opciones->addWidget(optCif);
-    opciones->addWidget(optLibre);
+    opciones->addWidget(nif.OptNIF);
+    opciones->addWidget(nif.OptCIF);
+    opciones->addWidget(nif.OptLIBRE);
     opciones->addStretch(1);
     auto *bloque = new QVBoxLayout;
     bloque->addLayout(opciones);
-    bloque->addWidget(caja);
-    caja->setAccessibleName(QStringLiteral("NIF"));
+    bloque->addWidget(nif.TxtNif);
+    nif.TxtNif->setAccessibleName(QStringLiteral("NIF"));
     return bloque;
 }
 

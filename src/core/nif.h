@@ -28,10 +28,19 @@ class DataControl;
 class QVBoxLayout;
 class QWidget;
 
+// The tax-number controls of a record window: the box TxtNif and the options OptNIF, OptCIF and OptLIBRE. They are
+// members of the window that has them (it derives from this beside Form); their handlers are the window's own.
+struct ControlesNIF {
+    QRadioButton *OptNIF = nullptr;
+    QRadioButton *OptCIF = nullptr;
+    QRadioButton *OptLIBRE = nullptr;
+    QLineEdit *TxtNif = nullptr;
+};
+
 // The tax-number block of the record windows: the option buttons "NIF" (chosen), "CIF" and "LIBRE" in a row
-// above the box. The buttons are made here and handed back; the layout goes where the window wants it.
-QVBoxLayout *BloqueNIF(QWidget *padre, QLineEdit *caja, QRadioButton *&optNif, QRadioButton *&optCif,
-                       QRadioButton *&optLibre);
+// above the box TxtNif, which the window has made. The buttons are made here; the layout goes where the window
+// wants it.
+QVBoxLayout *BloqueNIF(QWidget *padre, ControlesNIF &nif);
 
 // The tax-number aids the record windows share.
 // After a change of the box: with "NIF" chosen, a text of exactly eight characters typed by the user becomes the

@@ -163,11 +163,7 @@ void VentaRecambios::createControls()
     fila(totales, QStringLiteral("IMPORTE:"), TxtImporte);
 
     using controles::boton;
-    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdAlbaran = boton(body(), QStringLiteral("CmdAlbaran"), QStringLiteral("Impr. albaran"));
-    CmdFacturar = boton(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
-    KewlButtons1 = boton(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Factura interna"));
-    KewlButtons2 = boton(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
+    botonesdocumento::crear(body(), *this, QStringLiteral("Guardar"), QStringLiteral("Impr. albaran"));
     Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
     auto *botones = new QVBoxLayout;
     for (QPushButton *b : {CmdGuardar, CmdAlbaran, CmdFacturar, KewlButtons1, KewlButtons2, Command6})
@@ -236,12 +232,7 @@ void VentaRecambios::createControls()
     connect(KewlButtons5, &QPushButton::clicked, this, handler([this] { KewlButtons5_Click(); }));
     connect(MSHSalidas, &FlexGrid::DblClick, this, handler([this] { MSHSalidas_DblClick(); }));
     connect(MSHSalidas, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHSalidas_KeyUp(k, s); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(Command6, &QPushButton::clicked, this, handler([this] { Command6_Click(); }));
-    connect(CmdAlbaran, &QPushButton::clicked, this, handler([this] { CmdAlbaran_Click(); }));
-    connect(CmdFacturar, &QPushButton::clicked, this, handler([this] { CmdFacturar_Click(); }));
-    connect(KewlButtons1, &QPushButton::clicked, this, handler([this] { KewlButtons1_Click(); }));
-    connect(KewlButtons2, &QPushButton::clicked, this, handler([this] { KewlButtons2_Click(); }));
+    botonesdocumento::conectar(this);
     resize(980, 600);
 }
 

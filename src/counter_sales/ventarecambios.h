@@ -8,6 +8,8 @@
 // was. A sale that carries an invoice is shown with its lines and date locked: its invoice says what it holds.
 #pragma once
 
+#include "botonesdocumento.h"
+#include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "decimal.h"
 #include "flexgrid.h"
@@ -21,7 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class VentaRecambios : public Form {
+class VentaRecambios : public Form, public LineaArticulo, public BotonesDocumento {
     Q_OBJECT
 public:
     VentaRecambios();
@@ -48,26 +50,14 @@ public:
     QLineEdit *TxtTotal = nullptr;
     QLineEdit *TxtIVA = nullptr;
     QLineEdit *TxtImporte = nullptr;
-    // Line entry.
-    QLineEdit *TxtCodArt = nullptr;
-    QPushButton *CmdBuscarCli = nullptr;
-    QLineEdit *TxtArticulo = nullptr;
-    QLineEdit *TxtUnidades = nullptr;
-    QLineEdit *TxtPrecUnidad = nullptr;
-    QLineEdit *TxtDescArt = nullptr;
+    // Line entry: the article line TxtCodArt ... TxtDescArt (LineaArticulo), then these.
     QLineEdit *TxtStock = nullptr;
     QLabel *LabelDesdeAlmacen = nullptr;
     QLabel *LabelSinAlmacen = nullptr;
     QPushButton *KewlButtons5 = nullptr;
     FlexGrid *MSHSalidas = nullptr;
     QListWidget *ListBorradas = nullptr;  // hidden: grid rows deleted since the window opened
-    // Buttons.
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *Command6 = nullptr;      // "Salir"
-    QPushButton *CmdAlbaran = nullptr;    // "Impr. albaran"
-    QPushButton *CmdFacturar = nullptr;   // "Facturar"
-    QPushButton *KewlButtons1 = nullptr;  // "Factura interna"
-    QPushButton *KewlButtons2 = nullptr;  // "Ticket"
+    // Buttons: the document's buttons CmdGuardar ... Command6 (BotonesDocumento).
 
     DataControl *AdodcClientes = nullptr;
     DataControl *AdodcAlbaranes = nullptr;        // the stored header of a reopened sale

@@ -226,6 +226,15 @@ void RecordEditor::cancel()
     setState(State::Browsing);
 }
 
+bool RecordEditor::showAgain()
+{
+    Recordset *rs = recordset();
+    if (!rs || !rs->isOpen() || !rs->hasCurrent())
+        return false;
+    rs->setAbsolutePosition(rs->AbsolutePosition());
+    return true;
+}
+
 void RecordEditor::allDeleted()
 {
     m_records = false;

@@ -141,6 +141,9 @@ public:
     void saved();
     // "Cancelar", and any other way out of an edit: what was typed is dropped, the boxes locked, browsing.
     void cancel();
+    // The current record shown again as it is stored: its boxes read it back (after an edit was dropped). False,
+    // doing nothing, when the list has no current record.
+    bool showAgain();
     // The last record was deleted: empty, and the search waits for a new record.
     void allDeleted();
     // Locks the boxes, whatever the state (the buttons stay).

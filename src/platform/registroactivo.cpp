@@ -41,4 +41,11 @@ void soltarPendiente(DataControl *control)
         rs->CancelUpdate();
 }
 
+QVariant idDe(const QString &texto)
+{
+    bool ok = false;
+    const qlonglong id = texto.trimmed().toLongLong(&ok);
+    return ok ? QVariant(id) : QVariant(qlonglong(-1));
+}
+
 }  // namespace registroactivo

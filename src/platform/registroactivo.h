@@ -6,6 +6,7 @@
 #include "modal.h"
 
 #include <QString>
+#include <QVariant>
 
 class DataControl;
 class Recordset;
@@ -21,6 +22,9 @@ bool hay(const Recordset *rs);
 bool hayFilas(const DataControl *control);
 // The same, telling the user when there is none (with the icon given: a list may warn rather than refuse).
 bool comprobar(const DataControl *control, modal::Icon icono = modal::Critical);
+// The id a box shows (of the current record, or of the record it belongs to) as a bound value for a statement: an
+// empty or unreadable id matches no row.
+QVariant idDe(const QString &texto);
 // Drops what was typed into the current record and not stored: moving or closing never stores a change, only
 // "Guardar" does.
 void soltarPendiente(DataControl *control);

@@ -4,6 +4,7 @@
 // The entry number is settled inside that same action, so two desks never store one entry number.
 #pragma once
 
+#include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "decimal.h"
 #include "flexgrid.h"
@@ -16,7 +17,7 @@ class OpcEntrada;
 class QLineEdit;
 class QPushButton;
 
-class Compras : public Form {
+class Compras : public Form, public LineaArticulo {
     Q_OBJECT
 public:
     Compras();
@@ -45,13 +46,7 @@ public:
     QLineEdit *TxtEntrada = nullptr;
     QLineEdit *TxtOdt = nullptr;
     QPushButton *CmdBuscarODT = nullptr;
-    // Line.
-    QLineEdit *TxtCodArt = nullptr;
-    QPushButton *CmdBuscarCli = nullptr;
-    QLineEdit *TxtArticulo = nullptr;
-    QLineEdit *TxtUnidades = nullptr;
-    QLineEdit *TxtPrecUnidad = nullptr;
-    QLineEdit *TxtDescArt = nullptr;
+    // Line: the article line TxtCodArt ... TxtDescArt (LineaArticulo), then these.
     QPushButton *KewlButtons5 = nullptr;  // adds the line
     FlexGrid *MSHEntradas = nullptr;
     QLineEdit *TxtTotal = nullptr;

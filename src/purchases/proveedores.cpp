@@ -8,6 +8,7 @@
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
+#include "registroactivo.h"
 #include "nif.h"
 #include "numeracion.h"
 
@@ -34,13 +35,7 @@ const QString Historial = QStringLiteral(
     "Articulos.Id_Art where Entradas.Id_Pro = ?");
 const int AnchosHistorial[] = {0, 1950, 1250, 4975, 1000, 800, 1100};
 
-// An id typed or shown in a box as a bound value; an empty or unreadable id matches no row.
-QVariant idDe(const QString &texto)
-{
-    bool ok = false;
-    const qlonglong id = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(qlonglong(-1));
-}
+using registroactivo::idDe;
 
 // The code the window proposes for the n-th supplier: four digits with leading zeros, longer numbers as they are.
 QString codigoPropuesto(qlonglong n)
@@ -70,46 +65,28 @@ void Proveedores::createControls()
     TxtId = oculta(body(), QStringLiteral("TxtId"));
     CmdBuscar = botonDibujo(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
                             QStringLiteral("Buscar proveedor"));
-    auto *navegar = new QHBoxLayout;
-    ficha::navegacion(body(), navegar, KewlButtons1,
-                      {QStringLiteral("Primer proveedor"), QStringLiteral("Proveedor anterior"),
-                       QStringLiteral("Proveedor siguiente"), QStringLiteral("Último proveedor")});
+    QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscar,
+                                            {QStringLiteral("Primer proveedor"), QStringLiteral("Proveedor anterior"),
+                                             QStringLiteral("Proveedor siguiente"), QStringLiteral("Último proveedor")});
 
-    auto *cabecera = new QGridLayout;
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Código:"), TxtCodigo), 0, 0);
-    TxtCodigo->setMaximumWidth(120);
-    auto *codigo = new QHBoxLayout;
-    codigo->addWidget(TxtCodigo);
-    codigo->addWidget(CmdBuscar);
-    codigo->addStretch(1);
-    codigo->addLayout(navegar);
-    cabecera->addLayout(codigo, 0, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre:"), txtNombre), 1, 0);
-    cabecera->addWidget(txtNombre, 1, 1);
+    QGridLayout *cabecera =
+        ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("Nombre:"));
 
     // Tab "Datos".
     auto *datos = new QWidget(body());
     TxtNif = caja(datos, QStringLiteral("TxtNif"));
     txtCodContable = caja(datos, QStringLiteral("txtCodContable"));
-    txtCalle = caja(datos, QStringLiteral("txtCalle"));
-    txtLocalidad = caja(datos, QStringLiteral("txtLocalidad"));
-    txtProvincia = caja(datos, QStringLiteral("txtProvincia"));
-    txtCodPostal = caja(datos, QStringLiteral("txtCodPostal"));
-    txtTelefono = caja(datos, QStringLiteral("txtTelefono"));
-    txtMovil = caja(datos, QStringLiteral("txtMovil"));
-    txtFax = caja(datos, QStringLiteral("txtFax"));
+    ficha::cajasDireccion(datos, *this, {0, 0, 0, 0});
+    ficha::cajasTelefonos(datos, *this, 0);
     txtNotas = caja(datos, QStringLiteral("txtNotas"));
     txtNotas->setMinimumHeight(48);
 
-    QVBoxLayout *nif = BloqueNIF(datos, TxtNif, OptNIF, OptCIF, OptLIBRE);
+    QVBoxLayout *nif = BloqueNIF(datos, *this);
     auto *fiscal = new QFormLayout;
     fiscal->addRow(etiqueta(datos, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
-    QGroupBox *direccion = ficha::direccion(datos, txtCalle, txtLocalidad, txtProvincia, txtCodPostal);
-    auto *telefonos = new QFormLayout;
-    telefonos->addRow(QStringLiteral("Teléfono:"), txtTelefono);
-    telefonos->addRow(QStringLiteral("Telf. Móvil:"), txtMovil);
-    telefonos->addRow(QStringLiteral("Fax:"), txtFax);
+    QGroupBox *direccion = ficha::direccion(datos, *this);
+    QFormLayout *telefonos = ficha::telefonos(*this);
     telefonos->addRow(QStringLiteral("Notas:"), txtNotas);
     auto *columnas = new QHBoxLayout;
     auto *izquierda = new QVBoxLayout;
@@ -136,7 +113,7 @@ void Proveedores::createControls()
     SSTab1->addTab(datos, QStringLiteral("Datos"));
     SSTab1->addTab(historial, QStringLiteral("Historial"));
 
-    QHBoxLayout *botones = ficha::botones(body(), CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir);
+    QHBoxLayout *botones = ficha::botones(body(), *this);
 
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(cabecera);
@@ -160,7 +137,7 @@ void Proveedores::createControls()
         AdodcProveedores->bind(box, QString::fromLatin1(columna));
 
     // As designed: the boxes locked; "Modificar", "Guardar", "Cancelar" and "Eliminar" wait for a supplier.
-    m_proveedor.attach(AdodcProveedores, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir});
+    m_proveedor.attach(AdodcProveedores, ficha::botonesEditor(*this));
     m_proveedor.setNavigation(KewlButtons1, CmdBuscar);
     m_proveedor.setBoxes(cajas());
     m_proveedor.setFrozenTab(SSTab1, 1);
@@ -171,9 +148,7 @@ void Proveedores::createControls()
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
 
     KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
-    m_proveedor.connect(this, {.nuevo = &Proveedores::CmdNuevo_Click, .modificar = &Proveedores::CmdModificar_Click,
-                               .guardar = &Proveedores::CmdGuardar_Click, .cancelar = &Proveedores::CmdCancelar_Click,
-                               .eliminar = &Proveedores::CmdEliminar_Click, .salir = &Proveedores::CmdSalir_Click});
+    m_proveedor.connect(this, ficha::manejadores<Proveedores>());
     connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
     m_nif.conectar(this, AdodcProveedores, txtCodContable);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
@@ -257,9 +232,7 @@ void Proveedores::CmdGuardar_Click()
 void Proveedores::CmdCancelar_Click()
 {
     m_proveedor.cancel();
-    Recordset *rs = AdodcProveedores->recordset();
-    if (rs && rs->isOpen() && rs->hasCurrent())
-        rs->setAbsolutePosition(rs->AbsolutePosition());
+    m_proveedor.showAgain();
 }
 
 void Proveedores::CmdEliminar_Click()

@@ -5,6 +5,7 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "ficha.h"
 #include "form.h"
 #include "nif.h"
 #include "recordeditor.h"
@@ -12,46 +13,28 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
-class Proveedores : public Form {
+class Proveedores : public Form,
+                    public ficha::Cabecera,
+                    public ficha::Botones,
+                    public ControlesNIF,
+                    public ficha::Direccion,
+                    public ficha::Telefonos {
     Q_OBJECT
 public:
     Proveedores();
 
-    // Above the tabs.
-    QLineEdit *TxtCodigo = nullptr;
-    QLineEdit *txtNombre = nullptr;
+    // Above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos", 1 "Historial")
+    // of ficha::Cabecera, and these.
     QLineEdit *TxtId = nullptr;  // hidden: Id_Pro of the current supplier
     QPushButton *CmdBuscar = nullptr;
-    ControlArray<QPushButton> KewlButtons1;  // 0 first, 1 previous, 2 next, 3 last
-    QTabWidget *SSTab1 = nullptr;            // 0 "Datos", 1 "Historial"
 
     // Tab "Datos".
-    QRadioButton *OptNIF = nullptr;
-    QRadioButton *OptCIF = nullptr;
-    QRadioButton *OptLIBRE = nullptr;
-    QLineEdit *TxtNif = nullptr;
     QLineEdit *txtCodContable = nullptr;
-    QLineEdit *txtCalle = nullptr;
-    QLineEdit *txtLocalidad = nullptr;
-    QLineEdit *txtProvincia = nullptr;
-    QLineEdit *txtCodPostal = nullptr;
-    QLineEdit *txtTelefono = nullptr;
-    QLineEdit *txtMovil = nullptr;
-    QLineEdit *txtFax = nullptr;
     QLineEdit *txtNotas = nullptr;
 
     // Tab "Historial".
     FlexGrid *MSHEntradasArticulos = nullptr;
-
-    QPushButton *CmdNuevo = nullptr;
-    QPushButton *CmdModificar = nullptr;
-    QPushButton *CmdGuardar = nullptr;
-    QPushButton *CmdCancelar = nullptr;
-    QPushButton *CmdEliminar = nullptr;
-    QPushButton *CmdSalir = nullptr;
 
     DataControl *AdodcProveedores = nullptr;
     DataControl *AdodcEntradasArticulos = nullptr;

@@ -323,11 +323,7 @@ void ODTS::createControls()
     totales->addWidget(etiqueta(body(), QStringLiteral("IMPORTE:"), TxtImporte));
     totales->addWidget(TxtImporte);
 
-    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar ODT"));
-    CmdAlbaran = boton(body(), QStringLiteral("CmdAlbaran"), QStringLiteral("Crear albaran"));
-    CmdFacturar = boton(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
-    KewlButtons1 = boton(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Factura interna"));
-    KewlButtons2 = boton(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
+    botonesdocumento::crear(body(), *this, QStringLiteral("Guardar ODT"), QStringLiteral("Crear albaran"));
     CmdPresupuesto = boton(body(), QStringLiteral("CmdPresupuesto"), QStringLiteral("Presup."));
     Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
     auto *botones = new QHBoxLayout;
@@ -669,12 +665,7 @@ void ODTS::conectar()
     connect(OpcEntrada3, &OpcEntrada::GotFocus, this, handler([this] { OpcEntrada3_GotFocus(); }));
     connect(OpcEntrada3, &OpcEntrada::LostFocus, this, handler([this] { OpcEntrada3_LostFocus(); }));
     connect(Command1, &QPushButton::clicked, this, handler([this] { Command1_Click(); }));
-    connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
-    connect(Command6, &QPushButton::clicked, this, handler([this] { Command6_Click(); }));
-    connect(CmdAlbaran, &QPushButton::clicked, this, handler([this] { CmdAlbaran_Click(); }));
-    connect(CmdFacturar, &QPushButton::clicked, this, handler([this] { CmdFacturar_Click(); }));
-    connect(KewlButtons1, &QPushButton::clicked, this, handler([this] { KewlButtons1_Click(); }));
-    connect(KewlButtons2, &QPushButton::clicked, this, handler([this] { KewlButtons2_Click(); }));
+    botonesdocumento::conectar(this);
     connect(MSHFlexGrid1, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHFlexGrid1_KeyUp(k, s); }));
     connect(Combo1, &QComboBox::activated, this, handler([this] { Combo1_Click(); }));
     connect(ComboDepartamento, &QComboBox::activated, this, handler([this] { ComboDepartamento_Click(); }));

@@ -4,6 +4,8 @@
 // order, closes it, or turns it into a delivery note, an invoice, an internal invoice or a ticket.
 #pragma once
 
+#include "botonesdocumento.h"
+#include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "decimal.h"
 #include "flexgrid.h"
@@ -34,7 +36,7 @@ enum class PestanaOdt { OrdenTrabajo, Presupuesto, OrdenInterna };
 // open in the editor; false when there is no such order, it was refused, or the editor could not be closed.
 bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana);
 
-class ODTS : public Form {
+class ODTS : public Form, public LineaArticulo, public BotonesDocumento {
     Q_OBJECT
 public:
     ODTS();
@@ -94,13 +96,7 @@ public:
     QPushButton *KewlButtons4 = nullptr;
     FlexGrid *MSHTrabajosRealizados = nullptr;
     QStringList ListTrabajosRealizados;
-    // Tab 2.
-    QLineEdit *TxtCodArt = nullptr;
-    QPushButton *CmdBuscarCli = nullptr;
-    QLineEdit *TxtArticulo = nullptr;
-    QLineEdit *TxtUnidades = nullptr;
-    QLineEdit *TxtPrecUnidad = nullptr;
-    QLineEdit *TxtDescArt = nullptr;
+    // Tab 2: the article line TxtCodArt ... TxtDescArt (LineaArticulo), then these.
     QLineEdit *TxtNODTmateriales = nullptr;
     QLabel *LabelDesdeAlmacen = nullptr;
     QLabel *LabelSinAlmacen = nullptr;
@@ -115,8 +111,8 @@ public:
     QStringList ListLineasLibres;
     // Totals and buttons.
     QLineEdit *TxtTotal = nullptr, *TxtIVA = nullptr, *TxtImporte = nullptr;
-    QPushButton *CmdGuardar = nullptr, *Command6 = nullptr, *CmdAlbaran = nullptr, *CmdFacturar = nullptr;
-    QPushButton *KewlButtons1 = nullptr, *KewlButtons2 = nullptr, *CmdPresupuesto = nullptr;
+    // The document's buttons CmdGuardar ... Command6 (BotonesDocumento), and this one.
+    QPushButton *CmdPresupuesto = nullptr;
 
     // Data controls.
     DataControl *AdodcODT = nullptr, *AdodcODT2 = nullptr, *AdodcVehCli = nullptr;

@@ -1,0 +1,48 @@
+// The boxes of an article that several windows hold: the article's own boxes (the article editor and its quick
+// creation) and the article line of a document (a work order's materials, a counter sale, a purchase entry).
+// Each group is a set of members of the window that has it (the window derives from it beside Form); the
+// handlers stay the window's own.
+#pragma once
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The article's boxes, from the code to the supplier, in tab order.
+struct CajasArticulo {
+    QLineEdit *TxtCodigo = nullptr;
+    QLineEdit *txtDescripcion = nullptr;
+    QLineEdit *TxtReferencia = nullptr;
+    QLineEdit *txtStockA = nullptr;
+    QLineEdit *txtStockM = nullptr;
+    QLineEdit *txtPrecioVenta = nullptr;
+    QLineEdit *TxtDescuento = nullptr;
+    QComboBox *ComboUbicacion = nullptr;
+    QComboBox *ComboFamilia = nullptr;
+    QComboBox *ComboProveedor = nullptr;
+};
+
+// The boxes of the article line of a document: the code with its search button (CmdBuscarCli), the article's
+// name, the units, the unit price and the discount.
+struct LineaArticulo {
+    QLineEdit *TxtCodArt = nullptr;
+    QPushButton *CmdBuscarCli = nullptr;
+    QLineEdit *TxtArticulo = nullptr;
+    QLineEdit *TxtUnidades = nullptr;
+    QLineEdit *TxtPrecUnidad = nullptr;
+    QLineEdit *TxtDescArt = nullptr;
+};
+
+namespace cajasarticulo {
+
+// The article's boxes made on `padre` in tab order, each named after its member; the code, the description and
+// the reference limited to what their columns hold. The number boxes' limits apply to typing (prepararTeclas): a
+// value shown back may read longer.
+void crear(QWidget *padre, CajasArticulo &cajas);
+// Their keys: Enter moves on; the description and the reference in capitals; in the number boxes (stock,
+// minimum, price, discount) digits, and in the price the decimal comma and the grouping point too, each reading
+// its value one way and showing it back, when left, as it will be stored.
+void prepararTeclas(const CajasArticulo &cajas);
+
+}  // namespace cajasarticulo
