@@ -107,15 +107,19 @@ void CrearConsultasSiFaltan()
 
 bool EsBaseDeDatosDelTaller(const QString &ruta, QString *motivo)
 {
+    // Checked before the file is opened for work (which may change its journal): a file that is refused is left
+    // as it was, with nothing new beside it.
+    return EsBaseDeDatosDelTaller(ruta, Database::peek(ruta), motivo);
+}
+
+bool EsBaseDeDatosDelTaller(const QString &ruta, const Database::Peek &vista, QString *motivo)
+{
     static const char *const tablas[] = {"Clientes", "Vehiculos", "ODTS", "Articulos", "Facturas", "DatosEmpresa"};
     auto falta = [motivo](const char *tabla) {
         if (motivo)
             *motivo = QStringLiteral("falta la tabla %1").arg(QString::fromLatin1(tabla));
         return false;
     };
-    // Checked before the file is opened for work (which may change its journal): a file that is refused is left
-    // as it was, with nothing new beside it.
-    const Database::Peek vista = Database::peek(ruta);
     if (!vista.database) {
         if (motivo)
             *motivo = QFileInfo(ruta).exists() ? vista.why

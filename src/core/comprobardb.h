@@ -1,6 +1,8 @@
 // The structure check of a database file, its upgrade from the earlier layout, and the saved queries.
 #pragma once
 
+#include "database.h"
+
 #include "indices.h"
 
 #include <QString>
@@ -34,3 +36,5 @@ QString ElegirBaseDeDatosParaAbrir();
 
 // True when the file is a database of this program (the tables every window reads are there).
 bool EsBaseDeDatosDelTaller(const QString &ruta, QString *motivo = nullptr);
+// The same, on what a look at the file already found (Database::peek, taken on another thread at start-up).
+bool EsBaseDeDatosDelTaller(const QString &ruta, const Database::Peek &vista, QString *motivo = nullptr);

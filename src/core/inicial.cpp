@@ -1,5 +1,7 @@
 #include "inicial.h"
 
+#include <future>
+
 #include "aplicacion.h"
 #include "comprobardb.h"
 #include "indices.h"
@@ -54,14 +56,18 @@ void Inicial::Form_Load()
         abrirInicial2();
         return;
     }
-    // What the main window and the checks of the file need is prepared on other threads meanwhile.
+    // What the main window and the checks of the file need is prepared on other threads meanwhile: the first
+    // look at the file too, while the engine's driver is loaded here.
+    Database::configureEngine();
+    std::future<Database::Peek> vista = std::async(std::launch::async, [ruta] { return Database::peek(ruta); });
     LeerIndicesDeLaPlantillaAntes();
     Menu::dibujarAntes();
     settings::loadConf();
+    Database::loadDriver();
     // A file that is there but cannot be opened as a database of the workshop sends the user to the
     // open-or-create window with the reason.
     QString motivo;
-    if (!EsBaseDeDatosDelTaller(ruta, &motivo)) {
+    if (!EsBaseDeDatosDelTaller(ruta, vista.get(), &motivo)) {
         modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(ruta), motivo),
                       modal::Critical);
         abrirInicial2();

@@ -503,11 +503,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
         throw DbError::fromFile(QStringLiteral("El fichero %1 no es una base de datos válida").arg(QDir::toNativeSeparators(path)),
                                 QStringLiteral("file is not a database"));
 
-    // The engine keeps no figures of its memory use: they cost a lock shared by every connection on each
-    // allocation, which the user's searches and the counts of the lists on the other thread would wait on.
-    // Only possible before the first connection; later calls are refused and change nothing.
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    Q_UNUSED(configured);
+    configureEngine();
     // A file whose permissions allow no writing is opened read-only: nothing can change it behind them.
     const bool readOnly = readOnlyFile(info.absoluteFilePath());
     // A desk on a share takes its mark before the engine reads the file, and never reads a file that a desk on
@@ -624,8 +620,25 @@ Database::JournalPolicy Database::journalPolicy() { return policy; }
 
 void Database::setSimulatedNetworkShare(bool share) { simulatedShare = share; }
 
+void Database::configureEngine()
+{
+    // The engine keeps no figures of its memory use: they cost a lock shared by every connection on each
+    // allocation, which the user's searches and the counts of the lists on the other thread would wait on.
+    // Only possible before the first connection; later calls are refused and change nothing.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
+}
+
+void Database::loadDriver()
+{
+    const QString name = QStringLiteral("taller-driver");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 Database::Peek Database::peek(const QString &path)
 {
+    configureEngine();
     Peek p;
     QByteArray head;
     if (!hasDatabaseHeader(path, &head)) {

@@ -90,6 +90,12 @@ public:
         QString why;  // why it is not a database
     };
     static Peek peek(const QString &path);
+    // Settings of the engine that only hold when made before its first use by any thread (called by peek and
+    // open; a program that starts threads reading files calls it first).
+    static void configureEngine();
+    // Loads Qt's driver of the engine, so that the first open does not wait for it (start-up does it while the
+    // file is looked at on another thread).
+    static void loadDriver();
     // The journal mode of this connection ("wal", "delete", ...).
     QString journalMode() const;
     // The connection keeps a write-ahead log (as it found it when it opened).
