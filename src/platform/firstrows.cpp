@@ -487,32 +487,35 @@ QString findKeysFirst(sqlite3 *h, const QString &sql)
 
 QHash<sqlite3 *, QHash<QString, QString>> knownKeys;
 
-}  // namespace
-
-QString keysFirst(sqlite3 *h, const QString &sql)
+// The answer kept for the connection and text, or the one found now, kept.
+template <class Find>
+QString remembered(QHash<sqlite3 *, QHash<QString, QString>> &kept, sqlite3 *h, const QString &sql, Find find)
 {
     {
         QMutexLocker lock(&mutex);
-        const auto c = knownKeys.constFind(h);
-        if (c != knownKeys.constEnd()) {
+        const auto c = kept.constFind(h);
+        if (c != kept.constEnd()) {
             const auto w = c->constFind(sql);
             if (w != c->constEnd())
                 return *w;
         }
     }
-    // Only where SQLite's own plan sorts the whole answer: otherwise it gives the first rows at once.
-    const QString keys = sortsAll(h, sql) ? findKeysFirst(h, sql) : QString();
+    const QString found = find();
     QMutexLocker lock(&mutex);
-    QHash<QString, QString> &mine = knownKeys[h];
+    QHash<QString, QString> &mine = kept[h];
     if (mine.size() > 512)
         mine.clear();
-    mine.insert(sql, keys);
-    return keys;
+    mine.insert(sql, found);
+    return found;
 }
 
-namespace {
-
 }  // namespace
+
+QString keysFirst(sqlite3 *h, const QString &sql)
+{
+    // Only where SQLite's own plan sorts the whole answer: otherwise it gives the first rows at once.
+    return remembered(knownKeys, h, sql, [&] { return sortsAll(h, sql) ? findKeysFirst(h, sql) : QString(); });
+}
 
 Budgets &budgets()
 {
@@ -522,22 +525,7 @@ Budgets &budgets()
 
 QString orderedWalk(sqlite3 *h, const QString &sql)
 {
-    {
-        QMutexLocker lock(&mutex);
-        const auto c = known.constFind(h);
-        if (c != known.constEnd()) {
-            const auto w = c->constFind(sql);
-            if (w != c->constEnd())
-                return *w;
-        }
-    }
-    const QString walk = findWalk(h, sql);
-    QMutexLocker lock(&mutex);
-    QHash<QString, QString> &mine = known[h];
-    if (mine.size() > 512)
-        mine.clear();
-    mine.insert(sql, walk);
-    return walk;
+    return remembered(known, h, sql, [&] { return findWalk(h, sql); });
 }
 
 QString carryWalk(const QString &sql, const QString &walk, const QString &other)
