@@ -381,6 +381,17 @@ sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading)
     return db;
 }
 
+bool isRowKey(sqlite3 *h, const QString &table, const QString &column)
+{
+    const char *declared = nullptr, *collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoIncrement = 0;
+    if (sqlite3_table_column_metadata(h, "main", table.toUtf8().constData(), column.toUtf8().constData(), &declared,
+                                      &collation, &notNull, &primaryKey, &autoIncrement)
+        != SQLITE_OK)
+        return false;
+    return primaryKey && declared && qstricmp(declared, "INTEGER") == 0;
+}
+
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {

@@ -235,7 +235,7 @@ public:
 };
 
 // A read-only connection of its own to a file, for reading beside the program's connection on another thread:
-// the file mapped and a page cache of cacheKiB, the dialect's functions, a wait of up to a second for a file that
+// a page cache of its own of cacheKiB (the file is not mapped), the dialect's functions, a wait of up to a second for a file that
 // another program holds. `threading` is SQLITE_OPEN_NOMUTEX or SQLITE_OPEN_FULLMUTEX. Null when it cannot be
 // opened.
 sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading);
@@ -245,3 +245,5 @@ struct sqlite3_stmt;
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 // Reads column i of the current row of a stepped statement.
 QVariant columnValue(sqlite3_stmt *stmt, int i);
+// The column is the table's counter (its INTEGER PRIMARY KEY): one row at most has each value.
+bool isRowKey(sqlite3 *h, const QString &table, const QString &column);

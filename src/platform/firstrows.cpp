@@ -233,18 +233,6 @@ int topKeyword(const QString &head, const QVector<bool> &inside, QLatin1String w
     return -1;
 }
 
-// The column is the table's counter (its INTEGER PRIMARY KEY): one row at most has each value.
-bool isCounter(sqlite3 *h, const QString &table, const QString &column)
-{
-    const char *type = nullptr;
-    const char *collation = nullptr;
-    int notNull = 0, primaryKey = 0, autoIncrement = 0;
-    return sqlite3_table_column_metadata(h, "main", table.toUtf8().constData(), column.toUtf8().constData(), &type,
-                                         &collation, &notNull, &primaryKey, &autoIncrement)
-               == SQLITE_OK
-           && primaryKey && type && qstricmp(type, "INTEGER") == 0;
-}
-
 // The tables a condition names by qualifier ("Clientes.Nombre"); false when it names a column without its table,
 // so that which table it reads cannot be told. Names right after FROM or JOIN are the tables of a subquery.
 bool qualifiersOf(const QString &text, QSet<QString> &qualifiers)
@@ -431,7 +419,7 @@ QString findKeysFirst(sqlite3 *h, const QString &sql)
         if (mentions != 1)
             continue;
         const QString column = only->left == i ? only->leftColumn : only->rightColumn;
-        if (!isCounter(h, tables.at(i).table, column))
+        if (!isRowKey(h, tables.at(i).table, column))
             continue;
         kept[i] = false;
         leftOut = true;

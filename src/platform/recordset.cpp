@@ -91,17 +91,6 @@ QStringList bareNames(const QString &where)
     return names;
 }
 
-bool isRowKey(sqlite3 *h, const QString &table, const QString &column)
-{
-    const char *declared = nullptr, *collation = nullptr;
-    int notNull = 0, primaryKey = 0, autoIncrement = 0;
-    if (sqlite3_table_column_metadata(h, "main", table.toUtf8().constData(), column.toUtf8().constData(), &declared,
-                                      &collation, &notNull, &primaryKey, &autoIncrement)
-        != SQLITE_OK)
-        return false;
-    return primaryKey && declared && qstricmp(declared, "INTEGER") == 0;
-}
-
 // A count over "driving INNER JOIN owner ON driving.key = owner.counter" whose conditions read the driving table
 // only: the driving table alone gives the same number while every row of it has its owner (the plate, make
 // and model indexes hold the owner's id, so such a count reads one index). Fills the request's cheap form.
