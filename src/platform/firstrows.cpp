@@ -299,7 +299,61 @@ bool qualifiersOf(const QString &text, QSet<QString> &qualifiers)
     return true;
 }
 
-QString findKeysFirst(sqlite3 *h, const QString &sql)
+// The conditions that a WHERE text joins with AND at its top level (outside parentheses and quotes; the AND of a
+// BETWEEN joins nothing), each as written; the whole text as one condition where an OR or a CASE stands there.
+QStringList topLevelConditions(const QString &where)
+{
+    QStringList conditions;
+    int depth = 0;
+    int from = 0;
+    bool between = false;
+    for (int i = 0; i < where.size(); ++i) {
+        const QChar c = where.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sqltext::closingQuote(where, i);
+            if (end < 0)
+                return {where};
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            ++depth;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            --depth;
+            continue;
+        }
+        if (depth != 0 || !c.isLetter() || (i > 0 && (where.at(i - 1).isLetterOrNumber() || where.at(i - 1) == QLatin1Char('_'))))
+            continue;
+        if (sqltext::keywordAt(where, i, QLatin1String("OR")) || sqltext::keywordAt(where, i, QLatin1String("CASE")))
+            return {where};
+        if (sqltext::keywordAt(where, i, QLatin1String("BETWEEN"))) {
+            between = true;
+        } else if (sqltext::keywordAt(where, i, QLatin1String("AND"))) {
+            if (between) {
+                between = false;
+            } else {
+                conditions.append(where.mid(from, i - from).trimmed());
+                from = i + 3;
+            }
+        }
+    }
+    conditions.append(where.mid(from).trimmed());
+    return conditions;
+}
+
+// A condition that asks a subquery and takes no value of its own: it can be asked of each row read whole, after
+// the order, without moving a value to bind.
+bool asksAfterTheOrder(const QString &condition)
+{
+    if (condition.contains(QLatin1Char('?')))
+        return false;
+    const QVector<bool> inside = subqueryMap(condition);
+    return std::find(inside.cbegin(), inside.cend(), true) != inside.cend();
+}
+
+Keys findKeysFirst(sqlite3 *h, const QString &sql)
 {
     const int at = sqltext::finalOrderAt(sql);
     if (at < 0)
@@ -388,6 +442,7 @@ QString findKeysFirst(sqlite3 *h, const QString &sql)
     while (terms.endsWith(QLatin1Char(';')) || terms.endsWith(QLatin1Char(' ')))
         terms.chop(1);
     int ordering = -1;
+    bool descending = false;
     for (const QString &t : terms.split(QLatin1Char(','))) {
         const auto m = term.match(t);
         if (!m.hasMatch())
@@ -396,13 +451,32 @@ QString findKeysFirst(sqlite3 *h, const QString &sql)
         if (i < 0 || (ordering >= 0 && i != ordering))
             return {};
         ordering = i;
+        descending = m.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
     }
 
+    // The conditions that narrow the counters, and those asked of the rows read whole (a subquery of each row:
+    // asked of the first rows only, not of every match). At least one narrows the counters.
+    QStringList narrowing, askedAfter;
+    if (!where.isEmpty()) {
+        for (const QString &c : topLevelConditions(where))
+            (asksAfterTheOrder(c) ? askedAfter : narrowing).append(c);
+        if (narrowing.isEmpty()) {
+            narrowing = askedAfter;
+            askedAfter.clear();
+        }
+    }
+    const QString narrowed = narrowing.join(QStringLiteral(" AND "));
     // The tables the conditions name; the others may be left out of the counters' statement when each is joined
     // on its counter by its one condition (it adds no row, and removing it parts no other table from the rest).
+    // A condition asked afterwards names its tables by qualifier too (a bare name could be the counters' column).
     QSet<QString> named;
-    if (!qualifiersOf(where, named))
+    if (!qualifiersOf(narrowed, named))
         return {};
+    for (const QString &c : std::as_const(askedAfter)) {
+        QSet<QString> unused;
+        if (!qualifiersOf(c, unused))
+            return {};
+    }
     QVector<bool> kept(tables.size(), true);
     bool leftOut = false;
     for (int i = 0; i < tables.size(); ++i) {
@@ -424,7 +498,8 @@ QString findKeysFirst(sqlite3 *h, const QString &sql)
         kept[i] = false;
         leftOut = true;
     }
-    if (!leftOut)
+    // Nothing to spare: no table left out, no condition asked of the first rows only.
+    if (!leftOut && askedAfter.isEmpty())
         return {};
     // The ordering table must have a counter to be read again by.
     const QString rowid = tables.at(ordering).qualifier;
@@ -452,32 +527,54 @@ QString findKeysFirst(sqlite3 *h, const QString &sql)
     QString keysFrom = tables.at(ordering).text;
     QString rowsFrom = QStringLiteral("\"claves$\" CROSS JOIN ") + tables.at(ordering).text;
     QStringList rowsJoin{quotedRowid + QStringLiteral(" = \"claves$\".k")};
+    // The first rows' reading gives a row for every counter kept, with whether the row is one of the list's: a
+    // table left out of the counters joined by its counter may lack the row, a condition asked afterwards may
+    // refuse it.
+    QString firstFrom = rowsFrom + QStringLiteral(" ON ") + rowsJoin.constFirst();
+    QStringList passes{QStringLiteral("1")};
     for (int k = 1; k < sequence.size(); ++k) {
         const int i = sequence.at(k);
-        if (kept.at(i))
+        if (kept.at(i)) {
             keysFrom += QStringLiteral(" INNER JOIN ") + tables.at(i).text + QStringLiteral(" ON ") + joinedBy.at(i);
+        } else {
+            QString counter = tables.at(i).qualifier;
+            counter.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            passes.append(QLatin1Char('"') + counter + QStringLiteral("\".rowid IS NOT NULL"));
+        }
         rowsFrom += QStringLiteral(" CROSS JOIN ") + tables.at(i).text;
         rowsJoin.append(joinedBy.at(i));
+        firstFrom += QStringLiteral(" LEFT JOIN ") + tables.at(i).text + QStringLiteral(" ON ") + joinedBy.at(i);
     }
-    const QString keys = QStringLiteral("WITH \"claves$\" AS MATERIALIZED (SELECT ") + quotedRowid
-                         + QStringLiteral(" AS k FROM ") + keysFrom
-                         + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + QLatin1Char(' ') + order
-                         + QStringLiteral(" LIMIT -1) SELECT ") + columns.trimmed() + QStringLiteral(" FROM ") + rowsFrom
-                         + QStringLiteral(" WHERE ") + rowsJoin.join(QStringLiteral(" AND "));
+    for (const QString &c : std::as_const(askedAfter)) {
+        rowsJoin.append(QLatin1Char('(') + c + QLatin1Char(')'));
+        passes.append(QLatin1Char('(') + c + QLatin1Char(')'));
+    }
+    // Rows of one ordering value in the order of their counters: the first rows and the rest read later agree.
+    const QString counters = QStringLiteral("WITH \"claves$\" AS MATERIALIZED (SELECT ") + quotedRowid
+                             + QStringLiteral(" AS k FROM ") + keysFrom
+                             + (narrowed.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowed) + QLatin1Char(' ')
+                             + order + QStringLiteral(", ") + quotedRowid + (descending ? QStringLiteral(" DESC") : QString());
     // The counters are kept in their order (a limit, even none, keeps the engine from dropping an order it deems of
-    // no effect) and read in it (CROSS JOIN keeps the tables in the order written). It prepares, or is not used.
-    Statement st;
-    const QByteArray text = keys.toUtf8();
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
-        return {};
+    // no effect) and read in it (CROSS JOIN and LEFT JOIN keep the tables in the order written). They prepare, or
+    // are not used.
+    Keys keys{counters + QStringLiteral(" LIMIT -1) SELECT ") + columns.trimmed() + QStringLiteral(" FROM ") + rowsFrom
+                  + QStringLiteral(" WHERE ") + rowsJoin.join(QStringLiteral(" AND ")),
+              counters + QStringLiteral(" LIMIT %1) SELECT ").arg(KeysFirstRows) + columns.trimmed() + QStringLiteral(", coalesce(")
+                  + passes.join(QStringLiteral(" AND ")) + QStringLiteral(", 0) FROM ") + firstFrom};
+    for (const QString *text : {&keys.whole, &keys.first}) {
+        Statement st;
+        const QByteArray utf8 = text->toUtf8();
+        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+            return {};
+    }
     return keys;
 }
 
-QHash<sqlite3 *, QHash<QString, QString>> knownKeys;
+QHash<sqlite3 *, QHash<QString, Keys>> knownKeys;
 
 // The answer kept for the connection and text, or the one found now, kept.
-template <class Find>
-QString remembered(QHash<sqlite3 *, QHash<QString, QString>> &kept, sqlite3 *h, const QString &sql, Find find)
+template <class Answer, class Find>
+Answer remembered(QHash<sqlite3 *, QHash<QString, Answer>> &kept, sqlite3 *h, const QString &sql, Find find)
 {
     {
         QMutexLocker lock(&mutex);
@@ -488,9 +585,9 @@ QString remembered(QHash<sqlite3 *, QHash<QString, QString>> &kept, sqlite3 *h, 
                 return *w;
         }
     }
-    const QString found = find();
+    const Answer found = find();
     QMutexLocker lock(&mutex);
-    QHash<QString, QString> &mine = kept[h];
+    QHash<QString, Answer> &mine = kept[h];
     if (mine.size() > 512)
         mine.clear();
     mine.insert(sql, found);
@@ -499,10 +596,10 @@ QString remembered(QHash<sqlite3 *, QHash<QString, QString>> &kept, sqlite3 *h, 
 
 }  // namespace
 
-QString keysFirst(sqlite3 *h, const QString &sql)
+Keys keysFirst(sqlite3 *h, const QString &sql)
 {
     // Only where SQLite's own plan sorts the whole answer: otherwise it gives the first rows at once.
-    return remembered(knownKeys, h, sql, [&] { return sortsAll(h, sql) ? findKeysFirst(h, sql) : QString(); });
+    return remembered(knownKeys, h, sql, [&] { return sortsAll(h, sql) ? findKeysFirst(h, sql) : Keys{}; });
 }
 
 Budgets &budgets()

@@ -43,9 +43,21 @@ QString orderedWalk(sqlite3 *h, const QString &sql);
 // the ordering table's rows that match, in the list's order, found through only the tables the conditions and the
 // order name (each other table is joined on its counter, so it adds no row, and only its lookups are spared);
 // then each row whole by its counter, in that order. The same rows in the same order, for the cost of sorting the
-// counters instead of whole rows read from every table. Empty when the statement is not of that kind. Answers are
-// remembered per connection and text.
-QString keysFirst(sqlite3 *h, const QString &sql);
+// counters instead of whole rows read from every table. Rows of one ordering value come in the order of their
+// counters, so that the list has one order however much of it is read. A condition that asks a subquery of each
+// row and takes no value ("EXISTS (SELECT ...)") is asked after the order, of the rows read whole, where a
+// condition of the ordering table or a searched table is left to narrow the counters.
+// `first` reads only the rows of the first KeysFirstRows counters: the engine keeps those while it sorts instead
+// of sorting them all (a search that matches a whole year sorts 15 000 counters to show 65). It gives a row for
+// each counter kept, with one more column last: 1 where the row is one of the list's, 0 where it is not (its
+// joined row is missing, or a condition asked afterwards refuses it). Fewer rows than KeysFirstRows are the whole
+// list; as many, of which some are not the list's, may not be.
+struct Keys {
+    QString whole;  // empty when the statement is not of that kind
+    QString first;
+};
+constexpr int KeysFirstRows = 65;
+Keys keysFirst(sqlite3 *h, const QString &sql);
 
 // The same walk on another text of the statement, one that differs from it only after the table the walk names
 // (the conditions: the walk tests every row it passes, so the ranges that only lead SQLite's plan to an index

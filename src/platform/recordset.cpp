@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <sqlite3.h>
 
 namespace {
@@ -150,14 +151,27 @@ void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount,
 
 // Reads rows of a statement until it has the number wanted (SQLITE_ROW), the statement ends (SQLITE_DONE),
 // the budget of work is spent (SQLITE_INTERRUPT) or reading fails (its code).
+// `passes`: the statement has a column more, after `columns`, that is 0 for a row that is not the list's (the
+// counters first's first rows); `stepped` counts every row it gave.
+struct Passes {
+    bool column = false;
+    int stepped = 0;
+};
+
 int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows,
-              firstrows::Race *race = nullptr, firstrows::Budget::Kind kind = firstrows::Budget::FirstReading)
+              firstrows::Race *race = nullptr, firstrows::Budget::Kind kind = firstrows::Budget::FirstReading,
+              Passes *passes = nullptr)
 {
     firstrows::Budget limit(sqlite3_db_handle(stmt), budget, race, kind);
     while (rows.size() < wanted) {
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW)
             return rc == SQLITE_INTERRUPT && !limit.spent() ? SQLITE_ERROR : rc;
+        if (passes && passes->column) {
+            ++passes->stepped;
+            if (sqlite3_column_int(stmt, columns) == 0)
+                continue;
+        }
         QVariantList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
@@ -729,9 +743,11 @@ void Recordset::load()
     const QString countSql = sql;
     if (words)
         wordindex::readInTableOrder(h, sql, params);
-    // SQLite's plan reads the counters first where that spares it the joined rows of every match.
-    const QString keys = words ? QString() : firstrows::keysFirst(h, sql);
-    const QString planned = keys.isEmpty() ? sql : keys;
+    // SQLite's plan reads the counters first where that spares it the joined rows of every match, and the first
+    // rows of them alone to begin with.
+    static_assert(FirstRows + 1 == firstrows::KeysFirstRows);
+    const firstrows::Keys keys = words ? firstrows::Keys{} : firstrows::keysFirst(h, sql);
+    const QString planned = keys.whole.isEmpty() ? sql : keys.first;
     const QByteArray utf8 = planned.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
         throw DbError::fromEngine(h);
@@ -742,7 +758,8 @@ void Recordset::load()
     for (int i = 0; i < params.size(); ++i)
         bindValue(st.stmt, i + 1, params.at(i));
 
-    const int n = sqlite3_column_count(st.stmt);
+    Passes passes{!keys.whole.isEmpty()};
+    const int n = sqlite3_column_count(st.stmt) - (passes.column ? 1 : 0);
     QVector<ColumnInfo> columns(n);
     for (int i = 0; i < n; ++i) {
         ColumnInfo &c = columns[i];
@@ -821,7 +838,8 @@ void Recordset::load()
         // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
         rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first, race.get(),
                        race && expected == firstrows::Way::Walk ? firstrows::Budget::WalkFirst
-                                                                : firstrows::Budget::FirstReading);
+                                                                : firstrows::Budget::FirstReading,
+                       &passes);
         if (race) {
             race->finish();
             if (rc == SQLITE_INTERRUPT && race->won()) {
@@ -840,10 +858,32 @@ void Recordset::load()
     }
     if (rc == SQLITE_INTERRUPT && reading == st.stmt) {
         first.clear();
-        rc = readFirst(st.stmt, n, FirstRows + 1, 0, first);
+        passes.stepped = 0;
+        rc = readFirst(st.stmt, n, FirstRows + 1, 0, first, nullptr, firstrows::Budget::FirstReading, &passes);
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw DbError::fromEngine(h);
+    // The first rows of the counters first: the rest come from the whole list when they are reached. Fewer rows
+    // than asked are the whole list when fewer counters than kept were found; otherwise (a joined row missing, or a
+    // condition asked afterwards, passed over some) the whole list is read now.
+    bool firstOnly = reading == st.stmt && passes.column;
+    if (firstOnly) {
+        readSql = keys.whole;
+        if (rc == SQLITE_DONE && passes.stepped >= firstrows::KeysFirstRows) {
+            firstOnly = false;
+            sqlite3_finalize(std::exchange(st.stmt, nullptr));
+            const QByteArray whole = keys.whole.toUtf8();
+            if (sqlite3_prepare_v2(h, whole.constData(), int(whole.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+                throw DbError::fromEngine(h);
+            for (int i = 0; i < params.size(); ++i)
+                bindValue(st.stmt, i + 1, params.at(i));
+            reading = st.stmt;
+            first.clear();
+            rc = readFirst(st.stmt, n, FirstRows + 1, 0, first);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw DbError::fromEngine(h);
+        }
+    }
     firstrows::remember(h, sql, m_params, reading == st.stmt ? firstrows::Way::Planned : firstrows::Way::Walk);
     m_planKey = sql;
 
@@ -862,7 +902,7 @@ void Recordset::load()
     m_total = -1;
     m_known = int(m_rows.size());
     m_cursor = nullptr;
-    if (rc == SQLITE_ROW) {
+    if (rc == SQLITE_ROW && !firstOnly) {
         m_cursor = reading;
         (reading == st.stmt ? st.stmt : walkSt.stmt) = nullptr;
     }
@@ -875,7 +915,7 @@ void Recordset::load()
     try {
         if (m_cursor)
             fetchUntil(FirstRows + 1);
-        else
+        else if (rc == SQLITE_DONE)
             allRead();
         if (m_cursor) {
             // Past the first rows, on while they come cheaply (a short list is then whole); a reading that costs

@@ -194,6 +194,10 @@ private slots:
             << cols + join + range + QStringLiteral("AND EXISTS (SELECT 1 FROM Lineas WHERE Lineas.Numero = Ventas.Numero) ") + order << true;
         QTest::newRow("the client searched") << cols + join + QStringLiteral("WHERE Clientes.Nombre >= 'LUIS' AND Clientes.Nombre < 'LUIT' ") + order
                                              << false;
+        QTest::newRow("the client searched, a subquery of each row")
+            << cols + join + QStringLiteral("WHERE Clientes.Nombre >= 'LUIS' AND Clientes.Nombre < 'LUIT' AND EXISTS (SELECT 1 FROM Lineas WHERE "
+                                            "Lineas.Numero = Ventas.Numero) ") + order
+            << true;
         QTest::newRow("a column without its table") << cols + join + QStringLiteral("WHERE Numero >= 'X' AND Numero < 'Y' ") + order << false;
         QTest::newRow("joined on a column that is not its counter")
             << QStringLiteral("SELECT Ventas.Id, Ventas.Fecha FROM Ventas INNER JOIN Lineas ON Lineas.Numero = Ventas.Numero ") + range + order
@@ -217,7 +221,7 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(bool, rewritten);
-        QCOMPARE(!firstrows::keysFirst(db->handle(), sql).isEmpty(), rewritten);
+        QCOMPARE(!firstrows::keysFirst(db->handle(), sql).whole.isEmpty(), rewritten);
     }
 
     // The same rows in the same order as the statement, with values bound, whatever the budgets; a sale whose
@@ -233,6 +237,34 @@ private slots:
         QTest::newRow("many") << sql << QVariantList{QStringLiteral("AR%"), QStringLiteral("AR"), QStringLiteral("AS"), QStringLiteral("No")};
         QTest::newRow("some") << sql << QVariantList{QStringLiteral("X%"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("No")};
         QTest::newRow("none") << sql << QVariantList{QStringLiteral("Z%"), QStringLiteral("Z"), QStringLiteral("["), QStringLiteral("No")};
+        // A subquery of each row is asked of the rows read whole, after the order: one that most rows pass; one
+        // that none of the newest rows pass (the first rows' reading ends with none, the list does not); one that
+        // no row passes. Conditions joined by BETWEEN's AND or by OR stay whole.
+        const QString head = QStringLiteral(
+            "SELECT Ventas.Id, Ventas.Numero, Ventas.Fecha, Clientes.Nombre FROM Ventas INNER JOIN Clientes ON Ventas.Id_Cli ="
+            " Clientes.Id_Cli WHERE ");
+        const QString tail = QStringLiteral(" ORDER BY Ventas.Fecha DESC, Ventas.Id");
+        const QString lines = QStringLiteral("EXISTS (SELECT 1 FROM Lineas WHERE Lineas.Numero = Ventas.Numero)");
+        QTest::newRow("asked after the order, most pass")
+            << head + lines + QStringLiteral(" AND Ventas.Numero LIKE ? AND Ventas.Numero >= ? AND Ventas.Numero < ?") + tail
+            << QVariantList{QStringLiteral("AR%"), QStringLiteral("AR"), QStringLiteral("AS")};
+        QTest::newRow("asked after the order, only old rows pass")
+            << head + QStringLiteral("Ventas.Numero LIKE ? AND Ventas.Numero >= ? AND Ventas.Numero < ? AND EXISTS (SELECT 1 FROM Lineas WHERE "
+                                     "Lineas.Numero = Ventas.Numero AND Ventas.Fecha < '2024-01-20')") + tail
+            << QVariantList{QStringLiteral("AR%"), QStringLiteral("AR"), QStringLiteral("AS")};
+        QTest::newRow("asked after the order, none pass")
+            << head + QStringLiteral("Ventas.Numero LIKE ? AND Ventas.Numero >= ? AND Ventas.Numero < ? AND NOT ") + lines
+                   + QStringLiteral(" AND Ventas.Id % 7 <> 0") + tail
+            << QVariantList{QStringLiteral("AR%"), QStringLiteral("AR"), QStringLiteral("AS")};
+        QTest::newRow("the client searched, asked after the order")
+            << head + QStringLiteral("Clientes.Nombre >= ? AND Clientes.Nombre < ? AND ") + lines + tail
+            << QVariantList{QStringLiteral("LUIS"), QStringLiteral("LUIT")};
+        QTest::newRow("between")
+            << head + QStringLiteral("Ventas.Numero BETWEEN ? AND ? AND ") + lines + tail
+            << QVariantList{QStringLiteral("AR00100"), QStringLiteral("AR03000")};
+        QTest::newRow("or")
+            << head + QStringLiteral("Ventas.Numero >= ? AND Ventas.Numero < ? OR ") + lines + QStringLiteral(" AND Ventas.Numero = ?") + tail
+            << QVariantList{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("AR00001")};
     }
 
     void keysFirstReadsTheSameList()
@@ -242,7 +274,7 @@ private slots:
         db->executeNative(QStringLiteral("INSERT INTO Ventas (Id, Numero, Fecha, Id_Cli, Factura) VALUES "
                                          "(90001, 'X90001', '2024-06-01', 9999, 'No'), (90002, 'AR90002', '2030-01-01', 9999, 'No')"));
         const auto gone = qScopeGuard([this] { db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000")); });
-        QVERIFY(!firstrows::keysFirst(db->handle(), sql).isEmpty());
+        QVERIFY(!firstrows::keysFirst(db->handle(), sql).whole.isEmpty());
         const QList<QVariantList> expected = db->rows(sql, values);
         for (const firstrows::Budgets &b : {firstrows::Budgets{0, 0, 10, 0, false}, firstrows::Budgets{1, 0, 10, 0, false},
                                             firstrows::Budgets{1, 1, 10, 0, false}, firstrows::Budgets{1, 0, 10, 0, true}}) {
