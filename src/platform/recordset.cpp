@@ -55,7 +55,7 @@ QString withoutFinalOrder(const QString &sql)
 // on up to ReadyRows (a list of a few screens is then whole at once); a reading that costs more stops there.
 constexpr int FirstRows = 64;
 constexpr int ReadyRows = 256;
-constexpr int ReadyBudget = 500;  // microseconds of the thread's processor time
+constexpr int ReadyBudget = 200;  // microseconds of the thread's processor time
 constexpr int PrefixRows = 4096;  // rows kept in order from the first
 constexpr int JumpRows = 512;     // further than this past the rows read is a jump
 constexpr int PageRows = 128;
