@@ -51,8 +51,9 @@ QString withoutFinalOrder(const QString &sql)
 // from a short query of their own that steps past the rows in between without reading their values, so the
 // memory a list takes stays the same whatever its length. Its count comes from the count worker. The first rows
 // are what a grid shows and measures its columns by (64 rows): a search that matches few rows of a long list
-// walks far to find each of them, so none is read before it is wanted. Past them, rows that come cheaply are read
-// on up to ReadyRows (a list of a few screens is then whole at once); a reading that costs more stops there.
+// walks far to find each of them, so none is read before it is wanted. Past them, once the list is shown (the
+// event loop free again), rows that come cheaply are read on up to ReadyRows (a list of a few screens is then
+// whole without a count); a reading that costs more stops there.
 constexpr int FirstRows = 64;
 constexpr int ReadyRows = 256;
 constexpr int ReadyBudget = 200;  // microseconds of the thread's processor time
@@ -670,6 +671,44 @@ void Recordset::scheduleCount()
     });
 }
 
+void Recordset::scheduleReadOn()
+{
+    if (!QCoreApplication::instance()) {
+        readOn();
+        return;
+    }
+    const int ticket = m_readOnTicket;
+    QTimer::singleShot(0, this, [this, ticket] {
+        if (ticket != m_readOnTicket || !m_open || !m_cursor || m_held || m_all || m_db->isClosed())
+            return;
+        try {
+            readOn();
+        } catch (const DbError &) {
+            // The rest come from short queries of their own when they are reached.
+        }
+    });
+}
+
+void Recordset::readOn()
+{
+    // On while the rows come cheaply; a reading that costs more stops, and the rest come from short queries of
+    // their own when they are reached.
+    sqlite3 *c = sqlite3_db_handle(m_cursor);
+    const int more = readFirst(m_cursor, int(m_columns.size()), ReadyRows + 1, ReadyBudget, m_rows, nullptr,
+                               firstrows::Budget::ReadingOn);
+    m_known = std::max(m_known, int(m_rows.size()));
+    if (more != SQLITE_ROW) {
+        const std::optional<DbError> why =
+            more == SQLITE_DONE || more == SQLITE_INTERRUPT ? std::nullopt : std::optional<DbError>(DbError::fromEngine(c));
+        closeCursor();
+        if (more != SQLITE_INTERRUPT)
+            allRead();
+        if (why)
+            throw *why;
+    }
+    announceCount();
+}
+
 void Recordset::startCount()
 {
     if (!fileState(m_db->handle(), m_countState))
@@ -917,24 +956,9 @@ void Recordset::load()
             fetchUntil(FirstRows + 1);
         else if (rc == SQLITE_DONE)
             allRead();
-        if (m_cursor) {
-            // Past the first rows, on while they come cheaply (a short list is then whole); a reading that costs
-            // more stops, and the rest come from short queries of their own when they are reached.
-            sqlite3 *c = sqlite3_db_handle(m_cursor);
-            const int more = readFirst(m_cursor, n, ReadyRows + 1, ReadyBudget, m_rows, nullptr,
-                                       firstrows::Budget::ReadingOn);
-            m_known = std::max(m_known, int(m_rows.size()));
-            if (more != SQLITE_ROW) {
-                const std::optional<DbError> why = more == SQLITE_DONE || more == SQLITE_INTERRUPT
-                                                       ? std::nullopt
-                                                       : std::optional<DbError>(DbError::fromEngine(c));
-                closeCursor();
-                if (more != SQLITE_INTERRUPT)
-                    allRead();
-                if (why)
-                    throw *why;
-            }
-        }
+        ++m_readOnTicket;
+        if (m_cursor)
+            scheduleReadOn();
         if (!m_all && !rememberedCount())
             scheduleCount();
     } catch (...) {

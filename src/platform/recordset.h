@@ -139,6 +139,10 @@ private:
     void readFrom(int offset, int limit, const std::function<bool(struct sqlite3_stmt *)> &each) const;
     void startCount();
     void scheduleCount();
+    // Past the first rows, the rows that come cheaply are read on once the event loop is free again (after the
+    // list is painted): a short list is then whole, without a count.
+    void scheduleReadOn();
+    void readOn();
     bool rememberedCount();
     void rememberCount() const;
     void ensureCount() const;
@@ -183,6 +187,7 @@ private:
     mutable int m_announced = -1;  // what knownCount said at the last countChanged (or the load)
     mutable std::shared_ptr<countworker::Job> m_countJob;
     int m_countTicket = 0;  // a count scheduled for an earlier reading does not start
+    int m_readOnTicket = 0;  // nor a reading on
     mutable qint64 m_countState[2] = {-1, -1};  // the state of the file the count was asked for
     int m_index = -1;          // 0-based index of the current row; -1 BOF, size() EOF
     bool m_onDeleted = false;  // the current row was deleted: it stands just before m_index until a move

@@ -73,6 +73,8 @@ class TestFlexGrid : public QObject {
         }
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // A bound list shows its first rows at once, and the rest of a short list once the event loop is free.
+        QTRY_VERIFY(grid.model()->rowCount() >= 200);
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
         grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
         QCoreApplication::processEvents();

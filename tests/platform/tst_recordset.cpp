@@ -1,5 +1,6 @@
 // The record set and the data control on a real SQLite file: positions, the pending new row, cancel, find,
 // delete, writes through joins, bound boxes and one user action's writes kept together.
+#include "countworker.h"
 #include "datacontrol.h"
 #include "database.h"
 #include "likerange.h"
@@ -569,6 +570,23 @@ private slots:
         QCOMPARE(other->AbsolutePosition(), before);
         other->Requery();
         QCOMPARE(other->RecordCount(), before - 100);
+    }
+
+    // A short list shows its first rows at once; the rest come once the event loop is free again (after the list
+    // is painted), and it is then whole without a count.
+    void aShortListIsWholeOnceShownWithoutACount()
+    {
+        db->executeNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150)"
+            " INSERT INTO Vehiculos (Id_Cli, Matricula) SELECT 1, printf('%04d-CORTA', i) FROM n;"));
+        const int counts = countworker::started();
+        auto rs = open(QStringLiteral("select * from Vehiculos where Matricula like ? order by Matricula"), {QStringLiteral("%-CORTA")});
+        QVERIFY(rs->knownCount() < 150);
+        QVERIFY(!rs->countKnown());
+        QTRY_VERIFY(rs->countKnown());
+        QCOMPARE(rs->knownCount(), 150);
+        QCOMPARE(countworker::started(), counts);
+        QCOMPARE(rs->value(150, 2).toString(), QStringLiteral("0150-CORTA"));
     }
 
     // An action that writes while long lists are open: a list read before the action (a window behind) and the
