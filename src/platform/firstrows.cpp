@@ -516,6 +516,10 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
             const bool hasLeft = sequence.contains(c.left), hasRight = sequence.contains(c.right);
             if (hasLeft != hasRight) {
                 const int next = hasLeft ? c.right : c.left;
+                // Each table gives at most one row for a row of the one it is reached from (it is joined on its
+                // counter): otherwise the counters would come once for each of its rows, and the rows again.
+                if (!isRowKey(h, tables.at(next).table, hasLeft ? c.rightColumn : c.leftColumn))
+                    return {};
                 joinedBy[next] = c.text;
                 sequence.append(next);
                 grew = true;

@@ -202,6 +202,12 @@ private slots:
         QTest::newRow("joined on a column that is not its counter")
             << QStringLiteral("SELECT Ventas.Id, Ventas.Fecha FROM Ventas INNER JOIN Lineas ON Lineas.Numero = Ventas.Numero ") + range + order
             << false;
+        // A searched table that may give a sale several rows (its lines): the counters would come once for each.
+        QTest::newRow("a searched table with several rows for one")
+            << QStringLiteral("SELECT Ventas.Id, Lineas.Id, Ventas.Fecha, Clientes.Nombre FROM (Ventas INNER JOIN Clientes ON "
+                              "Ventas.Id_Cli = Clientes.Id_Cli) INNER JOIN Lineas ON Lineas.Numero = Ventas.Numero WHERE "
+                              "Lineas.Numero >= 'X' AND Lineas.Numero < 'Y' ") + order
+            << false;
         QTest::newRow("a left join") << cols + QStringLiteral("FROM Ventas LEFT JOIN Clientes ON Ventas.Id_Cli = Clientes.Id_Cli ") + range + order
                                      << false;
         QTest::newRow("a left join, aliases")
@@ -272,8 +278,11 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QVariantList, values);
         db->executeNative(QStringLiteral("INSERT INTO Ventas (Id, Numero, Fecha, Id_Cli, Factura) VALUES "
-                                         "(90001, 'X90001', '2024-06-01', 9999, 'No'), (90002, 'AR90002', '2030-01-01', 9999, 'No')"));
-        const auto gone = qScopeGuard([this] { db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000")); });
+                                         "(90001, 'X90001', '2024-06-01', 9999, 'No'), (90002, 'AR90002', '2030-01-01', 9999, 'No');"
+                                         "INSERT INTO Lineas (Id, Numero) SELECT 90000 + Id, Numero FROM Ventas WHERE Id % 20 = 0;"));
+        const auto gone = qScopeGuard([this] {
+            db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000; DELETE FROM Lineas WHERE Id > 90000"));
+        });
         QVERIFY(!firstrows::keysFirst(db->handle(), sql).whole.isEmpty());
         const QList<QVariantList> expected = db->rows(sql, values);
         for (const firstrows::Budgets &b : {firstrows::Budgets{0, 0, 10, 0, false}, firstrows::Budgets{1, 0, 10, 0, false},
