@@ -392,6 +392,7 @@ const QVariantList *Recordset::pageRow(int index) const
         QVector<QVariantList> rows;
         rows.reserve(PageRows);
         const int n = int(m_columns.size());
+        std::optional<DbError> why;
         while (rows.size() < PageRows) {
             const int rc = sqlite3_step(m_pageCursor);
             if (rc == SQLITE_ROW) {
@@ -402,23 +403,52 @@ const QVariantList *Recordset::pageRow(int index) const
                 rows.append(std::move(row));
                 ++m_pageCursorAt;
             } else {
-                closePageCursor();
                 if (rc != SQLITE_DONE)
-                    throw DbError::fromEngine(h);
+                    why = DbError::fromEngine(h);
+                closePageCursor();
                 break;
             }
         }
-        m_known = std::max(m_known, page * PageRows + int(rows.size()));
+        const int reached = page * PageRows + int(rows.size());
+        m_known = std::max(m_known, reached);
         while (m_pages.size() >= KeptPages && !m_pageUse.isEmpty())
             m_pages.remove(m_pageUse.takeFirst());
         it = m_pages.insert(page, std::move(rows));
         m_pageUse.append(page);
+        if (why) {
+            // The rows that could not be read are not in the list: it ends with the last row read, as it does when
+            // the rows are read in order.
+            cutAt(reached);
+            throw *why;
+        }
     } else if (m_pageUse.last() != page) {
         m_pageUse.removeOne(page);
         m_pageUse.append(page);
     }
     const int at = index - page * PageRows;
     return at < it->size() ? &it->at(at) : nullptr;
+}
+
+void Recordset::cutAt(int rows) const
+{
+    if (m_all || (m_total >= 0 && m_total <= rows))
+        return;
+    countworker::cancel(m_countJob);
+    m_countJob.reset();
+    m_total = rows;
+    m_known = rows;
+    for (auto p = m_pages.begin(); p != m_pages.end();) {
+        const int first = p.key() * PageRows;
+        if (first >= rows) {
+            m_pageUse.removeOne(p.key());
+            p = m_pages.erase(p);
+            continue;
+        }
+        if (first + p->size() > rows)
+            p->resize(rows - first);
+        ++p;
+    }
+    announceCount();
 }
 
 void Recordset::closePageCursor() const

@@ -143,6 +143,8 @@ private:
     // list is painted): a short list is then whole, without a count.
     void scheduleReadOn();
     void readOn();
+    // The list ends before `rows`: a row past it could not be read.
+    void cutAt(int rows) const;
     bool rememberedCount();
     void rememberCount() const;
     void ensureCount() const;

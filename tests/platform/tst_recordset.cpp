@@ -680,6 +680,23 @@ private slots:
         QCOMPARE(rs->Fields(0).toInt(), 299);
     }
 
+    // Reached through a page of its own (the reading in order stopped first), the row that cannot be read ends
+    // the list as it does when the rows are read in order: the rows before it stay, the count is cut there.
+    void readingAPageWithARowThatFailsCutsTheList()
+    {
+        makeAListThatFailsHalfWay();
+        auto rs = open(QStringLiteral("select abs(N) from Numeros order by Id"));
+        QCOMPARE(rs->RecordCount(), 400);
+        rs->pauseReading();
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->value(350, 0));
+        QCOMPARE(rs->RecordCount(), 299);
+        QCOMPARE(rs->value(299, 0).toInt(), 299);
+        QCOMPARE(rs->value(280, 0).toInt(), 280);
+        QVERIFY(!rs->value(300, 0).isValid());
+        rs->MoveLast();
+        QCOMPARE(rs->AbsolutePosition(), 299);
+    }
+
     void readingPastTheRowThatFailsCutsTheList()
     {
         makeAListThatFailsHalfWay();
