@@ -181,9 +181,31 @@ void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &e
     }
 }
 
+QStringList tablasDe(const QList<Indice> &plantilla)
+{
+    QStringList tablas;
+    for (const Indice &i : plantilla)
+        if (!tablas.contains(i.tabla))
+            tablas.append(i.tabla);
+    return tablas;
+}
+
 }  // namespace
 
-bool CrearIndicesSiFaltan(const QString &ruta)
+void RenovarEstadisticas(const QString &ruta)
+{
+    const QList<Indice> plantilla = indicesDeLaPlantilla();
+    if (plantilla.isEmpty())
+        return;
+    try {
+        auto db = Database::open(ruta);
+        renovarEstadisticas(db, leerEsquema(*db), tablasDe(plantilla));
+    } catch (const DbError &) {
+        // The plans stay as they were.
+    }
+}
+
+bool CrearIndicesSiFaltan(const QString &ruta, Estadisticas estadisticas)
 {
     const QList<Indice> plantilla = indicesDeLaPlantilla();
     if (plantilla.isEmpty())
@@ -191,12 +213,9 @@ bool CrearIndicesSiFaltan(const QString &ruta)
     bool todos = true;
     try {
         auto db = Database::open(ruta);
-        QStringList tablas;
-        for (const Indice &i : plantilla)
-            if (!tablas.contains(i.tabla))
-                tablas.append(i.tabla);
         const Esquema esquema = leerEsquema(*db);
-        renovarEstadisticas(db, esquema, tablas);
+        if (estadisticas == Estadisticas::Ahora)
+            renovarEstadisticas(db, esquema, tablasDe(plantilla));
         const bool estadisticas = db->hasTable(QStringLiteral("sqlite_stat1"));
         for (const Indice &i : plantilla) {
             if (!esquema.tiene(i.tabla))

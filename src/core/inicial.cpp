@@ -75,7 +75,7 @@ void Inicial::Form_Load()
     }
     RutaBD = ruta;
     CrearIndicePalabrasSiFalta(RutaBD);
-    CrearIndicesSiFaltan(RutaBD);
+    CrearIndicesSiFaltan(RutaBD, Estadisticas::Despues);
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     // Start-up runs before any window can show an error: a company table that cannot be read sends the user
     // to the open-or-create window with the reason, as a file that is not a database does.
@@ -98,6 +98,11 @@ void Inicial::Form_Load()
     const QString nombre = Adodc1->recordset()->Fields(QStringLiteral("Nombre")).toString();
     Adodc1->Close();
     Menu *menu = form<Menu>();
+    // The planner's figures are checked once the main window is painted.
+    menu->trasPintar([ruta = RutaBD] {
+        if (ruta == RutaBD)
+            RenovarEstadisticas(ruta);
+    });
     menu->Show();
     setRutaBD(RutaBD);
     menu->LblNombre->setText(nombre);

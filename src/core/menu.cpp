@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
+#include <utility>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUuid>
@@ -466,8 +467,15 @@ void Menu::PintarFondoBarra()
     Toolbar1->setStyle(&separador);
 }
 
+void Menu::trasPintar(std::function<void()> trabajo)
+{
+    m_trasPintar = std::move(trabajo);
+}
+
 void Menu::paintEvent(QPaintEvent *event)
 {
+    if (m_trasPintar)
+        QTimer::singleShot(0, this, std::exchange(m_trasPintar, {}));
     Form::paintEvent(event);
     QPainter p(this);
     // Drawn where it is exposed, line by line: a picture of the whole window would be drawn and then copied.

@@ -88,6 +88,10 @@ public:
     // Closes the main window as the end of the program does, without asking again.
     void terminar();
 
+    // Work that can wait until the window has been painted: it runs once the event loop is free after the next
+    // paint (the start-up's, so that the window shows first).
+    void trasPintar(std::function<void()> trabajo);
+
     // The work-file name a copy-and-rename compaction used for a given time: the program folder, "DBT_",
     // minute and second as two digits each, ".mdb"; a number is added when such a file is already there.
     // Compaction now rewrites the file in place; work files of this kind that a killed run left behind are
@@ -113,6 +117,7 @@ private:
     QHash<QString, QPointer<QMenu>> m_menus;
     QLabel *m_panel[4] = {};
     bool m_saliendo = false;
+    std::function<void()> m_trasPintar;
     QPixmap m_rueda;  // the background's wheel at the window's size, made again only when the size changes
     int m_radioRueda = -1;
 };

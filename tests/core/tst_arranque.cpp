@@ -171,6 +171,30 @@ private slots:
         script.verifyDone();
     }
 
+    // The planner's figures of a table that has grown are taken again once the main window is painted, not
+    // before it shows.
+    void plannersFiguresAreTakenOnceTheMainWindowIsPainted()
+    {
+        ScriptedModal script;
+        guardarEmpresa(QStringLiteral("TALLERES GÓMEZ"));
+        auto db = Database::open(programa->databasePath());
+        db->executeNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+            " INSERT INTO Vehiculos (Id_Cli, Matricula) SELECT 1, printf('%04d-GRD', i) FROM n;"));
+        const auto figura = [&db] {
+            return db->hasTable(QStringLiteral("sqlite_stat1"))
+                       ? db->scalar(QStringLiteral("SELECT max(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl = 'Vehiculos'")).toInt()
+                       : 0;
+        };
+        QVERIFY(figura() < 1000);
+        escribirRuta(programa->databasePath());
+        loadedForm<Inicial>();
+        QVERIFY(form<Menu>()->isVisible());
+        QVERIFY(figura() < 1000);
+        QTRY_VERIFY(figura() > 2000);  // taken on a sample: about the 3 000 rows
+        script.verifyDone();
+    }
+
     void fileThatIsNotADatabaseFallsBackWithAMessage()
     {
         ScriptedModal script;
