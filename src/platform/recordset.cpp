@@ -817,15 +817,20 @@ void Recordset::load()
     static_assert(FirstRows + 1 == firstrows::KeysFirstRows);
     const firstrows::Keys keys = words ? firstrows::Keys{} : firstrows::keysFirst(h, sql);
     const QString planned = keys.whole.isEmpty() ? sql : keys.first;
-    const QByteArray utf8 = planned.toUtf8();
-    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
-        throw DbError::fromEngine(h);
-    if (sqlite3_bind_parameter_count(st.stmt) != params.size())
-        throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2")
-                          .arg(sqlite3_bind_parameter_count(st.stmt))
-                          .arg(m_params.size()));
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(st.stmt, i + 1, params.at(i));
+    // SQLite's plan (or the whole counters-first text) prepared with its values bound.
+    auto prepareBound = [&](const QString &text) {
+        sqlite3_finalize(std::exchange(st.stmt, nullptr));
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+            throw DbError::fromEngine(h);
+        if (sqlite3_bind_parameter_count(st.stmt) != params.size())
+            throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2")
+                              .arg(sqlite3_bind_parameter_count(st.stmt))
+                              .arg(m_params.size()));
+        for (int i = 0; i < params.size(); ++i)
+            bindValue(st.stmt, i + 1, params.at(i));
+    };
+    prepareBound(planned);
 
     Passes passes{!keys.whole.isEmpty()};
     const int n = sqlite3_column_count(st.stmt) - (passes.column ? 1 : 0);
@@ -940,12 +945,7 @@ void Recordset::load()
         readSql = keys.whole;
         if (rc == SQLITE_DONE && passes.stepped >= firstrows::KeysFirstRows) {
             firstOnly = false;
-            sqlite3_finalize(std::exchange(st.stmt, nullptr));
-            const QByteArray whole = keys.whole.toUtf8();
-            if (sqlite3_prepare_v2(h, whole.constData(), int(whole.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
-                throw DbError::fromEngine(h);
-            for (int i = 0; i < params.size(); ++i)
-                bindValue(st.stmt, i + 1, params.at(i));
+            prepareBound(keys.whole);
             reading = st.stmt;
             first.clear();
             rc = readFirst(st.stmt, n, FirstRows + 1, 0, first);
