@@ -1,6 +1,6 @@
-// What every copy of the whole program does before its first window: Qt's own dialogs speak Spanish, and each
-// module registers its main-window entries and hand-overs. The program, the benchmarks and the walk of every
-// window start the same way.
+// What every copy of the whole program does before its first window: Qt's own dialogs speak Spanish, each
+// module registers its main-window entries and hand-overs, and the machine's fonts begin to be read. The program,
+// the benchmarks and the walk of every window start the same way.
 #pragma once
 
 #include "catalogues/registro.h"
@@ -13,6 +13,7 @@
 #include "workorder_billing/registro.h"
 #include "workorders/registro.h"
 
+#include "adelanto.h"
 #include "modal.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ inline void iniciar()
     modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
     enEspanol();
     registrarModulos();
+    leerFuentesAntes();
 }
 
 }  // namespace taller

@@ -1,6 +1,7 @@
 #include "adelanto.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QMutex>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -15,16 +16,15 @@ struct Cola {
     bool enMarcha = false;
 };
 
-Cola &cola()
+Cola &cola(Hilo hilo)
 {
-    static Cola c;
-    return c;
+    static Cola c[2];
+    return c[hilo == Hilo::Fuentes ? 1 : 0];
 }
 
-// Runs the tasks waiting, one after the other, until none is left.
-void vaciar()
+// Runs the tasks waiting on that thread, one after the other, until none is left.
+void vaciar(Cola &c)
 {
-    Cola &c = cola();
     for (;;) {
         std::function<void()> tarea;
         {
@@ -45,9 +45,9 @@ void vaciar()
 // (whoever waits for their results gets none and does the work itself) and the one under way is waited for.
 void alAcabar()
 {
-    Cola &c = cola();
-    std::deque<std::function<void()>> dejadas;
-    {
+    for (const Hilo hilo : {Hilo::Trabajo, Hilo::Fuentes}) {
+        Cola &c = cola(hilo);
+        std::deque<std::function<void()>> dejadas;
         QMutexLocker cierre(&c.cierre);
         dejadas.swap(c.tareas);
         while (c.enMarcha)
@@ -57,14 +57,14 @@ void alAcabar()
 
 }  // namespace
 
-void adelantar(std::function<void()> tarea)
+void adelantar(std::function<void()> tarea, Hilo hilo)
 {
     static const bool esperadaAlAcabar = [] {
         qAddPostRoutine(alAcabar);
         return true;
     }();
     Q_UNUSED(esperadaAlAcabar);
-    Cola &c = cola();
+    Cola &c = cola(hilo);
     {
         const QMutexLocker cierre(&c.cierre);
         c.tareas.push_back(std::move(tarea));
@@ -72,5 +72,10 @@ void adelantar(std::function<void()> tarea)
             return;
         c.enMarcha = true;
     }
-    QThreadPool::globalInstance()->start(vaciar);
+    QThreadPool::globalInstance()->start([&c] { vaciar(c); });
+}
+
+void leerFuentesAntes()
+{
+    adelantar([] { QFontDatabase::families(); }, Hilo::Fuentes);
 }

@@ -3,6 +3,14 @@
 
 #include <functional>
 
-// Runs the task on one thread kept for such work, after the tasks given before it (one thread: its fonts and
-// memory are made once, and what the main window needs first is ready first).
-void adelantar(std::function<void()> tarea);
+// The threads kept for such work. The fonts have one of their own: the first text measured or drawn reads every
+// font of the machine (several milliseconds, under a lock that every other text waits for), and it is read there
+// while the main thread checks the file, not when the main window measures its first caption.
+enum class Hilo { Trabajo, Fuentes };
+
+// Runs the task on the thread given, after the tasks given to it before (one thread for each: its fonts and memory
+// are made once, and what the main window needs first is ready first).
+void adelantar(std::function<void()> tarea, Hilo hilo = Hilo::Trabajo);
+
+// Reads the machine's fonts on their thread; the program calls it as soon as its application object exists.
+void leerFuentesAntes();

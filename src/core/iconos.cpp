@@ -92,7 +92,7 @@ public:
         static Adelantados a;
         return a;
     }
-    void encargar(const QList<std::pair<QString, std::function<QImage()>>> &dibujos)
+    void encargar(const QList<std::pair<QString, std::function<QImage()>>> &dibujos, Hilo hilo)
     {
         QList<std::pair<std::shared_ptr<std::promise<QImage>>, std::function<QImage()>>> tareas;
         {
@@ -115,7 +115,7 @@ public:
                     promesa->set_exception(std::current_exception());
                 }
             }
-        });
+        }, hilo);
     }
     // The picture drawn ahead under that key, or a null image when none was asked for.
     QImage tomar(const QString &clave)
@@ -277,13 +277,14 @@ void dibujarIconosAntes(const QStringList &captions, int lado)
         const Dibujo d = dibujoDe(caption);
         dibujos.append({claveIcono(d, lado), [d, lado] { return pintarIcono(d, lado); }});
     }
-    Adelantados::todos().encargar(dibujos);
+    // Their letters are drawn where the fonts are read.
+    Adelantados::todos().encargar(dibujos, Hilo::Fuentes);
 }
 
 void dibujarRuedaAntes(int radio)
 {
     if (radio > 0)
-        Adelantados::todos().encargar({{claveRueda(radio), [radio] { return dibujarRueda(radio); }}});
+        Adelantados::todos().encargar({{claveRueda(radio), [radio] { return dibujarRueda(radio); }}}, Hilo::Trabajo);
 }
 
 int dibujosAdelantadosPendientes()
