@@ -1,6 +1,6 @@
 // What every copy of the whole program does before its first window: Qt's own dialogs speak Spanish, each
-// module registers its main-window entries and hand-overs, and the machine's fonts begin to be read. The program,
-// the benchmarks and the walk of every window start the same way.
+// module registers its main-window entries and hand-overs, the program's style is set, and the machine's fonts
+// begin to be read. The program, the benchmarks and the walk of every window start the same way.
 #pragma once
 
 #include "catalogues/registro.h"
@@ -14,6 +14,7 @@
 #include "workorders/registro.h"
 
 #include "adelanto.h"
+#include "estilo.h"
 #include "modal.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ inline void iniciar()
     modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
     enEspanol();
     registrarModulos();
+    QApplication::setStyle(new EstiloPrograma);
     leerFuentesAntes();
 }
 

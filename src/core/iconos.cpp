@@ -213,6 +213,57 @@ QIcon iconoPrograma()
                                    {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
 }
 
+namespace {
+
+class FlechasBarra : public QIconEngine {
+public:
+    explicit FlechasBarra(Qt::Orientation orientacion) : m_orientacion(orientacion) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QColor color = mode == QIcon::Disabled ? QColor(0xa0, 0xa0, 0xa0) : QColor(0x40, 0x40, 0x40);
+        painter->setPen(QPen(color, std::max(1.0, rect.width() / 10.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        // Two chevrons along the bar, each a quarter of the side deep.
+        const double lado = std::min(rect.width(), rect.height());
+        const QPointF c = QRectF(rect).center();
+        const double h = lado * 0.3, paso = lado * 0.25;
+        for (const double desplazamiento : {-paso / 2 - lado * 0.05, paso / 2 + lado * 0.05}) {
+            QPolygonF v;
+            if (m_orientacion == Qt::Horizontal)
+                v << c + QPointF(desplazamiento - paso / 2, -h) << c + QPointF(desplazamiento + paso / 2, 0)
+                  << c + QPointF(desplazamiento - paso / 2, h);
+            else
+                v << c + QPointF(-h, desplazamiento - paso / 2) << c + QPointF(0, desplazamiento + paso / 2)
+                  << c + QPointF(h, desplazamiento - paso / 2);
+            painter->drawPolyline(v);
+        }
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QImage imagen(size, QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(Qt::transparent);
+        QPainter p(&imagen);
+        paint(&p, imagen.rect(), mode, state);
+        p.end();
+        return QPixmap::fromImage(std::move(imagen));
+    }
+    QIconEngine *clone() const override { return new FlechasBarra(*this); }
+
+private:
+    Qt::Orientation m_orientacion;
+};
+
+}  // namespace
+
+QIcon iconoExtensionBarra(Qt::Orientation orientacion)
+{
+    return QIcon(new FlechasBarra(orientacion));
+}
+
 QColor colorFondo(int y, int alto)
 {
     const QColor arriba(0x2c, 0x3e, 0x50), abajo(0x4b, 0x6a, 0x88);

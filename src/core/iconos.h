@@ -7,6 +7,10 @@
 
 QIcon iconoBoton(const QString &caption);
 QIcon iconoPrograma();
+// The arrows of the button that a bar too narrow for its entries shows at its end (two chevrons pointing along
+// the bar), drawn at the size shown: the style's own are pictures read from files, and the first picture read
+// looks for every reader of pictures the system has.
+QIcon iconoExtensionBarra(Qt::Orientation orientacion);
 // The main window's background: a gradient from top to bottom, each line of one colour (the colour of line y of a
 // window alto pixels high), and a faint wheel in the lower right corner (its picture for a radius, transparent
 // around it).

@@ -1,14 +1,11 @@
 #include "indices.h"
 
-#include "adelanto.h"
 #include "database.h"
 #include "settings.h"
 
 #include <QFile>
 #include <QHash>
-#include <QMutex>
 #include <QSet>
-#include <future>
 #include <sqlite3.h>
 
 namespace {
@@ -48,39 +45,9 @@ QList<Indice> leerIndicesDeLaPlantilla(const QString &ruta)
     return indices;
 }
 
-// The template's indexes read ahead, on another thread, while the start-up looks at the file.
-struct Adelantada {
-    QMutex cierre;
-    QString ruta;
-    std::shared_future<QList<Indice>> indices;
-};
-
-Adelantada &adelantada()
-{
-    static Adelantada a;
-    return a;
-}
-
 QList<Indice> indicesDeLaPlantilla()
 {
-    const QString ruta = rutaPlantilla();
-    std::shared_future<QList<Indice>> leidos;
-    {
-        Adelantada &a = adelantada();
-        const QMutexLocker cierre(&a.cierre);
-        if (a.ruta == ruta)
-            leidos = a.indices;
-        a.ruta.clear();
-        a.indices = {};
-    }
-    if (leidos.valid()) {
-        try {
-            return leidos.get();
-        } catch (const std::future_error &) {
-            // The reading ahead was dropped.
-        }
-    }
-    return leerIndicesDeLaPlantilla(ruta);
+    return leerIndicesDeLaPlantilla(rutaPlantilla());
 }
 
 // The file's tables (by name as SQLite compares them, letter case aside) and its indexes' statements by name,
@@ -192,20 +159,7 @@ QStringList tablasDe(const QList<Indice> &plantilla)
 
 }  // namespace
 
-void RenovarEstadisticas(const QString &ruta)
-{
-    const QList<Indice> plantilla = indicesDeLaPlantilla();
-    if (plantilla.isEmpty())
-        return;
-    try {
-        auto db = Database::open(ruta);
-        renovarEstadisticas(db, leerEsquema(*db), tablasDe(plantilla));
-    } catch (const DbError &) {
-        // The plans stay as they were.
-    }
-}
-
-bool CrearIndicesSiFaltan(const QString &ruta, Estadisticas estadisticas)
+bool CrearIndicesSiFaltan(const QString &ruta)
 {
     const QList<Indice> plantilla = indicesDeLaPlantilla();
     if (plantilla.isEmpty())
@@ -214,8 +168,7 @@ bool CrearIndicesSiFaltan(const QString &ruta, Estadisticas estadisticas)
     try {
         auto db = Database::open(ruta);
         const Esquema esquema = leerEsquema(*db);
-        if (estadisticas == Estadisticas::Ahora)
-            renovarEstadisticas(db, esquema, tablasDe(plantilla));
+        renovarEstadisticas(db, esquema, tablasDe(plantilla));
         const bool estadisticas = db->hasTable(QStringLiteral("sqlite_stat1"));
         for (const Indice &i : plantilla) {
             if (!esquema.tiene(i.tabla))
@@ -238,17 +191,4 @@ bool CrearIndicesSiFaltan(const QString &ruta, Estadisticas estadisticas)
         return false;
     }
     return todos;
-}
-
-void LeerIndicesDeLaPlantillaAntes()
-{
-    const QString ruta = rutaPlantilla();
-    auto promesa = std::make_shared<std::promise<QList<Indice>>>();
-    {
-        Adelantada &a = adelantada();
-        const QMutexLocker cierre(&a.cierre);
-        a.ruta = ruta;
-        a.indices = promesa->get_future().share();
-    }
-    adelantar([promesa, ruta] { promesa->set_value(leerIndicesDeLaPlantilla(ruta)); });
 }

@@ -8,14 +8,7 @@
 // own; the planner's figures are renewed for it when the file keeps them. Nothing when the file has them all, or
 // when the template cannot be read. False when one could not be made (a table without one of its columns keeps
 // its old index): the lists then read the table, with the same answer.
-// Estadisticas::Despues leaves the planner's figures of tables that have grown or shrunk for RenovarEstadisticas.
-enum class Estadisticas { Ahora, Despues };
-bool CrearIndicesSiFaltan(const QString &ruta, Estadisticas estadisticas = Estadisticas::Ahora);
-
-// The planner's figures taken again of each table with indexes that has grown or shrunk more than twice since they
-// were taken, or that has none (the start-up does it once the main window is painted: the lists are not read
-// before, and it reads the last counter of every table).
-void RenovarEstadisticas(const QString &ruta);
-
-// Reads the template's indexes ahead, on another thread, for the next CrearIndicesSiFaltan (the start-up's).
-void LeerIndicesDeLaPlantillaAntes();
+// The planner's figures are taken again first of each table with indexes that has grown or shrunk more than twice
+// since they were taken, or that has none. The start-up does all this once the main window is painted: the lists
+// are not read before, and it reads the template and the last counter of every table.
+bool CrearIndicesSiFaltan(const QString &ruta);

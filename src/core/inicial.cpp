@@ -60,7 +60,6 @@ void Inicial::Form_Load()
     // look at the file too, while the engine's driver is loaded here.
     Database::configureEngine();
     std::future<Database::Peek> vista = std::async(std::launch::async, [ruta] { return Database::peek(ruta); });
-    LeerIndicesDeLaPlantillaAntes();
     Menu::dibujarAntes();
     settings::loadConf();
     Database::loadDriver();
@@ -75,7 +74,12 @@ void Inicial::Form_Load()
     }
     RutaBD = ruta;
     CrearIndicePalabrasSiFalta(RutaBD);
-    CrearIndicesSiFaltan(RutaBD, Estadisticas::Despues);
+    // The template's indexes the file lacks, and the planner's figures, are checked once the main window is
+    // painted (also when it opens after the company's data are filled in): only the lists use them.
+    form<Menu>()->trasPintar([ruta] {
+        if (ruta == RutaBD)
+            CrearIndicesSiFaltan(ruta);
+    });
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     // Start-up runs before any window can show an error: a company table that cannot be read sends the user
     // to the open-or-create window with the reason, as a file that is not a database does.
@@ -98,11 +102,6 @@ void Inicial::Form_Load()
     const QString nombre = Adodc1->recordset()->Fields(QStringLiteral("Nombre")).toString();
     Adodc1->Close();
     Menu *menu = form<Menu>();
-    // The planner's figures are checked once the main window is painted.
-    menu->trasPintar([ruta = RutaBD] {
-        if (ruta == RutaBD)
-            RenovarEstadisticas(ruta);
-    });
     menu->Show();
     setRutaBD(RutaBD);
     menu->LblNombre->setText(nombre);

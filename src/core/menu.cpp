@@ -1,6 +1,5 @@
 #include "menu.h"
 
-#include "adelanto.h"
 #include "aplicacion.h"
 #include "comprobardb.h"
 #include "configinf.h"
@@ -33,9 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QScreen>
 #include <QSet>
 #include <QStatusBar>
@@ -235,16 +232,6 @@ constexpr int LadoIconoBarra = 24;
 
 void Menu::dibujarAntes()
 {
-    // The menu bar and the toolbar read small pictures of their own from files when they are made: the readers of
-    // pictures are looked for first.
-    adelantar([] {
-        QByteArray png;
-        QBuffer escrito(&png);
-        escrito.open(QIODevice::WriteOnly);
-        QImage(1, 1, QImage::Format_ARGB32).save(&escrito, "PNG");
-        QBuffer leido(&png);
-        QImageReader(&leido, "png").read();
-    });
     QStringList captions;
     for (const QStringList &grupo : gruposBarra())
         captions += grupo;
@@ -338,6 +325,8 @@ void Menu::createControls()
     Toolbar1->setAccessibleName(QStringLiteral("Barra de herramientas"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Toolbar1->setIconSize(QSize(LadoIconoBarra, LadoIconoBarra));
+    // The bar's background before its buttons: painted later, it would make every button measure itself again.
+    PintarFondoBarra();
     layout->addWidget(Toolbar1);
     buildMenus();
     buildToolbar();
@@ -412,7 +401,6 @@ void Menu::Form_Load()
         const QMargins marco = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         dibujarRuedaAntes(radioRueda(pantalla->availableGeometry().marginsRemoved(marco).size()));
     }
-    PintarFondoBarra();
     Timer1->start();
 }
 
@@ -491,8 +479,16 @@ void Menu::paintEvent(QPaintEvent *event)
     }
     const QPointF centro(width() - radio * 0.9, height() - radio * 0.9);
     const QRectF donde(centro - QPointF(m_rueda.width() / 2.0, m_rueda.height() / 2.0), QSizeF(m_rueda.size()));
-    if (donde.intersects(zona))
-        p.drawPixmap(donde.topLeft(), m_rueda);
+    if (!donde.intersects(zona))
+        return;
+    // Blended in strips of up to 64 KB: a larger picture is blended by threads that Qt starts for it, which at
+    // the first paint cost more than the blending itself.
+    const int franja = std::max(1, (64 * 1024) / std::max(1, m_rueda.width() * 4));
+    for (int y = 0; y < m_rueda.height(); y += franja) {
+        const QRectF trozo(0, y, m_rueda.width(), std::min(franja, m_rueda.height() - y));
+        if (trozo.translated(donde.topLeft()).intersects(zona))
+            p.drawPixmap(donde.topLeft() + trozo.topLeft(), m_rueda, trozo);
+    }
 }
 
 void Menu::resizeEvent(QResizeEvent *event)

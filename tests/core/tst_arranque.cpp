@@ -231,6 +231,9 @@ private slots:
     void emptyCompanyTableAsksForTheCompanyData()
     {
         ScriptedModal script;
+        // A file without one of the template's indexes gets it once the main window shows, also this way in.
+        Database::open(programa->databasePath())->executeNative(QStringLiteral("DROP INDEX ODTS_Id_Cli"));
+        const QString indice = QStringLiteral("select count(*) from sqlite_master where name = 'ODTS_Id_Cli'");
         escribirRuta(programa->databasePath());
         script.answer(modal::Ok, QStringLiteral("Por favor rellene los datos de la empresa"));
         arrancar();
@@ -238,6 +241,7 @@ private slots:
         DatosEmpresa *d = form<DatosEmpresa>();
         QVERIFY(d->isVisible());
         QVERIFY(!form<Menu>()->isVisible());
+        QCOMPARE(filas(indice), 0);
         QVERIFY(!d->txtNombre->isReadOnly());
         QVERIFY(d->CmdGuardar->isEnabled());
 
@@ -259,6 +263,7 @@ private slots:
         QCOMPARE(menu->LblNombre->text(), QStringLiteral("TALLERES PÉREZ"));
         QCOMPARE(menu->panelRuta(), programa->databasePath());
         QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa where Registro = ' ' and Nif = 'B12345678'")), 1);
+        QTRY_COMPARE(filas(indice), 1);
         script.verifyDone();
     }
 
@@ -499,14 +504,15 @@ private slots:
             script.verifyDone();
         }
 
-        // Start-up with a good file.
+        // Start-up with a good file: the indexes are made once the main window is painted, not before it shows.
         envejecer(ruta);
         ScriptedModal script;
         guardarEmpresa(QStringLiteral("TALLERES GÓMEZ"));
         escribirRuta(ruta);
-        arrancar();
+        loadedForm<Inicial>();
         QVERIFY(form<Menu>()->isVisible());
-        QCOMPARE(db->rows(esquema), nueva);
+        QVERIFY(db->rows(esquema) != nueva);
+        QTRY_COMPARE(db->rows(esquema), nueva);
         script.verifyDone();
     }
 

@@ -2,6 +2,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "datosempresa.h"
+#include "estilo.h"
 #include "fixture.h"
 #include "iconos.h"
 #include "programa.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTimer>
@@ -107,6 +110,66 @@ private slots:
         QCOMPARE(iconoAntes.size(), QSize(lado, lado));
         QCOMPARE(iconoAntes.convertToFormat(QImage::Format_ARGB32), icono.convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(ruedaAntes.convertToFormat(QImage::Format_ARGB32), rueda.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // The window's background where no control covers it: the gradient, and the wheel blended over it in strips,
+    // is what blending the whole wheel at once gives, at sizes whose wheels are wider and narrower than a strip.
+    void backgroundWheelIsTheWholePicture_data()
+    {
+        QTest::addColumn<QSize>("tamano");
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("800 x 600") << QSize(800, 600);
+        QTest::newRow("large") << QSize(1900, 1400);
+    }
+
+    void backgroundWheelIsTheWholePicture()
+    {
+        QFETCH(QSize, tamano);
+        Menu *menu = form<Menu>();
+        menu->Show();
+        menu->setWindowState(Qt::WindowNoState);
+        menu->resize(tamano);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTRY_COMPARE(menu->size(), tamano);
+        const QImage visto = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage esperado(tamano, QImage::Format_RGB32);
+        {
+            QPainter p(&esperado);
+            for (int y = 0; y < tamano.height(); ++y)
+                p.fillRect(QRect(0, y, tamano.width(), 1), colorFondo(y, tamano.height()));
+            const int radio = radioRueda(tamano);
+            const QPixmap rueda = ruedaFondo(radio);
+            const QPointF centro(tamano.width() - radio * 0.9, tamano.height() - radio * 0.9);
+            p.drawPixmap(centro - QPointF(rueda.width() / 2.0, rueda.height() / 2.0), rueda);
+        }
+        // Right of the company name's text and between the toolbar and the status bar, nothing but the background.
+        const int arriba = menu->Toolbar1->mapTo(menu, QPoint(0, menu->Toolbar1->height())).y();
+        const int abajo = menu->StatusBar1->mapTo(menu, QPoint(0, 0)).y();
+        const QRect libre(tamano.width() / 2, arriba, tamano.width() / 2, abajo - arriba);
+        QVERIFY(libre.height() > 100);
+        QCOMPARE(visto.copy(libre), esperado.copy(libre));
+    }
+
+    // The arrows of a bar too narrow for its entries are drawn by the program's style (not read from a picture
+    // file): two chevrons along the bar, side by side on a horizontal bar and one above the other on a vertical one.
+    void barArrowsAreDrawnByTheProgramsStyle()
+    {
+        EstiloPrograma estilo;
+        for (const QStyle::StandardPixmap cual : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+            const QImage imagen = estilo.standardIcon(cual).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(imagen.size(), QSize(16, 16));
+            QRect tinta;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    if (qAlpha(imagen.pixel(x, y)) > 128)
+                        tinta |= QRect(x, y, 1, 1);
+            QVERIFY(!tinta.isEmpty());
+            if (cual == QStyle::SP_ToolBarHorizontalExtensionButton)
+                QVERIFY2(tinta.width() > tinta.height() / 2 && tinta.height() >= 6, qPrintable(QStringLiteral("%1 x %2").arg(tinta.width()).arg(tinta.height())));
+            else
+                QVERIFY2(tinta.height() > tinta.width() / 2 && tinta.width() >= 6, qPrintable(QStringLiteral("%1 x %2").arg(tinta.width()).arg(tinta.height())));
+        }
     }
 
     void entriesWithoutTheirWindowAreShownDisabled()
