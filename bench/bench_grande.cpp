@@ -528,8 +528,9 @@ QString hijo(const QStringList &argumentos, qint64 *inicio = nullptr, const QStr
 void arranque(const QString &carpeta)
 {
     std::printf("\n### Arranque\n\n");
-    // Started by turns, so that the machine's load falls on both alike.
-    const int veces = qEnvironmentVariableIsSet("GRANDE_ARRANQUES") ? qEnvironmentVariableIntValue("GRANDE_ARRANQUES") : 20;
+    // Started by turns, so that the machine's load falls on both alike; forty of each, since the medians of twenty
+    // moved by a tenth of the ratio between runs of the same build.
+    const int veces = qEnvironmentVariableIsSet("GRANDE_ARRANQUES") ? qEnvironmentVariableIntValue("GRANDE_ARRANQUES") : 40;
     QList<double> vacia, programa, cpuVacia, cpuPrograma, hiloVacia, hiloPrograma;
     for (int i = 0; i < veces; ++i) {
         for (const bool esPrograma : {false, true}) {
