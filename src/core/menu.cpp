@@ -4,6 +4,7 @@
 #include "comprobardb.h"
 #include "configinf.h"
 #include "datosempresa.h"
+#include "estilo.h"
 #include "filasbotones.h"
 #include "database.h"
 #include "format.h"
@@ -406,7 +407,8 @@ void Menu::Form_Load()
 
 namespace {
 
-class SeparadorBarra : public QProxyStyle {
+// The program's style (estilo.h), but for the separators of the toolbar.
+class SeparadorBarra : public EstiloPrograma {
 public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
