@@ -3,6 +3,7 @@
 #include <future>
 
 #include "aplicacion.h"
+#include "adelanto.h"
 #include "comprobardb.h"
 #include "indices.h"
 #include "datosempresa.h"
@@ -59,7 +60,9 @@ void Inicial::Form_Load()
     // What the main window and the checks of the file need is prepared on other threads meanwhile: the first
     // look at the file too, while the engine's driver is loaded here.
     Database::configureEngine();
-    std::future<Database::Peek> vista = std::async(std::launch::async, [ruta] { return Database::peek(ruta); });
+    auto visto = std::make_shared<std::promise<Database::Peek>>();
+    std::future<Database::Peek> vista = visto->get_future();
+    adelantar([visto, ruta] { Database::peek(ruta, [&visto](const Database::Peek &p) { visto->set_value(p); }); });
     Menu::dibujarAntes();
     settings::loadConf();
     Database::loadDriver();

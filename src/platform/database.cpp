@@ -647,7 +647,7 @@ void Database::loadDriver()
     QSqlDatabase::removeDatabase(name);
 }
 
-Database::Peek Database::peek(const QString &path)
+Database::Peek Database::peek(const QString &path, const std::function<void(const Peek &)> &seen)
 {
     configureEngine();
     Peek p;
@@ -655,6 +655,8 @@ Database::Peek Database::peek(const QString &path)
     if (!hasDatabaseHeader(path, &head)) {
         p.why = QFileInfo(path).size() == 0 ? QStringLiteral("el fichero está vacío")
                                             : QStringLiteral("el fichero no es una base de datos");
+        if (seen)
+            seen(p);
         return p;
     }
     p.database = true;
@@ -682,9 +684,11 @@ Database::Peek Database::peek(const QString &path)
             p.why = QStringLiteral("el fichero no es una base de datos válida (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
         }
     }
-    sqlite3_close_v2(db);
     if (!p.known)
         p.tables.clear();
+    if (seen)
+        seen(p);
+    sqlite3_close_v2(db);
     return p;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -89,7 +90,9 @@ public:
         QStringList tables;
         QString why;  // why it is not a database
     };
-    static Peek peek(const QString &path);
+    // seen, when given, is told the look before the engine lets the file go (which takes a third as long as the
+    // look): whoever waits for it goes on meanwhile.
+    static Peek peek(const QString &path, const std::function<void(const Peek &)> &seen = {});
     // Settings of the engine that only hold when made before its first use by any thread (called by peek and
     // open; a program that starts threads reading files calls it first).
     static void configureEngine();

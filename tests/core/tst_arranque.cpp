@@ -150,6 +150,20 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll() == antes);
         QCOMPARE(QDir(carpeta).entryList(QDir::Files), ficheros);
+
+        // The look is told once, before the file is let go, as it is returned; and leaves nothing either.
+        int veces = 0;
+        Database::Peek contada;
+        const Database::Peek vista = Database::peek(ajeno, [&](const Database::Peek &p) {
+            ++veces;
+            contada = p;
+        });
+        QCOMPARE(veces, 1);
+        QCOMPARE(contada.database, vista.database);
+        QCOMPARE(contada.known, vista.known);
+        QCOMPARE(contada.tables, vista.tables);
+        QCOMPARE(contada.why, vista.why);
+        QCOMPARE(QDir(carpeta).entryList(QDir::Files), ficheros);
     }
 
     void goodDatabaseGoesStraightToTheMainWindow()
