@@ -187,16 +187,6 @@ void drainQuietly(Database &db)
     }
 }
 
-void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &params)
-{
-    const int expected = sqlite3_bind_parameter_count(stmt);
-    if (expected != params.size())
-        throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2").arg(expected).arg(params.size()));
-    Q_UNUSED(db);
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(stmt, i + 1, params.at(i));
-}
-
 }  // namespace
 
 // A statement of the connection's cache, taken out while it runs and given back reset: the texts a handler runs
@@ -224,7 +214,7 @@ struct CachedStatement {
                 throw DbError(QStringLiteral("La consulta está vacía"));
         }
         try {
-            bindAll(h, stmt, params);
+            bindAll(stmt, params);
         } catch (...) {
             sqlite3_finalize(stmt);
             stmt = nullptr;
@@ -432,6 +422,15 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
     }
+}
+
+void bindAll(sqlite3_stmt *stmt, const QVariantList &params)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size())
+        throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2").arg(expected).arg(params.size()));
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(stmt, i + 1, params.at(i));
 }
 
 QVariant columnValue(sqlite3_stmt *stmt, int i)

@@ -246,6 +246,8 @@ sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading);
 // Binds a value to a prepared statement parameter (1-based), as SQLite stores our kinds.
 struct sqlite3_stmt;
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+// Binds every value in order; throws when the statement asks for another number of them.
+void bindAll(sqlite3_stmt *stmt, const QVariantList &params);
 // Reads column i of the current row of a stepped statement.
 QVariant columnValue(sqlite3_stmt *stmt, int i);
 // The column is the table's counter (its INTEGER PRIMARY KEY): one row at most has each value.

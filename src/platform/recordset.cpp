@@ -823,12 +823,7 @@ void Recordset::load()
         const QByteArray utf8 = text.toUtf8();
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
             throw DbError::fromEngine(h);
-        if (sqlite3_bind_parameter_count(st.stmt) != params.size())
-            throw DbError(QStringLiteral("La consulta espera %1 valores y recibió %2")
-                              .arg(sqlite3_bind_parameter_count(st.stmt))
-                              .arg(m_params.size()));
-        for (int i = 0; i < params.size(); ++i)
-            bindValue(st.stmt, i + 1, params.at(i));
+        bindAll(st.stmt, params);
     };
     prepareBound(planned);
 
