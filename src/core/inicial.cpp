@@ -63,6 +63,8 @@ void Inicial::Form_Load()
     auto visto = std::make_shared<std::promise<Database::Peek>>();
     std::future<Database::Peek> vista = visto->get_future();
     adelantar([visto, ruta] { Database::peek(ruta, [&visto](const Database::Peek &p) { visto->set_value(p); }); });
+    // The memory the main window takes is made ready after that look, not beside it: together, each slowed the other.
+    prepararMemoriaAntes();
     Menu::dibujarAntes();
     settings::loadConf();
     Database::loadDriver();
