@@ -311,6 +311,14 @@ QToolButton *Menu::toolbarButton(const QString &caption) const
 
 void Menu::createControls()
 {
+    // The window's wheel is drawn on another thread while the controls are made and the window is laid out and
+    // shown: it opens maximized, in its screen's free area less its frame (known once the system has made the
+    // window; where the frame comes later, the first resize draws the wheel for the size the window shows in).
+    create();
+    if (const QScreen *pantalla = screen()) {
+        const QMargins marco = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        dibujarRuedaAntes(radioRueda(pantalla->availableGeometry().marginsRemoved(marco).size()));
+    }
     m_items.clear();
     m_tools.clear();
     m_buttons.clear();
@@ -394,14 +402,6 @@ void Menu::Form_Load()
 {
     centre();
     setWindowState(windowState() | Qt::WindowMaximized);
-    // The window's wheel is drawn on another thread while the window is laid out and shown: it opens maximized,
-    // in its screen's free area less its frame (known once the system has made the window; where the frame comes
-    // later, the first resize draws the wheel for the size the window shows in).
-    create();
-    if (const QScreen *pantalla = screen()) {
-        const QMargins marco = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        dibujarRuedaAntes(radioRueda(pantalla->availableGeometry().marginsRemoved(marco).size()));
-    }
     Timer1->start();
 }
 
