@@ -27,6 +27,7 @@ struct Cola {
     QWaitCondition vacia;
     std::deque<std::function<void()>> tareas;
     bool enMarcha = false;
+    bool cerrada = false;  // the program ends: nothing more is taken
 };
 
 Cola &cola(Hilo hilo)
@@ -55,13 +56,15 @@ void vaciar(Cola &c)
 }
 
 // When the program ends, before the application takes its fonts and screens away: the tasks not begun are dropped
-// (whoever waits for their results gets none and does the work itself) and the one under way is waited for.
+// (whoever waits for their results gets none and does the work itself), as are those given afterwards (the memory
+// made ready a little at a time asks for its next turn), and the one under way is waited for.
 void alAcabar()
 {
     for (const Hilo hilo : {Hilo::Trabajo, Hilo::Fuentes}) {
         Cola &c = cola(hilo);
         std::deque<std::function<void()>> dejadas;
         QMutexLocker cierre(&c.cierre);
+        c.cerrada = true;
         dejadas.swap(c.tareas);
         while (c.enMarcha)
             c.vacia.wait(&c.cierre);
@@ -69,6 +72,26 @@ void alAcabar()
 }
 
 }  // namespace
+
+#if defined(__linux__) && defined(__GLIBC__)
+// The pages are made present sixteen at a time (a longer call would hold up the threads the process starts
+// meanwhile) and each is read once: what the main thread may already keep there stays as it is. Sixty-four pages
+// a turn; then the thread does what was asked of it meanwhile (the main window's wheel) before the rest.
+static void prepararPaginas(std::uintptr_t inicio, std::uintptr_t fin, std::uintptr_t pagina)
+{
+    adelantar([inicio, fin, pagina] {
+        const std::uintptr_t turno = std::min(fin, inicio + 64 * pagina);
+        for (std::uintptr_t desde = inicio; desde < turno; desde += 16 * pagina) {
+            const std::uintptr_t hasta = std::min(turno, desde + 16 * pagina);
+            madvise(reinterpret_cast<void *>(desde), hasta - desde, MADV_POPULATE_WRITE);
+            for (std::uintptr_t p = desde; p < hasta; p += pagina)
+                (void)__atomic_load_n(reinterpret_cast<const char *>(p), __ATOMIC_RELAXED);
+        }
+        if (turno < fin)
+            prepararPaginas(turno, fin, pagina);
+    });
+}
+#endif
 
 void adelantar(std::function<void()> tarea, Hilo hilo)
 {
@@ -80,12 +103,22 @@ void adelantar(std::function<void()> tarea, Hilo hilo)
     Cola &c = cola(hilo);
     {
         const QMutexLocker cierre(&c.cierre);
+        if (c.cerrada)
+            return;
         c.tareas.push_back(std::move(tarea));
         if (c.enMarcha)
             return;
         c.enMarcha = true;
     }
     QThreadPool::globalInstance()->start([&c] { vaciar(c); });
+}
+
+void esperarHilo(Hilo hilo)
+{
+    Cola &c = cola(hilo);
+    QMutexLocker cierre(&c.cierre);
+    while (c.enMarcha)
+        c.vacia.wait(&c.cierre);
 }
 
 void leerFuentesAntes()
@@ -116,15 +149,6 @@ void prepararMemoriaAntes()
     std::free(bloque);
     if (!bloque || fin <= inicio)
         return;  // not in the heap: nothing to prepare
-    // The pages are made present a few at a time (a long call would hold up the threads the process starts
-    // meanwhile) and each is read once: what the main thread may already keep there stays as it is.
-    adelantar([inicio, fin, pagina] {
-        for (std::uintptr_t desde = inicio; desde < fin; desde += 16 * pagina) {
-            const std::uintptr_t hasta = std::min(fin, desde + 16 * pagina);
-            madvise(reinterpret_cast<void *>(desde), hasta - desde, MADV_POPULATE_WRITE);
-            for (std::uintptr_t p = desde; p < hasta; p += pagina)
-                (void)__atomic_load_n(reinterpret_cast<const char *>(p), __ATOMIC_RELAXED);
-        }
-    });
+    prepararPaginas(inicio, fin, pagina);
 #endif
 }

@@ -12,13 +12,16 @@ enum class Hilo { Trabajo, Fuentes };
 // are made once, and what the main window needs first is ready first).
 void adelantar(std::function<void()> tarea, Hilo hilo = Hilo::Trabajo);
 
+// Waits until that thread has done every task given to it, those its tasks give it meanwhile too.
+void esperarHilo(Hilo hilo = Hilo::Trabajo);
+
 // Reads the machine's fonts on their thread; the program calls it as soon as its application object exists.
 void leerFuentesAntes();
 
-// Makes ready, on the work thread after what was asked of it before, the memory the start-up is about to use:
-// the main window's picture on the screen and what its controls and the file's first reading take. A page of
-// memory used for the first time costs the thread that touches it a trip through the system (some 10 µs each on
-// a virtual machine, where the main window's first paint touched about 800); touched there first, it costs the
-// main thread nothing. The start-up calls it once, before it makes the main window; where the memory cannot be
-// prepared so, it does nothing.
+// Makes ready, on the work thread after what was asked of it before, the memory the start-up is about to use: the
+// main window's picture on the screen and what its controls and the file's first reading take. A page of memory
+// used for the first time costs the thread that touches it a trip through the system (some 10 µs each on a virtual
+// machine, where the main window's first paint touched about 800); touched there first, it costs the main thread
+// nothing. It is done a little at a time, so that what is asked of that thread meanwhile is not held up. The
+// start-up calls it once, before it makes the main window; where the memory cannot be prepared so, it does nothing.
 void prepararMemoriaAntes();

@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <future>
 #include <sys/resource.h>
 
 class TestAdelanto : public QObject {
@@ -31,9 +30,7 @@ private slots:
         // Without it, every page of the picture is new to the thread that draws it.
         QVERIFY2(paginasNuevas() > paginas / 2, "the system does not count the pages touched for the first time");
         prepararMemoriaAntes();
-        std::promise<void> preparada;
-        adelantar([&preparada] { preparada.set_value(); });
-        preparada.get_future().wait();
+        esperarHilo();
         const qint64 nuevas = paginasNuevas();
         QVERIFY2(nuevas < paginas / 20, qPrintable(QStringLiteral("%1 of %2 pages new").arg(nuevas).arg(paginas)));
     }
