@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QtTest>
 
+#if defined(__linux__)
 #include <sys/resource.h>
+#endif
 
 class TestAdelanto : public QObject {
     Q_OBJECT
@@ -17,6 +19,9 @@ private slots:
     // touches none of its pages for the first time (each such touch is a trip through the system).
     void theMainWindowsPictureIsDrawnInMemoryMadeReadyAhead()
     {
+#if !(defined(__linux__) && defined(__GLIBC__))
+        QSKIP("the memory is made ready only with Linux's C library");
+#else
         const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
         const qint64 paginas = qint64(area.width()) * area.height() * 4 / 4096;
         const auto paginasNuevas = [&area] {
@@ -33,6 +38,7 @@ private slots:
         esperarHilo();
         const qint64 nuevas = paginasNuevas();
         QVERIFY2(nuevas < paginas / 20, qPrintable(QStringLiteral("%1 of %2 pages new").arg(nuevas).arg(paginas)));
+#endif
     }
 };
 
