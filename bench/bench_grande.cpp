@@ -10,6 +10,7 @@
 // The bench copies the file into a program folder of its own before it runs (batch invoicing writes to it).
 // GRANDE_PARTES=ordenes,ventas,compras,cobros,catalogos,lotes,arranque,memoria runs only those parts;
 // GRANDE_OPCION=TEXT types only into the options whose "list: option" contains TEXT; GRANDE_TRAZA=1 prints each key.
+#include "adelanto.h"
 #include "aplicacion.h"
 #include "busquedaarticulos.h"
 #include "busquedaaseguradoras.h"
@@ -584,6 +585,7 @@ QMap<QString, double> memoriaKb()
 // scrolled to the end; prints the memory the system counts for the process, and the keystrokes' times.
 int hijoMemoria()
 {
+    prepararMemoriaAntes();  // as the start-up does
     settings::loadConf();
     RutaBD = settings::readRuta();
     CrearIndicePalabrasSiFalta(RutaBD);
