@@ -71,13 +71,11 @@ void alAcabar()
     }
 }
 
-}  // namespace
-
 #if defined(__linux__) && defined(__GLIBC__)
 // The pages are made present sixteen at a time (a longer call would hold up the threads the process starts
 // meanwhile) and each is read once: what the main thread may already keep there stays as it is. Sixty-four pages
 // a turn; then the thread does what was asked of it meanwhile (the main window's wheel) before the rest.
-static void prepararPaginas(std::uintptr_t inicio, std::uintptr_t fin, std::uintptr_t pagina)
+void prepararPaginas(std::uintptr_t inicio, std::uintptr_t fin, std::uintptr_t pagina)
 {
     adelantar([inicio, fin, pagina] {
         const std::uintptr_t turno = std::min(fin, inicio + 64 * pagina);
@@ -92,6 +90,8 @@ static void prepararPaginas(std::uintptr_t inicio, std::uintptr_t fin, std::uint
     });
 }
 #endif
+
+}  // namespace
 
 void adelantar(std::function<void()> tarea, Hilo hilo)
 {

@@ -9,6 +9,7 @@
 
 #if defined(__linux__)
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 class TestAdelanto : public QObject {
@@ -23,7 +24,7 @@ private slots:
         QSKIP("the memory is made ready only with Linux's C library");
 #else
         const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
-        const qint64 paginas = qint64(area.width()) * area.height() * 4 / 4096;
+        const qint64 paginas = qint64(area.width()) * area.height() * 4 / sysconf(_SC_PAGESIZE);
         const auto paginasNuevas = [&area] {
             rusage antes{}, despues{};
             getrusage(RUSAGE_THREAD, &antes);
