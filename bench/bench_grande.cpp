@@ -748,9 +748,9 @@ int runGrandeBench(const QString &fichero)
     std::printf("Peor mediana: %.1f ms (%s), límite %.0f ms. Peor p90: %.1f ms (%s), límite %.0f ms.\n", g_peorMediana,
                 qPrintable(g_peorMedianaQue), LimiteMediana, g_peorP90, qPrintable(g_peorP90Que), LimiteP90);
     std::printf("Cuentas: %d empezadas y %d interrumpidas en %d aperturas y pulsaciones; carreras %d, ganadas por el "
-                "recorrido %d.\n",
+                "recorrido %d; leídas de los contadores de la búsqueda anterior %d.\n",
                 countworker::started() - cuentasAntes, countworker::interrupted() - interrumpidasAntes, teclas,
-                firstrows::racesStarted(), firstrows::racesWon());
+                firstrows::racesStarted(), firstrows::racesWon(), firstrows::readsFromKept());
     std::fflush(stdout);
 
     if (parte("lotes"))

@@ -554,18 +554,26 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
         passes.append(QLatin1Char('(') + c + QLatin1Char(')'));
     }
     // Rows of one ordering value in the order of their counters: the first rows and the rest read later agree.
-    const QString counters = QStringLiteral("WITH \"claves$\" AS MATERIALIZED (SELECT ") + quotedRowid
-                             + QStringLiteral(" AS k FROM ") + keysFrom
-                             + (narrowed.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowed) + QLatin1Char(' ')
-                             + order + QStringLiteral(", ") + quotedRowid + (descending ? QStringLiteral(" DESC") : QString());
+    const QString countersFrom = QStringLiteral("WITH \"claves$\" AS MATERIALIZED (SELECT ") + quotedRowid
+                                 + QStringLiteral(" AS k FROM ") + keysFrom;
+    const QString countersOrder = QLatin1Char(' ') + order + QStringLiteral(", ") + quotedRowid
+                                  + (descending ? QStringLiteral(" DESC") : QString());
+    const QString counters = countersFrom + (narrowed.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowed)
+                             + countersOrder;
+    // The same counters among those given (the value bound last).
+    const QString among = countersFrom + QStringLiteral(" WHERE ")
+                          + (narrowed.isEmpty() ? QString() : QLatin1Char('(') + narrowed + QStringLiteral(") AND "))
+                          + quotedRowid + QStringLiteral(" IN (SELECT value FROM json_each(?))") + countersOrder;
     // The counters are kept in their order (a limit, even none, keeps the engine from dropping an order it deems of
     // no effect) and read in it (CROSS JOIN and LEFT JOIN keep the tables in the order written). They prepare, or
     // are not used.
+    const QString firstRows = QStringLiteral(" LIMIT %1) SELECT ").arg(KeysFirstRows) + columns.trimmed()
+                              + QStringLiteral(", coalesce(") + passes.join(QStringLiteral(" AND "))
+                              + QStringLiteral(", 0), \"claves$\".k FROM ") + firstFrom;
     Keys keys{counters + QStringLiteral(" LIMIT -1) SELECT ") + columns.trimmed() + QStringLiteral(" FROM ") + rowsFrom
                   + QStringLiteral(" WHERE ") + rowsJoin.join(QStringLiteral(" AND ")),
-              counters + QStringLiteral(" LIMIT %1) SELECT ").arg(KeysFirstRows) + columns.trimmed() + QStringLiteral(", coalesce(")
-                  + passes.join(QStringLiteral(" AND ")) + QStringLiteral(", 0) FROM ") + firstFrom};
-    for (const QString *text : {&keys.whole, &keys.first}) {
+              counters + firstRows, among + firstRows};
+    for (const QString *text : {&keys.whole, &keys.first, &keys.again}) {
         Statement st;
         const QByteArray utf8 = text->toUtf8();
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
@@ -671,7 +679,46 @@ bool narrows(const QVariant &now, const QVariant &before)
     return a.startsWith(stem);
 }
 
+struct Kept {
+    QVariantList values;
+    KeptKeys kept;
+};
+QHash<sqlite3 *, QHash<QString, Kept>> keptReadings;
+
 }  // namespace
+
+void rememberKeys(sqlite3 *h, const QString &sql, const QVariantList &values, const KeptKeys &kept)
+{
+    QMutexLocker lock(&readingsMutex);
+    QHash<QString, Kept> &mine = keptReadings[h];
+    if (kept.keys.isEmpty()) {
+        mine.remove(sql);
+        return;
+    }
+    if (mine.size() > 64)
+        mine.clear();
+    mine.insert(sql, Kept{values, kept});
+}
+
+QVector<qint64> keptKeys(sqlite3 *h, const QString &sql, const QString &unranged, const QVariantList &values,
+                         const qint64 state[2])
+{
+    QMutexLocker lock(&readingsMutex);
+    const auto c = keptReadings.constFind(h);
+    if (c == keptReadings.constEnd())
+        return {};
+    const auto r = c->constFind(sql);
+    if (r == c->constEnd() || r->values.size() != values.size() || r->kept.state[0] != state[0]
+        || r->kept.state[1] != state[1])
+        return {};
+    for (int i = 0; i < values.size(); ++i) {
+        // Only a LIKE's pattern narrows as it grows ("AB%" then "ABC%"); a value compared otherwise may not.
+        if (values.at(i) != r->values.at(i)
+            && (!narrows(values.at(i), r->values.at(i)) || !sqltext::likePattern(unranged, i)))
+            return {};
+    }
+    return r->kept.keys;
+}
 
 Way expectedWay(sqlite3 *h, const QString &sql, const QVariantList &values)
 {
@@ -908,6 +955,7 @@ void forget(sqlite3 *h)
     {
         QMutexLocker lock(&readingsMutex);
         readings.remove(h);
+        keptReadings.remove(h);
     }
     closeRaceConnections(h);
 }
@@ -988,6 +1036,20 @@ int racesStarted()
 int racesWon()
 {
     return wonRaces;
+}
+
+namespace {
+std::atomic<int> fromKept{0};
+}  // namespace
+
+void readFromKept()
+{
+    ++fromKept;
+}
+
+int readsFromKept()
+{
+    return fromKept;
 }
 
 Budget::Budget(sqlite3 *h, int microseconds, Race *race, Kind kind) : m_h(h), m_race(race), m_budget(microseconds)

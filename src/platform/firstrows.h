@@ -51,10 +51,13 @@ QString orderedWalk(sqlite3 *h, const QString &sql);
 // of sorting them all (a search that matches a whole year sorts 15 000 counters to show 65). It gives a row for
 // each counter kept, with one more column last: 1 where the row is one of the list's, 0 where it is not (its
 // joined row is missing, or a condition asked afterwards refuses it). Fewer rows than KeysFirstRows are the whole
-// list; as many, of which some are not the list's, may not be.
+// list; as many, of which some are not the list's, may not be. After that column comes the row's counter.
+// `again` is `first` with one more value, bound last: a JSON array of counters, to which the counters are limited.
+// A search narrowed by one more letter is read through it from the counters the broader one kept (see keptKeys).
 struct Keys {
     QString whole;  // empty when the statement is not of that kind
     QString first;
+    QString again;
 };
 constexpr int KeysFirstRows = 65;
 Keys keysFirst(sqlite3 *h, const QString &sql);
@@ -72,6 +75,19 @@ QString carryWalk(const QString &sql, const QString &walk, const QString &other)
 enum class Way { Unknown, Planned, Walk };
 Way expectedWay(sqlite3 *h, const QString &sql, const QVariantList &values);
 void remember(sqlite3 *h, const QString &sql, const QVariantList &values, Way way);
+// The counters a first reading through `Keys::first` kept (fewer than KeysFirstRows when they are the whole list),
+// with the state of the file it read (PRAGMA data_version, the connection's changes).
+struct KeptKeys {
+    QVector<qint64> keys;
+    qint64 state[2] = {-1, -1};
+};
+void rememberKeys(sqlite3 *h, const QString &sql, const QVariantList &values, const KeptKeys &kept);
+// Those counters, when the file is as it was and these values narrow that reading's (each the same, or the pattern
+// of a LIKE with letters added, as `unranged`, the statement's text before the ranges, shows): the narrower
+// search's matches are among the broader one's, so its first counters are among those kept when they are the
+// whole list, and are all of them when every one still matches. Empty otherwise.
+QVector<qint64> keptKeys(sqlite3 *h, const QString &sql, const QString &unranged, const QVariantList &values,
+                         const qint64 state[2]);
 // The count of that reading, once known: a search that narrows one of few rows (at most CheapRows) takes SQLite's
 // plan at once, whatever way that one took.
 constexpr int CheapRows = 4000;
@@ -121,6 +137,9 @@ private:
 // Races run so far, and those the walk won (for tests and the benchmark).
 int racesStarted();
 int racesWon();
+// Readings made from the counters a broader search kept (for tests and the benchmark).
+void readFromKept();
+int readsFromKept();
 
 // While it lives, a statement stepped on the connection stops with SQLITE_INTERRUPT once the work passes the
 // budget (0: no limit). With a race, the budget starts the walk instead (after raceAfter; at once when `walkFirst`),

@@ -157,6 +157,7 @@ void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount,
 struct Passes {
     bool column = false;
     int stepped = 0;
+    QVector<qint64> keys;  // the counter of every row stepped
 };
 
 int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows,
@@ -170,6 +171,7 @@ int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<Q
             return rc == SQLITE_INTERRUPT && !limit.spent() ? SQLITE_ERROR : rc;
         if (passes && passes->column) {
             ++passes->stepped;
+            passes->keys.append(sqlite3_column_int64(stmt, columns + 1));
             if (sqlite3_column_int(stmt, columns) == 0)
                 continue;
         }
@@ -818,17 +820,18 @@ void Recordset::load()
     const firstrows::Keys keys = words ? firstrows::Keys{} : firstrows::keysFirst(h, sql);
     const QString planned = keys.whole.isEmpty() ? sql : keys.first;
     // SQLite's plan (or the whole counters-first text) prepared with its values bound.
-    auto prepareBound = [&](const QString &text) {
+    auto prepareBound = [&](const QString &text, const QVariant &last = QVariant()) {
         sqlite3_finalize(std::exchange(st.stmt, nullptr));
         const QByteArray utf8 = text.toUtf8();
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
             throw DbError::fromEngine(h);
-        bindAll(st.stmt, params);
+        bindAll(st.stmt, last.isValid() ? params + QVariantList{last} : params);
     };
     prepareBound(planned);
 
-    Passes passes{!keys.whole.isEmpty()};
-    const int n = sqlite3_column_count(st.stmt) - (passes.column ? 1 : 0);
+    Passes passes;
+    passes.column = !keys.whole.isEmpty();
+    const int n = sqlite3_column_count(st.stmt) - (passes.column ? 2 : 0);
     QVector<ColumnInfo> columns(n);
     for (int i = 0; i < n; ++i) {
         ColumnInfo &c = columns[i];
@@ -898,12 +901,40 @@ void Recordset::load()
         return true;
     };
     int rc = SQLITE_INTERRUPT;
+    // A search narrowed from the last reading of the same statement, the file as it was then: its first counters
+    // are among those that reading kept, and are read through them alone when they are its whole list (fewer than
+    // kept) or all of them still match.
+    qint64 state[2] = {-1, -1};
+    const bool stateKnown = readOnly && passes.column && fileState(h, state);
+    bool fromKept = false;
+    if (stateKnown) {
+        const QVector<qint64> kept = firstrows::keptKeys(h, sql, unranged, unrangedParams, state);
+        if (!kept.isEmpty()) {
+            QString array;
+            for (qint64 k : kept)
+                array += (array.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(k);
+            prepareBound(keys.again, array + QLatin1Char(']'));
+            rc = readFirst(st.stmt, n, FirstRows + 1, 0, first, nullptr, firstrows::Budget::FirstReading, &passes);
+            fromKept = (rc == SQLITE_ROW || rc == SQLITE_DONE)
+                       && (kept.size() < firstrows::KeysFirstRows || passes.stepped == kept.size());
+            if (fromKept) {
+                firstrows::readFromKept();
+            } else {
+                first.clear();
+                passes.stepped = 0;
+                passes.keys.clear();
+                prepareBound(planned);
+                rc = SQLITE_INTERRUPT;
+            }
+            reading = st.stmt;
+        }
+    }
     // Beside SQLite's plan when the file allows (whatever way is expected: it costs the user nothing); one after
     // the other otherwise.
     std::unique_ptr<firstrows::Race> race;
-    if (m_db->usesWal() && readOnly)
+    if (!fromKept && m_db->usesWal() && readOnly)
         race = firstrows::Race::prepare(h, walk, walkParams, n, FirstRows + 1);
-    if (race || expected != firstrows::Way::Planned) {
+    if (!fromKept && (race || expected != firstrows::Way::Planned)) {
         // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
         rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first, race.get(),
                        race && expected == firstrows::Way::Walk ? firstrows::Budget::WalkFirst
@@ -928,6 +959,7 @@ void Recordset::load()
     if (rc == SQLITE_INTERRUPT && reading == st.stmt) {
         first.clear();
         passes.stepped = 0;
+        passes.keys.clear();
         rc = readFirst(st.stmt, n, FirstRows + 1, 0, first, nullptr, firstrows::Budget::FirstReading, &passes);
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -949,6 +981,13 @@ void Recordset::load()
         }
     }
     firstrows::remember(h, sql, m_params, reading == st.stmt ? firstrows::Way::Planned : firstrows::Way::Walk);
+    firstrows::KeptKeys kept;
+    if (firstOnly && stateKnown) {
+        kept.keys = std::move(passes.keys);
+        kept.state[0] = state[0];
+        kept.state[1] = state[1];
+    }
+    firstrows::rememberKeys(h, sql, unrangedParams, kept);
     m_planKey = sql;
 
     // The rest as they are reached; the count afterwards, when the first rows do not exhaust the query.

@@ -86,4 +86,31 @@ int finalOrderAt(const QString &sql)
     return orderAt;
 }
 
+bool likePattern(const QString &sql, int parameter)
+{
+    int seen = 0;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (isQuote(c)) {
+            i = closingQuote(sql, i);
+            if (i < 0)
+                return false;
+            continue;
+        }
+        if (c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$'))
+            return false;
+        if (c != QLatin1Char('?'))
+            continue;
+        if (i + 1 < sql.size() && sql.at(i + 1).isDigit())
+            return false;
+        if (seen++ < parameter)
+            continue;
+        int j = i;
+        while (j > 0 && sql.at(j - 1).isSpace())
+            --j;
+        return j >= 4 && keywordAt(sql, j - 4, QLatin1String("LIKE"));
+    }
+    return false;
+}
+
 }  // namespace sqltext

@@ -23,4 +23,8 @@ bool opensSubquery(const QString &sql, int i);
 // its rows after ordering them has none for this purpose.
 int finalOrderAt(const QString &sql);
 
+// Whether the parameter-th "?" of the statement (from 0, outside quoted texts and names) is the pattern of a LIKE.
+// False where the statement numbers or names its parameters.
+bool likePattern(const QString &sql, int parameter);
+
 }  // namespace sqltext

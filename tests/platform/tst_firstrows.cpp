@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 class TestFirstRows : public QObject {
     Q_OBJECT
@@ -295,6 +296,77 @@ private slots:
                 const QVariantList row{rs.value(i + 1, 0), rs.value(i + 1, 1), rs.value(i + 1, 2), rs.value(i + 1, 3)};
                 QCOMPARE(row, expected.at(i));
             }
+        }
+    }
+
+    // A search narrowed by a letter, read again on a file as it was, takes its first counters from those the broader
+    // one kept where that gives its list: all of them still match, or they were the whole list. Where a kept one no
+    // longer matches, a value changed is not a LIKE's pattern, or the file changed between, it is read as ever. The
+    // list is the plain statement's every time.
+    void aNarrowerSearchReadsFromTheCountersKept_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("broad");
+        QTest::addColumn<QVariantList>("narrow");
+        QTest::addColumn<QString>("between");  // written between the two readings ("otra:" on another connection)
+        QTest::addColumn<bool>("fromKept");
+        const QString newest = QStringLiteral(
+            "SELECT Ventas.Id, Ventas.Numero, Ventas.Fecha, Clientes.Nombre FROM Ventas INNER JOIN Clientes ON Ventas.Id_Cli ="
+            " Clientes.Id_Cli WHERE Ventas.Numero LIKE ? AND Ventas.Factura = ? ORDER BY Ventas.Fecha DESC, Ventas.Id");
+        const QVariantList ar{QStringLiteral("AR%"), QStringLiteral("No")};
+        const QVariantList ar0{QStringLiteral("AR0%"), QStringLiteral("No")};
+        const QString newer = QStringLiteral(
+            "INSERT INTO Ventas (Id, Numero, Fecha, Id_Cli, Factura) VALUES (90003, 'AR09999', '2030-01-01', 1, 'No')");
+        QTest::newRow("every one kept still matches") << newest << ar << ar0 << QString() << true;
+        QTest::newRow("the same search again") << newest << ar << ar << QString() << true;
+        QTest::newRow("the broad one was the whole list")
+            << newest << QVariantList{QStringLiteral("X001%"), QStringLiteral("No")}
+            << QVariantList{QStringLiteral("X0012%"), QStringLiteral("No")} << QString() << true;
+        QTest::newRow("some kept no longer match")
+            << newest << ar << QVariantList{QStringLiteral("AR001%"), QStringLiteral("No")} << QString() << false;
+        QTest::newRow("written here between") << newest << ar << ar0 << newer << false;
+        QTest::newRow("written on another connection between")
+            << newest << ar << ar0 << QStringLiteral("otra:") + newer << false;
+        // "X055%" grows "X05%" as a pattern would, but compared it lets in the newest sale of all (X05100 < 'X055%'
+        // and not < 'X05%'), which no counter kept holds, while every one kept still matches.
+        QTest::newRow("a value compared, not a pattern")
+            << QStringLiteral("SELECT Ventas.Id, Ventas.Numero, Ventas.Fecha, Clientes.Nombre FROM Ventas INNER JOIN "
+                              "Clientes ON Ventas.Id_Cli = Clientes.Id_Cli WHERE Ventas.Numero LIKE ? AND Ventas.Numero < ? "
+                              "AND Ventas.Factura = ? ORDER BY Ventas.Fecha DESC, Ventas.Id")
+            << QVariantList{QStringLiteral("X%"), QStringLiteral("X05%"), QStringLiteral("No")}
+            << QVariantList{QStringLiteral("X%"), QStringLiteral("X055%"), QStringLiteral("No")} << QString() << false;
+    }
+
+    void aNarrowerSearchReadsFromTheCountersKept()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, broad);
+        QFETCH(QVariantList, narrow);
+        QFETCH(QString, between);
+        QFETCH(bool, fromKept);
+        db->executeNative(QStringLiteral(
+            "INSERT INTO Ventas (Id, Numero, Fecha, Id_Cli, Factura) VALUES (90004, 'X05100', '2031-01-01', 1, 'No')"));
+        const auto gone = qScopeGuard([this] { db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000")); });
+        QVERIFY(!firstrows::keysFirst(db->handle(), sql).whole.isEmpty());
+        // SQLite's plan has all the time it needs: the counters first are what it reads.
+        firstrows::budgets() = {1000000, 1000000, 10, 1000000, false};
+        { Recordset first(db, sql, broad); }
+        if (between.startsWith(QStringLiteral("otra:"))) {
+            sqlite3 *otra = nullptr;
+            QCOMPARE(sqlite3_open(db->path().toUtf8().constData(), &otra), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(otra, between.mid(5).toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(otra);
+        } else if (!between.isEmpty()) {
+            db->executeNative(between);
+        }
+        const QList<QVariantList> expected = db->rows(sql, narrow);
+        const int before = firstrows::readsFromKept();
+        Recordset rs(db, sql, narrow);
+        QCOMPARE(firstrows::readsFromKept(), before + (fromKept ? 1 : 0));
+        QCOMPARE(rs.RecordCount(), int(expected.size()));
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            const QVariantList row{rs.value(i + 1, 0), rs.value(i + 1, 1), rs.value(i + 1, 2), rs.value(i + 1, 3)};
+            QCOMPARE(row, expected.at(i));
         }
     }
 

@@ -58,6 +58,31 @@ private slots:
         QFETCH(int, at);
         QCOMPARE(sqltext::finalOrderAt(sql), at);
     }
+
+    void likePattern_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<bool>("pattern");
+        const QString search = QStringLiteral("SELECT * FROM T WHERE a = ? AND b LIKE  ? escape '\\' AND c like?");
+        QTest::newRow("compared") << search << 0 << false;
+        QTest::newRow("searched") << search << 1 << true;
+        QTest::newRow("searched, no space") << search << 2 << true;
+        QTest::newRow("no such parameter") << search << 3 << false;
+        QTest::newRow("a mark in a text is no parameter")
+            << QStringLiteral("SELECT * FROM T WHERE a = '?' AND b LIKE ?") << 0 << true;
+        QTest::newRow("a word ending in like") << QStringLiteral("SELECT * FROM T WHERE unlike ?") << 0 << false;
+        QTest::newRow("numbered") << QStringLiteral("SELECT * FROM T WHERE b LIKE ?1") << 0 << false;
+        QTest::newRow("named") << QStringLiteral("SELECT * FROM T WHERE a = :a AND b LIKE ?") << 0 << false;
+    }
+
+    void likePattern()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, parameter);
+        QFETCH(bool, pattern);
+        QCOMPARE(sqltext::likePattern(sql, parameter), pattern);
+    }
 };
 
 QTEST_MAIN(TestSqlText)
