@@ -90,6 +90,9 @@ QString shortNumber(double value, QChar decimalSeparator)
 {
     if (!std::isfinite(value))
         return QString::number(value);
+    // A whole number of up to 15 digits is its digits (the lists show counters and quantities by the thousand).
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qlonglong(value));
     int exponent = 0;
     if (value != 0.0) {
         char buf[40];
@@ -451,18 +454,44 @@ std::optional<double> parseNumber(const QString &typed)
     return n->negative ? -v : v;
 }
 
+namespace {
+
+// The number that n digits (0-9) from i make, or -1 where one is no digit.
+int digitsAt(const QString &text, int i, int n)
+{
+    int value = 0;
+    for (int k = i; k < i + n; ++k) {
+        const QChar c = text.at(k);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// Two digits of a number at out.
+void twoDigits(char *out, int value)
+{
+    out[0] = char('0' + value / 10);
+    out[1] = char('0' + value % 10);
+}
+
+}  // namespace
+
 std::optional<QDate> parseIsoDate(const QString &iso)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const auto m = re.match(iso.left(10));
-    if (!m.hasMatch())
+    // Read by hand: every date a list shows comes through here.
+    if (iso.size() < 10 || iso.at(4) != QLatin1Char('-') || iso.at(7) != QLatin1Char('-'))
+        return std::nullopt;
+    const int year = digitsAt(iso, 0, 4), month = digitsAt(iso, 5, 2), day = digitsAt(iso, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
         return std::nullopt;
     if (iso.size() > 10) {
         const QChar sep = iso[10];
         if ((sep != QLatin1Char(' ') && sep != QLatin1Char('T')) || !parseTime(iso.mid(11)))
             return std::nullopt;
     }
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QDate d(year, month, day);
     if (!d.isValid())
         return std::nullopt;
     return d;
@@ -495,7 +524,18 @@ std::optional<QDate> parseSpanishDate(const QString &typed)
 
 QString boxDate(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!date.isValid())
+        return QString();
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    char text[10] = {0, 0, '/', 0, 0, '/', 0, 0, 0, 0};
+    twoDigits(text, day);
+    twoDigits(text + 3, month);
+    twoDigits(text + 6, year / 100);
+    twoDigits(text + 8, year % 100);
+    return QString::fromLatin1(text, 10);
 }
 
 QString gridDate(const QDate &date)

@@ -67,6 +67,9 @@ void TestFormat::plainNumber_data()
     QTest::newRow("small") << 0.00001 << "0,00001";
     QTest::newRow("large whole") << 123456789012.0 << "123456789012";
     QTest::newRow("four decimals") << 12.3456 << "12,3456";
+    QTest::newRow("largest whole shown whole") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("beyond 15 digits") << 1234567890123456.0 << "1234567890123460";
+    QTest::newRow("negative whole") << -1234567.0 << "-1234567";
 }
 
 void TestFormat::plainNumber()
@@ -240,6 +243,12 @@ void TestFormat::parseIsoDate_data()
     QTest::newRow("with time") << "2008-04-09 10:30:00" << QDate(2008, 4, 9);
     QTest::newRow("invalid day") << "2008-02-30" << QDate();
     QTest::newRow("no zero padding") << "2008-4-9" << QDate();
+    QTest::newRow("a letter for a digit") << "2008-04-0x" << QDate();
+    QTest::newRow("a sign in the year") << "+008-04-09" << QDate();
+    QTest::newRow("month 13") << "2008-13-01" << QDate();
+    QTest::newRow("year before 1000") << "0999-12-31" << QDate(999, 12, 31);
+    QTest::newRow("with T and time") << "2008-04-09T10:30" << QDate(2008, 4, 9);
+    QTest::newRow("with a bad time") << "2008-04-09 25:00" << QDate();
     QTest::newRow("trailing rubbish") << "2008-04-09x" << QDate();
     QTest::newRow("spanish") << "09/04/2008" << QDate();
     QTest::newRow("empty") << "" << QDate();
@@ -264,6 +273,8 @@ void TestFormat::dateTexts()
     QCOMPARE(fmt::isoDateTime(QDateTime(d, QTime(14, 7, 5))), QStringLiteral("2008-04-09 14:07:05"));
     QCOMPARE(fmt::isoDate(QDate()), QString());
     QCOMPARE(fmt::boxDate(QDate()), QString());
+    QCOMPARE(fmt::boxDate(QDate(999, 1, 2)), QStringLiteral("02/01/0999"));
+    QCOMPARE(fmt::boxDate(QDate(2031, 12, 31)), QStringLiteral("31/12/2031"));
     QCOMPARE(fmt::gridDate(QDate()), QString());
 }
 
