@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -951,18 +953,49 @@ void FlexGrid::applyRow(int row)
 // The width a column needs so that no date, number, document number or one-word title in it is cut: the
 // widest cell text without blanks among the title and the first rows (a text of several words may still be
 // cut short at a blank).
+namespace {
+
+// The width of a line of text in a letter, as the sum of its characters' advances, each measured once: shaping
+// every new text a list shows (names, plates, dates) was the dear part of laying out its columns. Letters that
+// combine or join (beyond the Latin alphabets) are measured with the whole text. Kerning and ligatures only narrow
+// a Latin text, so the sum is never short of it.
+class Advances {
+public:
+    Advances() { m_advance.fill(-1); }
+
+    int width(const QFont &font, const QString &text)
+    {
+        if (font != m_font) {
+            m_font = font;
+            m_advance.fill(-1);
+        }
+        const QFontMetricsF metrics(m_font);
+        qreal sum = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= m_advance.size())
+                return QFontMetrics(m_font).horizontalAdvance(text);
+            qreal &a = m_advance[c.unicode()];
+            if (a < 0)
+                a = metrics.horizontalAdvance(c);
+            sum += a;
+        }
+        return int(std::ceil(sum));
+    }
+
+private:
+    QFont m_font;
+    std::array<qreal, 0x250> m_advance{};  // the Latin letters
+};
+
+}  // namespace
+
 int FlexGrid::wholeWordsWidth(int col) const
 {
     const FlexGridModel &m = *m_model;
     constexpr int RowsMeasured = 64;
-    const QFontMetrics metrics(font());
     const QFontMetrics titulos(horizontalHeader()->font());
-    // The widths of the texts already measured in this letter, shared by every grid (the lists show the same
-    // names, dates and numbers again and again; measuring is the dear part of laying out a column).
-    static QHash<QString, QHash<QString, int>> measured;
-    QHash<QString, int> &widths = measured[font().key()];
-    if (widths.size() > 50000)
-        widths.clear();
+    static Advances advances;
+    const QFont letra = font();
     int widest = 0;
     const int last = std::min(m.rows, m.fixedRows + RowsMeasured);
     for (int r = 0; r < last; ++r) {
@@ -979,10 +1012,7 @@ int FlexGrid::wholeWordsWidth(int col) const
             widest = std::max(widest, titulos.horizontalAdvance(t) + 12);
             continue;
         }
-        auto known = widths.constFind(t);
-        if (known == widths.constEnd())
-            known = widths.insert(t, metrics.horizontalAdvance(t));
-        widest = std::max(widest, *known);
+        widest = std::max(widest, advances.width(letra, t));
     }
     return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
 }
