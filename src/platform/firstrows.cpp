@@ -573,12 +573,16 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
     Keys keys{counters + QStringLiteral(" LIMIT -1) SELECT ") + columns.trimmed() + QStringLiteral(" FROM ") + rowsFrom
                   + QStringLiteral(" WHERE ") + rowsJoin.join(QStringLiteral(" AND ")),
               counters + firstRows, among + firstRows};
-    for (const QString *text : {&keys.whole, &keys.first, &keys.again}) {
+    auto prepares = [h](const QString &text) {
         Statement st;
-        const QByteArray utf8 = text->toUtf8();
-        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
-            return {};
-    }
+        const QByteArray utf8 = text.toUtf8();
+        return sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) == SQLITE_OK && st.stmt;
+    };
+    if (!prepares(keys.whole) || !prepares(keys.first))
+        return {};
+    // An engine without JSON reads every search as ever.
+    if (!prepares(keys.again))
+        keys.again.clear();
     return keys;
 }
 

@@ -52,8 +52,9 @@ QString orderedWalk(sqlite3 *h, const QString &sql);
 // each counter kept, with one more column last: 1 where the row is one of the list's, 0 where it is not (its
 // joined row is missing, or a condition asked afterwards refuses it). Fewer rows than KeysFirstRows are the whole
 // list; as many, of which some are not the list's, may not be. After that column comes the row's counter.
-// `again` is `first` with one more value, bound last: a JSON array of counters, to which the counters are limited.
-// A search narrowed by one more letter is read through it from the counters the broader one kept (see keptKeys).
+// `again` is `first` with one more value, bound last: a JSON array of counters, to which the counters are limited
+// (empty where the engine reads no JSON). A search narrowed by one more letter is read through it from the
+// counters the broader one kept (see keptKeys).
 struct Keys {
     QString whole;  // empty when the statement is not of that kind
     QString first;
