@@ -950,9 +950,6 @@ void FlexGrid::applyRow(int row)
     QTableView::setRowHeight(viewRow, twips < 0 ? verticalHeader()->defaultSectionSize() : toPixels(twips));
 }
 
-// The width a column needs so that no date, number, document number or one-word title in it is cut: the
-// widest cell text without blanks among the title and the first rows (a text of several words may still be
-// cut short at a blank).
 namespace {
 
 // The width of a line of text in a letter, as the sum of its characters' advances, each measured once: shaping
@@ -989,6 +986,9 @@ private:
 
 }  // namespace
 
+// The width a column needs so that no date, number, document number or one-word title in it is cut: the
+// widest cell text without blanks among the title and the first rows (a text of several words may still be
+// cut short at a blank).
 int FlexGrid::wholeWordsWidth(int col) const
 {
     const FlexGridModel &m = *m_model;
