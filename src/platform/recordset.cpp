@@ -820,14 +820,14 @@ void Recordset::load()
     const firstrows::Keys keys = words ? firstrows::Keys{} : firstrows::keysFirst(h, sql);
     const QString planned = keys.whole.isEmpty() ? sql : keys.first;
     // SQLite's plan (or the whole counters-first text) prepared with its values bound.
-    auto prepareBound = [&](const QString &text, const QVariant &last = QVariant()) {
-        sqlite3_finalize(std::exchange(st.stmt, nullptr));
+    auto prepareBound = [&](Statement &into, const QString &text, const QVariant &last = QVariant()) {
+        sqlite3_finalize(std::exchange(into.stmt, nullptr));
         const QByteArray utf8 = text.toUtf8();
-        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &into.stmt, nullptr) != SQLITE_OK || !into.stmt)
             throw DbError::fromEngine(h);
-        bindAll(st.stmt, last.isValid() ? params + QVariantList{last} : params);
+        bindAll(into.stmt, last.isValid() ? params + QVariantList{last} : params);
     };
-    prepareBound(planned);
+    prepareBound(st, planned);
 
     Passes passes;
     passes.column = !keys.whole.isEmpty();
@@ -913,20 +913,22 @@ void Recordset::load()
             QString array;
             for (qint64 k : kept)
                 array += (array.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(k);
-            prepareBound(keys.again, array + QLatin1Char(']'));
-            rc = readFirst(st.stmt, n, FirstRows + 1, 0, first, nullptr, firstrows::Budget::FirstReading, &passes);
+            // Read on a statement of its own: SQLite's plan stays prepared for when the kept ones do not serve.
+            Statement again;
+            prepareBound(again, keys.again, array + QLatin1Char(']'));
+            rc = readFirst(again.stmt, n, FirstRows + 1, 0, first, nullptr, firstrows::Budget::FirstReading, &passes);
             fromKept = (rc == SQLITE_ROW || rc == SQLITE_DONE)
                        && (kept.size() < firstrows::KeysFirstRows || passes.stepped == kept.size());
             if (fromKept) {
                 firstrows::readFromKept();
+                std::swap(st.stmt, again.stmt);
+                reading = st.stmt;
             } else {
                 first.clear();
                 passes.stepped = 0;
                 passes.keys.clear();
-                prepareBound(planned);
                 rc = SQLITE_INTERRUPT;
             }
-            reading = st.stmt;
         }
     }
     // Beside SQLite's plan when the file allows (whatever way is expected: it costs the user nothing); one after
@@ -972,7 +974,7 @@ void Recordset::load()
         readSql = keys.whole;
         if (rc == SQLITE_DONE && passes.stepped >= firstrows::KeysFirstRows) {
             firstOnly = false;
-            prepareBound(keys.whole);
+            prepareBound(st, keys.whole);
             reading = st.stmt;
             first.clear();
             rc = readFirst(st.stmt, n, FirstRows + 1, 0, first);
