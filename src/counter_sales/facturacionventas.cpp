@@ -156,7 +156,8 @@ void MultiFacturaV::formatoRejilla()
 
 void MultiFacturaV::CalcularProximaFactura()
 {
-    NumFact = ventas::SiguienteFactura();
+    // Inside the batch's action: the next number that no document holds.
+    NumFact = facturas::Libre(ventas::Numeracion());
 }
 
 QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)

@@ -145,7 +145,8 @@ void MultiFacturaODT::formatoRejilla()
 
 void MultiFacturaODT::CalcularProximaFactura()
 {
-    NumFact = Propuesta = facturasodt::SiguienteFactura();
+    // Inside the batch's action: the next number that no order or invoice holds.
+    NumFact = Propuesta = facturas::Libre(facturasodt::Numeracion());
 }
 
 bool MultiFacturaODT::FacturarODT(const QString &nodt, const QDate &fecha, bool pagada)
