@@ -1,6 +1,8 @@
 // The next number of every numbered kind of document, on files whose stored numbers mix forms: each kind's own
 // numbering, as its window calls it inside the action that stores the document, takes two numbers one after
 // the other (a batch); and the message of a number the file refuses.
+#include "aplicacion.h"
+#include "factcomisiones.h"
 #include "facturas.h"
 #include "facturasodt.h"
 #include "numerosodt.h"
@@ -151,6 +153,8 @@ private slots:
 
     void twoNumbersInOneActionOnAFileOfMixedForms_data();
     void twoNumbersInOneActionOnAFileOfMixedForms();
+    void commissionNumbersOnAFileOfMixedForms_data();
+    void commissionNumbersOnAFileOfMixedForms();
     void theGreatestCounterReadsOnlyItsForm_data();
     void theGreatestCounterReadsOnlyItsForm();
     void numeroDespues_data();
@@ -236,6 +240,55 @@ void TestNumerosDocumentos::twoNumbersInOneActionOnAFileOfMixedForms()
     }
     QCOMPARE(tomados, conPrefijo(esperados));
     script.verifyDone();
+}
+
+// A commission invoice counts on from the greatest row of its table (its own rule), whatever numbers the rows
+// carry; one in use (in other capitals, or lines left without their header) moves on, and two follow in one action.
+void TestNumerosDocumentos::commissionNumbersOnAFileOfMixedForms_data()
+{
+    QTest::addColumn<QStringList>("guardados");  // the numbers of rows 1, 2, ...; "-" before lines without a header
+    QTest::addColumn<QStringList>("esperados");
+    QTest::newRow("other forms") << QStringList{"FC08/03/0001", "X-17", "FC08/04/A0009"}
+                                 << QStringList{"FC08/04/0004", "FC08/04/0005"};
+    QTest::newRow("the next in other capitals") << QStringList{"FC08/04/0001", "fc08/04/0003"}
+                                                << QStringList{"FC08/04/0004", "FC08/04/0005"};
+    QTest::newRow("the next in use") << QStringList{"FC08/04/0001", "fc08/04/0003", "FC08/04/0004"}
+                                     << QStringList{"FC08/04/0005", "FC08/04/0006"};
+    QTest::newRow("lines without their header") << QStringList{"FC08/04/0001", "-FC08/04/0002", "-FC08/04/0003"}
+                                                << QStringList{"FC08/04/0004", "FC08/04/0005"};
+}
+
+void TestNumerosDocumentos::commissionNumbersOnAFileOfMixedForms()
+{
+    QFETCH(QStringList, guardados);
+    QFETCH(QStringList, esperados);
+    auto db = Database::open(RutaBD);
+    for (const QString &n : guardados) {
+        if (n.startsWith(QLatin1Char('-')))
+            db->execute(QStringLiteral("INSERT INTO SalidasComisiones (NFactura, Concepto) VALUES (?, 'OTRA')"), {n.mid(1)});
+        else
+            db->execute(QStringLiteral("INSERT INTO Comisiones (NFactura, Id_Cli) VALUES (?, 1)"), {n});
+    }
+    const auto enUso = [&](const QString &n) {
+        return existe(db, QStringLiteral("Comisiones"), QStringLiteral("NFactura"), n)
+               || existe(db, QStringLiteral("SalidasComisiones"), QStringLiteral("NFactura"), n);
+    };
+    QStringList tomados;
+    try {
+        UserAction accion;
+        UserAction::lockForWriting();
+        for (int i = 0; i < 2; ++i) {
+            int k = 0;
+            const QString p = FactComisiones::numeroNuevo(conexion());
+            const QString n = propuesta(p, enUso, [&] { return FactComisiones::numeroNuevo(conexion(), k++); });
+            tomados << n;
+            db->execute(QStringLiteral("INSERT INTO Comisiones (NFactura, Id_Cli) VALUES (?, 1)"), {n});
+        }
+        accion.commit();
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(tomados.join(QLatin1Char(',')) + QStringLiteral(": ") + e.text));
+    }
+    QCOMPARE(tomados, esperados);
 }
 
 void TestNumerosDocumentos::theGreatestCounterReadsOnlyItsForm_data()
