@@ -289,6 +289,34 @@ QString DbError::explain(int engineCode, const QString &engineMessage)
     case SQLITE_AUTH:
         return QStringLiteral("No tiene permiso para hacer esta operación en la base de datos.");
     case SQLITE_CONSTRAINT:
+        // What was refused. The engine names the table and column ("UNIQUE constraint failed: Recibos.NRecibo"):
+        // a document number is named as the user knows it.
+        if (engineCode == SQLITE_CONSTRAINT_UNIQUE || engineCode == SQLITE_CONSTRAINT_PRIMARYKEY
+            || engineMessage.startsWith(QLatin1String("UNIQUE constraint failed"))) {
+            static const QList<std::pair<QLatin1String, QString>> numeros = {
+                {QLatin1String("NFactura"), QStringLiteral("de factura")},
+                {QLatin1String("Id_Fac"), QStringLiteral("de factura")},
+                {QLatin1String("Id_Alb"), QStringLiteral("de albarán")},
+                {QLatin1String("NAlbaran"), QStringLiteral("de albarán")},
+                {QLatin1String("NODT"), QStringLiteral("de orden de trabajo")},
+                {QLatin1String("NParte"), QStringLiteral("de parte")},
+                {QLatin1String("NRecibo"), QStringLiteral("de recibo")},
+                {QLatin1String("NEntrada"), QStringLiteral("de entrada")}};
+            const QString columna = engineMessage.section(QLatin1Char(':'), 1).section(QLatin1Char(','), 0, 0).trimmed()
+                                        .section(QLatin1Char('.'), -1);
+            for (const auto &[nombre, clase] : numeros)
+                if (columna.compare(nombre, Qt::CaseInsensitive) == 0)
+                    return QStringLiteral("El número ") + clase
+                           + QStringLiteral(" ya está en uso en otro documento. Revíselo e inténtelo de nuevo.");
+            return QStringLiteral("Ya hay otro registro con el mismo dato, que no puede repetirse. Revíselo e inténtelo de nuevo.");
+        }
+        if (engineCode == SQLITE_CONSTRAINT_NOTNULL)
+            return QStringLiteral("Falta un dato obligatorio. Revíselo e inténtelo de nuevo.");
+        if (engineCode == SQLITE_CONSTRAINT_CHECK)
+            return QStringLiteral("Un dato tiene un valor que la base de datos no admite. Revíselo e inténtelo de nuevo.");
+        if (engineCode == SQLITE_CONSTRAINT_FOREIGNKEY)
+            return QStringLiteral("El registro depende de otro que no existe, o otro depende de él. "
+                                  "Revíselo e inténtelo de nuevo.");
         return QStringLiteral("Los datos no cumplen una regla de la base de datos. Revíselos e inténtelo de nuevo.");
     case SQLITE_NOMEM:
         return QStringLiteral("No hay memoria suficiente para terminar la operación. Cierre otros programas e inténtelo de nuevo.");

@@ -1904,8 +1904,10 @@ void ODTS::CmdAlbaran_Click()
     if (!fijarNumero())
         return;
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
-    TxtNAlbaran->setText(SiguienteNumero(UltimoNumero(base(), QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo),
-                                         prefijo, 0));
+    const auto db = base();
+    TxtNAlbaran->setText(NumeroLibre(
+        [&](const QString &n) { return db->scalar(QStringLiteral("SELECT 1 FROM ODTS WHERE NAlbaran=?"), {n}).isValid(); },
+        [&] { return SiguienteNumero(UltimoNumero(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0); }));
     {
         SinMensajesMientras sin(SinMensajes);
         if (!guardar())
@@ -1951,7 +1953,9 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
             return;
         }
     }
-    const QString factura = NuevoNumeroFacturaOdt(db);
+    const QString factura = facturas::Libre(
+        {[](const QString &n) { return facturas::EnUso(facturas::Odts, n); },
+         [] { return facturas::Siguiente(facturas::Odts, NumFacturasODT, facturas::Prefijo::Exacto); }});
     TxtNFactura->setText(factura);
     const QDate fecha = typedbox::date(OpcEntrada2->Text());
     // The payment and the invoice (its amounts to the cent, from the order's net amount), then the order with the
