@@ -361,7 +361,9 @@ protected:
             const Mostrada mostrada = m_porEncuadrar.take(handle);
             const QMargins m = handle->frameMargins();
             if (!m.isNull()) {
-                m_recordado = m;
+                // The frame of a window not maximized (a maximized one may go without borders), unless none is known.
+                if (m_recordado.isNull() || !(handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                    m_recordado = m;
                 if (m != mostrada.marco && mostrada.window && mostrada.window->isVisible()
                     && mostrada.window->windowHandle() == handle)
                     encajar(mostrada.window);
