@@ -994,8 +994,15 @@ ODTS::RecordarNumero::~RecordarNumero()
     }
 }
 
-void ODTS::RecordarNumero::guardar() const
+void ODTS::RecordarNumero::guardar(const Decimal &neto) const
 {
+    // A new order not saved yet keeps the net amount of the lines it holds in its header, as the save would
+    // store it: an order left by a program that died is invoiced from the list for what it holds.
+    if (m_editor->Nuevo && !m_editor->Guardado && m_editor->m_num.cabecera) {
+        Recordset *rs = m_editor->AdodcODT->recordset();
+        rs->setField(QStringLiteral("Nominal"), neto.toDouble());
+        rs->Update();
+    }
     UserAction::storeNow();
 }
 
@@ -1058,7 +1065,7 @@ void ODTS::guardarCabecera()
     Recordset *rs = AdodcODT->recordset();
     if (!rs || rs->editMode() != Recordset::EditAdd)
         cabeceraPendiente();
-    escribirCabecera(sumar({{MSHTrabajosRealizados, 9}, {MSHMateriales, 6}, {MSHLibres, 7}}));
+    escribirCabecera(totalesLineas());
     AdodcODT->recordset()->Update();
     m_num.cabecera = true;
     TxtNODT->setReadOnly(true);
@@ -1174,14 +1181,19 @@ void ODTS::mostrarTotales(Decimal suma)
     TxtImporte->setText((suma + numeroDe(TxtIVA->text())).plain());
 }
 
+Decimal ODTS::totalesLineas() const
+{
+    return sumar({{MSHTrabajosRealizados, 9}, {MSHMateriales, 6}, {MSHLibres, 7}});
+}
+
 Decimal ODTS::totalesOrden()
 {
-    const Decimal suma = sumar({{MSHTrabajosRealizados, 9}, {MSHMateriales, 6}, {MSHLibres, 7}});
+    const Decimal suma = totalesLineas();
     mostrarTotales(suma);
     return suma;
 }
 
-void ODTS::comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const
+Decimal ODTS::comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const
 {
     struct Lineas {
         const FlexGrid *grid;
@@ -1201,6 +1213,8 @@ void ODTS::comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int c
     }
     // The order's invoice amounts from that net amount: they throw when beyond the program's amounts.
     (void)ImportesFacturaOdtDe(suma);
+    // As the totals count it once the line is listed: its amount as its grid shows it, to the cent.
+    return suma - linea + linea.rounded(2);
 }
 
 void ODTS::SSTab1_Click(int PreviousTab)
@@ -1283,7 +1297,7 @@ void ODTS::Combo2_KeyPress(int &KeyAscii)
     rs->setField(QStringLiteral("Trabajo"), trabajo);
     rs->Update();
     lineaPropia(LTrabajos);
-    recordar.guardar();
+    recordar.guardar(totalesLineas());
     leerTrabajosRealizar();
     Combo2->clear();
     Combo2->setFocus();
@@ -1355,7 +1369,7 @@ void ODTS::KewlButtons4_Click()
     const Decimal facturado = typedbox::number(TxtTFact);
     const Decimal precio = typedbox::number(TxtPrecioHr);
     const int dto = descuento(TxtDesc);
-    comprobarImporte(importeLinea(facturado, precio, dto), MSHTrabajosRealizados, 0, m_manoObraEditada);
+    const Decimal neto = comprobarImporte(importeLinea(facturado, precio, dto), MSHTrabajosRealizados, 0, m_manoObraEditada);
     if (Combo1->currentText().isEmpty())
         TxtCodigoOperario->clear();
     const RecordarNumero recordar(this);
@@ -1381,7 +1395,7 @@ void ODTS::KewlButtons4_Click()
     rs->Update();
     if (nueva)
         lineaPropia(LManoObra);
-    recordar.guardar();
+    recordar.guardar(neto);
     m_manoObraEditada = 0;
     AdodcTrabajosRealizados->Refresh();
     leerManoObra();
@@ -1527,7 +1541,7 @@ void ODTS::KewlButtons5_Click()
     const Decimal unidades = typedbox::number(TxtUnidades);
     const Decimal precio = typedbox::number(TxtPrecUnidad);
     const int dto = descuento(TxtDescArt);
-    comprobarImporte(importeLinea(unidades, precio, dto), MSHMateriales, 7, m_materialEditado);
+    const Decimal neto = comprobarImporte(importeLinea(unidades, precio, dto), MSHMateriales, 7, m_materialEditado);
     const RecordarNumero recordar(this);
     if (!fijarNumero())
         return;
@@ -1558,7 +1572,7 @@ void ODTS::KewlButtons5_Click()
     if (nueva)
         lineaPropia(LMateriales);
     ajustarStock(codigo, -unidades);
-    recordar.guardar();
+    recordar.guardar(neto);
     m_materialEditado = 0;
     TxtNODTmateriales->setText(numero());
     leerMateriales();
@@ -1616,7 +1630,7 @@ void ODTS::KewlButtons6_Click()
     const Decimal unidades = typedbox::number(Text10);
     const Decimal precio = typedbox::number(Text11);
     const int dto = descuento(Text12);
-    comprobarImporte(importeLinea(unidades, precio, dto), MSHLibres, 0, m_libreEditada);
+    const Decimal neto = comprobarImporte(importeLinea(unidades, precio, dto), MSHLibres, 0, m_libreEditada);
     const RecordarNumero recordar(this);
     if (!fijarNumero())
         return;
@@ -1637,7 +1651,7 @@ void ODTS::KewlButtons6_Click()
     rs->Update();
     if (nueva)
         lineaPropia(LLibres);
-    recordar.guardar();
+    recordar.guardar(neto);
     m_libreEditada = 0;
     leerLibres();
     RegistrosLineasLibres = AdodcLineasLibres->recordset()->RecordCount();

@@ -194,13 +194,15 @@ private:
 
     Decimal sumar(const QList<QPair<FlexGrid *, int>> &rejillas) const;
     void mostrarTotales(Decimal suma);
+    // The net amount of the order's lines listed (those deleted on screen left out).
+    Decimal totalesLineas() const;
     // The totals over the whole order, shown in the totals boxes; the net amount.
     Decimal totalesOrden();
     bool trabajosPendientes() const;
     // A line about to be stored: its amount and the order's totals with it (the line `editada` of `rejilla`, whose
     // key is in column `columnaId`, counted once) must be amounts the program holds. Beyond them Decimal::Overflow
-    // refuses the line before anything is written.
-    void comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const;
+    // refuses the line before anything is written. The order's net amount with the line, as the totals will count it.
+    Decimal comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const;
     // The kilometres and the two dates of the header, as the save and the documents need them: a refusal is told
     // (the box gets the focus) and answers false.
     bool comprobarCabecera();
@@ -258,8 +260,9 @@ private:
         explicit RecordarNumero(ODTS *editor);
         ~RecordarNumero();
         // What the action wrote is stored now, while a failure can still put the number back: a commit that
-        // fails throws here, inside the handler, rather than after it.
-        void guardar() const;
+        // fails throws here, inside the handler, rather than after it. `neto` is the order's net amount with the
+        // line just written.
+        void guardar(const Decimal &neto) const;
         RecordarNumero(const RecordarNumero &) = delete;
         RecordarNumero &operator=(const RecordarNumero &) = delete;
     private:

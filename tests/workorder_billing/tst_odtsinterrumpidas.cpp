@@ -200,8 +200,9 @@ class TestOdtsInterrumpidas : public QObject {
     }
 
     // What must hold of the file whatever moment the desk was killed at: whole; no line without its header; every
-    // header one the list can show (its client and vehicle) under a number of its own; the article's stock what
-    // the material lines of the stored orders took; and the orders a preview showed stored with their delivery note.
+    // header one the list can show (its client and vehicle) under a number of its own, with the net amount of the
+    // lines it holds; the article's stock what the material lines of the stored orders took; and the orders a
+    // preview showed stored with their delivery note.
     void comprobarFichero(int stockInicial, const QStringList &vistas = {})
     {
         Fichero l(ruta());
@@ -212,6 +213,12 @@ class TestOdtsInterrumpidas : public QObject {
         QCOMPARE(l.numero(QStringLiteral("select count(*) - count(distinct NODT) from ODTS")), 0LL);
         QCOMPARE(l.numero(QStringLiteral("select count(*) from ODTS o where not exists (select 1 from Clientes c, Vehiculos v "
                                          "where c.Id_Cli = o.Id_Cli and v.Id_Veh = o.Id_Coche) or o.Interna not in ('No', 'Si')")),
+                 0LL);
+        QCOMPARE(l.numero(QStringLiteral(
+                     "select count(*) from ODTS o where abs(coalesce(o.Nominal, 0) - "
+                     "(select total(TFacturado * Precio * (100 - Dto) / 100) from TrabajosRealizadosODT x where x.NODT = o.NODT) - "
+                     "(select total(Unidades * Precio * (100 - Dto) / 100) from MaterialesODT x where x.NODT = o.NODT) - "
+                     "(select total(Unidades * Precio * (100 - Dto) / 100) from LineasLibresODT x where x.nODT = o.NODT)) > 0.005")),
                  0LL);
         QCOMPARE(l.numero(QStringLiteral("select cast(StockInicial + (select total(Unidades) from MaterialesODT m join ODTS o "
                                          "on o.NODT = m.NODT where m.NArticulo = ?) as integer) from Articulos where Codigo = ?"),
@@ -250,7 +257,7 @@ private slots:
             return;
         QCOMPARE(f.valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 96.0);
         for (const QString &n : numeros) {
-            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from ODTS where NODT=?"), {n}), 1);
+            QCOMPARE(f.valor(QStringLiteral("select Nominal from ODTS where NODT=?"), {n}).toDouble(), 25.0);
             QCOMPARE(f.cuenta(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {n}), 1);
             QCOMPARE(f.valor(QStringLiteral("select total(Unidades) from MaterialesODT where NODT=?"), {n}).toDouble(), 2.0);
         }

@@ -860,6 +860,12 @@ private slots:
         QCOMPARE(fila[0][7].toInt(), 1);
         for (int c = 8; c <= 11; ++c)
             QCOMPARE(fila[0][c].toString(), QStringLiteral("No"));
+        // The net amount of what it holds, as the save would store it.
+        const double neto = linea == QLatin1String("TrabajosRealizadosODT") ? 30.0
+                            : linea == QLatin1String("MaterialesODT")       ? 25.0
+                            : linea == QLatin1String("LineasLibresODT")     ? 10.0
+                                                                            : 0.0;
+        QCOMPARE(valor(QStringLiteral("select coalesce(Nominal, 0) from ODTS")).toDouble(), neto);
         // Saved, the order keeps that row, with what the boxes show by then.
         if (linea != QLatin1String("TrabajosRealizar_ODT"))
             trabajo(e, QStringLiteral("uno"));
