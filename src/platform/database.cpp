@@ -1262,10 +1262,11 @@ qint64 pragmaNumber(sqlite3 *h, const char *sql)
 
 // Tells the progress of a statement that reads or writes about `pages` pages in all, from the pages its
 // connection has read and written so far (every few thousand steps of the engine, when the percentage moves).
+// The statement is the step's part up to `upTo` percent.
 class PageProgress {
 public:
-    PageProgress(sqlite3 *h, const QString &step, qint64 pages, const Database::Progress &progress)
-        : m_h(h), m_step(step), m_pages(qMax<qint64>(pages, 1)), m_progress(progress)
+    PageProgress(sqlite3 *h, const QString &step, qint64 pages, const Database::Progress &progress, int upTo = 100)
+        : m_h(h), m_step(step), m_pages(qMax<qint64>(pages, 1)), m_progress(progress), m_upTo(upTo)
     {
         if (!m_progress)
             return;
@@ -1280,9 +1281,9 @@ public:
     }
     void finished()
     {
-        if (m_progress && m_last < 100)
-            m_progress(m_step, 100);
-        m_last = 100;
+        if (m_progress && m_last < m_upTo)
+            m_progress(m_step, m_upTo);
+        m_last = m_upTo;
     }
 
 private:
@@ -1296,8 +1297,8 @@ private:
     static int tick(void *self)
     {
         auto *p = static_cast<PageProgress *>(self);
-        // Never 100 before the statement has ended: the count of pages is an estimate.
-        const int percent = int(qMin<qint64>(99, (p->handled() - p->m_start) * 100 / p->m_pages));
+        // Never the end before the statement has ended: the count of pages is an estimate.
+        const int percent = int(qMin<qint64>(p->m_upTo - 1, (p->handled() - p->m_start) * p->m_upTo / p->m_pages));
         if (percent > p->m_last) {
             p->m_last = percent;
             p->m_progress(p->m_step, percent);
@@ -1308,6 +1309,7 @@ private:
     QString m_step;
     qint64 m_pages;
     Database::Progress m_progress;
+    int m_upTo;
     qint64 m_start = 0;
     int m_last = 0;
 };
@@ -1328,15 +1330,20 @@ void compactFile(const QString &path, const Database::Progress &progress)
                      && sqlite3_step(mode.stmt) == SQLITE_ROW
                      && qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "wal") == 0;
     sqlite3_finalize(std::exchange(mode.stmt, nullptr));
+    const QString step = QStringLiteral("Compactando la base de datos");
     {
-        PageProgress tell(h, QStringLiteral("Compactando la base de datos"), 3 * pages, progress);
+        // With the log, the pages go on from it to the file afterwards: about a third of the time.
+        PageProgress tell(h, step, 3 * pages, progress, wal ? 70 : 100);
         if (sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw DbError::fromEngine(h);
         tell.finished();
     }
     // The log gives back its pages to the file and shrinks (as far as other programs' reads allow).
-    if (wal)
+    if (wal) {
         sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (progress)
+            progress(step, 100);
+    }
 }
 
 // The backup: the engine's online backup into a work file beside the destination, inside one read of the
