@@ -107,6 +107,11 @@ bool ejecutar(const QString &paso, const Trabajo &trabajo)
     if (g_enCurso)
         return false;
     const QScopedValueRollback enCursoAhora(g_enCurso, true);
+    // Without windows (a tool) there is nothing to keep painting: the work runs here.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        trabajo([](const QString &, int) {});
+        return true;
+    }
     auto estado = std::make_shared<Estado>();
     estado->paso = paso;
     Observador *const observador = g_observador;
