@@ -422,10 +422,13 @@ std::optional<NumberText> numberText(const QString &typed)
             return std::nullopt;
         n.whole = QString(before).remove(QLatin1Char('.'));
         n.fraction = t.mid(comma + 1);
-    } else if (t.count(QLatin1Char('.')) == 1) {
+        n.decimalSeparator = true;
+    } else if (t.count(QLatin1Char('.')) == 1 && !(grouped(t) && t.front() != QLatin1Char('0'))) {
+        // A lone point that does not group thousands ("1.500" does) is the decimal point.
         const int dot = t.indexOf(QLatin1Char('.'));
         n.whole = t.left(dot);
         n.fraction = t.mid(dot + 1);
+        n.decimalSeparator = true;
     } else {
         if (!grouped(t))
             return std::nullopt;
@@ -438,6 +441,31 @@ std::optional<NumberText> numberText(const QString &typed)
             return std::nullopt;
     }
     return n;
+}
+
+std::optional<NumberText> storedNumberText(const QString &text)
+{
+    // Digits, then a point and digits: what SQL, the amount texts and the lists' own numbers hold.
+    const QString t = text.trimmed();
+    int i = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const int start = i;
+    while (i < t.size() && isDigit(t.at(i)))
+        ++i;
+    const int dot = i;
+    if (dot > start && dot < t.size() && t.at(dot) == QLatin1Char('.')) {
+        int j = dot + 1;
+        while (j < t.size() && isDigit(t.at(j)))
+            ++j;
+        if (j == t.size() && j > dot + 1) {
+            NumberText n;
+            n.negative = start == 1;
+            n.whole = t.mid(start, dot - start);
+            n.fraction = t.mid(dot + 1);
+            n.decimalSeparator = true;
+            return n;
+        }
+    }
+    return numberText(text);
 }
 
 std::optional<double> parseNumber(const QString &typed)

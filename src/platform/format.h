@@ -25,17 +25,24 @@ QString gridNumber(double value);
 double val(const QString &text);
 // The one reading of a number typed in Spanish form, which every box, record set and amount uses: blanks
 // around it are dropped; a sign may lead; a comma is the decimal separator and points before it group
-// thousands in threes ("1.234,50"); without a comma a lone point is the decimal separator ("12.5", as a point
-// typed in an amount box becomes a comma) and several points group thousands ("1.234.567"). Anything else
-// ("3--", "1-2", "1,234,5", "12.34,5", "1 234", letters) is not a number. The digits are kept as typed.
+// thousands in threes ("1.234,50"). Without a comma, several points group thousands ("1.234.567"), and so does
+// a lone point followed by exactly three digits after a first group of one to three that does not begin with 0
+// ("1.500" is one thousand five hundred, as a Spanish office writes it); any other lone point is the decimal
+// separator ("12.5", "1.5", "12.25", "1.2345", "0.125", "1234.567"). Anything else ("3--", "1-2", "1,234,5",
+// "12.34,5", "1 234", letters) is not a number. The digits are kept as typed.
 struct NumberText {
     bool negative = false;
-    QString whole;     // digits, without grouping; may be empty (",5")
-    QString fraction;  // digits after the decimal separator; may be empty
+    QString whole;      // digits, without grouping; may be empty (",5")
+    QString fraction;   // digits after the decimal separator; may be empty
+    bool decimalSeparator = false;  // a decimal comma or point was typed ("1,", "2,5", "12.5"; not "1.500")
 };
 std::optional<NumberText> numberText(const QString &typed);
 // The same reading as a binary number (for showing and sorting; amounts are read as Decimal::parse).
 std::optional<double> parseNumber(const QString &typed);
+// A number as the file, SQL and the lists keep it in text: digits with a point as the decimal separator and no
+// grouping ("1234.5", "-0.125", "1.125"), read with that point as the decimal one; any other text is read as
+// typed (numberText). nullopt when it is no number.
+std::optional<NumberText> storedNumberText(const QString &text);
 
 // Dates. ISO "yyyy-MM-dd" (optionally " HH:mm:ss") is the stored form.
 std::optional<QDate> parseIsoDate(const QString &iso);
