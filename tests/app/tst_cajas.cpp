@@ -357,11 +357,11 @@ private slots:
         }
         qInfo("number boxes walked: %d in %d windows; date inputs walked: %d", total, int(recorrido.ventanas.size()),
               recorrido.fechas);
+        for (const QString &f : recorrido.fallos)
+            qWarning("%s", qPrintable(f));
         for (const Kind k : {Kind::Amount, Kind::Quantity, Kind::Percent, Kind::Whole, Kind::Discount})
             QVERIFY2(recorrido.cajas.value(k) > 0, qPrintable(QStringLiteral("no %1 box found").arg(nombreDe(k))));
         QVERIFY(recorrido.fechas > 10);
-        for (const QString &f : recorrido.fallos)
-            qWarning("%s", qPrintable(f));
         QVERIFY2(recorrido.fallos.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(recorrido.fallos.size())));
     }
 };
