@@ -329,8 +329,9 @@ QString format(const QVariant &value, const QString &pattern)
     }
     if (isNumeric(value))
         return formatNumber(value.toDouble(), pattern);
+    // A value as the file or a list keeps it: "1.125" with its point as the decimal one.
     const QString text = value.toString();
-    const auto n = parseNumber(text);
+    const auto n = parseStoredNumber(text);
     return n ? formatNumber(*n, pattern) : text;
 }
 
@@ -468,9 +469,10 @@ std::optional<NumberText> storedNumberText(const QString &text)
     return numberText(text);
 }
 
-std::optional<double> parseNumber(const QString &typed)
+namespace {
+
+std::optional<double> toDouble(const std::optional<NumberText> &n)
 {
-    const auto n = numberText(typed);
     if (!n)
         return std::nullopt;
     const QString plain = (n->whole.isEmpty() ? QStringLiteral("0") : n->whole) + QLatin1Char('.')
@@ -480,6 +482,18 @@ std::optional<double> parseNumber(const QString &typed)
     if (!ok)
         return std::nullopt;
     return n->negative ? -v : v;
+}
+
+}  // namespace
+
+std::optional<double> parseNumber(const QString &typed)
+{
+    return toDouble(numberText(typed));
+}
+
+std::optional<double> parseStoredNumber(const QString &text)
+{
+    return toDouble(storedNumberText(text));
 }
 
 namespace {

@@ -13,7 +13,7 @@ namespace fmt {
 // "#,##0.00": 1234.5 -> "1.234,50", -0.5 -> "-0,50". Rounded half away from zero.
 QString money(double value);
 // A VB-style Format(value, pattern) for the numeric patterns the windows use ("#,##0.00", "0.00", "0000", "#0.00",
-// "00") and date patterns ("dd/mm/yyyy", "hh:mm" ...).
+// "00") and date patterns ("dd/mm/yyyy", "hh:mm" ...). A text value is read as parseStoredNumber reads it.
 QString format(const QVariant &value, const QString &pattern);
 // Plain number text with a decimal comma and no grouping: 185.6 -> "185,6", 3.0 -> "3".
 QString plainNumber(double value);
@@ -43,6 +43,8 @@ std::optional<double> parseNumber(const QString &typed);
 // grouping ("1234.5", "-0.125", "1.125"), read with that point as the decimal one; any other text is read as
 // typed (numberText). nullopt when it is no number.
 std::optional<NumberText> storedNumberText(const QString &text);
+// The same as a binary number (format() reads a text value so, and a list sorts its cells so).
+std::optional<double> parseStoredNumber(const QString &text);
 
 // Dates. ISO "yyyy-MM-dd" (optionally " HH:mm:ss") is the stored form.
 std::optional<QDate> parseIsoDate(const QString &iso);

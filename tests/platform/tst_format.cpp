@@ -109,6 +109,7 @@ void TestFormat::format_data()
     QTest::newRow("money from integer") << QVariant(1234567) << "#,##0.00" << "1.234.567,00";
     QTest::newRow("grid text with a point") << QVariant(QStringLiteral("185.6")) << "#,##0.00" << "185,60";
     QTest::newRow("grid text turned to comma") << QVariant(QStringLiteral("1234,5")) << "#,##0.00" << "1.234,50";
+    QTest::newRow("an amount text keeps its decimal point") << QVariant(QStringLiteral("1.125")) << "0.000" << "1,125";
     QTest::newRow("text that is no number") << QVariant(QStringLiteral("abc")) << "#,##0.00" << "abc";
     QTest::newRow("null") << QVariant() << "#,##0.00" << "";
     QTest::newRow("two decimals no grouping") << QVariant(1234.567) << "0.00" << "1234,57";
