@@ -135,7 +135,7 @@ void Recibos::createControls()
     txtDiaPago = caja(body(), QStringLiteral("txtDiaPago"), false);
     typedbox::attach(txtDiaPago, typedbox::Kind::Whole);
     txtDiaPago->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    keys::install(txtDiaPago, keys::DigitsOnly);
+    keys::install(txtDiaPago, keys::Number);
     OpcFecha = new OpcEntrada(body());
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setTypeInput(OpcEntrada::TipoFecha);

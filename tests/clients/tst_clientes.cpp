@@ -647,7 +647,9 @@ private slots:
         QTest::newRow("discount") << "TxtDescuento" << "15" << "15" << "" << "Descuento" << 15;
         QTest::newRow("discount of 100") << "TxtDescuento" << "100" << "100" << "" << "Descuento" << 100;
         QTest::newRow("discount over 100") << "TxtDescuento" << "150" << "150"
-                                           << QStringLiteral("El porcentaje debe estar entre 0 y 100") << "" << 0;
+                                           << QStringLiteral("El descuento debe ser un número entero entre 0 y 100") << "" << 0;
+        QTest::newRow("discount with decimals") << "TxtDescuento" << "2,5" << "2,5"
+                                                << QStringLiteral("El descuento debe ser un número entero entre 0 y 100") << "" << 0;
         QTest::newRow("payment day") << "txtDiaPago" << "05" << "5" << "" << "DiaDePago" << 5;
         QTest::newRow("payment day of twenty digits") << "txtDiaPago" << "99999999999999999999" << "99999999999999"
                                                       << noNumero << "" << 0;
