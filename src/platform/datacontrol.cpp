@@ -119,9 +119,14 @@ void DataControl::attach(Recordset *rs)
     if (m_recordset)
         m_recordset->disconnect(this);
     if (m_keeping && !m_replacing && UserAction::nested()) {
-        // The first record set this action replaces waits for its end (see keepBeforeAction).
+        // The first record set this action replaces waits for its end (see keepBeforeAction), reading nothing
+        // more meanwhile.
         m_replaced = std::move(m_recordset);
         m_replacing = true;
+        if (m_replaced) {
+            m_replaced->pauseReading();
+            m_replaced->database()->removeCursor(m_replaced.get());
+        }
     }
     m_recordset.reset(rs);
     if (rs) {

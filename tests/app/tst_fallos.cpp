@@ -12,6 +12,10 @@
 #include "compras.h"
 #include "database.h"
 #include "decimal.h"
+#include "entregas.h"
+#include "factcomisiones.h"
+#include "factlibres.h"
+#include "gestorcobros.h"
 #include "datosempresa.h"
 #include "departamentos.h"
 #include "flexgrid.h"
@@ -28,6 +32,7 @@
 
 #include "catalogues/registro.h"
 #include "clients/registro.h"
+#include "collections/registro.h"
 #include "counter_sales/registro.h"
 #include "purchases/registro.h"
 #include "reports/registro.h"
@@ -132,6 +137,33 @@ void lineaVenta(VentaRecambios *v, const QString &codigo, const QString &unidade
     v->TxtCodArt->setText(codigo);
     v->TxtUnidades->setText(unidades);
     v->KewlButtons5->click();
+}
+
+// A window opened for the first client from the main window's button and the client search.
+template <class W>
+Form *porCliente(const QString &boton)
+{
+    form<Menu>()->Toolbar1_ButtonClick(boton);
+    BusquedaClientes *b = form<BusquedaClientes>();
+    if (!b->isVisible())
+        return nullptr;
+    Recordset *rs = b->AdodcClientes->recordset();
+    if (!rs || !rs->Find(QStringLiteral("Id_Cli=1"), Recordset::FromFirst))
+        return nullptr;
+    b->CmdAcciones[1]->click();
+    return form<W>();
+}
+
+template <class W>
+void lineasAMano(W *f)
+{
+    for (const auto &[concepto, unidades, precio] : {std::tuple{"REVISION", "3", "10,10"}, std::tuple{"GRUA", "1", "45"}}) {
+        f->TxtConcepto->setText(QString::fromLatin1(concepto));
+        f->TxtUnidades->setText(QString::fromLatin1(unidades));
+        f->TxtPrecUnidad->setText(QString::fromLatin1(precio));
+        f->TxtDescArt->setText(QStringLiteral("0"));
+        f->KewlButtons5->click();
+    }
 }
 
 const QMap<QString, Ventana> &ventanas()
@@ -435,6 +467,45 @@ const QMap<QString, Ventana> &ventanas()
           },
           nullptr,
           [](Form *f) { return como<PartesGrua>(f)->KewlButtons1; }}},
+        // The invoices typed by hand: a free invoice and a commission invoice of two lines, invoiced.
+        {QStringLiteral("Factura libre"),
+         {{UnCliente, QStringLiteral("insert into DatosEmpresa (Nombre) values ('TALLER')")},
+          [] { return porCliente<FactLibres>(QStringLiteral("Facturas Libres")); },
+          [](Form *f) { lineasAMano(como<FactLibres>(f)); },
+          nullptr,
+          [](Form *f) { return como<FactLibres>(f)->CmdFacturar; }}},
+        {QStringLiteral("Factura de comisiones"),
+         {{UnCliente, QStringLiteral("insert into DatosEmpresa (Nombre) values ('TALLER')")},
+          [] { return porCliente<FactComisiones>(QStringLiteral("Facturas Comisiones")); },
+          [](Form *f) { lineasAMano(como<FactComisiones>(f)); },
+          nullptr,
+          [](Form *f) { return como<FactComisiones>(f)->CmdFacturar; }}},
+        // A payment of a work-order invoice, from the payments manager.
+        {QStringLiteral("Entrega"),
+         {{UnCliente,
+           QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values ('FR/00001', '2024-09-05', 200, 80)"),
+           QStringLiteral("insert into ODTS (NODT, Id_Cli, NFactura) values ('OR/1', 1, 'FR/00001')"),
+           QStringLiteral("insert into Cobros (NFactura, Fecha, Cantidad) values ('FR/00001', '2024-09-06', 80)")},
+          [] {
+              form<Menu>()->Toolbar1_ButtonClick(QStringLiteral("G. Cobros"));
+              GestorCobros *g = form<GestorCobros>();
+              if (!g->isVisible())
+                  return static_cast<Form *>(nullptr);
+              FlexGrid *lista = g->MSHFactRep;
+              const QModelIndex celda = lista->model()->index(1 - lista->FixedRows(), 1);
+              lista->scrollTo(celda);
+              const QPoint punto = lista->visualRect(celda).center();
+              QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
+              QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, punto);
+              return static_cast<Form *>(form<Entregas>());
+          },
+          [](Form *f) {
+              auto *e = como<Entregas>(f);
+              e->OpcFecha->setText(QStringLiteral("20/09/2024"));
+              e->TxtCantidad->setText(QStringLiteral("50"));
+          },
+          nullptr,
+          [](Form *f) { return como<Entregas>(f)->CmdHacer; }}},
     };
     return todas;
 }
@@ -562,6 +633,7 @@ class TestFallos : public QObject, public ProgramaEnPrueba {
         registrarOrdenes();
         registrarVentas();
         registrarGruas();
+        registrarCobros();
         mostrarMenu(true);
         for (const QString &sql : v.datos)
             db()->execute(sql);
