@@ -26,6 +26,7 @@
 #include "partesgrua.h"
 #include "programa.h"
 #include "proveedores.h"
+#include "recibos.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "ventarecambios.h"
@@ -506,6 +507,47 @@ const QMap<QString, Ventana> &ventanas()
           },
           nullptr,
           [](Form *f) { return como<Entregas>(f)->CmdHacer; }}},
+        // A new work order stored as a delivery note, or invoiced.
+        {QStringLiteral("ODT albaran"),
+         {QStringList{UnCliente, UnVehiculo} + orden(QStringLiteral("ODT/00001"), 1000),
+          [] { return static_cast<Form *>(nuevaOrden()); },
+          [](Form *f) {
+              auto *e = como<ODTS>(f);
+              trabajo(e, QStringLiteral("CAMBIO DE ACEITE"));
+              e->txtKm->setText(QStringLiteral("12345"));
+          },
+          nullptr,
+          [](Form *f) { return como<ODTS>(f)->CmdAlbaran; }}},
+        {QStringLiteral("ODT facturada"),
+         {QStringList{UnCliente, UnVehiculo} + orden(QStringLiteral("ODT/00001"), 1000),
+          [] { return static_cast<Form *>(nuevaOrden()); },
+          [](Form *f) {
+              auto *e = como<ODTS>(f);
+              trabajo(e, QStringLiteral("CAMBIO DE ACEITE"));
+              e->txtKm->setText(QStringLiteral("12345"));
+          },
+          nullptr,
+          [](Form *f) { return como<ODTS>(f)->CmdFacturar; }}},
+        // Bank receipts for an unpaid work-order invoice, in two terms.
+        {QStringLiteral("Recibos"),
+         {{QStringLiteral("insert into Clientes (Id_Cli, Codigo, Nombre, NumeroCuenta, Banco, Sucursal, DiaDePago) "
+                          "values (1, '0001', 'ANA GARCIA', '0049 1500 05 1234567890', 'BANCO', 'CENTRO', 5)"),
+           QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values ('FR/2', '2024-09-06', 100, 0)"),
+           QStringLiteral("insert into ODTS (NODT, Id_Cli, NFactura) values ('OR/3', 1, 'FR/2')")},
+          [] { return porCliente<Recibos>(QStringLiteral("Recibos Bancarios")); },
+          [](Form *f) {
+              auto *w = como<Recibos>(f);
+              FlexGrid *lista = w->MSHReparaciones;
+              const QModelIndex celda = lista->model()->index(1 - lista->FixedRows(), 1);
+              lista->scrollTo(celda);
+              QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(celda).center());
+              const int i = w->ComboFormaPago->findText(QStringLiteral("30-60 DÍAS"));
+              QVERIFY(i >= 0);
+              w->ComboFormaPago->setCurrentIndex(i);
+              emit w->ComboFormaPago->activated(i);
+          },
+          nullptr,
+          [](Form *f) { return como<Recibos>(f)->CmdCrearRecibos; }}},
     };
     return todas;
 }
