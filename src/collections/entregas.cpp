@@ -219,6 +219,8 @@ void Entregas::CmdHacer_Click()
     rs->setField(QStringLiteral("Cantidad2"), cantidad.toDouble());
     rs->Update();
     cambiarPagado(cantidad);
+    // Stored before the window counts it: a payment the file refuses leaves the pending amount as it was.
+    UserAction::storeNow();
 
     refrescarGestor();
     leerCobros();
@@ -237,6 +239,7 @@ void Entregas::CmdEliminar_Click()
     const Decimal cantidad = Decimal::fromVariant(rs->Fields(QStringLiteral("Cantidad2")));
     cambiarPagado(-cantidad);
     rs->Delete();
+    UserAction::storeNow();
 
     refrescarGestor();
     leerCobros();

@@ -481,7 +481,9 @@ void Recibos::CmdCrearRecibos_Click()
         TxtRecibo[i]->setText(*numero);
         GrabarRecibo(i);
     }
-    // A plan is stored once; the button waits for the plan to be computed again.
+    // A plan is stored once (stored now, before the window says so); the button waits for the plan to be computed
+    // again.
+    UserAction::storeNow();
     m_planGrabable = 0;
     CmdCrearRecibos->setEnabled(false);
 }
