@@ -8,6 +8,7 @@
 #include "ficha.h"
 #include "historialveh.h"
 #include "keys.h"
+#include "listaclientes.h"
 #include "modal.h"
 #include "nif.h"
 #include "numeracion.h"
@@ -34,6 +35,12 @@
 namespace {
 
 const QString ListaClientes = QStringLiteral("select * from Clientes order by Val(Codigo) asc");
+// The list's first client alone: what a new client's row is appended to, so that the row being written does not
+// hold every client of the list in memory. Moving, searching, "Cancelar" and "Guardar" read the whole list again.
+const QString PrimerCliente = QStringLiteral("select TOP 1 * from Clientes order by Val(Codigo) asc");
+// The client being changed alone, for the same reason: a client far down the list is changed without reading every
+// client before it.
+const QString ClienteCambiado = QStringLiteral("select * from Clientes where Id_Cli = ?");
 const QString ListaVehiculos = QStringLiteral("select * from Vehiculos where Id_Cli = ?");
 const QString OdtsDelVehiculo = QStringLiteral("select * from ODTS where ODTS.Id_Coche = ?");
 
@@ -501,7 +508,44 @@ QString Clientes::idCliente() const
 
 void Clientes::KewlButtons1_Click(int Index)
 {
+    // A new client's row is given up first, over the whole list, as a move from it does.
+    m_cliente.dropPending();
+    listaEntera();
     m_cliente.move(Index);
+}
+
+// The file of the client list.
+std::shared_ptr<Database> Clientes::baseClientes() const
+{
+    return Database::fromConnectionString(AdodcClientes->ConnectionString());
+}
+
+// The whole list again after a new client's row or a change was given up: its first client current, as it was when
+// the new row was appended, or the client that was being changed.
+void Clientes::listaEntera()
+{
+    const QString fuente = AdodcClientes->RecordSource();
+    if (fuente != PrimerCliente && fuente != ClienteCambiado)
+        return;
+    AdodcClientes->setRecordSource(ListaClientes);
+    AdodcClientes->Refresh();
+    if (fuente == ClienteCambiado)
+        if (const int posicion = listaclientes::posicionCliente(*baseClientes(), m_idCambiado); posicion > 0)
+            AdodcClientes->recordset()->setAbsolutePosition(posicion);
+}
+
+bool Clientes::mostrarCliente(qint64 idCli)
+{
+    m_cliente.dropPending();
+    listaEntera();
+    Recordset *rs = AdodcClientes->recordset();
+    if (!rs || !rs->isOpen())
+        return false;
+    if (const int posicion = listaclientes::posicionCliente(*baseClientes(), idCli); posicion > 0) {
+        rs->setAbsolutePosition(posicion);
+        return true;
+    }
+    return rs->Find(QStringLiteral("Id_Cli =%1").arg(idCli), Recordset::FromFirst);
 }
 
 void Clientes::CmdNuevo_Click()
@@ -510,22 +554,13 @@ void Clientes::CmdNuevo_Click()
     m_cliente.dropPending();
 
     // The first free code from 0001 upward, counted as a number and written with at least four digits.
-    AdodcClientes->setRecordSource(QStringLiteral("select Codigo from Clientes"));
-    AdodcClientes->Refresh();
-    QSet<QString> usados;
-    Recordset *codigos = AdodcClientes->recordset();
-    for (int i = 1; i <= codigos->RecordCount(); ++i)
-        usados.insert(codigos->value(i, 0).toString());
-    qlonglong numero = 1;
-    auto candidato = [&numero] { return QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0')); };
-    while (usados.contains(candidato()))
-        ++numero;
+    const QString codigo = listaclientes::primerCodigoLibre(*baseClientes());
 
-    AdodcClientes->setRecordSource(ListaClientes);
+    AdodcClientes->setRecordSource(PrimerCliente);
     AdodcClientes->Refresh();
     AdodcClientes->recordset()->AddNew();
 
-    TxtCodigo->setText(candidato());
+    TxtCodigo->setText(codigo);
     for (QLineEdit *e : cajasCliente()) {
         if (e != TxtCodigo)
             e->clear();
@@ -536,8 +571,14 @@ void Clientes::CmdNuevo_Click()
 void Clientes::CmdModificar_Click()
 {
     // There is no client to change over an empty list.
-    if (m_cliente.modify())
-        txtNombre->setFocus();
+    if (!m_cliente.modify())
+        return;
+    if (AdodcClientes->RecordSource() == ListaClientes) {
+        m_idCambiado = AdodcClientes->recordset()->Fields(QStringLiteral("Id_Cli")).toLongLong();
+        AdodcClientes->setRecordSource(ClienteCambiado, {m_idCambiado});
+        AdodcClientes->Refresh();
+    }
+    txtNombre->setFocus();
 }
 
 void Clientes::CmdGuardar_Click()
@@ -552,10 +593,16 @@ void Clientes::CmdGuardar_Click()
         comprobarCifra(e);
     Recordset *rs = AdodcClientes->recordset();
     rs->Update();
+    AdodcClientes->setRecordSource(ListaClientes);
     AdodcClientes->Refresh();
-    QString literal = codigo;
-    literal.replace(QLatin1Char('\''), QLatin1String("''"));
-    AdodcClientes->recordset()->Find(QStringLiteral("Codigo = '%1'").arg(literal), Recordset::FromFirst);
+    // The first client of the list with the code saved: its place is counted on the indexes, not looked for.
+    if (const int posicion = listaclientes::posicionCodigo(*baseClientes(), codigo); posicion > 0)
+        AdodcClientes->recordset()->setAbsolutePosition(posicion);
+    else {
+        QString literal = codigo;
+        literal.replace(QLatin1Char('\''), QLatin1String("''"));
+        AdodcClientes->recordset()->Find(QStringLiteral("Codigo = '%1'").arg(literal), Recordset::FromFirst);
+    }
 
     m_cliente.saved();
     TxtId_Change();
@@ -564,6 +611,7 @@ void Clientes::CmdGuardar_Click()
 void Clientes::CmdCancelar_Click()
 {
     m_cliente.cancel();
+    listaEntera();
     m_cliente.showAgain();
 }
 
@@ -619,6 +667,7 @@ void Clientes::CmdBuscarCli_Click()
 {
     // The search moves the list to the chosen client: what is being typed here is not stored by that move.
     m_cliente.dropPending();
+    listaEntera();
     openChild(form<BusquedaClientes>());
 }
 
