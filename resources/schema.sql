@@ -466,9 +466,14 @@ CREATE INDEX Articulos_Nombre ON Articulos (Nombre, Codigo, Familia, StockInicia
 CREATE INDEX Aseguradoras_Codigo ON Aseguradoras (Codigo);
 CREATE INDEX Aseguradoras_Nombre ON Aseguradoras (Nombre);
 CREATE INDEX Clientes_Codigo ON Clientes (Codigo);
--- The client window lists its clients by the value of their codes: the list, a move to a far client and the place
--- of a client just saved are read from this index instead of sorting every client.
-CREATE INDEX Clientes_ValCodigo ON Clientes (Val(Codigo));
+-- The client window lists its clients by the value of their codes: the value as the engine reads a number at the
+-- start of a text, once blanks, tabs and line feeds are taken out, which is the value of every code that is not
+-- "raro" (below). The list, a move to a far client and the place of a client just saved are read from this index
+-- instead of sorting every client.
+CREATE INDEX Clientes_ValorCodigo ON Clientes (CAST(replace(replace(replace(ifnull(Codigo, ''), ' ', ''), char(9), ''), char(10), '') AS REAL));
+-- The codes whose value that reading could tell otherwise (a decimal point, an exponent, a carriage return, a
+-- vertical tab or a form feed, more than 15 characters): while one is stored the list is sorted as ever.
+CREATE INDEX Clientes_CodigoRaro ON Clientes (Codigo) WHERE length(Codigo) > 15 OR Codigo GLOB '*[.eEdD]*' OR instr(Codigo, char(11)) OR instr(Codigo, char(12)) OR instr(Codigo, char(13));
 -- The codes made of digits alone, by length: "Nuevo" counts how many numbers of a run are taken to find the first
 -- free code.
 CREATE INDEX Clientes_CodigoNumero ON Clientes (length(Codigo), Codigo) WHERE Codigo NOT GLOB '*[^0-9]*';

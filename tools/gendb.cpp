@@ -9,7 +9,6 @@
 // fifty a code without its leading zeros ("57"), and one in a thousand the code of the client before it.
 #include "core/demodata.h"
 #include "platform/database.h"
-#include "platform/jetsql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +51,6 @@ bool segundaForma(const QString &path)
         sqlite3_close(db);
         return false;
     }
-    jetsql::registerFunctions(db);
     const char *sql =
         "BEGIN;"
         // Orders gathered on the first vehicle of each of 200 clients whose codes become words.

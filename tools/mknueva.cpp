@@ -1,6 +1,4 @@
 // Builds the template database: a fresh SQLite file holding every table and saved query of the schema text.
-#include "jetsql.h"
-
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -30,8 +28,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "mknueva: cannot create %s\n", work.c_str());
         return 1;
     }
-    // Indexes of the schema use the dialect's functions (the value of a code).
-    jetsql::registerFunctions(db);
     char *error = nullptr;
     const std::string script = "BEGIN;\n" + text.str() + "\nCOMMIT;";
     if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {

@@ -34,12 +34,11 @@
 
 namespace {
 
-const QString ListaClientes = QStringLiteral("select * from Clientes order by Val(Codigo) asc");
-// The list's first client alone: what a new client's row is appended to, so that the row being written does not
-// hold every client of the list in memory. Moving, searching, "Cancelar" and "Guardar" read the whole list again.
-const QString PrimerCliente = QStringLiteral("select TOP 1 * from Clientes order by Val(Codigo) asc");
-// The client being changed alone, for the same reason: a client far down the list is changed without reading every
-// client before it.
+// The client list is "select * from Clientes order by Val(Codigo) asc", read on an index where the file allows
+// (listaclientes::lista). A new client's row is appended to the list's first client alone, so that the row being
+// written does not hold every client in memory; a changed client is held alone for the same reason (one far down the
+// list would otherwise bring every client before it). Moving, searching, "Cancelar" and "Guardar" read the whole
+// list again.
 const QString ClienteCambiado = QStringLiteral("select * from Clientes where Id_Cli = ?");
 const QString ListaVehiculos = QStringLiteral("select * from Vehiculos where Id_Cli = ?");
 const QString OdtsDelVehiculo = QStringLiteral("select * from ODTS where ODTS.Id_Coche = ?");
@@ -462,7 +461,7 @@ void Clientes::Form_Load()
 {
     m_cerrando = false;
     centre();
-    AdodcClientes->setRecordSource(ListaClientes);
+    AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
     AdodcClientes->Refresh();
     m_cliente.loaded(AdodcClientes->recordset()->hasRows());
 }
@@ -525,9 +524,9 @@ std::shared_ptr<Database> Clientes::baseClientes() const
 void Clientes::listaEntera()
 {
     const QString fuente = AdodcClientes->RecordSource();
-    if (fuente != PrimerCliente && fuente != ClienteCambiado)
+    if (!fuente.startsWith(QLatin1String("select TOP 1 ")) && fuente != ClienteCambiado)
         return;
-    AdodcClientes->setRecordSource(ListaClientes);
+    AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
     AdodcClientes->Refresh();
     if (fuente == ClienteCambiado)
         if (const int posicion = listaclientes::posicionCliente(*baseClientes(), m_idCambiado); posicion > 0)
@@ -556,7 +555,7 @@ void Clientes::CmdNuevo_Click()
     // The first free code from 0001 upward, counted as a number and written with at least four digits.
     const QString codigo = listaclientes::primerCodigoLibre(*baseClientes());
 
-    AdodcClientes->setRecordSource(PrimerCliente);
+    AdodcClientes->setRecordSource(listaclientes::primerCliente(*baseClientes()));
     AdodcClientes->Refresh();
     AdodcClientes->recordset()->AddNew();
 
@@ -573,7 +572,8 @@ void Clientes::CmdModificar_Click()
     // There is no client to change over an empty list.
     if (!m_cliente.modify())
         return;
-    if (AdodcClientes->RecordSource() == ListaClientes) {
+    if (const QString fuente = AdodcClientes->RecordSource();
+        fuente != ClienteCambiado && !fuente.startsWith(QLatin1String("select TOP 1 "))) {
         m_idCambiado = AdodcClientes->recordset()->Fields(QStringLiteral("Id_Cli")).toLongLong();
         AdodcClientes->setRecordSource(ClienteCambiado, {m_idCambiado});
         AdodcClientes->Refresh();
@@ -593,7 +593,7 @@ void Clientes::CmdGuardar_Click()
         comprobarCifra(e);
     Recordset *rs = AdodcClientes->recordset();
     rs->Update();
-    AdodcClientes->setRecordSource(ListaClientes);
+    AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
     AdodcClientes->Refresh();
     // The first client of the list with the code saved: its place is counted on the indexes, not looked for.
     if (const int posicion = listaclientes::posicionCodigo(*baseClientes(), codigo); posicion > 0)

@@ -8,6 +8,11 @@ namespace listaclientes {
 
 namespace {
 
+const QString ValorCodigo =
+    QStringLiteral("CAST(replace(replace(replace(ifnull(Codigo, ''), ' ', ''), char(9), ''), char(10), '') AS REAL)");
+const QString CodigoRaro = QStringLiteral("length(Codigo) > 15 OR Codigo GLOB '*[.eEdD]*' OR instr(Codigo, char(11)) "
+                                          "OR instr(Codigo, char(12)) OR instr(Codigo, char(13))");
+
 // The code "Nuevo" proposes for a number: at least four digits, zeros in front.
 QString codigoDe(qint64 numero)
 {
@@ -27,31 +32,46 @@ qint64 usados(Database &db, qint64 desde, qint64 hasta)
 
 // The clients before the first of value `valor` (NULL: a code too large to be a number, first in the list), counted
 // on the shorter side of it: a client saved at the end of the list counts the few after it.
-qint64 antesDelValor(Database &db, const QVariant &valor)
+qint64 antesDelValor(Database &db, const QString &expr, const QVariant &valor)
 {
     if (valor.isNull())
         return 0;
     const qint64 todos = db.scalar(QStringLiteral("SELECT count(*) FROM Clientes")).toLongLong();
     const qint64 mitad = todos / 2 + 1;
-    const qint64 despues = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Clientes WHERE Val(Codigo) >= ? "
-                                                    "LIMIT ?)"),
-                                     {valor, mitad})
-                               .toLongLong();
+    const qint64 despues =
+        db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Clientes WHERE %1 >= ? LIMIT ?)").arg(expr), {valor, mitad})
+            .toLongLong();
     if (despues < mitad)
         return todos - despues;
-    const qint64 nulos = db.scalar(QStringLiteral("SELECT count(*) FROM Clientes WHERE Val(Codigo) IS NULL")).toLongLong();
-    return nulos + db.scalar(QStringLiteral("SELECT count(*) FROM Clientes WHERE Val(Codigo) < ?"), {valor}).toLongLong();
+    const qint64 nulos = db.scalar(QStringLiteral("SELECT count(*) FROM Clientes WHERE %1 IS NULL").arg(expr)).toLongLong();
+    return nulos + db.scalar(QStringLiteral("SELECT count(*) FROM Clientes WHERE %1 < ?").arg(expr), {valor}).toLongLong();
 }
 
 // The clients of one value in the list's order (their counters), with their codes.
-QList<QVariantList> delValor(Database &db, const QVariant &valor)
+QList<QVariantList> delValor(Database &db, const QString &expr, const QVariant &valor)
 {
     if (valor.isNull())
-        return db.rows(QStringLiteral("SELECT Id_Cli, Codigo FROM Clientes WHERE Val(Codigo) IS NULL ORDER BY Id_Cli"));
-    return db.rows(QStringLiteral("SELECT Id_Cli, Codigo FROM Clientes WHERE Val(Codigo) = ? ORDER BY Id_Cli"), {valor});
+        return db.rows(QStringLiteral("SELECT Id_Cli, Codigo FROM Clientes WHERE %1 IS NULL ORDER BY Id_Cli").arg(expr));
+    return db.rows(QStringLiteral("SELECT Id_Cli, Codigo FROM Clientes WHERE %1 = ? ORDER BY Id_Cli").arg(expr), {valor});
 }
 
 }  // namespace
+
+QString orden(Database &db)
+{
+    const QVariant raro = db.scalar(QStringLiteral("SELECT 1 FROM Clientes WHERE %1 LIMIT 1").arg(CodigoRaro));
+    return raro.isValid() ? QStringLiteral("Val(Codigo)") : ValorCodigo;
+}
+
+QString lista(Database &db)
+{
+    return QStringLiteral("select * from Clientes order by %1 asc").arg(orden(db));
+}
+
+QString primerCliente(Database &db)
+{
+    return QStringLiteral("select TOP 1 * from Clientes order by %1 asc").arg(orden(db));
+}
 
 QString primerCodigoLibre(Database &db)
 {
@@ -75,29 +95,30 @@ QString primerCodigoLibre(Database &db)
 
 int posicionCliente(Database &db, qint64 idCli)
 {
-    const QList<QVariantList> fila = db.rows(QStringLiteral("SELECT Val(Codigo) FROM Clientes WHERE Id_Cli = ?"), {idCli});
+    const QString expr = orden(db);
+    const QList<QVariantList> fila = db.rows(QStringLiteral("SELECT %1 FROM Clientes WHERE Id_Cli = ?").arg(expr), {idCli});
     if (fila.isEmpty())
         return 0;
     const QVariant valor = fila.first().value(0);
-    const QString mismos = valor.isNull() ? QStringLiteral("Val(Codigo) IS NULL") : QStringLiteral("Val(Codigo) = ?");
     QVariantList params;
     if (!valor.isNull())
         params << valor;
     params << idCli;
-    return int(antesDelValor(db, valor)
-               + db.scalar(QStringLiteral("SELECT count(*) FROM Clientes WHERE %1 AND Id_Cli < ?").arg(mismos), params).toLongLong())
-        + 1;
+    const QString mismos = QStringLiteral("SELECT count(*) FROM Clientes WHERE %1 %2 AND Id_Cli < ?")
+                               .arg(expr, valor.isNull() ? QStringLiteral("IS NULL") : QStringLiteral("= ?"));
+    return int(antesDelValor(db, expr, valor) + db.scalar(mismos, params).toLongLong()) + 1;
 }
 
 int posicionCodigo(Database &db, const QString &codigo)
 {
     // Codes equal but for letter case have one value: the first of them is among the clients of that value.
-    const QVariant valor = db.scalar(QStringLiteral("SELECT Val(?)"), {codigo});
-    const QList<QVariantList> clientes = delValor(db, valor);
+    const QString expr = orden(db);
+    const QVariant valor = db.scalar(QStringLiteral("SELECT %1 FROM (SELECT ? AS Codigo)").arg(expr), {codigo});
+    const QList<QVariantList> clientes = delValor(db, expr, valor);
     for (int i = 0; i < clientes.size(); ++i) {
         const QVariant c = clientes.at(i).value(1);
         if (!c.isNull() && c.toString().compare(codigo, Qt::CaseInsensitive) == 0)
-            return int(antesDelValor(db, valor)) + i + 1;
+            return int(antesDelValor(db, expr, valor)) + i + 1;
     }
     return 0;
 }

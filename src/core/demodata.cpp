@@ -1,7 +1,5 @@
 #include "demodata.h"
 
-#include "jetsql.h"
-
 #include "letras.h"
 
 #include "platform/database.h"
@@ -1214,7 +1212,6 @@ DemoDataCounts generateDemoData(const QString &dbPath, const DemoDataOptions &op
         sqlite3 *db;
         ~Closer() { sqlite3_close(db); }
     } closer{db};
-    jetsql::registerFunctions(db);  // the schema's indexes use the dialect's functions
 
     sqlite3_stmt *check = nullptr;
     const bool ours = sqlite3_prepare_v2(db, "SELECT Id_Cli FROM Clientes LIMIT 0", -1, &check, nullptr) == SQLITE_OK;

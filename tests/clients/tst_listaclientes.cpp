@@ -1,7 +1,7 @@
 // The client window's list, its first free code and the place of a client found or saved, read from the file's
-// indexes: on files of every kind (empty, one client, codes with gaps, codes that are not numbers, a million
-// clients) they are what the plain statements give: the list sorted by SQLite itself without an index, and the
-// first free code found by trying every number against every code.
+// indexes: on files of every kind (empty, one client, codes with gaps, codes that are not numbers, with and without
+// a code whose value only Val reads, a million clients) they are what the plain statements give: the list sorted by
+// SQLite itself by Val without an index, and the first free code found by trying every number against every code.
 #include "aplicacion.h"
 #include "clientes.h"
 #include "database.h"
@@ -66,11 +66,11 @@ class TestListaClientes : public QObject, public ProgramaEnPrueba {
             base->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values (?, 'CLIENTE', 'X')"),
                           {c.isNull() ? QVariant() : QVariant(c)});
         if (f.millon > 0) {
-            // Codes 0001 to the million with every 99 991st number left out (the first free code is 99991), and
-            // every 5 000th client a word for a code; no names, so that the index of words has nothing to do.
+            // Codes 0001 to the million with every 99 991st number left out, and every 5 000th client a word for a
+            // code (the first free code is 5000); no names, so that the index of words has nothing to do.
             base->executeNative(QStringLiteral(
                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                    "INSERT INTO Clientes (Codigo, NIF) SELECT CASE WHEN i % 5000 = 0 THEN 'CLIENTE' || i "
+                                    "INSERT INTO Clientes (Codigo, NIF) SELECT CASE WHEN i % 5000 = 0 THEN 'CLT' || i "
                                     "ELSE printf('%04d', i) END, 'X' FROM n WHERE i % 99991 <> 0")
                                     .arg(f.millon));
         }
@@ -117,13 +117,23 @@ private slots:
                 c << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
             return c;
         }()} << QString();
-        QTest::newRow("códigos que no son números")
+        QTest::newRow("códigos que no son números, leídos en el índice")
+            << Fichero{{QStringLiteral("ABC"), QStringLiteral("0003"), QStringLiteral(" 7"), QStringLiteral("-3"),
+                        QStringLiteral("12AB"), QStringLiteral("0001"), QStringLiteral(""), QString(), QStringLiteral("0002 "),
+                        QStringLiteral("00004"), QStringLiteral("+8"), QStringLiteral("0005"), QStringLiteral("0005"),
+                        QStringLiteral("x0001"), QStringLiteral("X0001"), QStringLiteral("xyz"), QStringLiteral("0004"),
+                        QStringLiteral("1 2"), QStringLiteral("- 6"), QStringLiteral("+-5"), QStringLiteral("0x10"),
+                        QStringLiteral("\t9"), QStringLiteral("1\n3"), QStringLiteral("-0"), QStringLiteral("999999999999999"),
+                        QStringLiteral("12,5"), QStringLiteral("Ñ7"), QStringLiteral("ñ7")}}
+            << QStringLiteral("X0001");
+        QTest::newRow("códigos que no son números, uno que solo Val lee")
             << Fichero{{QStringLiteral("ABC"), QStringLiteral("0003"), QStringLiteral(" 7"), QStringLiteral("-3"),
                         QStringLiteral("1e3"), QStringLiteral("2d1"), QStringLiteral("12AB"), QStringLiteral("0001"),
                         QStringLiteral(""), QString(), QStringLiteral("0002 "), QStringLiteral("00004"),
                         QStringLiteral("1.5"), QStringLiteral("+8"), QStringLiteral("1e999"), QStringLiteral("0005"),
                         QStringLiteral("0005"), QStringLiteral("c0001"), QStringLiteral("C0001"), QStringLiteral("xyz"),
-                        QStringLiteral("0004"), QStringLiteral("99999999999999999999"), QStringLiteral("1 2")}}
+                        QStringLiteral("0004"), QStringLiteral("99999999999999999999"), QStringLiteral("1 2"),
+                        QStringLiteral("\r5"), QStringLiteral("1e-400"), QStringLiteral("0.30"), QStringLiteral(".3")}}
             << QStringLiteral("C0001");
         QTest::newRow("un millón de clientes") << Fichero{{}, 1000000} << QStringLiteral("0500");
     }
@@ -140,6 +150,8 @@ private slots:
             qInfo("a million clients made in %lld ms", reloj.elapsed());
         const QList<qint64> plana = listaPlana();
         const QString libre = codigoLibrePlano();
+        const bool raro = QString::fromUtf8(QTest::currentDataTag()).contains(QStringLiteral("solo Val"));
+        QCOMPARE(listaclientes::orden(*db()) == QLatin1String("Val(Codigo)"), raro);
         QCOMPARE(listaclientes::primerCodigoLibre(*db()), libre);
 
         Clientes *w = abrir();
