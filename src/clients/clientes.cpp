@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -526,11 +527,19 @@ void Clientes::listaEntera()
     const QString fuente = AdodcClientes->RecordSource();
     if (!fuente.startsWith(QLatin1String("select TOP 1 ")) && fuente != ClienteCambiado)
         return;
-    AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
-    AdodcClientes->Refresh();
-    if (fuente == ClienteCambiado)
-        if (const int posicion = listaclientes::posicionCliente(*baseClientes(), m_idCambiado); posicion > 0)
-            AdodcClientes->recordset()->setAbsolutePosition(posicion);
+    const QString antes = TxtId->text();
+    {
+        // The list's first client is shown only on the way to the client changed: its vehicles and history are
+        // not read for that.
+        const QSignalBlocker quieto(TxtId);
+        AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+        AdodcClientes->Refresh();
+        if (fuente == ClienteCambiado)
+            if (const int posicion = listaclientes::posicionCliente(*baseClientes(), m_idCambiado); posicion > 0)
+                AdodcClientes->recordset()->setAbsolutePosition(posicion);
+    }
+    if (TxtId->text() != antes)
+        TxtId_Change();
 }
 
 bool Clientes::mostrarCliente(qint64 idCli)
@@ -593,15 +602,19 @@ void Clientes::CmdGuardar_Click()
         comprobarCifra(e);
     Recordset *rs = AdodcClientes->recordset();
     rs->Update();
-    AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
-    AdodcClientes->Refresh();
-    // The first client of the list with the code saved: its place is counted on the indexes, not looked for.
-    if (const int posicion = listaclientes::posicionCodigo(*baseClientes(), codigo); posicion > 0)
-        AdodcClientes->recordset()->setAbsolutePosition(posicion);
-    else {
-        QString literal = codigo;
-        literal.replace(QLatin1Char('\''), QLatin1String("''"));
-        AdodcClientes->recordset()->Find(QStringLiteral("Codigo = '%1'").arg(literal), Recordset::FromFirst);
+    {
+        // The vehicles and history are read once, of the client saved (below), not of each client shown on the way.
+        const QSignalBlocker quieto(TxtId);
+        AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+        AdodcClientes->Refresh();
+        // The first client of the list with the code saved: its place is counted on the indexes, not looked for.
+        if (const int posicion = listaclientes::posicionCodigo(*baseClientes(), codigo); posicion > 0)
+            AdodcClientes->recordset()->setAbsolutePosition(posicion);
+        else {
+            QString literal = codigo;
+            literal.replace(QLatin1Char('\''), QLatin1String("''"));
+            AdodcClientes->recordset()->Find(QStringLiteral("Codigo = '%1'").arg(literal), Recordset::FromFirst);
+        }
     }
 
     m_cliente.saved();

@@ -31,20 +31,21 @@ qint64 usados(Database &db, qint64 desde, qint64 hasta)
 }
 
 // The clients before the first of value `valor` (NULL: a code too large to be a number, first in the list), counted
-// on the shorter side of it: a client saved at the end of the list counts the few after it.
+// on the shorter side of it: each side is counted up to a bound that grows fourfold until one of them stays under
+// it, so that a client near either end of the list counts the few clients beyond it.
 qint64 antesDelValor(Database &db, const QString &expr, const QVariant &valor)
 {
     if (valor.isNull())
         return 0;
-    const qint64 todos = db.scalar(QStringLiteral("SELECT count(*) FROM Clientes")).toLongLong();
-    const qint64 mitad = todos / 2 + 1;
-    const qint64 despues =
-        db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Clientes WHERE %1 >= ? LIMIT ?)").arg(expr), {valor, mitad})
-            .toLongLong();
-    if (despues < mitad)
-        return todos - despues;
-    const qint64 nulos = db.scalar(QStringLiteral("SELECT count(*) FROM Clientes WHERE %1 IS NULL").arg(expr)).toLongLong();
-    return nulos + db.scalar(QStringLiteral("SELECT count(*) FROM Clientes WHERE %1 < ?").arg(expr), {valor}).toLongLong();
+    const QString hasta = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Clientes WHERE %1 %2 ? LIMIT ?)");
+    for (qint64 tope = 256;; tope *= 4) {
+        const qint64 antes = db.scalar(hasta.arg(expr, QStringLiteral("<")), {valor, tope}).toLongLong();
+        if (antes < tope)
+            return antes + db.scalar(QStringLiteral("SELECT count(*) FROM Clientes WHERE %1 IS NULL").arg(expr)).toLongLong();
+        const qint64 despues = db.scalar(hasta.arg(expr, QStringLiteral(">=")), {valor, tope}).toLongLong();
+        if (despues < tope)
+            return db.scalar(QStringLiteral("SELECT count(*) FROM Clientes")).toLongLong() - despues;
+    }
 }
 
 // The clients of one value in the list's order (their counters), with their codes.
