@@ -112,6 +112,16 @@ int posicionCliente(Database &db, qint64 idCli)
 
 int posicionCodigo(Database &db, const QString &codigo)
 {
+    // A code of plain ASCII letters is equal but for case to exactly the codes the index of codes finds equal (its
+    // comparison ignores ASCII case), unless it has an s or a k (the long s and the kelvin sign fold to them): the
+    // first of them in the list is the one stored first.
+    bool ascii = true;
+    for (const QChar c : codigo)
+        ascii = ascii && c.unicode() < 128 && !QStringLiteral("sSkK").contains(c);
+    if (ascii) {
+        const QVariant id = db.scalar(QStringLiteral("SELECT min(Id_Cli) FROM Clientes WHERE Codigo = ?"), {codigo});
+        return id.isValid() && !id.isNull() ? posicionCliente(db, id.toLongLong()) : 0;
+    }
     // Codes equal but for letter case have one value: the first of them is among the clients of that value.
     const QString expr = orden(db);
     const QVariant valor = db.scalar(QStringLiteral("SELECT %1 FROM (SELECT ? AS Codigo)").arg(expr), {codigo});

@@ -124,7 +124,8 @@ private slots:
                         QStringLiteral("x0001"), QStringLiteral("X0001"), QStringLiteral("xyz"), QStringLiteral("0004"),
                         QStringLiteral("1 2"), QStringLiteral("- 6"), QStringLiteral("+-5"), QStringLiteral("0x10"),
                         QStringLiteral("\t9"), QStringLiteral("1\n3"), QStringLiteral("-0"), QStringLiteral("999999999999999"),
-                        QStringLiteral("12,5"), QStringLiteral("Ñ7"), QStringLiteral("ñ7")}}
+                        QStringLiteral("12,5"), QStringLiteral("Ñ7"), QStringLiteral("ñ7"), QStringLiteral("sk1"),
+                        QStringLiteral("SK1")}}
             << QStringLiteral("X0001");
         QTest::newRow("códigos que no son números, uno que solo Val lee")
             << Fichero{{QStringLiteral("ABC"), QStringLiteral("0003"), QStringLiteral(" 7"), QStringLiteral("-3"),
@@ -177,6 +178,23 @@ private slots:
             QCOMPARE(idActual(w), plana.at(i));
         }
         QVERIFY(!w->mostrarCliente(-5));
+
+        // The place of the first client with each code of a small file, letter case aside, as Find gives it.
+        if (plana.size() < 100) {
+            for (const QString &codigo : fichero.codigos + QStringList{QStringLiteral("NINGUNO")}) {
+                if (codigo.isNull())
+                    continue;
+                QString literal = codigo;
+                literal.replace(QLatin1Char('\''), QLatin1String("''"));
+                bool hay = false;
+                try {
+                    hay = rs->Find(QStringLiteral("Codigo = '%1'").arg(literal), Recordset::FromFirst);
+                } catch (const DbError &) {
+                    continue;  // a criterion Find cannot read (a line feed, an empty text)
+                }
+                QCOMPARE(listaclientes::posicionCodigo(*db(), codigo), hay ? rs->AbsolutePosition() : 0);
+            }
+        }
 
         // "Nuevo" proposes the first free code; "Cancelar" shows the first client again.
         w->CmdNuevo->click();
