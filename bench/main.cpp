@@ -12,6 +12,8 @@
 //   diario      the journal modes compared (WAL against the rollback journal)
 //   facturacion the work-order list searches and batch invoicing at 100 000 work orders
 //   gruas       the tow-truck report list, window and generator at 100 000 reports
+//   acciones [FILE] [--antes BENCH]  the client window's actions and the work order it starts, warm and cold, on
+//               the large file and its second shape, beside another build's; not part of the run of all
 //   grande [FILE]  every document list, batch invoicing, start-up and memory on the generator's large file
 //               (kept at FILE when given); not part of the run of all
 //   copias [FILE] [ROUNDS]  the backup and the compaction of the large file (FILE when given), warm and cold, as
@@ -37,6 +39,8 @@ int runGruasBench();
 int runGrandeBench(const QString &fichero);
 int runGrandeChild(const char *which);
 int runCopiasBench(const QString &fichero, int vueltas);
+int runAccionesBench(const QStringList &args);
+int runAccionesChild(const char *which);
 
 int main(int argc, char **argv)
 {
@@ -44,6 +48,10 @@ int main(int argc, char **argv)
     const char *which = argc > 1 ? argv[1] : "";
     if (std::strncmp(which, "grande-", 7) == 0)
         return runGrandeChild(which);
+    if (std::strncmp(which, "acciones-", 9) == 0)
+        return runAccionesChild(which);
+    if (std::strcmp(which, "acciones") == 0)
+        return runAccionesBench(QCoreApplication::arguments().mid(2));
     if (std::strcmp(which, "grande") == 0)
         return runGrandeBench(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     if (std::strcmp(which, "copias") == 0)

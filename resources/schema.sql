@@ -466,6 +466,17 @@ CREATE INDEX Articulos_Nombre ON Articulos (Nombre, Codigo, Familia, StockInicia
 CREATE INDEX Aseguradoras_Codigo ON Aseguradoras (Codigo);
 CREATE INDEX Aseguradoras_Nombre ON Aseguradoras (Nombre);
 CREATE INDEX Clientes_Codigo ON Clientes (Codigo);
+-- The client window lists its clients by the value of their codes: the value as the engine reads a number at the
+-- start of a text, once blanks, tabs and line feeds are taken out, which is the value of every code that is not
+-- "raro" (below). The list, a move to a far client and the place of a client just saved are read from this index
+-- instead of sorting every client.
+CREATE INDEX Clientes_ValorCodigo ON Clientes (CAST(replace(replace(replace(ifnull(Codigo, ''), ' ', ''), char(9), ''), char(10), '') AS REAL));
+-- The codes whose value that reading could tell otherwise (a decimal point, an exponent, a carriage return, a
+-- vertical tab or a form feed, more than 15 characters): while one is stored the list is sorted as ever.
+CREATE INDEX Clientes_CodigoRaro ON Clientes (Codigo) WHERE length(Codigo) > 15 OR Codigo GLOB '*[.eEdD]*' OR instr(Codigo, char(11)) OR instr(Codigo, char(12)) OR instr(Codigo, char(13));
+-- The codes made of digits alone, by length: "Nuevo" counts how many numbers of a run are taken to find the first
+-- free code.
+CREATE INDEX Clientes_CodigoNumero ON Clientes (length(Codigo), Codigo) WHERE Codigo NOT GLOB '*[^0-9]*';
 CREATE INDEX Clientes_NIF ON Clientes (NIF);
 CREATE INDEX Clientes_Nombre ON Clientes (Nombre);
 CREATE INDEX Clientes_Apellido1 ON Clientes (Apellido1);
@@ -492,10 +503,15 @@ CREATE INDEX FacturasODT_NFactura ON FacturasODT (NFactura, Id_FAct, Fecha, Impo
 CREATE INDEX FacturasODT_Fecha ON FacturasODT (Fecha);
 CREATE UNIQUE INDEX FacturasODT_Numero ON FacturasODT (NFactura);
 CREATE INDEX LineasLibresODT_nODT ON LineasLibresODT (nODT);
+-- A work-order number by its length: the greatest counter under a prefix is found among the longest numbers
+-- first (here and in the header and the other three line tables), without reading every number.
+CREATE INDEX LineasLibresODT_nODT_Largo ON LineasLibresODT (length(nODT), nODT);
 CREATE INDEX LineasPartes_NParte ON LineasPartes (NParte);
 CREATE INDEX MaterialesODT_NODT ON MaterialesODT (NODT);
+CREATE INDEX MaterialesODT_NODT_Largo ON MaterialesODT (length(NODT), NODT);
 CREATE INDEX MaterialesODT_NArticulo ON MaterialesODT (NArticulo);
 CREATE UNIQUE INDEX ODTS_NODT ON ODTS (NODT);
+CREATE INDEX ODTS_NODT_Largo ON ODTS (length(NODT), NODT);
 -- A client's (a vehicle's) work orders with their invoice number, kind, number and date: the collections
 -- manager's search by client, the work-order lists' filters and estimates, and the order of a list searched by
 -- client or vehicle are answered from the index (the counter second keeps a look-up's rows in the order they
@@ -534,8 +550,10 @@ CREATE INDEX SalidasComisiones_NFactura ON SalidasComisiones (NFactura);
 CREATE INDEX SalidasLibres_NFactura ON SalidasLibres (NFactura);
 CREATE INDEX Tarifas_Id_Ase ON Tarifas (Id_Ase);
 CREATE INDEX TrabajosRealizadosODT_NODT ON TrabajosRealizadosODT (NODT);
+CREATE INDEX TrabajosRealizadosODT_NODT_Largo ON TrabajosRealizadosODT (length(NODT), NODT);
 CREATE INDEX TrabajosRealizadosODT_NOperario ON TrabajosRealizadosODT (NOperario);
 CREATE INDEX TrabajosRealizar_ODT_NODT ON TrabajosRealizar_ODT (NODT);
+CREATE INDEX TrabajosRealizar_ODT_NODT_Largo ON TrabajosRealizar_ODT (length(NODT), NODT);
 CREATE INDEX Vehiculos_Id_Cli ON Vehiculos (Id_Cli);
 CREATE INDEX Vehiculos_Matricula ON Vehiculos (Matricula, Id_Cli);
 CREATE INDEX Vehiculos_Marca ON Vehiculos (Marca, Id_Cli);

@@ -66,8 +66,7 @@ bool BusquedaClientes::clientesVisible() const
 void BusquedaClientes::colocarClientes(int id)
 {
     busqueda::paso([id] {
-        if (Recordset *rs = form<Clientes>()->AdodcClientes->recordset())
-            rs->Find(QStringLiteral("Id_Cli =%1").arg(id), Recordset::FromFirst);
+        form<Clientes>()->mostrarCliente(id);
     });
 }
 

@@ -195,8 +195,7 @@ void BusquedaVehiculos::CmdNuevoVehiculo_Click()
     if (clientes->CmdCancelar->isEnabled())
         clientes->CmdCancelar_Click();
     clientes->SSTab1->setCurrentIndex(1);
-    if (Recordset *lista = clientes->AdodcClientes->recordset())
-        lista->Find(QStringLiteral("Id_Cli =%1").arg(idCli), Recordset::FromFirst);
+    clientes->mostrarCliente(idCli);
     if (partesGrua)
         clientes->CmdSeleccionar->setEnabled(false);
     clientes->CmdNuevoV_Click();

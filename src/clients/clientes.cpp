@@ -8,6 +8,7 @@
 #include "ficha.h"
 #include "historialveh.h"
 #include "keys.h"
+#include "listaclientes.h"
 #include "modal.h"
 #include "nif.h"
 #include "numeracion.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -33,7 +35,12 @@
 
 namespace {
 
-const QString ListaClientes = QStringLiteral("select * from Clientes order by Val(Codigo) asc");
+// The client list is "select * from Clientes order by Val(Codigo) asc", read on an index where the file allows
+// (listaclientes::lista). A new client's row is appended to the list's first client alone, so that the row being
+// written does not hold every client in memory; a changed client is held alone for the same reason (one far down the
+// list would otherwise bring every client before it). Moving, searching, "Cancelar" and "Guardar" read the whole
+// list again.
+const QString ClienteCambiado = QStringLiteral("select * from Clientes where Id_Cli = ?");
 const QString ListaVehiculos = QStringLiteral("select * from Vehiculos where Id_Cli = ?");
 const QString OdtsDelVehiculo = QStringLiteral("select * from ODTS where ODTS.Id_Coche = ?");
 
@@ -456,7 +463,7 @@ void Clientes::Form_Load()
 {
     m_cerrando = false;
     centre();
-    AdodcClientes->setRecordSource(ListaClientes);
+    AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
     AdodcClientes->Refresh();
     m_cliente.loaded(AdodcClientes->recordset()->hasRows());
 }
@@ -502,7 +509,52 @@ QString Clientes::idCliente() const
 
 void Clientes::KewlButtons1_Click(int Index)
 {
+    // A new client's row is given up first, over the whole list, as a move from it does.
+    m_cliente.dropPending();
+    listaEntera();
     m_cliente.move(Index);
+}
+
+// The file of the client list.
+std::shared_ptr<Database> Clientes::baseClientes() const
+{
+    return Database::fromConnectionString(AdodcClientes->ConnectionString());
+}
+
+// The whole list again after a new client's row or a change was given up: its first client current, as it was when
+// the new row was appended, or the client that was being changed.
+void Clientes::listaEntera()
+{
+    const QString fuente = AdodcClientes->RecordSource();
+    if (!fuente.startsWith(QLatin1String("select TOP 1 ")) && fuente != ClienteCambiado)
+        return;
+    const QString antes = TxtId->text();
+    {
+        // The list's first client is shown only on the way to the client changed: its vehicles and history are
+        // not read for that.
+        const QSignalBlocker quieto(TxtId);
+        AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+        AdodcClientes->Refresh();
+        if (fuente == ClienteCambiado)
+            if (const int posicion = listaclientes::posicionCliente(*baseClientes(), m_idCambiado); posicion > 0)
+                AdodcClientes->recordset()->setAbsolutePosition(posicion);
+    }
+    if (TxtId->text() != antes)
+        TxtId_Change();
+}
+
+bool Clientes::mostrarCliente(qint64 idCli)
+{
+    m_cliente.dropPending();
+    listaEntera();
+    Recordset *rs = AdodcClientes->recordset();
+    if (!rs || !rs->isOpen())
+        return false;
+    if (const int posicion = listaclientes::posicionCliente(*baseClientes(), idCli); posicion > 0) {
+        rs->setAbsolutePosition(posicion);
+        return true;
+    }
+    return rs->Find(QStringLiteral("Id_Cli =%1").arg(idCli), Recordset::FromFirst);
 }
 
 void Clientes::CmdNuevo_Click()
@@ -511,22 +563,13 @@ void Clientes::CmdNuevo_Click()
     m_cliente.dropPending();
 
     // The first free code from 0001 upward, counted as a number and written with at least four digits.
-    AdodcClientes->setRecordSource(QStringLiteral("select Codigo from Clientes"));
-    AdodcClientes->Refresh();
-    QSet<QString> usados;
-    Recordset *codigos = AdodcClientes->recordset();
-    for (int i = 1; i <= codigos->RecordCount(); ++i)
-        usados.insert(codigos->value(i, 0).toString());
-    qlonglong numero = 1;
-    auto candidato = [&numero] { return QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0')); };
-    while (usados.contains(candidato()))
-        ++numero;
+    const QString codigo = listaclientes::primerCodigoLibre(*baseClientes());
 
-    AdodcClientes->setRecordSource(ListaClientes);
+    AdodcClientes->setRecordSource(listaclientes::primerCliente(*baseClientes()));
     AdodcClientes->Refresh();
     AdodcClientes->recordset()->AddNew();
 
-    TxtCodigo->setText(candidato());
+    TxtCodigo->setText(codigo);
     for (QLineEdit *e : cajasCliente()) {
         if (e != TxtCodigo)
             e->clear();
@@ -537,8 +580,15 @@ void Clientes::CmdNuevo_Click()
 void Clientes::CmdModificar_Click()
 {
     // There is no client to change over an empty list.
-    if (m_cliente.modify())
-        txtNombre->setFocus();
+    if (!m_cliente.modify())
+        return;
+    if (const QString fuente = AdodcClientes->RecordSource();
+        fuente != ClienteCambiado && !fuente.startsWith(QLatin1String("select TOP 1 "))) {
+        m_idCambiado = AdodcClientes->recordset()->Fields(QStringLiteral("Id_Cli")).toLongLong();
+        AdodcClientes->setRecordSource(ClienteCambiado, {m_idCambiado});
+        AdodcClientes->Refresh();
+    }
+    txtNombre->setFocus();
 }
 
 void Clientes::CmdGuardar_Click()
@@ -553,10 +603,20 @@ void Clientes::CmdGuardar_Click()
         comprobarCifra(e);
     Recordset *rs = AdodcClientes->recordset();
     rs->Update();
-    AdodcClientes->Refresh();
-    QString literal = codigo;
-    literal.replace(QLatin1Char('\''), QLatin1String("''"));
-    AdodcClientes->recordset()->Find(QStringLiteral("Codigo = '%1'").arg(literal), Recordset::FromFirst);
+    {
+        // The vehicles and history are read once, of the client saved (below), not of each client shown on the way.
+        const QSignalBlocker quieto(TxtId);
+        AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+        AdodcClientes->Refresh();
+        // The first client of the list with the code saved: its place is counted on the indexes, not looked for.
+        if (const int posicion = listaclientes::posicionCodigo(*baseClientes(), codigo); posicion > 0)
+            AdodcClientes->recordset()->setAbsolutePosition(posicion);
+        else {
+            QString literal = codigo;
+            literal.replace(QLatin1Char('\''), QLatin1String("''"));
+            AdodcClientes->recordset()->Find(QStringLiteral("Codigo = '%1'").arg(literal), Recordset::FromFirst);
+        }
+    }
 
     m_cliente.saved();
     TxtId_Change();
@@ -565,6 +625,7 @@ void Clientes::CmdGuardar_Click()
 void Clientes::CmdCancelar_Click()
 {
     m_cliente.cancel();
+    listaEntera();
     m_cliente.showAgain();
 }
 
@@ -620,6 +681,7 @@ void Clientes::CmdBuscarCli_Click()
 {
     // The search moves the list to the chosen client: what is being typed here is not stored by that move.
     m_cliente.dropPending();
+    listaEntera();
     openChild(form<BusquedaClientes>());
 }
 

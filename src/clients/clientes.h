@@ -23,6 +23,8 @@ class QTabWidget;
 // What an action that needs a current client or vehicle says when there is none (the vehicle search says it too).
 using registroactivo::NingunRegistro;
 
+class Database;
+
 class Clientes : public Form,
                  public ficha::Cabecera,
                  public ControlesNIF,
@@ -142,6 +144,10 @@ public:
     QList<QLineEdit *> cajasCliente() const;
     QList<QLineEdit *> cajasVehiculo() const;
 
+    // Makes the client with that counter current in the list (the client search's choice); false when the list
+    // has no such client.
+    bool mostrarCliente(qint64 idCli);
+
 protected:
     void createControls() override;
     void Form_Load() override;
@@ -159,8 +165,11 @@ private:
     void abrirLineas();
     void abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql, const QVariantList &params);
     QString idCliente() const;
+    void listaEntera();
+    std::shared_ptr<Database> baseClientes() const;
     GrupoNIF m_nif;
     bool m_cerrando = false;  // the window is closing: its lists are being closed, nothing reloads
+    qint64 m_idCambiado = 0;  // the client "Modificar" holds alone in the list
     // The client bar and the vehicle bar. On both, "Modificar" stays usable while the record is changed, and the
     // boxes stay open after "Guardar" (what is typed into them while browsing is never stored: only "Guardar"
     // stores, and moving drops it). While a client is written the other tabs wait; moving to another client

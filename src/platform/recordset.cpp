@@ -1246,8 +1246,9 @@ QVariant Recordset::value(int position, int field) const
 void Recordset::beginEdit()
 {
     if (m_mode == EditNone) {
-        // A list being edited holds all its rows.
-        fetchAll();
+        // The row being edited is held with the rows before it; a far row (read on its own) with all of them.
+        if (m_index >= int(m_rows.size()))
+            fetchAll();
         m_original = m_rows.at(m_index);
         m_mode = EditInProgress;
     }
@@ -1259,7 +1260,8 @@ void Recordset::setField(int i, const QVariant &value)
     const int row = checkedCurrent();
     if (i < 0 || i >= m_columns.size())
         throw DbError(QStringLiteral("No existe el campo %1").arg(i));
-    fetchAll();
+    if (row >= int(m_rows.size()))
+        fetchAll();
     const ColumnInfo &c = m_columns.at(i);
     if (c.table.isEmpty())
         throw DbError(QStringLiteral("El campo %1 no se puede modificar").arg(c.name));
@@ -1418,7 +1420,8 @@ void Recordset::Update()
     if (m_mode == EditNone)
         return;
     noteBeforeChange();
-    fetchAll();
+    if (m_index >= int(m_rows.size()))
+        fetchAll();
     // A write that fails leaves the pending change as it was typed (what was read back is dropped).
     const QVariantList typed = m_rows.at(m_index);
     try {

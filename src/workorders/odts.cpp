@@ -53,7 +53,9 @@ const QString FuenteVehiculoOrden = QStringLiteral(
     "SELECT Vehiculos.Id_Veh, Clientes.Id_Cli, Vehiculos.Marca, Vehiculos.Modelo, Vehiculos.Matricula, Clientes.Nombre, "
     "Clientes.Apellido1, Clientes.Telefono, Clientes.Movil From Clientes,Vehiculos Where Clientes.Id_Cli=? and "
     "Vehiculos.Id_Veh=?");
-const QString CabeceraNueva = QStringLiteral("SELECT * From ODTS ");
+// A new order's header is a row appended to a list of none of the stored orders: the editor writes that row alone,
+// and appending it to every order would read them all first.
+const QString CabeceraNueva = QStringLiteral("SELECT * From ODTS WHERE Id_ODT IS NULL");
 const QString CabeceraGuardada = QStringLiteral("SELECT * From ODTS Where ODTS.NODT =?");
 const QString BuscarNumero = QStringLiteral("SELECT * From ODTS Where NODT=?");
 const QString Trabajos = QStringLiteral("SELECT Id_Tr, NODT,Trabajo From TrabajosRealizar_ODT Where NODT=?");
