@@ -7,6 +7,7 @@
 #include "busquedaclientes.h"
 #include "database.h"
 #include "fixture.h"
+#include "likerange.h"
 #include "medidas.h"
 #include "menu.h"
 #include "settings.h"
@@ -92,7 +93,7 @@ Cifras teclear(BusquedaArticulos *b, const QStringList &lista, Database &db)
             c.ventana << t.nsecsElapsed() / 1e6;
             c.filas << std::max(0, b->MSHFlexGrid1->Rows() - 2);
             t.start();
-            db.rows(b->AdodcArticulos->RecordSource(), {busqueda::literal(b->txtBusqueda->text()) + QLatin1Char('%')});
+            db.rows(b->AdodcArticulos->RecordSource(), {likerange::literal(b->txtBusqueda->text()) + QLatin1Char('%')});
             c.directo << t.nsecsElapsed() / 1e6;
         }
     }

@@ -8,6 +8,7 @@
 #include "database.h"
 #include "datacontrol.h"
 #include "flexgrid.h"
+#include "likerange.h"
 #include "medidas.h"
 #include "recordset.h"
 #include "demodata.h"
@@ -244,7 +245,7 @@ int runSearchBench(int clientes)
     for (int o = 0; o < opcionesClientes.size(); ++o) {
         bc->Option1[o]->setChecked(true);
         auto patron = [o](const QString &t) {
-            return (o == 3 ? QStringLiteral("% ") : QString()) + busqueda::literal(t) + QLatin1Char('%');
+            return (o == 3 ? QStringLiteral("% ") : QString()) + likerange::literal(t) + QLatin1Char('%');
         };
         const QStringList lista = palabras(db, columnasClientes.at(o), azar);
         linea("Clientes", opcionesClientes.at(o), teclear(bc->txtBusqueda, bc->MSHFlexGrid1, lista, consultaClientes, patron, db));
@@ -252,7 +253,7 @@ int runSearchBench(int clientes)
     bc->Option1[2]->setChecked(true);
     linea("Clientes", QStringLiteral("Nombre, vaciar"),
           vaciar(bc->txtBusqueda, bc->MSHFlexGrid1, QStringLiteral("J"), consultaClientes,
-                 [](const QString &t) { return busqueda::literal(t) + QLatin1Char('%'); }, db));
+                 [](const QString &t) { return likerange::literal(t) + QLatin1Char('%'); }, db));
     std::printf("\n| lista | filas | mostrar ms | cuenta lista ms | saltar a la última fila ms | memoria privada añadida MB (lista vacía → llena) | última fila |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---|\n");
     listaEntera("Clientes, todos", bc->txtBusqueda, bc->MSHFlexGrid1);
@@ -271,7 +272,7 @@ int runSearchBench(int clientes)
     const QStringList columnasVehiculos = {QStringLiteral("select Matricula from Vehiculos"), QStringLiteral("select Marca from Vehiculos"),
                                            QStringLiteral("select Modelo from Vehiculos"), QStringLiteral("select Nombre from Clientes")};
     auto consultaVehiculos = [bv] { return bv->AdodcVehiculos->RecordSource(); };
-    auto patronVehiculos = [](const QString &t) { return busqueda::literal(t) + QLatin1Char('%'); };
+    auto patronVehiculos = [](const QString &t) { return likerange::literal(t) + QLatin1Char('%'); };
     for (int o = 0; o < opcionesVehiculos.size(); ++o) {
         bv->Option1[o]->setChecked(true);
         const QStringList lista = palabras(db, columnasVehiculos.at(o), azar);

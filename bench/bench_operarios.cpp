@@ -6,6 +6,7 @@
 #include "busquedaoperarios.h"
 #include "database.h"
 #include "fixture.h"
+#include "likerange.h"
 #include "medidas.h"
 #include "menu.h"
 #include "settings.h"
@@ -110,7 +111,7 @@ int runStaffSearchBench()
                 ventana << t.nsecsElapsed() / 1e6;
                 listadas << std::max(0, b->MSHFlexGrid1->Rows() - 1);
                 const QString patron = (o.apellido ? QStringLiteral("% ") : QString())
-                    + busqueda::literal(b->txtBusqueda->text()) + QLatin1Char('%');
+                    + likerange::literal(b->txtBusqueda->text()) + QLatin1Char('%');
                 t.start();
                 db.rows(b->AdodcOperarios->RecordSource(), {patron});
                 directo << t.nsecsElapsed() / 1e6;

@@ -9,9 +9,12 @@
 #include "frmaseguradoras.h"
 #include "menu.h"
 #include "operarios.h"
+#include "wordindex.h"
 
 void registrarCatalogos()
 {
+    // The staff search finds a later word of a name ("% GAR") through the file's index of words.
+    wordindex::addTable({QStringLiteral("Operarios"), QStringLiteral("Id_Ope"), QStringLiteral("Nombre"), QStringLiteral("OperariosPalabras")});
     // Articles. "Artículos" > "Por proveedor" belongs to the supplier search of the purchases.
     Menu::setAccion(QStringLiteral("Artículos"), [](Menu *menu) { menu->abrir(form<Articulos>()); });
     // The article editor's buttons for a new family or location open those lists.

@@ -5,6 +5,7 @@
 #include "clientes.h"
 #include "fechas.h"
 #include "menu.h"
+#include "wordindex.h"
 
 #include <QPushButton>
 
@@ -23,6 +24,8 @@ BusquedaClientes *buscarParaListado(Menu *menu, const QString &destino)
 
 void registrarClientes()
 {
+    // The client search finds a later word of a name ("% GAR") through the file's index of words.
+    wordindex::addTable({QStringLiteral("Clientes"), QStringLiteral("Id_Cli"), QStringLiteral("Nombre"), QStringLiteral("ClientesPalabras")});
     Menu::setAccion(QStringLiteral("Clientes"), [](Menu *menu) { menu->abrir(form<Clientes>()); });
     // No tag: accepting a vehicle there starts a new work order.
     Menu::setAccion(QStringLiteral("Ord. Trabajo"), [](Menu *menu) { menu->abrir(form<BusquedaVehiculos>()); });

@@ -4,6 +4,7 @@
 #include "controles.h"
 #include "entregas.h"
 #include "keys.h"
+#include "likerange.h"
 
 #include "busquedaclientes.h"
 
@@ -191,7 +192,7 @@ void GestorCobros::Text1_KeyPress(int &KeyAscii)
 
 void GestorCobros::Text1_Change()
 {
-    const QString patron = busqueda::literal(Text1->text()) + QLatin1Char('%');
+    const QString patron = likerange::literal(Text1->text()) + QLatin1Char('%');
     FlexGrid *grid = listaActual();
     DataControl *datos = datosActuales();
     const QString &consulta = SSTab1->currentIndex() == 1 ? BusquedaRecambios : BusquedaReparaciones;

@@ -10,6 +10,7 @@
 #include "busquedaclientes.h"
 #include "informes.h"
 #include "keys.h"
+#include "likerange.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,7 +103,7 @@ void ListaFacturas::txtBusqueda_Change()
 {
     MSHFacturas->setDataSource(AdodcInutil);
     MSHFacturas->setRows(0);
-    const QString patron = busqueda::literal(txtBusqueda->text()) + QLatin1Char('%');
+    const QString patron = likerange::literal(txtBusqueda->text()) + QLatin1Char('%');
     const QString columna = Option1[1]->isChecked() ? m_clase.columnaFactura : QStringLiteral("Clientes.Nombre");
     cobros::paso([&] {
         lista->setRecordSource(m_clase.consulta + QStringLiteral(" where ") + columna

@@ -9,6 +9,7 @@
 #include "format.h"
 #include "keys.h"
 #include "letras.h"
+#include "likerange.h"
 #include "menu.h"
 #include "modal.h"
 #include "numeracion.h"
@@ -400,7 +401,7 @@ QString Recibos::ProximoRec(int Incremento)
 {
     const QString prefijo = ExpandirPatron(NumRecibos);
     AdodcRecibos->setRecordSource(QStringLiteral("select * from Recibos where NRecibo like ? escape '\\' order by NRecibo desc"),
-                                  {busqueda::literal(prefijo) + QLatin1Char('%')});
+                                  {likerange::literal(prefijo) + QLatin1Char('%')});
     AdodcRecibos->Refresh();
     const QString ultimo = UltimoNumero(Database::fromConnectionString(AdodcRecibos->ConnectionString()),
                                         QStringLiteral("Recibos"), QStringLiteral("NRecibo"), prefijo);

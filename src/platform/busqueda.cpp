@@ -1,14 +1,8 @@
 #include "busqueda.h"
 
 #include "database.h"
-#include "likerange.h"
 
 namespace busqueda {
-
-QString literal(const QString &typed)
-{
-    return likerange::literal(typed);
-}
 
 void paso(const std::function<void()> &step)
 {

@@ -435,10 +435,20 @@ namespace {
 // (sales walked by date, their client's name tested) would, once the file has the planner's figures, first read the
 // whole inner table into a filter of the keys that pass: the whole client table before the first sale. Lists read
 // only their first rows, so that filter is never made.
+// SQLite offers no other switch for it: the statements are the windows' own, it has no query hints, a "+" before
+// the key would lose the inner table's lookup, likely() moves other choices of the plan too, and the filter is
+// made precisely where the planner's figures (which the lists need) are there. So this stays on SQLite's testing
+// interface, which promises nothing. Turning an optimization off never changes an answer, only its cost: should
+// SQLite drop the switch (the op unknown: the call does nothing; the name gone: not built), every statement reads
+// the same rows, and only such a join reads its inner table first (tst_firstrows, bloomFilterOnlyCostsTime).
 void keepFirstRowsCheap(sqlite3 *db)
 {
+#ifdef SQLITE_TESTCTRL_OPTIMIZATIONS
     constexpr int BloomFilter = 0x00080000;  // the engine's own flag for that optimization
     sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, BloomFilter);
+#else
+    (void)db;
+#endif
 }
 
 }  // namespace

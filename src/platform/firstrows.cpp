@@ -578,11 +578,8 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
         const QByteArray utf8 = text.toUtf8();
         return sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) == SQLITE_OK && st.stmt;
     };
-    if (!prepares(keys.whole) || !prepares(keys.first))
+    if (!prepares(keys.whole) || !prepares(keys.first) || !prepares(keys.again))
         return {};
-    // An engine without JSON reads every search as ever.
-    if (!prepares(keys.again))
-        keys.again.clear();
     return keys;
 }
 
@@ -910,7 +907,17 @@ bool idle(sqlite3 *c)
     return true;
 }
 
-sqlite3 *raceConnection(sqlite3 *h)
+void closeRaceConnections(sqlite3 *h)
+{
+    QMutexLocker lock(&poolMutex);
+    // A statement still open on one (a list that outlives its file) keeps it until that statement finishes.
+    for (sqlite3 *c : pools.take(h))
+        sqlite3_close_v2(c);
+}
+
+}  // namespace
+
+sqlite3 *readerConnection(sqlite3 *h)
 {
     QMutexLocker lock(&poolMutex);
     QVector<sqlite3 *> &pool = pools[h];
@@ -934,21 +941,6 @@ sqlite3 *raceConnection(sqlite3 *h)
     return c;
 }
 
-void closeRaceConnections(sqlite3 *h)
-{
-    QMutexLocker lock(&poolMutex);
-    // A statement still open on one (a list that outlives its file) keeps it until that statement finishes.
-    for (sqlite3 *c : pools.take(h))
-        sqlite3_close_v2(c);
-}
-
-}  // namespace
-
-sqlite3 *readerConnection(sqlite3 *h)
-{
-    return raceConnection(h);
-}
-
 void forget(sqlite3 *h)
 {
     {
@@ -969,7 +961,7 @@ std::unique_ptr<Race> Race::prepare(sqlite3 *h, const QString &walk, const QVari
     // What the connection has written and not yet committed, no other connection sees.
     if (!budgets().race || walk.isEmpty() || sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE)
         return nullptr;
-    sqlite3 *c = raceConnection(h);
+    sqlite3 *c = readerConnection(h);
     if (!c)
         return nullptr;
     auto job = std::make_shared<RaceJob>();

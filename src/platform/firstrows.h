@@ -52,9 +52,8 @@ QString orderedWalk(sqlite3 *h, const QString &sql);
 // each counter kept, with one more column last: 1 where the row is one of the list's, 0 where it is not (its
 // joined row is missing, or a condition asked afterwards refuses it). Fewer rows than KeysFirstRows are the whole
 // list; as many, of which some are not the list's, may not be. After that column comes the row's counter.
-// `again` is `first` with one more value, bound last: a JSON array of counters, to which the counters are limited
-// (empty where the engine reads no JSON). A search narrowed by one more letter is read through it from the
-// counters the broader one kept (see keptKeys).
+// `again` is `first` with one more value, bound last: a JSON array of counters, to which the counters are limited.
+// A search narrowed by one more letter is read through it from the counters the broader one kept (see keptKeys).
 struct Keys {
     QString whole;  // empty when the statement is not of that kind
     QString first;
@@ -94,8 +93,8 @@ QVector<qint64> keptKeys(sqlite3 *h, const QString &sql, const QString &unranged
 constexpr int CheapRows = 4000;
 void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, int count);
 // A read-only connection of the race's pool on which no statement is left unfinished (its next read sees the file
-// as it is now), for a list that goes on reading the file as it was while this connection writes; null when
-// every one is busy.
+// as it is now), for the race's walk and for a list that goes on reading the file as it was while this connection
+// writes; null when every one is busy (at most four per connection).
 sqlite3 *readerConnection(sqlite3 *h);
 
 // Drops what is remembered of a connection and closes its race connections (it closes).

@@ -975,7 +975,7 @@ void Recordset::load()
     // are among those that reading kept, and are read through them alone when they are its whole list (fewer than
     // kept) or all of them still match.
     qint64 state[2] = {-1, -1};
-    const bool stateKnown = readOnly && passes.column && !keys.again.isEmpty() && fileState(h, state);
+    const bool stateKnown = readOnly && passes.column && fileState(h, state);
     bool fromKept = false;
     if (stateKnown) {
         const QVector<qint64> kept = firstrows::keptKeys(h, sql, unranged, unrangedParams, state);

@@ -3,6 +3,7 @@
 #include "busqueda.h"
 #include "controles.h"
 #include "keys.h"
+#include "likerange.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -185,7 +186,7 @@ void VentanaBusqueda::txtBusqueda_Change()
     if (!m_forma.siempreEnLista)
         MSHFlexGrid1->setDataSource(AdodcInutil);
     if (const Opcion *o = opcionMarcada()) {
-        const QString patron = o->delante + busqueda::literal(txtBusqueda->text()) + QLatin1Char('%');
+        const QString patron = o->delante + likerange::literal(txtBusqueda->text()) + QLatin1Char('%');
         lista()->setRecordSource(o->consulta, {patron});
     }
     try {

@@ -35,16 +35,36 @@ QString gathered(const Entry &e)
     return QStringLiteral("%1.%2 IN (SELECT %2 FROM %3 WHERE ").arg(e.table, e.key, e.words);
 }
 
+// The tables told, and for each what finds a search over it: its table after FROM, and the LIKE on its names.
+struct Finders {
+    QRegularExpression over, like;
+};
+QList<Entry> toldEntries;
+QList<Finders> toldFinders;
+
 }  // namespace
+
+void addTable(const Entry &e)
+{
+    const QString table = QRegularExpression::escape(e.table), name = QRegularExpression::escape(e.name);
+    Finders f{QRegularExpression(QStringLiteral(R"(\bFROM\s+"?%1"?\s+WHERE\b)").arg(table),
+                                 QRegularExpression::CaseInsensitiveOption),
+              QRegularExpression(QStringLiteral(R"((?<![\w.])(?:"?%1"?\.)?"?%2"?\s+LIKE\s+\?(\s+ESCAPE\s+'[^']')?)").arg(table, name),
+                                 QRegularExpression::CaseInsensitiveOption)};
+    for (int i = 0; i < toldEntries.size(); ++i) {
+        if (toldEntries.at(i).table == e.table) {
+            toldEntries[i] = e;
+            toldFinders[i] = std::move(f);
+            return;
+        }
+    }
+    toldEntries.append(e);
+    toldFinders.append(std::move(f));
+}
 
 const QList<Entry> &entries()
 {
-    static const QList<Entry> all = {
-        {QStringLiteral("Clientes"), QStringLiteral("Id_Cli"), QStringLiteral("Nombre"), QStringLiteral("ClientesPalabras")},
-        {QStringLiteral("Operarios"), QStringLiteral("Id_Ope"), QStringLiteral("Nombre"), QStringLiteral("OperariosPalabras")},
-        {QStringLiteral("Proveedores"), QStringLiteral("Id_Pro"), QStringLiteral("Nombre"), QStringLiteral("ProveedoresPalabras")},
-    };
-    return all;
+    return toldEntries;
 }
 
 QStringList schema(const Entry &e)
@@ -101,24 +121,9 @@ bool addMissing(const std::shared_ptr<Database> &db)
 
 bool useWordIndex(Database &db, QString &sql, QVariantList &params)
 {
-    struct Compiled {
-        const Entry *entry;
-        QRegularExpression over, like;
-    };
-    static const QList<Compiled> compiled = [] {
-        QList<Compiled> c;
-        for (const Entry &e : entries()) {
-            const QString table = QRegularExpression::escape(e.table), name = QRegularExpression::escape(e.name);
-            c.append({&e,
-                      QRegularExpression(QStringLiteral(R"(\bFROM\s+"?%1"?\s+WHERE\b)").arg(table),
-                                         QRegularExpression::CaseInsensitiveOption),
-                      QRegularExpression(QStringLiteral(R"((?<![\w.])(?:"?%1"?\.)?"?%2"?\s+LIKE\s+\?(\s+ESCAPE\s+'[^']')?)").arg(table, name),
-                                         QRegularExpression::CaseInsensitiveOption)});
-        }
-        return c;
-    }();
-    for (const Compiled &c : compiled) {
-        const Entry &e = *c.entry;
+    for (int i = 0; i < toldEntries.size(); ++i) {
+        const Entry &e = toldEntries.at(i);
+        const Finders &c = toldFinders.at(i);
         if (!sql.contains(e.name, Qt::CaseInsensitive) || !sql.contains(e.table, Qt::CaseInsensitive))
             continue;
         const auto over = c.over.match(sql);

@@ -25,7 +25,9 @@ struct Entry {
     QString words;
 };
 
-// Clients, staff and suppliers.
+// The modules whose lists are searched that way tell their tables at start-up (registrarClientes and the others),
+// before the first file is opened; a table told again replaces its entry. entries() gives them in the order told.
+void addTable(const Entry &e);
 const QList<Entry> &entries();
 
 // The statements that make the index of one table in a file: its table, the index by counter and the three

@@ -142,7 +142,7 @@ void ListCompras::txtBusqueda_Change()
     const likerange::Condition condicion =
         opcion == 0 ? likerange::dayFirstDate(ColumnasBusqueda[0], txtBusqueda->text())
                     : likerange::Condition{ColumnasBusqueda[opcion] + QStringLiteral(" like ? escape '\\'"),
-                                           {busqueda::literal(txtBusqueda->text()) + QLatin1Char('%')}};
+                                           {likerange::literal(txtBusqueda->text()) + QLatin1Char('%')}};
     busqueda::paso([&] {
         AdodcCompras->setRecordSource(Columnas + QStringLiteral(" where ") + condicion.sql + Orden, condicion.values);
         AdodcCompras->Refresh();

@@ -5,9 +5,12 @@
 #include "listcompras.h"
 #include "menu.h"
 #include "proveedores.h"
+#include "wordindex.h"
 
 void registrarCompras()
 {
+    // The supplier search finds a later word of a name ("% GAR") through the file's index of words.
+    wordindex::addTable({QStringLiteral("Proveedores"), QStringLiteral("Id_Pro"), QStringLiteral("Nombre"), QStringLiteral("ProveedoresPalabras")});
     Menu::setAccion(QStringLiteral("Proveedores"), [](Menu *menu) { menu->abrir(form<Proveedores>()); });
     Menu::setAccion(QStringLiteral("L. Compras"), [](Menu *menu) { menu->abrir(form<ListCompras>()); });
     // A purchase starts with its supplier: the search hands the chosen one to the purchase entry.

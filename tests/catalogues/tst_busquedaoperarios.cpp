@@ -1,6 +1,7 @@
 // The staff search: the list narrows on every key by the chosen field and the choice moves the staff editor.
 #include "aplicacion.h"
 #include "busquedaoperarios.h"
+#include "catalogues/registro.h"
 #include "database.h"
 #include "fixture.h"
 #include "listas.h"
@@ -42,6 +43,8 @@ class TestBusquedaOperarios : public QObject, public ProgramaEnPrueba {
 private slots:
     void init()
     {
+        // The module's start-up: its search by a later word reads the file's index of words.
+        registrarCatalogos();
         if (!prepararPrograma())
             return;
         mostrarMenu();

@@ -4,6 +4,7 @@
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
+#include "clients/registro.h"
 #include "database.h"
 #include "fechas.h"
 #include "fixture.h"
@@ -109,6 +110,8 @@ class TestBusquedaClientes : public QObject, public ProgramaEnPrueba {
 private slots:
     void init()
     {
+        // The module's start-up: its search by a later word reads the file's index of words.
+        registrarClientes();
         if (!prepararPrograma())
             return;
         mostrarMenu();

@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "flexgrid.h"
 #include "likerange.h"
+#include "modulos.h"
 #include "menu.h"
 #include "programa.h"
 #include "recordset.h"
@@ -75,6 +76,8 @@ class TestListas : public QObject {
 private slots:
     void initTestCase()
     {
+        // The tables of the word index, told by their modules as the program starts.
+        taller::registrarModulos();
         TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
         programa = std::make_unique<TempProgram>();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));

@@ -523,6 +523,62 @@ private slots:
             plainIds.insert(r.at(0).toInt());
         QCOMPARE(ids, plainIds);
     }
+    // Every connection keeps SQLite from filtering a join's inner table before the first row, through a switch of
+    // SQLite's testing interface. It holds on this SQLite; were it gone, the list would read the same rows, only
+    // at the filter's cost. (A file of its own: the planner's figures would change the plans of the other tests.)
+    void bloomFilterOnlyCostsTime()
+    {
+        const QString path = dir.filePath(QStringLiteral("filtro.tvx"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        auto other = Database::open(path);
+        other->executeNative(QStringLiteral(
+            "CREATE TABLE Clientes (Id_Cli INTEGER PRIMARY KEY, Nombre TEXT);"
+            "CREATE TABLE Ventas (Id INTEGER PRIMARY KEY, Fecha DATE, Id_Cli INTEGER);"
+            "CREATE INDEX Ventas_Fecha ON Ventas (Fecha);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+            " INSERT INTO Clientes SELECT i, printf('%s %03d', CASE i % 3 WHEN 0 THEN 'ANA' WHEN 1 THEN 'LUIS' ELSE 'PEDRO' END, i) FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
+            " INSERT INTO Ventas SELECT i, date('2024-01-01', printf('+%d days', i % 300)), 1 + i % 200 FROM n;"
+            "ANALYZE"));
+        // Sales walked by date, their client's name tested.
+        const QString sql = QStringLiteral("SELECT Ventas.Id, Ventas.Fecha, Clientes.Nombre FROM Ventas INNER JOIN Clientes"
+                                           " ON Clientes.Id_Cli = Ventas.Id_Cli WHERE Clientes.Nombre LIKE ?"
+                                           " ORDER BY Ventas.Fecha, Ventas.Id");
+        const QVariantList values{QStringLiteral("LUIS 1%")};
+        sqlite3 *h = other->handle();
+        auto filters = [h, &sql] {
+            sqlite3_stmt *st = nullptr;
+            const QByteArray text = (QStringLiteral("EXPLAIN ") + sql).toUtf8();
+            if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+                return -1;
+            int made = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                made += qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), "FilterAdd") == 0;
+            sqlite3_finalize(st);
+            return made;
+        };
+        auto list = [&] {
+            firstrows::forget(h);
+            Recordset rs(other, sql, values);
+            QList<QVariantList> rows;
+            for (int i = 0; i < rs.RecordCount(); ++i)
+                rows.append({rs.value(i + 1, 0), rs.value(i + 1, 1), rs.value(i + 1, 2)});
+            return rows;
+        };
+        // On this SQLite the switch holds: no filter is made.
+        QCOMPARE(filters(), 0);
+        const QList<QVariantList> kept = list();
+        QCOMPARE(kept, other->rows(sql, values));
+        QCOMPARE(kept.size(), 34 * 30);  // LUIS 100 to LUIS 199, 30 sales each
+        // SQLite without the switch: every optimization on. The join makes its filter, and the list is the same.
+        QCOMPARE(sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, h, 0), SQLITE_OK);
+        QVERIFY(filters() > 0);
+        QCOMPARE(list(), kept);
+        other.reset();
+    }
 };
 
 QTEST_MAIN(TestFirstRows)

@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "jetsql.h"
 #include "likerange.h"
+#include "modulos.h"
 #include "recordset.h"
 #include "wordindex.h"
 
@@ -93,6 +94,8 @@ class TestWordIndex : public QObject {
 private slots:
     void initTestCase()
     {
+        // The tables of the word index, told by their modules as the program starts.
+        taller::registrarModulos();
         programa = std::make_unique<TempProgram>();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
         db = Database::open(programa->databasePath());
