@@ -82,12 +82,16 @@ bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
 
 // The journal belongs to the file. The write-ahead log needs memory shared between the programs that use it,
 // which a network cannot give, so no desk that reaches the file through a network share may ever work in the
-// log. The desks agree through a mark beside the file ("NAME-red"), with the system's record locks, which
+// log; and a desk in the log cannot leave it while another program has the file open. So every desk keeps the
+// file in the rollback journal, and takes it out of the log when it finds it there (a file left by an earlier
+// version of the program). Only the policy WriteAheadLog (tests, measurements) puts a file in the log.
+// The desks agree through a mark beside the file ("NAME-red"), with the system's record locks, which
 // network file systems pass between machines:
 // - byte 0: every desk on a share holds a shared lock on it while it has the file open; a desk on the machine
 //   that holds the file puts the file in the log only while it can lock that byte for itself;
-// - byte 1: every desk that works in the log holds a shared lock on it; a desk on a share takes the file out of
-//   the log only while it can lock that byte for itself, and is refused otherwise.
+// - byte 1: every desk that works in the log holds a shared lock on it; a desk that takes the file out of the
+//   log holds it for itself meanwhile. A desk on a share opens a file in the log only while it holds that byte
+//   for itself (it waits up to the busy timeout for a desk taking the file out), and is refused otherwise.
 // Each process keeps one descriptor of the mark per file (closing another would drop its locks). A folder that
 // takes no new files has no mark: its desks keep the journal they find.
 enum MarkByte : off_t { ShareByte = 0, LogByte = 1 };
@@ -109,6 +113,44 @@ bool lockMark(int fd, short type, off_t byte, int waitMs = 0)
             return false;
         ::usleep(10000);
     }
+}
+
+// What another process holds on a byte of the mark: F_UNLCK (nothing), F_RDLCK or F_WRLCK.
+short heldOnMark(int fd, off_t byte)
+{
+    if (fd < 0)
+        return F_UNLCK;
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_GETLK, &fl) != 0)
+        return F_UNLCK;
+    return fl.l_type;
+}
+
+// Takes byte 1 for this desk alone while a desk takes the file out of the log, waiting (with the wait cursor)
+// up to the busy timeout; a desk that works in the log (its shared lock) is not waited for. False when the byte
+// could not be had.
+bool takeLogByte(int fd, int waitMs)
+{
+    if (lockMark(fd, F_WRLCK, LogByte))
+        return true;
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                     && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (gui)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    bool taken = false;
+    for (int waited = 0; waited < waitMs && heldOnMark(fd, LogByte) != F_RDLCK; waited += 10) {
+        ::usleep(10000);
+        if ((taken = lockMark(fd, F_WRLCK, LogByte)))
+            break;
+    }
+    if (gui)
+        QGuiApplication::restoreOverrideCursor();
+    return taken;
 }
 
 int openMark(const QString &path)
@@ -528,10 +570,16 @@ std::shared_ptr<Database> Database::open(const QString &path)
                                          "se puede usar a través de la red. Cierre Tarvex en ese equipo y vuelva a abrirla "
                                          "aquí; después podrá abrirla también en ese equipo.")
                               .arg(QDir::toNativeSeparators(path));
+    // A desk that finds the file in the log takes it out while it holds byte 1 for itself, so that no desk on a
+    // share reads the file in the log meanwhile. A desk on a share that cannot have that byte is refused: a desk
+    // on the machine works in the log (an earlier version of the program).
+    bool leavingLog = false;
     if (share) {
         lockMark(mark, F_RDLCK, ShareByte, busyTimeoutMs);
-        if (headerInLog(head) && !lockMark(mark, F_WRLCK, LogByte))
+        if (headerInLog(head) && !(leavingLog = takeLogByte(mark, busyTimeoutMs)))
             throw DbError(inUse);
+    } else if (!readOnly && policy != JournalPolicy::WriteAheadLog && headerInLog(head)) {
+        leavingLog = takeLogByte(mark, busyTimeoutMs);
     }
     const QString name = QStringLiteral("taller-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     sqlite3 *handle = nullptr;
@@ -579,15 +627,15 @@ std::shared_ptr<Database> Database::open(const QString &path)
         // Out of the log while no desk works in it (byte 1 is this desk's meanwhile); refused otherwise.
         if (db->journalMode() == QLatin1String("wal"))
             sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-        lockMark(mark, F_UNLCK, LogByte);
         if (db->journalMode() == QLatin1String("wal")) {
             db.reset();
             throw DbError(inUse);
         }
     } else if (!readOnly) {
-        // A desk on the machine puts the file in the log only while no desk on a share has it open; otherwise
-        // it works in the journal the file has, which it reads back below.
-        const bool wal = policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath());
+        // The rollback journal, unless the log is asked for: then a desk on the machine puts the file in the log
+        // only while no desk on a share has it open. A file that another desk on the machine keeps in the log
+        // stays there (the mode is read back below).
+        const bool wal = policy == JournalPolicy::WriteAheadLog && walSafe(info.absoluteFilePath());
         if (wal && db->journalMode() != QLatin1String("wal") && lockMark(mark, F_WRLCK, ShareByte)) {
             sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
             lockMark(mark, F_UNLCK, ShareByte);
@@ -596,9 +644,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
         }
     }
     db->m_wal = db->journalMode() == QLatin1String("wal");
-    // A desk in the log says so on the mark for as long as it has the file open.
+    // A desk in the log says so on the mark for as long as it has the file open (a desk that held byte 1 to take
+    // the file out turns its lock into that shared one at once).
     if (db->m_wal)
         lockMark(mark, F_RDLCK, LogByte);
+    else if (leavingLog)
+        lockMark(mark, F_UNLCK, LogByte);
     db->m_mark = std::exchange(mark, -1);
     // Every acknowledged save is on the disk before the program goes on.
     sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);

@@ -67,10 +67,12 @@ public:
     // database is in use" (milliseconds; the wait cursor shows meanwhile). Applies to connections opened after.
     static void setBusyTimeout(int milliseconds);
     static int busyTimeout();
-    // The journal: write-ahead log where the file sits on a local file system that can hold its shared-memory
-    // index (readers never block a save, and a save never blocks readers), the rollback journal elsewhere.
-    // Rollback forces the rollback journal (for tests and for measuring both).
-    enum class JournalPolicy { Automatic, Rollback };
+    // The journal. Automatic: the rollback journal wherever the file lies, so that a desk that opens it through a
+    // network share later is never shut out by a desk on the machine that holds it (the write-ahead log cannot
+    // be used through a network, and a desk in it cannot leave it while another has the file open). Rollback:
+    // the same, said outright. WriteAheadLog: the log where the file sits on a local file system that can hold
+    // its shared-memory index, while no desk on a share has it open (for tests and for measuring both).
+    enum class JournalPolicy { Automatic, Rollback, WriteAheadLog };
     static void setJournalPolicy(JournalPolicy policy);
     static JournalPolicy journalPolicy();
     // Whether the write-ahead log is safe for a file at this path; when not, why (for the record).

@@ -17,12 +17,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -87,7 +89,7 @@ protected:
     void createControls() override {}
 };
 
-QString modoTexto(Database::JournalPolicy p) { return p == Database::JournalPolicy::Automatic ? QStringLiteral("wal") : QStringLiteral("delete"); }
+QString modoTexto(Database::JournalPolicy p) { return p == Database::JournalPolicy::WriteAheadLog ? QStringLiteral("wal") : QStringLiteral("delete"); }
 
 const QString Ocupada = QStringLiteral("La base de datos está siendo usada por otro programa. Inténtelo de nuevo.");
 const QString NadaGuardado = QStringLiteral("No se ha guardado ningún cambio de esta operación.");
@@ -139,22 +141,31 @@ private slots:
     void journalFollowsTheFileSystem_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::addColumn<QString>("modo");
-        QTest::newRow("local file system: write-ahead log") << int(Database::JournalPolicy::Automatic) << "wal";
-        QTest::newRow("rollback journal asked for") << int(Database::JournalPolicy::Rollback) << "delete";
+        QTest::addColumn<int>("despues");
+        QTest::newRow("the program's choice: rollback journal, then the log asked for")
+            << int(Database::JournalPolicy::Automatic) << int(Database::JournalPolicy::WriteAheadLog);
+        QTest::newRow("write-ahead log asked for, then the program's choice")
+            << int(Database::JournalPolicy::WriteAheadLog) << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("rollback journal asked for, then the log asked for")
+            << int(Database::JournalPolicy::Rollback) << int(Database::JournalPolicy::WriteAheadLog);
+        QTest::newRow("write-ahead log asked for, then the rollback journal")
+            << int(Database::JournalPolicy::WriteAheadLog) << int(Database::JournalPolicy::Rollback);
     }
 
     void journalFollowsTheFileSystem()
     {
         QFETCH(int, politica);
-        QFETCH(QString, modo);
+        QFETCH(int, despues);
         crear();
         Database::setJournalPolicy(Database::JournalPolicy(politica));
-        QCOMPARE(Database::open(ruta)->journalMode(), modo);
+        QCOMPARE(Database::open(ruta)->journalMode(), modoTexto(Database::JournalPolicy(politica)));
         Database::closeAll();
-        // A file left in one mode is put back in the other when the file system asks for it.
-        Database::setJournalPolicy(politica ? Database::JournalPolicy::Automatic : Database::JournalPolicy::Rollback);
-        QCOMPARE(Database::open(ruta)->journalMode(), politica ? QStringLiteral("wal") : QStringLiteral("delete"));
+        // A file left in one mode is put back in the other: a file that an earlier version left in the log is
+        // taken out of it.
+        Database::setJournalPolicy(Database::JournalPolicy(despues));
+        QCOMPARE(Database::open(ruta)->journalMode(), modoTexto(Database::JournalPolicy(despues)));
+        Database::closeAll();
+        QVERIFY(!QFile::exists(ruta + QStringLiteral("-wal")));
     }
 
     void walIsRefusedWhereItsIndexCannotBeMade()
@@ -176,8 +187,8 @@ private slots:
         QTest::addColumn<bool>("rechazado");
         QTest::newRow("rollback journal, a reader held") << int(Database::JournalPolicy::Rollback) << "BEGIN; SELECT count(*) FROM Prueba" << true;
         QTest::newRow("rollback journal, a writer held") << int(Database::JournalPolicy::Rollback) << "BEGIN IMMEDIATE" << true;
-        QTest::newRow("write-ahead log, a writer held") << int(Database::JournalPolicy::Automatic) << "BEGIN IMMEDIATE" << true;
-        QTest::newRow("write-ahead log, a reader held") << int(Database::JournalPolicy::Automatic) << "BEGIN; SELECT count(*) FROM Prueba" << false;
+        QTest::newRow("write-ahead log, a writer held") << int(Database::JournalPolicy::WriteAheadLog) << "BEGIN IMMEDIATE" << true;
+        QTest::newRow("write-ahead log, a reader held") << int(Database::JournalPolicy::WriteAheadLog) << "BEGIN; SELECT count(*) FROM Prueba" << false;
     }
 
     void aLockNeverWedgesTheFile()
@@ -259,7 +270,7 @@ private slots:
     void anOpenListDoesNotBlockAnotherDesk_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -290,9 +301,9 @@ private slots:
     {
         QTest::addColumn<int>("politica");
         QTest::addColumn<bool>("alConfirmar");
-        QTest::newRow("write-ahead log, commit refused") << int(Database::JournalPolicy::Automatic) << true;
+        QTest::newRow("write-ahead log, commit refused") << int(Database::JournalPolicy::WriteAheadLog) << true;
         QTest::newRow("rollback journal, commit refused") << int(Database::JournalPolicy::Rollback) << true;
-        QTest::newRow("write-ahead log, a trigger raises") << int(Database::JournalPolicy::Automatic) << false;
+        QTest::newRow("write-ahead log, a trigger raises") << int(Database::JournalPolicy::WriteAheadLog) << false;
     }
 
     void aFailedActionShowsWhatTheFileHolds()
@@ -351,7 +362,7 @@ private slots:
     void backupsTakenWhileAnotherProgramSavesAreWhole_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -437,7 +448,7 @@ private slots:
     void compactionKeepsAnotherProgramsSaves_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -556,7 +567,7 @@ private slots:
     void aWritingActionWaitsForTheWriteLock_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -649,7 +660,7 @@ private slots:
     void aPromptNeverShowsWhileTheFileIsHeld_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -707,8 +718,10 @@ private slots:
     }
 
     // The journal belongs to the file: a desk that reaches it through a network share never works in the
-    // write-ahead log, whichever desk opened it first, and a desk on the machine that cannot switch works in the
-    // file's mode and knows it.
+    // write-ahead log, whichever desk opened it first. Every desk keeps the file in the rollback journal, so a
+    // desk on the machine opened first shuts nobody out; a file left in the log is taken out of it by whichever
+    // desk opens it first; only a desk on the machine that works in the log (an earlier version: here the log
+    // asked for) keeps the desk on the share out, which is then refused with a message that says why.
     void aDeskOnAShareNeverWorksInTheLog()
     {
         crear(3);
@@ -722,9 +735,27 @@ private slots:
                 hijo.waitForReadyRead(50);
             return QString::fromUtf8(hijo.readLine()).trimmed();
         };
-        // The desk on the machine first: the file is in the log, so the desk on the share is refused, and says
-        // which program to close.
+        auto filas = [](QProcess &hijo) {
+            hijo.write("\n");
+            hijo.waitForFinished();
+            return QString::fromUtf8(hijo.readAllStandardOutput()).trimmed();
+        };
+        // The desk on the machine first: the file stays in the rollback journal, the desk on the share opens it
+        // and both save.
         {
+            auto local = Database::open(ruta);
+            QCOMPARE(local->journalMode(), QStringLiteral("delete"));
+            QProcess hijo;
+            QCOMPARE(compartido(hijo), QStringLiteral("abierta delete"));
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (4, 'A')"));
+            QCOMPARE(filas(hijo), QStringLiteral("filas 4"));
+            QCOMPARE(local->journalMode(), QStringLiteral("delete"));
+        }
+        Database::closeAll();
+        // A desk on the machine that works in the log: the desk on the share is refused and never reads the file
+        // in the log.
+        {
+            Database::setJournalPolicy(Database::JournalPolicy::WriteAheadLog);
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
             QProcess hijo;
@@ -734,26 +765,92 @@ private slots:
             hijo.write("\n");
             QVERIFY(hijo.waitForFinished());
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
-            local->execute(QStringLiteral("insert into Prueba (n, texto) values (4, 'A')"));
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (5, 'A')"));
         }
         Database::closeAll();
-        // The desk on the share first (the file in the log as the other desk left it): it puts the file back to
-        // the rollback journal; the desk on the machine that comes later keeps that journal while the share desk
-        // has the file open, and works.
+        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
+        // The desk on the share first, the file in the log as that desk left it: it takes the file out of the
+        // log; the desk on the machine that comes later keeps the rollback journal, even when it asks for the log
+        // (a desk on the share has the file open), and works.
         {
             QProcess hijo;
             QCOMPARE(compartido(hijo), QStringLiteral("abierta delete"));
+            Database::setJournalPolicy(Database::JournalPolicy::WriteAheadLog);
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("delete"));
             QVERIFY(!local->usesWal());
-            local->execute(QStringLiteral("insert into Prueba (n, texto) values (5, 'A')"));
-            hijo.write("\n");
-            QVERIFY(hijo.waitForFinished());
-            QCOMPARE(QString::fromUtf8(hijo.readAllStandardOutput()).trimmed(), QStringLiteral("filas 5"));
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (6, 'A')"));
+            QCOMPARE(filas(hijo), QStringLiteral("filas 6"));
         }
         Database::closeAll();
-        // Nobody on the share any more: the desk on the machine puts the file in the log again.
+        // Nobody on the share any more: a desk on the machine that asks for the log gets it; the program's own
+        // choice takes the file out of it again.
         QCOMPARE(Database::open(ruta)->journalMode(), QStringLiteral("wal"));
+        Database::closeAll();
+        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
+        QCOMPARE(Database::open(ruta)->journalMode(), QStringLiteral("delete"));
+    }
+
+    // The workshop's usual set-up: the file in a shared folder of the office PC, which is a desk too, and two
+    // desks on other PCs that reach it through the network. In either order of opening, every desk opens the file
+    // and saves documents, one after another and all at once; nobody works in the write-ahead log (there is no
+    // log nor its index beside the file while they work) and nobody is told to close the program elsewhere.
+    void everyDeskOfTheWorkshopOpensAndSaves_data()
+    {
+        QTest::addColumn<bool>("maquinaPrimero");
+        QTest::newRow("the office PC first, then two desks through the network") << true;
+        QTest::newRow("two desks through the network first, then the office PC") << false;
+    }
+
+    void everyDeskOfTheWorkshopOpensAndSaves()
+    {
+        QFETCH(bool, maquinaPrimero);
+        using otropuesto::Acceso;
+        crear(0);
+        const QList<Acceso> orden = maquinaPrimero ? QList<Acceso>{Acceso::Local, Acceso::Red, Acceso::Red}
+                                                   : QList<Acceso>{Acceso::Red, Acceso::Red, Acceso::Local};
+        std::vector<std::unique_ptr<otropuesto::Puesto>> puestos;
+        // Each desk has the file open before the next one starts.
+        for (const Acceso acceso : orden) {
+            puestos.push_back(std::make_unique<otropuesto::Puesto>(QStringLiteral("fila"), dir->path(), ruta, acceso));
+            QVERIFY2(puestos.back()->listo(), qPrintable(puestos.back()->salidaDeError()));
+        }
+        auto sinRegistro = [this] {
+            return !QFile::exists(ruta + QStringLiteral("-wal")) && !QFile::exists(ruta + QStringLiteral("-shm"));
+        };
+        QVERIFY(sinRegistro());
+        // One after another: each document is the next number.
+        int hechos = 0;
+        for (int vuelta = 1; vuelta <= 3; ++vuelta) {
+            for (auto &puesto : puestos) {
+                puesto->pedir(1);
+                QVERIFY2(puesto->esperar(vuelta), qPrintable(puesto->salidaDeError()));
+                QCOMPARE(puesto->hechos().constLast(), QString::number(++hechos));
+            }
+        }
+        QVERIFY(sinRegistro());
+        // All at once.
+        constexpr int AlaVez = 8;
+        for (auto &puesto : puestos)
+            puesto->pedir(AlaVez);
+        for (auto &puesto : puestos)
+            QVERIFY2(puesto->esperar(3 + AlaVez), qPrintable(puesto->salidaDeError()));
+        QVERIFY(sinRegistro());
+        QStringList numeros;
+        for (auto &puesto : puestos) {
+            puesto->terminar();
+            QCOMPARE(puesto->avisos(), QStringList());
+            numeros += puesto->hechos();
+        }
+        QStringList esperados;
+        for (int n = 1; n <= 3 * (3 + AlaVez); ++n)
+            esperados << QString::number(n);
+        std::sort(numeros.begin(), numeros.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        QCOMPARE(numeros, esperados);
+        Otra otra(ruta);
+        QCOMPARE(otra.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(otra.texto(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+        QCOMPARE(otra.texto(QStringLiteral("select group_concat(n) from (select n from Prueba order by n)")), esperados.join(QLatin1Char(',')));
     }
 
     // A program saving in a loop is killed at random moments: the file is whole after each kill and every
@@ -761,7 +858,7 @@ private slots:
     void killedWhileSavingLosesNothingAcknowledged_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -806,7 +903,7 @@ private slots:
     void aCompactionKilledMidwayLeavesTheFileWhole_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 

@@ -1,5 +1,6 @@
 #include "otropuesto.h"
 
+#include "platform/database.h"
 #include "platform/modal.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@
 namespace otropuesto {
 
 namespace {
+
+// Set in a child's environment when it stands for a desk that reaches the file through the network.
+const char *const EnLaRed = "TALLER_PUESTO_EN_LA_RED";
 
 QMap<QString, Tipo> &tipos()
 {
@@ -81,6 +85,9 @@ int ejecutarSiEsPuesto(int argc, char **argv)
         return 2;
     }
     const Tipo &t = tipos()[tipo];
+    // A desk on another machine: the file is reached through a network share.
+    if (qEnvironmentVariableIntValue(EnLaRed) == 1)
+        Database::setSimulatedNetworkShare(true);
     Respuestas respuestas;
     modal::setHandler(&respuestas);
     t.preparar(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
@@ -100,6 +107,16 @@ int ejecutarSiEsPuesto(int argc, char **argv)
 Puesto::Puesto(const QString &tipo, const QString &carpeta, const QString &ruta) : m_proceso(std::make_unique<QProcess>())
 {
     m_proceso->setProcessChannelMode(QProcess::SeparateChannels);
+    m_proceso->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--puesto"), tipo, carpeta, ruta});
+}
+
+Puesto::Puesto(const QString &tipo, const QString &carpeta, const QString &ruta, Acceso acceso)
+    : m_proceso(std::make_unique<QProcess>())
+{
+    m_proceso->setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(EnLaRed), acceso == Acceso::Red ? QStringLiteral("1") : QStringLiteral("0"));
+    m_proceso->setProcessEnvironment(entorno);
     m_proceso->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--puesto"), tipo, carpeta, ruta});
 }
 
