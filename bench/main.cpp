@@ -14,6 +14,9 @@
 //   gruas       the tow-truck report list, window and generator at 100 000 reports
 //   grande [FILE]  every document list, batch invoicing, start-up and memory on the generator's large file
 //               (kept at FILE when given); not part of the run of all
+//   copias [FILE] [ROUNDS]  the backup and the compaction of the large file (FILE when given), warm and cold, as
+//               the program does them, as the starting build did and the engine's own work alone; not part of
+//               the run of all
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +36,7 @@ int runFacturacionOdtBench();
 int runGruasBench();
 int runGrandeBench(const QString &fichero);
 int runGrandeChild(const char *which);
+int runCopiasBench(const QString &fichero, int vueltas);
 
 int main(int argc, char **argv)
 {
@@ -42,6 +46,8 @@ int main(int argc, char **argv)
         return runGrandeChild(which);
     if (std::strcmp(which, "grande") == 0)
         return runGrandeBench(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    if (std::strcmp(which, "copias") == 0)
+        return runCopiasBench(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(), argc > 3 ? std::atoi(argv[3]) : 3);
     int rc = 0;
     if (!*which || std::strcmp(which, "datos") == 0)
         rc |= runDataBench();

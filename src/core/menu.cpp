@@ -13,6 +13,7 @@
 #include "modal.h"
 #include "numeracion.h"
 #include "settings.h"
+#include "trabajolargo.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -746,6 +747,8 @@ void Menu::mAbrir_Click()
 
 void Menu::mCopiaSeguridad_Click()
 {
+    if (trabajolargo::enCurso())
+        return;
     const QString destino = modal::SaveFileName(QStringLiteral("Abrir base de datos"),
                                                 QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
     if (destino.isEmpty())
@@ -759,10 +762,11 @@ void Menu::mCopiaSeguridad_Click()
     }
     // What the current action wrote is kept first, so that the copy holds every stored row. The engine
     // copies the file as one moment saw it (other programs may be saving meanwhile), the copy is checked,
-    // and only a whole copy takes the chosen name.
+    // and only a whole copy takes the chosen name. The windows keep painting meanwhile.
     try {
         UserActionPause pausa;
-        Database::open(RutaBD)->backupTo(destino);
+        if (!trabajolargo::ejecutar(QStringLiteral("Copiando la base de datos"), Database::open(RutaBD)->backup(destino)))
+            return;
     } catch (const DbError &e) {
         modal::MsgBox(QStringLiteral("No se ha podido realizar la copia de seguridad en %1.\n\n%2")
                           .arg(QDir::toNativeSeparators(destino), e.text),
@@ -801,15 +805,20 @@ static void borrarRestosDeCompactacion()
 
 void Menu::mCompactar_Click()
 {
+    if (trabajolargo::enCurso())
+        return;
     // The file is compacted in place: the engine journals the rewrite beside the database (on its own file
     // system), so another program that has the file open keeps every save and goes on working, a run killed
-    // midway leaves the file as it was, and a file the user may not write is refused.
+    // midway leaves the file as it was, and a file the user may not write is refused. The windows keep
+    // painting meanwhile.
     try {
         borrarRestosDeCompactacion();
         UserActionPause pausa;
-        Database::open(RutaBD)->compact();
+        if (!trabajolargo::ejecutar(QStringLiteral("Compactando la base de datos"), Database::open(RutaBD)->compaction()))
+            return;
     } catch (const DbError &e) {
-        modal::MsgBox(QStringLiteral("Error al compactar la base de datos:\r\n0 ") + e.text, modal::Exclamation,
+        // The message's own line break, then what went wrong (the layer's sentence and the engine's text).
+        modal::MsgBox(QStringLiteral("Error al compactar la base de datos:\n") + e.text, modal::Exclamation,
                       QStringLiteral("Error al compactar la base de datos"));
         modal::MsgBox(QStringLiteral(" *** Error al compactar la base de datos ***"));
         return;

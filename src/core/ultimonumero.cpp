@@ -2,6 +2,9 @@
 
 #include "numeracion.h"
 
+#include <algorithm>
+#include <functional>
+
 // A name as the windows' SQL writes it: in brackets (double quotes would make it a text).
 static QString identificador(const QString &nombre)
 {
@@ -10,22 +13,83 @@ static QString identificador(const QString &nombre)
     return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
+namespace {
+
+// A counter's digits without the zeros in front ("" for zero): the longer is the greater, then the text order.
+QString sinCeros(const QString &cifras)
+{
+    qsizetype i = 0;
+    while (i < cifras.size() && cifras[i] == QLatin1Char('0'))
+        ++i;
+    return cifras.mid(i);
+}
+
+bool mayorQue(const QString &a, const QString &b)
+{
+    const QString x = sinCeros(a), y = sinCeros(b);
+    if (x.size() != y.size())
+        return x.size() > y.size();
+    return x > y;
+}
+
+// The greatest counter of one column (see UltimoContador), or "".
+QString ultimoContadorEn(Database &db, const QString &tabla, const QString &columna, const QString &prefijo,
+                         Mayusculas mayusculas)
+{
+    const QString c = identificador(columna), t = identificador(tabla);
+    // The numbers of the form lie in the index range from the prefix followed by "0" to the prefix followed by
+    // ":" (the character after "9"), compared as the column compares: its index reads only them.
+    const QString desde = prefijo + QLatin1Char('0'), hasta = prefijo + QLatin1Char(':');
+    const QString rango = QStringLiteral(" FROM %1 WHERE %2 >= ? AND %2 < ?").arg(t, c);
+    // A counter of more digits than another is the greater one unless it has more zeros in front: the lengths
+    // stored are read first (a cheap pass over the range), then each length from the longest down, the greatest
+    // of that length taken from the top of the index, until no shorter counter could be greater.
+    QList<int> largos;
+    for (const QVariantList &fila : db.rows(QStringLiteral("SELECT DISTINCT length(%1)").arg(c) + rango, {desde, hasta}))
+        largos.append(fila.value(0).toInt());
+    std::sort(largos.begin(), largos.end(), std::greater<int>());
+    const QString exacto = mayusculas == Mayusculas::Exactas
+                               ? QStringLiteral(" AND substr(%1, 1, length(?)) = ? COLLATE BINARY").arg(c)
+                               : QString();
+    const QString sql = QStringLiteral("SELECT substr(%1, length(?) + 1)").arg(c) + rango
+                        + QStringLiteral(" AND length(%1) = ?").arg(c) + exacto
+                        + QStringLiteral(" AND substr(%1, length(?) + 1) NOT GLOB '*[^0-9]*' ORDER BY %1 DESC LIMIT 1")
+                              .arg(c);
+    QString mayor;
+    for (const int largo : std::as_const(largos)) {
+        const qsizetype cifras = largo - prefijo.size();
+        if (cifras <= 0 || (!mayor.isNull() && sinCeros(mayor).size() > cifras))
+            break;
+        QVariantList valores{prefijo, desde, hasta, largo};
+        if (mayusculas == Mayusculas::Exactas)
+            valores << prefijo << prefijo;
+        valores << prefijo;
+        const QVariant v = db.scalar(sql, valores);
+        if (v.isValid() && !v.isNull() && (mayor.isNull() || mayorQue(v.toString(), mayor)))
+            mayor = v.toString();
+    }
+    return mayor;
+}
+
+}  // namespace
+
+QString UltimoContador(Database &db, const QList<QPair<QString, QString>> &columnas, const QString &prefijo,
+                       Mayusculas mayusculas)
+{
+    QString mayor;
+    for (const auto &[tabla, columna] : columnas) {
+        const QString c = ultimoContadorEn(db, tabla, columna, prefijo, mayusculas);
+        if (!c.isNull() && (mayor.isNull() || mayorQue(c, mayor)))
+            mayor = c;
+    }
+    return mayor;
+}
+
 QString UltimoNumero(const std::shared_ptr<Database> &db, const QString &tabla, const QString &columna,
                      const QString &prefijo)
 {
-    const QString c = identificador(columna);
-    // The counter is what follows the prefix; the longest counter is the greatest, then the text order.
-    // The range in front (in the column's own collation) lets an index on the column read only the numbers
-    // that begin with the prefix; the exact comparison after it decides, as before.
-    const QString sql = QStringLiteral(
-                            "SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ? || char(1114111)"
-                            " AND substr(%1, 1, length(?)) = ? COLLATE BINARY"
-                            " AND length(%1) > length(?)"
-                            " AND substr(%1, length(?) + 1) NOT GLOB '*[^0-9]*'"
-                            " ORDER BY length(%1) DESC, %1 COLLATE BINARY DESC LIMIT 1")
-                            .arg(c, identificador(tabla));
-    const QVariant ultimo = db->scalar(sql, {prefijo, prefijo, prefijo, prefijo, prefijo, prefijo});
-    return ultimo.isValid() && !ultimo.isNull() ? ultimo.toString() : QStringLiteral("a0");
+    const QString contador = UltimoContador(*db, {{tabla, columna}}, prefijo);
+    return contador.isNull() ? QStringLiteral("a0") : prefijo + contador;
 }
 
 QString NuevoNumero(const std::shared_ptr<Database> &db, const QString &tabla, const QString &columna,
@@ -44,12 +108,40 @@ std::optional<QString> NumeroAlGuardar(const QString &enCaja, const QString &pro
         return numero;
     if (numero != propuesto.trimmed())
         return std::nullopt;
-    // Taken by another desk since it was proposed: the next free one, checked as well (a number typed by hand
-    // elsewhere may stand after the last one counted).
+    // In use since it was proposed: the next free one, checked as well (a number typed by hand elsewhere, or one
+    // in other capitals, may stand after the last one counted).
+    QString otro = siguiente();
     for (int intento = 0; intento < 1000; ++intento) {
-        const QString otro = siguiente();
         if (!enUso(otro))
             return otro;
+        otro = NumeroDespues(otro);
     }
     return std::nullopt;
+}
+
+QString NumeroLibre(const std::function<bool(const QString &)> &enUso, const std::function<QString()> &siguiente)
+{
+    const QString primero = siguiente();
+    const std::optional<QString> libre = NumeroAlGuardar(primero, primero, enUso, [&] { return NumeroDespues(primero); });
+    if (!libre)
+        throw DbError(QStringLiteral("No se ha encontrado un número libre para el documento. Inténtelo de nuevo."));
+    return *libre;
+}
+
+QString NumeroDespues(const QString &numero)
+{
+    qsizetype cifras = 0;
+    while (cifras < numero.size() && numero.at(numero.size() - 1 - cifras).isDigit()
+           && numero.at(numero.size() - 1 - cifras).unicode() < 128)
+        ++cifras;
+    QString contador = numero.right(cifras);
+    // One more, carried by hand: a counter may be longer than any integer.
+    qsizetype i = contador.size() - 1;
+    for (; i >= 0 && contador[i] == QLatin1Char('9'); --i)
+        contador[i] = QLatin1Char('0');
+    if (i >= 0)
+        contador[i] = QChar(contador[i].unicode() + 1);
+    else
+        contador.prepend(QLatin1Char('1'));
+    return numero.left(numero.size() - cifras) + contador;
 }

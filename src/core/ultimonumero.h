@@ -4,15 +4,29 @@
 
 #include "database.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 
-// The stored number of that column that begins with the prefix (exactly, case included) and has the greatest
-// counter after it (ODT/100000 comes after ODT/99999), or "a0" when there is none. The prefix is a bound
-// value: quotes, "%" or "_" in a pattern neither break nor widen the search. Table and column are the
+// How the prefix of a stored number is compared with the one sought: exactly (capitals included), or as the column
+// compares text (capitals or not), which is how an in-use check by "=" finds a number.
+enum class Mayusculas { Exactas, ComoLaColumna };
+
+// The greatest counter stored among the columns given as (table, column) under the prefix: of the numbers that are
+// the prefix followed by digits and nothing else, the digits of the one whose counter is the greatest by its value
+// (100000 after 99999, 0099 before 100), as stored; an empty text when there is none. Whatever else the columns
+// hold (other prefixes, letters after the prefix, "No") is passed over, however much of it there is. Only the
+// index range of the numbers that begin with the prefix and a digit is read, and within it the longest first. The
+// prefix is a bound value: quotes, "%" or "_" neither break nor widen the search. Tables and columns are the
 // program's own names.
+QString UltimoContador(Database &db, const QList<QPair<QString, QString>> &columnas, const QString &prefijo,
+                       Mayusculas mayusculas = Mayusculas::Exactas);
+
+// The stored number of that column that is the prefix (exactly, case included) followed by the greatest counter
+// (UltimoContador), or "a0" when there is none.
 QString UltimoNumero(const std::shared_ptr<Database> &db, const QString &tabla, const QString &columna,
                      const QString &prefijo);
 
@@ -23,9 +37,19 @@ QString NuevoNumero(const std::shared_ptr<Database> &db, const QString &tabla, c
 // The number a document is stored with, settled inside the action that stores it (after
 // UserAction::lockForWriting(), so that no other desk can take it before the commit). `enCaja` is what the
 // window's number box holds and `propuesto` what the window proposed in it. A proposal left as it was is kept
-// while it is free; when another desk has stored it meanwhile, the next free number (`siguiente()`) takes its
-// place without a question. A number the user typed is taken without the blanks around it while it is free; when
-// it is in use the answer is empty, and the window shows its own refusal.
+// while it is free; when it is in use (another desk has stored it meanwhile, or a number of the same counter in
+// other capitals stands in the file) the next free number takes its place without a question: `siguiente()`
+// first, then the numbers after it, their counter one more each, as wide as it was. A number the user typed is
+// taken without the blanks around it while it is free; when it is in use the answer is empty, and the window shows
+// its own refusal.
 std::optional<QString> NumeroAlGuardar(const QString &enCaja, const QString &propuesto,
                                        const std::function<bool(const QString &)> &enUso,
                                        const std::function<QString()> &siguiente);
+
+// The next number of a document made inside an action that has taken the file (a second invoice of a batch): the
+// first of `siguiente()` and the numbers after it that is not in use (NumeroAlGuardar of a proposal).
+QString NumeroLibre(const std::function<bool(const QString &)> &enUso, const std::function<QString()> &siguiente);
+
+// The number after this one: its trailing counter one more, as wide as it was at least (PG04/0009 gives PG04/0010,
+// 99999 gives 100000).
+QString NumeroDespues(const QString &numero);

@@ -5,6 +5,7 @@
 #include "informes.h"
 #include "modal.h"
 #include "numeracion.h"
+#include "settings.h"
 #include "typedbox.h"
 #include "ultimonumero.h"
 #include "ventas.h"
@@ -156,7 +157,14 @@ void MultiFacturaV::formatoRejilla()
 
 void MultiFacturaV::CalcularProximaFactura()
 {
-    NumFact = ventas::SiguienteFactura();
+    // Inside the batch's action, which holds the file: the next number that no document holds. Once read from the
+    // file, the number given is the greatest of its form (nobody else writes meanwhile): the next one follows it,
+    // while today's prefix stays.
+    if (m_contando && NumFact.startsWith(ExpandirPatron(NumFacVentas)))
+        NumFact = NumeroLibre(ventas::FacturaEnUso, [this] { return NumeroDespues(NumFact); });
+    else
+        NumFact = facturas::Libre(ventas::Numeracion());
+    m_contando = true;
 }
 
 QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
@@ -190,6 +198,7 @@ void MultiFacturaV::CmdFacturar_Click()
         if (primero.isEmpty())
             return;
         NumFact = primero;
+        m_contando = false;
         for (const QString &albaran : elegidos()) {
             if (const QString motivo = FacturarAlbaran(albaran, pagada); !motivo.isEmpty()) {
                 pasados << albaran + QStringLiteral(": ") + motivo + QLatin1Char('.');

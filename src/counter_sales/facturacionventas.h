@@ -39,4 +39,5 @@ private:
     // meanwhile it writes nothing and answers why.
     QString FacturarAlbaran(const QString &albaran, bool pagada);
     void CalcularProximaFactura();
+    bool m_contando = false;  // NumFact was read from the file by this batch: the next ones follow it
 };

@@ -20,9 +20,7 @@ std::shared_ptr<Database> bd()
 // read as the in-use check compares numbers: capitals or not.
 QString siguienteEn(const QString &patron, const QList<QPair<QString, QString>> &columnas)
 {
-    const QString prefijo = ExpandirPatron(patron);
-    return facturas::Siguiente(
-        prefijo, facturas::MayorContador(*bd(), columnas, prefijo, facturas::Prefijo::ComoLaColumna));
+    return facturas::SiguienteEn(*bd(), columnas, ExpandirPatron(patron), facturas::Prefijo::ComoLaColumna);
 }
 
 }  // namespace
@@ -56,8 +54,7 @@ QString SiguienteAlbaran()
 
 QString SiguienteFactura()
 {
-    return siguienteEn(NumFacVentas, {{QStringLiteral("Albaranes"), QStringLiteral("NFactura")},
-                                      {QStringLiteral("Facturas"), QStringLiteral("Id_Fac")}});
+    return facturas::Siguiente(facturas::Ventas, NumFacVentas, facturas::Prefijo::ComoLaColumna);
 }
 
 bool FacturaEnUso(const QString &numero)

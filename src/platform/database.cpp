@@ -331,6 +331,34 @@ QString DbError::explain(int engineCode, const QString &engineMessage)
     case SQLITE_AUTH:
         return QStringLiteral("No tiene permiso para hacer esta operación en la base de datos.");
     case SQLITE_CONSTRAINT:
+        // What was refused. The engine names the table and column ("UNIQUE constraint failed: Recibos.NRecibo"):
+        // a document number is named as the user knows it.
+        if (engineCode == SQLITE_CONSTRAINT_UNIQUE || engineCode == SQLITE_CONSTRAINT_PRIMARYKEY
+            || engineMessage.startsWith(QLatin1String("UNIQUE constraint failed"))) {
+            static const QList<std::pair<QLatin1String, QString>> numeros = {
+                {QLatin1String("NFactura"), QStringLiteral("de factura")},
+                {QLatin1String("Id_Fac"), QStringLiteral("de factura")},
+                {QLatin1String("Id_Alb"), QStringLiteral("de albarán")},
+                {QLatin1String("NAlbaran"), QStringLiteral("de albarán")},
+                {QLatin1String("NODT"), QStringLiteral("de orden de trabajo")},
+                {QLatin1String("NParte"), QStringLiteral("de parte")},
+                {QLatin1String("NRecibo"), QStringLiteral("de recibo")},
+                {QLatin1String("NEntrada"), QStringLiteral("de entrada")}};
+            const QString columna = engineMessage.section(QLatin1Char(':'), 1).section(QLatin1Char(','), 0, 0).trimmed()
+                                        .section(QLatin1Char('.'), -1);
+            for (const auto &[nombre, clase] : numeros)
+                if (columna.compare(nombre, Qt::CaseInsensitive) == 0)
+                    return QStringLiteral("El número ") + clase
+                           + QStringLiteral(" ya está en uso en otro documento. Revíselo e inténtelo de nuevo.");
+            return QStringLiteral("Ya hay otro registro con el mismo dato, que no puede repetirse. Revíselo e inténtelo de nuevo.");
+        }
+        if (engineCode == SQLITE_CONSTRAINT_NOTNULL)
+            return QStringLiteral("Falta un dato obligatorio. Revíselo e inténtelo de nuevo.");
+        if (engineCode == SQLITE_CONSTRAINT_CHECK)
+            return QStringLiteral("Un dato tiene un valor que la base de datos no admite. Revíselo e inténtelo de nuevo.");
+        if (engineCode == SQLITE_CONSTRAINT_FOREIGNKEY)
+            return QStringLiteral("El registro depende de otro que no existe, o otro depende de él. "
+                                  "Revíselo e inténtelo de nuevo.");
         return QStringLiteral("Los datos no cumplen una regla de la base de datos. Revíselos e inténtelo de nuevo.");
     case SQLITE_NOMEM:
         return QStringLiteral("No hay memoria suficiente para terminar la operación. Cierre otros programas e inténtelo de nuevo.");
@@ -1281,29 +1309,127 @@ UserActionPause::~UserActionPause()
 }
 
 // --- whole-file operations -------------------------------------------------------------------------------
+//
+// A copy and a compaction run on connections of their own, so that they may run on another thread while the
+// windows keep working on theirs. Each tells how far it has gone from the pages the engine has handled.
 
-void Database::compact()
+namespace {
+
+// A connection of the work's own to the file: the layer's wait for another program, pages read into its own
+// cache (not mapped), the dialect's functions (an index may be built on them).
+sqlite3 *openForWork(const QString &path, int flags)
 {
-    if (isReadOnly() || readOnlyFile(m_path))
-        throw DbError(QStringLiteral("La base de datos %1 es de solo lectura: no se puede compactar. "
-                                     "Compruebe los permisos del fichero.").arg(QDir::toNativeSeparators(m_path)));
-    drainCursors();
-    sqlite3 *h = handle();
-    if (!sqlite3_get_autocommit(h))
-        throw DbError(QStringLiteral("La base de datos no se puede compactar en medio de una operación. Inténtelo de nuevo."));
-    // In place: the engine journals the rewrite, so a program that has the file open keeps its saves and
-    // goes on working; one that is using it right now makes the compaction wait, then refuse.
-    if (sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError::fromEngine(h);
-    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow).
-    if (journalMode() == QLatin1String("wal"))
-        sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+        sqlite3_close_v2(h);
+        throw failure;
+    }
+    sqlite3_busy_handler(h, &busyWait, nullptr);
+    sqlite3_exec(h, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    jetsql::registerFunctions(h);
+    return h;
 }
 
-void Database::backupTo(const QString &destination)
+qint64 pragmaNumber(sqlite3 *h, const char *sql)
 {
-    drainCursors();
-    sqlite3 *source = handle();
+    Statement st;
+    if (sqlite3_prepare_v2(h, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(st.stmt, 0);
+}
+
+// Tells the progress of a statement that reads or writes about `pages` pages in all, from the pages its
+// connection has read and written so far (every few thousand steps of the engine, when the percentage moves).
+// The statement is the step's part up to `upTo` percent.
+class PageProgress {
+public:
+    PageProgress(sqlite3 *h, const QString &step, qint64 pages, const Database::Progress &progress, int upTo = 100)
+        : m_h(h), m_step(step), m_pages(qMax<qint64>(pages, 1)), m_progress(progress), m_upTo(upTo)
+    {
+        if (!m_progress)
+            return;
+        m_start = handled();
+        m_progress(m_step, 0);
+        sqlite3_progress_handler(m_h, 20000, &PageProgress::tick, this);
+    }
+    ~PageProgress()
+    {
+        if (m_progress)
+            sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
+    }
+    void finished()
+    {
+        if (m_progress && m_last < m_upTo)
+            m_progress(m_step, m_upTo);
+        m_last = m_upTo;
+    }
+
+private:
+    qint64 handled() const
+    {
+        int read = 0, written = 0, highest = 0;
+        sqlite3_db_status(m_h, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
+        sqlite3_db_status(m_h, SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 0);
+        return qint64(read) + written;
+    }
+    static int tick(void *self)
+    {
+        auto *p = static_cast<PageProgress *>(self);
+        // Never the end before the statement has ended: the count of pages is an estimate.
+        const int percent = int(qMin<qint64>(p->m_upTo - 1, (p->handled() - p->m_start) * p->m_upTo / p->m_pages));
+        if (percent > p->m_last) {
+            p->m_last = percent;
+            p->m_progress(p->m_step, percent);
+        }
+        return 0;
+    }
+    sqlite3 *m_h;
+    QString m_step;
+    qint64 m_pages;
+    Database::Progress m_progress;
+    int m_upTo;
+    qint64 m_start = 0;
+    int m_last = 0;
+};
+
+// The compaction: VACUUM in place on a connection of its own. The engine rebuilds the file into a temporary
+// one and writes it back through the journal, so that a program killed meanwhile leaves the file as it was,
+// and other programs that have it open keep their saves and go on working.
+void compactFile(const QString &path, const Database::Progress &progress)
+{
+    sqlite3 *h = openForWork(path, SQLITE_OPEN_READWRITE);
+    auto closing = qScopeGuard([h] { sqlite3_close_v2(h); });
+    // Every page is read from the file, written to the temporary file, read back from it and written to the
+    // file again (through the log or the journal): about four handlings of each page in all.
+    sqlite3_exec(h, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    const qint64 pages = pragmaNumber(h, "PRAGMA page_count");
+    Statement mode;
+    const bool wal = sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &mode.stmt, nullptr) == SQLITE_OK
+                     && sqlite3_step(mode.stmt) == SQLITE_ROW
+                     && qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "wal") == 0;
+    sqlite3_finalize(std::exchange(mode.stmt, nullptr));
+    const QString step = QStringLiteral("Compactando la base de datos");
+    {
+        // With the log, the pages go on from it to the file afterwards: about a third of the time.
+        PageProgress tell(h, step, 3 * pages, progress, wal ? 70 : 100);
+        if (sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError::fromEngine(h);
+        tell.finished();
+    }
+    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow).
+    if (wal) {
+        sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (progress)
+            progress(step, 100);
+    }
+}
+
+// The backup: the engine's online backup into a work file beside the destination, inside one read of the
+// source (the copy is the file as one moment saw it, whatever other programs save meanwhile), then a check
+// that the copy reads back whole; only then does it take the chosen name.
+void backupFile(const QString &sourcePath, const QString &destination, const Database::Progress &progress)
+{
     const QFileInfo target(destination);
     const QString work = target.absoluteFilePath() + QStringLiteral(".parcial");
     auto removeWork = [&work] {
@@ -1311,73 +1437,139 @@ void Database::backupTo(const QString &destination)
             QFile::remove(work + suffix);
     };
     removeWork();
-    sqlite3 *copy = nullptr;
     const QByteArray workName = QFile::encodeName(work);
-    DbError failure(QString{});
-    bool failed = false;
-    if (sqlite3_open_v2(workName.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        failure = DbError::fromFile(QStringLiteral("No se puede crear la copia en %1. Compruebe que la carpeta existe y "
-                                                   "que tiene permiso para escribir en ella.")
-                                        .arg(QDir::toNativeSeparators(target.absolutePath())),
-                                    copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QString());
-        failed = true;
+    sqlite3 *source = openForWork(sourcePath, SQLITE_OPEN_READONLY);
+    auto closeSource = qScopeGuard([source] { sqlite3_close_v2(source); });
+    sqlite3 *copy = nullptr;
+    if (sqlite3_open_v2(workName.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        const QString why = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QString();
+        sqlite3_close_v2(copy);
+        removeWork();
+        throw DbError::fromFile(QStringLiteral("No se puede crear la copia en %1. Compruebe que la carpeta existe y "
+                                               "que tiene permiso para escribir en ella.")
+                                    .arg(QDir::toNativeSeparators(target.absolutePath())),
+                                why);
+    }
+    sqlite3_busy_handler(copy, &busyWait, nullptr);
+    std::optional<DbError> failure;
+    auto fail = [&failure](const DbError &e) {
+        if (!failure)
+            failure = e;
+    };
+    // One read of the source holds for the whole copy: the pages are copied a part at a time (to tell the
+    // progress) but all from the same moment of the file, and a save of another program never makes the copy
+    // start again.
+    qint64 pages = -1;
+    if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail(DbError::fromEngine(source));
+    } else if (sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main"); !backup) {
+        fail(DbError::fromEngine(copy));
     } else {
-        sqlite3_busy_handler(copy, &busyWait, nullptr);
-        // One step copies every page inside one read of the source: the copy is the file as one moment saw it,
-        // whatever other programs save meanwhile.
-        sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
-        if (!backup) {
-            failure = DbError::fromEngine(copy);
-            failed = true;
-        } else {
-            int rc;
-            do {
-                rc = sqlite3_backup_step(backup, -1);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                    break;
-            } while (rc == SQLITE_OK);
-            sqlite3_backup_finish(backup);
-            if (rc != SQLITE_DONE) {
-                failure = DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
-                failed = true;
-            }
+        const QString step = QStringLiteral("Copiando la base de datos");
+        if (progress)
+            progress(step, 0);
+        int rc = sqlite3_backup_step(backup, 0);
+        const int total = qMax(1, sqlite3_backup_pagecount(backup));
+        const int chunk = qMax(256, total / 100);
+        int told = 0;
+        while (rc == SQLITE_OK) {
+            rc = sqlite3_backup_step(backup, chunk);
+            const int percent = int(qint64(total - sqlite3_backup_remaining(backup)) * 100 / total);
+            if (progress && percent > told && rc != SQLITE_DONE)
+                progress(step, told = percent);
         }
-        if (!failed) {
-            // The copy stands alone (no log beside it) and must read back whole.
-            sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        pages = sqlite3_backup_pagecount(backup);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            fail(DbError(rc, QString::fromUtf8(sqlite3_errstr(rc))));
+        else if (progress)
+            progress(step, 100);
+    }
+    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    // The copy is read back from the disk, not from what the connection that wrote it keeps in memory.
+    if (!failure) {
+        if (sqlite3_close(copy) != SQLITE_OK) {
+            fail(DbError::fromEngine(copy));
+            sqlite3_close_v2(copy);
+        }
+        copy = nullptr;
+        if (!failure && sqlite3_open_v2(workName.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            fail(DbError::fromEngine(copy));
+        if (copy)
+            sqlite3_busy_handler(copy, &busyWait, nullptr);
+    }
+    if (!failure) {
+        // The copy stands alone (no log beside it) and must read back whole: every page of every table and
+        // index in its place and used once, and as many pages as the file had.
+        sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        QString state;
+        {
+            PageProgress tell(copy, QStringLiteral("Comprobando la copia"), pages, progress);
             Statement st;
-            QString state;
-            if (sqlite3_prepare_v2(copy, "PRAGMA integrity_check", -1, &st.stmt, nullptr) == SQLITE_OK
+            if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &st.stmt, nullptr) == SQLITE_OK
                 && sqlite3_step(st.stmt) == SQLITE_ROW)
                 state = columnValue(st.stmt, 0).toString();
             else
                 state = QString::fromUtf8(sqlite3_errmsg(copy));
-            sqlite3_finalize(st.stmt);
-            st.stmt = nullptr;
-            if (state != QLatin1String("ok")) {
-                failure = DbError::fromFile(QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo."), state);
-                failed = true;
-            }
+            if (state == QLatin1String("ok") && pragmaNumber(copy, "PRAGMA page_count") != pages)
+                state = QStringLiteral("%1 pages copied of %2").arg(pragmaNumber(copy, "PRAGMA page_count")).arg(pages);
+            if (state == QLatin1String("ok"))
+                tell.finished();
         }
+        if (state != QLatin1String("ok"))
+            fail(DbError::fromFile(QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo."), state));
     }
-    if (copy && sqlite3_close(copy) != SQLITE_OK && !failed) {
-        failure = DbError::fromEngine(copy);
-        failed = true;
+    if (copy && sqlite3_close(copy) != SQLITE_OK) {
+        fail(DbError::fromEngine(copy));
+        sqlite3_close_v2(copy);
     }
-    if (failed) {
+    if (failure) {
         removeWork();
-        throw failure;
+        throw *failure;
     }
     // The finished copy takes the chosen name in one step (same folder, so the same file system); the journal
     // of a file that had that name goes first, so that it is never applied to the copy.
-    removeJournalFiles(target.absoluteFilePath());
+    Database::removeJournalFiles(target.absoluteFilePath());
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(workName.constData()), std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()),
-                            error);
+    std::filesystem::rename(std::filesystem::path(workName.constData()),
+                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()), error);
     if (error) {
         removeWork();
         throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
                                     .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
                                 QString::fromLocal8Bit(error.message().c_str()));
     }
+}
+
+}  // namespace
+
+void Database::compact()
+{
+    compaction()({});
+}
+
+Database::FileWork Database::compaction()
+{
+    if (isReadOnly() || readOnlyFile(m_path))
+        throw DbError(QStringLiteral("La base de datos %1 es de solo lectura: no se puede compactar. "
+                                     "Compruebe los permisos del fichero.").arg(QDir::toNativeSeparators(m_path)));
+    // Lists still reading finish first: no read of this connection stays open while the file is rewritten.
+    drainCursors();
+    if (!sqlite3_get_autocommit(handle()))
+        throw DbError(QStringLiteral("La base de datos no se puede compactar en medio de una operación. Inténtelo de nuevo."));
+    const QString path = m_path;
+    return [path](const Progress &progress) { compactFile(path, progress); };
+}
+
+void Database::backupTo(const QString &destination)
+{
+    backup(destination)({});
+}
+
+Database::FileWork Database::backup(const QString &destination) const
+{
+    handle();  // a closed connection is refused here, as every other use of it
+    const QString path = m_path;
+    return [path, destination](const Progress &progress) { backupFile(path, destination, progress); };
 }

@@ -145,12 +145,23 @@ public:
     void removeRecordset(class Recordset *rs);
     // The tables (lower case) a statement in SQLite's form reads, views resolved to their tables.
     QSet<QString> tablesReadBy(const QString &sql) const;
+    // Whole-file work (a copy, a compaction) is told how far it has gone: what it is doing ("Copiando la base
+    // de datos") and the percentage of that step done. Called on the thread the work runs on.
+    using Progress = std::function<void(const QString &step, int percent)>;
+    // The work itself, which may run on another thread: it opens connections of its own to the file, so that
+    // this one stays free for the windows meanwhile. Throws DbError.
+    using FileWork = std::function<void(const Progress &progress)>;
     // Runs VACUUM on the file in place (the engine journals it, so other programs that have it open keep
     // working and keep their saves). Throws DbError.
     void compact();
+    // The same as work for another thread: what needs this connection (a read-only file is refused, an
+    // operation in course is refused, the lists still reading finish) is done here, at once. Throws DbError.
+    FileWork compaction();
     // Makes a whole copy of the file at destination with the engine's online backup, checks it and only
     // then puts it in place (atomic rename); a failed copy leaves nothing at destination. Throws DbError.
     void backupTo(const QString &destination);
+    // The same as work for another thread.
+    FileWork backup(const QString &destination) const;
 
     // One user action: every write between begin and commit is kept, or none. Actions nest; only the
     // outermost one commits. An action still open when its guard dies is rolled back.

@@ -7,13 +7,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <utility>
 #include <map>
 #include <optional>
+
+void encuadrarAlMostrar(QWidget *window);
 
 // Which of the program's own windows is the active one. The platform tells us about activations late and
 // sometimes more than once (a window shown twice in a row, focus coming back from another application, a
@@ -31,6 +35,7 @@ public:
     void watch(QWidget *window)
     {
         window->installEventFilter(this);
+        encuadrarAlMostrar(window);
     }
 
     // A window that is being deleted: no activation passes to another window on its account.
@@ -305,6 +310,111 @@ void Form::closeDataControls(const QList<DataControl *> &controls, ClosingEdits 
     }
 }
 
+// Where the windows go on the screen. A window manager gives every window a frame (title bar and borders), known
+// once it has framed the window; until then the window is taken to get the frame the last one framed got. Every
+// window keeps its frame within its screen's free area (the screen less its panels): as it is shown, its size is
+// held to the area less its frame and, where the program placed it, its frame is moved in where it runs out; a
+// window whose frame turns out other than expected (the first one framed) is fitted again once it is framed. The
+// window manager places the others; a window the program sizes or moves while it is on show stays as it is put.
+// On a platform with no window system (offscreen, where the tests and the screenshots run) no window manager
+// frames or places anything, and every window stays as the program sizes and places it.
+class Encuadre : public QObject {
+public:
+    static Encuadre &instance()
+    {
+        static Encuadre *encuadre = new Encuadre;
+        return *encuadre;
+    }
+
+    // The frame the window has, or, before it is framed, the one it will have.
+    QMargins marco(const QWidget *window) const
+    {
+        const QWindow *handle = window->windowHandle();
+        const QMargins propio = handle ? handle->frameMargins() : QMargins();
+        return propio.isNull() ? m_recordado : propio;
+    }
+
+    void watch(QWidget *window)
+    {
+        if (m_conGestor)
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            QWindow *handle = window->windowHandle();
+            if (event->type() != QEvent::Show || event->spontaneous() || !window->isWindow() || !handle)
+                return false;
+            encajar(window);
+            // Framed when it first shows on the screen: its frame is known from then on.
+            handle->installEventFilter(this);
+            m_porEncuadrar.insert(handle, {window, marco(window)});
+            return false;
+        }
+        auto *handle = qobject_cast<QWindow *>(watched);
+        if (!handle)
+            return false;
+        if (event->type() == QEvent::Expose && handle->isExposed() && m_porEncuadrar.contains(handle)) {
+            const Mostrada mostrada = m_porEncuadrar.take(handle);
+            const QMargins m = handle->frameMargins();
+            if (!m.isNull()) {
+                // The frame of a window not maximized (a maximized one may go without borders), unless none is known.
+                if (m_recordado.isNull() || !(handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                    m_recordado = m;
+                if (m != mostrada.marco && mostrada.window && mostrada.window->isVisible()
+                    && mostrada.window->windowHandle() == handle)
+                    encajar(mostrada.window);
+            }
+        } else if (event->type() == QEvent::Hide) {
+            m_porEncuadrar.remove(handle);
+        }
+        return false;
+    }
+
+private:
+    // Holds the window's size to the free area less its frame and, where the program placed it, moves its frame
+    // in where it runs out. Its frame's top left is pos(), also while a move is waiting for the window manager.
+    void encajar(QWidget *window) const
+    {
+        if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+            return;
+        const QScreen *screen = window->screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QMargins m = marco(window);
+        const QSize libre(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
+        const QSize size = window->size().boundedTo(libre).expandedTo(window->minimumSize());
+        if (size != window->size())
+            window->resize(size);
+        if (!window->testAttribute(Qt::WA_Moved))
+            return;
+        const QRect frame(window->pos(), size.grownBy(m));
+        const QPoint dentro(qMax(area.left(), qMin(frame.left(), area.left() + area.width() - frame.width())),
+                            qMax(area.top(), qMin(frame.top(), area.top() + area.height() - frame.height())));
+        if (dentro != frame.topLeft())
+            window->move(dentro);
+    }
+
+    struct Mostrada {
+        QPointer<QWidget> window;
+        QMargins marco;  // the frame it was shown for
+    };
+    const bool m_conGestor = !QStringList{QStringLiteral("offscreen"), QStringLiteral("minimal"), QStringLiteral("minimalegl")}
+                                  .contains(QGuiApplication::platformName());
+    QMargins m_recordado;
+    // The windows shown and not yet on the screen.
+    QHash<QWindow *, Mostrada> m_porEncuadrar;
+};
+
+void encuadrarAlMostrar(QWidget *window)
+{
+    Encuadre::instance().watch(window);
+}
+
 void Form::centre()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -313,7 +423,7 @@ void Form::centre()
     if (!testAttribute(Qt::WA_Resized))
         adjustSize();
     const QRect area = screen->availableGeometry();
-    const QSize frame = frameGeometry().size();
+    const QSize frame = size().grownBy(Encuadre::instance().marco(this));
     move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 

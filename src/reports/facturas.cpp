@@ -3,11 +3,12 @@
 #include "aplicacion.h"
 #include "format.h"
 #include "formula.h"
-#include "likerange.h"
 #include "modal.h"
 #include "numeracion.h"
 #include "settings.h"
 #include "ultimonumero.h"
+
+#include <limits>
 
 namespace facturas {
 
@@ -32,31 +33,38 @@ void EliminarFactura(const Serie &serie, const QString &numero)
     accion.commit();
 }
 
+namespace {
+
+Mayusculas mayusculas(Prefijo comparacion)
+{
+    return comparacion == Prefijo::Exacto ? Mayusculas::Exactas : Mayusculas::ComoLaColumna;
+}
+
+}  // namespace
+
 qint64 MayorContador(Database &db, const QList<QPair<QString, QString>> &columnas, const QString &prefijo,
                      Prefijo comparacion)
 {
-    qint64 mayor = 0;
-    for (const auto &[tabla, columna] : columnas) {
-        const QString sql = QStringLiteral("SELECT TOP 20 %1 FROM %2 WHERE %1 LIKE ? ESCAPE '\\' ORDER BY %1 DESC")
-                                .arg(columna, tabla);
-        for (const QVariantList &fila : db.rows(sql, {likerange::literal(prefijo) + QStringLiteral("%")})) {
-            const QString numero = fila.value(0).toString();
-            if (comparacion == Prefijo::Exacto && !numero.startsWith(prefijo, Qt::CaseSensitive))
-                continue;
-            const QString cola = numero.mid(prefijo.size());
-            bool esNumero = !cola.isEmpty() && cola.size() <= 18;
-            for (QChar c : cola)
-                esNumero = esNumero && c.isDigit() && c.unicode() < 128;
-            if (esNumero)
-                mayor = std::max(mayor, cola.toLongLong());
-        }
-    }
-    return mayor;
+    QString cifras = UltimoContador(db, columnas, prefijo, mayusculas(comparacion));
+    while (cifras.startsWith(QLatin1Char('0')))
+        cifras.remove(0, 1);
+    if (cifras.size() > 18)
+        return std::numeric_limits<qint64>::max();
+    return cifras.toLongLong();
 }
 
-QString Siguiente(const QString &prefijo, qint64 mayor)
+QString SiguienteEn(Database &db, const QList<QPair<QString, QString>> &columnas, const QString &prefijo,
+                    Prefijo comparacion)
 {
-    return SiguienteNumero(mayor > 0 ? prefijo + QString::number(mayor) : QStringLiteral("a0"), prefijo, 0);
+    const QString cifras = UltimoContador(db, columnas, prefijo, mayusculas(comparacion));
+    return SiguienteNumero(cifras.isNull() ? QStringLiteral("a0") : prefijo + cifras, prefijo, 0);
+}
+
+QString Siguiente(const Serie &serie, const QString &patron, Prefijo comparacion)
+{
+    return SiguienteEn(*Database::open(RutaBD),
+                       {{serie.documentos, QStringLiteral("NFactura")}, {serie.facturas, serie.numero}},
+                       ExpandirPatron(patron), comparacion);
 }
 
 QString MensajeEnUso(const QString &numero)
@@ -84,6 +92,11 @@ std::optional<QString> AlGuardar(const Numeracion &numeracion, const QString &en
     if (!numero)
         Rehusar(MensajeEnUso(enCaja), modal::Critical);
     return numero;
+}
+
+QString Libre(const Numeracion &numeracion)
+{
+    return NumeroLibre(numeracion.enUso, numeracion.siguiente);
 }
 
 void Rehusar(const QString &mensaje, int estilo)

@@ -42,16 +42,20 @@ void EliminarFactura(const Serie &serie, const QString &numero);
 // or not), which is how an in-use check by "=" finds a number.
 enum class Prefijo { Exacto, ComoLaColumna };
 
-// The greatest counter that follows the prefix among the columns given as (table, column), 0 when none. Each
-// column's index answers: the numbers of the prefix are read from the greatest down, and the first few that are
-// the prefix followed by digits decide (counters of one prefix have the same width while they stay under 100 000).
-// Tables and columns are the program's own names; the prefix is a bound value.
+// The greatest counter that follows the prefix among the columns given as (table, column), 0 when none
+// (UltimoContador: every number of the form is counted, whatever else the columns hold; a counter past 18 digits
+// counts as the greatest integer). Tables and columns are the program's own names; the prefix is a bound value.
 qint64 MayorContador(Database &db, const QList<QPair<QString, QString>> &columnas, const QString &prefijo,
                      Prefijo comparacion);
+// The next invoice number of a series (SiguienteEn over its documents' NFactura and its invoices' number column),
+// with the prefix that `patron` gives today.
+QString Siguiente(const Serie &serie, const QString &patron, Prefijo comparacion);
 
-// The number after a greatest counter: the prefix followed by one more (SiguienteNumero), or the first number of
-// the prefix when there is none (0).
-QString Siguiente(const QString &prefijo, qint64 mayor);
+// The next number of a prefix: the prefix followed by one more than the greatest counter under it among the
+// columns given (UltimoContador, the prefix compared as `comparacion` says), at least five digits; the first
+// number of the prefix when there is none.
+QString SiguienteEn(Database &db, const QList<QPair<QString, QString>> &columnas, const QString &prefijo,
+                    Prefijo comparacion);
 
 // How a window's invoice numbers are checked: whether a number is in use, and the next free one.
 struct Numeracion {
@@ -73,6 +77,10 @@ bool RehusadoAntes(const Numeracion &numeracion, const QString &enCaja, const QS
 // (NumeroAlGuardar: a proposal taken meanwhile moves on to the next free number). A typed number in use is
 // answered with nothing after the refusal has been shown, the write lock let go first (nothing was written).
 std::optional<QString> AlGuardar(const Numeracion &numeracion, const QString &enCaja, const QString &propuesto);
+
+// The next free number of the series, inside an action that holds the file (the second invoice of a batch and
+// on): numeracion.siguiente(), or the first after it that is not in use.
+QString Libre(const Numeracion &numeracion);
 
 // A refusal decided inside a storing action: the write lock taken to decide it is let go first (nothing was
 // written), then the message is shown.

@@ -28,8 +28,13 @@ frmInfExternos::frmInfExternos(report::Report informe, const modal::Prompt &peti
     // The report window has no caption; assistive technology reads the report's title.
     setAccessibleName(m_informe.title());
     setModal(true);
-    if (QScreen *pantalla = QGuiApplication::primaryScreen())
-        setGeometry(pantalla->availableGeometry());
+    // The whole free area of the screen, its frame included: the window layer holds its size to the area less the
+    // frame the window manager gives it.
+    if (QScreen *pantalla = QGuiApplication::primaryScreen()) {
+        const QRect area = pantalla->availableGeometry();
+        move(area.topLeft());
+        resize(area.size());
+    }
 
     m_barra = new QToolBar(this);
     m_barra->setAccessibleName(QStringLiteral("Barra del informe"));

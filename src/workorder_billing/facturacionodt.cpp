@@ -8,6 +8,8 @@
 #include "listodt.h"
 #include "modal.h"
 #include "numeracion.h"
+#include "settings.h"
+#include "ultimonumero.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -145,7 +147,15 @@ void MultiFacturaODT::formatoRejilla()
 
 void MultiFacturaODT::CalcularProximaFactura()
 {
-    NumFact = Propuesta = facturasodt::SiguienteFactura();
+    // Inside the batch's action, which holds the file: the next number that no order or invoice holds. Once read
+    // from the file, the number given is the greatest of its form (nobody else writes meanwhile): the next one
+    // follows it, while today's prefix stays.
+    if (m_contando && NumFact.startsWith(ExpandirPatron(NumFacturasODT)))
+        NumFact = NumeroLibre(facturasodt::FacturaEnUso, [this] { return NumeroDespues(NumFact); });
+    else
+        NumFact = facturas::Libre(facturasodt::Numeracion());
+    Propuesta = NumFact;
+    m_contando = true;
 }
 
 bool MultiFacturaODT::FacturarODT(const QString &nodt, const QDate &fecha, bool pagada)
@@ -177,6 +187,7 @@ void MultiFacturaODT::CmdFacturar_Click()
             return;
         const QString numeroDado = NumFact, propuestaDada = Propuesta;
         NumFact = *numero;
+        m_contando = false;
         try {
             for (const QString &nodt : ordenes) {
                 if (!FacturarODT(nodt, *fecha, pagada))

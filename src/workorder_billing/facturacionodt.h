@@ -34,4 +34,5 @@ private:
     // Invoices one work order with NumFact; false when it is gone or was invoiced meanwhile.
     bool FacturarODT(const QString &nodt, const QDate &fecha, bool pagada);
     void CalcularProximaFactura();
+    bool m_contando = false;  // NumFact was read from the file by this batch: the next ones follow it
 };

@@ -4,7 +4,6 @@
 #include "database.h"
 #include "modal.h"
 #include "numeracion.h"
-#include "numerosodt.h"
 #include "settings.h"
 #include "typedbox.h"
 #include "ultimonumero.h"
@@ -22,15 +21,7 @@ std::shared_ptr<Database> bd()
 
 QString SiguienteFactura()
 {
-    auto db = bd();
-    const QString prefijo = ExpandirPatron(NumFacturasODT);
-    const qint64 mayor = facturas::MayorContador(*db, {{QStringLiteral("ODTS"), QStringLiteral("NFactura")},
-                                                       {QStringLiteral("FacturasODT"), QStringLiteral("NFactura")}},
-                                                 prefijo, facturas::Prefijo::Exacto);
-    // A counter of more digits than the top rows show (past 99 999) is left to the full rule.
-    if (mayor >= 99999)
-        return NuevoNumeroFacturaOdt(db);
-    return facturas::Siguiente(prefijo, mayor);
+    return facturas::Siguiente(facturas::Odts, NumFacturasODT, facturas::Prefijo::Exacto);
 }
 
 bool FacturaEnUso(const QString &numero)
@@ -54,7 +45,10 @@ std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QStri
 QString SiguienteAlbaran()
 {
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
-    return SiguienteNumero(UltimoNumero(bd(), QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0);
+    auto db = bd();
+    return NumeroLibre(
+        [&](const QString &n) { return db->scalar(QStringLiteral("SELECT 1 FROM ODTS WHERE NAlbaran=?"), {n}).isValid(); },
+        [&] { return SiguienteNumero(UltimoNumero(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0); });
 }
 
 void DevolverMateriales(const QString &nodt)

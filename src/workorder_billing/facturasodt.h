@@ -25,8 +25,8 @@ bool FacturaEnUso(const QString &numero);
 std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QString &propuesto);
 // The numbering of work-order invoices for the shared check (facturas::RehusadoAntes, facturas::AlGuardar).
 facturas::Numeracion Numeracion();
-// The next delivery-note number: one more than the greatest counter of the NumAlbaranesODT prefix in
-// ODTS.NAlbaran.
+// The next delivery-note number, taken inside the action that stores it: one more than the greatest counter of
+// the NumAlbaranesODT prefix in ODTS.NAlbaran, or the first after it that no order holds.
 QString SiguienteAlbaran();
 
 // Gives the units of a work order's material lines back to their articles (a line whose code is no article gives

@@ -788,12 +788,11 @@ void ODTS::prepararNueva(int idVehiculo, const QString &prefijo, int ancho)
     m_num.propuesto = numero;
     m_num.lineas = numero;
     leerVehiculo(QVariant(), QVariant(idVehiculo));
-    AdodcODT->setRecordSource(CabeceraNueva);
-    AdodcODT->Refresh();
-    AdodcODT->recordset()->AddNew();
+    cabeceraPendiente();
     TxtIdCli2->clear();
     TxtIdVeh2->clear();
     TxtNODT->setText(numero);
+    TxtNODT->setReadOnly(false);
     RegistrosTrabajosRealizar = RegistrosTrabajosRealizados = RegistrosMateriales = RegistrosLineasLibres = 0;
     txtFechaEntrada->setText(hoy());
     txtFechaSalida->setText(hoy());
@@ -812,6 +811,7 @@ bool ODTS::prepararExistente(const QString &numero)
 {
     m_num = Numeracion();
     m_num.propuesto = m_num.lineas = numero;
+    m_num.cabecera = true;
     AdodcODT->setRecordSource(CabeceraGuardada, {numero});
     AdodcODT->Refresh();
     Recordset *rs = AdodcODT->recordset();
@@ -970,10 +970,21 @@ ODTS::RecordarNumero::~RecordarNumero()
 {
     if (std::uncaught_exceptions() <= m_excepciones)
         return;
+    const bool cabeceraDeshecha = m_editor->m_num.cabecera && !m_antes.cabecera;
     m_editor->m_num = m_antes;
     for (QLineEdit *e : {m_editor->TxtNODT, m_editor->TxtNODTtrabajosrealizados, m_editor->TxtNODTmateriales})
         if (e)
             e->setText(m_caja);
+    // The header the action stored is undone with it: the order holds a pending header again, and its number
+    // is still a proposal the user may change.
+    if (cabeceraDeshecha) {
+        m_editor->TxtNODT->setReadOnly(false);
+        try {
+            m_editor->cabeceraPendiente();
+        } catch (...) {
+            // Prepared again at the next write (guardarCabecera), which stores a new row.
+        }
+    }
     // The lists go back to the number too: the undo that follows reads them again as the file holds them.
     try {
         if (m_editor->m_fuentes != m_caja)
@@ -983,12 +994,33 @@ ODTS::RecordarNumero::~RecordarNumero()
     }
 }
 
+void ODTS::RecordarNumero::guardar(const Decimal &neto) const
+{
+    // A new order not saved yet keeps the net amount of the lines it holds in its header, as the save would
+    // store it: an order left by a program that died is invoiced from the list for what it holds.
+    if (m_editor->Nuevo && !m_editor->Guardado && m_editor->m_num.cabecera) {
+        Recordset *rs = m_editor->AdodcODT->recordset();
+        rs->setField(QStringLiteral("Nominal"), neto.toDouble());
+        rs->Update();
+    }
+    UserAction::storeNow();
+}
+
 bool ODTS::fijarNumero()
 {
     UserAction::lockForWriting();
-    if (!Nuevo || Guardado)
+    if (Guardado)
         return true;
     const auto db = base();
+    if (m_num.cabecera) {
+        if (db->scalar(QStringLiteral("SELECT count(*) FROM ODTS WHERE NODT=?"), {m_num.lineas}).toInt() > 0)
+            return true;
+        UserAction::storeNow();  // nothing was written: the file is free before the message
+        modal::MsgBox(QStringLiteral("La orden de trabajo ") + m_num.lineas
+                          + QStringLiteral(" ya no existe: se ha eliminado desde otro puesto."),
+                      modal::Critical);
+        return false;
+    }
     const bool propuesta = TxtNODT->text().trimmed() == m_num.propuesto.trimmed();
     const std::optional<QString> n = NumeroAlGuardar(
         TxtNODT->text(), m_num.propuesto, [&](const QString &x) { return numeroEnUso(db, x); },
@@ -1000,8 +1032,6 @@ bool ODTS::fijarNumero()
         TxtNODT->setFocus();
         return false;
     }
-    if (*n != m_num.lineas)
-        moverLineas(db, m_num.lineas, *n);
     m_num.lineas = *n;
     if (propuesta)
         m_num.propuesto = *n;
@@ -1009,45 +1039,46 @@ bool ODTS::fijarNumero()
         e->setText(*n);
     if (m_fuentes != *n)
         enlazarFuentes();
+    guardarCabecera();
     return true;
 }
 
-// A number is in use when an order header has it, or lines that are not this window's own are stored under it
-// (another window's new order, lines a closed program left).
+// A number is in use when an order header has it, or lines are stored under it (lines an older version left
+// without their header).
 bool ODTS::numeroEnUso(const std::shared_ptr<Database> &db, const QString &n) const
 {
     if (db->scalar(QStringLiteral("SELECT count(*) FROM ODTS WHERE NODT=?"), {n}).toInt() > 0)
         return true;
-    for (size_t t = 0; t < LineasOrden.size(); ++t) {
-        const auto &l = LineasOrden[t];
-        const auto filas = db->rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                                        .arg(QLatin1String(l.clave), QLatin1String(l.tabla), QLatin1String(l.numero)),
-                                    {n});
-        for (const QVariantList &f : filas)
-            if (n != m_num.lineas || !m_num.propias[t].contains(f.value(0).toLongLong()))
-                return true;
-    }
+    for (const TablaLineas &l : LineasOrden)
+        if (db->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?").arg(QLatin1String(l.tabla), QLatin1String(l.numero)),
+                       {n})
+                .toInt()
+            > 0)
+            return true;
     return false;
 }
 
-// The lines this window stored under one number go to another, in the same action.
-void ODTS::moverLineas(const std::shared_ptr<Database> &db, const QString &desde, const QString &hacia)
+// A new order's header goes into the file under the number just settled, in the action that stores its first
+// line; from then on the order is one the list shows, and its number is taken.
+void ODTS::guardarCabecera()
 {
-    for (size_t t = 0; t < LineasOrden.size(); ++t) {
-        if (m_num.propias[t].isEmpty())
-            continue;
-        const auto &l = LineasOrden[t];
-        QStringList marcas;
-        QVariantList valores{hacia, desde};
-        for (qint64 id : m_num.propias[t]) {
-            marcas.append(QStringLiteral("?"));
-            valores.append(id);
-        }
-        db->execute(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=? AND %3 IN (%4)")
-                        .arg(QLatin1String(l.tabla), QLatin1String(l.numero), QLatin1String(l.clave),
-                             marcas.join(QLatin1Char(','))),
-                    valores);
-    }
+    Recordset *rs = AdodcODT->recordset();
+    if (!rs || rs->editMode() != Recordset::EditAdd)
+        cabeceraPendiente();
+    escribirCabecera(totalesLineas());
+    AdodcODT->recordset()->Update();
+    m_num.cabecera = true;
+    TxtNODT->setReadOnly(true);
+    // The header row alone, as an order opened from the list holds it.
+    AdodcODT->setRecordSource(CabeceraGuardada, {numero()});
+    AdodcODT->Refresh();
+}
+
+void ODTS::cabeceraPendiente()
+{
+    AdodcODT->setRecordSource(CabeceraNueva);
+    AdodcODT->Refresh();
+    AdodcODT->recordset()->AddNew();
 }
 
 // The line lists read again under the order's number.
@@ -1150,14 +1181,19 @@ void ODTS::mostrarTotales(Decimal suma)
     TxtImporte->setText((suma + numeroDe(TxtIVA->text())).plain());
 }
 
+Decimal ODTS::totalesLineas() const
+{
+    return sumar({{MSHTrabajosRealizados, 9}, {MSHMateriales, 6}, {MSHLibres, 7}});
+}
+
 Decimal ODTS::totalesOrden()
 {
-    const Decimal suma = sumar({{MSHTrabajosRealizados, 9}, {MSHMateriales, 6}, {MSHLibres, 7}});
+    const Decimal suma = totalesLineas();
     mostrarTotales(suma);
     return suma;
 }
 
-void ODTS::comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const
+Decimal ODTS::comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const
 {
     struct Lineas {
         const FlexGrid *grid;
@@ -1177,6 +1213,8 @@ void ODTS::comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int c
     }
     // The order's invoice amounts from that net amount: they throw when beyond the program's amounts.
     (void)ImportesFacturaOdtDe(suma);
+    // As the totals count it once the line is listed: its amount as its grid shows it, to the cent.
+    return suma - linea + linea.rounded(2);
 }
 
 void ODTS::SSTab1_Click(int PreviousTab)
@@ -1259,6 +1297,7 @@ void ODTS::Combo2_KeyPress(int &KeyAscii)
     rs->setField(QStringLiteral("Trabajo"), trabajo);
     rs->Update();
     lineaPropia(LTrabajos);
+    recordar.guardar(totalesLineas());
     leerTrabajosRealizar();
     Combo2->clear();
     Combo2->setFocus();
@@ -1330,7 +1369,7 @@ void ODTS::KewlButtons4_Click()
     const Decimal facturado = typedbox::number(TxtTFact);
     const Decimal precio = typedbox::number(TxtPrecioHr);
     const int dto = descuento(TxtDesc);
-    comprobarImporte(importeLinea(facturado, precio, dto), MSHTrabajosRealizados, 0, m_manoObraEditada);
+    const Decimal neto = comprobarImporte(importeLinea(facturado, precio, dto), MSHTrabajosRealizados, 0, m_manoObraEditada);
     if (Combo1->currentText().isEmpty())
         TxtCodigoOperario->clear();
     const RecordarNumero recordar(this);
@@ -1356,6 +1395,7 @@ void ODTS::KewlButtons4_Click()
     rs->Update();
     if (nueva)
         lineaPropia(LManoObra);
+    recordar.guardar(neto);
     m_manoObraEditada = 0;
     AdodcTrabajosRealizados->Refresh();
     leerManoObra();
@@ -1501,7 +1541,7 @@ void ODTS::KewlButtons5_Click()
     const Decimal unidades = typedbox::number(TxtUnidades);
     const Decimal precio = typedbox::number(TxtPrecUnidad);
     const int dto = descuento(TxtDescArt);
-    comprobarImporte(importeLinea(unidades, precio, dto), MSHMateriales, 7, m_materialEditado);
+    const Decimal neto = comprobarImporte(importeLinea(unidades, precio, dto), MSHMateriales, 7, m_materialEditado);
     const RecordarNumero recordar(this);
     if (!fijarNumero())
         return;
@@ -1532,6 +1572,7 @@ void ODTS::KewlButtons5_Click()
     if (nueva)
         lineaPropia(LMateriales);
     ajustarStock(codigo, -unidades);
+    recordar.guardar(neto);
     m_materialEditado = 0;
     TxtNODTmateriales->setText(numero());
     leerMateriales();
@@ -1589,7 +1630,7 @@ void ODTS::KewlButtons6_Click()
     const Decimal unidades = typedbox::number(Text10);
     const Decimal precio = typedbox::number(Text11);
     const int dto = descuento(Text12);
-    comprobarImporte(importeLinea(unidades, precio, dto), MSHLibres, 0, m_libreEditada);
+    const Decimal neto = comprobarImporte(importeLinea(unidades, precio, dto), MSHLibres, 0, m_libreEditada);
     const RecordarNumero recordar(this);
     if (!fijarNumero())
         return;
@@ -1610,6 +1651,7 @@ void ODTS::KewlButtons6_Click()
     rs->Update();
     if (nueva)
         lineaPropia(LLibres);
+    recordar.guardar(neto);
     m_libreEditada = 0;
     leerLibres();
     RegistrosLineasLibres = AdodcLineasLibres->recordset()->RecordCount();
@@ -1705,8 +1747,7 @@ bool ODTS::guardar()
     const RecordarNumero recordar(this);
     if (!fijarNumero())
         return false;
-    totalesOrden();
-    escribirCabecera();
+    escribirCabecera(totalesOrden());
     purgar();
     AdodcODT->recordset()->Update();
     UserAction::storeNow();
@@ -1722,14 +1763,20 @@ bool ODTS::guardar()
     return true;
 }
 
-void ODTS::escribirCabecera()
+void ODTS::escribirCabecera(const Decimal &neto)
 {
     Recordset *rs = AdodcODT->recordset();
     auto oNo = [](QLineEdit *e) { return e->text().isEmpty() ? QStringLiteral("No") : e->text(); };
+    const auto fecha = [](const OpcEntrada *e) {
+        const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, e->Text());
+        return r.valid && !r.empty ? QVariant(r.date) : QVariant();
+    };
+    const typedbox::Reading km = typedbox::read(typedbox::Kind::Whole, txtKm->text());
     rs->setField(QStringLiteral("NODT"), numero());
-    rs->setField(QStringLiteral("Fecha"), typedbox::date(OpcEntrada1->Text()));
-    rs->setField(QStringLiteral("FechaEntrega"), typedbox::date(OpcEntrada2->Text()));
-    rs->setField(QStringLiteral("Kilometros"), qlonglong(typedbox::number(txtKm).units() / Decimal::Scale));
+    rs->setField(QStringLiteral("Fecha"), fecha(OpcEntrada1));
+    rs->setField(QStringLiteral("FechaEntrega"), fecha(OpcEntrada2));
+    rs->setField(QStringLiteral("Kilometros"),
+                 km.valid && !km.empty ? QVariant(qlonglong(km.number.units() / Decimal::Scale)) : QVariant());
     rs->setField(QStringLiteral("Combustible"), ComboCombustible->currentText());
     rs->setField(QStringLiteral("Presupuesto"), CheckPresupuesto->isChecked());
     rs->setField(QStringLiteral("Recoge"), Check1->isChecked());
@@ -1740,7 +1787,7 @@ void ODTS::escribirCabecera()
     rs->setField(QStringLiteral("NFactura"), oNo(TxtNFactura));
     rs->setField(QStringLiteral("NPresupuesto"), oNo(txtNPresupuesto));
     rs->setField(QStringLiteral("Interna"), CheckOrden->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
-    rs->setField(QStringLiteral("Nominal"), numeroDe(TxtTotal->text()).toDouble());
+    rs->setField(QStringLiteral("Nominal"), neto.toDouble());
 }
 
 // Deletes the lines of every row hidden in the grids; a material line's units go back to its article.
@@ -1806,8 +1853,9 @@ void ODTS::Form_Unload(bool &cancel)
 }
 
 // Closing without saving. A new order loses every line this window stored for it, its materials' units going back
-// to stock (another window's lines are never touched); a stored order loses the jobs and labour lines added in
-// this opening.
+// to stock (another window's lines are never touched), and the header stored with its first line, unless the
+// order holds lines or a document of another desk's meanwhile; a stored order loses the jobs and labour lines
+// added in this opening.
 void ODTS::deshacer()
 {
     // The stock of the lines removed is read and written back holding the file.
@@ -1848,6 +1896,19 @@ void ODTS::deshacer()
         quitar(QStringLiteral("SELECT Id, * from MaterialesODT where NODT=?"), propia(LMateriales), true);
         quitar(QStringLiteral("SELECT Id, * from LineasLibresODT where nODT=?"), propia(LLibres), false);
         quitar(QStringLiteral("SELECT Id_Tr, * from TrabajosRealizar_ODT where NODT=?"), propia(LTrabajos), false);
+        if (m_num.cabecera) {
+            try {
+                QStringList sinLineas;
+                for (const TablaLineas &l : LineasOrden)
+                    sinLineas << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = ODTS.NODT)")
+                                     .arg(QLatin1String(l.tabla), QLatin1String(l.numero));
+                base()->execute(QStringLiteral("DELETE FROM ODTS WHERE NODT=? AND NAlbaran='No' AND NFactura='No' AND ")
+                                    + sinLineas.join(QStringLiteral(" AND ")),
+                                {n});
+            } catch (const DbError &) {
+                // Skipped as every other step.
+            }
+        }
     } else {
         quitar(QStringLiteral("SELECT Id, * from TrabajosRealizadosODT Where NODT=?"), nuevaDesde(m_manoObraAlAbrir), false);
         quitar(QStringLiteral("SELECT Id_Tr, * from TrabajosRealizar_ODT where NODT=?"), nuevaDesde(m_trabajosAlAbrir), false);
@@ -1904,8 +1965,10 @@ void ODTS::CmdAlbaran_Click()
     if (!fijarNumero())
         return;
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
-    TxtNAlbaran->setText(SiguienteNumero(UltimoNumero(base(), QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo),
-                                         prefijo, 0));
+    const auto db = base();
+    TxtNAlbaran->setText(NumeroLibre(
+        [&](const QString &n) { return db->scalar(QStringLiteral("SELECT 1 FROM ODTS WHERE NAlbaran=?"), {n}).isValid(); },
+        [&] { return SiguienteNumero(UltimoNumero(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0); }));
     {
         SinMensajesMientras sin(SinMensajes);
         if (!guardar())
@@ -1939,8 +2002,8 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     if (!fijarNumero())
         return;
     const auto db = base();
-    // A stored order invoiced meanwhile (from another desk) is not invoiced twice.
-    if (!Nuevo) {
+    // An order in the file invoiced meanwhile (from another desk) is not invoiced twice.
+    if (m_num.cabecera) {
         const QString guardada = db->scalar(QStringLiteral("SELECT NFactura FROM ODTS WHERE Id_ODT=?"),
                                             {AdodcODT->recordset()->Fields(QStringLiteral("Id_ODT"))})
                                      .toString()
@@ -1951,7 +2014,9 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
             return;
         }
     }
-    const QString factura = NuevoNumeroFacturaOdt(db);
+    const QString factura = facturas::Libre(
+        {[](const QString &n) { return facturas::EnUso(facturas::Odts, n); },
+         [] { return facturas::Siguiente(facturas::Odts, NumFacturasODT, facturas::Prefijo::Exacto); }});
     TxtNFactura->setText(factura);
     const QDate fecha = typedbox::date(OpcEntrada2->Text());
     // The payment and the invoice (its amounts to the cent, from the order's net amount), then the order with the

@@ -124,8 +124,8 @@ public:
 
     // Preparing the window (the openers).
     // A new order for the vehicle: pending header numbered with the next number of the prefix (a counter of
-    // `ancho` digits at least), today's dates, the line lists bound. The number is a proposal: the order keeps
-    // it when its first line or its save finds it free (see fijarNumero).
+    // `ancho` digits at least), today's dates, the line lists bound. The number is a proposal: the order takes
+    // it, its header stored, with its first line (see fijarNumero).
     void prepararNueva(int idVehiculo, const QString &prefijo, int ancho);
     // The stored header row of `numero` and everything under it; false when there is no such order.
     bool prepararExistente(const QString &numero);
@@ -194,13 +194,15 @@ private:
 
     Decimal sumar(const QList<QPair<FlexGrid *, int>> &rejillas) const;
     void mostrarTotales(Decimal suma);
+    // The net amount of the order's lines listed (those deleted on screen left out).
+    Decimal totalesLineas() const;
     // The totals over the whole order, shown in the totals boxes; the net amount.
     Decimal totalesOrden();
     bool trabajosPendientes() const;
     // A line about to be stored: its amount and the order's totals with it (the line `editada` of `rejilla`, whose
     // key is in column `columnaId`, counted once) must be amounts the program holds. Beyond them Decimal::Overflow
-    // refuses the line before anything is written.
-    void comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const;
+    // refuses the line before anything is written. The order's net amount with the line, as the totals will count it.
+    Decimal comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const;
     // The kilometres and the two dates of the header, as the save and the documents need them: a refusal is told
     // (the box gets the focus) and answers false.
     bool comprobarCabecera();
@@ -209,16 +211,24 @@ private:
     bool guardar();
     bool comprobarGuardar();
     // The number of the order the action writes under, settled inside it: the action takes the write lock
-    // first. A new order keeps the number in its box while no header and no other window's lines have it; a
-    // proposal left as it was and taken meanwhile moves on to the next free number (the box shows it); a number
-    // typed that is in use is refused with "La orden de trabajo ... ya existe" and nothing is written. The
-    // lines this window stored move with the number. A stored order keeps its own.
+    // first. An order whose header is in the file keeps its number while the header is there; one deleted
+    // meanwhile (from another desk) is refused with "La orden de trabajo ... ya no existe ..." and nothing is
+    // written, so that no line is ever stored without its header. A new order's first write (its first line,
+    // or a document) takes the number in its box while no header and no line have it: a proposal left as it
+    // was and taken meanwhile moves on to the next free number (the box shows it); a number typed that is in
+    // use is refused with "La orden de trabajo ... ya existe" and nothing is written. The header is then stored
+    // in that same action, with what the header boxes show, and the number box is locked: a program that dies
+    // at any moment leaves the order with its lines and their stock, or nothing of it.
     bool fijarNumero();
     bool numeroEnUso(const std::shared_ptr<Database> &db, const QString &n) const;
-    void moverLineas(const std::shared_ptr<Database> &db, const QString &desde, const QString &hacia);
+    void guardarCabecera();
+    // The header a new order holds until its first write: a pending row, stored by no one yet.
+    void cabeceraPendiente();
     void enlazarFuentes();
     void lineaPropia(int tabla);
-    void escribirCabecera();
+    // The header row with what its boxes show and the net amount; a box that holds no value yet (kilometres not
+    // typed, a date being typed) leaves its column empty: the save refuses those before it writes.
+    void escribirCabecera(const Decimal &neto);
     void purgar();
     void deshacer();
     void ajustarStock(const QString &codigo, Decimal cambio);
@@ -230,23 +240,29 @@ private:
     QString numero() const;
     std::shared_ptr<Database> base() const;
 
-    // What the window knows of a new order's number: the proposal it holds, the number its own lines are
-    // stored under and those lines (by table: jobs, labour, materials, free lines).
+    // What the window knows of the order's number: the proposal it holds, the number its header and its own
+    // lines are stored under, whether the header is in the file, and the lines this window stored (by table:
+    // jobs, labour, materials, free lines).
     struct Numeracion {
         QString prefijo;
         int ancho = 5;
         QString propuesto;
         QString lineas;
+        bool cabecera = false;
         std::array<QSet<qint64>, 4> propias;
     };
     Numeracion m_num;
     QString m_fuentes;  // the number the line lists are read under
     // Puts back what the window knows of the number when the action it lives in fails: the file then holds
-    // none of the action's writes (a line stored, lines moved to another number).
+    // none of the action's writes (a line stored, the header stored with it).
     class RecordarNumero {
     public:
         explicit RecordarNumero(ODTS *editor);
         ~RecordarNumero();
+        // What the action wrote is stored now, while a failure can still put the number back: a commit that
+        // fails throws here, inside the handler, rather than after it. `neto` is the order's net amount with the
+        // line just written.
+        void guardar(const Decimal &neto) const;
         RecordarNumero(const RecordarNumero &) = delete;
         RecordarNumero &operator=(const RecordarNumero &) = delete;
     private:

@@ -1,7 +1,12 @@
 // Every window of the program, opened as a user would on a small demonstration workshop (the walk the screenshots
-// are made with), is whole on a screen of 1024 x 768: the window on the screen, its controls inside it, the
-// captions of its buttons whole, and every column of its lists on show with its title whole, without scrolling
-// sideways; numbers in the lists stand at the right.
+// are made with), is whole on a screen of 1024 x 768: the window with its frame within the screen's free area, its
+// controls inside it, the captions of its buttons whole, and every column of its lists on show with its title
+// whole, without scrolling sideways; numbers in the lists stand at the right.
+//
+// Run offscreen (a frame of a few pixels, no window manager) and, through tests/escritorio.sh, on an X server with
+// a window manager, which gives every window its title bar and borders and places it: there the test waits for
+// each window to be framed and settled before it looks. ESCRITORIO_CAPTURAS=FOLDER saves a picture of the whole
+// screen for each window there.
 #include "capturas.h"
 
 #include "flexgrid.h"
@@ -11,25 +16,64 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
+
+bool conGestorDeVentanas()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Under a window manager a window is framed and placed after it is shown: waits until it is on show with its
+// frame and its frame has stayed where it is for a while.
+void esperarAsentada(QWidget *ventana)
+{
+    QWindow *w = ventana->windowHandle();
+    if (!QTest::qWaitFor([w] { return w && w->isExposed() && !w->frameMargins().isNull(); }, 5000))
+        return;
+    QRect antes;
+    for (int quieta = 0, i = 0; quieta < 4 && i < 100; ++i) {
+        QTest::qWait(20);
+        const QRect ahora = ventana->frameGeometry();
+        quieta = ahora == antes ? quieta + 1 : 0;
+        antes = ahora;
+    }
+}
 
 // What is not whole in a window as it is on show ("" when it all is).
 QStringList loQueNoSeVe(QWidget *ventana)
 {
     QStringList fallos;
-    const QRect pantalla = QGuiApplication::primaryScreen()->geometry();
-    // The window's own area on the screen (the test platform counts a few pixels of frame into a window that fills
-    // the screen).
-    if (!pantalla.adjusted(0, 0, 4, 4).contains(ventana->geometry()))
+    const QRect marco = ventana->frameGeometry();
+    if (conGestorDeVentanas()) {
+        // The window with the frame its window manager gave it (title bar and borders) on the screen's free area.
+        const QRect libre = ventana->screen()->availableGeometry();
+        if (!libre.contains(marco))
+            fallos << QStringLiteral("the window's frame (%1,%2 %3x%4) runs past the screen's free area (%5,%6 %7x%8)")
+                          .arg(marco.x())
+                          .arg(marco.y())
+                          .arg(marco.width())
+                          .arg(marco.height())
+                          .arg(libre.x())
+                          .arg(libre.y())
+                          .arg(libre.width())
+                          .arg(libre.height());
+        if (!ventana->windowHandle() || ventana->windowHandle()->frameMargins().isNull())
+            fallos << QStringLiteral("the window has no frame from the window manager");
+    } else if (!ventana->screen()->geometry().adjusted(0, 0, 4, 4).contains(ventana->geometry())) {
+        // Offscreen, the window's own area on the screen (the test platform counts a few pixels of frame into a
+        // window that fills the screen).
         fallos << QStringLiteral("the window (%1,%2 %3x%4) runs past the screen")
-                      .arg(ventana->frameGeometry().x())
-                      .arg(ventana->frameGeometry().y())
-                      .arg(ventana->frameGeometry().width())
-                      .arg(ventana->frameGeometry().height());
+                      .arg(marco.x())
+                      .arg(marco.y())
+                      .arg(marco.width())
+                      .arg(marco.height());
+    }
     const QRect dentro = ventana->rect();
     for (QWidget *w : ventana->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(ventana) || w->isWindow())
@@ -83,9 +127,15 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
         QStringList fallos;
         QStringList vistas;
+        const QString capturas = qEnvironmentVariable("ESCRITORIO_CAPTURAS");
         alMostrar = [&](QWidget *w, const QString &nombre) {
             vistas << nombre;
             QWidget *ventana = w->window();
+            if (conGestorDeVentanas())
+                esperarAsentada(ventana);
+            if (!capturas.isEmpty())
+                QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                             capturas + QLatin1Char('/') + nombre + QStringLiteral(".png")});
             for (const QString &f : loQueNoSeVe(ventana))
                 fallos << nombre + QStringLiteral(": ") + f;
         };

@@ -775,7 +775,7 @@ private slots:
         ::stat(QFile::encodeName(ruta).constData(), &antes);
         ScriptedModal script;
         script.expect([](const modal::Prompt &p) {
-            return p.text.startsWith(QStringLiteral("Error al compactar la base de datos:\r\n0 "))
+            return p.text.startsWith(QStringLiteral("Error al compactar la base de datos:\nLa base de datos "))
                 && p.text.contains(QStringLiteral("es de solo lectura: no se puede compactar"));
         }, modal::Ok, QStringLiteral("refused: read-only"));
         script.answer(modal::Ok, QStringLiteral(" *** Error al compactar la base de datos ***"));

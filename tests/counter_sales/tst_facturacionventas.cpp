@@ -218,6 +218,67 @@ private slots:
         script.verifyDone();
     }
 
+    // "Multi Factura" of several sales on a file whose earlier invoice numbers mix forms: each invoice takes the
+    // next number of the prefix and digits over the whole file, one in use is passed over, and every sale is
+    // invoiced.
+    void multiFacturaOnAFileWhoseNumbersMixForms_data()
+    {
+        QTest::addColumn<QString>("patron");
+        QTest::addColumn<QStringList>("facturas");
+        QTest::addColumn<QStringList>("esperadas");
+        QStringList conLetras;
+        for (int i = 1; i <= 25; ++i)
+            conLetras << QStringLiteral("FV08/03/%1").arg(i, 5, 10, QLatin1Char('0'));
+        QStringList otrasFormas{QStringLiteral("FV08/04/00004")};
+        for (int i = 1; i <= 25; ++i)
+            otrasFormas << QStringLiteral("FV08/04/A%1").arg(i, 4, 10, QLatin1Char('0'));
+        QTest::newRow("settings empty, earlier invoices with letters")
+            << QString() << conLetras << QStringList{"00001", "00002", "00003"};
+        QTest::newRow("settings empty, a bare invoice among them")
+            << QString() << (conLetras + QStringList{QStringLiteral("00041")}) << QStringList{"00042", "00043", "00044"};
+        QTest::newRow("other forms of the prefix above its numbers")
+            << QStringLiteral("FV&Año&/&Mes&/&") << otrasFormas
+            << QStringList{"FV08/04/00005", "FV08/04/00006", "FV08/04/00007"};
+    }
+
+    void multiFacturaOnAFileWhoseNumbersMixForms()
+    {
+        QFETCH(QString, patron);
+        QFETCH(QStringList, facturas);
+        QFETCH(QStringList, esperadas);
+        int guardada = 100;
+        for (const QString &n : facturas) {
+            f.venta(QStringLiteral("AR08/03/%1").arg(++guardada, 5, 10, QLatin1Char('0')), ana, QStringLiteral("2008-03-01"),
+                    QStringLiteral("10"), n);
+            f.db()->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Pagado, Total) values (?, ?, '2008-03-01', 0, 11.6)"),
+                            {n, ana});
+        }
+        const QStringList albaranes{"AR08/04/00001", "AR08/04/00002", "AR08/04/00003"};
+        for (const QString &a : albaranes)
+            f.venta(a, luis, QStringLiteral("2008-04-01"), QStringLiteral("50"));
+        NumFacVentas = patron;
+        ScriptedModal script;
+        LVRecambios *l = abrirLista();
+        QCOMPARE(l->txtProxFact->text(), esperadas.first());
+        l->CmdMultiFactura->click();
+        MultiFacturaV *m = form<MultiFacturaV>();
+        QVERIFY(m->isVisible());
+        for (const QString &a : albaranes)
+            anadir(m, a);
+        script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        for (int i = 0; i < 3; ++i)
+            script.answerWith([](const modal::Prompt &) { return modal::Answer{modal::Ok, QString()}; });
+        m->CmdFacturar->click();
+        QVERIFY(!m->isLoaded());
+        QStringList dadas;
+        for (const QString &a : albaranes)
+            dadas << f.valor(QStringLiteral("select NFactura from Albaranes where Id_Alb=?"), {a}).toString();
+        QCOMPARE(dadas, esperadas);
+        for (const QString &n : esperadas)
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Facturas where Id_Fac=?"), {n}), 1);
+        script.verifyDone();
+    }
+
     // Sales chosen in the batch and invoiced or deleted elsewhere before "Facturar" are passed over (no second
     // invoice), and the window names them at the end with the reason.
     void multiFacturaNamesTheSalesItPassedOver()

@@ -312,6 +312,76 @@ private slots:
         script.verifyDone();
     }
 
+    // "Multi Factura" of several orders on a file whose earlier invoice numbers mix forms: each invoice takes the
+    // next number of exactly the prefix and digits over the whole file (invoice rows and orders), and one in use
+    // (in other capitals) is passed over; the whole batch is invoiced.
+    void multiFacturaOnAFileWhoseNumbersMixForms_data()
+    {
+        QTest::addColumn<QString>("patron");
+        QTest::addColumn<QStringList>("facturas");  // stored invoices; "=" for an order invoiced with that number
+        QTest::addColumn<QStringList>("esperadas");
+        QStringList conLetras;
+        for (int i = 1; i <= 25; ++i)
+            conLetras << QStringLiteral("FR08/03/%1").arg(i, 5, 10, QLatin1Char('0'));
+        QStringList otrasFormas{QStringLiteral("FR08/04/00004")};
+        for (int i = 1; i <= 25; ++i)
+            otrasFormas << QStringLiteral("FR08/04/A%1").arg(i, 4, 10, QLatin1Char('0'));
+        QTest::newRow("settings empty, earlier invoices with letters")
+            << QString() << conLetras << QStringList{"00001", "00002", "00003"};
+        QTest::newRow("settings empty, a bare invoice among them")
+            << QString() << (conLetras + QStringList{QStringLiteral("=00041")}) << QStringList{"00042", "00043", "00044"};
+        QTest::newRow("other forms of the prefix above its numbers")
+            << QStringLiteral("FR&Año&/&Mes&/&") << otrasFormas
+            << QStringList{"FR08/04/00005", "FR08/04/00006", "FR08/04/00007"};
+        QTest::newRow("the next in other capitals is in use")
+            << QStringLiteral("FR&Año&/&Mes&/&") << QStringList{"FR08/04/00004", "fr08/04/00006"}
+            << QStringList{"FR08/04/00005", "FR08/04/00007", "FR08/04/00008"};
+    }
+
+    void multiFacturaOnAFileWhoseNumbersMixForms()
+    {
+        QFETCH(QString, patron);
+        QFETCH(QStringList, facturas);
+        QFETCH(QStringList, esperadas);
+        int guardada = 100;
+        for (const QString &n : facturas) {
+            DatosOrden facturada;
+            facturada.factura = n.startsWith(QLatin1Char('=')) ? n.mid(1) : n;
+            f.orden(QStringLiteral("ODT/%1").arg(++guardada, 5, 10, QLatin1Char('0')), QStringLiteral("2008-03-01"), ana,
+                    cocheAna, 10, facturada);
+            if (!n.startsWith(QLatin1Char('=')))
+                f.db()->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Nominal, Iva, Importe, Pagado) "
+                                               "values (?, '2008-03-01', 10, 1.6, 11.6, 0)"),
+                                {n});
+        }
+        f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
+        f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), luis, cocheLuis, 50);
+        f.orden(QStringLiteral("ODT/00003"), QStringLiteral("2008-04-03"), ana, cocheAna, 10);
+        NumFacturasODT = patron;
+        ScriptedModal script;
+        ListOdt *l = abrir();
+        QCOMPARE(l->txtProxFact->text(), esperadas.first());
+        l->CmdMultiFactura->click();
+        MultiFacturaODT *m = form<MultiFacturaODT>();
+        QVERIFY(m->isVisible());
+        for (int i = 0; i < 3; ++i)
+            m->Cmd->click();
+        QCOMPARE(elegidos(m), (QStringList{"ODT/00001", "ODT/00002", "ODT/00003"}));
+        script.answer(modal::No, QStringLiteral("¿Marcar como pagada?"));
+        for (const QString &n : {QStringLiteral("ODT/00001"), QStringLiteral("ODT/00002"), QStringLiteral("ODT/00003")})
+            script.expect(informe(QStringLiteral("/VORNAFACODT.rpt"), QStringLiteral("{ODTS.NODT} ='") + n + QLatin1Char('\'')),
+                          modal::Ok, QStringLiteral("preview of ") + n);
+        m->CmdFacturar->click();
+        QStringList dadas;
+        for (const char *n : {"ODT/00001", "ODT/00002", "ODT/00003"})
+            dadas << f.valor(QStringLiteral("select NFactura from ODTS where NODT=?"), {QString::fromLatin1(n)}).toString();
+        QCOMPARE(dadas, esperadas);
+        for (const QString &n : esperadas)
+            QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT where NFactura=?"), {n}), 1);
+        QVERIFY(!m->isVisible());
+        script.verifyDone();
+    }
+
     void multiFacturaFailingBatchLeavesNothing()
     {
         f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);

@@ -9,6 +9,7 @@
 #include "frmimprodt.h"
 #include "menu.h"
 #include "numeracion.h"
+#include "numerosodt.h"
 #include "odts.h"
 #include "opcentrada.h"
 #include "programa.h"
@@ -297,6 +298,7 @@ private slots:
         nueva();
         QVERIFY(form<ODTS>()->isVisible());
         QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT")), 0);
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 0);
         QCOMPARE(form<ODTS>()->Combo1->count(), 1);
         script.verifyDone();
     }
@@ -595,7 +597,9 @@ private slots:
         script.answer(modal::Ok, mensaje);
         e->CmdGuardar->click();
         QVERIFY(e->isVisible());
-        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 0);
+        // The header stored with the job holds nothing the refused save would have written.
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), conTrabajo ? 1 : 0);
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where Kilometros is not null")), 0);
         QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT")), conTrabajo ? 1 : 0);
         script.verifyDone();
     }
@@ -669,7 +673,7 @@ private slots:
         e->Command6->click();
         QVERIFY(e->isVisible());
         QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT")), 1);
-        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 0);
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where Kilometros is null")), 1);
         script.verifyDone();
     }
 
@@ -702,19 +706,20 @@ private slots:
 
     // ---- the number a new order is stored with ----
 
-    // Another desk stores under the number this editor proposed (a header, or a line of its own new order), or
-    // the user types a number: the order is stored under a number nobody else has, with exactly its own lines;
-    // another desk's lines stay where they are.
+    // Another desk stores an order (under the number it is given, as a desk numbers), or a line is on file under the
+    // number this editor proposed (an older version left it), or the user types a number before the first line:
+    // the order is stored under a number nobody else has, taken with its first line (the header stored with it and
+    // the number box locked), with exactly its own lines; a line on file stays where it is.
     void aNewOrderKeepsItsOwnLinesUnderItsOwnNumber_data()
     {
-        QTest::addColumn<QString>("otro");       // what the other desk stores: "cabecera" or "linea"
+        QTest::addColumn<QString>("otro");       // what is stored meanwhile: "cabecera" (another desk's order) or "linea"
         QTest::addColumn<bool>("antesDeLineas");  // before this editor's first line (else before its save)
-        QTest::addColumn<QString>("tecleado");    // a number typed over the proposal, after the first line
+        QTest::addColumn<QString>("tecleado");    // a number typed over the proposal, before the first line
         QTest::addColumn<bool>("guardar");        // saved (else closed without saving)
         QTest::addColumn<QString>("esperado");    // the number the order is stored with
-        QTest::newRow("header before the first line") << "cabecera" << true << "" << true << "ODT/00002";
+        QTest::newRow("another order before the first line") << "cabecera" << true << "" << true << "ODT/00002";
         QTest::newRow("line before the first line") << "linea" << true << "" << true << "ODT/00002";
-        QTest::newRow("header before the save") << "cabecera" << false << "" << true << "ODT/00002";
+        QTest::newRow("another order before the save") << "cabecera" << false << "" << true << "ODT/00001";
         QTest::newRow("nobody, a free number typed") << "" << false << "ODT/0777" << true << "ODT/0777";
         QTest::newRow("line before the first line, closed unsaved") << "linea" << true << "" << false << "";
     }
@@ -726,18 +731,28 @@ private slots:
         QFETCH(bool, guardar);
         QFETCH(QString, esperado);
         const QString propuesto = QStringLiteral("ODT/00001");
+        QString suyo;
         const auto otroPuesto = [&] {
-            if (otro == QLatin1String("cabecera"))
-                cabecera(propuesto);
-            else if (otro == QLatin1String("linea"))
+            if (otro == QLatin1String("cabecera")) {
+                suyo = NumeroNuevaOdt(db(), QStringLiteral("ODT/"), 5);
+                cabecera(suyo);
+            } else if (otro == QLatin1String("linea")) {
                 db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values (?, 'AJENO')"), {propuesto});
+            }
         };
         ScriptedModal script;
         ODTS *e = nueva();
         QCOMPARE(e->TxtNODT->text(), propuesto);
         if (antesDeLineas)
             otroPuesto();
+        if (!tecleado.isEmpty())
+            e->TxtNODT->setText(tecleado);
         trabajo(e, QStringLiteral("propio"));
+        // The first line took the number: its header is stored with it and the number box is locked.
+        const QString tomado = guardar ? esperado : QStringLiteral("ODT/00002");
+        QCOMPARE(e->TxtNODT->text(), tomado);
+        QVERIFY(e->TxtNODT->isReadOnly());
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where NODT=?"), {tomado}), 1);
         manoObra(e, QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("0"), QStringLiteral("PROPIO"));
         material(e, QStringLiteral("A"), QStringLiteral("2"), QString(), QString());
         libre(e, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("PROPIO"));
@@ -746,8 +761,9 @@ private slots:
         QCOMPARE(e->MSHFlexGrid1->TextMatrix(0, 2), QStringLiteral("PROPIO"));
         if (!antesDeLineas)
             otroPuesto();
-        if (!tecleado.isEmpty())
-            e->TxtNODT->setText(tecleado);
+        // Another desk numbering after this order's first line takes the next number.
+        if (!antesDeLineas && otro == QLatin1String("cabecera"))
+            QCOMPARE(suyo, QStringLiteral("ODT/00002"));
         e->txtKm->setText(QStringLiteral("100"));
         QString enCaja;
         if (guardar) {
@@ -765,6 +781,7 @@ private slots:
             script.answer(modal::No, QStringLiteral("¿Desea guardar esta ODT?"));
             e->Command6->click();
             QCOMPARE(stock(QStringLiteral("A")), 5.0);
+            QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 0);
         }
         // Every line of this editor is under its number, and nothing else is.
         for (const QString &t : {QStringLiteral("TrabajosRealizar_ODT where Trabajo"), QStringLiteral("TrabajosRealizadosODT where TRealizado"),
@@ -777,36 +794,159 @@ private slots:
         }
         QCOMPARE(filas(QStringLiteral("select count(*) from MaterialesODT where NODT=?"), {esperado}), guardar ? 1 : 0);
         QCOMPARE(filas(QStringLiteral("select count(*) from MaterialesODT")), guardar ? 1 : 0);
-        // The other desk's line stays where it was stored.
+        // The line on file stays where it was stored.
         QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where Trabajo='AJENO' and NODT=?"), {propuesto}),
                  otro == QLatin1String("linea") ? 1 : 0);
         script.verifyDone();
     }
 
-    // The save moves the order to the next number (its proposal was taken) and the file refuses the header: nothing
-    // is stored, the box shows the number again, and the next save moves the lines along with the order.
-    void aRefusedSaveAfterTheNumberMovedKeepsTheLinesWithTheOrder()
+    // A new order is stored with its first line, whatever kind of line that is: the header, with what the header
+    // boxes show (the kilometres not typed yet left empty), in the same action as the line and the stock it takes.
+    // The file refusing that line stores neither: the window is as it was, its number still a proposal, and the
+    // next accept stores both.
+    void aNewOrderIsStoredWithItsFirstLine_data()
+    {
+        QTest::addColumn<QString>("linea");
+        QTest::addColumn<bool>("falla");
+        for (const char *l : {"TrabajosRealizar_ODT", "TrabajosRealizadosODT", "MaterialesODT", "LineasLibresODT"}) {
+            QTest::addRow("%s", l) << QString::fromLatin1(l) << false;
+            QTest::addRow("%s refused", l) << QString::fromLatin1(l) << true;
+        }
+    }
+    void aNewOrderIsStoredWithItsFirstLine()
+    {
+        QFETCH(QString, linea);
+        QFETCH(bool, falla);
+        ScriptedModal script;
+        ODTS *e = nueva();
+        const QString propuesto = e->TxtNODT->text();
+        e->Check1->setChecked(true);
+        e->ComboCombustible->setCurrentText(QStringLiteral("1/2 depósito"));
+        const auto aceptar = [&] {
+            if (linea == QLatin1String("TrabajosRealizar_ODT"))
+                trabajo(e, QStringLiteral("uno"));
+            else if (linea == QLatin1String("TrabajosRealizadosODT"))
+                manoObra(e, QStringLiteral("1"), QStringLiteral("30"));
+            else if (linea == QLatin1String("MaterialesODT"))
+                material(e, QStringLiteral("A"), QStringLiteral("2"));
+            else
+                libre(e, QStringLiteral("1"), QStringLiteral("10"));
+        };
+        if (falla) {
+            db()->execute(QStringLiteral("create trigger lleno before insert on %1 begin select raise(abort, 'disco lleno'); end").arg(linea));
+            script.expect([](const Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("store error"));
+            aceptar();
+            QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 0);
+            QCOMPARE(filas(QStringLiteral("select count(*) from %1").arg(linea)), 0);
+            QCOMPARE(stock(QStringLiteral("A")), 5.0);
+            QCOMPARE(e->TxtNODT->text(), propuesto);
+            QVERIFY(!e->TxtNODT->isReadOnly());
+            db()->execute(QStringLiteral("drop trigger lleno"));
+        }
+        aceptar();
+        QCOMPARE(filas(QStringLiteral("select count(*) from %1").arg(linea)), 1);
+        QCOMPARE(stock(QStringLiteral("A")), linea == QLatin1String("MaterialesODT") ? 3.0 : 5.0);
+        QVERIFY(e->TxtNODT->isReadOnly());
+        const auto fila = db()->rows(QStringLiteral("select NODT, Id_Cli, Id_Coche, Fecha, FechaEntrega, Kilometros, Combustible, "
+                                                    "Recoge, NAlbaran, NFactura, NPresupuesto, Interna from ODTS"));
+        QCOMPARE(fila.size(), 1);
+        QCOMPARE(fila[0][0].toString(), propuesto);
+        QCOMPARE(fila[0][1].toLongLong(), idCli);
+        QCOMPARE(fila[0][2].toLongLong(), idVeh);
+        QCOMPARE(fila[0][3].toString().left(10), QStringLiteral("2024-09-23"));
+        QCOMPARE(fila[0][4].toString().left(10), QStringLiteral("2024-09-23"));
+        QVERIFY(fila[0][5].isNull());
+        QCOMPARE(fila[0][6].toString(), QStringLiteral("1/2 depósito"));
+        QCOMPARE(fila[0][7].toInt(), 1);
+        for (int c = 8; c <= 11; ++c)
+            QCOMPARE(fila[0][c].toString(), QStringLiteral("No"));
+        // The net amount of what it holds, as the save would store it.
+        const double neto = linea == QLatin1String("TrabajosRealizadosODT") ? 30.0
+                            : linea == QLatin1String("MaterialesODT")       ? 25.0
+                            : linea == QLatin1String("LineasLibresODT")     ? 10.0
+                                                                            : 0.0;
+        QCOMPARE(valor(QStringLiteral("select coalesce(Nominal, 0) from ODTS")).toDouble(), neto);
+        // Saved, the order keeps that row, with what the boxes show by then.
+        if (linea != QLatin1String("TrabajosRealizar_ODT"))
+            trabajo(e, QStringLiteral("uno"));
+        e->SSTab1->setCurrentIndex(0);
+        e->txtKm->setText(QStringLiteral("100"));
+        script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
+        script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
+        e->CmdGuardar->click();
+        QVERIFY(!e->isLoaded());
+        QCOMPARE(db()->rows(QStringLiteral("select NODT, Kilometros from ODTS")), (QList<QVariantList>{{propuesto, 100}}));
+        script.verifyDone();
+    }
+
+    // An order deleted from another desk while it is open takes no more lines: each would be a line without its
+    // header. The line is refused with a message and nothing is written, for a new order stored with its first
+    // line as for an order opened from the list.
+    void anOrderDeletedMeanwhileTakesNoLine_data()
+    {
+        QTest::addColumn<bool>("esNueva");
+        QTest::newRow("new order") << true;
+        QTest::newRow("stored order") << false;
+    }
+    void anOrderDeletedMeanwhileTakesNoLine()
+    {
+        QFETCH(bool, esNueva);
+        ScriptedModal script;
+        ODTS *e = nullptr;
+        if (esNueva) {
+            e = nueva();
+            trabajo(e, QStringLiteral("uno"));
+        } else {
+            cabecera(QStringLiteral("ODT/0001"));
+            QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+            e = form<ODTS>();
+        }
+        const QString n = e->TxtNODT->text();
+        for (const char *t : {"ODTS", "TrabajosRealizar_ODT"})
+            db()->execute(QStringLiteral("delete from %1 where NODT=?").arg(QLatin1String(t)), {n});
+        const QString aviso = QStringLiteral("La orden de trabajo ") + n + QStringLiteral(" ya no existe: se ha eliminado desde otro puesto.");
+        script.answer(modal::Ok, aviso);
+        material(e, QStringLiteral("A"), QStringLiteral("2"));
+        QCOMPARE(filas(QStringLiteral("select count(*) from MaterialesODT")), 0);
+        QCOMPARE(stock(QStringLiteral("A")), 5.0);
+        // Closing without saving leaves nothing either.
+        script.answer(modal::No, QStringLiteral("¿Desea guardar esta ODT?"));
+        e->Command6->click();
+        QVERIFY(!e->isLoaded());
+        for (const QString &t : {QStringLiteral("ODTS"), QStringLiteral("TrabajosRealizar_ODT"), QStringLiteral("MaterialesODT")})
+            QCOMPARE(filas(QStringLiteral("select count(*) from ") + t), 0);
+        script.verifyDone();
+    }
+
+    // The first line moves the order to the next number (its proposal was taken meanwhile) and the file refuses
+    // it: nothing is stored, the box shows the proposal again, and the next accept stores the order with the line
+    // under the next free number.
+    void aRefusedFirstLineAfterTheNumberMovedStoresNothing()
     {
         ScriptedModal script;
-        ODTS *e = nuevaLista();
+        ODTS *e = nueva();
         const QString propuesto = e->TxtNODT->text();
         cabecera(propuesto);
-        db()->execute(QStringLiteral("create trigger lleno before insert on ODTS when new.Kilometros = 12345 "
+        db()->execute(QStringLiteral("create trigger lleno before insert on TrabajosRealizar_ODT "
                                      "begin select raise(abort, 'disco lleno'); end"));
         script.expect([](const Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("store error"));
-        e->CmdGuardar->click();
-        QVERIFY(e->isVisible());
+        trabajo(e, QStringLiteral("uno"));
         QCOMPARE(e->TxtNODT->text(), propuesto);
-        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {propuesto}), 1);
+        QVERIFY(!e->TxtNODT->isReadOnly());
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 1);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT")), 0);
         db()->execute(QStringLiteral("drop trigger lleno"));
+        trabajo(e, QStringLiteral("uno"));
+        const QString guardado = e->TxtNODT->text();
+        QVERIFY(guardado != propuesto);
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where NODT=?"), {guardado}), 1);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {guardado}), 1);
+        e->txtKm->setText(QStringLiteral("12345"));
         script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
         script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
         e->CmdGuardar->click();
         QVERIFY2(!e->isLoaded(), qPrintable(script.texts().join(QLatin1Char('\n'))));
-        const QString guardado = valor(QStringLiteral("select NODT from ODTS where Kilometros=12345")).toString();
-        QVERIFY(guardado != propuesto);
-        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {guardado}), 1);
-        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT where NODT=?"), {propuesto}), 0);
+        QCOMPARE(valor(QStringLiteral("select NODT from ODTS where Kilometros=12345")).toString(), guardado);
         script.verifyDone();
     }
 
@@ -909,9 +1049,10 @@ private slots:
         cabecera(QStringLiteral("ODT/X"));
         db()->execute(QStringLiteral("update ODTS set NAlbaran='AL24/09/00004'"));
         ScriptedModal script;
-        ODTS *e = nuevaLista();
+        ODTS *e = nueva();
         e->TxtNODT->setText(QStringLiteral("ODT/O'1"));
         trabajo(e, QStringLiteral("otro"));
+        e->txtKm->setText(QStringLiteral("12345"));
         script.expect(reporte(QStringLiteral("vornaalbodt.rpt"), QStringLiteral("{ODTS.NODT}='ODT/O''1'")), modal::Ok,
                       QStringLiteral("delivery note preview"));
         e->CmdAlbaran->click();
@@ -944,7 +1085,7 @@ private slots:
             "create table Orden (Paso integer primary key autoincrement, Tabla text);"
             "create trigger c after insert on Cobros begin insert into Orden (Tabla) values ('Cobros'); end;"
             "create trigger f after insert on FacturasODT begin insert into Orden (Tabla) values ('FacturasODT'); end;"
-            "create trigger o after insert on ODTS begin insert into Orden (Tabla) values ('ODTS'); end;"));
+            "create trigger o after update of NFactura on ODTS begin insert into Orden (Tabla) values ('ODTS'); end;"));
         ScriptedModal script;
         ODTS *e = nuevaLista();
         manoObra(e, QStringLiteral("1"), QStringLiteral("100"));
@@ -1142,15 +1283,17 @@ private slots:
 
     void aFailedInvoiceLeavesNothing()
     {
-        db()->execute(QStringLiteral("create trigger noheader before insert on ODTS begin select raise(abort, 'disco lleno'); end"));
         ScriptedModal script;
         ODTS *e = nuevaLista();
+        db()->execute(QStringLiteral("create trigger noheader before update on ODTS begin select raise(abort, 'disco lleno'); end"));
         script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
         script.expect([](const Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, QStringLiteral("store error"));
         e->CmdFacturar->click();
         QVERIFY(e->isVisible());
         QCOMPARE(filas(QStringLiteral("select count(*) from FacturasODT")), 0);
         QCOMPARE(filas(QStringLiteral("select count(*) from Cobros")), 0);
+        QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where NFactura='No' and Kilometros is null")), 1);
+        QCOMPARE(e->TxtNFactura->text(), QStringLiteral("No"));
         script.verifyDone();
     }
 
@@ -1373,7 +1516,7 @@ private slots:
         script.verifyDone();
         if (!rechazo.isEmpty()) {
             QVERIFY(e->isVisible());
-            QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 0);
+            QCOMPARE(filas(QStringLiteral("select count(*) from ODTS where Kilometros is null and FechaEntrega = Fecha")), 1);
             QCOMPARE(filas(QStringLiteral("select count(*) from FacturasODT")), 0);
             QCOMPARE(filas(QStringLiteral("select count(*) from Cobros")), 0);
             return;
@@ -1387,21 +1530,24 @@ private slots:
     }
 
     // A number typed into "Nº ODT:" with blanks around it is that number: in use, it is refused when the box is left
-    // and when the order is saved; free, the order is stored under it without the blanks.
+    // and when the first line would take it; free, the order is stored under it without the blanks.
     void aTypedNumberIsTakenWithoutBlanks()
     {
         cabecera(QStringLiteral("ODT/0001"));
         ScriptedModal script;
-        ODTS *e = nuevaLista();
+        ODTS *e = nueva();
         e->TxtNODT->setText(QStringLiteral("ODT/0001 "));
         script.answer(modal::Ok, QStringLiteral("La orden de trabajo ODT/0001 ya existe"));
         e->TxtNODT_LostFocus();
         script.answer(modal::Ok, QStringLiteral("La orden de trabajo ODT/0001 ya existe"));
-        e->CmdGuardar->click();
+        trabajo(e, QStringLiteral("revision"));
         QVERIFY(e->isVisible());
         QCOMPARE(filas(QStringLiteral("select count(*) from ODTS")), 1);
+        QCOMPARE(filas(QStringLiteral("select count(*) from TrabajosRealizar_ODT")), 0);
         e->TxtNODT->setText(QStringLiteral(" ODT/0777 "));
         e->TxtNODT_LostFocus();
+        trabajo(e, QStringLiteral("revision"));
+        e->txtKm->setText(QStringLiteral("12345"));
         script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
         script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
         e->CmdGuardar->click();

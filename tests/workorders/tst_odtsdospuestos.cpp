@@ -75,11 +75,12 @@ ODTS *nuevaOrden()
     return e->isLoaded() ? e : nullptr;
 }
 
-// A job, a labour line, one unit of the article and a free line, each stored as it is accepted; the mark names the
-// document: the header's fuel box and every line carry it.
+// A job, a labour line, one unit of the article and a free line, each stored as it is accepted (the header with the
+// first); the mark names the document: the header's fuel box, typed first, and every line carry it.
 void lineas(ODTS *e, const QString &marca)
 {
     e->SSTab1->setCurrentIndex(0);
+    e->ComboCombustible->setCurrentText(marca);
     e->Combo2->setFocus();
     QTest::keyClicks(e->Combo2, marca);
     QTest::keyClick(e->Combo2, Qt::Key_Return);
@@ -108,7 +109,6 @@ void lineas(ODTS *e, const QString &marca)
     e->KewlButtons6->click();
     e->SSTab1->setCurrentIndex(0);
     e->txtKm->setText(QStringLiteral("1000"));
-    e->ComboCombustible->setCurrentText(marca);
 }
 
 // The stored numbers of the document with that mark: order, delivery note, invoice ("" when it is not stored).
@@ -181,8 +181,10 @@ class TestOdtsDosPuestos : public QObject {
     }
 
     // What must hold of the file whatever happened to the desks: whole, every number one document's, every order
-    // with its own lines, no payment or invoice without its order, the stock as the stored material lines leave
-    // it, and every document that a preview showed (or a desk said was made) stored whole.
+    // with its own lines (all four kinds once saved; an order killed while it was filled holds those accepted
+    // by then), no line without its order, no payment or invoice without its order, the stock as the stored
+    // orders' material lines leave it, and every document that a preview showed (or a desk said was made) stored
+    // whole.
     void comprobarFichero(const QStringList &vistas, const QStringList &hechos)
     {
         Lectura l(ruta());
@@ -191,7 +193,8 @@ class TestOdtsDosPuestos : public QObject {
         QCOMPARE(l.numero(QStringLiteral("select count(*) - count(distinct NAlbaran) from ODTS where NAlbaran <> 'No'")), 0LL);
         QCOMPARE(l.numero(QStringLiteral("select count(*) - count(distinct NFactura) from FacturasODT")), 0LL);
         QCOMPARE(l.numero(QStringLiteral("select count(*) - count(distinct NFactura) from ODTS where NFactura <> 'No'")), 0LL);
-        // Each order's lines carry its own mark, one of each kind; no mark is split over two numbers.
+        // Each order's lines carry its own mark, at most one of each kind and one of each once saved; no mark is
+        // split over two numbers; no line is without its order.
         struct Linea {
             const char *tabla, *numero, *texto;
         };
@@ -202,8 +205,14 @@ class TestOdtsDosPuestos : public QObject {
             QCOMPARE(l.numero(QStringLiteral("select count(*) from ODTS o join %1 x on x.%2 = o.NODT where x.%3 <> o.Combustible")
                                   .arg(tabla, numero, texto)),
                      0LL);
-            QCOMPARE(l.numero(QStringLiteral("select count(*) from ODTS o where (select count(*) from %1 x where x.%2 = o.NODT) <> 1")
+            QCOMPARE(l.numero(QStringLiteral("select count(*) from ODTS o where (select count(*) from %1 x where x.%2 = o.NODT) > 1")
                                   .arg(tabla, numero)),
+                     0LL);
+            QCOMPARE(l.numero(QStringLiteral("select count(*) from ODTS o where o.NAlbaran <> 'No' and "
+                                             "(select count(*) from %1 x where x.%2 = o.NODT) <> 1")
+                                  .arg(tabla, numero)),
+                     0LL);
+            QCOMPARE(l.numero(QStringLiteral("select count(*) from %1 x where x.%2 not in (select NODT from ODTS)").arg(tabla, numero)),
                      0LL);
             QCOMPARE(l.numero(QStringLiteral("select count(*) from (select %1 from %2 group by %1 having count(distinct %3) > 1)")
                                   .arg(texto, tabla, numero)),
@@ -218,9 +227,9 @@ class TestOdtsDosPuestos : public QObject {
         QCOMPARE(l.numero(QStringLiteral("select count(*) from FacturasODT f where Pagado <> Importe or "
                                          "(select count(*) from Cobros c where c.NFactura = f.NFactura) <> 1")),
                  0LL);
-        // The stock is what the material lines on file took.
-        QCOMPARE(l.numero(QStringLiteral("select cast(StockInicial + (select total(Unidades) from MaterialesODT where NArticulo = 'A') "
-                                         "as integer) from Articulos where Codigo = 'A'")),
+        // The stock is what the material lines of the stored orders took.
+        QCOMPARE(l.numero(QStringLiteral("select cast(StockInicial + (select total(Unidades) from MaterialesODT m join ODTS o on "
+                                         "o.NODT = m.NODT where NArticulo = 'A') as integer) from Articulos where Codigo = 'A'")),
                  qlonglong(StockInicial));
         // What a preview showed is in the file.
         for (const QString &v : vistas) {
@@ -351,9 +360,10 @@ private slots:
     }
 
     // The other desk makes documents without end and is killed at random moments (SIGKILL), twenty times: after
-    // each kill the file is whole, holds no payment or invoice without its order, no preview showed a document it
-    // does not hold, and the stock is what the stored material lines took (lines of an order killed before its save
-    // stay, as lines are stored when accepted, under a number no later order takes). This desk then makes a document.
+    // each kill the file is whole, holds no payment or invoice without its order, no line without its order, no
+    // preview showed a document it does not hold, and the stock is what the stored orders' material lines took (an
+    // order killed before its save is stored with the lines accepted by then, its header taken with the first).
+    // This desk then makes a document.
     void aDeskKilledWhileItWorks()
     {
         QRandomGenerator azar(2412);

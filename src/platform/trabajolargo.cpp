@@ -1,0 +1,189 @@
+#include "trabajolargo.h"
+
+#include "modal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMutex>
+#include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+#include <memory>
+
+namespace trabajolargo {
+
+namespace {
+
+bool g_enCurso = false;
+Observador *g_observador = nullptr;
+int g_espera = 500;
+
+// What the work has told last, read by the windows' thread on each refresh.
+struct Estado {
+    QMutex mutex;
+    QString paso;
+    int porcentaje = 0;
+    quint64 vez = 0;
+};
+
+// Every window takes no input while the work runs: a click, a key, a shortcut, the wheel or a request to
+// close is dropped (not kept for later), so that nothing starts twice nor halfway. Painting, timers and the
+// pointer's movement go on.
+class SinEntrada : public QObject {
+public:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::Close:
+            evento->ignore();
+            return true;
+        default:
+            return QObject::eventFilter(objeto, evento);
+        }
+    }
+};
+
+// The dialog: what is being done and how far, no button (the work cannot be stopped halfway).
+class Dialogo : public QDialog {
+public:
+    explicit Dialogo(QWidget *padre) : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+        setObjectName(QStringLiteral("TrabajoLargo"));
+        setWindowTitle(modal::applicationTitle());
+        setWindowModality(Qt::ApplicationModal);
+        auto *capa = new QVBoxLayout(this);
+        paso = new QLabel(this);
+        paso->setObjectName(QStringLiteral("Paso"));
+        paso->setMinimumWidth(320);
+        barra = new QProgressBar(this);
+        barra->setObjectName(QStringLiteral("Barra"));
+        barra->setRange(0, 100);
+        barra->setTextVisible(false);
+        capa->addWidget(paso);
+        capa->addWidget(barra);
+    }
+    QLabel *paso;
+    QProgressBar *barra;
+};
+
+}  // namespace
+
+QString texto(const QString &paso, int porcentaje)
+{
+    return QStringLiteral("%1… %2 %").arg(paso).arg(porcentaje);
+}
+
+bool enCurso() { return g_enCurso; }
+
+void setObservador(Observador *observador) { g_observador = observador; }
+
+void setEspera(int milisegundos) { g_espera = milisegundos; }
+
+bool ejecutar(const QString &paso, const Trabajo &trabajo)
+{
+    if (g_enCurso)
+        return false;
+    const QScopedValueRollback enCursoAhora(g_enCurso, true);
+    // Without windows (a tool) there is nothing to keep painting: the work runs here.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        trabajo([](const QString &, int) {});
+        return true;
+    }
+    auto estado = std::make_shared<Estado>();
+    estado->paso = paso;
+    Observador *const observador = g_observador;
+
+    SinEntrada sinEntrada;
+    qApp->installEventFilter(&sinEntrada);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    std::unique_ptr<Dialogo> dialogo;
+    QString mostrado;
+    auto refrescar = [&] {
+        if (!dialogo)
+            return;
+        QString ahora;
+        int porcentaje;
+        {
+            QMutexLocker cerrado(&estado->mutex);
+            ahora = texto(estado->paso, estado->porcentaje);
+            porcentaje = estado->porcentaje;
+        }
+        if (ahora == mostrado)
+            return;
+        mostrado = ahora;
+        dialogo->paso->setText(ahora);
+        dialogo->barra->setValue(porcentaje);
+        if (observador)
+            observador->mostrado(ahora, dialogo->isVisible());
+    };
+    QTimer mostrar;
+    mostrar.setSingleShot(true);
+    QObject::connect(&mostrar, &QTimer::timeout, [&] {
+        dialogo = std::make_unique<Dialogo>(QApplication::activeWindow());
+        dialogo->show();
+        refrescar();
+    });
+    QTimer refresco;
+    refresco.setInterval(100);
+    QObject::connect(&refresco, &QTimer::timeout, refrescar);
+
+    std::exception_ptr fallo;
+    const Avance avance = [estado, observador](const QString &p, int porcentaje) {
+        {
+            QMutexLocker cerrado(&estado->mutex);
+            estado->paso = p;
+            estado->porcentaje = porcentaje;
+            ++estado->vez;
+        }
+        if (observador)
+            observador->informado(p, porcentaje);
+    };
+    std::unique_ptr<QThread> hilo(QThread::create([&] {
+        try {
+            trabajo(avance);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+    }));
+    QEventLoop bucle;
+    QObject::connect(hilo.get(), &QThread::finished, &bucle, &QEventLoop::quit, Qt::QueuedConnection);
+    mostrar.start(g_espera);
+    refresco.start();
+    hilo->start();
+    bucle.exec();
+    hilo->wait();
+
+    refresco.stop();
+    mostrar.stop();
+    dialogo.reset();
+    QGuiApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(&sinEntrada);
+    if (fallo)
+        std::rethrow_exception(fallo);
+    return true;
+}
+
+}  // namespace trabajolargo

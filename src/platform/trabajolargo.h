@@ -1,0 +1,45 @@
+// Long work (a copy of the whole file, a compaction): it runs on a thread of its own while the windows keep
+// painting (the clock goes on, a menu closes); they take no input meanwhile, so it cannot be started twice nor
+// anything else be done halfway through it. At once the busy cursor; after half a second a dialog that says
+// what is being done and how far ("Copiando la base de datos… 45 %").
+//
+//     trabajolargo::ejecutar(QStringLiteral("Copiando la base de datos"), db->backup(destino));
+//
+// The work opens connections of its own (a connection is never shared between threads) and tells its progress
+// through the function it is given; what it throws is thrown again here, on the windows' thread.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace trabajolargo {
+
+// What the work is doing and the percentage of it done; may be called from any thread.
+using Avance = std::function<void(const QString &paso, int porcentaje)>;
+using Trabajo = std::function<void(const Avance &avance)>;
+
+// Runs the work and returns when it has ended. False, and nothing run, while another long work is running.
+bool ejecutar(const QString &paso, const Trabajo &trabajo);
+// A long work is running.
+bool enCurso();
+// The text the dialog shows for a step: "Copiando la base de datos… 45 %".
+QString texto(const QString &paso, int porcentaje);
+
+// What a test sees. `mostrado` is called on the windows' thread with each text the dialog shows (and the
+// dialog's visibility); `informado`, on the work's thread, with each step told, after the dialog can see it
+// (a test may hold the work there while it looks at the windows).
+class Observador {
+public:
+    virtual ~Observador() = default;
+    virtual void mostrado(const QString &texto, bool visible) = 0;
+    virtual void informado(const QString &paso, int porcentaje)
+    {
+        Q_UNUSED(paso);
+        Q_UNUSED(porcentaje);
+    }
+};
+void setObservador(Observador *observador);
+// How long the work runs before the dialog shows (500 ms; a test may show it at once).
+void setEspera(int milisegundos);
+
+}  // namespace trabajolargo

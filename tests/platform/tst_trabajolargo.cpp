@@ -1,0 +1,129 @@
+// Long work run by the window layer: on a thread of its own, the windows painting and taking no input
+// meanwhile, a dialog with its progress only when it lasts, what it throws thrown again to the caller.
+#include "database.h"
+#include "trabajolargo.h"
+
+#include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+namespace {
+
+class Textos : public trabajolargo::Observador {
+public:
+    QStringList textos;
+    bool ocupado = true;  // the busy cursor whenever the dialog showed a text
+    Textos() { trabajolargo::setObservador(this); }
+    ~Textos() override { trabajolargo::setObservador(nullptr); }
+    void mostrado(const QString &texto, bool visible) override
+    {
+        textos.append(texto);
+        ocupado = ocupado && visible && QGuiApplication::overrideCursor()
+                  && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    }
+};
+
+}  // namespace
+
+class TestTrabajoLargo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { trabajolargo::setEspera(500); }
+
+    void theTextSaysTheStepAndHowFar()
+    {
+        QCOMPARE(trabajolargo::texto(QStringLiteral("Copiando la base de datos"), 45), QStringLiteral("Copiando la base de datos… 45 %"));
+    }
+
+    // The dialog shows only for work that lasts longer than the wait; the busy cursor is there from the start.
+    void theDialogShowsOnlyForWorkThatLasts_data()
+    {
+        QTest::addColumn<int>("dura");
+        QTest::addColumn<bool>("dialogo");
+        QTest::newRow("short work") << 20 << false;
+        QTest::newRow("long work") << 900 << true;
+    }
+
+    void theDialogShowsOnlyForWorkThatLasts()
+    {
+        QFETCH(int, dura);
+        QFETCH(bool, dialogo);
+        trabajolargo::setEspera(300);
+        Textos textos;
+        std::atomic<bool> otroHilo{false};
+        QThread *principal = QThread::currentThread();
+        QVERIFY(trabajolargo::ejecutar(QStringLiteral("Trabajando"), [&](const trabajolargo::Avance &avance) {
+            otroHilo = QThread::currentThread() != principal;
+            for (int i = 0; i <= 10; ++i) {
+                avance(QStringLiteral("Trabajando"), i * 10);
+                QThread::msleep(dura / 10);
+            }
+        }));
+        QVERIFY(textos.ocupado);
+        QVERIFY(otroHilo);
+        QCOMPARE(!textos.textos.isEmpty(), dialogo);
+        for (const QString &t : std::as_const(textos.textos))
+            QVERIFY2(t.startsWith(QStringLiteral("Trabajando… ")) && t.endsWith(QStringLiteral(" %")), qPrintable(t));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!trabajolargo::enCurso());
+    }
+
+    // What the work throws reaches the caller, on the caller's thread, as it was thrown.
+    void whatTheWorkThrowsReachesTheCaller()
+    {
+        try {
+            trabajolargo::ejecutar(QStringLiteral("Trabajando"), [](const trabajolargo::Avance &) {
+                throw DbError(QStringLiteral("No queda espacio en el disco"));
+            });
+            QFAIL("the failure was lost");
+        } catch (const DbError &e) {
+            QCOMPARE(e.text, QStringLiteral("No queda espacio en el disco"));
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!trabajolargo::enCurso());
+    }
+
+    // While it runs: another long work is refused, a click on a window and a request to close it are dropped
+    // (not kept for later), and the windows' timers go on.
+    void whileItRunsNothingElseStarts()
+    {
+        QWidget ventana;
+        auto *boton = new QPushButton(QStringLiteral("Otra vez"), &ventana);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        int pulsado = 0;
+        connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
+        QSemaphore seguir;
+        bool otraRechazada = false, sigueAbierta = false;
+        int ticks = 0;
+        QTimer reloj;
+        connect(&reloj, &QTimer::timeout, [&] { ++ticks; });
+        reloj.start(5);
+        QTimer::singleShot(50, [&] {
+            otraRechazada = !trabajolargo::ejecutar(QStringLiteral("Otra"), [](const trabajolargo::Avance &) {});
+            QTest::mouseClick(boton, Qt::LeftButton);
+            QTest::keyClick(boton, Qt::Key_Space);
+            ventana.close();
+            sigueAbierta = ventana.isVisible();
+            seguir.release();
+        });
+        QVERIFY(trabajolargo::ejecutar(QStringLiteral("Trabajando"), [&](const trabajolargo::Avance &) {
+            seguir.tryAcquire(1, 10000);
+            QThread::msleep(50);
+        }));
+        QVERIFY(otraRechazada);
+        QVERIFY(sigueAbierta);
+        QVERIFY(ticks > 3);
+        QCoreApplication::processEvents();
+        QCOMPARE(pulsado, 0);
+        // Afterwards the window takes input again.
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QCOMPARE(pulsado, 1);
+    }
+};
+
+QTEST_MAIN(TestTrabajoLargo)
+#include "tst_trabajolargo.moc"
