@@ -38,7 +38,7 @@ int runJournalBench()
 
     std::printf("| journal | keystroke \"A\" (ms) | whole client list (ms) | one save (ms) | other program's save, list open (ms) |\n");
     std::printf("|---|---|---|---|---|\n");
-    for (const auto politica : {Database::JournalPolicy::WriteAheadLog, Database::JournalPolicy::Rollback}) {
+    for (const auto politica : {Database::JournalPolicy::Automatic, Database::JournalPolicy::Rollback}) {
         Database::closeAll();
         Database::setJournalPolicy(politica);
         auto db = Database::open(path);

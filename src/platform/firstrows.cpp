@@ -949,6 +949,11 @@ sqlite3 *readerConnection(sqlite3 *h)
     return raceConnection(h);
 }
 
+void closeReaders(sqlite3 *h)
+{
+    closeRaceConnections(h);
+}
+
 void forget(sqlite3 *h)
 {
     {

@@ -89,7 +89,7 @@ protected:
     void createControls() override {}
 };
 
-QString modoTexto(Database::JournalPolicy p) { return p == Database::JournalPolicy::WriteAheadLog ? QStringLiteral("wal") : QStringLiteral("delete"); }
+QString modoTexto(Database::JournalPolicy p) { return p == Database::JournalPolicy::Automatic ? QStringLiteral("wal") : QStringLiteral("delete"); }
 
 const QString Ocupada = QStringLiteral("La base de datos está siendo usada por otro programa. Inténtelo de nuevo.");
 const QString NadaGuardado = QStringLiteral("No se ha guardado ningún cambio de esta operación.");
@@ -141,31 +141,22 @@ private slots:
     void journalFollowsTheFileSystem_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::addColumn<int>("despues");
-        QTest::newRow("the program's choice: rollback journal, then the log asked for")
-            << int(Database::JournalPolicy::Automatic) << int(Database::JournalPolicy::WriteAheadLog);
-        QTest::newRow("write-ahead log asked for, then the program's choice")
-            << int(Database::JournalPolicy::WriteAheadLog) << int(Database::JournalPolicy::Automatic);
-        QTest::newRow("rollback journal asked for, then the log asked for")
-            << int(Database::JournalPolicy::Rollback) << int(Database::JournalPolicy::WriteAheadLog);
-        QTest::newRow("write-ahead log asked for, then the rollback journal")
-            << int(Database::JournalPolicy::WriteAheadLog) << int(Database::JournalPolicy::Rollback);
+        QTest::addColumn<QString>("modo");
+        QTest::newRow("local file system: write-ahead log") << int(Database::JournalPolicy::Automatic) << "wal";
+        QTest::newRow("rollback journal asked for") << int(Database::JournalPolicy::Rollback) << "delete";
     }
 
     void journalFollowsTheFileSystem()
     {
         QFETCH(int, politica);
-        QFETCH(int, despues);
+        QFETCH(QString, modo);
         crear();
         Database::setJournalPolicy(Database::JournalPolicy(politica));
-        QCOMPARE(Database::open(ruta)->journalMode(), modoTexto(Database::JournalPolicy(politica)));
+        QCOMPARE(Database::open(ruta)->journalMode(), modo);
         Database::closeAll();
-        // A file left in one mode is put back in the other: a file that an earlier version left in the log is
-        // taken out of it.
-        Database::setJournalPolicy(Database::JournalPolicy(despues));
-        QCOMPARE(Database::open(ruta)->journalMode(), modoTexto(Database::JournalPolicy(despues)));
-        Database::closeAll();
-        QVERIFY(!QFile::exists(ruta + QStringLiteral("-wal")));
+        // A file left in one mode is put back in the other when the file system asks for it.
+        Database::setJournalPolicy(politica ? Database::JournalPolicy::Automatic : Database::JournalPolicy::Rollback);
+        QCOMPARE(Database::open(ruta)->journalMode(), politica ? QStringLiteral("wal") : QStringLiteral("delete"));
     }
 
     void walIsRefusedWhereItsIndexCannotBeMade()
@@ -187,8 +178,8 @@ private slots:
         QTest::addColumn<bool>("rechazado");
         QTest::newRow("rollback journal, a reader held") << int(Database::JournalPolicy::Rollback) << "BEGIN; SELECT count(*) FROM Prueba" << true;
         QTest::newRow("rollback journal, a writer held") << int(Database::JournalPolicy::Rollback) << "BEGIN IMMEDIATE" << true;
-        QTest::newRow("write-ahead log, a writer held") << int(Database::JournalPolicy::WriteAheadLog) << "BEGIN IMMEDIATE" << true;
-        QTest::newRow("write-ahead log, a reader held") << int(Database::JournalPolicy::WriteAheadLog) << "BEGIN; SELECT count(*) FROM Prueba" << false;
+        QTest::newRow("write-ahead log, a writer held") << int(Database::JournalPolicy::Automatic) << "BEGIN IMMEDIATE" << true;
+        QTest::newRow("write-ahead log, a reader held") << int(Database::JournalPolicy::Automatic) << "BEGIN; SELECT count(*) FROM Prueba" << false;
     }
 
     void aLockNeverWedgesTheFile()
@@ -270,7 +261,7 @@ private slots:
     void anOpenListDoesNotBlockAnotherDesk_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -301,9 +292,9 @@ private slots:
     {
         QTest::addColumn<int>("politica");
         QTest::addColumn<bool>("alConfirmar");
-        QTest::newRow("write-ahead log, commit refused") << int(Database::JournalPolicy::WriteAheadLog) << true;
+        QTest::newRow("write-ahead log, commit refused") << int(Database::JournalPolicy::Automatic) << true;
         QTest::newRow("rollback journal, commit refused") << int(Database::JournalPolicy::Rollback) << true;
-        QTest::newRow("write-ahead log, a trigger raises") << int(Database::JournalPolicy::WriteAheadLog) << false;
+        QTest::newRow("write-ahead log, a trigger raises") << int(Database::JournalPolicy::Automatic) << false;
     }
 
     void aFailedActionShowsWhatTheFileHolds()
@@ -342,27 +333,19 @@ private slots:
         Otra otra(ruta);
         QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), 5LL);
         QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba where texto <> 'A'")), 0LL);
-        // The list holds the file's rows; a new row the rule refused stays pending, as typed, to be
-        // corrected or cancelled.
+        // The list holds the file's rows and is as it was before the action: the row changed and the new row
+        // added inside it went with it, and the same row is current.
         QCOMPARE(v->rs->value(2, 2).toString(), QStringLiteral("A"));
-        if (alConfirmar) {
-            QCOMPARE(v->rs->RecordCount(), 5);
-            QCOMPARE(v->rs->editMode(), Recordset::EditNone);
-            QCOMPARE(v->rs->AbsolutePosition(), 1);
-        } else {
-            QCOMPARE(v->rs->editMode(), Recordset::EditAdd);
-            QCOMPARE(v->rs->Fields(QStringLiteral("texto")).toString(), QStringLiteral("LLENO 7"));
-            QVERIFY(v->rs->Fields(QStringLiteral("id")).isNull());
-            v->rs->CancelUpdate();
-            QCOMPARE(v->rs->RecordCount(), 5);
-        }
+        QCOMPARE(v->rs->RecordCount(), 5);
+        QCOMPARE(v->rs->editMode(), Recordset::EditNone);
+        QCOMPARE(v->rs->AbsolutePosition(), 1);
         FormRegistry::clear();
     }
 
     void backupsTakenWhileAnotherProgramSavesAreWhole_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -448,7 +431,7 @@ private slots:
     void compactionKeepsAnotherProgramsSaves_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -567,7 +550,7 @@ private slots:
     void aWritingActionWaitsForTheWriteLock_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -660,7 +643,7 @@ private slots:
     void aPromptNeverShowsWhileTheFileIsHeld_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -718,10 +701,8 @@ private slots:
     }
 
     // The journal belongs to the file: a desk that reaches it through a network share never works in the
-    // write-ahead log, whichever desk opened it first. Every desk keeps the file in the rollback journal, so a
-    // desk on the machine opened first shuts nobody out; a file left in the log is taken out of it by whichever
-    // desk opens it first; only a desk on the machine that works in the log (an earlier version: here the log
-    // asked for) keeps the desk on the share out, which is then refused with a message that says why.
+    // write-ahead log, whichever desk opened it first, and a desk on the machine that cannot switch works in the
+    // file's mode and knows it.
     void aDeskOnAShareNeverWorksInTheLog()
     {
         crear(3);
@@ -731,33 +712,18 @@ private slots:
                 return QString();
             QElapsedTimer reloj;
             reloj.start();
+            // This desk idles meanwhile, as a program waiting for its user does.
             while (!hijo.canReadLine() && reloj.elapsed() < 20000)
-                hijo.waitForReadyRead(50);
+                QTest::qWait(20);
             return QString::fromUtf8(hijo.readLine()).trimmed();
         };
-        auto filas = [](QProcess &hijo) {
-            hijo.write("\n");
-            hijo.waitForFinished();
-            return QString::fromUtf8(hijo.readAllStandardOutput()).trimmed();
-        };
-        // The desk on the machine first: the file stays in the rollback journal, the desk on the share opens it
-        // and both save.
+        // The desk on the machine first, in the middle of an action: the file stays in the log, so the desk on the
+        // share waits, then is refused, and says which program to close.
         {
-            auto local = Database::open(ruta);
-            QCOMPARE(local->journalMode(), QStringLiteral("delete"));
-            QProcess hijo;
-            QCOMPARE(compartido(hijo), QStringLiteral("abierta delete"));
-            local->execute(QStringLiteral("insert into Prueba (n, texto) values (4, 'A')"));
-            QCOMPARE(filas(hijo), QStringLiteral("filas 4"));
-            QCOMPARE(local->journalMode(), QStringLiteral("delete"));
-        }
-        Database::closeAll();
-        // A desk on the machine that works in the log: the desk on the share is refused and never reads the file
-        // in the log.
-        {
-            Database::setJournalPolicy(Database::JournalPolicy::WriteAheadLog);
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
+            UserAction accion;
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (4, 'A')"));
             QProcess hijo;
             const QString dicho = compartido(hijo);
             QVERIFY2(dicho.startsWith(QLatin1String("rechazada ")) && dicho.contains(QLatin1String("Cierre Tarvex en ese equipo")),
@@ -765,30 +731,42 @@ private slots:
             hijo.write("\n");
             QVERIFY(hijo.waitForFinished());
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
-            local->execute(QStringLiteral("insert into Prueba (n, texto) values (5, 'A')"));
+            accion.commit();
         }
         Database::closeAll();
-        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
-        // The desk on the share first, the file in the log as that desk left it: it takes the file out of the
-        // log; the desk on the machine that comes later keeps the rollback journal, even when it asks for the log
-        // (a desk on the share has the file open), and works.
+        // The desk on the machine first, idle: it leaves the log for the desk on the share, which opens the file;
+        // both save, and the desk on the machine stays in the rollback journal.
+        {
+            auto local = Database::open(ruta);
+            QCOMPARE(local->journalMode(), QStringLiteral("wal"));
+            QProcess hijo;
+            QCOMPARE(compartido(hijo), QStringLiteral("abierta delete"));
+            QCOMPARE(local->journalMode(), QStringLiteral("delete"));
+            QVERIFY(!local->usesWal());
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (5, 'A')"));
+            hijo.write("\n");
+            QVERIFY(hijo.waitForFinished());
+            QCOMPARE(QString::fromUtf8(hijo.readAllStandardOutput()).trimmed(), QStringLiteral("filas 5"));
+            QVERIFY(!QFile::exists(ruta + QStringLiteral("-wal")));
+        }
+        Database::closeAll();
+        // The desk on the share first (the file in the log as the other desk left it): it puts the file back to
+        // the rollback journal; the desk on the machine that comes later keeps that journal while the share desk
+        // has the file open, and works.
         {
             QProcess hijo;
             QCOMPARE(compartido(hijo), QStringLiteral("abierta delete"));
-            Database::setJournalPolicy(Database::JournalPolicy::WriteAheadLog);
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("delete"));
             QVERIFY(!local->usesWal());
             local->execute(QStringLiteral("insert into Prueba (n, texto) values (6, 'A')"));
-            QCOMPARE(filas(hijo), QStringLiteral("filas 6"));
+            hijo.write("\n");
+            QVERIFY(hijo.waitForFinished());
+            QCOMPARE(QString::fromUtf8(hijo.readAllStandardOutput()).trimmed(), QStringLiteral("filas 6"));
         }
         Database::closeAll();
-        // Nobody on the share any more: a desk on the machine that asks for the log gets it; the program's own
-        // choice takes the file out of it again.
+        // Nobody on the share any more: the desk on the machine puts the file in the log again.
         QCOMPARE(Database::open(ruta)->journalMode(), QStringLiteral("wal"));
-        Database::closeAll();
-        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
-        QCOMPARE(Database::open(ruta)->journalMode(), QStringLiteral("delete"));
     }
 
     // The workshop's usual set-up: the file in a shared folder of the office PC, which is a desk too, and two
@@ -858,7 +836,7 @@ private slots:
     void killedWhileSavingLosesNothingAcknowledged_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 
@@ -903,7 +881,7 @@ private slots:
     void aCompactionKilledMidwayLeavesTheFileWhole_data()
     {
         QTest::addColumn<int>("politica");
-        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::WriteAheadLog);
+        QTest::newRow("write-ahead log") << int(Database::JournalPolicy::Automatic);
         QTest::newRow("rollback journal") << int(Database::JournalPolicy::Rollback);
     }
 

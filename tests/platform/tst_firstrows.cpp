@@ -26,9 +26,6 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        // The walk beside SQLite's plan reads on a connection of its own, which sees what this one does only in the
-        // write-ahead log.
-        Database::setJournalPolicy(Database::JournalPolicy::WriteAheadLog);
         db = Database::open(path);
         // 6 000 sales over 300 days (20 a day, so many share a date), a tenth of them with an "X" number.
         db->executeNative(QStringLiteral(
@@ -58,7 +55,6 @@ private slots:
     {
         db.reset();
         Database::closeAll();
-        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
     }
 
     // Which statements get a walk, and where the index is named.

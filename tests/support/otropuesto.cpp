@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMap>
 #include <cstdio>
-#include <iostream>
+#include <poll.h>
+#include <unistd.h>
 #include <string>
 
 namespace otropuesto {
@@ -92,12 +94,26 @@ int ejecutarSiEsPuesto(int argc, char **argv)
     modal::setHandler(&respuestas);
     t.preparar(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     decir("listo", QString());
-    std::string linea;
-    while (std::getline(std::cin, linea)) {
-        const int n = std::stoi(linea);
-        for (int i = 0; n == 0 || i < n; ++i) {
-            const QString numero = t.hacer();
-            decir("hecho", numero);
+    // Between documents the desk idles in its event loop, as the program does while it waits for its user.
+    std::string leido;
+    for (;;) {
+        pollfd entrada{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&entrada, 1, 20) <= 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            continue;
+        }
+        char trozo[256];
+        const ssize_t n = ::read(STDIN_FILENO, trozo, sizeof trozo);
+        if (n <= 0)
+            break;
+        leido.append(trozo, size_t(n));
+        for (std::size_t fin; (fin = leido.find('\n')) != std::string::npos;) {
+            const int pedidos = std::stoi(leido.substr(0, fin));
+            leido.erase(0, fin + 1);
+            for (int i = 0; pedidos == 0 || i < pedidos; ++i) {
+                const QString numero = t.hacer();
+                decir("hecho", numero);
+            }
         }
     }
     modal::setHandler(nullptr);
