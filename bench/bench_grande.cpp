@@ -10,7 +10,8 @@
 // The bench copies the file into a program folder of its own before it runs (batch invoicing writes to it).
 // GRANDE_PARTES=ordenes,ventas,compras,cobros,catalogos,lotes,arranque,memoria runs only those parts;
 // GRANDE_OPCION=TEXT types only into the options whose "list: option" contains TEXT; GRANDE_TRAZA=1 prints each key.
-// GRANDE_DIARIO=wal or =delete: the file in the write-ahead log or in the rollback journal (for measuring both; by
+// GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone desk) or in the rollback journal (a desk
+// once a network desk has come; for measuring both; by
 // default the journal the program chooses).
 #include "adelanto.h"
 #include "aplicacion.h"
@@ -681,7 +682,7 @@ static void diarioPedido()
     if (diario == QLatin1String("delete"))
         Database::setJournalPolicy(Database::JournalPolicy::Rollback);
     else if (diario == QLatin1String("wal"))
-        Database::setJournalPolicy(Database::JournalPolicy::WriteAheadLog);
+        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
 }
 
 int runGrandeChild(const char *which)
