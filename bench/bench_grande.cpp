@@ -10,6 +10,9 @@
 // The bench copies the file into a program folder of its own before it runs (batch invoicing writes to it).
 // GRANDE_PARTES=ordenes,ventas,compras,cobros,catalogos,lotes,arranque,memoria runs only those parts;
 // GRANDE_OPCION=TEXT types only into the options whose "list: option" contains TEXT; GRANDE_TRAZA=1 prints each key.
+// GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone desk) or in the rollback journal (a desk
+// once a network desk has come; for measuring both; by
+// default the journal the program chooses).
 #include "adelanto.h"
 #include "aplicacion.h"
 #include "busquedaarticulos.h"
@@ -672,8 +675,19 @@ double cargaMedia()
 }  // namespace
 
 // Children of the benchmark (start-up and memory), run by it in processes of their own.
+// The journal asked for by GRANDE_DIARIO, before the file is opened (the children started inherit it).
+static void diarioPedido()
+{
+    const QString diario = qEnvironmentVariable("GRANDE_DIARIO");
+    if (diario == QLatin1String("delete"))
+        Database::setJournalPolicy(Database::JournalPolicy::Rollback);
+    else if (diario == QLatin1String("wal"))
+        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
+}
+
 int runGrandeChild(const char *which)
 {
+    diarioPedido();
     const QString carpeta = qEnvironmentVariable("TALLER_CARPETA");
     settings::setProgramFolder(carpeta);
     numeracion::setHoy(Hoy);
@@ -710,9 +724,11 @@ int runGrandeBench(const QString &fichero)
     settings::writeRuta(RutaBD);
     settings::loadConf();
     numeracion::setHoy(Hoy);
+    diarioPedido();
     Database &db = *Database::open(RutaBD);
-    std::printf("Fichero grande: %s (%.0f MB), preparado en %.1f s; carga media al empezar %.1f (8 núcleos)\n",
-                qPrintable(origen), QFileInfo(RutaBD).size() / 1048576.0, reloj.elapsed() / 1000.0, cargaMedia());
+    std::printf("Fichero grande: %s (%.0f MB), preparado en %.1f s; carga media al empezar %.1f (8 núcleos); diario %s\n",
+                qPrintable(origen), QFileInfo(RutaBD).size() / 1048576.0, reloj.elapsed() / 1000.0, cargaMedia(),
+                qPrintable(db.journalMode()));
     for (const char *t : {"Clientes", "Vehiculos", "ODTS", "FacturasODT", "Albaranes", "Facturas", "Entradas", "Recibos",
                           "Partes", "Articulos", "FacturasLibres", "Comisiones", "Proveedores", "Operarios", "Aseguradoras"})
         std::printf("%s %d; ", t, db.scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(t))).toInt());

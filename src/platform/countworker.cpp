@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QMetaObject>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -44,6 +46,7 @@ public:
     std::shared_ptr<Job> running;
     sqlite3 *runningDb = nullptr;
     QHash<QString, std::shared_ptr<Connection>> connections;
+    QSet<QString> held;                // files whose counts wait (hold)
     std::thread thread;
     bool stopping = false;
     std::atomic<int> startedCount{0};
@@ -168,11 +171,16 @@ public:
     {
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            auto next = queue.end();
+            wake.wait(lock, [this, &next] {
+                next = std::find_if(queue.begin(), queue.end(),
+                                    [this](const std::shared_ptr<Job> &j) { return !held.contains(j->request.path); });
+                return stopping || next != queue.end();
+            });
             if (stopping)
                 return;
-            std::shared_ptr<Job> job = queue.front();
-            queue.pop_front();
+            std::shared_ptr<Job> job = *next;
+            queue.erase(next);
             sqlite3 *db = connectionFor(job->request.path);
             if (!db) {
                 job->state = State::Failed;
@@ -329,6 +337,29 @@ void forget(const QString &path)
         sqlite3_close_v2((*it)->db);
         w.connections.erase(it);
     }
+}
+
+void hold(const QString &path)
+{
+    Worker &w = worker();
+    std::unique_lock lock(w.mutex);
+    w.held.insert(path);
+    w.finished.wait(lock, [&] { return !w.running || w.running->request.path != path; });
+    auto it = w.connections.find(path);
+    if (it != w.connections.end()) {
+        sqlite3_close_v2((*it)->db);
+        w.connections.erase(it);
+    }
+}
+
+void resume(const QString &path)
+{
+    Worker &w = worker();
+    {
+        std::lock_guard lock(w.mutex);
+        w.held.remove(path);
+    }
+    w.wake.notify_all();
 }
 
 int started() { return worker().startedCount; }

@@ -57,6 +57,12 @@ void cancel(const std::shared_ptr<Job> &job);
 // interrupting a count that reads it.
 void forget(const QString &path);
 
+// Closes the worker's connection to a file once the count that reads it (if any) has ended, and keeps the next
+// counts of that file waiting until resume(): meanwhile the worker has no connection to it (while the file leaves
+// the write-ahead log).
+void hold(const QString &path);
+void resume(const QString &path);
+
 // Counts run so far and counts interrupted (for tests and the benchmark).
 int started();
 int interrupted();

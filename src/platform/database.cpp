@@ -9,11 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -82,14 +84,23 @@ bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
 
 // The journal belongs to the file. The write-ahead log needs memory shared between the programs that use it,
 // which a network cannot give, so no desk that reaches the file through a network share may ever work in the
-// log. The desks agree through a mark beside the file ("NAME-red"), with the system's record locks, which
+// log. A lone desk on the machine that holds the file works in the log (its lists read beside its saves); when a
+// desk that must work in the rollback journal comes, the desks in the log leave it for the rest of their session
+// (an engine connection in the log holds the file as long as it is open, so only the desks in it can take it
+// out). The desks agree through a mark beside the file ("NAME-red"), with the system's record locks, which
 // network file systems pass between machines:
-// - byte 0: every desk on a share holds a shared lock on it while it has the file open; a desk on the machine
-//   that holds the file puts the file in the log only while it can lock that byte for itself;
-// - byte 1: every desk that works in the log holds a shared lock on it; a desk on a share takes the file out of
-//   the log only while it can lock that byte for itself, and is refused otherwise.
+// - byte 0: every desk that works in the rollback journal holds a shared lock on it while it has the file open
+//   (a desk on a share always does). A desk on the machine puts the file in the log, or joins the desks in it,
+//   only while it can lock that byte for itself; otherwise it works in the rollback journal.
+// - byte 1: every desk that works in the log holds a shared lock on it while it has the file open.
+// A desk that is to work in the rollback journal takes its lock on byte 0 before the engine reads the file: that
+// is its announcement. Finding the file in the log, it waits (with the wait cursor, a few seconds) while each
+// desk in the log, at its next idle moment (a timer of its event loop, and before each user action), sees the
+// announcement and leaves the log; a desk that finds nobody in the log (byte 1 free: a program was killed in
+// it) holds byte 1 for itself and takes the file out. A desk still facing the log after the wait is refused.
 // Each process keeps one descriptor of the mark per file (closing another would drop its locks). A folder that
-// takes no new files has no mark: its desks keep the journal they find.
+// takes no new files has no mark: its desks keep the journal they find, and a desk on a share takes the file out
+// of the log or is refused.
 enum MarkByte : off_t { ShareByte = 0, LogByte = 1 };
 
 bool lockMark(int fd, short type, off_t byte, int waitMs = 0)
@@ -111,15 +122,71 @@ bool lockMark(int fd, short type, off_t byte, int waitMs = 0)
     }
 }
 
-int openMark(const QString &path)
+// What another process holds on a byte of the mark: F_UNLCK (nothing), F_RDLCK or F_WRLCK.
+short heldOnMark(int fd, off_t byte)
 {
-    return ::open(QFile::encodeName(path + QStringLiteral("-red")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return F_UNLCK;
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_GETLK, &fl) != 0)
+        return F_UNLCK;
+    return fl.l_type;
 }
 
 // Bytes 18 and 19 of the file's header say 2 when it is in the log.
 bool headerInLog(const QByteArray &head)
 {
     return head.size() >= 20 && (quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2);
+}
+
+// How long a desk that is to work in the rollback journal waits for the desks in the log to leave it.
+constexpr int HandOverWaitMs = 8000;
+// How often a desk in the log looks at the mark for a desk waiting for it (besides before each user action).
+constexpr int HandOverCheckMs = 250;
+
+// A desk that is to work in the rollback journal (its shared lock on byte 0 taken) and finds the file in the
+// log waits, with the wait cursor, until the desks in the log have left it. True when nobody works in the log
+// (a program was killed in it): this desk then holds byte 1 for itself and takes the file out. Throws `refused`
+// when the file is still in the log after the wait.
+bool waitOutOfLog(const QString &file, int mark, const QString &refused)
+{
+    QByteArray head;
+    if (!hasDatabaseHeader(file, &head) || !headerInLog(head))
+        return false;
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                     && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (gui)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    auto restore = qScopeGuard([gui] {
+        if (gui)
+            QGuiApplication::restoreOverrideCursor();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (lockMark(mark, F_WRLCK, LogByte)) {
+            // Read again under the byte: the desks in the log may have left it meanwhile.
+            if (hasDatabaseHeader(file, &head) && headerInLog(head))
+                return true;
+            lockMark(mark, F_UNLCK, LogByte);
+            return false;
+        }
+        if (!hasDatabaseHeader(file, &head) || !headerInLog(head))
+            return false;
+        if (clock.elapsed() >= HandOverWaitMs)
+            throw DbError(refused);
+        ::usleep(20000);
+    }
+}
+
+int openMark(const QString &path)
+{
+    return ::open(QFile::encodeName(path + QStringLiteral("-red")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
 }
 
 int userActionDepth = 0;
@@ -183,6 +250,28 @@ void keepMemory(const QList<MemoryUndo> &undos)
         } catch (const std::exception &) {
         }
     }
+}
+
+// The timer of the event loop on which a desk in the log looks for a desk waiting for it to leave the log.
+QPointer<QTimer> &handOverTimer()
+{
+    static QPointer<QTimer> timer;
+    return timer;
+}
+
+void watchForWaitingDesks()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    QPointer<QTimer> &timer = handOverTimer();
+    if (!timer) {
+        timer = new QTimer(app);
+        timer->setInterval(HandOverCheckMs);
+        QObject::connect(timer, &QTimer::timeout, [] { Database::answerWaitingDesks(); });
+    }
+    if (!timer->isActive())
+        timer->start();
 }
 int busyTimeoutMs = 5000;
 Database::JournalPolicy policy = Database::JournalPolicy::Automatic;
@@ -626,10 +715,20 @@ std::shared_ptr<Database> Database::open(const QString &path)
                                          "se puede usar a través de la red. Cierre Tarvex en ese equipo y vuelva a abrirla "
                                          "aquí; después podrá abrirla también en ese equipo.")
                               .arg(QDir::toNativeSeparators(path));
-    if (share) {
-        lockMark(mark, F_RDLCK, ShareByte, busyTimeoutMs);
-        if (headerInLog(head) && !lockMark(mark, F_WRLCK, LogByte))
-            throw DbError(inUse);
+    // Which journal this desk works in (see the mark above). A desk on the machine that can lock byte 0 for
+    // itself (no desk works in the rollback journal) puts the file in the log, and holds that byte meanwhile.
+    // Every other desk works in the rollback journal: it says so on byte 0 before the engine reads the file, and
+    // when it finds the file in the log it waits for the desks in it to leave it (or takes it out itself when
+    // nobody is in it).
+    bool logDesk = false;
+    bool takingOut = false;
+    if (mark >= 0) {
+        logDesk = !share && policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath())
+                  && lockMark(mark, F_WRLCK, ShareByte);
+        if (!logDesk) {
+            lockMark(mark, F_RDLCK, ShareByte, busyTimeoutMs);
+            takingOut = waitOutOfLog(info.absoluteFilePath(), mark, inUse);
+        }
     }
     const QString name = QStringLiteral("taller-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     sqlite3 *handle = nullptr;
@@ -673,31 +772,35 @@ std::shared_ptr<Database> Database::open(const QString &path)
         e.code = failure.code;
         throw e;
     }
-    if (share) {
-        // Out of the log while no desk works in it (byte 1 is this desk's meanwhile); refused otherwise.
-        if (db->journalMode() == QLatin1String("wal"))
-            sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-        lockMark(mark, F_UNLCK, LogByte);
-        if (db->journalMode() == QLatin1String("wal")) {
+    if (logDesk) {
+        // Byte 0 is this desk's: nobody works in the rollback journal.
+        if (db->journalMode() != QLatin1String("wal"))
+            sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    } else if (!readOnly && db->journalMode() == QLatin1String("wal")) {
+        // Out of the log: byte 1 is this desk's meanwhile (nobody was in the log), or the desks in it have just
+        // left it. A desk on a share never works in the log; it is refused when the file stays there (a desk of
+        // an earlier version of the program has it open in the log).
+        sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        if (share && db->journalMode() == QLatin1String("wal")) {
             db.reset();
             throw DbError(inUse);
         }
-    } else if (!readOnly) {
-        // A desk on the machine puts the file in the log only while no desk on a share has it open; otherwise
-        // it works in the journal the file has, which it reads back below.
-        const bool wal = policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath());
-        if (wal && db->journalMode() != QLatin1String("wal") && lockMark(mark, F_WRLCK, ShareByte)) {
-            sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-            lockMark(mark, F_UNLCK, ShareByte);
-        } else if (!wal && db->journalMode() == QLatin1String("wal")) {
-            sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-        }
     }
     db->m_wal = db->journalMode() == QLatin1String("wal");
-    // A desk in the log says so on the mark for as long as it has the file open.
-    if (db->m_wal)
+    // The desk says on the mark, for as long as it has the file open, which journal it works in (a desk that
+    // held a byte for itself turns its lock into that shared one at once).
+    if (db->m_wal) {
         lockMark(mark, F_RDLCK, LogByte);
+        if (logDesk)
+            lockMark(mark, F_UNLCK, ShareByte);
+    } else {
+        lockMark(mark, F_RDLCK, ShareByte);
+        if (takingOut)
+            lockMark(mark, F_UNLCK, LogByte);
+    }
     db->m_mark = std::exchange(mark, -1);
+    if (db->m_wal && db->m_mark >= 0)
+        watchForWaitingDesks();
     // Every acknowledged save is on the disk before the program goes on.
     sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
@@ -719,6 +822,52 @@ void Database::removeJournalFiles(const QString &path)
 {
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+void Database::answerWaitingDesks()
+{
+    bool inLog = false;
+    for (const auto &db : openFiles()) {
+        if (db->isClosed() || !db->m_wal)
+            continue;
+        if (heldOnMark(db->m_mark, ShareByte) == F_RDLCK)
+            db->leaveLog();
+        inLog = inLog || db->m_wal;
+    }
+    if (!inLog && handOverTimer())
+        handOverTimer()->stop();
+}
+
+bool Database::leaveLog()
+{
+    if (!m_db || !m_wal)
+        return true;
+    // Never in the middle of an action: only while the file is held outside any transaction.
+    if (m_actionDepth > 0 || (userActionDepth > 0 && pauses == 0) || !sqlite3_get_autocommit(m_db))
+        return false;
+    // No connection of this desk but this one may have the file open, and no statement on it may be halfway:
+    // the lists read what they still have to read (a list held on the file as it was, from there; a list read in
+    // the rollback journal is read whole before each save anyway), the count worker closes its connection
+    // once its count ends and keeps the next ones waiting, the walk's connections close.
+    drainQuietly(*this);
+    countworker::hold(m_path);
+    auto resume = qScopeGuard([this] { countworker::resume(m_path); });
+    firstrows::closeReaders(m_db);
+    for (sqlite3_stmt *st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st)) {
+        if (sqlite3_stmt_busy(st))
+            return false;
+    }
+    // The engine writes what the log holds into the file and removes the log (a kill meanwhile leaves the file
+    // in the log, whole, for the next desk to take out).
+    sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (journalMode() == QLatin1String("wal"))
+        return false;
+    m_wal = false;
+    // From now on this desk works in the rollback journal and says so: no desk puts the file back in the log
+    // while it has it open.
+    lockMark(m_mark, F_RDLCK, ShareByte);
+    lockMark(m_mark, F_UNLCK, LogByte);
+    return true;
 }
 
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
@@ -1303,6 +1452,9 @@ QStringList Database::filesHoldingWrites()
 
 UserAction::UserAction()
 {
+    // A desk waiting for this one to leave the write-ahead log is answered before the action starts.
+    if (userActionDepth == 0 && pauses == 0)
+        Database::answerWaitingDesks();
     if (userActionDepth++ == 0 && pauses == 0) {
         for (const auto &db : openFiles())
             db->beginUserAction();

@@ -68,8 +68,9 @@ public:
     static void setBusyTimeout(int milliseconds);
     static int busyTimeout();
     // The journal: write-ahead log where the file sits on a local file system that can hold its shared-memory
-    // index (readers never block a save, and a save never blocks readers), the rollback journal elsewhere.
-    // Rollback forces the rollback journal (for tests and for measuring both).
+    // index and no desk works in the rollback journal (readers never block a save, and a save never blocks
+    // readers), the rollback journal elsewhere. Rollback forces the rollback journal (for tests and for
+    // measuring both).
     enum class JournalPolicy { Automatic, Rollback };
     static void setJournalPolicy(JournalPolicy policy);
     static JournalPolicy journalPolicy();
@@ -99,9 +100,18 @@ public:
     // Loads Qt's driver of the engine, so that the first open does not wait for it (start-up does it while the
     // file is looked at on another thread).
     static void loadDriver();
+    // A desk that works in the rollback journal (a desk on a network share) is waiting for the file to leave the
+    // write-ahead log: every open file in the log on which one waits leaves it (see leaveLog). Called at the
+    // event loop's idle moments (a timer while a file is in the log) and before each user action.
+    static void answerWaitingDesks();
+    // Takes the file out of the write-ahead log for the rest of this connection's life, at a moment when no
+    // action is open: the lists read what they still have to read and the connections that read beside this one
+    // close first. False when the file stays in the log (another program on this machine has it open in the
+    // log, or a statement is halfway); tried again at the next idle moment.
+    bool leaveLog();
     // The journal mode of this connection ("wal", "delete", ...).
     QString journalMode() const;
-    // The connection keeps a write-ahead log (as it found it when it opened).
+    // The connection works in the write-ahead log (as it found it when it opened, until it leaves it).
     bool usesWal() const { return m_wal; }
     // The file was opened read-only (its permissions allow no writing): every save is refused.
     bool isReadOnly() const;

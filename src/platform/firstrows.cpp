@@ -941,6 +941,11 @@ sqlite3 *readerConnection(sqlite3 *h)
     return c;
 }
 
+void closeReaders(sqlite3 *h)
+{
+    closeRaceConnections(h);
+}
+
 void forget(sqlite3 *h)
 {
     {

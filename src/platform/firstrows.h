@@ -97,6 +97,9 @@ void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, i
 // writes; null when every one is busy (at most four per connection).
 sqlite3 *readerConnection(sqlite3 *h);
 
+// Closes the race's connections of a connection (the file leaves the write-ahead log); later races open new ones.
+void closeReaders(sqlite3 *h);
+
 // Drops what is remembered of a connection and closes its race connections (it closes).
 void forget(sqlite3 *h);
 

@@ -17,12 +17,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -710,15 +712,18 @@ private slots:
                 return QString();
             QElapsedTimer reloj;
             reloj.start();
+            // This desk idles meanwhile, as a program waiting for its user does.
             while (!hijo.canReadLine() && reloj.elapsed() < 20000)
-                hijo.waitForReadyRead(50);
+                QTest::qWait(20);
             return QString::fromUtf8(hijo.readLine()).trimmed();
         };
-        // The desk on the machine first: the file is in the log, so the desk on the share is refused, and says
-        // which program to close.
+        // The desk on the machine first, in the middle of an action: the file stays in the log, so the desk on the
+        // share waits, then is refused, and says which program to close.
         {
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
+            UserAction accion;
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (4, 'A')"));
             QProcess hijo;
             const QString dicho = compartido(hijo);
             QVERIFY2(dicho.startsWith(QLatin1String("rechazada ")) && dicho.contains(QLatin1String("Cierre Tarvex en ese equipo")),
@@ -726,7 +731,23 @@ private slots:
             hijo.write("\n");
             QVERIFY(hijo.waitForFinished());
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
-            local->execute(QStringLiteral("insert into Prueba (n, texto) values (4, 'A')"));
+            accion.commit();
+        }
+        Database::closeAll();
+        // The desk on the machine first, idle: it leaves the log for the desk on the share, which opens the file;
+        // both save, and the desk on the machine stays in the rollback journal.
+        {
+            auto local = Database::open(ruta);
+            QCOMPARE(local->journalMode(), QStringLiteral("wal"));
+            QProcess hijo;
+            QCOMPARE(compartido(hijo), QStringLiteral("abierta delete"));
+            QCOMPARE(local->journalMode(), QStringLiteral("delete"));
+            QVERIFY(!local->usesWal());
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (5, 'A')"));
+            hijo.write("\n");
+            QVERIFY(hijo.waitForFinished());
+            QCOMPARE(QString::fromUtf8(hijo.readAllStandardOutput()).trimmed(), QStringLiteral("filas 5"));
+            QVERIFY(!QFile::exists(ruta + QStringLiteral("-wal")));
         }
         Database::closeAll();
         // The desk on the share first (the file in the log as the other desk left it): it puts the file back to
@@ -738,14 +759,76 @@ private slots:
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("delete"));
             QVERIFY(!local->usesWal());
-            local->execute(QStringLiteral("insert into Prueba (n, texto) values (5, 'A')"));
+            local->execute(QStringLiteral("insert into Prueba (n, texto) values (6, 'A')"));
             hijo.write("\n");
             QVERIFY(hijo.waitForFinished());
-            QCOMPARE(QString::fromUtf8(hijo.readAllStandardOutput()).trimmed(), QStringLiteral("filas 5"));
+            QCOMPARE(QString::fromUtf8(hijo.readAllStandardOutput()).trimmed(), QStringLiteral("filas 6"));
         }
         Database::closeAll();
         // Nobody on the share any more: the desk on the machine puts the file in the log again.
         QCOMPARE(Database::open(ruta)->journalMode(), QStringLiteral("wal"));
+    }
+
+    // The workshop's usual set-up: the file in a shared folder of the office PC, which is a desk too, and two
+    // desks on other PCs that reach it through the network. In either order of opening, every desk opens the file
+    // and saves documents, one after another and all at once; nobody works in the write-ahead log (there is no
+    // log nor its index beside the file while they work) and nobody is told to close the program elsewhere.
+    void everyDeskOfTheWorkshopOpensAndSaves_data()
+    {
+        QTest::addColumn<bool>("maquinaPrimero");
+        QTest::newRow("the office PC first, then two desks through the network") << true;
+        QTest::newRow("two desks through the network first, then the office PC") << false;
+    }
+
+    void everyDeskOfTheWorkshopOpensAndSaves()
+    {
+        QFETCH(bool, maquinaPrimero);
+        using otropuesto::Acceso;
+        crear(0);
+        const QList<Acceso> orden = maquinaPrimero ? QList<Acceso>{Acceso::Local, Acceso::Red, Acceso::Red}
+                                                   : QList<Acceso>{Acceso::Red, Acceso::Red, Acceso::Local};
+        std::vector<std::unique_ptr<otropuesto::Puesto>> puestos;
+        // Each desk has the file open before the next one starts.
+        for (const Acceso acceso : orden) {
+            puestos.push_back(std::make_unique<otropuesto::Puesto>(QStringLiteral("fila"), dir->path(), ruta, acceso));
+            QVERIFY2(puestos.back()->listo(), qPrintable(puestos.back()->salidaDeError()));
+        }
+        auto sinRegistro = [this] {
+            return !QFile::exists(ruta + QStringLiteral("-wal")) && !QFile::exists(ruta + QStringLiteral("-shm"));
+        };
+        QVERIFY(sinRegistro());
+        // One after another: each document is the next number.
+        int hechos = 0;
+        for (int vuelta = 1; vuelta <= 3; ++vuelta) {
+            for (auto &puesto : puestos) {
+                puesto->pedir(1);
+                QVERIFY2(puesto->esperar(vuelta), qPrintable(puesto->salidaDeError()));
+                QCOMPARE(puesto->hechos().constLast(), QString::number(++hechos));
+            }
+        }
+        QVERIFY(sinRegistro());
+        // All at once.
+        constexpr int AlaVez = 8;
+        for (auto &puesto : puestos)
+            puesto->pedir(AlaVez);
+        for (auto &puesto : puestos)
+            QVERIFY2(puesto->esperar(3 + AlaVez), qPrintable(puesto->salidaDeError()));
+        QVERIFY(sinRegistro());
+        QStringList numeros;
+        for (auto &puesto : puestos) {
+            puesto->terminar();
+            QCOMPARE(puesto->avisos(), QStringList());
+            numeros += puesto->hechos();
+        }
+        QStringList esperados;
+        for (int n = 1; n <= 3 * (3 + AlaVez); ++n)
+            esperados << QString::number(n);
+        std::sort(numeros.begin(), numeros.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        QCOMPARE(numeros, esperados);
+        Otra otra(ruta);
+        QCOMPARE(otra.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(otra.texto(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+        QCOMPARE(otra.texto(QStringLiteral("select group_concat(n) from (select n from Prueba order by n)")), esperados.join(QLatin1Char(',')));
     }
 
     // A program saving in a loop is killed at random moments: the file is whole after each kill and every

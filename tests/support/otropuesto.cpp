@@ -1,18 +1,24 @@
 #include "otropuesto.h"
 
+#include "platform/database.h"
 #include "platform/modal.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMap>
 #include <cstdio>
-#include <iostream>
+#include <poll.h>
+#include <unistd.h>
 #include <string>
 
 namespace otropuesto {
 
 namespace {
+
+// Set in a child's environment when it stands for a desk that reaches the file through the network.
+const char *const EnLaRed = "TALLER_PUESTO_EN_LA_RED";
 
 QMap<QString, Tipo> &tipos()
 {
@@ -81,16 +87,33 @@ int ejecutarSiEsPuesto(int argc, char **argv)
         return 2;
     }
     const Tipo &t = tipos()[tipo];
+    // A desk on another machine: the file is reached through a network share.
+    if (qEnvironmentVariableIntValue(EnLaRed) == 1)
+        Database::setSimulatedNetworkShare(true);
     Respuestas respuestas;
     modal::setHandler(&respuestas);
     t.preparar(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     decir("listo", QString());
-    std::string linea;
-    while (std::getline(std::cin, linea)) {
-        const int n = std::stoi(linea);
-        for (int i = 0; n == 0 || i < n; ++i) {
-            const QString numero = t.hacer();
-            decir("hecho", numero);
+    // Between documents the desk idles in its event loop, as the program does while it waits for its user.
+    std::string leido;
+    for (;;) {
+        pollfd entrada{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&entrada, 1, 20) <= 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            continue;
+        }
+        char trozo[256];
+        const ssize_t n = ::read(STDIN_FILENO, trozo, sizeof trozo);
+        if (n <= 0)
+            break;
+        leido.append(trozo, size_t(n));
+        for (std::size_t fin; (fin = leido.find('\n')) != std::string::npos;) {
+            const int pedidos = std::stoi(leido.substr(0, fin));
+            leido.erase(0, fin + 1);
+            for (int i = 0; pedidos == 0 || i < pedidos; ++i) {
+                const QString numero = t.hacer();
+                decir("hecho", numero);
+            }
         }
     }
     modal::setHandler(nullptr);
@@ -100,6 +123,16 @@ int ejecutarSiEsPuesto(int argc, char **argv)
 Puesto::Puesto(const QString &tipo, const QString &carpeta, const QString &ruta) : m_proceso(std::make_unique<QProcess>())
 {
     m_proceso->setProcessChannelMode(QProcess::SeparateChannels);
+    m_proceso->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--puesto"), tipo, carpeta, ruta});
+}
+
+Puesto::Puesto(const QString &tipo, const QString &carpeta, const QString &ruta, Acceso acceso)
+    : m_proceso(std::make_unique<QProcess>())
+{
+    m_proceso->setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(EnLaRed), acceso == Acceso::Red ? QStringLiteral("1") : QStringLiteral("0"));
+    m_proceso->setProcessEnvironment(entorno);
     m_proceso->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--puesto"), tipo, carpeta, ruta});
 }
 

@@ -34,11 +34,17 @@ void registrar(const QString &nombre, const Tipo &tipo);
 // the test program itself.
 int ejecutarSiEsPuesto(int argc, char **argv);
 
+// Where a desk reaches the file from: the machine that holds it, or another machine through a network share
+// (in the child, the data layer's seam that makes every file behave as one on a share).
+enum class Acceso { Local, Red };
+
 // The test's handle on a desk of its own.
 class Puesto {
 public:
     // Starts the child for that kind on the program folder and database file; it prepares itself and waits.
     Puesto(const QString &tipo, const QString &carpeta, const QString &ruta);
+    // The same, for a desk that reaches the file as said.
+    Puesto(const QString &tipo, const QString &carpeta, const QString &ruta, Acceso acceso);
     ~Puesto();
     Puesto(const Puesto &) = delete;
     Puesto &operator=(const Puesto &) = delete;
