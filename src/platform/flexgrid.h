@@ -123,6 +123,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyboardSearch(const QString &search) override;
+    bool viewportEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class FlexGridModel;
@@ -136,6 +138,9 @@ private:
     void applyRow(int row);
     void applyColumn(int col);
     int wholeWordsWidth(int col) const;
+    int wholeTextWidth(int col) const;
+    int ownWidth(int col) const;
+    void shareWidth();
     void applyHeader();
     void showCurrent();
     void placeCurrentAfterReset(int preferredRow);
@@ -153,5 +158,6 @@ private:
     int m_mouseCol = -1;
     bool m_codeMove = false;
     bool m_doubleClicked = false;
+    bool m_sharing = false;  // the columns' widths are being shared out
     bool m_pendingAdd = false;  // the bound record set holds a pending new row that the grid does not show
 };
