@@ -66,7 +66,8 @@ public:
     // Sizes in twips (15 to the pixel). Height or width 0 hides the row or column; a negative value gives back
     // the default size. A row that does not exist reads 0. Widths belong to the column index and may be set
     // before the grid has that column. A column shown is never narrower than its width and grows to show
-    // whole every date, number or document number of its first rows; ColWidth reads the width set.
+    // whole every date, number or document number of its first rows; ColWidth reads the width set. On screen,
+    // the room the columns leave free is shared among the columns whose texts are cut, by what they need.
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColWidth(int col) const;
