@@ -157,7 +157,7 @@ void Recibos::createControls()
     (new QVBoxLayout(tabRec))->addWidget(MSHRecambios);
 
     auto *lTotal = new QLabel(QStringLiteral("Importe total seleccionado:"), body());
-    LblTotal = new QLabel(QStringLiteral("0"), body());
+    LblTotal = new QLabel(QStringLiteral("0,00"), body());
     LblTotal->setObjectName(QStringLiteral("LblTotal"));
     LblTotal->setAccessibleName(QStringLiteral("Importe total seleccionado:"));
     auto *total = new QHBoxLayout;
@@ -221,6 +221,8 @@ void Recibos::createControls()
     AdodcClientes->bind(txtSucursal, QStringLiteral("Sucursal"));
 
     for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
+        // A row is marked when its cell becomes the current one, by the mouse or by the keys alike; the total
+        // follows the marks at once either way.
         connect(g, &FlexGrid::EnterCell, this, handler([this, g] { MarcarFila(g); }));
         connect(g, &FlexGrid::Click, this, handler([this] { CalcularTotalSeleccion(); }));
     }
@@ -290,6 +292,7 @@ void Recibos::cargarCliente(BusquedaClientes *busqueda, int idCliente)
 void Recibos::MarcarFila(FlexGrid *grid)
 {
     cobros::MarcarFila(grid);
+    CalcularTotalSeleccion();
 }
 
 void Recibos::CalcularTotalSeleccion()
@@ -301,7 +304,7 @@ void Recibos::CalcularTotalSeleccion()
                 total += cobros::leerImporte(g->TextMatrix(r, 3));
         }
     }
-    const QString texto = total.plain();
+    const QString texto = total.fixed(2);
     if (LblTotal->text() != texto) {
         LblTotal->setText(texto);
         ComboFormaPago_Click();
@@ -458,6 +461,13 @@ void Recibos::CmdCrearRecibos_Click()
             return;
     }
     const int n = std::min({m_planGrabable, int(it->dias.size()), int(m_importes.size())});
+    // A receipt collects something: a plan with a receipt of 0,00 is not stored.
+    for (int i = 0; i < n; ++i) {
+        if (m_importes.at(i) == Decimal(0)) {
+            modal::MsgBox(QStringLiteral("No se puede crear un recibo de importe 0,00"), modal::Critical);
+            return;
+        }
+    }
 
     // The receipts of a plan are one action, which holds the file from here on: each number is settled inside it.
     // The plan's numbers were proposals; one that another desk has taken meanwhile moves on to the next free one.

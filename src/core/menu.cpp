@@ -749,10 +749,14 @@ void Menu::mCopiaSeguridad_Click()
 {
     if (trabajolargo::enCurso())
         return;
-    const QString destino = modal::SaveFileName(QStringLiteral("Abrir base de datos"),
-                                                QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
+    QString destino = modal::SaveFileName(QStringLiteral("Abrir base de datos"),
+                                          QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
     if (destino.isEmpty())
         return;
+    // A name typed without an extension is given the file's own, so that "Abrir" lists the copy; an extension
+    // typed is kept.
+    if (!QFileInfo(destino).fileName().contains(QLatin1Char('.')))
+        destino += QStringLiteral(".tvx");
     const QFileInfo origen(RutaBD);
     if (QFileInfo(destino).absoluteFilePath() == origen.absoluteFilePath()
         || (QFileInfo::exists(destino) && QFileInfo(destino).canonicalFilePath() == origen.canonicalFilePath())) {

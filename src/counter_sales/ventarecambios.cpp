@@ -104,9 +104,9 @@ void VentaRecambios::createControls()
     caja(TxtUnidades, QStringLiteral("TxtUnidades"), QStringLiteral("Unidades:"));
     caja(TxtPrecUnidad, QStringLiteral("TxtPrecUnidad"), QStringLiteral("Precio Und:"));
     caja(TxtDescArt, QStringLiteral("TxtDescArt"), QStringLiteral("Desc:"));
-    caja(TxtStock, QStringLiteral("TxtStock"), QStringLiteral("Stock"));
+    caja(TxtStock, QStringLiteral("TxtStock"), QStringLiteral("Stock:"));
     TxtStock->setReadOnly(true);
-    TxtStock->setText(QStringLiteral("Stock"));
+    TxtStock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLineEdit *b : {TxtUnidades, TxtPrecUnidad, TxtDescArt, TxtStock})
         b->setMaximumWidth(90);
     LabelDesdeAlmacen = new QLabel(QStringLiteral("Salida desde almacen"), body());
@@ -132,7 +132,7 @@ void VentaRecambios::createControls()
     etiqueta(QStringLiteral("Unidades:"), TxtUnidades, 3);
     etiqueta(QStringLiteral("Precio Und:"), TxtPrecUnidad, 4);
     etiqueta(QStringLiteral("Desc:"), TxtDescArt, 5);
-    linea->addWidget(TxtStock, 1, 6);
+    etiqueta(QStringLiteral("Stock:"), TxtStock, 6);
     linea->addWidget(KewlButtons5, 1, 7);
     auto *modos = new QHBoxLayout;
     modos->addWidget(LabelDesdeAlmacen);
@@ -194,7 +194,6 @@ void VentaRecambios::createControls()
     Cobros = new DataControl(body());
     AdodcClientes->bind(Text2, QStringLiteral("Codigo"));
     AdodcClientes->bind(Text4, QStringLiteral("Nombre"));
-    AdodcArticulos->bind(TxtStock, QStringLiteral("StockInicial"));
     // The grid shows the window's own lines, filled by code: a header row, then line r in row r.
     MSHSalidas->setCols(Columnas.size());
     MSHSalidas->setRows(1);
@@ -451,6 +450,34 @@ void VentaRecambios::mostrarLineas()
     }
     ocultarBorradas();
     Totales();
+    mostrarStock();
+}
+
+void VentaRecambios::mostrarStock()
+{
+    // The article looked up last, with the units it will have once this sale is stored: what the file holds
+    // now, less the units of the sale's lines that the file does not hold yet (a deleted stored line gives its
+    // units back, a changed one the difference).
+    const Recordset *art = AdodcArticulos->recordset();
+    if (!art || !art->isOpen() || !art->hasCurrent()) {
+        TxtStock->clear();
+        return;
+    }
+    const qint64 idArt = art->Fields(0).toLongLong();
+    auto db = Database::fromConnectionString(conexion());
+    Decimal stock = Decimal::fromVariant(db->scalar(QStringLiteral("select StockInicial from Articulos where Id_Art=?"), {idArt}));
+    for (int i = 0; i < m_lineas.size(); ++i) {
+        const Linea &l = m_lineas.at(i);
+        if (l.id != 0) {
+            const QVariantList guardada =
+                db->rows(QStringLiteral("select Id_Art, Cantidad from Salidas where Id=?"), {l.id}).value(0);
+            if (!guardada.isEmpty() && guardada.at(0).toLongLong() == idArt)
+                stock += Decimal::fromVariant(guardada.at(1));
+        }
+        if (l.idArt == idArt && !borrada(i + 1))
+            stock -= l.unidades;
+    }
+    TxtStock->setText(stock.plain());
 }
 
 void VentaRecambios::nuevaLinea()
@@ -479,6 +506,7 @@ void VentaRecambios::TxtCodArt_Change()
         return;
     AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {codigo});
     AdodcArticulos->Refresh();
+    mostrarStock();
     const Recordset *art = AdodcArticulos->recordset();
     if (!art->hasCurrent())
         return;
@@ -501,6 +529,7 @@ void VentaRecambios::TxtCodArt_LostFocus()
     } else {
         AdodcArticulos->setRecordSource(QStringLiteral("SELECT * from Articulos where Codigo=?"), {codigo});
         AdodcArticulos->Refresh();
+        mostrarStock();
         if (!AdodcArticulos->recordset()->hasCurrent()) {
             const int r = modal::MsgBox(
                 QStringLiteral("No existe ningún articulo en la base de datos con este código. ¿Desea crearlo ahora?"),
@@ -620,6 +649,7 @@ void VentaRecambios::MSHSalidas_KeyUp(int KeyCode, int Shift)
         m_editando = -1;
     ocultarBorradas();
     Totales();
+    mostrarStock();
 }
 
 // --- saving and closing -------------------------------------------------------------------------------------

@@ -136,6 +136,8 @@ private:
     void nuevaLinea();
     void cargarLineas();
     void mostrarLineas();
+    // The stock box: the article looked up last, as this sale leaves it.
+    void mostrarStock();
     void ocultarBorradas();
     void bloquearLineas(bool bloquear);
     void facturarVenta(const QString &plantilla, bool vistaPrevia);

@@ -892,8 +892,14 @@ void FlexGrid::applyLayout()
 {
     const FlexGridModel &m = *m_model;
     applyHeader();
-    for (int col = 0; col < m.cols; ++col)
-        applyColumn(col);
+    {
+        const bool compartiendo = m_sharing;
+        m_sharing = true;  // shared once, when every column has its own width
+        for (int col = 0; col < m.cols; ++col)
+            applyColumn(col);
+        m_sharing = compartiendo;
+    }
+    shareWidth();
     // The view keeps row sizes and hidden rows across a reset: rows set before go back to the default first.
     for (int viewRow : std::as_const(m_viewRowsSet)) {
         if (viewRow < m.rowCount()) {
@@ -1017,6 +1023,37 @@ int FlexGrid::wholeWordsWidth(int col) const
     return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
 }
 
+// The width a column needs to show whole the widest text of the title and the first rows, blanks included.
+int FlexGrid::wholeTextWidth(int col) const
+{
+    const FlexGridModel &m = *m_model;
+    constexpr int RowsMeasured = 64;
+    const QFontMetrics titulos(horizontalHeader()->font());
+    static Advances advances;
+    const QFont letra = font();
+    int widest = 0;
+    const int last = std::min(m.rows, m.fixedRows + RowsMeasured);
+    for (int r = 0; r < last; ++r) {
+        QString t;
+        try {
+            t = m.text(r, col);
+        } catch (const DbError &) {
+            continue;
+        }
+        if (t.isEmpty())
+            continue;
+        widest = std::max(widest, r < m.fixedRows ? titulos.horizontalAdvance(t) + 12 : advances.width(letra, t));
+    }
+    return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+}
+
+// The width given is the least a column gets; it grows to show a full date or document number.
+int FlexGrid::ownWidth(int col) const
+{
+    const int twips = m_model->widths.value(col, -1);
+    return std::max(toPixels(twips < 0 ? DefaultColTwips : twips), wholeWordsWidth(col));
+}
+
 void FlexGrid::applyColumn(int col)
 {
     const int twips = m_model->widths.value(col, -1);
@@ -1026,8 +1063,62 @@ void FlexGrid::applyColumn(int col)
     }
     if (isColumnHidden(col))
         setColumnHidden(col, false);
-    // The width given is the least a column gets; it grows to show a full date or document number.
-    setColumnWidth(col, std::max(toPixels(twips < 0 ? DefaultColTwips : twips), wholeWordsWidth(col)));
+    setColumnWidth(col, ownWidth(col));
+    shareWidth();
+}
+
+// A grid on screen shares its width by content: the room its columns leave free goes to the columns whose
+// texts are cut, each as much as its widest text needs (in proportion to that when there is not room for all),
+// so that a long name shows whole while there is room beside it. No column gets less than its own width, and
+// none is pushed past the grid's edge by the sharing.
+void FlexGrid::shareWidth()
+{
+    if (!isVisible() || m_sharing)
+        return;
+    m_sharing = true;
+    const FlexGridModel &m = *m_model;
+    QVector<int> propio(m.cols, 0), falta(m.cols, 0);
+    int usado = 0;
+    qint64 totalFalta = 0;
+    for (int col = 0; col < m.cols; ++col) {
+        if (isColumnHidden(col))
+            continue;
+        propio[col] = ownWidth(col);
+        usado += propio[col];
+    }
+    const int libre = viewport()->width() - usado;
+    if (libre > 0) {
+        for (int col = 0; col < m.cols; ++col) {
+            if (isColumnHidden(col))
+                continue;
+            falta[col] = std::max(0, wholeTextWidth(col) - propio[col]);
+            totalFalta += falta[col];
+        }
+    }
+    for (int col = 0; col < m.cols; ++col) {
+        if (isColumnHidden(col))
+            continue;
+        const int extra = totalFalta == 0   ? 0
+                          : totalFalta <= libre ? falta[col]
+                                                : int(qint64(falta[col]) * libre / totalFalta);
+        if (columnWidth(col) != propio[col] + extra)
+            setColumnWidth(col, propio[col] + extra);
+    }
+    m_sharing = false;
+}
+
+bool FlexGrid::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        shareWidth();
+    return handled;
+}
+
+void FlexGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    shareWidth();
 }
 
 // ---- colours ----

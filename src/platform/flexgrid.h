@@ -66,7 +66,8 @@ public:
     // Sizes in twips (15 to the pixel). Height or width 0 hides the row or column; a negative value gives back
     // the default size. A row that does not exist reads 0. Widths belong to the column index and may be set
     // before the grid has that column. A column shown is never narrower than its width and grows to show
-    // whole every date, number or document number of its first rows; ColWidth reads the width set.
+    // whole every date, number or document number of its first rows; ColWidth reads the width set. On screen,
+    // the room the columns leave free is shared among the columns whose texts are cut, by what they need.
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColWidth(int col) const;
@@ -123,6 +124,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyboardSearch(const QString &search) override;
+    bool viewportEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class FlexGridModel;
@@ -136,6 +139,9 @@ private:
     void applyRow(int row);
     void applyColumn(int col);
     int wholeWordsWidth(int col) const;
+    int wholeTextWidth(int col) const;
+    int ownWidth(int col) const;
+    void shareWidth();
     void applyHeader();
     void showCurrent();
     void placeCurrentAfterReset(int preferredRow);
@@ -153,5 +159,6 @@ private:
     int m_mouseCol = -1;
     bool m_codeMove = false;
     bool m_doubleClicked = false;
+    bool m_sharing = false;  // the columns' widths are being shared out
     bool m_pendingAdd = false;  // the bound record set holds a pending new row that the grid does not show
 };

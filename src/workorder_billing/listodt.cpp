@@ -181,9 +181,10 @@ void ListOdt::createControls()
     OpcProxFecha->setObjectName(QStringLiteral("OpcProxFecha"));
     OpcProxFecha->setTypeInput(OpcEntrada::TipoFecha);
     OpcProxFecha->setAccessibleName(QStringLiteral("Fecha próxima fact:"));
-    auto *l1 = new QLabel(QStringLiteral("Proximo   nº factura:"), pOdts);
+    // Each caption reads as one label on one line, beside its box.
+    auto *l1 = new QLabel(QStringLiteral("Proximo nº factura:"), pOdts);
     l1->setBuddy(txtProxFact);
-    auto *l2 = new QLabel(QStringLiteral("Fecha           próxima fact:"), pOdts);
+    auto *l2 = new QLabel(QStringLiteral("Fecha próxima fact:"), pOdts);
     l2->setBuddy(OpcProxFecha);
     abajoOdts->insertWidget(0, l1);
     abajoOdts->insertWidget(1, txtProxFact);

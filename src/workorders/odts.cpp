@@ -1165,10 +1165,11 @@ Decimal ODTS::sumar(const QList<QPair<FlexGrid *, int>> &rejillas) const
 
 void ODTS::mostrarTotales(Decimal suma)
 {
-    TxtTotal->setText(suma.plain());
+    // Every amount shows "#,##0.00"; the VAT counts with the two decimals it shows.
+    TxtTotal->setText(suma.fixed(2));
     const Decimal iva = suma * Decimal(16) / Decimal(100);
     TxtIVA->setText(iva.fixed(2));
-    TxtImporte->setText((suma + numeroDe(TxtIVA->text())).plain());
+    TxtImporte->setText((suma + numeroDe(TxtIVA->text())).fixed(2));
 }
 
 Decimal ODTS::totalesLineas() const

@@ -159,6 +159,50 @@ private slots:
         script.verifyDone();
     }
 
+    // The list's columns share its width by their content: a name is cut only when no room is left beside it.
+    void columnsShareTheListsWidth_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("entero");  // the list has room to show it whole
+        QTest::newRow("short") << "BUJIA" << true;
+        QTest::newRow("long") << "AMORTIGUADOR DELANTERO MICHELIN 185/65 R15 GAS" << true;
+        QTest::newRow("longer than the list") << QStringLiteral("AMORTIGUADOR DELANTERO ").repeated(6) << false;
+    }
+
+    void columnsShareTheListsWidth()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(bool, entero);
+        ScriptedModal script;
+        catalogo();
+        articulo(QStringLiteral("AM1"), nombre);
+        BusquedaArticulos *b = abrir(menu);
+        QVERIFY(QTest::qWaitForWindowExposed(b));
+        FlexGrid *g = b->MSHFlexGrid1;
+        QCoreApplication::processEvents();
+        int usado = 0;
+        QStringList cortados;
+        for (int col = 0; col < g->Cols(); ++col) {
+            if (g->isColumnHidden(col))
+                continue;
+            usado += g->columnWidth(col);
+            QVERIFY2(g->columnWidth(col) >= g->ColWidth(col) / 15, qPrintable(g->TextMatrix(0, col)));
+            for (int r = 2; r < g->Rows(); ++r) {
+                const QString t = g->TextMatrix(r, col);
+                if (g->fontMetrics().horizontalAdvance(t) + 8 > g->columnWidth(col))
+                    cortados << t;
+            }
+        }
+        const int libre = g->viewport()->width() - usado;
+        qInfo("%d px free, cut: %s", libre, qPrintable(cortados.join(QLatin1String(" | "))));
+        QVERIFY(libre >= 0);
+        if (entero)
+            QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join(QLatin1String(" | "))));
+        else
+            QVERIFY2(libre <= 1, qPrintable(QString::number(libre)));
+        script.verifyDone();
+    }
+
     void typingNarrowsTheList_data()
     {
         QTest::addColumn<int>("opcion");

@@ -1,6 +1,7 @@
 // Bank receipts for a client reached through the client search, and the list that prints and deletes them.
 #include "ayuda.h"
 #include "format.h"
+#include "importes.h"
 #include "letras.h"
 #include "listadorecibos.h"
 #include "numeracion.h"
@@ -104,7 +105,7 @@ private slots:
         QCOMPARE(w->MSHReparaciones->TextMatrix(filaDe(w->MSHReparaciones, "FR/1"), 2), QStringLiteral("05/03/2008"));
         QCOMPARE(fila(w->MSHRecambios, 1, 1, 3), (QStringList{"FV/1", "01/04/2008", "200,00"}));
         QCOMPARE(w->MSHRecambios->Rows(), 2);
-        QCOMPARE(w->LblTotal->text(), QStringLiteral("0"));
+        QCOMPARE(w->LblTotal->text(), QStringLiteral("0,00"));
         QCOMPARE(w->TxtRecibo[0]->text(), QStringLiteral("08/04/00001"));
         QCOMPARE(w->TxtVencimiento[0]->text(), QStringLiteral("5/04/2008"));
         script.verifyDone();
@@ -117,14 +118,104 @@ private slots:
         QVERIFY(w);
         clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, "FR/1"), 1);
         clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, "FR/2"), 2);
-        QCOMPARE(w->LblTotal->text(), QStringLiteral("1334,5"));
+        QCOMPARE(w->LblTotal->text(), QStringLiteral("1.334,50"));
         QCOMPARE(w->TxtImporte[0]->text(), QStringLiteral("1.334,50"));
         elegirPlazo(w, QStringLiteral("30-60 DÍAS"));
         QCOMPARE(plan(w, w->TxtImporte), (QStringList{"667,25", "667,25"}));
+        // Every amount the window shows reads "#,##0.00".
+        const QList<ImporteMostrado> importes = importesMostrados(w);
+        QCOMPARE(importes.size(), 3);
+        for (const ImporteMostrado &i : importes)
+            QVERIFY2(formaDeDinero(i.texto), qPrintable(i.titulo + QLatin1Char(' ') + i.texto));
         // Entering another cell of a marked row unmarks it.
         clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, "FR/2"), 1);
-        QCOMPARE(w->LblTotal->text(), QStringLiteral("1234,5"));
+        QCOMPARE(w->LblTotal->text(), QStringLiteral("1.234,50"));
         script.verifyDone();
+    }
+
+    // Marking rows by the keys does what clicking them does: the total follows every mark at once, and the
+    // receipt stored collects it.
+    void markingByKeysAddsUpAsClicking_data()
+    {
+        QTest::addColumn<bool>("teclas");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("keys") << true;
+    }
+
+    void markingByKeysAddsUpAsClicking()
+    {
+        QFETCH(bool, teclas);
+        ScriptedModal script;
+        Recibos *w = abrirRecibos();
+        QVERIFY(w);
+        FlexGrid *g = w->MSHReparaciones;
+        QCOMPARE(g->Rows(), 3);
+        const Decimal primera = *Decimal::parse(g->TextMatrix(1, 3));
+        const Decimal segunda = *Decimal::parse(g->TextMatrix(2, 3));
+        if (teclas) {
+            g->setFocus();
+            g->setRow(1);
+            g->setCol(1);
+        }
+        // Row 2 marked, then row 1, then row 1 left for its next cell, which unmarks it.
+        const QList<std::pair<int, int>> celdas = {{2, 1}, {1, 1}, {1, 2}};
+        const QList<Qt::Key> movimientos = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right};
+        const QList<Decimal> totales = {segunda, primera + segunda, segunda};
+        for (int i = 0; i < celdas.size(); ++i) {
+            if (teclas)
+                QTest::keyClick(g, movimientos.at(i));
+            else
+                clicCelda(g, celdas.at(i).first, celdas.at(i).second);
+            QCOMPARE(g->Row(), celdas.at(i).first);
+            QCOMPARE(w->LblTotal->text(), totales.at(i).fixed(2));
+            QCOMPARE(w->TxtImporte[0]->text(), totales.at(i).fixed(2));
+        }
+        QVERIFY(w->CmdCrearRecibos->isEnabled());
+        w->CmdCrearRecibos->click();
+        QCOMPARE(db->scalar(QStringLiteral("select group_concat(Importe) from Recibos")).toDouble(), segunda.toDouble());
+        script.verifyDone();
+    }
+
+    // A receipt collects something: a plan with a receipt of 0,00 is refused with a message and stores nothing;
+    // one cent for each receipt is stored.
+    void aReceiptOfZeroIsRefused_data()
+    {
+        QTest::addColumn<QString>("factura");
+        QTest::addColumn<QString>("plazo");
+        QTest::addColumn<QStringList>("importes");
+        QTest::addColumn<bool>("rehusado");
+        QTest::newRow("an invoice of 0,00") << "FR/10" << "A LA VISTA" << QStringList{"0,00"} << true;
+        QTest::newRow("two cents in three") << "FR/11" << "30-60-90 DÍAS" << QStringList{"0,01", "0,01", "0,00"} << true;
+        QTest::newRow("three cents in three") << "FR/12" << "30-60-90 DÍAS" << QStringList{"0,01", "0,01", "0,01"} << false;
+    }
+
+    void aReceiptOfZeroIsRefused()
+    {
+        QFETCH(QString, factura);
+        QFETCH(QString, plazo);
+        QFETCH(QStringList, importes);
+        QFETCH(bool, rehusado);
+        db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0003', 'CARLOS PEREZ')"));
+        const QList<std::pair<QString, double>> facturas = {{"FR/10", 0}, {"FR/11", 0.02}, {"FR/12", 0.03}};
+        for (const auto &[numero, importe] : facturas) {
+            db->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values (?, '2008-04-01', ?, 0)"),
+                        {numero, importe});
+            db->execute(QStringLiteral("insert into ODTS (NODT, Id_Cli, NFactura) values (?, 3, ?)"), {numero, numero});
+        }
+        ScriptedModal script;
+        menu->Toolbar1_ButtonClick(QStringLiteral("Recibos Bancarios"));
+        aceptarCliente(3);
+        Recibos *w = form<Recibos>();
+        QVERIFY(w->isVisible());
+        clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, factura), 1);
+        elegirPlazo(w, plazo);
+        QCOMPARE(plan(w, w->TxtImporte), importes);
+        if (rehusado)
+            script.answer(modal::Ok, QStringLiteral("No se puede crear un recibo de importe 0,00"));
+        w->CmdCrearRecibos->click();
+        script.verifyDone();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Recibos")).toInt(), rehusado ? 0 : 3);
+        QVERIFY(w->isEnabled());
     }
 
     void theSearchButtonSwitchesToAnotherClient()
@@ -144,7 +235,7 @@ private slots:
         QCOMPARE(w->MSHReparaciones->Rows(), 1);
         QCOMPARE(w->MSHRecambios->Rows(), 1);
         // The selected total stays until something recomputes it.
-        QCOMPARE(w->LblTotal->text(), QStringLiteral("100"));
+        QCOMPARE(w->LblTotal->text(), QStringLiteral("100,00"));
         script.verifyDone();
     }
 
@@ -179,7 +270,7 @@ private slots:
         Recibos *w = abrirRecibos();
         QVERIFY(w);
         clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, "FR/2"), 1);
-        QCOMPARE(w->LblTotal->text(), QStringLiteral("100"));
+        QCOMPARE(w->LblTotal->text(), QStringLiteral("100,00"));
         elegirPlazo(w, plazo);
         QCOMPARE(w->recibosEnPlan(), int(vencimientos.size()));
         QCOMPARE(w->alturaRecibos(), altura);
@@ -261,7 +352,7 @@ private slots:
         QVERIFY(w->isVisible());
         for (int i = 0; i < clics.size(); ++i)
             clicCelda(w->MSHReparaciones, filaDe(w->MSHReparaciones, clics.at(i)), 1 + i % 2);
-        QCOMPARE(w->LblTotal->text(), QStringLiteral("0"));
+        QCOMPARE(w->LblTotal->text(), QStringLiteral("0,00"));
         QVERIFY(w->CmdCrearRecibos->isEnabled());
         script.answer(modal::Ok, QStringLiteral("No hay ninguna factura seleccionada"));
         w->CmdCrearRecibos->click();

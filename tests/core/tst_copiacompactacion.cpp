@@ -357,6 +357,39 @@ private slots:
         QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
     }
 
+    // The name typed for a backup: without any extension the copy is given ".tvx", which "Abrir" lists; an
+    // extension typed is kept, and a dot in a folder's name is no extension of the file.
+    void aBackupNameWithoutExtensionGetsTvx_data()
+    {
+        QTest::addColumn<QString>("tecleado");  // under the program folder
+        QTest::addColumn<QString>("guardado");
+        QTest::newRow("no extension") << "copia" << "copia.tvx";
+        QTest::newRow(".tvx typed") << "copia.tvx" << "copia.tvx";
+        QTest::newRow("another extension") << "copia.bak" << "copia.bak";
+        QTest::newRow("two dots") << "copia.2024.01" << "copia.2024.01";
+        QTest::newRow("a folder with a dot") << "copias.v2/copia" << "copias.v2/copia.tvx";
+    }
+
+    void aBackupNameWithoutExtensionGetsTvx()
+    {
+        QFETCH(QString, tecleado);
+        QFETCH(QString, guardado);
+        QVERIFY(QDir(programa->folder()).mkpath(QStringLiteral("copias.v2")));
+        const qint64 clientes = filas(QStringLiteral("select count(*) from Clientes"));
+        ScriptedModal script;
+        script.answerText(programa->folder() + QLatin1Char('/') + tecleado);
+        script.answer(modal::Ok, QStringLiteral("Copia de seguridad realizada con éxito"));
+        Menu *m = loadedForm<Menu>();
+        m->run([m] { m->mCopiaSeguridad_Click(); });
+        script.verifyDone();
+        const QString copia = programa->folder() + QLatin1Char('/') + guardado;
+        QVERIFY(QFile::exists(copia));
+        QCOMPARE(filas(QStringLiteral("select count(*) from Clientes"), copia), clientes);
+        if (guardado != tecleado)
+            QVERIFY(!QFile::exists(programa->folder() + QLatin1Char('/') + tecleado));
+        Database::closeAll();
+    }
+
     // A compaction that fails says so in the message's own form: the sentence, a line break, then what went
     // wrong (no number of its own before it, no carriage return); the file keeps every row.
     void aFailedCompactionSaysWhyOnALineOfItsOwn_data()

@@ -185,6 +185,65 @@ private slots:
         script.verifyDone();
     }
 
+    // The stock box is labelled and shows the article looked up last as this sale leaves it, after every line
+    // accepted or deleted; a reopened sale's stored lines are not taken twice.
+    void theStockBoxFollowsTheLines_data()
+    {
+        QTest::addColumn<QStringList>("pasos");  // "CODE" looked up, "CODE:units" a line, "del:row", "reabrir"
+        QTest::addColumn<QString>("stock");
+        QTest::newRow("nothing looked up") << QStringList{} << "";
+        QTest::newRow("looked up") << QStringList{"FILTRO"} << "5";
+        QTest::newRow("a line of 2") << QStringList{"FILTRO:2"} << "3";
+        QTest::newRow("two lines") << QStringList{"FILTRO:2", "FILTRO:1,5"} << "1,5";
+        QTest::newRow("a line deleted") << QStringList{"FILTRO:2", "FILTRO:1", "del:1"} << "4";
+        QTest::newRow("another article") << QStringList{"FILTRO:2", "BUJIA:1"} << "3";
+        QTest::newRow("back to the first") << QStringList{"FILTRO:2", "BUJIA:1", "FILTRO"} << "3";
+        QTest::newRow("a line without code") << QStringList{"FILTRO:2", ":1"} << "3";
+        QTest::newRow("an unknown code") << QStringList{"FILTRO:2", "NOEXISTE"} << "";
+        QTest::newRow("reopened") << QStringList{"FILTRO:2", "reabrir", "FILTRO"} << "3";
+        QTest::newRow("reopened, stored line deleted") << QStringList{"FILTRO:2", "BUJIA:1", "reabrir", "FILTRO", "del:1"} << "5";
+    }
+
+    void theStockBoxFollowsTheLines()
+    {
+        QFETCH(QStringList, pasos);
+        QFETCH(QString, stock);
+        f.articulo(QStringLiteral("FILTRO"), QStringLiteral("FILTRO ACEITE"), 10, 5);
+        f.articulo(QStringLiteral("BUJIA"), QStringLiteral("BUJIA NGK"), 7.5, 4);
+        ScriptedModal script;
+        VentaRecambios *v = nueva(ana);
+        QLabel *titulo = nullptr;
+        for (QLabel *l : v->findChildren<QLabel *>())
+            if (l->buddy() == v->TxtStock)
+                titulo = l;
+        QVERIFY(titulo);
+        QCOMPARE(titulo->text(), QStringLiteral("Stock:"));
+        QVERIFY(titulo->isVisibleTo(v));
+        QCOMPARE(v->TxtStock->text(), QString());
+        for (const QString &paso : std::as_const(pasos)) {
+            const QStringList partes = paso.split(QLatin1Char(':'));
+            if (partes.at(0) == QLatin1String("del")) {
+                v->MSHSalidas->setRow(partes.at(1).toInt());
+                v->MSHSalidas_KeyUp(46, 0);
+            } else if (paso == QLatin1String("reabrir")) {
+                const QString numero = v->TxtNAlbaran->text();
+                v->CmdGuardar->click();
+                QVERIFY(!v->isLoaded());
+                VentaRecambios::AbrirVenta(f.menu, numero);
+                v = form<VentaRecambios>();
+                QVERIFY(v->isVisible());
+            } else if (partes.size() == 1) {
+                v->TxtCodArt->setText(paso);
+            } else if (partes.at(0).isEmpty()) {
+                linea(v, QString(), partes.at(1), QStringLiteral("MANO DE OBRA"), QStringLiteral("20"));
+            } else {
+                linea(v, partes.at(0), partes.at(1));
+            }
+        }
+        QCOMPARE(v->TxtStock->text(), stock);
+        script.verifyDone();
+    }
+
     // A line stored without stock control gives nothing back when deleted, even if its code is an article's now.
     void deletedLineWithoutStockControlGivesNothingBack()
     {

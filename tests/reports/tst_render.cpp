@@ -107,6 +107,8 @@ private slots:
     void periodListingPrintsItsPeriod_data();
     void periodListingPrintsItsPeriod();
     void namesAndCaptionsAreNotCutShort();
+    void towTruckReportShowsItsFieldsWhole_data();
+    void towTruckReportShowsItsFieldsWhole();
     void labelsWithoutAValueAreLeftOut_data();
     void labelsWithoutAValueAreLeftOut();
 
@@ -641,6 +643,38 @@ void TestRender::namesAndCaptionsAreNotCutShort()
     QVERIFY(nombre.height() > otro.height() * 1.5);
     // The one-word caption fits its column whole, in a smaller letter.
     QVERIFY(letraIntervencion > 0 && letraIntervencion < 8);
+}
+
+// The printed tow-truck report shows who did the service, and its other one-line fields, whole.
+void TestRender::towTruckReportShowsItsFieldsWhole_data()
+{
+    QTest::addColumn<QString>("autor");
+    QTest::newRow("short") << "PEDRO";
+    QTest::newRow("name and surname") << "PEDRO GRUAS MARTIN";
+    QTest::newRow("long") << "FRANCISCO JAVIER MARTINEZ GOMEZ DE LA FUENTE";
+}
+
+void TestRender::towTruckReportShowsItsFieldsWhole()
+{
+    QFETCH(QString, autor);
+    const QString folder = QFINDTESTDATA("../../resources/reports/VORNApgrua.rpt").section(QLatin1Char('/'), 0, -2);
+    QVERIFY(!folder.isEmpty());
+    TempProgram program;
+    QVERIFY2(program.isValid(), qPrintable(program.error()));
+    auto db = Database::open(program.databasePath());
+    db->executeNative(QString::fromUtf8(kWorkshop));
+    db->execute(QStringLiteral("UPDATE Partes SET Autor = ?, TipoServicio = 'FESTIVO/NOCTURNO', TipoSalida = 'LARGO RECORRIDO', "
+                               "Km = '120', TEspera = '01:30', TRescate = '00:45', DiasDeposito = '3' WHERE NParte = 'PG/0001'"),
+                {autor});
+    const Report r = Report::run(folder + QStringLiteral("/VORNApgrua.rpt"), program.databasePath(),
+                                 QStringLiteral("{Partes.NParte}='PG/0001'"));
+    const QStringList texts = r.pageTexts(0);
+    const QString junto = texts.join(QLatin1String(" | "));
+    QVERIFY2(texts.contains(QStringLiteral("Realizado por: ") + autor), qPrintable(junto));
+    QVERIFY2(texts.contains(QStringLiteral("Día: FESTIVO/NOCTURNO")), qPrintable(junto));
+    QVERIFY2(texts.contains(QStringLiteral("Salida: LARGO RECORRIDO")), qPrintable(junto));
+    for (const QString &text : texts)
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
 }
 
 void TestRender::labelsWithoutAValueAreLeftOut_data()

@@ -168,6 +168,37 @@ private slots:
         script.clear();
     }
 
+    // Every caption beside a box in the list reads on one line, as one label: no word wrapping, no run of blanks
+    // that shows it as two ("Proximo | nº factura:"), the whole text shown, level with its box.
+    void captionsBesideBoxesReadOnOneLine()
+    {
+        ScriptedModal script;
+        ListOdt *l = abrirLista();
+        QVERIFY(l && l->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(l));
+        int vistas = 0;
+        for (int t = 0; t < l->SSTab1->count(); ++t) {
+            l->SSTab1->setCurrentIndex(t);
+            QCoreApplication::processEvents();
+            for (QLabel *e : l->findChildren<QLabel *>()) {
+                if (!e->isVisible() || !e->buddy() || e->text().isEmpty())
+                    continue;
+                ++vistas;
+                const QString texto = e->text();
+                QVERIFY2(!e->wordWrap(), qPrintable(texto));
+                QVERIFY2(!texto.contains(QLatin1String("  ")), qPrintable(QLatin1Char('"') + texto + QLatin1Char('"')));
+                QVERIFY2(e->fontMetrics().horizontalAdvance(texto) <= e->contentsRect().width(), qPrintable(texto));
+                QVERIFY2(e->height() < 2 * e->fontMetrics().height(), qPrintable(texto));
+                const QRect caja(e->buddy()->mapTo(l, QPoint(0, 0)), e->buddy()->size());
+                const QRect etiqueta(e->mapTo(l, QPoint(0, 0)), e->size());
+                QVERIFY2(etiqueta.top() < caja.bottom() && caja.top() < etiqueta.bottom(), qPrintable(texto));
+            }
+        }
+        qInfo("%d captions beside boxes", vistas);
+        QVERIFY(vistas >= 2);
+        script.clear();
+    }
+
     // The labour line's operator and department show whole, also a name longer than those in the lists.
     void editorListsShowLongNamesWhole()
     {

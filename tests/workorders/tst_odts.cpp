@@ -7,6 +7,7 @@
 #include "database.h"
 #include "fixture.h"
 #include "frmimprodt.h"
+#include "importes.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "numerosodt.h"
@@ -348,7 +349,7 @@ private slots:
         QCOMPARE(e->MSHTrabajosRealizados->TextMatrix(1, 6), QStringLiteral("2,50"));
         QCOMPARE(e->MSHTrabajosRealizados->TextMatrix(1, 9), QStringLiteral("67,50"));
         QCOMPARE(e->MSHTrabajosRealizados->TextMatrix(1, 4), QStringLiteral("23/09/2024"));
-        QCOMPARE(totales(e), (QStringList{"67,5", "10,80", "78,3"}));
+        QCOMPARE(totales(e), (QStringList{"67,50", "10,80", "78,30"}));
         QCOMPARE(valor(QStringLiteral("select NOperario from TrabajosRealizadosODT")).toString(), QStringLiteral("01"));
         // The operator stays for the next line; the rest starts empty.
         QCOMPARE(e->TxtCodigoOperario->text(), QStringLiteral("01"));
@@ -402,7 +403,7 @@ private slots:
         manoObra(e, QStringLiteral("1"), QStringLiteral("30"));
         QCOMPARE(e->MSHTrabajosRealizados->Rows(), 2);
         QCOMPARE(e->MSHTrabajosRealizados->TextMatrix(1, 1), QStringLiteral("JUAN"));
-        QCOMPARE(e->TxtTotal->text(), QStringLiteral("30"));
+        QCOMPARE(e->TxtTotal->text(), QStringLiteral("30,00"));
         script.verifyDone();
     }
 
@@ -528,6 +529,43 @@ private slots:
 
     // ---- totals ----
 
+    // Every amount the editor shows reads "#,##0.00", whatever the lines add up to.
+    void everyAmountShownReadsAsMoney_data()
+    {
+        QTest::addColumn<QString>("horas");
+        QTest::addColumn<QString>("precio");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("thousands") << "1" << "977,67" << QStringList{"977,67", "156,43", "1.134,10"};
+        QTest::newRow("whole") << "41,15" << "100" << QStringList{"4.115,00", "658,40", "4.773,40"};
+        QTest::newRow("no line") << "" << "" << QStringList{"0,00", "0,00", "0,00"};
+    }
+    void everyAmountShownReadsAsMoney()
+    {
+        QFETCH(QString, horas);
+        QFETCH(QString, precio);
+        QFETCH(QStringList, esperado);
+        ScriptedModal script;
+        ODTS *e = nueva();
+        QVERIFY(e);
+        if (!horas.isEmpty())
+            manoObra(e, horas, precio);
+        e->SSTab1->setCurrentIndex(0);
+        e->SSTab1_Click(0);
+        QCOMPARE(totales(e), esperado);
+        int vistos = 0;
+        for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
+            e->SSTab1->setCurrentIndex(tab);
+            const QList<prueba::ImporteMostrado> importes = prueba::importesMostrados(e);
+            QVERIFY(importes.size() >= 3);
+            for (const prueba::ImporteMostrado &i : importes) {
+                QVERIFY2(i.texto.isEmpty() || prueba::formaDeDinero(i.texto), qPrintable(i.titulo + QLatin1Char(' ') + i.texto));
+                ++vistos;
+            }
+        }
+        qInfo("%d amounts seen on %d tabs", vistos, int(e->SSTab1->count()));
+        script.verifyDone();
+    }
+
     void totals_data()
     {
         QTest::addColumn<QString>("horas");
@@ -535,11 +573,11 @@ private slots:
         QTest::addColumn<QString>("precioLibre");
         QTest::addColumn<bool>("ocultarLibre");
         QTest::addColumn<QStringList>("esperado");
-        QTest::newRow("100/50/10") << "1" << "4" << "10" << false << QStringList{"160", "25,60", "185,6"};
-        QTest::newRow("hidden line left out") << "1" << "4" << "10" << true << QStringList{"150", "24,00", "174"};
+        QTest::newRow("100/50/10") << "1" << "4" << "10" << false << QStringList{"160,00", "25,60", "185,60"};
+        QTest::newRow("hidden line left out") << "1" << "4" << "10" << true << QStringList{"150,00", "24,00", "174,00"};
         QTest::newRow("1,05") << "" << "" << "1,05" << false << QStringList{"1,05", "0,17", "1,22"};
-        QTest::newRow("grouped cell") << "41,15" << "" << "" << false << QStringList{"1234,5", "197,52", "1432,02"};
-        QTest::newRow("no line") << "" << "" << "" << false << QStringList{"0", "0,00", "0"};
+        QTest::newRow("grouped cell") << "41,15" << "" << "" << false << QStringList{"1.234,50", "197,52", "1.432,02"};
+        QTest::newRow("no line") << "" << "" << "" << false << QStringList{"0,00", "0,00", "0,00"};
     }
     void totals()
     {
@@ -996,7 +1034,7 @@ private slots:
         QCOMPARE(e->MSHMateriales->TextMatrix(1, 4), QStringLiteral("1.234,50"));
         QCOMPARE(e->MSHMateriales->TextMatrix(1, 6), QStringLiteral("2.469,00"));
         QCOMPARE(e->RegistrosMateriales, 1);
-        QCOMPARE(e->TxtTotal->text(), QStringLiteral("2469"));
+        QCOMPARE(e->TxtTotal->text(), QStringLiteral("2.469,00"));
         // Saving stores the estimate option unticked.
         script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
         script.answer(modal::No, QStringLiteral("¿Desea imprimirla ahora?"));
