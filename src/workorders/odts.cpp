@@ -27,6 +27,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,11 +254,28 @@ int descuento(const QLineEdit *box)
     return int(d.units() / Decimal::Scale);
 }
 
-// A line's amount: units (or hours) times price, less the discount.
-Decimal importeLinea(const Decimal &cantidad, const Decimal &precio, int dto)
+// A line's amount: units (or hours) times price, less the discount (a percentage).
+Decimal importeLinea(const Decimal &cantidad, const Decimal &precio, const Decimal &dto)
 {
     const Decimal bruto = cantidad * precio;
-    return bruto - bruto * Decimal(dto) / Decimal(100);
+    return bruto - bruto * dto / Decimal(100);
+}
+
+// The text of a line's box: a text box's, or a list's current entry.
+QString textoCaja(const QWidget *caja)
+{
+    if (const auto *l = qobject_cast<const QComboBox *>(caja))
+        return l->currentText();
+    return static_cast<const QLineEdit *>(caja)->text();
+}
+
+// A stored value shown back in a line's box.
+void ponerTexto(QWidget *caja, const QString &texto)
+{
+    if (auto *l = qobject_cast<QComboBox *>(caja))
+        l->setCurrentText(texto);
+    else
+        static_cast<QLineEdit *>(caja)->setText(texto);
 }
 
 }  // namespace
@@ -1193,30 +1211,6 @@ Decimal ODTS::totalesOrden()
     return suma;
 }
 
-Decimal ODTS::comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const
-{
-    struct Lineas {
-        const FlexGrid *grid;
-        int importe;
-        int id;
-    };
-    Decimal suma = linea;
-    for (const Lineas &l : {Lineas{MSHTrabajosRealizados, 9, 0}, Lineas{MSHMateriales, 6, 7}, Lineas{MSHLibres, 7, 0}}) {
-        for (int r = 1; r < l.grid->Rows(); ++r) {
-            if (l.grid->RowHeight(r) == 0)
-                continue;
-            if (l.grid == rejilla && editada != 0 && l.grid->TextMatrix(r, columnaId).toLongLong() == editada)
-                continue;  // the line being changed counts with its new amount
-            if (const auto d = Decimal::parse(l.grid->TextMatrix(r, l.importe)))
-                suma += *d;
-        }
-    }
-    // The order's invoice amounts from that net amount: they throw when beyond the program's amounts.
-    (void)ImportesFacturaOdtDe(suma);
-    // As the totals count it once the line is listed: its amount as its grid shows it, to the cent.
-    return suma - linea + linea.rounded(2);
-}
-
 void ODTS::SSTab1_Click(int PreviousTab)
 {
     Q_UNUSED(PreviousTab);
@@ -1312,6 +1306,228 @@ void ODTS::MSHFlexGrid1_KeyUp(int KeyCode, int Shift)
     ListTrabajosRealizar.append(QString::number(MSHFlexGrid1->Row()));
 }
 
+// ---- labour, material and free lines: one way for the three kinds ----
+
+// A kind of line of the order: the boxes it is typed in and the columns they fill, the source it is written into,
+// the grid that lists it, and what it does to the stock. Accepting, editing and deleting a line are the same
+// steps for every kind (aceptarLinea, editarLinea, borrarLinea).
+struct ODTS::ClaseLinea {
+    // How a column takes its value from its box.
+    enum Valor {
+        Mayusculas,  // the text, in capitals
+        Texto,       // the text as it stands; a list's current entry
+        Fecha,       // a date, read before anything is written: a text that is none refuses the line
+        Cifra,       // hours, units or a price, read likewise
+        Descuento,   // a whole percentage from 0 to 100, read likewise
+        Articulo,    // an article's code, in capitals; shown back without looking the article up
+    };
+    struct Campo {
+        QString columna;
+        QWidget *caja;     // a text box, or a list
+        Valor valor;
+        bool obligatoria;  // while the box is empty the line is refused ("Debe completar todos los campos")
+    };
+    static constexpr bool Obligatoria = true;
+    static constexpr bool Opcional = false;
+
+    int tabla;               // in LineasOrden and Numeracion::propias
+    DataControl *entrada;    // the source a line is written into, and read back from to be edited
+    FlexGrid *rejilla;       // the grid that lists the lines
+    int columnaId;           // the grid's column of a line's Id
+    int columnaImporte;      // the grid's column of a line's amount
+    QString columnaNumero;   // the column of the order's number
+    QList<Campo> campos;     // in the order the boxes are read and the columns written
+    // The line's amount: the quantity times the price, less the discount.
+    QLineEdit *cantidad;
+    QLineEdit *precio;
+    QLineEdit *descuento;
+    // The stock: a line's units (its quantity, in columnaUnidades) leave the stock of the article its code names
+    // (columnaArticulo); an edit gives the old units back to the old code's article first. Empty: no stock.
+    QString columnaArticulo;
+    QString columnaUnidades;
+    qint64 *editada;         // the line loaded to be edited; 0 while a new one is typed
+    QStringList *borradas;   // the grid rows deleted on screen, hidden again each time the grid is read
+    // The kind's own step once the line is checked, before the order's number is settled.
+    std::function<void()> antesDeEscribir;
+};
+
+ODTS::ClaseLinea ODTS::claseLinea(int tabla)
+{
+    using C = ClaseLinea;
+    switch (tabla) {
+    case LManoObra:
+        return {LManoObra, AdodcTrabajosRealizados, MSHTrabajosRealizados, 0, 9, QStringLiteral("NODT"),
+                {{QStringLiteral("Trabajo"), Combo4, C::Mayusculas, C::Obligatoria},
+                 {QStringLiteral("Fecha"), TxtFecha, C::Fecha, C::Obligatoria},
+                 {QStringLiteral("TR"), TxtTReal, C::Cifra, C::Obligatoria},
+                 {QStringLiteral("TF"), TxtTFact, C::Cifra, C::Obligatoria},
+                 {QStringLiteral("PH"), TxtPrecioHr, C::Cifra, C::Obligatoria},
+                 {QStringLiteral("Dto"), TxtDesc, C::Descuento, C::Obligatoria},
+                 {QStringLiteral("NOperario"), TxtCodigoOperario, C::Texto, C::Opcional},
+                 {QStringLiteral("Departamento"), ComboDepartamento, C::Texto, C::Opcional}},
+                TxtTFact, TxtPrecioHr, TxtDesc, QString(), QString(), &m_manoObraEditada, &ListTrabajosRealizados,
+                // A line without an operator stores no operator's code.
+                [this] {
+                    if (Combo1->currentText().isEmpty())
+                        TxtCodigoOperario->clear();
+                }};
+    case LMateriales:
+        return {LMateriales, AdodcMaterialesODT, MSHMateriales, 7, 6, QStringLiteral("NODT"),
+                {{QStringLiteral("NArticulo"), TxtCodArt, C::Articulo, C::Opcional},
+                 {QStringLiteral("Descripcion"), TxtArticulo, C::Mayusculas, C::Obligatoria},
+                 {QStringLiteral("Unidades"), TxtUnidades, C::Cifra, C::Obligatoria},
+                 {QStringLiteral("Precio"), TxtPrecUnidad, C::Cifra, C::Obligatoria},
+                 {QStringLiteral("Dto"), TxtDescArt, C::Descuento, C::Obligatoria}},
+                TxtUnidades, TxtPrecUnidad, TxtDescArt, QStringLiteral("NArticulo"), QStringLiteral("Unidades"),
+                &m_materialEditado, &ListMateriales, {}};
+    default:
+        return {LLibres, AdodcLineasLibres, MSHLibres, 0, 7, QStringLiteral("nODT"),
+                {{QStringLiteral("Referencia"), Text13, C::Mayusculas, C::Opcional},
+                 {QStringLiteral("Concepto"), Text9, C::Mayusculas, C::Obligatoria},
+                 {QStringLiteral("Unidades"), Text10, C::Cifra, C::Obligatoria},
+                 {QStringLiteral("Precio"), Text11, C::Cifra, C::Obligatoria},
+                 {QStringLiteral("Dto"), Text12, C::Descuento, C::Obligatoria}},
+                Text10, Text11, Text12, QString(), QString(), &m_libreEditada, &ListLineasLibres, {}};
+    }
+}
+
+// The checks first (nothing written): every box the kind needs holds something, what was typed is a value, and
+// the line's amount and the order's totals with it are amounts the program holds. Then, in one action under the
+// order's number: the line (new, or the one being edited) written, its stock moved, and stored. True when the
+// line is stored.
+bool ODTS::aceptarLinea(const ClaseLinea &clase)
+{
+    for (const ClaseLinea::Campo &c : clase.campos) {
+        if (c.obligatoria && textoCaja(c.caja).trimmed().isEmpty()) {
+            modal::MsgBox(Completar, modal::Critical);
+            return false;
+        }
+    }
+    // Read before anything is written: a text that is not a value refuses the line, and units that are not a
+    // number never reach the line nor the stock.
+    QVariantList leidos;              // by field: the value of a date or a figure; a text is read as it is written
+    QHash<const QWidget *, Decimal> cifras;
+    for (const ClaseLinea::Campo &c : clase.campos) {
+        auto *caja = static_cast<QLineEdit *>(c.caja);
+        switch (c.valor) {
+        case ClaseLinea::Fecha:
+            leidos.append(typedbox::date(caja->text()));
+            break;
+        case ClaseLinea::Cifra:
+            cifras[caja] = typedbox::number(caja);
+            leidos.append(cifras[caja].toDouble());
+            break;
+        case ClaseLinea::Descuento: {
+            const int dto = descuento(caja);
+            cifras[caja] = Decimal(dto);
+            leidos.append(dto);
+            break;
+        }
+        default:
+            leidos.append(QVariant());
+        }
+    }
+    const Decimal cantidad = cifras.value(clase.cantidad);
+    const Decimal neto = comprobarImporte(importeLinea(cantidad, cifras.value(clase.precio), cifras.value(clase.descuento)),
+                                          clase);
+    if (clase.antesDeEscribir)
+        clase.antesDeEscribir();
+    const RecordarNumero recordar(this);
+    if (!fijarNumero())
+        return false;
+    Recordset *rs = clase.entrada->recordset();
+    if (!rs)
+        return false;
+    if (rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+    const bool stock = !clase.columnaArticulo.isEmpty();
+    const bool nueva = *clase.editada == 0 || !irAId(rs, QStringLiteral("Id"), *clase.editada);
+    if (nueva)
+        rs->AddNew();
+    else if (stock)
+        ajustarStock(rs->Fields(clase.columnaArticulo).toString(), Decimal::fromVariant(rs->Fields(clase.columnaUnidades)));
+    QString codigo;
+    rs->setField(clase.columnaNumero, numero());
+    for (qsizetype i = 0; i < clase.campos.size(); ++i) {
+        const ClaseLinea::Campo &c = clase.campos.at(i);
+        QVariant valor = leidos.at(i);
+        if (c.valor == ClaseLinea::Mayusculas || c.valor == ClaseLinea::Articulo)
+            valor = textoCaja(c.caja).toUpper();
+        else if (c.valor == ClaseLinea::Texto)
+            valor = textoCaja(c.caja);
+        if (c.columna == clase.columnaArticulo)
+            codigo = valor.toString();
+        rs->setField(c.columna, valor);
+    }
+    rs->Update();
+    if (nueva)
+        lineaPropia(clase.tabla);
+    // A line takes stock exactly when its own code is an article.
+    if (stock)
+        ajustarStock(codigo, -cantidad);
+    recordar.guardar(neto);
+    *clase.editada = 0;
+    return true;
+}
+
+// The line of the grid's current row into the kind's boxes, to be accepted again; false when the row holds no
+// line of the file.
+bool ODTS::editarLinea(const ClaseLinea &clase)
+{
+    const int r = clase.rejilla->Row();
+    if (r < 1 || r >= clase.rejilla->Rows())
+        return false;
+    const qint64 id = clase.rejilla->TextMatrix(r, clase.columnaId).toLongLong();
+    Recordset *rs = clase.entrada->recordset();
+    if (!rs)
+        return false;
+    if (rs->editMode() != Recordset::EditNone)
+        rs->CancelUpdate();
+    if (!irAId(rs, QStringLiteral("Id"), id))
+        return false;
+    *clase.editada = id;
+    for (const ClaseLinea::Campo &c : clase.campos) {
+        const QString texto = textoDe(rs, c.columna);
+        if (c.valor == ClaseLinea::Articulo)
+            mostrarCodigoArticulo(texto);
+        else
+            ponerTexto(c.caja, texto);
+    }
+    return true;
+}
+
+// The Delete key on a line of the grid hides it until the save purges it (a material's units go back to stock
+// then); the totals follow.
+void ODTS::borrarLinea(const ClaseLinea &clase, int KeyCode)
+{
+    const int r = clase.rejilla->Row();
+    if (KeyCode != 46 || r < 1 || r >= clase.rejilla->Rows())
+        return;
+    clase.rejilla->setRowHeight(r, 0);
+    clase.borradas->append(QString::number(r));
+    SSTab1_Click(1);
+}
+
+Decimal ODTS::comprobarImporte(const Decimal &linea, const ClaseLinea &clase)
+{
+    Decimal suma = linea;
+    for (int tabla : {LManoObra, LMateriales, LLibres}) {
+        const ClaseLinea l = claseLinea(tabla);
+        for (int r = 1; r < l.rejilla->Rows(); ++r) {
+            if (l.rejilla->RowHeight(r) == 0)
+                continue;
+            if (tabla == clase.tabla && *clase.editada != 0 && l.rejilla->TextMatrix(r, l.columnaId).toLongLong() == *clase.editada)
+                continue;  // the line being changed counts with its new amount
+            if (const auto d = Decimal::parse(l.rejilla->TextMatrix(r, l.columnaImporte)))
+                suma += *d;
+        }
+    }
+    // The order's invoice amounts from that net amount: they throw when beyond the program's amounts.
+    (void)ImportesFacturaOdtDe(suma);
+    // As the totals count it once the line is listed: its amount as its grid shows it, to the cent.
+    return suma - linea + linea.rounded(2);
+}
+
 // ---- labour ----
 
 void ODTS::Combo1_Click()
@@ -1357,46 +1573,8 @@ void ODTS::OpcEntrada3_LostFocus()
 
 void ODTS::KewlButtons4_Click()
 {
-    for (QLineEdit *e : {Combo4, TxtFecha, TxtTReal, TxtTFact, TxtPrecioHr, TxtDesc}) {
-        if (e->text().trimmed().isEmpty()) {
-            modal::MsgBox(Completar, modal::Critical);
-            return;
-        }
-    }
-    // What was typed is read before anything is written: a text that is not a value refuses the line.
-    const QDate fecha = typedbox::date(TxtFecha->text());
-    const Decimal real = typedbox::number(TxtTReal);
-    const Decimal facturado = typedbox::number(TxtTFact);
-    const Decimal precio = typedbox::number(TxtPrecioHr);
-    const int dto = descuento(TxtDesc);
-    const Decimal neto = comprobarImporte(importeLinea(facturado, precio, dto), MSHTrabajosRealizados, 0, m_manoObraEditada);
-    if (Combo1->currentText().isEmpty())
-        TxtCodigoOperario->clear();
-    const RecordarNumero recordar(this);
-    if (!fijarNumero())
+    if (!aceptarLinea(claseLinea(LManoObra)))
         return;
-    Recordset *rs = AdodcTrabajosRealizados->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    const bool nueva = m_manoObraEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_manoObraEditada);
-    if (nueva)
-        rs->AddNew();
-    rs->setField(QStringLiteral("NODT"), numero());
-    rs->setField(QStringLiteral("Trabajo"), Combo4->text().toUpper());
-    rs->setField(QStringLiteral("Fecha"), fecha);
-    rs->setField(QStringLiteral("TR"), real.toDouble());
-    rs->setField(QStringLiteral("TF"), facturado.toDouble());
-    rs->setField(QStringLiteral("PH"), precio.toDouble());
-    rs->setField(QStringLiteral("Dto"), dto);
-    rs->setField(QStringLiteral("NOperario"), TxtCodigoOperario->text());
-    rs->setField(QStringLiteral("Departamento"), ComboDepartamento->currentText());
-    rs->Update();
-    if (nueva)
-        lineaPropia(LManoObra);
-    recordar.guardar(neto);
-    m_manoObraEditada = 0;
     AdodcTrabajosRealizados->Refresh();
     leerManoObra();
     for (QLineEdit *e : {Combo4, TxtFecha, TxtTReal, TxtTFact, TxtPrecioHr})
@@ -1410,27 +1588,10 @@ void ODTS::KewlButtons4_Click()
 
 void ODTS::MSHTrabajosRealizados_DblClick()
 {
+    if (!editarLinea(claseLinea(LManoObra)))
+        return;
+    // The operator and the date as the grid lists them.
     const int r = MSHTrabajosRealizados->Row();
-    if (r < 1 || r >= MSHTrabajosRealizados->Rows())
-        return;
-    const qint64 id = MSHTrabajosRealizados->TextMatrix(r, 0).toLongLong();
-    Recordset *rs = AdodcTrabajosRealizados->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    rs->CancelUpdate();
-    if (!irAId(rs, QStringLiteral("Id"), id))
-        return;
-    m_manoObraEditada = id;
-    Combo4->setText(textoDe(rs, QStringLiteral("Trabajo")));
-    TxtFecha->setText(textoDe(rs, QStringLiteral("Fecha")));
-    TxtTReal->setText(textoDe(rs, QStringLiteral("TR")));
-    TxtTFact->setText(textoDe(rs, QStringLiteral("TF")));
-    TxtPrecioHr->setText(textoDe(rs, QStringLiteral("PH")));
-    TxtDesc->setText(textoDe(rs, QStringLiteral("Dto")));
-    TxtCodigoOperario->setText(textoDe(rs, QStringLiteral("NOperario")));
-    ComboDepartamento->setCurrentText(textoDe(rs, QStringLiteral("Departamento")));
     Combo1->setCurrentText(MSHTrabajosRealizados->TextMatrix(r, 1));
     OpcEntrada3->setText(MSHTrabajosRealizados->TextMatrix(r, 4));
 }
@@ -1438,12 +1599,7 @@ void ODTS::MSHTrabajosRealizados_DblClick()
 void ODTS::MSHTrabajosRealizados_KeyUp(int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
-    const int r = MSHTrabajosRealizados->Row();
-    if (KeyCode != 46 || r < 1 || r >= MSHTrabajosRealizados->Rows())
-        return;
-    MSHTrabajosRealizados->setRowHeight(r, 0);
-    ListTrabajosRealizados.append(QString::number(r));
-    SSTab1_Click(1);
+    borrarLinea(claseLinea(LManoObra), KeyCode);
 }
 
 // ---- materials ----
@@ -1531,49 +1687,8 @@ void ODTS::ajustarStock(const QString &codigo, Decimal cambio)
 
 void ODTS::KewlButtons5_Click()
 {
-    for (QLineEdit *e : {TxtArticulo, TxtUnidades, TxtPrecUnidad, TxtDescArt}) {
-        if (e->text().trimmed().isEmpty()) {
-            modal::MsgBox(Completar, modal::Critical);
-            return;
-        }
-    }
-    // Read before anything is written: units that are not a number never reach the line nor the stock.
-    const Decimal unidades = typedbox::number(TxtUnidades);
-    const Decimal precio = typedbox::number(TxtPrecUnidad);
-    const int dto = descuento(TxtDescArt);
-    const Decimal neto = comprobarImporte(importeLinea(unidades, precio, dto), MSHMateriales, 7, m_materialEditado);
-    const RecordarNumero recordar(this);
-    if (!fijarNumero())
+    if (!aceptarLinea(claseLinea(LMateriales)))
         return;
-    Recordset *rs = AdodcMaterialesODT->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    const QString codigo = TxtCodArt->text().toUpper();
-    // A line takes stock exactly when its own code is an article: an edit gives the old units back to the old
-    // code's article first.
-    if (m_materialEditado != 0 && irAId(rs, QStringLiteral("Id"), m_materialEditado)) {
-        const QString antiguo = rs->Fields(QStringLiteral("NArticulo")).toString();
-        const Decimal antes = Decimal::fromVariant(rs->Fields(QStringLiteral("Unidades")));
-        ajustarStock(antiguo, antes);
-    } else {
-        m_materialEditado = 0;
-        rs->AddNew();
-    }
-    const bool nueva = m_materialEditado == 0;
-    rs->setField(QStringLiteral("NODT"), numero());
-    rs->setField(QStringLiteral("NArticulo"), codigo);
-    rs->setField(QStringLiteral("Descripcion"), TxtArticulo->text().toUpper());
-    rs->setField(QStringLiteral("Unidades"), unidades.toDouble());
-    rs->setField(QStringLiteral("Precio"), precio.toDouble());
-    rs->setField(QStringLiteral("Dto"), dto);
-    rs->Update();
-    if (nueva)
-        lineaPropia(LMateriales);
-    ajustarStock(codigo, -unidades);
-    recordar.guardar(neto);
-    m_materialEditado = 0;
     TxtNODTmateriales->setText(numero());
     leerMateriales();
     RegistrosMateriales = AdodcMaterialesODT->recordset()->RecordCount();
@@ -1583,76 +1698,35 @@ void ODTS::KewlButtons5_Click()
         e->clear();
 }
 
-void ODTS::MSHMateriales_DblClick()
+// A material line's code shown back to be edited: the label tells whether its units come from the warehouse,
+// and the article is not looked up again (the line keeps its own description and price).
+void ODTS::mostrarCodigoArticulo(const QString &codigo)
 {
-    const int r = MSHMateriales->Row();
-    if (r < 1 || r >= MSHMateriales->Rows())
-        return;
-    const qint64 id = MSHMateriales->TextMatrix(r, 7).toLongLong();
-    Recordset *rs = AdodcMaterialesODT->recordset();
-    if (!rs || !irAId(rs, QStringLiteral("Id"), id))
-        return;
-    m_materialEditado = id;
-    const QString codigo = textoDe(rs, QStringLiteral("NArticulo"));
     const bool articulo = esArticulo(codigo);
     LabelDesdeAlmacen->setVisible(articulo);
     LabelSinAlmacen->setVisible(!articulo);
     EditandoMaterial = TxtCodArt->text() != codigo;
     TxtCodArt->setText(codigo);
     EditandoMaterial = false;
-    TxtArticulo->setText(textoDe(rs, QStringLiteral("Descripcion")));
-    TxtUnidades->setText(textoDe(rs, QStringLiteral("Unidades")));
-    TxtPrecUnidad->setText(textoDe(rs, QStringLiteral("Precio")));
-    TxtDescArt->setText(textoDe(rs, QStringLiteral("Dto")));
+}
+
+void ODTS::MSHMateriales_DblClick()
+{
+    editarLinea(claseLinea(LMateriales));
 }
 
 void ODTS::MSHMateriales_KeyUp(int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
-    const int r = MSHMateriales->Row();
-    if (KeyCode != 46 || r < 1 || r >= MSHMateriales->Rows())
-        return;
-    MSHMateriales->setRowHeight(r, 0);
-    ListMateriales.append(QString::number(r));
-    SSTab1_Click(1);
+    borrarLinea(claseLinea(LMateriales), KeyCode);
 }
 
 // ---- free lines ----
 
 void ODTS::KewlButtons6_Click()
 {
-    for (QLineEdit *e : {Text9, Text10, Text11, Text12}) {
-        if (e->text().trimmed().isEmpty()) {
-            modal::MsgBox(Completar, modal::Critical);
-            return;
-        }
-    }
-    const Decimal unidades = typedbox::number(Text10);
-    const Decimal precio = typedbox::number(Text11);
-    const int dto = descuento(Text12);
-    const Decimal neto = comprobarImporte(importeLinea(unidades, precio, dto), MSHLibres, 0, m_libreEditada);
-    const RecordarNumero recordar(this);
-    if (!fijarNumero())
+    if (!aceptarLinea(claseLinea(LLibres)))
         return;
-    Recordset *rs = AdodcLineasLibres->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    const bool nueva = m_libreEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_libreEditada);
-    if (nueva)
-        rs->AddNew();
-    rs->setField(QStringLiteral("nODT"), numero());
-    rs->setField(QStringLiteral("Referencia"), Text13->text().toUpper());
-    rs->setField(QStringLiteral("Concepto"), Text9->text().toUpper());
-    rs->setField(QStringLiteral("Unidades"), unidades.toDouble());
-    rs->setField(QStringLiteral("Precio"), precio.toDouble());
-    rs->setField(QStringLiteral("Dto"), dto);
-    rs->Update();
-    if (nueva)
-        lineaPropia(LLibres);
-    recordar.guardar(neto);
-    m_libreEditada = 0;
     leerLibres();
     RegistrosLineasLibres = AdodcLineasLibres->recordset()->RecordCount();
     for (QLineEdit *e : {Text13, Text9, Text10, Text11})
@@ -1663,30 +1737,13 @@ void ODTS::KewlButtons6_Click()
 
 void ODTS::MSHLibres_DblClick()
 {
-    const int r = MSHLibres->Row();
-    if (r < 1 || r >= MSHLibres->Rows())
-        return;
-    const qint64 id = MSHLibres->TextMatrix(r, 0).toLongLong();
-    Recordset *rs = AdodcLineasLibres->recordset();
-    if (!rs || !irAId(rs, QStringLiteral("Id"), id))
-        return;
-    m_libreEditada = id;
-    Text13->setText(textoDe(rs, QStringLiteral("Referencia")));
-    Text9->setText(textoDe(rs, QStringLiteral("Concepto")));
-    Text10->setText(textoDe(rs, QStringLiteral("Unidades")));
-    Text11->setText(textoDe(rs, QStringLiteral("Precio")));
-    Text12->setText(textoDe(rs, QStringLiteral("Dto")));
+    editarLinea(claseLinea(LLibres));
 }
 
 void ODTS::MSHLibres_KeyUp(int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
-    const int r = MSHLibres->Row();
-    if (KeyCode != 46 || r < 1 || r >= MSHLibres->Rows())
-        return;
-    MSHLibres->setRowHeight(r, 0);
-    ListLineasLibres.append(QString::number(r));
-    SSTab1_Click(1);
+    borrarLinea(claseLinea(LLibres), KeyCode);
 }
 
 // ---- save and close ----
