@@ -4,7 +4,7 @@
 // Without --demo only clients and their vehicles are added; with it also the company data, the catalogues and
 // three months of documents up to the date (today by default). --large makes the file of a workshop after six and
 // a half years (largeFileOptions: 100 000 clients, 100 000 documents of each main kind, 200 000 articles).
-#include "core/demodata.h"
+#include "demodata.h"
 #include "platform/database.h"
 
 #include <QCoreApplication>
