@@ -248,6 +248,9 @@ private:
     QString numero() const;
     std::shared_ptr<Database> base() const;
 
+    // The order's line tables, in the order of Numeracion::propias.
+    enum { LTrabajos, LManoObra, LMateriales, LLibres };
+
     // What the window knows of the order's number: the proposal it holds, the number its header and its own
     // lines are stored under, whether the header is in the file, and the lines this window stored (by table:
     // jobs, labour, materials, free lines).
