@@ -31,10 +31,10 @@ void prepararTeclas(const CajasArticulo &c)
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
     for (QLineEdit *e : {c.txtStockA, c.txtStockM, c.txtPrecioVenta, c.TxtDescuento})
         keys::install(e, keys::EnterAsTab);
-    cifras::preparar(c.txtStockA, typedbox::Kind::Quantity, cifras::Teclas::Digitos, 8);
-    cifras::preparar(c.txtStockM, typedbox::Kind::Whole, cifras::Teclas::Digitos, 8);
-    cifras::preparar(c.txtPrecioVenta, typedbox::Kind::Amount, cifras::Teclas::Decimales, 8);
-    cifras::preparar(c.TxtDescuento, typedbox::Kind::Percent, cifras::Teclas::Digitos, 3);
+    cifras::preparar(c.txtStockA, typedbox::Kind::Quantity, cifras::Teclas::Cifras);
+    cifras::preparar(c.txtStockM, typedbox::Kind::Whole, cifras::Teclas::Cifras);
+    cifras::preparar(c.txtPrecioVenta, typedbox::Kind::Amount, cifras::Teclas::Cifras);
+    cifras::preparar(c.TxtDescuento, typedbox::Kind::Discount, cifras::Teclas::Cifras);
 }
 
 }  // namespace cajasarticulo

@@ -37,12 +37,11 @@ struct LineaArticulo {
 namespace cajasarticulo {
 
 // The article's boxes made on `padre` in tab order, each named after its member; the code, the description and
-// the reference limited to what their columns hold. The number boxes' limits apply to typing (prepararTeclas): a
-// value shown back may read longer.
+// the reference limited to what their columns hold.
 void crear(QWidget *padre, CajasArticulo &cajas);
-// Their keys: Enter moves on; the description and the reference in capitals; in the number boxes (stock,
-// minimum, price, discount) digits, and in the price the decimal comma and the grouping point too, each reading
-// its value one way and showing it back, when left, as it will be stored.
+// Their keys: Enter moves on; the description and the reference in capitals; the number boxes (stock, minimum,
+// price, discount) take what may stand in a number as it is typed, each reading its value one way (the minimum
+// and the discount whole) and showing it back, when left, as it will be stored.
 void prepararTeclas(const CajasArticulo &cajas);
 
 }  // namespace cajasarticulo

@@ -3,26 +3,17 @@
 #include "keys.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 namespace cifras {
 
-void preparar(QLineEdit *box, typedbox::Kind kind, Teclas teclas, int tecleables)
+void preparar(QLineEdit *box, typedbox::Kind kind, Teclas teclas)
 {
     typedbox::attach(box, kind);
-    QPointer<QLineEdit> caja(box);
-    keys::onKeyPress(box, [caja, teclas, tecleables](int &k) {
-        if (!caja || k < 32)
-            return;
-        const bool digito = k >= '0' && k <= '9';
-        if ((teclas == Teclas::Digitos && !digito)
-            || (teclas == Teclas::Decimales && !digito && k != ',' && k != '.')) {
-            k = 0;
-            return;
-        }
-        if (tecleables > 0 && caja->text().size() - caja->selectedText().size() >= tecleables)
-            k = 0;
-    });
+    if (teclas == Teclas::Cifras)
+        keys::onKeyPress(box, [](int &k) {
+            if (k >= 32)
+                keys::number(k);
+        });
 }
 
 Decimal leer(QLineEdit *box, bool obligatoria)

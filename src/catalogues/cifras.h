@@ -11,14 +11,13 @@ namespace cifras {
 
 // The keys a number box lets through, besides Backspace, Enter and the keys that type nothing.
 enum class Teclas {
-    Todas,      // every key
-    Digitos,    // digits only
-    Decimales,  // digits, the decimal comma and the grouping point, each as typed
+    Todas,   // every key
+    Cifras,  // what may stand in a number, as typed (keys::Number): letters are dropped
 };
 
-// Makes the box a number box of the kind: the keys it lets through, and at most `tecleables` characters typed
-// (0: no limit of its own). What is pasted is held to what the column takes.
-void preparar(QLineEdit *box, typedbox::Kind kind, Teclas teclas, int tecleables = 0);
+// Makes the box a number box of the kind, with the keys it lets through. Typed and pasted text are held alike
+// to what the kind's values take, and read alike when the box is left.
+void preparar(QLineEdit *box, typedbox::Kind kind, Teclas teclas);
 
 // The value the box holds, read as its kind. A text that is not a value (or an empty box when `obligatoria`) is
 // refused: the focus goes back to the box and typedbox::Refused is thrown, so the action stores nothing.

@@ -69,8 +69,8 @@ void Departamentos::createControls()
 
     keys::onKeyPress(txtDepartamento, [this](int &k) { txtDepartamento_KeyPress(k); });
     keys::onKeyPress(TxtPrecio, [this](int &k) { TxtPrecio_KeyPress(k); });
-    // The price reads what is typed as every amount box does; 8 characters are typed at most.
-    cifras::preparar(TxtPrecio, typedbox::Kind::Amount, cifras::Teclas::Todas, 8);
+    // The price reads what is typed as every amount box does.
+    cifras::preparar(TxtPrecio, typedbox::Kind::Amount, cifras::Teclas::Todas);
     connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
     m_departamento.connect(this, ficha::manejadores<Departamentos>());
     resize(520, 420);
@@ -172,8 +172,8 @@ void Departamentos::txtDepartamento_KeyPress(int &KeyAscii)
 
 void Departamentos::TxtPrecio_KeyPress(int &KeyAscii)
 {
-    // Digits, the decimal comma and the grouping point pass as typed: "1.234,5" is read as 1.234,50.
+    // What may stand in a number passes as typed ("1.234,5" is read as 1.234,50); letters are dropped.
     keys::enterAsTab(KeyAscii, TxtPrecio);
-    if (KeyAscii != 0 && KeyAscii != 8 && KeyAscii != ',' && KeyAscii != '.' && (KeyAscii < '0' || KeyAscii > '9'))
-        KeyAscii = 0;
+    if (KeyAscii != 0)
+        keys::number(KeyAscii);
 }

@@ -161,10 +161,10 @@ QWidget *frmAseguradoras::crearDatos()
 QWidget *frmAseguradoras::crearTarifas()
 {
     auto *pagina = new QWidget(body());
-    // Each box takes any key, 8 characters typed at most, and reads its value as every number box does.
+    // Each box takes any key and reads its value as every number box does.
     for (int i = 0; i < 29; ++i) {
         QLineEdit *e = caja(pagina, QStringLiteral("Text1_%1").arg(i));
-        cifras::preparar(e, claseTarifa(i), cifras::Teclas::Todas, 8);
+        cifras::preparar(e, claseTarifa(i), cifras::Teclas::Todas);
         e->setMaximumWidth(90);
         e->setAlignment(Qt::AlignRight);
         Text1.add(i, e);

@@ -114,7 +114,7 @@ void Operarios::createControls()
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
     // The cost per hour: digits, the decimal comma and the grouping point; shown back, when left, as stored.
     keys::install(TxtCoste, keys::EnterAsTab);
-    cifras::preparar(TxtCoste, typedbox::Kind::Amount, cifras::Teclas::Decimales, 10);
+    cifras::preparar(TxtCoste, typedbox::Kind::Amount, cifras::Teclas::Cifras);
     keys::install(txtCategoria, keys::EnterAsTab);
     keys::install(ComboDepartamento, keys::EnterAsTab | keys::UpperCase);
     for (OpcEntrada *o : {OpcFechaNac, OpcFechaAlta}) {

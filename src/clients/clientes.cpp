@@ -211,12 +211,13 @@ void Clientes::createControls()
                          txtFormaPago, txtNumCuenta, txtBanco, txtSucursal})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
     keys::install(TxtCodigo, keys::UpperCase);
-    for (QLineEdit *e : {txtCodPostal, txtTelefono, txtMovil, txtFax, TxtDescuento, txtDiaPago})
+    for (QLineEdit *e : {txtCodPostal, txtTelefono, txtMovil, txtFax})
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
-    // The discount and the payment day read their values as every number box does: a discount up to 100, a day
-    // that the whole-number column holds.
-    typedbox::attach(TxtDescuento, typedbox::Kind::Percent);
-    TxtDescuento->setMaxLength(3);
+    // The discount and the payment day read what is typed as every number box does: a whole discount up to 100,
+    // a day that the whole-number column holds.
+    for (QLineEdit *e : {TxtDescuento, txtDiaPago})
+        keys::install(e, keys::EnterAsTab | keys::Number);
+    typedbox::attach(TxtDescuento, typedbox::Kind::Discount);
     typedbox::attach(txtDiaPago, typedbox::Kind::Whole);
     for (QLineEdit *e : cajasVehiculo())
         keys::install(e, keys::EnterAsTab | keys::UpperCase);

@@ -198,7 +198,7 @@ QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&uni
     // Each number box takes as much as its value may hold, so that the value it shows back is never cut.
     typedbox::attach(unidades, claseUnidades);
     typedbox::attach(precio, typedbox::Kind::Amount);
-    typedbox::attach(descuento, typedbox::Kind::Percent);
+    typedbox::attach(descuento, typedbox::Kind::Discount);
     for (QLineEdit *e : {unidades, precio, descuento})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     anadir = new QPushButton(parent->style()->standardIcon(QStyle::SP_ArrowDown), QString(), parent);
@@ -221,10 +221,7 @@ QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&uni
 
 Decimal descuentoLinea(const QLineEdit *box)
 {
-    const Decimal d = typedbox::number(typedbox::Kind::Percent, box->text(), true);
-    if (d.rounded(0) != d)
-        throw typedbox::Refused(typedbox::notANumber());
-    return d;
+    return typedbox::number(typedbox::Kind::Discount, box->text(), true);
 }
 
 Decimal importeLinea(const Decimal &unidades, const Decimal &precio, const Decimal &descuento)

@@ -67,6 +67,7 @@ void Entregas::createControls()
     TxtCantidad->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A payment is stored to the cent: the box shows it so when it is left.
     cobros::importeAlCentimo(TxtCantidad);
+    keys::install(TxtCantidad, keys::Number);
     CmdHacer = controles::boton(Frame1, QStringLiteral("CmdHacer"), QStringLiteral("Hacer entrega"));
     auto *lf = new QFormLayout(Frame1);
     OpcFecha->setAccessibleName(QStringLiteral("Fecha:"));
@@ -103,7 +104,6 @@ void Entregas::createControls()
 
     connect(TxtPendiente, &QLineEdit::textChanged, this, handler([this] { TxtPendiente_Change(); }));
     connect(OpcFecha, &OpcEntrada::GotFocus, this, handler([this] { OpcFecha_GotFocus(); }));
-    keys::onKeyPress(TxtCantidad, [this](int &k) { TxtCantidad_KeyPress(k); });
     connect(CmdHacer, &QPushButton::clicked, this, handler([this] { CmdHacer_Click(); }));
     connect(CmdEliminar, &QPushButton::clicked, this, handler([this] { CmdEliminar_Click(); }));
     connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
@@ -178,14 +178,6 @@ void Entregas::OpcFecha_GotFocus()
     OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
 }
 
-void Entregas::TxtCantidad_KeyPress(int &KeyAscii)
-{
-    if (KeyAscii == '.')
-        KeyAscii = ',';
-    if (!(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != ',' && KeyAscii != 8)
-        KeyAscii = 0;
-}
-
 void Entregas::cambiarPagado(Decimal cambio)
 {
     DataControl *datos = datosPagado();
@@ -227,6 +219,8 @@ void Entregas::CmdHacer_Click()
     rs->setField(QStringLiteral("Cantidad2"), cantidad.toDouble());
     rs->Update();
     cambiarPagado(cantidad);
+    // Stored before the window counts it: a payment the file refuses leaves the pending amount as it was.
+    UserAction::storeNow();
 
     refrescarGestor();
     leerCobros();
@@ -245,6 +239,7 @@ void Entregas::CmdEliminar_Click()
     const Decimal cantidad = Decimal::fromVariant(rs->Fields(QStringLiteral("Cantidad2")));
     cambiarPagado(-cantidad);
     rs->Delete();
+    UserAction::storeNow();
 
     refrescarGestor();
     leerCobros();

@@ -35,7 +35,6 @@ public:
 
     void TxtPendiente_Change();
     void OpcFecha_GotFocus();
-    void TxtCantidad_KeyPress(int &KeyAscii);
     void CmdHacer_Click();
     void CmdEliminar_Click();
     void CmdSalir_Click();

@@ -70,15 +70,9 @@ void FactLibres::createControls()
     AdodcClientes->bind(Text3, QStringLiteral("Id_Cli"));
 
     keys::install(TxtConcepto, keys::EnterAsTab | keys::UpperCase);
-    keys::install(TxtUnidades, keys::EnterAsTab | keys::DigitsOnly);
-    keys::install(TxtDescArt, keys::EnterAsTab | keys::DigitsOnly);
-    keys::install(TxtPrecUnidad, keys::EnterAsTab);
-    keys::onKeyPress(TxtPrecUnidad, [](int &k) {
-        if (k == '.')
-            k = ',';
-        if (!(k >= '0' && k <= '9') && k != ',' && k != 8)
-            k = 0;
-    });
+    // The line's number boxes read what is typed as every number box does (cobros::entradaLinea).
+    for (QLineEdit *e : {TxtUnidades, TxtPrecUnidad, TxtDescArt})
+        keys::install(e, keys::EnterAsTab | keys::Number);
     setTabOrder(TxtConcepto, TxtUnidades);
     setTabOrder(TxtUnidades, TxtPrecUnidad);
     setTabOrder(TxtPrecUnidad, TxtDescArt);

@@ -135,7 +135,7 @@ void Recibos::createControls()
     txtDiaPago = caja(body(), QStringLiteral("txtDiaPago"), false);
     typedbox::attach(txtDiaPago, typedbox::Kind::Whole);
     txtDiaPago->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    keys::install(txtDiaPago, keys::DigitsOnly);
+    keys::install(txtDiaPago, keys::Number);
     OpcFecha = new OpcEntrada(body());
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setTypeInput(OpcEntrada::TipoFecha);
@@ -481,7 +481,9 @@ void Recibos::CmdCrearRecibos_Click()
         TxtRecibo[i]->setText(*numero);
         GrabarRecibo(i);
     }
-    // A plan is stored once; the button waits for the plan to be computed again.
+    // A plan is stored once (stored now, before the window says so); the button waits for the plan to be computed
+    // again.
+    UserAction::storeNow();
     m_planGrabable = 0;
     CmdCrearRecibos->setEnabled(false);
 }

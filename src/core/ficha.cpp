@@ -1,12 +1,14 @@
 #include "ficha.h"
 
 #include "controles.h"
+#include "database.h"
 #include "datacontrol.h"
 #include "format.h"
 #include "opcentrada.h"
 #include "typedbox.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -140,8 +142,14 @@ QStackedWidget *sitioFecha(QWidget *padre, QLineEdit *enlazada, OpcEntrada *&ent
 void mostrarFechas(const QList<OpcEntrada *> &entradas, bool visibles)
 {
     for (OpcEntrada *entrada : entradas) {
-        if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget()))
+        if (auto *sitio = qobject_cast<QStackedWidget *>(entrada->parentWidget())) {
+            // A failed action shows the dates as they were.
+            UserAction::keepForUndo(sitio, [sitio = QPointer<QStackedWidget>(sitio), antes = sitio->currentIndex()] {
+                if (sitio)
+                    sitio->setCurrentIndex(antes);
+            });
             sitio->setCurrentWidget(visibles ? static_cast<QWidget *>(entrada) : sitio->widget(0));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 // The inner line edit: it hands its keys and focus changes to the control that owns it.
 class MaskEdBox : public QLineEdit {
@@ -42,6 +44,7 @@ protected:
     }
     void focusInEvent(QFocusEvent *e) override
     {
+        m_entraConClic = e->reason() == Qt::MouseFocusReason;
         QLineEdit::focusInEvent(e);
         if (m_owner)
             m_owner->maskEdGotFocus(e->reason());
@@ -52,8 +55,26 @@ protected:
         if (m_owner)
             m_owner->maskEdLostFocus(e->reason());
     }
+    // A click into a masked box ("__/__/____") leaves the caret where typing goes on: a click past the first
+    // empty place puts it at that place (the first one of an empty box); a click on a place before it stays
+    // there, to mend what was typed. The click that enters a box with no empty place keeps it all selected, as
+    // entering it by Tab does (SelectWhenFocus), so that what is typed replaces it.
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        const bool entrando = std::exchange(m_entraConClic, false);
+        QLineEdit::mousePressEvent(e);
+        if (!m_owner || inputMask().isEmpty() || e->button() != Qt::LeftButton
+            || (e->modifiers() & Qt::ShiftModifier) || hasSelectedText())
+            return;
+        const int vacio = int(displayText().indexOf(QLatin1Char('_')));
+        if (vacio >= 0 && cursorPosition() > vacio)
+            setCursorPosition(vacio);
+        else if (vacio < 0 && entrando && m_owner->SelectWhenFocus())
+            m_owner->seleccionarTodo();
+    }
 
 private:
+    bool m_entraConClic = false;
     OpcEntrada *m_owner;
 };
 

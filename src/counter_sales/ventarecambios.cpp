@@ -206,23 +206,13 @@ void VentaRecambios::createControls()
     // Key filters.
     for (QLineEdit *b : {Text1, Text2, Text4, TxtArticulo, TxtCodArt, TxtNAlbaran})
         keys::install(b, keys::EnterAsTab | keys::UpperCase);
-    keys::install(TxtDescArt, keys::EnterAsTab | keys::DigitsOnly);
-    auto numero = [](QLineEdit *box, bool signo) {
-        keys::install(box, keys::EnterAsTab);
-        keys::onKeyPress(box, [signo](int &k) {
-            if (k == '.')
-                k = ',';
-            const bool pasa = (k >= '0' && k <= '9') || k == ',' || k == 8 || (signo && k == '-');
-            if (!pasa)
-                k = 0;
-        });
-    };
-    numero(TxtPrecUnidad, false);
-    numero(TxtUnidades, true);
-    // Leaving a value box shows back what the line will take, or refuses what is not a value.
+    // The value boxes read what is typed or pasted as every number box does; leaving one shows back what the
+    // line will take, or refuses what is not a value.
+    for (QLineEdit *box : {TxtUnidades, TxtPrecUnidad, TxtDescArt})
+        keys::install(box, keys::EnterAsTab | keys::Number);
     typedbox::attach(TxtUnidades, typedbox::Kind::Quantity);
     typedbox::attach(TxtPrecUnidad, typedbox::Kind::Amount);
-    typedbox::attach(TxtDescArt, typedbox::Kind::Percent);
+    typedbox::attach(TxtDescArt, typedbox::Kind::Discount);
 
     connect(TxtCodArt, &QLineEdit::textChanged, this, handler([this] { TxtCodArt_Change(); }));
     keys::onLostFocus(TxtCodArt, [this] { run([this] { TxtCodArt_LostFocus(); }); });
@@ -559,8 +549,6 @@ void VentaRecambios::KewlButtons5_Click()
     const Decimal unidades = typedbox::number(TxtUnidades, true);
     const Decimal precio = typedbox::number(TxtPrecUnidad, true);
     const Decimal dto = typedbox::number(TxtDescArt, true);
-    if (dto.rounded(0) != dto)
-        throw typedbox::Refused(typedbox::notANumber());
     // The line's own code decides: an article's code takes the units from that article, any other code (or
     // none) has no stock control.
     const QString codigo = TxtCodArt->text();

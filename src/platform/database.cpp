@@ -124,6 +124,66 @@ bool headerInLog(const QByteArray &head)
 
 int userActionDepth = 0;
 int pauses = 0;
+
+// The seam where tests make the engine fail (Database::failNext).
+Database::FailAt failAt = Database::FailAt::Nothing;
+int failCode = 0;
+int failSkip = 0;
+
+// What the running user action changed in memory besides record sets, to put back should it fail.
+struct MemoryUndo {
+    const void *owner;
+    std::function<void()> undo;
+    std::function<void()> kept;
+};
+
+QList<MemoryUndo> &memoryUndos()
+{
+    static QList<MemoryUndo> undos;
+    return undos;
+}
+
+// The action failed: what it changed goes back, the last change first. A restore that cannot read the file leaves
+// the rest to be restored all the same. The list is taken before the files are undone: what the windows do when their
+// lists are read again runs as actions of its own, whose changes are no part of it.
+// Owners that went while their changes were taken out of the list (see UserAction::forget).
+QSet<const void *> &goneOwners()
+{
+    static QSet<const void *> gone;
+    return gone;
+}
+
+QList<MemoryUndo> takeMemory()
+{
+    goneOwners().clear();
+    return std::exchange(memoryUndos(), {});
+}
+
+void undoMemory(const QList<MemoryUndo> &undos)
+{
+    for (auto it = undos.crbegin(); it != undos.crend(); ++it) {
+        if (goneOwners().contains(it->owner))
+            continue;
+        try {
+            if (it->undo)
+                it->undo();
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void keepMemory(const QList<MemoryUndo> &undos)
+{
+    for (const MemoryUndo &u : undos) {
+        if (goneOwners().contains(u.owner))
+            continue;
+        try {
+            if (u.kept)
+                u.kept();
+        } catch (const std::exception &) {
+        }
+    }
+}
 int busyTimeoutMs = 5000;
 Database::JournalPolicy policy = Database::JournalPolicy::Automatic;
 
@@ -857,6 +917,7 @@ void Database::addRecordset(Recordset *rs)
 void Database::removeRecordset(Recordset *rs)
 {
     m_recordsets.removeAll(rs);
+    m_changed.removeAll(rs);
 }
 
 QSet<QString> Database::tablesReadBy(const QString &sql) const
@@ -877,15 +938,17 @@ QSet<QString> Database::tablesReadBy(const QString &sql) const
     return tables;
 }
 
-void Database::rereadAfterUndo()
+void Database::rereadAfterUndo(bool wrote)
 {
-    // The lists that read a table the undone action wrote; all of them when the engine did not say which.
+    // The lists the undone action changed, and those that read a table it wrote (all of them when the engine did
+    // not say which).
     const QSet<QString> written = m_written;
+    const auto changed = std::exchange(m_changed, {});
     const auto all = m_recordsets;
     for (Recordset *rs : all) {
         if (!m_recordsets.contains(rs))
             continue;
-        if (written.isEmpty() || tablesReadBy(rs->translatedSource()).intersects(written))
+        if (changed.contains(rs) || (wrote && (written.isEmpty() || tablesReadBy(rs->translatedSource()).intersects(written))))
             rs->rereadAfterUndo();
     }
     m_written.clear();
@@ -911,6 +974,10 @@ int Database::executeTranslated(const QString &sql, const QVariantList &params)
     for (const Recordset *rs : cursors)
         rs->holdBeforeWrite();
     CachedStatement st(*this, sql, params);
+    if (failAt == FailAt::Statement && !sqlite3_stmt_readonly(st.stmt) && failSkip-- <= 0) {
+        failAt = FailAt::Nothing;
+        throw DbError(failCode, QString::fromUtf8(sqlite3_errstr(failCode)));
+    }
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }
@@ -1039,9 +1106,10 @@ void Database::Action::commit()
 {
     if (m_done)
         return;
-    if (sqlite3_exec(m_db->handle(), ("RELEASE " + m_name.toUtf8()).constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    m_db->handle();
+    if (m_db->commitStep(("RELEASE " + m_name.toUtf8()).constData()) != SQLITE_OK) {
         // Read the failure before anything else touches the connection, then leave no transaction open.
-        DbError failure = DbError::fromEngine(m_db->m_db);
+        DbError failure = m_db->commitFailure();
         drainQuietly(*m_db);
         m_db->undoTransaction(m_name.toUtf8());
         --m_db->m_actionDepth;
@@ -1081,6 +1149,8 @@ void Database::endUserAction(bool keep)
         // A savepoint of this layer that could not be undone may have taken the action with it.
         if (!sqlite3_get_autocommit(m_db) && m_actionDepth == 0)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!m_changed.isEmpty())
+            rereadAfterUndo();
         return;
     }
     m_inUserAction = false;
@@ -1092,14 +1162,18 @@ void Database::endUserAction(bool keep)
             drainQuietly(*this);
         // An action that took the write lock began with BEGIN IMMEDIATE: its savepoint sits inside that
         // transaction, which commits after it.
-        bool stored = sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) == SQLITE_OK;
+        bool stored = commitStep("RELEASE useraction") == SQLITE_OK;
         if (stored && !sqlite3_get_autocommit(m_db) && m_actionDepth == 0)
-            stored = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (stored)
+            stored = commitStep("COMMIT") == SQLITE_OK;
+        if (stored) {
+            keepChanges();
             return;
+        }
         // A failed commit (the file locked, the disk full) loses the whole action rather than keeping half of
-        // it. Its reason is read before the rollback, which would replace it.
-        DbError failure = DbError::fromEngine(m_db);
+        // it, and every record set goes back to what it was before the action (a new row still new, an edit still
+        // pending on its row): the same save can be made again. Its reason is read before the rollback, which
+        // would replace it.
+        DbError failure = commitFailure();
         drainQuietly(*this);
         undoTransaction("useraction");
         m_actionDepth = 0;
@@ -1114,8 +1188,61 @@ void Database::endUserAction(bool keep)
     m_actionDepth = 0;
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (wrote)
-        rereadAfterUndo();
+    if (wrote || !m_changed.isEmpty())
+        rereadAfterUndo(wrote);
+}
+
+// Runs a statement that may commit; the seam makes the engine refuse the commit when a test asked for it.
+int Database::commitStep(const char *sql)
+{
+    const bool refuse = failAt == FailAt::Commit;
+    if (refuse) {
+        sqlite3_commit_hook(
+            m_db,
+            [](void *self) {
+                if (failAt != FailAt::Commit)
+                    return 0;
+                failAt = FailAt::Nothing;
+                static_cast<Database *>(self)->m_refusingCommit = true;
+                return 1;
+            },
+            this);
+    }
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (refuse)
+        sqlite3_commit_hook(m_db, nullptr, nullptr);
+    return rc;
+}
+
+// Why a commit failed: the engine's reason, or the one the seam was asked for.
+DbError Database::commitFailure()
+{
+    if (std::exchange(m_refusingCommit, false))
+        return DbError(failCode, QString::fromUtf8(sqlite3_errstr(failCode)));
+    return DbError::fromEngine(m_db);
+}
+
+void Database::failNext(FailAt where, int code, int skip)
+{
+    failAt = where;
+    failCode = code;
+    failSkip = qMax(0, skip);
+}
+
+bool Database::failurePending() { return failAt != FailAt::Nothing; }
+
+void Database::noteChanged(Recordset *rs)
+{
+    if (!m_changed.contains(rs))
+        m_changed.append(rs);
+}
+
+// The user action is stored: what the record sets hold now is what the file holds.
+void Database::keepChanges()
+{
+    const auto changed = std::exchange(m_changed, {});
+    for (Recordset *rs : changed)
+        rs->keepChanges();
 }
 
 void Database::lockForWriting()
@@ -1184,11 +1311,13 @@ bool UserAction::rollback()
     m_done = true;
     bool undone = false;
     if (--userActionDepth == 0) {
+        const QList<MemoryUndo> undos = takeMemory();
         for (const auto &db : openFiles()) {
             if (db->m_inUserAction && !db->isClosed() && sqlite3_total_changes64(db->m_db) != db->m_changesAtBegin)
                 undone = true;
             db->endUserAction(false);
         }
+        undoMemory(undos);
     }
     return undone;
 }
@@ -1199,6 +1328,7 @@ void UserAction::commit()
         return;
     m_done = true;
     if (--userActionDepth == 0) {
+        const QList<MemoryUndo> undos = takeMemory();
         std::optional<DbError> failure;
         for (const auto &db : openFiles()) {
             try {
@@ -1207,9 +1337,29 @@ void UserAction::commit()
                 failure = e;
             }
         }
-        if (failure)
+        if (failure) {
+            undoMemory(undos);
             throw *failure;
+        }
+        keepMemory(undos);
     }
+}
+
+void UserAction::keepForUndo(const void *owner, std::function<void()> undo, std::function<void()> kept)
+{
+    if (!nested())
+        return;
+    for (const MemoryUndo &u : std::as_const(memoryUndos()))
+        if (u.owner == owner)
+            return;
+    goneOwners().remove(owner);
+    memoryUndos().append({owner, std::move(undo), std::move(kept)});
+}
+
+void UserAction::forget(const void *owner)
+{
+    memoryUndos().removeIf([owner](const MemoryUndo &u) { return u.owner == owner; });
+    goneOwners().insert(owner);
 }
 
 bool UserAction::active() { return userActionDepth > 0; }
@@ -1231,6 +1381,7 @@ void UserAction::storeNow()
 UserActionPause::UserActionPause()
 {
     if (pauses++ == 0 && userActionDepth > 0) {
+        const QList<MemoryUndo> undos = takeMemory();
         std::optional<DbError> failure;
         for (const auto &db : openFiles()) {
             try {
@@ -1241,11 +1392,13 @@ UserActionPause::UserActionPause()
         }
         if (failure) {
             // Nothing of the action so far is kept: it goes on from the file as it is, and is told so.
+            undoMemory(undos);
             --pauses;
             for (const auto &db : openFiles())
                 db->beginUserAction();
             throw *failure;
         }
+        keepMemory(undos);
     }
 }
 

@@ -186,13 +186,31 @@ public:
     bool writtenNothingYet() const;
     // The files whose connection holds the write lock now.
     static QStringList filesHoldingWrites();
+    // A part of a user action is open on this connection (its writes are kept or undone together).
+    bool inUserAction() const { return m_inUserAction; }
+    // A record set is about to change its current or pending row inside the user action: should the action be
+    // undone, it is put back as it was before (Recordset::rereadAfterUndo); kept otherwise.
+    void noteChanged(class Recordset *rs);
+
+    // For tests, the seam where the engine fails: the next statement that writes (after `skip` more that run), or
+    // the next commit that stores something, fails with the engine's result code `code` (SQLITE_FULL,
+    // SQLITE_IOERR, SQLITE_CONSTRAINT, SQLITE_BUSY, ...), on whichever file comes first. The engine refuses the
+    // statement before it changes anything; the commit is refused by the engine itself, which rolls the
+    // transaction back. One failure at a time; FailAt::Nothing takes it back.
+    enum class FailAt { Nothing, Statement, Commit };
+    static void failNext(FailAt where, int code = 0, int skip = 0);
+    // The failure asked for has not come yet.
+    static bool failurePending();
 
 private:
     explicit Database(const QString &path, sqlite3 *db);
     void beginUserAction();
     void endUserAction(bool keep);
     bool undoTransaction(const QByteArray &savepoint);
-    void rereadAfterUndo();
+    void rereadAfterUndo(bool wrote = true);
+    void keepChanges();
+    int commitStep(const char *sql);
+    DbError commitFailure();
     void shutdown();
     QString m_path;
     QString m_connectionName;
@@ -201,6 +219,8 @@ private:
     bool m_inUserAction = false;
     QList<const Recordset *> m_cursors;
     QList<Recordset *> m_recordsets;
+    QList<Recordset *> m_changed;  // record sets changed in the user action (see noteChanged)
+    bool m_refusingCommit = false;  // the seam refuses the commit under way
     qint64 m_changesAtBegin = 0;
     // Statements run through execute, scalar and rows, prepared once per text and kept ready while not in use.
     QHash<QByteArray, struct sqlite3_stmt *> m_statements;
@@ -234,6 +254,12 @@ public:
     // the action goes on, and what it writes after is kept or undone on its own. Throws DbError when the
     // commit fails: nothing of the action is then stored.
     static void storeNow();
+    // Something the running action changes in memory besides record sets (a record editor's state, the record
+    // set a data control replaced): registered by its owner before its first change in the action, `undo` puts it
+    // back as it was should the action fail (after the files are undone), `kept` runs when the action is stored.
+    // Nothing outside a running action, nor for an owner already registered. An owner that goes first forgets.
+    static void keepForUndo(const void *owner, std::function<void()> undo, std::function<void()> kept = {});
+    static void forget(const void *owner);
 private:
     bool m_done = false;
 };

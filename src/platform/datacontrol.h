@@ -69,6 +69,7 @@ private:
         QString field;
     };
     void attach(Recordset *rs);
+    void keepBeforeAction(QWidget *changing = nullptr, const QVariant &before = QVariant());
     void writeBack(QWidget *widget, const QString &field, const QVariant &text);
     QList<Binding> m_bindings;
     QString m_connection;
@@ -77,4 +78,8 @@ private:
     bool m_enabled = true;
     bool m_showing = false;
     std::unique_ptr<Recordset> m_recordset;
+    // Inside a user action: what it replaced, kept until it ends (see keepBeforeAction).
+    bool m_keeping = false;
+    bool m_replacing = false;
+    std::unique_ptr<Recordset> m_replaced;
 };

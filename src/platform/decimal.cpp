@@ -44,6 +44,28 @@ QString withPoint(qint64 units, int decimals, QChar point, bool grouping, bool t
 
 }  // namespace
 
+namespace {
+
+// The digits of a number read from a text, exactly; more than 4 decimals are rounded.
+std::optional<Decimal> fromNumberText(const std::optional<fmt::NumberText> &n)
+{
+    if (!n)
+        return std::nullopt;
+    QString whole = n->whole;
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
+    if (whole.size() > 14)
+        return std::nullopt;  // beyond what 4 decimals in 64 bits hold
+    qint64 units = whole.isEmpty() ? 0 : whole.toLongLong() * Decimal::Scale;
+    const QString first = (n->fraction + QStringLiteral("0000")).left(4);
+    units += first.toLongLong();
+    if (n->fraction.size() > 4 && n->fraction.at(4) >= QLatin1Char('5'))
+        units += 1;
+    return Decimal::fromUnits(n->negative ? -units : units);
+}
+
+}  // namespace
+
 Decimal Decimal::fromDouble(double value)
 {
     if (!std::isfinite(value))
@@ -69,7 +91,8 @@ Decimal Decimal::fromVariant(const QVariant &value)
         return fromUnits(units);
     }
     case QMetaType::QString: {
-        const auto d = parse(value.toString());
+        // Text the file holds: an amount kept with a decimal point ("1.125") reads with that point.
+        const auto d = fromNumberText(fmt::storedNumberText(value.toString()));
         return d ? *d : Decimal();
     }
     default:
@@ -77,22 +100,10 @@ Decimal Decimal::fromVariant(const QVariant &value)
     }
 }
 
+
 std::optional<Decimal> Decimal::parse(const QString &typed)
 {
-    const auto n = fmt::numberText(typed);
-    if (!n)
-        return std::nullopt;
-    QString whole = n->whole;
-    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
-        whole.remove(0, 1);
-    if (whole.size() > 14)
-        return std::nullopt;  // beyond what 4 decimals in 64 bits hold
-    qint64 units = whole.isEmpty() ? 0 : whole.toLongLong() * Scale;
-    const QString first = (n->fraction + QStringLiteral("0000")).left(4);
-    units += first.toLongLong();
-    if (n->fraction.size() > 4 && n->fraction.at(4) >= QLatin1Char('5'))
-        units += 1;
-    return fromUnits(n->negative ? -units : units);
+    return fromNumberText(fmt::numberText(typed));
 }
 
 Decimal Decimal::operator+(Decimal o) const

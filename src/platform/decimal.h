@@ -31,8 +31,8 @@ public:
     }
     // The nearest amount of 4 decimals (half away from zero).
     static Decimal fromDouble(double value);
-    // A stored value (number, or text read as a number with a decimal point or comma); empty, NULL or not a
-    // number -> 0.
+    // A stored value (a number, or text read as fmt::storedNumberText reads it: "1.125" with its point as
+    // the decimal one); empty, NULL or not a number -> 0.
     static Decimal fromVariant(const QVariant &value);
     // A number typed in Spanish form, in the one reading of fmt::numberText ("185,6", "1.234,50", "-3", "12.5"),
     // exactly; more than 4 decimals are rounded. nullopt when the text is not a number or is too large.

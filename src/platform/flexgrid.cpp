@@ -82,7 +82,7 @@ SortKey textKey(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return key;
-    if (const auto n = fmt::parseNumber(t)) {
+    if (const auto n = fmt::parseStoredNumber(t)) {
         key.rank = SortKey::Number;
         key.number = *n;
         return key;

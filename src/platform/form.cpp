@@ -259,6 +259,16 @@ bool Form::Unload()
         return true;
     if (m_unloading)
         return false;
+    // A window closes only once what the action has written so far is stored (a save closes its window): should
+    // the store fail, the action fails with the window still open as it was.
+    if (UserAction::nested()) {
+        for (const auto &db : Database::openDatabases()) {
+            if (!db->isClosed() && !db->writtenNothingYet()) {
+                UserAction::storeNow();
+                break;
+            }
+        }
+    }
     m_unloading = true;
     bool cancel = false;
     try {

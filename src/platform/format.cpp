@@ -329,8 +329,9 @@ QString format(const QVariant &value, const QString &pattern)
     }
     if (isNumeric(value))
         return formatNumber(value.toDouble(), pattern);
+    // A value as the file or a list keeps it: "1.125" with its point as the decimal one.
     const QString text = value.toString();
-    const auto n = parseNumber(text);
+    const auto n = parseStoredNumber(text);
     return n ? formatNumber(*n, pattern) : text;
 }
 
@@ -422,10 +423,13 @@ std::optional<NumberText> numberText(const QString &typed)
             return std::nullopt;
         n.whole = QString(before).remove(QLatin1Char('.'));
         n.fraction = t.mid(comma + 1);
-    } else if (t.count(QLatin1Char('.')) == 1) {
+        n.decimalSeparator = true;
+    } else if (t.count(QLatin1Char('.')) == 1 && !(grouped(t) && t.front() != QLatin1Char('0'))) {
+        // A lone point that does not group thousands ("1.500" does) is the decimal point.
         const int dot = t.indexOf(QLatin1Char('.'));
         n.whole = t.left(dot);
         n.fraction = t.mid(dot + 1);
+        n.decimalSeparator = true;
     } else {
         if (!grouped(t))
             return std::nullopt;
@@ -440,9 +444,35 @@ std::optional<NumberText> numberText(const QString &typed)
     return n;
 }
 
-std::optional<double> parseNumber(const QString &typed)
+std::optional<NumberText> storedNumberText(const QString &text)
 {
-    const auto n = numberText(typed);
+    // Digits, then a point and digits: what SQL, the amount texts and the lists' own numbers hold.
+    const QString t = text.trimmed();
+    int i = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const int start = i;
+    while (i < t.size() && isDigit(t.at(i)))
+        ++i;
+    const int dot = i;
+    if (dot > start && dot < t.size() && t.at(dot) == QLatin1Char('.')) {
+        int j = dot + 1;
+        while (j < t.size() && isDigit(t.at(j)))
+            ++j;
+        if (j == t.size() && j > dot + 1) {
+            NumberText n;
+            n.negative = start == 1;
+            n.whole = t.mid(start, dot - start);
+            n.fraction = t.mid(dot + 1);
+            n.decimalSeparator = true;
+            return n;
+        }
+    }
+    return numberText(text);
+}
+
+namespace {
+
+std::optional<double> toDouble(const std::optional<NumberText> &n)
+{
     if (!n)
         return std::nullopt;
     const QString plain = (n->whole.isEmpty() ? QStringLiteral("0") : n->whole) + QLatin1Char('.')
@@ -452,6 +482,18 @@ std::optional<double> parseNumber(const QString &typed)
     if (!ok)
         return std::nullopt;
     return n->negative ? -v : v;
+}
+
+}  // namespace
+
+std::optional<double> parseNumber(const QString &typed)
+{
+    return toDouble(numberText(typed));
+}
+
+std::optional<double> parseStoredNumber(const QString &text)
+{
+    return toDouble(storedNumberText(text));
 }
 
 namespace {

@@ -123,6 +123,8 @@ void install(QWidget *box, Filters filters)
         onKeyPress(box, [](int &k) { upperCase(k); });
     if (filters & DigitsOnly)
         onKeyPress(box, [](int &k) { digitsOnly(k); });
+    if (filters & Number)
+        onKeyPress(box, [](int &k) { number(k); });
     if (filters & Money) {
         onKeyPress(box, [box](int &k) {
             const QLineEdit *edit = editOf(box);
@@ -159,6 +161,22 @@ void digitsOnly(int &keyAscii)
     if (keyAscii == 8 || (keyAscii >= '0' && keyAscii <= '9'))
         return;
     keyAscii = 0;
+}
+
+void number(int &keyAscii)
+{
+    switch (keyAscii) {
+    case 8:
+    case ',':
+    case '.':
+    case '-':
+    case '+':
+    case ' ':
+    case 0x00A0:
+        return;
+    default:
+        digitsOnly(keyAscii);
+    }
 }
 
 void money(int &keyAscii, const QString &text, const QString &selected)

@@ -14,6 +14,7 @@ RecordEditor::RecordEditor(Options options) : m_options(options) {}
 
 RecordEditor::~RecordEditor()
 {
+    UserAction::forget(this);
     if (m_owner)
         m_owner->m_owned.removeAll(this);
     for (RecordEditor *owned : std::as_const(m_owned))
@@ -176,8 +177,22 @@ void RecordEditor::apply()
         owned->apply();
 }
 
+// The state as it was before the running user action changed it comes back should the action fail (a record
+// whose save failed is still new, or still being changed).
+void RecordEditor::remember()
+{
+    UserAction::keepForUndo(this, [this, state = m_state, open = m_open, records = m_records, emptied = m_emptied] {
+        m_state = state;
+        m_open = open;
+        m_records = records;
+        m_emptied = emptied;
+        apply();
+    });
+}
+
 void RecordEditor::loaded(bool hasRecords)
 {
+    remember();
     m_records = hasRecords;
     m_emptied = false;
     setState(hasRecords ? State::Browsing : State::Empty);
@@ -185,12 +200,14 @@ void RecordEditor::loaded(bool hasRecords)
 
 void RecordEditor::setState(State state)
 {
+    remember();
     m_state = state;
     apply();
 }
 
 void RecordEditor::startNew()
 {
+    remember();
     m_open = true;
     setState(State::New);
 }
@@ -201,6 +218,7 @@ bool RecordEditor::modify(Check check)
         return false;
     if (check == Check::Quietly && !hasCurrent())
         return false;
+    remember();
     m_open = true;
     setState(State::Editing);
     return true;
@@ -208,6 +226,7 @@ bool RecordEditor::modify(Check check)
 
 void RecordEditor::saved()
 {
+    remember();
     m_records = true;
     m_emptied = false;
     if (m_options.saveLocks)
@@ -219,6 +238,7 @@ void RecordEditor::saved()
 // written, and what follows a change of record (histories, lists) waits for the edit to end.
 void RecordEditor::cancel()
 {
+    remember();
     dropPending();
     m_open = false;
     if (m_options.searchAfterCancel)
@@ -237,6 +257,7 @@ bool RecordEditor::showAgain()
 
 void RecordEditor::allDeleted()
 {
+    remember();
     m_records = false;
     m_emptied = true;
     setState(State::Empty);
@@ -244,6 +265,7 @@ void RecordEditor::allDeleted()
 
 void RecordEditor::lockBoxes()
 {
+    remember();
     m_open = false;
     apply();
 }

@@ -159,6 +159,7 @@ public:
 
 private:
     void apply();
+    void remember();
 
     Options m_options;
     State m_state = State::Empty;

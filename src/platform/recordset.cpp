@@ -203,21 +203,49 @@ Recordset::~Recordset()
     m_db->removeRecordset(this);
 }
 
+void Recordset::noteBeforeChange()
+{
+    if (m_before || !m_open || m_db->isClosed() || !m_db->inUserAction())
+        return;
+    Before b;
+    b.mode = m_mode;
+    b.index = m_index;
+    b.onDeleted = m_onDeleted;
+    b.indexBeforeAdd = m_indexBeforeAdd;
+    b.original = m_original;
+    if (!m_onDeleted && m_index >= 0 && (m_index < m_rows.size() || m_index < knownCount()))
+        b.current = rowAt(m_index);
+    m_before = std::move(b);
+    m_db->noteChanged(this);
+}
+
 void Recordset::rereadAfterUndo()
 {
-    if (!m_open || m_db->isClosed())
+    if (!m_open || m_db->isClosed()) {
+        m_before.reset();
         return;
-    // What the user typed and has not stored yet is kept on top of what the file holds: a new row stays
-    // pending at the end, a change to a row still in the file stays pending on it.
-    const EditMode mode = m_mode;
-    const QVariantList typed = mode != EditNone && m_index >= 0 && m_index < m_rows.size() ? m_rows.at(m_index) : QVariantList();
-    const QVariantList original = m_original;
+    }
+    // As it was before the action (as it is now when the action did not change it): what the user typed and has
+    // not stored yet is kept on top of what the file holds, a new row pending at the end, a change pending on its
+    // row, and the same row current.
+    Before b;
+    if (m_before) {
+        b = std::move(*m_before);
+        m_before.reset();
+    } else {
+        b.mode = m_mode;
+        b.index = m_index;
+        b.onDeleted = m_onDeleted;
+        b.indexBeforeAdd = m_indexBeforeAdd;
+        b.original = m_original;
+        if (!m_onDeleted && m_index >= 0 && m_index < m_rows.size())
+            b.current = m_rows.at(m_index);
+    }
     int key = -1;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns.at(i).rowKey && m_columns.at(i).table == m_columns.value(0).table)
             key = i;
     }
-    const int index = m_index;
     try {
         load();
     } catch (const DbError &) {
@@ -228,35 +256,77 @@ void Recordset::rereadAfterUndo()
         m_index = 0;
         m_mode = EditNone;
         m_original.clear();
+        emit rowsChanged();
+        emit currentChanged();
+        return;
     }
-    if (m_total > 0 && index > 0)
-        moveTo(qMin(index, m_total - 1));
-    if (mode == EditAdd && !typed.isEmpty()) {
+    // The row of the file that stood at `index` with these stored values: there when it still does, else looked
+    // for by its counter; -1 when it is gone.
+    auto rowOf = [&](int index, const QVariantList &stored) -> int {
+        if (stored.size() != m_columns.size())
+            return -1;
+        if (index >= 0 && hasPosition(index + 1)) {
+            const QVariantList &there = rowAt(index);
+            if (key >= 0 ? there.at(key) == stored.at(key) : there == stored)
+                return index;
+        }
+        if (key < 0 || stored.at(key).isNull())
+            return -1;
         fetchAll();
-        m_indexBeforeAdd = hasCurrent() ? m_index : -2;
-        QVariantList pending = typed;
+        for (int r = 0; r < m_rows.size(); ++r)
+            if (m_rows.at(r).at(key) == stored.at(key))
+                return r;
+        return -1;
+    };
+    // Stands on a position as a move would, before the first or after the last row included.
+    auto standAt = [&](int index) {
+        if (index < 0) {
+            m_index = -1;
+            m_onDeleted = false;
+        } else if (hasPosition(index + 1)) {
+            moveTo(index);
+        } else {
+            ensureCount();
+            m_index = m_total;
+            m_onDeleted = false;
+        }
+    };
+    if (b.mode == EditAdd && !b.current.isEmpty() && b.current.size() == m_columns.size()) {
+        fetchAll();
+        m_indexBeforeAdd = b.indexBeforeAdd >= 0 && b.indexBeforeAdd < m_rows.size() ? b.indexBeforeAdd : -2;
+        QVariantList pending = b.current;
         if (key >= 0)
             pending[key] = QVariant();  // a counter read back from an undone insert is not the row's
         m_rows.append(pending);
         ++m_total;
+        m_known = m_total;
         m_original = QVariantList(m_columns.size());
         m_mode = EditAdd;
         m_onDeleted = false;
         m_index = m_rows.size() - 1;
-    } else if (mode == EditInProgress && key >= 0 && !typed.isEmpty() && typed.size() == m_columns.size()) {
-        fetchAll();
-        for (int r = 0; r < m_rows.size(); ++r) {
-            if (m_rows.at(r).at(key) == original.value(key)) {
-                m_original = m_rows.at(r);
-                for (int i = 0; i < typed.size(); ++i) {
-                    if (typed.at(i) != original.value(i))
-                        m_rows[r][i] = typed.at(i);
-                }
-                m_mode = EditInProgress;
-                m_onDeleted = false;
-                m_index = r;
-                break;
+    } else if (b.mode == EditInProgress && b.current.size() == m_columns.size()) {
+        const int r = rowOf(b.index, b.original);
+        if (r >= 0) {
+            fetchAll();
+            m_original = m_rows.at(r);
+            for (int i = 0; i < b.current.size(); ++i) {
+                if (b.current.at(i) != b.original.value(i))
+                    m_rows[r][i] = b.current.at(i);
             }
+            m_mode = EditInProgress;
+            m_onDeleted = false;
+            m_index = r;
+        } else {
+            standAt(b.index);
+        }
+    } else if (!b.current.isEmpty()) {
+        const int r = rowOf(b.index, b.current);
+        standAt(r >= 0 ? r : b.index);
+    } else {
+        standAt(b.index);
+        if (b.onDeleted && b.index >= 0) {
+            m_index = b.index;
+            m_onDeleted = true;
         }
     }
     emit rowsChanged();
@@ -1090,6 +1160,7 @@ void Recordset::setAbsolutePosition(int position)
 
 void Recordset::moveTo(int index)
 {
+    noteBeforeChange();
     if (index >= 0 && index < knownCount())
         rowAt(index);
     m_onDeleted = false;
@@ -1184,6 +1255,7 @@ void Recordset::beginEdit()
 
 void Recordset::setField(int i, const QVariant &value)
 {
+    noteBeforeChange();
     const int row = checkedCurrent();
     if (i < 0 || i >= m_columns.size())
         throw DbError(QStringLiteral("No existe el campo %1").arg(i));
@@ -1214,6 +1286,7 @@ void Recordset::setFieldText(int i, const QString &typed)
 
 void Recordset::AddNew()
 {
+    noteBeforeChange();
     if (!m_open)
         throw DbError(QStringLiteral("El conjunto de registros está cerrado"));
     cancelPendingBeforeMove();
@@ -1344,6 +1417,7 @@ void Recordset::Update()
 {
     if (m_mode == EditNone)
         return;
+    noteBeforeChange();
     fetchAll();
     // A write that fails leaves the pending change as it was typed (what was read back is dropped).
     const QVariantList typed = m_rows.at(m_index);
@@ -1360,6 +1434,8 @@ void Recordset::Update()
 
 void Recordset::CancelUpdate()
 {
+    if (m_mode != EditNone)
+        noteBeforeChange();
     if (m_mode == EditAdd) {
         m_rows.removeAt(m_index);
         --m_total;
@@ -1381,6 +1457,7 @@ void Recordset::CancelUpdate()
 
 void Recordset::Delete()
 {
+    noteBeforeChange();
     if (m_mode == EditAdd) {
         CancelUpdate();
         return;
@@ -1408,6 +1485,7 @@ void Recordset::Delete()
 
 void Recordset::Requery()
 {
+    noteBeforeChange();
     cancelPendingBeforeMove();
     load();
     emit rowsChanged();
@@ -1560,6 +1638,7 @@ bool Recordset::Find(const QString &criteria, FindStart start)
 
 void Recordset::Close()
 {
+    noteBeforeChange();
     countworker::cancel(m_countJob);
     m_countJob.reset();
     closeCursor();

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace countworker {
 struct Job;
@@ -114,9 +115,13 @@ public:
     // that sees the file as it was (so a long list open behind the window that writes costs nothing); elsewhere
     // it reads them all now.
     void holdBeforeWrite() const;
-    // After a user action was undone: without a pending change of its own, the record set reads again what
-    // the file holds and stays on the same position where there still is one. A pending change is kept.
+    // After a user action was undone: the record set reads again what the file holds and is put back as it was
+    // before the action: the same current row, a new row still pending (as typed, without a counter), a change
+    // still pending on its row. Whatever the action did to it (a row stored, another made current, a pending row
+    // dropped) is forgotten, so that doing the same again stores what the window shows.
     void rereadAfterUndo();
+    // The user action that changed the record set was stored: what it was before is forgotten.
+    void keepChanges() { m_before.reset(); }
 
     // Finishes the statements the list is reading with, so that it holds no read open (where the file is
     // shared without WAL, before control goes back to the event loop); rows still to come are read later by
@@ -157,6 +162,8 @@ private:
     void closeCursor() const;
     bool holdOnReader() const;
     qint64 countOn(struct sqlite3 *h) const;
+    // Before the first change inside a user action: what the record set was, to be put back if it fails.
+    void noteBeforeChange();
     void moveTo(int index);
     void cancelPendingBeforeMove();
     void beginEdit();
@@ -197,6 +204,16 @@ private:
     QVariantList m_original;   // the stored values of the row being edited
     int m_indexBeforeAdd = -1;
     bool m_open = false;
+    // As it was before the running user action changed it (see noteBeforeChange).
+    struct Before {
+        EditMode mode = EditNone;
+        int index = 0;
+        bool onDeleted = false;
+        int indexBeforeAdd = -1;
+        QVariantList current;   // the current row (as typed, while a row is pending); empty with none
+        QVariantList original;  // the stored values of a row being changed
+    };
+    std::optional<Before> m_before;
 };
 
 // The four navigation buttons of the record windows: 0 first, 1 previous, 2 next, 3 last. Previous and next stop at

@@ -53,6 +53,8 @@ Reading refused(const QString &why)
 QString notANumber() { return QStringLiteral("El valor introducido no es un número válido"); }
 QString notAPercent() { return QStringLiteral("El porcentaje debe estar entre 0 y 100"); }
 QString notADate() { return QStringLiteral("La fecha no es válida"); }
+QString notAWhole() { return QStringLiteral("El valor introducido debe ser un número entero, sin decimales"); }
+QString notADiscount() { return QStringLiteral("El descuento debe ser un número entero entre 0 y 100"); }
 
 QString show(Kind kind, const Decimal &number)
 {
@@ -60,14 +62,15 @@ QString show(Kind kind, const Decimal &number)
     case Kind::Amount:
         return grouped(number, 2);
     case Kind::Quantity: {
-        // A lone point without a comma reads as the decimal point ("1.250" is one and a quarter): a whole
-        // number of thousands is shown without its grouping point, so that it reads back as itself.
+        // A whole number of thousands is shown as a quantity is usually typed, without its one grouping point
+        // ("1250"; "1.250" reads as the same).
         QString text = grouped(number, 0);
         if (!text.contains(QLatin1Char(',')) && text.count(QLatin1Char('.')) == 1)
             text.remove(QLatin1Char('.'));
         return text;
     }
     case Kind::Percent:
+    case Kind::Discount:
         return number.plain();
     case Kind::Whole:
         return QString::number(number.units() / Decimal::Scale);
@@ -103,7 +106,8 @@ Reading read(Kind kind, const QString &typed)
         r.valid = r.empty = true;
         return r;
     }
-    const std::optional<Decimal> n = Decimal::parse(typed);
+    const std::optional<fmt::NumberText> text = fmt::numberText(typed);
+    const std::optional<Decimal> n = text ? Decimal::parse(typed) : std::nullopt;
     if (!n)
         return refused(notANumber());
     switch (kind) {
@@ -111,8 +115,14 @@ Reading read(Kind kind, const QString &typed)
         if (*n < Decimal(0) || *n > Decimal(100))
             return refused(notAPercent());
         break;
+    case Kind::Discount:
+        if (text->decimalSeparator || *n < Decimal(0) || *n > Decimal(100))
+            return refused(notADiscount());
+        break;
     case Kind::Whole:
-        if (n->rounded(0) != *n || n->units() / Decimal::Scale > std::numeric_limits<qint32>::max()
+        if (text->decimalSeparator)
+            return refused(notAWhole());
+        if (n->units() / Decimal::Scale > std::numeric_limits<qint32>::max()
             || n->units() / Decimal::Scale < std::numeric_limits<qint32>::min())
             return refused(notANumber());
         break;
@@ -136,6 +146,7 @@ int maxLength(Kind kind)
     case Kind::Quantity:
         return 20;  // "-999.999.999,9999" and blanks a paste brings
     case Kind::Percent:
+    case Kind::Discount:
         return 10;
     case Kind::Whole:
         return 14;
@@ -176,6 +187,15 @@ Kind kindOf(const QLineEdit *box)
 {
     const QVariant k = box->property(kindProperty);
     return k.isValid() ? Kind(k.toInt()) : Kind::Quantity;
+}
+
+QList<QLineEdit *> boxesOf(const QWidget *window)
+{
+    QList<QLineEdit *> boxes;
+    for (QLineEdit *box : window->findChildren<QLineEdit *>())
+        if (box->property(kindProperty).isValid())
+            boxes.append(box);
+    return boxes;
 }
 
 Refused::Refused(const QString &text) : std::runtime_error(text.toStdString()), message(text) {}

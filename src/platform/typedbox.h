@@ -8,25 +8,30 @@
 #include "decimal.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <stdexcept>
 
 class QLineEdit;
+class QWidget;
 
 namespace typedbox {
 
 enum class Kind {
     Amount,    // money and prices: shown with two decimals at least, up to four ("1.234,50", "0,125")
     Quantity,  // units, hours, stock: shown with the decimals it has ("3", "2,5", "1.250")
-    Percent,   // a discount or a tax rate: from 0 to 100 ("16", "7,5")
+    Percent,   // a tax rate or a document's discount: from 0 to 100 ("16", "7,5")
     Whole,     // a whole number that fits the file's whole-number columns ("125000"), without grouping
     Date,      // "dd/mm/yyyy"
+    Discount,  // a line's, an article's or a client's discount: a whole percentage from 0 to 100 ("15")
 };
 
 // The messages of a refused text.
 QString notANumber();     // "El valor introducido no es un número válido"
 QString notAPercent();    // "El porcentaje debe estar entre 0 y 100"
 QString notADate();       // "La fecha no es válida"
+QString notAWhole();      // a decimal comma or point in a whole-number box
+QString notADiscount();   // a discount with decimals or beyond 100
 
 // What a text stands for in a box of a kind.
 struct Reading {
@@ -46,8 +51,12 @@ int maxLength(Kind kind);
 
 // Makes a line edit a box of that kind: its length is limited; when the focus leaves it for another control of
 // its window, its text is read: a value is shown back as it will be stored, a text that is not one is refused
-// with its message (a critical message box) and the focus goes back to the box with the text selected.
+// with its message (a critical message box) and the focus goes back to the box with the text selected. Typed
+// and pasted text are read alike: a key filter a window gives a number box may drop letters (keys::Number) but
+// lets every character that may stand in a number reach the box as it is typed.
 void attach(QLineEdit *box, Kind kind);
+// The line edits of a window (or any widget) that are typed boxes, in the order they were made.
+QList<QLineEdit *> boxesOf(const QWidget *window);
 // The kind a box was made with (Kind::Quantity for a box that was not attached).
 Kind kindOf(const QLineEdit *box);
 

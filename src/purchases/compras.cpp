@@ -31,13 +31,6 @@ const QString NoEsNumero = QStringLiteral("El valor introducido no es un número
 const QString OdtNoExiste = QStringLiteral("La orden de trabajo especificada no existe. No se pueden enviar articulos.");
 const QString EntradaEnUso = QStringLiteral("El número de entrada utilizado ya existe");
 
-// Units and prices typed in the boxes read a point as a decimal comma, as the boxes show them.
-void comaDecimal(int &KeyAscii)
-{
-    if (KeyAscii == '.')
-        KeyAscii = ',';
-}
-
 }  // namespace
 
 Compras::Compras() : Form(OpenerOnClose::Always)
@@ -102,8 +95,7 @@ void Compras::createControls()
     // discount is a whole percent.
     typedbox::attach(TxtUnidades, typedbox::Kind::Quantity);
     typedbox::attach(TxtPrecUnidad, typedbox::Kind::Amount);
-    typedbox::attach(TxtDescArt, typedbox::Kind::Percent);
-    TxtDescArt->setMaxLength(3);
+    typedbox::attach(TxtDescArt, typedbox::Kind::Discount);
     KewlButtons5 = botonDibujo(linea, QStringLiteral("KewlButtons5"), QStyle::SP_ArrowDown, QStringLiteral("Añadir línea"));
     auto *lin = new QGridLayout(linea);
     lin->addWidget(etiqueta(linea, QStringLiteral("Cód. Artículo:"), TxtCodArt), 0, 0);
@@ -164,19 +156,8 @@ void Compras::createControls()
     for (QWidget *w : std::initializer_list<QWidget *>{TxtNAlbaran, TxtEntrada, TxtOdt, TxtCodArt, TxtArticulo,
                                                        OpcFecha->MaskEd()})
         keys::install(w, keys::EnterAsTab | keys::UpperCase);
-    keys::install(TxtDescArt, keys::EnterAsTab | keys::DigitsOnly);
-    keys::install(TxtPrecUnidad, keys::EnterAsTab);
-    keys::onKeyPress(TxtPrecUnidad, [](int &k) {
-        comaDecimal(k);
-        if (k != ',' && k != 8)
-            keys::digitsOnly(k);
-    });
-    keys::install(TxtUnidades, keys::EnterAsTab);
-    keys::onKeyPress(TxtUnidades, [](int &k) {
-        comaDecimal(k);
-        if (k != ',' && k != '-' && k != 8)
-            keys::digitsOnly(k);
-    });
+    for (QLineEdit *e : {TxtUnidades, TxtPrecUnidad, TxtDescArt})
+        keys::install(e, keys::EnterAsTab | keys::Number);
 
     connect(TxtCodArt, &QLineEdit::textChanged, this, handler([this] { TxtCodArt_Change(); }));
     keys::onLostFocus(TxtCodArt, handler([this] { TxtCodArt_LostFocus(); }));
@@ -352,12 +333,6 @@ void Compras::KewlButtons5_Click()
     Decimal unidades, precio, dto;
     if (!numeroValido(TxtUnidades, unidades) || !numeroValido(TxtPrecUnidad, precio) || !numeroValido(TxtDescArt, dto))
         return;
-    // The discount is a whole percent.
-    if (dto.rounded(0) != dto) {
-        modal::MsgBox(NoEsNumero, modal::Critical);
-        TxtDescArt->setFocus();
-        return;
-    }
     // A code that names no article would leave the line without its article: the offer to create it comes again.
     if (!articuloEncontrado() || AdodcArticulos->recordset()->Fields(1).toString().compare(TxtCodArt->text(), Qt::CaseInsensitive) != 0) {
         TxtCodArt_LostFocus();

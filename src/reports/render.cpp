@@ -329,7 +329,10 @@ private:
             if (!v.isValid() || v.isNull())
                 continue;
             double importe = number(v);
-            if (const auto impreso = fmt::parseNumber(formatValue(v, format)))
+            // What is printed, read back: a text the file holds and prints as it is keeps its decimal point.
+            const QString texto = formatValue(v, format);
+            const bool crudo = format.isEmpty() && v.typeId() == QMetaType::QString;
+            if (const auto impreso = crudo ? fmt::parseStoredNumber(texto) : fmt::parseNumber(texto))
                 importe = *impreso;
             diezmilesimas += std::llround(importe * 10000.0);
         }

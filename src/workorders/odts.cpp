@@ -171,17 +171,6 @@ QVariant idDe(const QString &texto)
     return ok ? QVariant(id) : QVariant();
 }
 
-// The key filter of the number boxes: digits, the decimal comma and grouping points pass as typed (the one reading
-// of typed numbers decides what they mean, and the box shows the value back when it is left); a minus sign only
-// where the value may be negative.
-void numeroTecleado(int &keyAscii, bool conSigno)
-{
-    if (keyAscii == 8 || (keyAscii >= '0' && keyAscii <= '9') || keyAscii == ',' || keyAscii == '.'
-        || (conSigno && keyAscii == '-'))
-        return;
-    keyAscii = 0;
-}
-
 // Runs the handler each time the box gets the focus.
 class AlEntrar : public QObject {
 public:
@@ -604,24 +593,23 @@ void ODTS::conectar()
         keys::install(e, keys::UpperCase);
     for (QLineEdit *e : {Text1, Text2, Text3, Text4, Text7})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
-    for (QLineEdit *e : {Text5, Text6, txtKm, TxtDesc, TxtDescArt, Text12})
+    for (QLineEdit *e : {Text5, Text6})
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
     for (QWidget *e : {static_cast<QWidget *>(ComboCombustible), static_cast<QWidget *>(Combo1),
                        static_cast<QWidget *>(ComboDepartamento), static_cast<QWidget *>(Combo4),
                        static_cast<QWidget *>(TxtCodArt), static_cast<QWidget *>(Text13), static_cast<QWidget *>(Text9)})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
-    for (QLineEdit *e : {TxtTReal, TxtTFact, TxtPrecioHr, TxtPrecUnidad, Text10, Text11, TxtUnidades}) {
-        keys::install(e, keys::EnterAsTab);
-        const bool conSigno = e == TxtUnidades;  // units may be given back
-        keys::onKeyPress(e, [conSigno](int &k) { numeroTecleado(k, conSigno); });
-    }
-    // Every number box reads its value the one way: shown back as stored when left, refused when it is none.
+    // Every number box reads what is typed or pasted the one way: shown back as stored when left, refused when
+    // it is none.
+    for (QLineEdit *e : {TxtTReal, TxtTFact, TxtPrecioHr, TxtPrecUnidad, Text10, Text11, TxtUnidades, txtKm, TxtDesc,
+                         TxtDescArt, Text12})
+        keys::install(e, keys::EnterAsTab | keys::Number);
     for (QLineEdit *e : {TxtTReal, TxtTFact, TxtUnidades, Text10})
         typedbox::attach(e, typedbox::Kind::Quantity);
     for (QLineEdit *e : {TxtPrecioHr, TxtPrecUnidad, Text11})
         typedbox::attach(e, typedbox::Kind::Amount);
     for (QLineEdit *e : {TxtDesc, TxtDescArt, Text12})
-        typedbox::attach(e, typedbox::Kind::Percent);
+        typedbox::attach(e, typedbox::Kind::Discount);
     typedbox::attach(txtKm, typedbox::Kind::Whole);
     keys::install(TxtArticulo, keys::EnterAsTab | keys::UpperCase);
     keys::onKeyPress(TxtArticulo, [this](int &k) { run([&] { TxtArticulo_KeyPress(k); }); });

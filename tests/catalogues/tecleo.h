@@ -11,6 +11,7 @@ namespace tecleo {
 
 inline const QString NoNumero = QStringLiteral("El valor introducido no es un número válido");
 inline const QString NoPorcentaje = QStringLiteral("El porcentaje debe estar entre 0 y 100");
+inline const QString NoDescuento = QStringLiteral("El descuento debe ser un número entero entre 0 y 100");
 inline const QString NoFecha = QStringLiteral("La fecha no es válida");
 
 // The window must be active: the box takes the focus, its text is replaced by what is typed key by key, and the

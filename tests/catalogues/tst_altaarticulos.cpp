@@ -179,7 +179,7 @@ private slots:
         QTest::newRow("stock, grouped when shown") << "txtStockA" << "12345678" << "12.345.678" << "" << "StockInicial" << 12345678.0;
         QTest::newRow("minimum stock") << "txtStockM" << "40" << "40" << "" << "StockMinimo" << 40.0;
         QTest::newRow("discount") << "TxtDescuento" << "015" << "15" << "" << "Descuento" << 15.0;
-        QTest::newRow("discount over 100") << "TxtDescuento" << "101" << "101" << NoPorcentaje << "" << 0.0;
+        QTest::newRow("discount over 100") << "TxtDescuento" << "101" << "101" << NoDescuento << "" << 0.0;
     }
 
     void everyNumberBoxReadsItsValueOneWay()

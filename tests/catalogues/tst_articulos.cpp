@@ -230,9 +230,9 @@ private slots:
         // A typed point stays as typed: it is read as the decimal point (shown back as a comma when the box is left).
         QTest::keyClicks(w->txtPrecioVenta, QStringLiteral("12.5"));
         QCOMPARE(w->txtPrecioVenta->text(), QStringLiteral("12.5"));
-        // Eight characters at most are typed.
+        // What is typed is kept as typed, as a paste is: the reading refuses a value beyond what the column holds.
         QTest::keyClicks(w->txtPrecioVenta, QStringLiteral("123456"));
-        QCOMPARE(w->txtPrecioVenta->text(), QStringLiteral("12.51234"));
+        QCOMPARE(w->txtPrecioVenta->text(), QStringLiteral("12.5123456"));
         w->txtPrecioVenta->setText(QStringLiteral("12,5"));
         QCOMPARE(w->ComboUbicacion->count(), 1);
         w->ComboUbicacion->setCurrentIndex(0);
@@ -401,11 +401,13 @@ private slots:
         QTest::newRow("price, letters dropped") << "txtPrecioVenta" << "1a5" << "15,00" << "" << "PrecioVenta" << 15.0;
         QTest::newRow("stock") << "txtStockA" << "1250" << "1250" << "" << "StockInicial" << 1250.0;
         QTest::newRow("stock, a point dropped") << "txtStockA" << "1.250" << "1250" << "" << "StockInicial" << 1250.0;
-        QTest::newRow("stock, grouped when shown") << "txtStockA" << "123456789" << "12.345.678" << "" << "StockInicial" << 12345678.0;
+        QTest::newRow("stock, grouped when shown") << "txtStockA" << "123456789" << "123.456.789" << "" << "StockInicial" << 123456789.0;
         QTest::newRow("minimum stock") << "txtStockM" << "12345678" << "12345678" << "" << "StockMinimo" << 12345678.0;
         QTest::newRow("discount") << "TxtDescuento" << "15" << "15" << "" << "Descuento" << 15.0;
         QTest::newRow("discount of 100") << "TxtDescuento" << "100" << "100" << "" << "Descuento" << 100.0;
-        QTest::newRow("discount over 100") << "TxtDescuento" << "150" << "150" << NoPorcentaje << "" << 0.0;
+        QTest::newRow("discount over 100") << "TxtDescuento" << "150" << "150" << NoDescuento << "" << 0.0;
+        QTest::newRow("discount with decimals") << "TxtDescuento" << "2,5" << "2,5" << NoDescuento << "" << 0.0;
+        QTest::newRow("price, a grouping point") << "txtPrecioVenta" << "1.500" << "1.500,00" << "" << "PrecioVenta" << 1500.0;
     }
 
     void everyNumberBoxReadsItsValueOneWay()

@@ -208,7 +208,7 @@ private slots:
     }
 
     // The commit of a new client fails (the disk is full, the file is locked): the user is told that nothing
-    // was stored, the window shows what the file holds, and the next new client gets the same code again.
+    // was stored, the window still shows the new client as typed, and "Guardar" again stores it with that code.
     void aClientWhoseCommitFailsIsNotShownAsStored()
     {
         db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
@@ -228,13 +228,10 @@ private slots:
         script.verifyDone();
         QVERIFY(sqlite3_get_autocommit(db()->handle()));
         QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), 1);
-        QCOMPARE(w->TxtCodigo->text(), QStringLiteral("0001"));
-        QCOMPARE(w->txtNombre->text(), QStringLiteral("ANA"));
-        // Nothing was used up: the next client gets the code again, and is stored.
-        w->CmdNuevo_Click();
         QCOMPARE(w->TxtCodigo->text(), QStringLiteral("0002"));
-        w->txtNombre->setText(QStringLiteral("LLENO 7"));
-        w->TxtNif->setText(QStringLiteral("B12345674"));
+        QCOMPARE(w->txtNombre->text(), QStringLiteral("LLENO 7"));
+        QVERIFY(w->CmdGuardar->isEnabled());
+        // Nothing was used up: the same client is stored with the same code.
         w->CmdGuardar->click();
         script.verifyDone();
         QCOMPARE(db()->scalar(QStringLiteral("select Nombre from Clientes where Codigo = '0002'")).toString(), QStringLiteral("LLENO 7"));
@@ -647,7 +644,9 @@ private slots:
         QTest::newRow("discount") << "TxtDescuento" << "15" << "15" << "" << "Descuento" << 15;
         QTest::newRow("discount of 100") << "TxtDescuento" << "100" << "100" << "" << "Descuento" << 100;
         QTest::newRow("discount over 100") << "TxtDescuento" << "150" << "150"
-                                           << QStringLiteral("El porcentaje debe estar entre 0 y 100") << "" << 0;
+                                           << QStringLiteral("El descuento debe ser un número entero entre 0 y 100") << "" << 0;
+        QTest::newRow("discount with decimals") << "TxtDescuento" << "2,5" << "2,5"
+                                                << QStringLiteral("El descuento debe ser un número entero entre 0 y 100") << "" << 0;
         QTest::newRow("payment day") << "txtDiaPago" << "05" << "5" << "" << "DiaDePago" << 5;
         QTest::newRow("payment day of twenty digits") << "txtDiaPago" << "99999999999999999999" << "99999999999999"
                                                       << noNumero << "" << 0;

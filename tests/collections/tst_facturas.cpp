@@ -74,8 +74,9 @@ private slots:
         QCOMPARE(f->Text3->text(), QStringLiteral("1"));
         QTest::keyClicks(f->TxtConcepto, QStringLiteral("revision"));
         QCOMPARE(f->TxtConcepto->text(), QStringLiteral("REVISION"));
+        // A point stays as typed; the box reads it when it is left.
         QTest::keyClicks(f->TxtPrecUnidad, QStringLiteral("12.5"));
-        QCOMPARE(f->TxtPrecUnidad->text(), QStringLiteral("12,5"));
+        QCOMPARE(f->TxtPrecUnidad->text(), QStringLiteral("12.5"));
         linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "REVISION", "3", "10,10", "0");
         f->TxtDto->setText(QStringLiteral("10"));
         QCOMPARE(f->MSHSalidas->TextMatrix(f->lineas().first(), 5), QStringLiteral("30,3"));

@@ -22,6 +22,8 @@ namespace {
 
 const QString NoNumero = QStringLiteral("El valor introducido no es un número válido");
 const QString NoPorcentaje = QStringLiteral("El porcentaje debe estar entre 0 y 100");
+const QString NoEntero = QStringLiteral("El valor introducido debe ser un número entero, sin decimales");
+const QString NoDescuento = QStringLiteral("El descuento debe ser un número entero entre 0 y 100");
 const QString NoFecha = QStringLiteral("La fecha no es válida");
 
 // A box of a window by its name; a validated input control stands for its inner box.
@@ -107,8 +109,10 @@ private slots:
         QTest::newRow("free: price, grouping dot") << "libre" << "TxtPrecUnidad" << "1.234,5" << "1.234,50" << "";
         QTest::newRow("free: price, a slip") << "libre" << "TxtPrecUnidad" << "3--" << "3--" << NoNumero;
         QTest::newRow("free: units, a blank after") << "libre" << "TxtUnidades" << "3 " << "3" << "";
-        QTest::newRow("free: units, a fraction") << "libre" << "TxtUnidades" << "2,5" << "2,5" << NoNumero;
-        QTest::newRow("free: line discount 150") << "libre" << "TxtDescArt" << "150" << "150" << NoPorcentaje;
+        QTest::newRow("free: units, a fraction") << "libre" << "TxtUnidades" << "2,5" << "2,5" << NoEntero;
+        QTest::newRow("free: line discount 150") << "libre" << "TxtDescArt" << "150" << "150" << NoDescuento;
+        QTest::newRow("free: line discount with decimals") << "libre" << "TxtDescArt" << "2,5" << "2,5" << NoDescuento;
+        QTest::newRow("free: price, a grouping point") << "libre" << "TxtPrecUnidad" << "1.500" << "1.500,00" << "";
         QTest::newRow("free: VAT rate -5") << "libre" << "TxtTiva" << "-5" << "-5" << NoPorcentaje;
         QTest::newRow("free: VAT rate 1234,5") << "libre" << "TxtTiva" << "1234,5" << "1234,5" << NoPorcentaje;
         QTest::newRow("free: VAT rate 7,5") << "libre" << "TxtTiva" << " 7,5" << "7,5" << "";

@@ -206,9 +206,11 @@ private slots:
         QTest::addColumn<QString>("caja");
         QTest::addColumn<QString>("teclas");
         QTest::addColumn<QString>("queda");
-        QTest::newRow("price point becomes comma") << "TxtPrecUnidad" << "12.5x-" << "12,5";
-        QTest::newRow("units take a minus") << "TxtUnidades" << "-1.5a" << "-1,5";
-        QTest::newRow("discount digits only") << "TxtDescArt" << "1a0,5" << "105";
+        // A point stays a point and a comma a comma, as pasted text does (the box reads them when it is left);
+        // letters are dropped.
+        QTest::newRow("price, a point stays") << "TxtPrecUnidad" << "1.234,5x" << "1.234,5";
+        QTest::newRow("units take a minus") << "TxtUnidades" << "-1.5a" << "-1.5";
+        QTest::newRow("discount, a comma stays") << "TxtDescArt" << "1a0,5" << "10,5";
         QTest::newRow("description upper case") << "TxtArticulo" << "filtro" << "FILTRO";
         QTest::newRow("notes upper case") << "Text1" << "urgente" << "URGENTE";
     }
@@ -252,7 +254,7 @@ private slots:
         QTest::addColumn<QString>("mensaje");
         const QString completar = QStringLiteral("Debe completar todos los campos");
         const QString numero = QStringLiteral("El valor introducido no es un número válido");
-        const QString porcentaje = QStringLiteral("El porcentaje debe estar entre 0 y 100");
+        const QString descuento = QStringLiteral("El descuento debe ser un número entero entre 0 y 100");
         QTest::newRow("lone minus") << "-" << "10" << "0" << numero;
         QTest::newRow("lone comma") << "," << "10" << "0" << numero;
         QTest::newRow("minus inside") << "1-2" << "10" << "0" << numero;
@@ -260,8 +262,8 @@ private slots:
         QTest::newRow("empty price") << "1" << "" << "0" << completar;
         QTest::newRow("price with several commas") << "1" << "1,234,5" << "0" << numero;
         QTest::newRow("price of twenty digits") << "1" << "99999999999999999999" << "0" << numero;
-        QTest::newRow("discount over 100") << "1" << "10" << "150" << porcentaje;
-        QTest::newRow("discount with a fraction") << "1" << "10" << "7,5" << numero;
+        QTest::newRow("discount over 100") << "1" << "10" << "150" << descuento;
+        QTest::newRow("discount with a fraction") << "1" << "10" << "7,5" << descuento;
         QTest::newRow("line beyond an amount") << "99999999" << "9999999" << "0" << numero;
     }
 
@@ -343,7 +345,7 @@ private slots:
         QTest::newRow("units, a sign inside") << "TxtUnidades" << "1-2" << "1-2"
                                               << "El valor introducido no es un número válido";
         QTest::newRow("discount") << "TxtDescArt" << "15" << "15" << "";
-        QTest::newRow("discount over 100") << "TxtDescArt" << "150" << "150" << "El porcentaje debe estar entre 0 y 100";
+        QTest::newRow("discount over 100") << "TxtDescArt" << "150" << "150" << "El descuento debe ser un número entero entre 0 y 100";
     }
 
     void leavingALineBoxShowsTheValueOrRefusesIt()

@@ -331,20 +331,12 @@ private slots:
         Otra otra(ruta);
         QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), 5LL);
         QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba where texto <> 'A'")), 0LL);
-        // The list holds the file's rows; a new row the rule refused stays pending, as typed, to be
-        // corrected or cancelled.
+        // The list holds the file's rows and is as it was before the action: the row changed and the new row
+        // added inside it went with it, and the same row is current.
         QCOMPARE(v->rs->value(2, 2).toString(), QStringLiteral("A"));
-        if (alConfirmar) {
-            QCOMPARE(v->rs->RecordCount(), 5);
-            QCOMPARE(v->rs->editMode(), Recordset::EditNone);
-            QCOMPARE(v->rs->AbsolutePosition(), 1);
-        } else {
-            QCOMPARE(v->rs->editMode(), Recordset::EditAdd);
-            QCOMPARE(v->rs->Fields(QStringLiteral("texto")).toString(), QStringLiteral("LLENO 7"));
-            QVERIFY(v->rs->Fields(QStringLiteral("id")).isNull());
-            v->rs->CancelUpdate();
-            QCOMPARE(v->rs->RecordCount(), 5);
-        }
+        QCOMPARE(v->rs->RecordCount(), 5);
+        QCOMPARE(v->rs->editMode(), Recordset::EditNone);
+        QCOMPARE(v->rs->AbsolutePosition(), 1);
         FormRegistry::clear();
     }
 

@@ -13,6 +13,8 @@ private slots:
         QTest::newRow("comma") << "185,6" << true << qint64(1856000);
         QTest::newRow("grouped") << "1.234,50" << true << qint64(12345000);
         QTest::newRow("lone point") << "12.5" << true << qint64(125000);
+        QTest::newRow("a grouping point") << "1.500" << true << qint64(15000000);
+        QTest::newRow("a point and four digits") << "1.2345" << true << qint64(12345);
         QTest::newRow("negative") << "-3" << true << qint64(-30000);
         QTest::newRow("fifth decimal rounds") << "33,33335" << true << qint64(333334);
         QTest::newRow("leading comma") << ",25" << true << qint64(2500);
@@ -77,6 +79,9 @@ private slots:
         QCOMPARE(Decimal::fromVariant(QVariant(12.5)).plain(), QStringLiteral("12,5"));
         QCOMPARE(Decimal::fromVariant(QVariant(qint64(7))).plain(), QStringLiteral("7"));
         QCOMPARE(Decimal::fromVariant(QVariant(QStringLiteral("240.00"))).plain(), QStringLiteral("240"));
+        // An amount text keeps its point as the decimal one, three decimals or not: "1.125" is no thousand.
+        QCOMPARE(Decimal::fromVariant(QVariant(QStringLiteral("1.125"))).plain(), QStringLiteral("1,125"));
+        QCOMPARE(Decimal::fromVariant(QVariant(QStringLiteral("-0.500"))).plain(), QStringLiteral("-0,5"));
         QCOMPARE(Decimal::fromVariant(QVariant()).plain(), QStringLiteral("0"));
         QCOMPARE(Decimal::fromDouble(1.00005).units(), qint64(10001));
     }

@@ -19,6 +19,10 @@ private slots:
     void val();
     void parseNumber_data();
     void parseNumber();
+    void decimalSeparator_data();
+    void decimalSeparator();
+    void storedNumber_data();
+    void storedNumber();
     void parseSpanishDate_data();
     void parseSpanishDate();
     void parseIsoDate_data();
@@ -105,6 +109,7 @@ void TestFormat::format_data()
     QTest::newRow("money from integer") << QVariant(1234567) << "#,##0.00" << "1.234.567,00";
     QTest::newRow("grid text with a point") << QVariant(QStringLiteral("185.6")) << "#,##0.00" << "185,60";
     QTest::newRow("grid text turned to comma") << QVariant(QStringLiteral("1234,5")) << "#,##0.00" << "1.234,50";
+    QTest::newRow("an amount text keeps its decimal point") << QVariant(QStringLiteral("1.125")) << "0.000" << "1,125";
     QTest::newRow("text that is no number") << QVariant(QStringLiteral("abc")) << "#,##0.00" << "abc";
     QTest::newRow("null") << QVariant() << "#,##0.00" << "";
     QTest::newRow("two decimals no grouping") << QVariant(1234.567) << "0.00" << "1234,57";
@@ -189,6 +194,16 @@ void TestFormat::parseNumber_data()
     QTest::newRow("sign pressed twice") << "3--" << false << 0.0;
     QTest::newRow("sign in the middle") << "1-2" << false << 0.0;
     QTest::newRow("a paste's no-break space") << "7,5\u00a0" << true << 7.5;
+    // A lone point followed by exactly three digits groups thousands, as a Spanish office writes them; any other
+    // lone point is the decimal point.
+    QTest::newRow("a grouping point") << "1.500" << true << 1500.0;
+    QTest::newRow("a grouping point, negative") << "-1.500" << true << -1500.0;
+    QTest::newRow("a grouping point after three digits") << "125.000" << true << 125000.0;
+    QTest::newRow("a point and one digit") << "1.5" << true << 1.5;
+    QTest::newRow("a point and two digits") << "12.25" << true << 12.25;
+    QTest::newRow("a point after a zero") << "0.125" << true << 0.125;
+    QTest::newRow("a point after four digits") << "1234.567" << true << 1234.567;
+    QTest::newRow("a point with nothing before") << ".500" << true << 0.5;
 }
 
 void TestFormat::parseNumber()
@@ -200,6 +215,60 @@ void TestFormat::parseNumber()
     QCOMPARE(n.has_value(), valid);
     if (valid)
         QCOMPARE(*n, expected);
+}
+
+// Whether a decimal separator was typed: a whole-number box refuses one, whatever the digits after it.
+void TestFormat::decimalSeparator_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("separator");
+    QTest::newRow("a decimal comma") << "2,5" << true;
+    QTest::newRow("a comma and nothing after") << "1," << true;
+    QTest::newRow("a comma and a zero") << "1,0" << true;
+    QTest::newRow("a decimal point") << "12.5" << true;
+    QTest::newRow("a grouping point") << "1.500" << false;
+    QTest::newRow("grouping points") << "1.234.567" << false;
+    QTest::newRow("grouping and a comma") << "1.234,5" << true;
+    QTest::newRow("digits") << "45" << false;
+}
+
+void TestFormat::decimalSeparator()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, separator);
+    const auto n = fmt::numberText(typed);
+    QVERIFY(n);
+    QCOMPARE(n->decimalSeparator, separator);
+}
+
+// Text the file, SQL and the lists keep reads its point as the decimal one; other text as typed.
+void TestFormat::storedNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("fraction");
+    QTest::newRow("three decimals") << "1.125" << true << "1" << "125";
+    QTest::newRow("negative") << "-0.125" << true << "0" << "125";
+    QTest::newRow("plain") << "1234.5" << true << "1234" << "5";
+    QTest::newRow("digits") << "150" << true << "150" << "";
+    QTest::newRow("Spanish form") << "1.234,5" << true << "1234" << "5";
+    QTest::newRow("grouping points") << "1.234.567" << true << "1234567" << "";
+    QTest::newRow("letters") << "abc" << false << "" << "";
+}
+
+void TestFormat::storedNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QString, whole);
+    QFETCH(QString, fraction);
+    const auto n = fmt::storedNumberText(text);
+    QCOMPARE(n.has_value(), valid);
+    if (valid) {
+        QCOMPARE(n->whole, whole);
+        QCOMPARE(n->fraction, fraction);
+    }
 }
 
 void TestFormat::parseSpanishDate_data()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 class TestRecordset : public QObject {
     Q_OBJECT
@@ -460,6 +461,103 @@ private slots:
             action.commit();
         }
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt(), 4);
+    }
+
+    // A save that fails (a statement refused, or the commit: the disk full, an I/O error, a rule, the file busy)
+    // leaves the record set as it was before it: a new row still new and pending, a changed row still changed, the
+    // same row current, even when the save had stored the row and read the list again before it failed. Doing the
+    // same save again then stores what was typed, and no other row changes.
+    void aFailedSaveLeavesTheRecordSetAsItWas_data()
+    {
+        QTest::addColumn<bool>("nuevo");
+        QTest::addColumn<int>("donde");   // Database::FailAt
+        QTest::addColumn<int>("saltar");  // writes that go through before the one that fails
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<bool>("releer");  // the save reads the list again and finds the row stored
+        for (const bool nuevo : {true, false}) {
+            for (const bool releer : {false, true}) {
+                const char *registro = nuevo ? "new" : "edited";
+                const char *lista = releer ? ", list read again" : "";
+                QTest::addRow("%s, disk full at the commit%s", registro, lista)
+                    << nuevo << int(Database::FailAt::Commit) << 0 << int(SQLITE_FULL) << releer;
+                QTest::addRow("%s, file busy at the commit%s", registro, lista)
+                    << nuevo << int(Database::FailAt::Commit) << 0 << int(SQLITE_BUSY) << releer;
+                QTest::addRow("%s, I/O error at its own statement%s", registro, lista)
+                    << nuevo << int(Database::FailAt::Statement) << 0 << int(SQLITE_IOERR_WRITE) << releer;
+                QTest::addRow("%s, a rule refuses the statement after it%s", registro, lista)
+                    << nuevo << int(Database::FailAt::Statement) << 1 << int(SQLITE_CONSTRAINT) << releer;
+            }
+        }
+    }
+
+    void aFailedSaveLeavesTheRecordSetAsItWas()
+    {
+        QFETCH(bool, nuevo);
+        QFETCH(int, donde);
+        QFETCH(int, saltar);
+        QFETCH(int, codigo);
+        QFETCH(bool, releer);
+        const QString todas = QStringLiteral("select Id_Cli, Codigo, Nombre, Descuento from Clientes order by Id_Cli");
+        const QList<QVariantList> antes = db->rows(todas);
+        auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));
+        // What the user typed before "Guardar": a new client, or a change of the second one.
+        if (nuevo) {
+            rs->AddNew();
+            rs->setField(QStringLiteral("Codigo"), QStringLiteral("0009"));
+        } else {
+            rs->setAbsolutePosition(2);
+            rs->setField(QStringLiteral("Codigo"), QStringLiteral("0002B"));
+        }
+        const Recordset::EditMode modo = rs->editMode();
+        const int posicion = rs->AbsolutePosition();
+        const QVariantList fila = [&] {
+            QVariantList f;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                f.append(rs->Fields(i));
+            return f;
+        }();
+        // "Guardar": the name set from its box, the row stored, a line of its own stored after it, the list read
+        // again on the row stored.
+        auto guardar = [&] {
+            UserAction accion;
+            rs->setField(QStringLiteral("Nombre"), QStringLiteral("TECLEADO"));
+            rs->Update();
+            db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula) values (?, 'NUEVA')"),
+                        {rs->Fields(QStringLiteral("Id_Cli"))});
+            if (releer) {
+                const QString codigo = rs->Fields(QStringLiteral("Codigo")).toString();
+                rs->Requery();
+                QVERIFY(rs->Find(QStringLiteral("Codigo = '%1'").arg(codigo), Recordset::FromFirst));
+            }
+            accion.commit();
+        };
+        Database::failNext(Database::FailAt(donde), codigo, saltar);
+        try {
+            guardar();
+            QFAIL("the save did not fail");
+        } catch (const DbError &e) {
+            QCOMPARE(e.code, codigo);
+        }
+        QVERIFY(!Database::failurePending());
+        QVERIFY(sqlite3_get_autocommit(db->handle()));
+        QCOMPARE(db->rows(todas), antes);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Vehiculos")).toInt(), 2);
+        // As before "Guardar".
+        QCOMPARE(rs->editMode(), modo);
+        QCOMPARE(rs->AbsolutePosition(), posicion);
+        QCOMPARE(rs->RecordCount(), nuevo ? 4 : 3);
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            QCOMPARE(rs->Fields(i), fila.at(i));
+        // The same "Guardar" again stores what was typed, and nothing else changes.
+        guardar();
+        QList<QVariantList> despues = antes;
+        if (nuevo)
+            despues.append({4, QStringLiteral("0009"), QStringLiteral("TECLEADO"), QVariant()});
+        else
+            despues[1] = {2, QStringLiteral("0002B"), QStringLiteral("TECLEADO"), 0};
+        QCOMPARE(db->rows(todas), despues);
+        QCOMPARE(rs->editMode(), Recordset::EditNone);
+        QCOMPARE(rs->Fields(QStringLiteral("Nombre")).toString(), QStringLiteral("TECLEADO"));
     }
 
     void prefixSearchesFindWhatTheyFind_data()

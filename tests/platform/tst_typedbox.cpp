@@ -22,6 +22,8 @@ namespace {
 const QString NoNumero = QStringLiteral("El valor introducido no es un número válido");
 const QString NoPorcentaje = QStringLiteral("El porcentaje debe estar entre 0 y 100");
 const QString NoFecha = QStringLiteral("La fecha no es válida");
+const QString NoEntero = QStringLiteral("El valor introducido debe ser un número entero, sin decimales");
+const QString NoDescuento = QStringLiteral("El descuento debe ser un número entero entre 0 y 100");
 
 // A window with two boxes: the one under test and another to move the focus to.
 class Ventana : public Form {
@@ -48,44 +50,59 @@ private slots:
     void everyKindReadsTheSameTexts_data()
     {
         QTest::addColumn<QString>("tecleado");
-        QTest::addColumn<QStringList>("porClase");  // amount, quantity, percent, whole; "!message" when refused
+        QTest::addColumn<QStringList>("porClase");  // amount, quantity, percent, whole, discount; "!message" when refused
         const QString n = QLatin1Char('!') + NoNumero;
         const QString p = QLatin1Char('!') + NoPorcentaje;
+        const QString w = QLatin1Char('!') + NoEntero;
+        const QString d = QLatin1Char('!') + NoDescuento;
         auto fila = [](const char *nombre, const QString &t, const QStringList &l) { QTest::newRow(nombre) << t << l; };
-        fila("decimal comma", "12,5", {"12,50", "12,5", "12,5", n});
-        fila("grouping dots", "1.234,5", {"1.234,50", "1.234,5", p, n});
-        fila("grouping dots only", "1.234.567", {"1.234.567,00", "1.234.567", p, "1234567"});
-        fila("a lone point is the decimal point", "12.5", {"12,50", "12,5", "12,5", n});
-        fila("a point and three digits", "1.234", {"1,234", "1,234", "1,234", n});
-        fila("whole", "150", {"150,00", "150", p, "150"});
-        fila("thousands", "1250", {"1.250,00", "1250", p, "1250"});
-        fila("several commas", "1,234,5", {n, n, n, n});
-        fila("a comma typed as grouping", "1,234.5", {n, n, n, n});
-        fila("grouping of two", "12.34,5", {n, n, n, n});
-        fila("sign pressed twice", "3--", {n, n, n, n});
-        fila("sign in the middle", "1-2", {n, n, n, n});
-        fila("leading minus", "-5", {"-5,00", "-5", p, "-5"});
-        fila("blanks around (a paste)", " 42,10\u00a0", {"42,10", "42,1", "42,1", n});
-        fila("inner blank", "1 234", {n, n, n, n});
-        fila("letters", "abc", {n, n, n, n});
-        fila("a letter after", "12a", {n, n, n, n});
-        fila("twenty digits", "99999999999999999999", {n, n, n, n});
-        fila("beyond the amount type", "1.000.000.000", {n, n, p, "1000000000"});
-        fila("beyond a whole column", "3000000000", {n, n, p, n});
-        fila("four decimals", "0,1255", {"0,1255", "0,1255", "0,1255", n});
-        fila("fifth decimal rounds", "0,12345", {"0,1235", "0,1235", "0,1235", n});
-        fila("a hundred per cent", "100", {"100,00", "100", "100", "100"});
-        fila("empty", "", {"", "", "", ""});
-        fila("blank", "   ", {"", "", "", ""});
-        fila("a comma alone", ",", {n, n, n, n});
+        fila("decimal comma", "12,5", {"12,50", "12,5", "12,5", w, d});
+        fila("grouping dots", "1.234,5", {"1.234,50", "1.234,5", p, w, d});
+        fila("grouping dots only", "1.234.567", {"1.234.567,00", "1.234.567", p, "1234567", d});
+        fila("a lone point is the decimal point", "12.5", {"12,50", "12,5", "12,5", w, d});
+        fila("a point and three digits group thousands", "1.234", {"1.234,00", "1234", p, "1234", d});
+        fila("one thousand five hundred", "1.500", {"1.500,00", "1500", p, "1500", d});
+        fila("a grouping point, negative", "-1.500", {"-1.500,00", "-1500", p, "-1500", d});
+        fila("a point and one digit", "1.5", {"1,50", "1,5", "1,5", w, d});
+        fila("a point and two digits", "12.25", {"12,25", "12,25", "12,25", w, d});
+        fila("a point and four digits", "1.2345", {"1,2345", "1,2345", "1,2345", w, d});
+        fila("a point after a zero", "0.125", {"0,125", "0,125", "0,125", w, d});
+        fila("a point after four digits", "1234.567", {"1.234,567", "1.234,567", p, w, d});
+        fila("a comma and nothing after", "1,", {"1,00", "1", "1", w, d});
+        fila("whole", "150", {"150,00", "150", p, "150", d});
+        fila("a whole discount", "15", {"15,00", "15", "15", "15", "15"});
+        fila("thousands", "1250", {"1.250,00", "1250", p, "1250", d});
+        fila("several commas", "1,234,5", {n, n, n, n, n});
+        fila("a comma typed as grouping", "1,234.5", {n, n, n, n, n});
+        fila("grouping of two", "12.34,5", {n, n, n, n, n});
+        fila("sign pressed twice", "3--", {n, n, n, n, n});
+        fila("sign in the middle", "1-2", {n, n, n, n, n});
+        fila("a sign alone", "-", {n, n, n, n, n});
+        fila("leading minus", "-5", {"-5,00", "-5", p, "-5", d});
+        fila("blanks around (a paste)", " 42,10\u00a0", {"42,10", "42,1", "42,1", w, d});
+        fila("blanks around a whole number", " 45 ", {"45,00", "45", "45", "45", "45"});
+        fila("inner blank", "1 234", {n, n, n, n, n});
+        fila("letters", "abc", {n, n, n, n, n});
+        fila("a letter after", "12a", {n, n, n, n, n});
+        fila("twenty digits", "99999999999999999999", {n, n, n, n, n});
+        fila("eleven digits", "99999999999", {n, n, p, n, d});
+        fila("beyond the amount type", "1.000.000.000", {n, n, p, "1000000000", d});
+        fila("beyond a whole column", "3000000000", {n, n, p, n, d});
+        fila("four decimals", "0,1255", {"0,1255", "0,1255", "0,1255", w, d});
+        fila("fifth decimal rounds", "0,12345", {"0,1235", "0,1235", "0,1235", w, d});
+        fila("a hundred per cent", "100", {"100,00", "100", "100", "100", "100"});
+        fila("a hundred, with a decimal zero", "100,0", {"100,00", "100", "100", w, d});
+        fila("empty", "", {"", "", "", "", ""});
+        fila("blank", "   ", {"", "", "", "", ""});
+        fila("a comma alone", ",", {n, n, n, n, n});
     }
 
     void everyKindReadsTheSameTexts()
     {
         QFETCH(QString, tecleado);
         QFETCH(QStringList, porClase);
-        const Kind clases[] = {Kind::Amount, Kind::Quantity, Kind::Percent, Kind::Whole};
-        for (int i = 0; i < 4; ++i) {
+        const Kind clases[] = {Kind::Amount, Kind::Quantity, Kind::Percent, Kind::Whole, Kind::Discount};
+        for (int i = 0; i < 5; ++i) {
             const typedbox::Reading r = typedbox::read(clases[i], tecleado);
             const QString esperado = porClase.at(i);
             const QString visto = r.valid ? r.shown : QLatin1Char('!') + r.refusal;
@@ -137,6 +154,10 @@ private slots:
         QTest::newRow("percent over 100") << int(Kind::Percent) << "150" << "150" << NoPorcentaje;
         QTest::newRow("quantity") << int(Kind::Quantity) << "2.5" << "2,5" << "";
         QTest::newRow("whole, twenty digits") << int(Kind::Whole) << "99999999999999999999" << "99999999999999" << NoNumero;
+        QTest::newRow("whole, a decimal comma") << int(Kind::Whole) << "2,5" << "2,5" << NoEntero;
+        QTest::newRow("whole, a grouping point") << int(Kind::Whole) << "1.500" << "1500" << "";
+        QTest::newRow("discount with decimals") << int(Kind::Discount) << "12,5" << "12,5" << NoDescuento;
+        QTest::newRow("amount, a grouping point") << int(Kind::Amount) << "1.500" << "1.500,00" << "";
     }
 
     void leavingABoxShowsTheValueOrRefusesIt()

@@ -147,7 +147,7 @@ private slots:
         QTest::newRow("a lone minus") << "-" << "5" << "0" << "TxtUnidades" << n;
         QTest::newRow("a lone comma price") << "1" << "," << "0" << "TxtPrecUnidad" << n;
         QTest::newRow("discount above 100") << "1" << "5" << "150" << "TxtDescArt"
-                                            << "El porcentaje debe estar entre 0 y 100";
+                                            << "El descuento debe ser un número entero entre 0 y 100";
     }
 
     void badLineValuesAreRefused()
@@ -331,11 +331,14 @@ private slots:
         QTest::newRow("units, a minus inside") << "TxtUnidades" << "1-2" << "1-2" << n;
         QTest::newRow("units, twelve digits") << "TxtUnidades" << "999999999999" << "999999999999" << n;
         QTest::newRow("price, a decimal point") << "TxtPrecUnidad" << "12.5" << "12,50" << "";
-        QTest::newRow("price, grouping typed as commas") << "TxtPrecUnidad" << "1.234,5" << "1,234,5" << n;
+        QTest::newRow("price, grouping and a decimal comma") << "TxtPrecUnidad" << "1.234,5" << "1.234,50" << "";
+        QTest::newRow("price, a grouping point") << "TxtPrecUnidad" << "1.500" << "1.500,00" << "";
         QTest::newRow("price, large") << "TxtPrecUnidad" << "9999999" << "9.999.999,00" << "";
         QTest::newRow("discount") << "TxtDescArt" << "7" << "7" << "";
         QTest::newRow("discount above 100") << "TxtDescArt" << "150" << "150"
-                                            << "El porcentaje debe estar entre 0 y 100";
+                                            << "El descuento debe ser un número entero entre 0 y 100";
+        QTest::newRow("discount with decimals") << "TxtDescArt" << "2,5" << "2,5"
+                                                << "El descuento debe ser un número entero entre 0 y 100";
     }
 
     void lineBoxesShowBackOrRefuseWhenLeft()

@@ -1248,8 +1248,10 @@ private slots:
         ODTS *e = nueva();
         e->SSTab1->setCurrentIndex(2);
         e->TxtDescArt->setFocus();
-        QTest::keyClicks(e->TxtDescArt, QStringLiteral("2a5"));
-        QCOMPARE(e->TxtDescArt->text(), QStringLiteral("25"));
+        // Letters are dropped; a comma stays, for the box to refuse when it is left ("2,5" is no 25 %).
+        QTest::keyClicks(e->TxtDescArt, QStringLiteral("2a,5"));
+        QCOMPARE(e->TxtDescArt->text(), QStringLiteral("2,5"));
+        e->TxtDescArt->clear();
         // A point stays as typed: the box reads it, and shows the value back when it is left (see
         // typedNumbersOfTheLines).
         e->TxtUnidades->clear();
@@ -1257,7 +1259,7 @@ private slots:
         QCOMPARE(e->TxtUnidades->text(), QStringLiteral("-1.5"));
         e->TxtPrecUnidad->clear();
         QTest::keyClicks(e->TxtPrecUnidad, QStringLiteral("-2.5"));
-        QCOMPARE(e->TxtPrecUnidad->text(), QStringLiteral("2.5"));
+        QCOMPARE(e->TxtPrecUnidad->text(), QStringLiteral("-2.5"));
         e->SSTab1->setCurrentIndex(0);
         QTest::keyClicks(e->txtKm, QStringLiteral("12a3"));
         QCOMPARE(e->txtKm->text(), QStringLiteral("123"));
@@ -1312,7 +1314,7 @@ private slots:
         QTest::addColumn<double>("guardado");
         QTest::addColumn<QString>("rechazo");    // the refusal of the accept; "" when the line is stored
         const QString nn = QStringLiteral("El valor introducido no es un número válido");
-        const QString np = QStringLiteral("El porcentaje debe estar entre 0 y 100");
+        const QString np = QStringLiteral("El descuento debe ser un número entero entre 0 y 100");
         const QString tf = QStringLiteral("TrabajosRealizadosODT.TFacturado");
         QTest::newRow("Tpo. Fact: a grouping point") << "TxtTFact" << "1.234,5" << QStringList() << "1.234,5" << tf << 1234.5 << "";
         QTest::newRow("Tpo. Fact: a lone point") << "TxtTFact" << "1.5" << QStringList() << "1,5" << tf << 1.5 << "";
