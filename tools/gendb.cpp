@@ -7,7 +7,7 @@
 // --shape 2 gives that file a second shape: three work orders in five belong to 200 clients (300 each, on one vehicle
 // of theirs), one client in fifty has a code that is not a number ("C0050"), which leaves its number free, one in
 // fifty a code without its leading zeros ("57"), and one in a thousand the code of the client before it.
-#include "core/demodata.h"
+#include "demodata.h"
 #include "platform/database.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,5 @@
 #include "numerosodt.h"
 
-#include "numeracion.h"
-#include "settings.h"
-
 #include <QStringList>
 
 #include <limits>
@@ -124,14 +121,4 @@ QString NumeroNuevaOdt(const std::shared_ptr<Database> &db, const QString &prefi
 {
     const qint64 contador = UltimoContadorOdt(db, prefijo) + 1;
     return prefijo + QString::number(contador).rightJustified(ancho, QLatin1Char('0'));
-}
-
-QString NuevoNumeroFacturaOdt(const std::shared_ptr<Database> &db)
-{
-    const QString prefijo = ExpandirPatron(NumFacturasODT);
-    const QString ultimo = UltimoNumeroEn(db,
-                                          {{QStringLiteral("ODTS"), QStringLiteral("NFactura")},
-                                           {QStringLiteral("FacturasODT"), QStringLiteral("NFactura")}},
-                                          prefijo);
-    return SiguienteNumero(ultimo, prefijo, 0);
 }

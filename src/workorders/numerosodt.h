@@ -1,5 +1,5 @@
-// Numbers of work orders and of their invoices: each follows the greatest counter already stored under its prefix,
-// wherever the program keeps such numbers.
+// Numbers of work orders: each follows the greatest counter already stored under its prefix, wherever the program
+// keeps such numbers.
 #pragma once
 
 #include "database.h"
@@ -26,7 +26,3 @@ qint64 UltimoContadorOdt(const std::shared_ptr<Database> &db, const QString &pre
 // A new work-order number: the prefix followed by the greatest counter plus one, zero-padded to `ancho` digits
 // (4 from the client window, 5 from the vehicle search).
 QString NumeroNuevaOdt(const std::shared_ptr<Database> &db, const QString &prefijo, int ancho);
-
-// The next invoice number of work orders: the prefix of NumFacturasODT followed by one more than the greatest
-// counter under it in ODTS.NFactura and FacturasODT.NFactura together, at least five digits.
-QString NuevoNumeroFacturaOdt(const std::shared_ptr<Database> &db);

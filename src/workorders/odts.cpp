@@ -1,7 +1,5 @@
 #include "odts.h"
-
-#include "altaarticulos.h"
-#include "busquedaarticulos.h"
+#include "odtscomun.h"
 
 #include "aplicacion.h"
 #include "busquedavehiculos.h"
@@ -81,7 +79,6 @@ const QString Libres = QStringLiteral(
     "LineasLibresODT.Unidades, LineasLibresODT.Precio,LineasLibresODT.Dto, CCur(([LineasLibresODT]![Unidades]*"
     "[LineasLibresODT]![Precio])-([LineasLibresODT]![Unidades]*[LineasLibresODT]![Precio])*[LineasLibresODT]![Dto]/100) "
     "AS Importe FROM LineasLibresODT where nODT=?");
-const QString Articulo = QStringLiteral("SELECT * from Articulos where Codigo=?");
 
 // The order's line tables, with their key and their order-number column, in the order of Numeracion::propias.
 struct TablaLineas {
@@ -93,9 +90,7 @@ constexpr std::array<TablaLineas, 4> LineasOrden{{{"TrabajosRealizar_ODT", "Id_T
                                                   {"TrabajosRealizadosODT", "Id", "NODT"},
                                                   {"MaterialesODT", "Id", "NODT"},
                                                   {"LineasLibresODT", "Id", "nODT"}}};
-enum { LTrabajos, LManoObra, LMateriales, LLibres };
 
-const QString Completar = QStringLiteral("Debe completar todos los campos");
 const QString Facturada = QStringLiteral("No se puede editar una Orden de Trabajo ya facturada");
 const QString InfoGrid = QStringLiteral("Haga doble clik para Editar o pulse Supr para Eliminar.");
 
@@ -164,28 +159,6 @@ QWidget *pestanaLineas(QWidget *p, QGridLayout *entrada, FlexGrid *lineas)
     return p;
 }
 
-// The text of a date input as its hidden bound box keeps it: the date as it is stored ("dd/mm/yyyy"), "" for an
-// empty box, and a text that is not a date as typed, so that storing it is refused.
-QString fechaDe(const OpcEntrada *entrada)
-{
-    const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, entrada->Text());
-    return r.valid ? r.shown : entrada->Text().trimmed();
-}
-
-QString hoy()
-{
-    return numeracion::hoy().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// A stored value as its bound box shows it.
-QString textoDe(const Recordset *rs, const QString &campo)
-{
-    const int i = rs->fieldIndex(campo);
-    if (i < 0 || !rs->hasCurrent())
-        return QString();
-    return valuetext::boxText(rs->Fields(i), rs->column(i).kind);
-}
-
 // A typed amount; empty or unreadable text counts 0.
 Decimal numeroDe(const QString &texto)
 {
@@ -198,21 +171,6 @@ QVariant idDe(const QString &texto)
     bool ok = false;
     const qlonglong id = texto.trimmed().toLongLong(&ok);
     return ok ? QVariant(id) : QVariant();
-}
-
-// Moves the record set to the row whose column `campo` holds the id; false when no row has it.
-bool irAId(Recordset *rs, const QString &campo, qint64 id)
-{
-    if (!rs)
-        return false;
-    const int col = rs->fieldIndex(campo);
-    for (int p = 1; p <= rs->RecordCount(); ++p) {
-        if (rs->value(p, col).toLongLong() == id) {
-            rs->setAbsolutePosition(p);
-            return true;
-        }
-    }
-    return false;
 }
 
 // Runs the handler each time the box gets the focus.
@@ -235,23 +193,46 @@ private:
     std::function<void()> m_handler;
 };
 
-// A discount box's value: a percentage from 0 to 100, whole, as the lines' discount columns hold it.
-int descuento(const QLineEdit *box)
-{
-    const Decimal d = typedbox::number(box);
-    if (d.rounded(0) != d)
-        throw typedbox::Refused(typedbox::notANumber());
-    return int(d.units() / Decimal::Scale);
-}
-
-// A line's amount: units (or hours) times price, less the discount.
-Decimal importeLinea(const Decimal &cantidad, const Decimal &precio, int dto)
-{
-    const Decimal bruto = cantidad * precio;
-    return bruto - bruto * Decimal(dto) / Decimal(100);
-}
-
 }  // namespace
+
+namespace odtscomun {
+
+QString fechaDe(const OpcEntrada *entrada)
+{
+    const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, entrada->Text());
+    return r.valid ? r.shown : entrada->Text().trimmed();
+}
+
+QString hoy()
+{
+    return numeracion::hoy().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString textoDe(const Recordset *rs, const QString &campo)
+{
+    const int i = rs->fieldIndex(campo);
+    if (i < 0 || !rs->hasCurrent())
+        return QString();
+    return valuetext::boxText(rs->Fields(i), rs->column(i).kind);
+}
+
+bool irAId(Recordset *rs, const QString &campo, qint64 id)
+{
+    if (!rs)
+        return false;
+    const int col = rs->fieldIndex(campo);
+    for (int p = 1; p <= rs->RecordCount(); ++p) {
+        if (rs->value(p, col).toLongLong() == id) {
+            rs->setAbsolutePosition(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace odtscomun
+
+using namespace odtscomun;
 
 // ---- the existing-order opener ----
 
@@ -1184,30 +1165,6 @@ Decimal ODTS::totalesOrden()
     return suma;
 }
 
-Decimal ODTS::comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const
-{
-    struct Lineas {
-        const FlexGrid *grid;
-        int importe;
-        int id;
-    };
-    Decimal suma = linea;
-    for (const Lineas &l : {Lineas{MSHTrabajosRealizados, 9, 0}, Lineas{MSHMateriales, 6, 7}, Lineas{MSHLibres, 7, 0}}) {
-        for (int r = 1; r < l.grid->Rows(); ++r) {
-            if (l.grid->RowHeight(r) == 0)
-                continue;
-            if (l.grid == rejilla && editada != 0 && l.grid->TextMatrix(r, columnaId).toLongLong() == editada)
-                continue;  // the line being changed counts with its new amount
-            if (const auto d = Decimal::parse(l.grid->TextMatrix(r, l.importe)))
-                suma += *d;
-        }
-    }
-    // The order's invoice amounts from that net amount: they throw when beyond the program's amounts.
-    (void)ImportesFacturaOdtDe(suma);
-    // As the totals count it once the line is listed: its amount as its grid shows it, to the cent.
-    return suma - linea + linea.rounded(2);
-}
-
 void ODTS::SSTab1_Click(int PreviousTab)
 {
     Q_UNUSED(PreviousTab);
@@ -1262,422 +1219,6 @@ void ODTS::Command1_Click()
     // The vehicle search is opened from here: closing it enables the editor again, and a vehicle accepted there
     // starts a new order in this editor.
     openChild(form<BusquedaVehiculos>());
-}
-
-// ---- jobs to do ----
-
-void ODTS::Combo2_KeyPress(int &KeyAscii)
-{
-    keys::upperCase(KeyAscii);
-    if (KeyAscii != 13)
-        return;
-    KeyAscii = 0;
-    const QString trabajo = Combo2->text().toUpper();
-    if (trabajo.isEmpty())
-        return;
-    const RecordarNumero recordar(this);
-    if (!fijarNumero())
-        return;
-    Recordset *rs = AdodcTrabajosRealizar->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    rs->AddNew();
-    rs->setField(QStringLiteral("NODT"), numero());
-    rs->setField(QStringLiteral("Trabajo"), trabajo);
-    rs->Update();
-    lineaPropia(LTrabajos);
-    recordar.guardar(totalesLineas());
-    leerTrabajosRealizar();
-    Combo2->clear();
-    Combo2->setFocus();
-}
-
-void ODTS::MSHFlexGrid1_KeyUp(int KeyCode, int Shift)
-{
-    Q_UNUSED(Shift);
-    if (KeyCode != 46 || MSHFlexGrid1->Rows() == 0)
-        return;
-    MSHFlexGrid1->setRowHeight(MSHFlexGrid1->Row(), 0);
-    ListTrabajosRealizar.append(QString::number(MSHFlexGrid1->Row()));
-}
-
-// ---- labour ----
-
-void ODTS::Combo1_Click()
-{
-    AdodcOperarios->setRecordSource(QStringLiteral("SELECT * From Operarios where Nombre=? ORDER BY Id_Ope"),
-                                    {Combo1->currentText()});
-    AdodcOperarios->Refresh();
-    const Recordset *rs = AdodcOperarios->recordset();
-    const QString departamento = textoDe(rs, QStringLiteral("Departamento"));
-    const QString codigo = textoDe(rs, QStringLiteral("Codigo"));
-    ComboDepartamento->setCurrentText(departamento);
-    TxtCodigoOperario->setText(codigo);
-}
-
-void ODTS::ComboDepartamento_Click()
-{
-    AdodcDepartamentos->setRecordSource(QStringLiteral("SELECT * From PreciosHora where Departamento=?"),
-                                        {ComboDepartamento->currentText()});
-    AdodcDepartamentos->Refresh();
-    const Recordset *rs = AdodcDepartamentos->recordset();
-    if (!rs || !rs->hasCurrent())
-        return;
-    // The department's price as a number; a price that is none (a text an older file holds) leaves the box empty
-    // to be typed, never a value the department does not have.
-    const QVariant precio = rs->Fields(1);
-    std::optional<Decimal> d;
-    if (precio.typeId() == QMetaType::QString)
-        d = Decimal::parse(precio.toString());
-    else if (!precio.isNull())
-        d = Decimal::fromVariant(precio);
-    TxtPrecioHr->setText(d ? d->plain() : QString());
-}
-
-void ODTS::OpcEntrada3_GotFocus()
-{
-    OpcEntrada3->setText(hoy());
-}
-
-void ODTS::OpcEntrada3_LostFocus()
-{
-    TxtFecha->setText(fechaDe(OpcEntrada3));
-}
-
-void ODTS::KewlButtons4_Click()
-{
-    for (QLineEdit *e : {Combo4, TxtFecha, TxtTReal, TxtTFact, TxtPrecioHr, TxtDesc}) {
-        if (e->text().trimmed().isEmpty()) {
-            modal::MsgBox(Completar, modal::Critical);
-            return;
-        }
-    }
-    // What was typed is read before anything is written: a text that is not a value refuses the line.
-    const QDate fecha = typedbox::date(TxtFecha->text());
-    const Decimal real = typedbox::number(TxtTReal);
-    const Decimal facturado = typedbox::number(TxtTFact);
-    const Decimal precio = typedbox::number(TxtPrecioHr);
-    const int dto = descuento(TxtDesc);
-    const Decimal neto = comprobarImporte(importeLinea(facturado, precio, dto), MSHTrabajosRealizados, 0, m_manoObraEditada);
-    if (Combo1->currentText().isEmpty())
-        TxtCodigoOperario->clear();
-    const RecordarNumero recordar(this);
-    if (!fijarNumero())
-        return;
-    Recordset *rs = AdodcTrabajosRealizados->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    const bool nueva = m_manoObraEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_manoObraEditada);
-    if (nueva)
-        rs->AddNew();
-    rs->setField(QStringLiteral("NODT"), numero());
-    rs->setField(QStringLiteral("Trabajo"), Combo4->text().toUpper());
-    rs->setField(QStringLiteral("Fecha"), fecha);
-    rs->setField(QStringLiteral("TR"), real.toDouble());
-    rs->setField(QStringLiteral("TF"), facturado.toDouble());
-    rs->setField(QStringLiteral("PH"), precio.toDouble());
-    rs->setField(QStringLiteral("Dto"), dto);
-    rs->setField(QStringLiteral("NOperario"), TxtCodigoOperario->text());
-    rs->setField(QStringLiteral("Departamento"), ComboDepartamento->currentText());
-    rs->Update();
-    if (nueva)
-        lineaPropia(LManoObra);
-    recordar.guardar(neto);
-    m_manoObraEditada = 0;
-    AdodcTrabajosRealizados->Refresh();
-    leerManoObra();
-    for (QLineEdit *e : {Combo4, TxtFecha, TxtTReal, TxtTFact, TxtPrecioHr})
-        e->clear();
-    TxtDesc->setText(QStringLiteral("0"));
-    if (!Combo1->currentText().isEmpty())
-        Combo1_Click();
-    OpcEntrada3->setText(QString());
-    SSTab1_Click(0);
-}
-
-void ODTS::MSHTrabajosRealizados_DblClick()
-{
-    const int r = MSHTrabajosRealizados->Row();
-    if (r < 1 || r >= MSHTrabajosRealizados->Rows())
-        return;
-    const qint64 id = MSHTrabajosRealizados->TextMatrix(r, 0).toLongLong();
-    Recordset *rs = AdodcTrabajosRealizados->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    rs->CancelUpdate();
-    if (!irAId(rs, QStringLiteral("Id"), id))
-        return;
-    m_manoObraEditada = id;
-    Combo4->setText(textoDe(rs, QStringLiteral("Trabajo")));
-    TxtFecha->setText(textoDe(rs, QStringLiteral("Fecha")));
-    TxtTReal->setText(textoDe(rs, QStringLiteral("TR")));
-    TxtTFact->setText(textoDe(rs, QStringLiteral("TF")));
-    TxtPrecioHr->setText(textoDe(rs, QStringLiteral("PH")));
-    TxtDesc->setText(textoDe(rs, QStringLiteral("Dto")));
-    TxtCodigoOperario->setText(textoDe(rs, QStringLiteral("NOperario")));
-    ComboDepartamento->setCurrentText(textoDe(rs, QStringLiteral("Departamento")));
-    Combo1->setCurrentText(MSHTrabajosRealizados->TextMatrix(r, 1));
-    OpcEntrada3->setText(MSHTrabajosRealizados->TextMatrix(r, 4));
-}
-
-void ODTS::MSHTrabajosRealizados_KeyUp(int KeyCode, int Shift)
-{
-    Q_UNUSED(Shift);
-    const int r = MSHTrabajosRealizados->Row();
-    if (KeyCode != 46 || r < 1 || r >= MSHTrabajosRealizados->Rows())
-        return;
-    MSHTrabajosRealizados->setRowHeight(r, 0);
-    ListTrabajosRealizados.append(QString::number(r));
-    SSTab1_Click(1);
-}
-
-// ---- materials ----
-
-void ODTS::TxtCodArt_Change()
-{
-    if (TxtCodArt->text().isEmpty() || EditandoMaterial) {
-        EditandoMaterial = false;
-        return;
-    }
-    AdodcArticulos->setRecordSource(Articulo, {TxtCodArt->text()});
-    AdodcArticulos->Refresh();
-    const Recordset *rs = AdodcArticulos->recordset();
-    if (!rs || !rs->hasCurrent())
-        return;
-    LabelDesdeAlmacen->setVisible(true);
-    LabelSinAlmacen->setVisible(false);
-    TxtArticulo->setText(textoDe(rs, QStringLiteral("Nombre")));
-    TxtPrecUnidad->setText(Decimal::fromVariant(rs->Fields(QStringLiteral("PrecioVenta"))).plain());
-    TxtDescArt->setText(QStringLiteral("0"));
-    const Decimal stock = Decimal::fromVariant(rs->Fields(QStringLiteral("StockInicial")));
-    TxtStock->setText(stock.plain());
-    if (stock <= Decimal())
-        modal::MsgBox(QStringLiteral("No hay ninguna unidad del artículo en stock"), modal::Information);
-    TxtUnidades->setText(QStringLiteral("1"));
-}
-
-void ODTS::TxtCodArt_LostFocus()
-{
-    if (TxtCodArt->text().isEmpty())
-        return;
-    if (esArticulo(TxtCodArt->text()))
-        return;
-    const int r = modal::MsgBox(QStringLiteral("No existe ningún articulo en la base de datos con este código. "
-                                               "¿Desea crearlo ahora?"),
-                                modal::YesNo, QStringLiteral("Articulo no registrado"));
-    if (r == modal::Yes) {
-        AltaArticulos *alta = form<AltaArticulos>();
-        openChild(alta);
-        alta->TxtCodigo->setText(TxtCodArt->text());
-    }
-    LabelSinAlmacen->setVisible(true);
-    LabelDesdeAlmacen->setVisible(false);
-    TxtArticulo->clear();
-    TxtPrecUnidad->clear();
-    TxtDescArt->setText(QStringLiteral("0"));
-}
-
-void ODTS::CmdBuscarCli_Click()
-{
-    openChild(form<BusquedaArticulos>());
-}
-
-void ODTS::TxtArticulo_KeyPress(int &KeyAscii)
-{
-    Q_UNUSED(KeyAscii);
-    if (TxtCodArt->text().isEmpty()) {
-        LabelSinAlmacen->setVisible(true);
-        LabelDesdeAlmacen->setVisible(false);
-    }
-}
-
-bool ODTS::esArticulo(const QString &codigo)
-{
-    if (codigo.trimmed().isEmpty())
-        return false;
-    AdodcArticulos->setRecordSource(Articulo, {codigo});
-    AdodcArticulos->Refresh();
-    const Recordset *rs = AdodcArticulos->recordset();
-    return rs && rs->hasCurrent();
-}
-
-// Adds `cambio` to the stock of the article with the code, when there is one; computed exactly and stored rounded
-// to 4 decimals.
-void ODTS::ajustarStock(const QString &codigo, Decimal cambio)
-{
-    if (cambio.isZero() || !esArticulo(codigo))
-        return;
-    Recordset *rs = AdodcArticulos->recordset();
-    const Decimal stock = Decimal::fromVariant(rs->Fields(QStringLiteral("StockInicial"))) + cambio;
-    rs->setField(QStringLiteral("StockInicial"), stock.toDouble());
-    rs->Update();
-    TxtStock->setText(stock.plain());
-}
-
-void ODTS::KewlButtons5_Click()
-{
-    for (QLineEdit *e : {TxtArticulo, TxtUnidades, TxtPrecUnidad, TxtDescArt}) {
-        if (e->text().trimmed().isEmpty()) {
-            modal::MsgBox(Completar, modal::Critical);
-            return;
-        }
-    }
-    // Read before anything is written: units that are not a number never reach the line nor the stock.
-    const Decimal unidades = typedbox::number(TxtUnidades);
-    const Decimal precio = typedbox::number(TxtPrecUnidad);
-    const int dto = descuento(TxtDescArt);
-    const Decimal neto = comprobarImporte(importeLinea(unidades, precio, dto), MSHMateriales, 7, m_materialEditado);
-    const RecordarNumero recordar(this);
-    if (!fijarNumero())
-        return;
-    Recordset *rs = AdodcMaterialesODT->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    const QString codigo = TxtCodArt->text().toUpper();
-    // A line takes stock exactly when its own code is an article: an edit gives the old units back to the old
-    // code's article first.
-    if (m_materialEditado != 0 && irAId(rs, QStringLiteral("Id"), m_materialEditado)) {
-        const QString antiguo = rs->Fields(QStringLiteral("NArticulo")).toString();
-        const Decimal antes = Decimal::fromVariant(rs->Fields(QStringLiteral("Unidades")));
-        ajustarStock(antiguo, antes);
-    } else {
-        m_materialEditado = 0;
-        rs->AddNew();
-    }
-    const bool nueva = m_materialEditado == 0;
-    rs->setField(QStringLiteral("NODT"), numero());
-    rs->setField(QStringLiteral("NArticulo"), codigo);
-    rs->setField(QStringLiteral("Descripcion"), TxtArticulo->text().toUpper());
-    rs->setField(QStringLiteral("Unidades"), unidades.toDouble());
-    rs->setField(QStringLiteral("Precio"), precio.toDouble());
-    rs->setField(QStringLiteral("Dto"), dto);
-    rs->Update();
-    if (nueva)
-        lineaPropia(LMateriales);
-    ajustarStock(codigo, -unidades);
-    recordar.guardar(neto);
-    m_materialEditado = 0;
-    TxtNODTmateriales->setText(numero());
-    leerMateriales();
-    RegistrosMateriales = AdodcMaterialesODT->recordset()->RecordCount();
-    SSTab1_Click(1);
-    EditandoMaterial = false;
-    for (QLineEdit *e : {TxtCodArt, TxtArticulo, TxtUnidades, TxtPrecUnidad, TxtDescArt})
-        e->clear();
-}
-
-void ODTS::MSHMateriales_DblClick()
-{
-    const int r = MSHMateriales->Row();
-    if (r < 1 || r >= MSHMateriales->Rows())
-        return;
-    const qint64 id = MSHMateriales->TextMatrix(r, 7).toLongLong();
-    Recordset *rs = AdodcMaterialesODT->recordset();
-    if (!rs || !irAId(rs, QStringLiteral("Id"), id))
-        return;
-    m_materialEditado = id;
-    const QString codigo = textoDe(rs, QStringLiteral("NArticulo"));
-    const bool articulo = esArticulo(codigo);
-    LabelDesdeAlmacen->setVisible(articulo);
-    LabelSinAlmacen->setVisible(!articulo);
-    EditandoMaterial = TxtCodArt->text() != codigo;
-    TxtCodArt->setText(codigo);
-    EditandoMaterial = false;
-    TxtArticulo->setText(textoDe(rs, QStringLiteral("Descripcion")));
-    TxtUnidades->setText(textoDe(rs, QStringLiteral("Unidades")));
-    TxtPrecUnidad->setText(textoDe(rs, QStringLiteral("Precio")));
-    TxtDescArt->setText(textoDe(rs, QStringLiteral("Dto")));
-}
-
-void ODTS::MSHMateriales_KeyUp(int KeyCode, int Shift)
-{
-    Q_UNUSED(Shift);
-    const int r = MSHMateriales->Row();
-    if (KeyCode != 46 || r < 1 || r >= MSHMateriales->Rows())
-        return;
-    MSHMateriales->setRowHeight(r, 0);
-    ListMateriales.append(QString::number(r));
-    SSTab1_Click(1);
-}
-
-// ---- free lines ----
-
-void ODTS::KewlButtons6_Click()
-{
-    for (QLineEdit *e : {Text9, Text10, Text11, Text12}) {
-        if (e->text().trimmed().isEmpty()) {
-            modal::MsgBox(Completar, modal::Critical);
-            return;
-        }
-    }
-    const Decimal unidades = typedbox::number(Text10);
-    const Decimal precio = typedbox::number(Text11);
-    const int dto = descuento(Text12);
-    const Decimal neto = comprobarImporte(importeLinea(unidades, precio, dto), MSHLibres, 0, m_libreEditada);
-    const RecordarNumero recordar(this);
-    if (!fijarNumero())
-        return;
-    Recordset *rs = AdodcLineasLibres->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() != Recordset::EditNone)
-        rs->CancelUpdate();
-    const bool nueva = m_libreEditada == 0 || !irAId(rs, QStringLiteral("Id"), m_libreEditada);
-    if (nueva)
-        rs->AddNew();
-    rs->setField(QStringLiteral("nODT"), numero());
-    rs->setField(QStringLiteral("Referencia"), Text13->text().toUpper());
-    rs->setField(QStringLiteral("Concepto"), Text9->text().toUpper());
-    rs->setField(QStringLiteral("Unidades"), unidades.toDouble());
-    rs->setField(QStringLiteral("Precio"), precio.toDouble());
-    rs->setField(QStringLiteral("Dto"), dto);
-    rs->Update();
-    if (nueva)
-        lineaPropia(LLibres);
-    recordar.guardar(neto);
-    m_libreEditada = 0;
-    leerLibres();
-    RegistrosLineasLibres = AdodcLineasLibres->recordset()->RecordCount();
-    for (QLineEdit *e : {Text13, Text9, Text10, Text11})
-        e->clear();
-    Text12->setText(QStringLiteral("0"));
-    SSTab1_Click(2);
-}
-
-void ODTS::MSHLibres_DblClick()
-{
-    const int r = MSHLibres->Row();
-    if (r < 1 || r >= MSHLibres->Rows())
-        return;
-    const qint64 id = MSHLibres->TextMatrix(r, 0).toLongLong();
-    Recordset *rs = AdodcLineasLibres->recordset();
-    if (!rs || !irAId(rs, QStringLiteral("Id"), id))
-        return;
-    m_libreEditada = id;
-    Text13->setText(textoDe(rs, QStringLiteral("Referencia")));
-    Text9->setText(textoDe(rs, QStringLiteral("Concepto")));
-    Text10->setText(textoDe(rs, QStringLiteral("Unidades")));
-    Text11->setText(textoDe(rs, QStringLiteral("Precio")));
-    Text12->setText(textoDe(rs, QStringLiteral("Dto")));
-}
-
-void ODTS::MSHLibres_KeyUp(int KeyCode, int Shift)
-{
-    Q_UNUSED(Shift);
-    const int r = MSHLibres->Row();
-    if (KeyCode != 46 || r < 1 || r >= MSHLibres->Rows())
-        return;
-    MSHLibres->setRowHeight(r, 0);
-    ListLineasLibres.append(QString::number(r));
-    SSTab1_Click(1);
 }
 
 // ---- save and close ----

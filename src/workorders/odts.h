@@ -199,10 +199,18 @@ private:
     // The totals over the whole order, shown in the totals boxes; the net amount.
     Decimal totalesOrden();
     bool trabajosPendientes() const;
-    // A line about to be stored: its amount and the order's totals with it (the line `editada` of `rejilla`, whose
-    // key is in column `columnaId`, counted once) must be amounts the program holds. Beyond them Decimal::Overflow
-    // refuses the line before anything is written. The order's net amount with the line, as the totals will count it.
-    Decimal comprobarImporte(const Decimal &linea, const FlexGrid *rejilla, int columnaId, qint64 editada) const;
+    // The kinds of line besides the jobs (labour, materials, free lines), each described once (claseLinea), and
+    // the one way they are accepted, loaded back to be edited and deleted on screen.
+    struct ClaseLinea;
+    ClaseLinea claseLinea(int tabla);
+    bool aceptarLinea(const ClaseLinea &clase);
+    bool editarLinea(const ClaseLinea &clase);
+    void borrarLinea(const ClaseLinea &clase, int KeyCode);
+    void mostrarCodigoArticulo(const QString &codigo);
+    // A line about to be stored: its amount and the order's totals with it (the line of its kind being edited
+    // counted once) must be amounts the program holds. Beyond them Decimal::Overflow refuses the line before
+    // anything is written. The order's net amount with the line, as the totals will count it.
+    Decimal comprobarImporte(const Decimal &linea, const ClaseLinea &clase);
     // The kilometres and the two dates of the header, as the save and the documents need them: a refusal is told
     // (the box gets the focus) and answers false.
     bool comprobarCabecera();
@@ -239,6 +247,9 @@ private:
 
     QString numero() const;
     std::shared_ptr<Database> base() const;
+
+    // The order's line tables, in the order of Numeracion::propias.
+    enum { LTrabajos, LManoObra, LMateriales, LLibres };
 
     // What the window knows of the order's number: the proposal it holds, the number its header and its own
     // lines are stored under, whether the header is in the file, and the lines this window stored (by table:

@@ -1,6 +1,6 @@
 // The template database "Nueva": tables with their column order, saved queries, indexes for the searches;
 // and the demonstration data generator that fills a copy of it.
-#include "core/demodata.h"
+#include "demodata.h"
 #include "core/indices.h"
 #include "core/settings.h"
 #include "platform/database.h"
