@@ -84,6 +84,11 @@ void VentanaBusqueda::createControls()
     if (m_forma.orden != Orden::No)
         connect(MSHFlexGrid1, &FlexGrid::Click, this, handler([this] { MSHFlexGrid1_Click(); }));
     connect(MSHFlexGrid1, &FlexGrid::DblClick, this, handler([this] { MSHFlexGrid1_DblClick(); }));
+    // Enter on a row does what "Seleccionar" does, when it can be pressed.
+    connect(MSHFlexGrid1, &FlexGrid::EnterKey, this, handler([this] {
+        if (CmdAcciones[1] && CmdAcciones[1]->isEnabled())
+            CmdAcciones_Click(1);
+    }));
     // A sorted list without an id column has no row step: its accepting reads the grid.
     if (m_forma.orden == Orden::No || !m_forma.campoId.isEmpty())
         connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
