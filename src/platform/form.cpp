@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <utility>
@@ -603,20 +604,32 @@ void readingOrder(QWidget *container, QList<QWidget *> &out)
     QList<bool> taken(n, false);
     for (qsizetype k = 0; k < n; ++k) {
         // The first piece (top, then left) that nothing left reads before; with none such, the first left.
-        qsizetype next = -1, first = -1;
+        qsizetype next = -1;
         for (qsizetype i = 0; i < n && next < 0; ++i) {
             if (taken.at(i))
                 continue;
-            if (first < 0)
-                first = i;
             bool free = true;
             for (qsizetype j = 0; j < n && free; ++j)
                 free = j == i || taken.at(j) || !readBefore(pieces.at(j).r, pieces.at(i).r);
             if (free)
                 next = i;
         }
-        if (next < 0)
-            next = first;
+        if (next < 0) {
+            // The screen reads round in a circle (a tall group between a column of boxes and a column of buttons):
+            // the piece fewest others still read before, the leftmost of them.
+            int fewest = std::numeric_limits<int>::max();
+            for (qsizetype i = 0; i < n; ++i) {
+                if (taken.at(i))
+                    continue;
+                int before = 0;
+                for (qsizetype j = 0; j < n; ++j)
+                    before += j != i && !taken.at(j) && readBefore(pieces.at(j).r, pieces.at(i).r);
+                if (before < fewest || (before == fewest && pieces.at(i).r.left() < pieces.at(next).r.left())) {
+                    fewest = before;
+                    next = i;
+                }
+            }
+        }
         taken[next] = true;
         const Piece &p = pieces.at(next);
         if (p.leaf)

@@ -63,14 +63,18 @@ QString nombreDe(const QWidget *w)
     return QStringLiteral("%1 '%2'%3").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), texto);
 }
 
-// The place of a control, or of the group holding it, in the window.
-QRect enVentana(const QWidget *w, const QWidget *ventana)
+// Whether, reading the screen, what stands at a comes before what stands at b: on one row (sharing over half the
+// height of the lower one) when it is wholly to its left, on different rows when it is wholly above it.
+bool antes(const QRect &a, const QRect &b)
 {
-    return QRect(w->mapTo(ventana, QPoint(0, 0)), w->size());
+    const int solape = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+    if (solape * 2 > std::min(a.height(), b.height()))
+        return a.right() < b.left();
+    return a.bottom() < b.top();
 }
 
 // The child of `comun` that holds w (w itself when it is a child of it).
-const QWidget *bloque(const QWidget *w, const QWidget *comun)
+QWidget *bloque(QWidget *w, const QWidget *comun)
 {
     while (w->parentWidget() && w->parentWidget() != comun)
         w = w->parentWidget();
@@ -99,29 +103,63 @@ bool excepcion(const Form *f, const QWidget *a, const QWidget *b)
     return false;
 }
 
-// Where Tab goes out of reading order: for each two controls, the later one (or the group holding it) must not
-// stand wholly above the earlier one's, nor, on the same row, wholly to its left. Controls of one group are
-// compared within it, so a group's controls come together.
+// What the screen says of the children of one container: which ones come before which, directly or through others
+// (a tall group beside a column of boxes and a column of buttons may read round in a circle: then either order is
+// reading order).
+struct Lectura {
+    QList<QWidget *> hijos;
+    QList<QList<bool>> llega;  // llega[i][j]: i reads before j, directly or through others
+    explicit Lectura(const QWidget *contenedor)
+    {
+        for (QObject *o : contenedor->children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
+                hijos.append(w);
+        const qsizetype n = hijos.size();
+        llega = QList<QList<bool>>(n, QList<bool>(n, false));
+        for (qsizetype i = 0; i < n; ++i)
+            for (qsizetype j = 0; j < n; ++j)
+                llega[i][j] = i != j && antes(hijos.at(i)->geometry(), hijos.at(j)->geometry());
+        for (qsizetype k = 0; k < n; ++k)
+            for (qsizetype i = 0; i < n; ++i)
+                if (llega[i][k])
+                    for (qsizetype j = 0; j < n; ++j)
+                        if (llega[k][j])
+                            llega[i][j] = true;
+    }
+};
+
+// Where Tab goes out of reading order: of two controls, the later one (or the group holding it) reads before the
+// earlier one's and nothing on the screen puts the earlier one first. Controls of one group are compared within
+// it, so a group's controls must come together.
 QStringList fueraDeOrden(Form *f, const QList<QWidget *> &cadena)
 {
     QStringList fallos;
+    QHash<const QWidget *, std::shared_ptr<Lectura>> lecturas;
     for (int i = 0; i < cadena.size(); ++i) {
         for (int j = i + 1; j < cadena.size(); ++j) {
-            const QWidget *a = cadena.at(i), *b = cadena.at(j);
+            QWidget *a = cadena.at(i), *b = cadena.at(j);
             if (excepcion(f, a, b))
                 continue;
             const QWidget *comun = antepasadoComun(a, b);
             if (!comun)
                 continue;
-            const QRect ra = enVentana(bloque(a, comun), f), rb = enVentana(bloque(b, comun), f);
-            const int solape = std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top()) + 1;
-            const bool mismaFila = solape * 2 > std::min(ra.height(), rb.height());
-            const bool mal = mismaFila ? rb.right() < ra.left() : rb.bottom() < ra.top();
-            if (mal)
+            auto &lectura = lecturas[comun];
+            if (!lectura)
+                lectura = std::make_shared<Lectura>(comun);
+            const qsizetype ia = lectura->hijos.indexOf(bloque(a, comun)), ib = lectura->hijos.indexOf(bloque(b, comun));
+            if (ia < 0 || ib < 0 || ia == ib)
+                continue;
+            if (antes(lectura->hijos.at(ib)->geometry(), lectura->hijos.at(ia)->geometry()) && !lectura->llega[ia][ib])
                 fallos << QStringLiteral("Tab goes from %1 to %2, which comes before it on the screen").arg(nombreDe(a), nombreDe(b));
         }
     }
     return fallos;
+}
+
+// The place of a control in the window.
+QRect enVentana(const QWidget *w, const QWidget *ventana)
+{
+    return QRect(w->mapTo(ventana, QPoint(0, 0)), w->size());
 }
 
 // Every control on show that Tab can stop at is in the chain.
@@ -239,7 +277,7 @@ private slots:
             const QStringList mal = fueraDeOrden(f, cadena) + fueraDeCadena(f, cadena);
             for (const QString &e : mal)
                 fallos << donde + e;
-            if (!mal.isEmpty() && qEnvironmentVariableIsSet("TECLADO_CADENA")) {
+            if (!mal.isEmpty() || nombre == qEnvironmentVariable("TECLADO_CADENA")) {
                 for (QWidget *c : cadena) {
                     const QRect r = enVentana(c, f);
                     qInfo("  %s %d,%d %dx%d parent %s", qPrintable(nombreDe(c)), r.x(), r.y(), r.width(), r.height(),
