@@ -727,9 +727,19 @@ QAbstractButton *Form::exitButton() const
 {
     if (!m_body)
         return nullptr;
-    for (QPushButton *b : m_body->findChildren<QPushButton *>()) {
-        if (isButtonCaption(b, QStringLiteral("Salir")) && b->isVisibleTo(this) && b->isEnabled())
-            return b;
+    // "Salir"; in a window that has none, "Cancelar" (a window that asks for something and closes).
+    const QList<QPushButton *> buttons = m_body->findChildren<QPushButton *>();
+    for (const QString &caption : {QStringLiteral("Salir"), QStringLiteral("Cancelar")}) {
+        bool has = false;
+        for (QPushButton *b : buttons) {
+            if (!isButtonCaption(b, caption))
+                continue;
+            has = true;
+            if (b->isVisibleTo(this) && b->isEnabled())
+                return b;
+        }
+        if (has)
+            return nullptr;
     }
     return nullptr;
 }

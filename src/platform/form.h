@@ -101,7 +101,7 @@ public:
     // another order says so with keepTabOrder.
     // The controls Tab visits in this window, in the order it visits them (those on show and enabled).
     QList<QWidget *> tabChain();
-    // The button Escape presses: the enabled "Salir" on show, or none.
+    // The button Escape presses: the enabled "Salir" on show; in a window without "Salir", its "Cancelar"; or none.
     QAbstractButton *exitButton() const;
     // The controls that keep the order given here among themselves, whatever their places.
     const QList<QList<QPointer<QWidget>>> &tabOrderExceptions() const { return m_tabExceptions; }

@@ -3,6 +3,7 @@
 // - Tab visits its boxes and buttons in reading order: rows from top to bottom, left to right within a row, the
 //   controls of a group (a frame, a tab page) together, and every control on show that takes the focus;
 // - Enter presses every button Tab reaches, as Space does;
+// - Enter on a row of a search list presses its "Seleccionar";
 // - Escape presses its "Salir" (the handler then asks what it asks);
 // and on the main window: every menu and every entry has a letter of its own within its menu (Alt and the letter
 // opens a menu of the bar), F10 opens the bar's first menu, and each drop-down of the toolbar opens with Down,
@@ -11,6 +12,8 @@
 
 #include "form.h"
 #include "menu.h"
+#include "ventanabusqueda.h"
+#include "flexgrid.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -263,7 +266,7 @@ private slots:
     {
         QStringList fallos;
         QSet<QString> clases;
-        int ventanas = 0, controles = 0, botones = 0, salidas = 0;
+        int ventanas = 0, controles = 0, botones = 0, salidas = 0, filas = 0;
         bool menuVisto = false;
         alMostrar = [&](QWidget *w, const QString &nombre) {
             Form *f = qobject_cast<Form *>(w->window());
@@ -292,6 +295,16 @@ private slots:
                 if (!pulsa(b, b, Qt::Key_Return))
                     fallos << donde + QStringLiteral("Enter does not press %1").arg(nombreDe(b));
             }
+            if (auto *busqueda = qobject_cast<VentanaBusqueda *>(f)) {
+                QPushButton *seleccionar = busqueda->botonSeleccionar();
+                if (!seleccionar)
+                    fallos << donde + QStringLiteral("no \"Seleccionar\"");
+                else if (busqueda->MSHFlexGrid1->currentIndex().isValid() && seleccionar->isEnabled()) {
+                    ++filas;
+                    if (!pulsa(seleccionar, busqueda->MSHFlexGrid1, Qt::Key_Return))
+                        fallos << donde + QStringLiteral("Enter on a row of the list does not press \"Seleccionar\"");
+                }
+            }
             if (QAbstractButton *salir = f->exitButton()) {
                 ++salidas;
                 if (!pulsa(salir, f, Qt::Key_Escape))
@@ -306,8 +319,8 @@ private slots:
         QCOMPARE(recorrerVentanas(), 0);
         alMostrar = nullptr;
         qInfo("walked %d windows (%d window classes), %d controls reached by Tab, %d buttons pressed by Enter, "
-              "%d windows closed by Escape",
-              ventanas, int(clases.size()), controles, botones, salidas);
+              "%d windows closed by Escape, %d search rows chosen by Enter",
+              ventanas, int(clases.size()), controles, botones, salidas, filas);
         QVERIFY(menuVisto);
         QVERIFY(ventanas > 40);
         for (const QString &f : fallos)
