@@ -92,6 +92,7 @@ const QWidget *antepasadoComun(const QWidget *a, const QWidget *b)
     return nullptr;
 }
 
+// A control whose place in the order its window declares (keepTabOrder) is not held to the screen's order.
 bool excepcion(const Form *f, const QWidget *a, const QWidget *b)
 {
     for (const QList<QPointer<QWidget>> &lista : f->tabOrderExceptions()) {
@@ -100,7 +101,7 @@ bool excepcion(const Form *f, const QWidget *a, const QWidget *b)
             hayA = hayA || w == a;
             hayB = hayB || w == b;
         }
-        if (hayA && hayB)
+        if (hayA || hayB)
             return true;
     }
     return false;
