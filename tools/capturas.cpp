@@ -141,11 +141,11 @@ int recorrerVentanas()
         QPixmap ventana = menu->grab();
         QMenu *listados = nullptr;
         for (QAction *a : menu->MenuBar->actions())
-            if (a->text() == QLatin1String("Listados"))
+            if (QString(a->text()).remove(QLatin1Char('&')) == QLatin1String("Listados"))
                 listados = a->menu();
         QMenu *facturas = nullptr;
         for (QAction *a : listados->actions())
-            if (a->text() == QLatin1String("Facturas emitidas"))
+            if (QString(a->text()).remove(QLatin1Char('&')) == QLatin1String("Facturas emitidas"))
                 facturas = a->menu();
         listados->popup(menu->MenuBar->mapTo(menu, QPoint(120, menu->MenuBar->height())));
         listados->setActiveAction(listados->actions().value(4));

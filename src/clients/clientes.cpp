@@ -252,6 +252,13 @@ void Clientes::createControls()
     connect(MSHVehiculos2, &FlexGrid::EnterCell, this, handler([this] { MSHVehiculos2_EnterCell(); }));
     connect(MshOdts, &FlexGrid::EnterCell, this, handler([this] { MshOdts_EnterCell(); }));
 
+    // Enter (and Tab) go through the client's boxes and the vehicle's boxes in this order, not the screen's.
+    keepTabOrder({txtNombre, txtEmpresa, TxtNif, txtCodContable, txtCalle, txtLocalidad, txtProvincia,
+                  txtCodPostal, txtTelefono, txtMovil, txtFax, TxtDescuento, txtFormaPago, txtNumCuenta, txtBanco,
+                  txtSucursal, txtDiaPago});
+    keepTabOrder({txtMatricula, txtMarca, txtFechaVenta, txtModelo, OpcFechaVenta->MaskEd(), OpcFechaItv->MaskEd(), txtColor,
+                  txtCodLlave, txtCodRadio, txtNumChasis, TxtNumMotor, txtCodColor, txtFechaItv, txtNotas});
+
     resize(820, 640);
 }
 

@@ -37,6 +37,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
+#include <QShortcut>
+#include <QKeyEvent>
+#include <QApplication>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -68,6 +71,70 @@ const QStringList &accionesPropias()
         QStringLiteral("Internet")};
     return propias;
 }
+}  // namespace
+
+namespace {
+
+// Gives every entry of a menu (the menu bar, a menu, their submenus) a letter of its caption that chooses it with
+// the keyboard (Alt and the letter on the bar, the letter in an open menu), unique within its menu: the first
+// letter of a word that is free, or else any free letter. The caption reads the same; its letter is underlined.
+void ponerLetras(const QList<QAction *> &entradas)
+{
+    QSet<QChar> usadas;
+    for (QAction *a : entradas) {
+        if (a->isSeparator())
+            continue;
+        const QString texto = a->text();
+        if (!texto.contains(QLatin1Char('&'))) {
+            qsizetype elegida = -1;
+            for (int intento = 0; intento < 2 && elegida < 0; ++intento) {
+                for (qsizetype i = 0; i < texto.size(); ++i) {
+                    const bool inicio = i == 0 || !texto.at(i - 1).isLetterOrNumber();
+                    const QChar c = texto.at(i).toLower();
+                    if (texto.at(i).isLetterOrNumber() && (inicio || intento == 1) && !usadas.contains(c)) {
+                        elegida = i;
+                        break;
+                    }
+                }
+            }
+            if (elegida >= 0) {
+                usadas.insert(texto.at(elegida).toLower());
+                a->setText(texto.left(elegida) + QLatin1Char('&') + texto.mid(elegida));
+            }
+        }
+        if (QMenu *sub = a->menu())
+            ponerLetras(sub->actions());
+    }
+}
+
+// A drop-down of the toolbar opens its entries with Down, Alt+Down or Space, as with a click on its arrow.
+class AbrirDesplegable : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *boton = qobject_cast<QToolButton *>(watched);
+        if (!boton || !boton->menu())
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            auto *tecla = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
+            const bool abre = (tecla->key() == Qt::Key_Down && (mods == Qt::NoModifier || mods == Qt::AltModifier))
+                              || (tecla->key() == Qt::Key_Space && mods == Qt::NoModifier);
+            if (abre) {
+                if (!tecla->isAutoRepeat())
+                    boton->showMenu();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+            return true;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void Menu::setAccion(const QString &nombre, Accion accion)
@@ -191,6 +258,19 @@ void Menu::buildMenus()
     m_items.insert(QStringLiteral("mAyuda"), mAyuda);
 
     connect(m_items.value(QStringLiteral("mDatosTaller")), &QAction::triggered, this, handler([this] { mDatosTaller_Click(); }));
+    ponerLetras(MenuBar->actions());
+    // F10 goes to the menu bar: its first menu opens, and the arrows move on to the others.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), body());
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction *a : MenuBar->actions()) {
+            if (a->isVisible() && a->isEnabled()) {
+                MenuBar->setFocus(Qt::ShortcutFocusReason);
+                MenuBar->setActiveAction(a);
+                return;
+            }
+        }
+    });
+
     // Items answered by the libraries above; the rest are shown, but cannot be chosen yet.
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         QAction *a = it.value();
@@ -288,6 +368,8 @@ void Menu::buildToolbar()
                 m_menus.insert(caption, menu);
                 boton->setMenu(menu);
                 boton->setPopupMode(QToolButton::MenuButtonPopup);
+                static AbrirDesplegable *abrir = new AbrirDesplegable(qApp);
+                boton->installEventFilter(abrir);
             }
         }
     }

@@ -1304,6 +1304,13 @@ void FlexGrid::keyPressEvent(QKeyEvent *event)
     // Going to the end of a long list waits for its count, so the end is the real one.
     if (event->key() == Qt::Key_End || event->key() == Qt::Key_PageDown)
         syncCount();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
+        const QPointer<FlexGrid> self(this);
+        emit EnterKey();
+        if (!self)
+            return;
+    }
     QTableView::keyPressEvent(event);
 }
 

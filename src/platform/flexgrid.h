@@ -109,6 +109,8 @@ signals:
     // A left click anywhere on the grid, header included (see MouseRow).
     void Click();
     void DblClick();
+    // Enter pressed on a row of the grid: the keyboard's double click.
+    void EnterKey();
     // A key released while the grid has the focus: key code as the windows know it (46 Delete, 13 Enter,
     // 65 A ...), shift state 1 Shift + 2 Ctrl + 4 Alt.
     void KeyUp(int keyCode, int shift);

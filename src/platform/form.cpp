@@ -4,13 +4,20 @@
 #include "datacontrol.h"
 #include "modal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+#include <limits>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <utility>
@@ -156,6 +163,19 @@ std::map<std::type_index, RegistryEntry> &registry()
     return entries;
 }
 
+// Every window class of the program (declared as the program starts) and those loaded since.
+std::map<std::type_index, QString> &declaredTypes()
+{
+    static std::map<std::type_index, QString> types;
+    return types;
+}
+
+std::set<std::type_index> &loadedTypes()
+{
+    static std::set<std::type_index> types;
+    return types;
+}
+
 QList<Form *> &allForms()
 {
     static QList<Form *> forms;
@@ -203,6 +223,8 @@ void Form::Load()
     m_body = new QWidget(this);
     layout()->addWidget(m_body);
     m_loaded = true;
+    m_tabExceptions.clear();
+    loadedTypes().insert(std::type_index(typeid(*this)));
     try {
         createControls();
         Form_Load();
@@ -219,6 +241,7 @@ void Form::Show()
 {
     Load();
     show();
+    orderTabs();
     raise();
     activateWindow();
     ActivationTracker::instance().activated(this);
@@ -538,9 +561,245 @@ bool Form::event(QEvent *event)
     return QWidget::event(event);
 }
 
+// ---- the keyboard ----
+
+namespace {
+
+bool isButtonCaption(const QAbstractButton *b, const QString &caption)
+{
+    return QString(b->text()).remove(QLatin1Char('&')) == caption;
+}
+
+// A control Tab stops at: it takes the focus by Tab and is not standing in for another one.
+bool stopsTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && !w->isWindow();
+}
+
+// Whether, reading the screen, the control or group at a comes before the one at b: on one row (they share over
+// half the height of the lower one) when it stands wholly to its left, on different rows when it stands wholly
+// above it.
+bool readBefore(const QRect &a, const QRect &b)
+{
+    const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+    if (shared * 2 > std::min(a.height(), b.height()))
+        return a.right() < b.left();
+    return a.bottom() < b.top();
+}
+
+// The controls of a container in reading order: its direct children (a control, or a group of controls) so that
+// each comes after every one it reads after (a control beside a taller group comes before the group when it
+// stands to its left, whatever the group's top), the topmost and then leftmost first where the screen leaves the
+// choice; each group's controls in their own reading order.
+void readingOrder(QWidget *container, QList<QWidget *> &out)
+{
+    struct Piece {
+        QWidget *w;
+        QRect r;
+        bool leaf;
+    };
+    QList<Piece> pieces;
+    for (QObject *o : container->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow())
+            continue;
+        // A scroll area holding controls is a group of them.
+        const bool area = qobject_cast<QScrollArea *>(w) && static_cast<QScrollArea *>(w)->widget();
+        pieces.append({w, w->geometry(), stopsTab(w) && !area});
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) {
+        return a.r.top() != b.r.top() ? a.r.top() < b.r.top() : a.r.left() < b.r.left();
+    });
+    const qsizetype n = pieces.size();
+    QList<bool> taken(n, false);
+    for (qsizetype k = 0; k < n; ++k) {
+        // The first piece (top, then left) that nothing left reads before; with none such, the first left.
+        qsizetype next = -1;
+        for (qsizetype i = 0; i < n && next < 0; ++i) {
+            if (taken.at(i))
+                continue;
+            bool free = true;
+            for (qsizetype j = 0; j < n && free; ++j)
+                free = j == i || taken.at(j) || !readBefore(pieces.at(j).r, pieces.at(i).r);
+            if (free)
+                next = i;
+        }
+        if (next < 0) {
+            // The screen reads round in a circle (a tall group between a column of boxes and a column of buttons):
+            // the piece fewest others still read before, the leftmost of them.
+            int fewest = std::numeric_limits<int>::max();
+            for (qsizetype i = 0; i < n; ++i) {
+                if (taken.at(i))
+                    continue;
+                int before = 0;
+                for (qsizetype j = 0; j < n; ++j)
+                    before += j != i && !taken.at(j) && readBefore(pieces.at(j).r, pieces.at(i).r);
+                if (before < fewest || (before == fewest && pieces.at(i).r.left() < pieces.at(next).r.left())) {
+                    fewest = before;
+                    next = i;
+                }
+            }
+        }
+        taken[next] = true;
+        const Piece &p = pieces.at(next);
+        if (p.leaf)
+            out.append(p.w);
+        else if (auto *area = qobject_cast<QScrollArea *>(p.w); area && area->widget())
+            readingOrder(area->widget(), out);
+        else if (!stopsTab(p.w) || p.w->focusProxy())
+            readingOrder(p.w, out);
+    }
+}
+
+// Enter on a push button or a tool button presses it, as Space does.
+class EnterPulsa : public QObject {
+public:
+    static EnterPulsa *instance()
+    {
+        static EnterPulsa *filtro = new EnterPulsa;
+        return filtro;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter)
+            || (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *boton = static_cast<QAbstractButton *>(watched);
+        if (!boton->isEnabled())
+            return false;
+        if (!tecla->isAutoRepeat())
+            boton->click();
+        return true;
+    }
+};
+
+}  // namespace
+
+void Form::keepTabOrder(const QList<QWidget *> &controls)
+{
+    QList<QPointer<QWidget>> kept;
+    for (QWidget *w : controls)
+        kept.append(w);
+    m_tabExceptions.append(kept);
+}
+
+void Form::orderTabs()
+{
+    if (!m_body)
+        return;
+    QList<QWidget *> order;
+    readingOrder(m_body, order);
+    // The exceptions: each control of the list right after the one before it.
+    for (const QList<QPointer<QWidget>> &kept : std::as_const(m_tabExceptions)) {
+        for (int i = 1; i < kept.size(); ++i) {
+            if (!kept.at(i - 1) || !kept.at(i) || !order.contains(kept.at(i - 1)) || !order.contains(kept.at(i)))
+                continue;
+            order.removeOne(kept.at(i));
+            order.insert(order.indexOf(kept.at(i - 1)) + 1, kept.at(i));
+        }
+    }
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    for (QWidget *w : std::as_const(order)) {
+        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w))
+            w->installEventFilter(EnterPulsa::instance());
+    }
+}
+
+QList<QWidget *> Form::tabChain()
+{
+    orderTabs();
+    QList<QWidget *> chain;
+    if (!m_body)
+        return chain;
+    QList<QWidget *> all;
+    readingOrder(m_body, all);
+    if (all.isEmpty())
+        return chain;
+    // Follows the focus chain from the first control, as Tab does, keeping the controls Tab stops at.
+    QWidget *w = all.first();
+    for (int guard = 0; guard < 10000; ++guard) {
+        if (stopsTab(w) && w->isVisibleTo(this) && w->isEnabled() && m_body->isAncestorOf(w) && !chain.contains(w))
+            chain.append(w);
+        w = w->nextInFocusChain();
+        if (w == all.first())
+            break;
+    }
+    return chain;
+}
+
+QAbstractButton *Form::exitButton() const
+{
+    if (!m_body)
+        return nullptr;
+    // "Salir"; in a window that has none, "Cancelar" (a window that asks for something and closes).
+    const QList<QPushButton *> buttons = m_body->findChildren<QPushButton *>();
+    for (const QString &caption : {QStringLiteral("Salir"), QStringLiteral("Cancelar")}) {
+        bool has = false;
+        for (QPushButton *b : buttons) {
+            if (!isButtonCaption(b, caption))
+                continue;
+            has = true;
+            if (b->isVisibleTo(this) && b->isEnabled())
+                return b;
+        }
+        if (has)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    // Reaches the window when the control with the focus did not take it.
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (QAbstractButton *salir = exitButton()) {
+            event->accept();
+            salir->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool Form::focusNextPrevChild(bool next)
+{
+    orderTabs();
+    return QWidget::focusNextPrevChild(next);
+}
+
 void Form::noteActivated()
 {
     run([this] { Form_Activate(); });
+}
+
+bool declareFormClass(std::type_index type)
+{
+    declaredTypes()[type] = demangled(type.name());
+    return true;
+}
+
+QStringList FormRegistry::declaredClasses()
+{
+    QStringList out;
+    for (const auto &[type, name] : declaredTypes())
+        out.append(name);
+    out.sort();
+    return out;
+}
+
+QStringList FormRegistry::loadedClasses()
+{
+    QStringList out;
+    for (const std::type_index &type : loadedTypes())
+        out.append(demangled(type.name()));
+    out.sort();
+    return out;
 }
 
 Form *FormRegistry::byName(const QString &className)

@@ -8,12 +8,15 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <set>
 #include <type_traits>
 #include <typeindex>
 
 class DataControl;
+class QAbstractButton;
 
 class Form : public QWidget {
     Q_OBJECT
@@ -90,7 +93,26 @@ public:
     // and input boxes are never marked.
     static void markProgramWindow(QWidget *window);
 
+    // The keyboard, the same in every window. Enter presses the button that has the focus (a box whose handler
+    // moves on with Enter keeps doing so); Escape does what the window's "Salir" button on show does, through
+    // its handler. Tab visits the controls in reading order: rows from top to bottom, left to right within a
+    // row, the controls of a group (a frame, a tab page) together; the order is taken from where the controls
+    // are each time Tab is pressed, so a window gets it without a word. A window whose controls are visited in
+    // another order says so with keepTabOrder.
+    // The controls Tab visits in this window, in the order it visits them (those on show and enabled).
+    QList<QWidget *> tabChain();
+    // The button Escape presses: the enabled "Salir" on show; in a window without "Salir", its "Cancelar"; or none.
+    QAbstractButton *exitButton() const;
+    // The controls that keep the order given here among themselves, whatever their places.
+    const QList<QList<QPointer<QWidget>>> &tabOrderExceptions() const { return m_tabExceptions; }
+    // Puts the controls of the window in reading order for Tab and lets Enter press its buttons (run before each
+    // Tab and on showing).
+    void orderTabs();
+
 protected:
+    // These controls are visited by Tab in this order (each right after the one before), the rest of the
+    // window in reading order. Called from createControls.
+    void keepTabOrder(const QList<QWidget *> &controls);
     // Builds the controls of the window, in their design-time state, into body().
     virtual void createControls() = 0;
     virtual void Form_Load() {}
@@ -106,6 +128,8 @@ protected:
     QWidget *body() const { return m_body; }
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void noteActivated();
@@ -115,6 +139,7 @@ private:
     bool m_returnToOpener = false;  // opened by openChild: the opener gets its use back when this one closes
     OpenerOnClose m_openerOnClose = OpenerOnClose::WhenDisabledByOpening;
     bool m_leaveOpener = false;     // this close leaves the opener as it is
+    QList<QList<QPointer<QWidget>>> m_tabExceptions;
     friend class FormRegistry;
     friend class ActivationTracker;
 };
@@ -133,12 +158,22 @@ private:
     QList<QPointer<QWidget>> m_visible;
 };
 
-// The one instance of a window class, created on first use (not loaded).
+// The one instance of a window class, created on first use (not loaded). Every window class the program can
+// open is known from the start: the code that opens it (form<T>(), loadedForm<T>()) declares the class as the
+// program starts, so a walk of the windows can tell which ones it has not opened.
+bool declareFormClass(std::type_index type);
+template <typename T>
+struct DeclaredForm {
+    static inline const bool done = declareFormClass(std::type_index(typeid(T)));
+};
+
 class FormRegistry {
 public:
     template <typename T>
     static T *get()
     {
+        if (!DeclaredForm<T>::done)
+            return nullptr;
         Form *f = find(std::type_index(typeid(T)));
         if (!f) {
             f = new T();
@@ -151,6 +186,10 @@ public:
     static Form *byName(const QString &className);
     // Deletes every window (end of the program, or between tests). No Form_Unload runs.
     static void clear();
+    // The names of every window class of the program, and of those loaded at least once since the program
+    // started (clear() leaves this as it is).
+    static QStringList declaredClasses();
+    static QStringList loadedClasses();
 private:
     static Form *find(std::type_index type);
     static void add(std::type_index type, Form *form);

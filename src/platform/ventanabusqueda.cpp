@@ -85,11 +85,26 @@ void VentanaBusqueda::createControls()
     if (m_forma.orden != Orden::No)
         connect(MSHFlexGrid1, &FlexGrid::Click, this, handler([this] { MSHFlexGrid1_Click(); }));
     connect(MSHFlexGrid1, &FlexGrid::DblClick, this, handler([this] { MSHFlexGrid1_DblClick(); }));
+    // Enter on a row presses "Seleccionar", when it can be pressed.
+    connect(MSHFlexGrid1, &FlexGrid::EnterKey, this, [this] {
+        if (QPushButton *seleccionar = botonSeleccionar(); seleccionar && seleccionar->isEnabled())
+            seleccionar->click();
+    });
     // A sorted list without an id column has no row step: its accepting reads the grid.
     if (m_forma.orden == Orden::No || !m_forma.campoId.isEmpty())
         connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
     CmdAcciones.connect(&QPushButton::clicked, this, [this](int i) { CmdAcciones_Click(i); });
     resize(m_forma.tamano);
+}
+
+QPushButton *VentanaBusqueda::botonSeleccionar() const
+{
+    if (CmdAcciones[1])
+        return CmdAcciones[1];
+    for (QPushButton *b : body()->findChildren<QPushButton *>())
+        if (QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("Seleccionar") && b->isVisibleTo(body()))
+            return b;
+    return nullptr;
 }
 
 void VentanaBusqueda::pie(QVBoxLayout *layout)

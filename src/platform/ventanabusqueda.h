@@ -54,6 +54,8 @@ public:
     virtual void MSHFlexGrid1_DblClick();
     // 1 "Seleccionar" hands the current record on (aceptar) and closes; 2 "Salir" closes.
     virtual void CmdAcciones_Click(int Index);
+    // The window's "Seleccionar" (what Enter on a row of the list presses), or none.
+    QPushButton *botonSeleccionar() const;
 
 protected:
     // One option: the index and caption of its button, its statement (the pattern follows as one bound value,

@@ -10,6 +10,7 @@
 #include "capturas.h"
 
 #include "flexgrid.h"
+#include "form.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -142,6 +143,12 @@ private slots:
         QCOMPARE(recorrerVentanas(), 0);
         alMostrar = nullptr;
         QVERIFY2(vistas.size() > 40, qPrintable(vistas.join(QLatin1Char(' '))));
+        // Every window class of the program has been opened by the walk: a new window cannot be left out of it.
+        QStringList sinAbrir;
+        for (const QString &c : FormRegistry::declaredClasses())
+            if (!FormRegistry::loadedClasses().contains(c))
+                sinAbrir << c;
+        QVERIFY2(sinAbrir.isEmpty(), qPrintable(QStringLiteral("never opened by the walk: ") + sinAbrir.join(QStringLiteral(", "))));
         for (const QString &f : fallos)
             qWarning("%s", qPrintable(f));
         QVERIFY2(fallos.isEmpty(), qPrintable(QStringLiteral("%1 things not whole (listed above)").arg(fallos.size())));
