@@ -992,10 +992,10 @@ private:
 
 }  // namespace
 
-// The width a column needs so that no date, number, document number or one-word title in it is cut: the
-// widest cell text without blanks among the title and the first rows (a text of several words may still be
-// cut short at a blank).
-int FlexGrid::wholeWordsWidth(int col) const
+// The width a column needs to show whole the widest text of the title and the first rows. With wholeWords, texts
+// of several words are passed over: no date, number, document number or one-word title is cut, though a text of
+// several words may still be cut short at a blank.
+int FlexGrid::widestTextWidth(int col, bool wholeWords) const
 {
     const FlexGridModel &m = *m_model;
     constexpr int RowsMeasured = 64;
@@ -1011,37 +1011,9 @@ int FlexGrid::wholeWordsWidth(int col) const
         } catch (const DbError &) {
             continue;
         }
-        if (t.isEmpty() || t.contains(QLatin1Char(' ')))
+        if (t.isEmpty() || (wholeWords && t.contains(QLatin1Char(' '))))
             continue;
         // The title row is drawn by the header, in its own letter and with room for its sort mark.
-        if (r < m.fixedRows) {
-            widest = std::max(widest, titulos.horizontalAdvance(t) + 12);
-            continue;
-        }
-        widest = std::max(widest, advances.width(letra, t));
-    }
-    return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
-}
-
-// The width a column needs to show whole the widest text of the title and the first rows, blanks included.
-int FlexGrid::wholeTextWidth(int col) const
-{
-    const FlexGridModel &m = *m_model;
-    constexpr int RowsMeasured = 64;
-    const QFontMetrics titulos(horizontalHeader()->font());
-    static Advances advances;
-    const QFont letra = font();
-    int widest = 0;
-    const int last = std::min(m.rows, m.fixedRows + RowsMeasured);
-    for (int r = 0; r < last; ++r) {
-        QString t;
-        try {
-            t = m.text(r, col);
-        } catch (const DbError &) {
-            continue;
-        }
-        if (t.isEmpty())
-            continue;
         widest = std::max(widest, r < m.fixedRows ? titulos.horizontalAdvance(t) + 12 : advances.width(letra, t));
     }
     return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
@@ -1051,7 +1023,7 @@ int FlexGrid::wholeTextWidth(int col) const
 int FlexGrid::ownWidth(int col) const
 {
     const int twips = m_model->widths.value(col, -1);
-    return std::max(toPixels(twips < 0 ? DefaultColTwips : twips), wholeWordsWidth(col));
+    return std::max(toPixels(twips < 0 ? DefaultColTwips : twips), widestTextWidth(col, true));
 }
 
 void FlexGrid::applyColumn(int col)
@@ -1091,7 +1063,7 @@ void FlexGrid::shareWidth()
         for (int col = 0; col < m.cols; ++col) {
             if (isColumnHidden(col))
                 continue;
-            falta[col] = std::max(0, wholeTextWidth(col) - propio[col]);
+            falta[col] = std::max(0, widestTextWidth(col, false) - propio[col]);
             totalFalta += falta[col];
         }
     }

@@ -140,8 +140,7 @@ private:
     void applyLayout();
     void applyRow(int row);
     void applyColumn(int col);
-    int wholeWordsWidth(int col) const;
-    int wholeTextWidth(int col) const;
+    int widestTextWidth(int col, bool wholeWords) const;
     int ownWidth(int col) const;
     void shareWidth();
     void applyHeader();
