@@ -103,16 +103,23 @@ bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
 // of the log or is refused.
 enum MarkByte : off_t { ShareByte = 0, LogByte = 1 };
 
-bool lockMark(int fd, short type, off_t byte, int waitMs = 0)
+// One byte of the mark, for a lock of the given type.
+struct flock markByte(short type, off_t byte)
 {
-    if (fd < 0)
-        return true;
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;
     fl.l_len = 1;
+    return fl;
+}
+
+bool lockMark(int fd, short type, off_t byte, int waitMs = 0)
+{
+    if (fd < 0)
+        return true;
+    struct flock fl = markByte(type, byte);
     for (int waited = 0;; waited += 10) {
         if (::fcntl(fd, F_SETLK, &fl) == 0)
             return true;
@@ -127,12 +134,7 @@ short heldOnMark(int fd, off_t byte)
 {
     if (fd < 0)
         return F_UNLCK;
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
+    struct flock fl = markByte(F_WRLCK, byte);
     if (::fcntl(fd, F_GETLK, &fl) != 0)
         return F_UNLCK;
     return fl.l_type;
