@@ -4,6 +4,7 @@
 // other desk is this program started again (otropuesto.h).
 #include "busquedavehiculos.h"
 #include "flexgrid.h"
+#include "lineasodt.h"
 #include "listodt.h"
 #include "odts.h"
 #include "ordenesfixture.h"
@@ -60,17 +61,7 @@ void trabajo(ODTS *e)
 
 void manoObra(ODTS *e)
 {
-    e->SSTab1->setCurrentIndex(1);
-    e->Combo4->setText(QStringLiteral("CAMBIO DE ACEITE"));
-    e->run([e] {
-        e->OpcEntrada3_GotFocus();
-        e->OpcEntrada3_LostFocus();
-    });
-    e->TxtTReal->setText(QStringLiteral("1"));
-    e->TxtTFact->setText(QStringLiteral("1"));
-    e->TxtPrecioHr->setText(QStringLiteral("30"));
-    e->TxtDesc->setText(QStringLiteral("0"));
-    e->KewlButtons4->click();
+    aceptarManoObra(e, QStringLiteral("CAMBIO DE ACEITE"));
 }
 
 void material(ODTS *e)

@@ -6,6 +6,7 @@
 
 #include "busquedavehiculos.h"
 #include "centimos.h"
+#include "lineasodt.h"
 #include "odts.h"
 #include "otraconexion.h"
 #include "otropuesto.h"
@@ -84,17 +85,7 @@ void lineas(ODTS *e, const QString &marca)
     e->Combo2->setFocus();
     QTest::keyClicks(e->Combo2, marca);
     QTest::keyClick(e->Combo2, Qt::Key_Return);
-    e->SSTab1->setCurrentIndex(1);
-    e->Combo4->setText(marca);
-    e->run([e] {
-        e->OpcEntrada3_GotFocus();
-        e->OpcEntrada3_LostFocus();
-    });
-    e->TxtTReal->setText(QStringLiteral("1"));
-    e->TxtTFact->setText(QStringLiteral("1"));
-    e->TxtPrecioHr->setText(QStringLiteral("30"));
-    e->TxtDesc->setText(QStringLiteral("0"));
-    e->KewlButtons4->click();
+    aceptarManoObra(e, marca);
     e->SSTab1->setCurrentIndex(2);
     e->TxtCodArt->setText(Articulo);
     e->TxtArticulo->setText(marca);
