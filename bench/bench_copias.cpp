@@ -25,7 +25,6 @@
 
 namespace {
 
-const QDate HoyGrande(2026, 4, 9);
 
 double carga()
 {
@@ -137,15 +136,9 @@ int runCopiasBench(const QString &fichero, int vueltas)
         std::fprintf(stderr, "%s\n", qPrintable(programa.error()));
         return 1;
     }
-    const QString origen = fichero.isEmpty() ? programa.folder() + QStringLiteral("/grande-origen.tvx") : fichero;
-    if (!QFileInfo::exists(origen)) {
-        std::printf("Generating %s ...\n", qPrintable(origen));
-        std::fflush(stdout);
-        if (!QFile::copy(programa.templatePath(), origen))
-            return 1;
-        QFile::setPermissions(origen, QFile::permissions(origen) | QFile::WriteOwner);
-        generateDemoData(origen, largeFileOptions(HoyGrande));
-    }
+    const QString origen = ficheroGrande(programa, fichero);
+    if (origen.isEmpty())
+        return 1;
     const QString ruta = programa.databasePath();
     QFile::remove(ruta);
     if (!QFile::copy(origen, ruta))

@@ -704,15 +704,9 @@ int runGrandeBench(const QString &fichero)
     TempProgram &programa = *carpeta;
     QElapsedTimer reloj;
     reloj.start();
-    const QString origen = fichero.isEmpty() ? programa.folder() + QStringLiteral("/grande-origen.tvx") : fichero;
-    if (!QFileInfo::exists(origen)) {
-        std::printf("Generating %s ...\n", qPrintable(origen));
-        std::fflush(stdout);
-        if (!QFile::copy(programa.templatePath(), origen))
-            return 1;
-        QFile::setPermissions(origen, QFile::permissions(origen) | QFile::WriteOwner);
-        generateDemoData(origen, largeFileOptions(Hoy));
-    }
+    const QString origen = ficheroGrande(programa, fichero);
+    if (origen.isEmpty())
+        return 1;
     QFile::remove(programa.databasePath());
     if (!QFile::copy(origen, programa.databasePath()))
         return 1;

@@ -5,6 +5,8 @@
 #include "settings.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -61,4 +63,18 @@ std::unique_ptr<TempProgram> programaConClientes(int clientes, double vehiculosP
     if (hechos)
         *hechos = cuenta;
     return programa;
+}
+
+QString ficheroGrande(const TempProgram &programa, const QString &fichero)
+{
+    const QString origen = fichero.isEmpty() ? programa.folder() + QStringLiteral("/grande-origen.tvx") : fichero;
+    if (!QFileInfo::exists(origen)) {
+        std::printf("Generating %s ...\n", qPrintable(origen));
+        std::fflush(stdout);
+        if (!QFile::copy(programa.templatePath(), origen))
+            return QString();
+        QFile::setPermissions(origen, QFile::permissions(origen) | QFile::WriteOwner);
+        generateDemoData(origen, largeFileOptions(HoyFicheroGrande));
+    }
+    return origen;
 }

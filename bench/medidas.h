@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 
+#include <QDate>
 #include <QList>
 #include <memory>
 
@@ -30,3 +31,9 @@ std::unique_ptr<TempProgram> programaDePrueba();
 struct DemoDataCounts;
 std::unique_ptr<TempProgram> programaConClientes(int clientes, double vehiculosPorCliente,
                                                 DemoDataCounts *hechos = nullptr);
+
+// The "today" of the generator's large file.
+inline const QDate HoyFicheroGrande(2026, 4, 9);
+// The large file the lists are measured on: `fichero` when given, else "grande-origen.tvx" in the program's folder;
+// made from "Nueva" by the generator when it does not exist. "" when it cannot be made.
+QString ficheroGrande(const TempProgram &programa, const QString &fichero);
