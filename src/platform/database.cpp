@@ -12,8 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -146,6 +144,16 @@ bool headerInLog(const QByteArray &head)
     return head.size() >= 20 && (quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2);
 }
 
+// The wait cursor the window layer installed (Database::setWaitCursor).
+Database::WaitCursor waitCursor;
+
+// A wait of this thread shows the wait cursor: one is installed and this is the main thread.
+bool showsWaitCursor()
+{
+    return waitCursor.show && waitCursor.restore && QCoreApplication::instance()
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 // How long a desk that is to work in the rollback journal waits for the desks in the log to leave it.
 constexpr int HandOverWaitMs = 8000;
 // How often a desk in the log looks at the mark for a desk waiting for it (besides before each user action).
@@ -160,13 +168,12 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     QByteArray head;
     if (!hasDatabaseHeader(file, &head) || !headerInLog(head))
         return false;
-    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                     && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool gui = showsWaitCursor();
     if (gui)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        waitCursor.show();
     auto restore = qScopeGuard([gui] {
         if (gui)
-            QGuiApplication::restoreOverrideCursor();
+            waitCursor.restore();
     });
     QElapsedTimer clock;
     clock.start();
@@ -293,11 +300,10 @@ int busyWait(void *, int count)
     if (waited >= busyTimeoutMs)
         return 0;
     delay = qMin(delay, busyTimeoutMs - waited);
-    if (count == 0 && qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-        && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (count == 0 && showsWaitCursor()) {
+        waitCursor.show();
         // Put back once control returns to the event loop: the statement has then succeeded or failed.
-        QTimer::singleShot(0, [] { QGuiApplication::restoreOverrideCursor(); });
+        QTimer::singleShot(0, [] { waitCursor.restore(); });
     }
     sqlite3_sleep(delay);
     return 1;
@@ -874,6 +880,7 @@ bool Database::leaveLog()
 
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
 int Database::busyTimeout() { return busyTimeoutMs; }
+void Database::setWaitCursor(WaitCursor cursor) { waitCursor = cursor; }
 void Database::setJournalPolicy(JournalPolicy p) { policy = p; }
 Database::JournalPolicy Database::journalPolicy() { return policy; }
 

@@ -67,6 +67,14 @@ public:
     // database is in use" (milliseconds; the wait cursor shows meanwhile). Applies to connections opened after.
     static void setBusyTimeout(int milliseconds);
     static int busyTimeout();
+    // The wait cursor, shown while a statement of the main thread waits for another program (its lock, or the
+    // file leaving the write-ahead log) and put back once it is done. The window layer installs it when the
+    // program is loaded; without it (a program without windows) nothing is shown.
+    struct WaitCursor {
+        void (*show)() = nullptr;
+        void (*restore)() = nullptr;
+    };
+    static void setWaitCursor(WaitCursor cursor);
     // The journal: write-ahead log where the file sits on a local file system that can hold its shared-memory
     // index and no desk works in the rollback journal (readers never block a save, and a save never blocks
     // readers), the rollback journal elsewhere. Rollback forces the rollback journal (for tests and for

@@ -846,3 +846,26 @@ void FormRegistry::remove(Form *form)
         }
     }
 }
+
+namespace {
+
+// The wait cursor of the connection's waits for another program, over every window of a program with a screen.
+void showWaitCursor()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void restoreWaitCursor()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
+}
+
+// Installed when the program is loaded: every program with windows has this file.
+[[maybe_unused]] const bool waitCursorInstalled = [] {
+    Database::setWaitCursor({showWaitCursor, restoreWaitCursor});
+    return true;
+}();
+
+}  // namespace

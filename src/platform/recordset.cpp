@@ -1,6 +1,6 @@
 #include "recordset.h"
 
-#include "typedbox.h"
+#include "rechazo.h"
 
 #include "firstrows.h"
 #include "format.h"
@@ -1361,7 +1361,7 @@ void Recordset::writeRow(int index)
                 continue;
             // A number or date column never receives a value of another kind: the save is refused instead.
             if (const QString why = valuetext::refusal(now, c.kind); !why.isEmpty())
-                throw typedbox::Refused(why);
+                throw rechazo::Refused(why);
             names.append(quoted(c.origin));
             values.append(now);
         }

@@ -50,12 +50,6 @@ Reading refused(const QString &why)
 
 }  // namespace
 
-QString notANumber() { return QStringLiteral("El valor introducido no es un número válido"); }
-QString notAPercent() { return QStringLiteral("El porcentaje debe estar entre 0 y 100"); }
-QString notADate() { return QStringLiteral("La fecha no es válida"); }
-QString notAWhole() { return QStringLiteral("El valor introducido debe ser un número entero, sin decimales"); }
-QString notADiscount() { return QStringLiteral("El descuento debe ser un número entero entre 0 y 100"); }
-
 QString show(Kind kind, const Decimal &number)
 {
     switch (kind) {
@@ -197,8 +191,6 @@ QList<QLineEdit *> boxesOf(const QWidget *window)
             boxes.append(box);
     return boxes;
 }
-
-Refused::Refused(const QString &text) : std::runtime_error(text.toStdString()), message(text) {}
 
 Decimal number(Kind kind, const QString &text, bool required)
 {

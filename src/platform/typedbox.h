@@ -6,6 +6,7 @@
 #pragma once
 
 #include "decimal.h"
+#include "rechazo.h"
 
 #include <QDate>
 #include <QList>
@@ -26,12 +27,12 @@ enum class Kind {
     Discount,  // a line's, an article's or a client's discount: a whole percentage from 0 to 100 ("15")
 };
 
-// The messages of a refused text.
-QString notANumber();     // "El valor introducido no es un número válido"
-QString notAPercent();    // "El porcentaje debe estar entre 0 y 100"
-QString notADate();       // "La fecha no es válida"
-QString notAWhole();      // a decimal comma or point in a whole-number box
-QString notADiscount();   // a discount with decimals or beyond 100
+// The messages of a refused text (the data layer refuses values with them too).
+using rechazo::notADate;
+using rechazo::notADiscount;
+using rechazo::notANumber;
+using rechazo::notAPercent;
+using rechazo::notAWhole;
 
 // What a text stands for in a box of a kind.
 struct Reading {
@@ -61,11 +62,7 @@ QList<QLineEdit *> boxesOf(const QWidget *window);
 Kind kindOf(const QLineEdit *box);
 
 // A refused value: the message is what the user is shown.
-class Refused : public std::runtime_error {
-public:
-    explicit Refused(const QString &message);
-    QString message;
-};
+using rechazo::Refused;
 
 // The value a box holds, read as its kind. A text that is not a value throws Refused with its message; an empty
 // box reads as 0 (a null date) unless `required`, when it is refused as well.

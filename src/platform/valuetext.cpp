@@ -1,7 +1,8 @@
 #include "valuetext.h"
 
+#include "decimal.h"
 #include "format.h"
-#include "typedbox.h"
+#include "rechazo.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -139,23 +140,23 @@ QString refusal(const QVariant &value, ColumnKind kind)
     case ColumnKind::Counter:
     case ColumnKind::Whole:
         if (!number || (value.typeId() == QMetaType::Double && value.toDouble() != std::trunc(value.toDouble())))
-            return typedbox::notANumber();
+            return rechazo::notANumber();
         break;
     case ColumnKind::Number:
     case ColumnKind::Money:
         if (!number || !std::isfinite(value.toDouble()) || std::fabs(value.toDouble()) >= 1e15)
-            return typedbox::notANumber();
+            return rechazo::notANumber();
         break;
     case ColumnKind::AmountText: {
         static const QRegularExpression plain(QStringLiteral("^-?\\d{1,15}(\\.\\d+)?$"));
         if (!number && !plain.match(value.toString()).hasMatch())
-            return typedbox::notANumber();
+            return rechazo::notANumber();
         break;
     }
     case ColumnKind::Date:
     case ColumnKind::DateTime:
         if (!fmt::parseIsoDate(value.toString()))
-            return typedbox::notADate();
+            return rechazo::notADate();
         break;
     default:
         break;
