@@ -2,7 +2,7 @@
 
 #include "letras.h"
 
-#include "platform/database.h"
+#include "platform/data/database.h"
 
 #include <sqlite3.h>
 

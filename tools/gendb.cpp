@@ -8,7 +8,7 @@
 // of theirs), one client in fifty has a code that is not a number ("C0050"), which leaves its number free, one in
 // fifty a code without its leading zeros ("57"), and one in a thousand the code of the client before it.
 #include "demodata.h"
-#include "platform/database.h"
+#include "platform/data/database.h"
 
 #include <QCoreApplication>
 #include <QDir>

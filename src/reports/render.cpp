@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/database.h"
-#include "platform/format.h"
+#include "platform/data/database.h"
+#include "platform/data/format.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "demodata.h"
 #include "core/indices.h"
 #include "core/settings.h"
-#include "platform/database.h"
+#include "platform/data/database.h"
 
 #include <sqlite3.h>
 

@@ -1,8 +1,8 @@
 // Windows: loading, closing (also by the close box), activation, handler errors, control arrays and the key
 // conventions of input boxes, driven headless.
-#include "platform/database.h"
+#include "platform/data/database.h"
 #include "platform/datacontrol.h"
-#include "platform/recordset.h"
+#include "platform/data/recordset.h"
 #include "fixture.h"
 #include "platform/form.h"
 #include "platform/keys.h"

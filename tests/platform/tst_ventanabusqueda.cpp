@@ -1,7 +1,7 @@
 // The shape of the search windows on a real database, through a search of its own over the clients: the per-key
 // query by option, what the grid shows without hits, the header sort and its direction across openings, the step
 // from the row entered to its record, what closing does to the opener, and a list that cannot be read.
-#include "platform/database.h"
+#include "platform/data/database.h"
 #include "platform/datacontrol.h"
 #include "platform/ventanabusqueda.h"
 #include "fixture.h"

@@ -1,5 +1,5 @@
 #include "fixture.h"
-#include "platform/database.h"
+#include "platform/data/database.h"
 #include "reports/render.h"
 
 #include <QDir>

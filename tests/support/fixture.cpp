@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "platform/database.h"
+#include "platform/data/database.h"
 #include "platform/form.h"
 
 #include <QDir>

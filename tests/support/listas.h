@@ -4,7 +4,7 @@
 
 #include "platform/datacontrol.h"
 #include "platform/flexgrid.h"
-#include "platform/recordset.h"
+#include "platform/data/recordset.h"
 
 #include <QLineEdit>
 #include <QtTest>

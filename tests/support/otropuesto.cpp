@@ -1,6 +1,6 @@
 #include "otropuesto.h"
 
-#include "platform/database.h"
+#include "platform/data/database.h"
 #include "platform/modal.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The windows' SQL texts run on SQLite: each case translates a text, runs it on a small in-memory workshop
 // database with the engine's functions registered, and compares the rows it returns.
-#include "platform/jetsql.h"
+#include "jetsql.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "platform/format.h"
+#include "format.h"
 
 #include <QtTest>
 
