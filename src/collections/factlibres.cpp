@@ -177,7 +177,7 @@ void FactLibres::KewlButtons5_Click()
     MSHSalidas->setTextMatrix(r, 2, typedbox::show(typedbox::Kind::Whole, u));
     MSHSalidas->setTextMatrix(r, 3, typedbox::show(typedbox::Kind::Amount, p));
     MSHSalidas->setTextMatrix(r, 4, typedbox::show(typedbox::Kind::Whole, d));
-    MSHSalidas->setTextMatrix(r, 5, importe.plain());
+    MSHSalidas->setTextMatrix(r, 5, importe.fixed(2));
     sumarLineas();
     TxtConcepto->clear();
     TxtPrecUnidad->clear();
@@ -260,8 +260,10 @@ void FactLibres::CmdFacturar_Click()
         const auto valor = [&](int c, typedbox::Kind clase) {
             return typedbox::number(clase, MSHSalidas->TextMatrix(r, c), true);
         };
-        datos.append({MSHSalidas->TextMatrix(r, 1), valor(2, typedbox::Kind::Whole), valor(3, typedbox::Kind::Amount),
-                      valor(4, typedbox::Kind::Whole), valor(5, typedbox::Kind::Amount)});
+        // The amount from the line's figures: the grid shows it to the cent.
+        const Decimal u = valor(2, typedbox::Kind::Whole), p = valor(3, typedbox::Kind::Amount),
+                      d = valor(4, typedbox::Kind::Whole);
+        datos.append({MSHSalidas->TextMatrix(r, 1), u, p, d, cobros::importeLinea(u, p, d)});
     }
     sumarLineas();
     const Cifras c = cifras(SumaLineas, tipoIva, tipoDto);

@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(f->TxtPrecUnidad->text(), QStringLiteral("12.5"));
         linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "REVISION", "3", "10,10", "0");
         f->TxtDto->setText(QStringLiteral("10"));
-        QCOMPARE(f->MSHSalidas->TextMatrix(f->lineas().first(), 5), QStringLiteral("30,3"));
+        QCOMPARE(f->MSHSalidas->TextMatrix(f->lineas().first(), 5), QStringLiteral("30,30"));
         QCOMPARE(f->TxtSuma->text(), QStringLiteral("30,30"));
         QCOMPARE(f->TxtIVA->text(), QStringLiteral("4,85"));
         // Each figure to the cent: the discount is taken on the sum plus VAT (35,15), the total is their sum.
@@ -118,6 +118,28 @@ private slots:
         f->Command6->click();
         QVERIFY(menu->isEnabled());
         QCOMPARE(contar(QStringLiteral("select count(*) from FacturasLibres")), 1);
+        script.verifyDone();
+    }
+
+    // A free invoice's line shows its amount as money, to the cent, and is stored with its amount whole.
+    void aFreeInvoiceLineShowsItsAmountAsMoney()
+    {
+        ScriptedModal script;
+        FactLibres *f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+        QVERIFY(f);
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "PIEZA", "1", "0,125", "0");
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "MOTOR", "1", "1234,5", "0");
+        const QList<int> filas = f->lineas();
+        QCOMPARE(filas.size(), 2);
+        QCOMPARE(f->MSHSalidas->TextMatrix(filas.at(0), 5), QStringLiteral("0,13"));
+        QCOMPARE(f->MSHSalidas->TextMatrix(filas.at(1), 5), QStringLiteral("1.234,50"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("1.234,63"));
+        script.answerWith([](const modal::Prompt &) { return modal::Answer{modal::Ok, QString()}; });
+        f->CmdFacturar->click();
+        QVERIFY(!f->isLoaded());
+        QCOMPARE(db->rows(QStringLiteral("select Importe from SalidasLibres order by Id")),
+                 (QList<QVariantList>{{0.125}, {1234.5}}));
+        QCOMPARE(db->scalar(QStringLiteral("select Suma from FacturasLibres")).toDouble(), 1234.63);
         script.verifyDone();
     }
 
