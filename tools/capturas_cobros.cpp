@@ -120,7 +120,7 @@ void capturasCobros(Menu *menu)
     linea(comision->TxtConcepto, comision->TxtUnidades, comision->TxtPrecUnidad, comision->KewlButtons5,
           QStringLiteral("COMISION POR VENTA DE VEHICULO"), QStringLiteral("1"), QStringLiteral("33,333"));
     linea(comision->TxtConcepto, comision->TxtUnidades, comision->TxtPrecUnidad, comision->KewlButtons5,
-          QStringLiteral("COMISION SEGURO"), QStringLiteral("1"), QStringLiteral("33,333"));
+          QStringLiteral("COMISION SEGURO"), QStringLiteral("1"), QStringLiteral("1200"));
     guardar(comision, QStringLiteral("factcomisiones"));
     comision->Unload();
 

@@ -39,7 +39,7 @@ void capturasCompras(Menu *menu)
     Compras *compras = form<Compras>();
     compras->TxtNAlbaran->setText(QStringLiteral("ALB-2041"));
     const QList<QVariantList> codigos = Database::open(RutaBD)->rows(QStringLiteral("select Codigo from Articulos order by Id_Art limit 3"));
-    const char *unidades[] = {"4", "2,5", "10"};
+    const char *unidades[] = {"4", "2,5", "150"};
     for (int i = 0; i < codigos.size(); ++i) {
         compras->TxtCodArt->setText(codigos.at(i).value(0).toString());
         compras->TxtUnidades->setText(QString::fromUtf8(unidades[i]));

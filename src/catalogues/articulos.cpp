@@ -124,12 +124,6 @@ void Articulos::createControls()
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(SSTab1, 1);
 
-    for (int i = 1; i < cajas().size(); ++i)
-        QWidget::setTabOrder(cajas().at(i - 1), cajas().at(i));
-    QWidget::setTabOrder(TxtDescuento, ComboUbicacion);
-    QWidget::setTabOrder(ComboUbicacion, ComboFamilia);
-    QWidget::setTabOrder(ComboFamilia, ComboProveedor);
-
     AdodcArticulos = new DataControl(body());
     AdodcAlmacenes = new DataControl(body());
     AdodcFamilia = new DataControl(body());

@@ -99,14 +99,6 @@ void Operarios::createControls()
     AdodcOperarios->bind(ComboDepartamento, QStringLiteral("Departamento"));
     MSHTrabajosODT->setDataSource(AdodcTrabajosRealizados);
 
-    // Tab order: the record's boxes one after the other.
-    const QList<QWidget *> orden = {TxtCodigo,   txtNombre,    TxtNif,       txtSSocial,   txtCalle,
-                                    txtLocalidad, txtProvincia, txtCodPostal, txtTelefono1, txtTelefono2,
-                                    txtMovil,    OpcFechaNac->MaskEd(), OpcFechaAlta->MaskEd(), ComboDepartamento,
-                                    txtCategoria, TxtCoste,     txtObservaciones};
-    for (int i = 1; i < orden.size(); ++i)
-        QWidget::setTabOrder(orden.at(i - 1), orden.at(i));
-
     // Key filters: Enter moves on in every box.
     for (QLineEdit *e : {TxtCodigo, txtNombre, TxtNif, txtSSocial, txtCalle, txtLocalidad, txtProvincia, txtObservaciones})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);

@@ -138,18 +138,6 @@ void Clientes::createControls()
     layout->addLayout(cabecera);
     layout->addWidget(SSTab1, 1);
 
-    // Enter (and Tab) go through the client's boxes in the order of the record, whatever lies between them.
-    const QList<QLineEdit *> orden = cajasCliente();
-    for (int i = 1; i < orden.size(); ++i)
-        QWidget::setTabOrder(orden.at(i - 1), orden.at(i));
-    // The date inputs take the focus through the box inside them.
-    const QList<QWidget *> ordenVehiculo = {txtMatricula, txtMarca,      txtFechaVenta, txtModelo,
-                                            OpcFechaVenta->MaskEd(),     OpcFechaItv->MaskEd(),
-                                            txtColor,     txtCodLlave,   txtCodRadio,   txtNumChasis,
-                                            TxtNumMotor,  txtCodColor,   txtFechaItv,   txtNotas};
-    for (int i = 1; i < ordenVehiculo.size(); ++i)
-        QWidget::setTabOrder(ordenVehiculo.at(i - 1), ordenVehiculo.at(i));
-
     // The data controls, in the order the window gives them their connection.
     AdodcClientes = new DataControl(body());
     AdodcVehiculos = new DataControl(body());

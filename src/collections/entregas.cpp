@@ -142,14 +142,16 @@ void Entregas::Form_Load()
     leerCobros();
     paso([&] {
         cobros::abrir(AdodcTotal, recambios ? TotalRecambios : TotalReparaciones, {numero});
-        AdodcTotal->bind(TxtTotal, recambios ? QStringLiteral("MáxDeTotal") : QStringLiteral("Importe"));
-        AdodcTotal->showCurrent();
+        // The invoice's total as money, to the cent.
+        Recordset *rs = AdodcTotal->recordset();
+        const QVariant total = rs && rs->hasCurrent() ? rs->Fields(0) : QVariant();
+        TxtTotal->setText(total.isNull() ? QString() : Decimal::fromVariant(total).fixed(2));
     });
 
     // The pending amount of the row chosen in the manager; from here on this window keeps it itself.
     FlexGrid *lista = gestor->listaActual();
     m_pendiente = cobros::leerImporte(lista->TextMatrix(lista->Row(), 6));
-    TxtPendiente->setText(m_pendiente.plain());
+    TxtPendiente->setText(m_pendiente.fixed(2));
     TxtPendiente_Change();
 
     paso([&] { cobros::abrir(datosPagado(), recambios ? PagadoRecambios : PagadoReparaciones, {numero}); });
@@ -225,7 +227,7 @@ void Entregas::CmdHacer_Click()
     refrescarGestor();
     leerCobros();
     m_pendiente = m_pendiente - cantidad;
-    TxtPendiente->setText(m_pendiente.plain());
+    TxtPendiente->setText(m_pendiente.fixed(2));
 }
 
 void Entregas::CmdEliminar_Click()
@@ -244,7 +246,7 @@ void Entregas::CmdEliminar_Click()
     refrescarGestor();
     leerCobros();
     m_pendiente = m_pendiente + cantidad;
-    TxtPendiente->setText(m_pendiente.plain());
+    TxtPendiente->setText(m_pendiente.fixed(2));
 }
 
 void Entregas::CmdSalir_Click()

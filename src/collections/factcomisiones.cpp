@@ -187,7 +187,7 @@ void FactComisiones::Totales()
 {
     const Decimal S = SumaLineas;
     const Decimal cien = Decimal(100);
-    TxtSuma->setText(S.plain());
+    TxtSuma->setText(S.fixed(2));
     const Decimal iva = (S * Decimal(16) / cien).rounded(2);
     TxtIVA->setText(iva.fixed(2));
     // While the rate box holds no rate the withholding keeps its value.
@@ -200,7 +200,7 @@ void FactComisiones::Totales()
         }
         TxtIRPF2->setText(m_retencion.fixed(2));
     }
-    TxtTotal->setText((iva + S - m_retencion).plain());
+    TxtTotal->setText((iva + S - m_retencion).fixed(2));
 }
 
 void FactComisiones::MSHSalidas_KeyUp(int KeyCode, int Shift)
@@ -239,10 +239,10 @@ bool FactComisiones::guardar()
         m_retencion = (typedbox::number(TxtIRPF) * S / Decimal(100)).rounded(2);
     const Decimal resto = iva + S - m_retencion;
     // What is stored is what the boxes show.
-    TxtSuma->setText(S.plain());
+    TxtSuma->setText(S.fixed(2));
     TxtIVA->setText(iva.fixed(2));
     TxtIRPF2->setText(m_retencion.fixed(2));
-    TxtTotal->setText(resto.plain());
+    TxtTotal->setText(resto.fixed(2));
 
     const QString numero = numeroAlGuardar();
     Recordset *rs =

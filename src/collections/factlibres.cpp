@@ -37,11 +37,11 @@ void FactLibres::createControls()
 {
     crearArriba({}, Frame2, Text2, Text4);
 
-    TxtSuma = cajaTotal(QStringLiteral("TxtSuma"), QStringLiteral("0"));
-    TxtIVA = cajaTotal(QStringLiteral("TxtIVA"), QStringLiteral("0"));
-    TxtDescuento = cajaTotal(QStringLiteral("TxtDescuento"), QStringLiteral("0"));
-    TxtNominal = cajaTotal(QStringLiteral("TxtNominal"), QStringLiteral("0"));
-    TxtTotal = cajaTotal(QStringLiteral("TxtTotal"), QStringLiteral("0"));
+    TxtSuma = cajaTotal(QStringLiteral("TxtSuma"), Decimal().fixed(2));
+    TxtIVA = cajaTotal(QStringLiteral("TxtIVA"), Decimal().fixed(2));
+    TxtDescuento = cajaTotal(QStringLiteral("TxtDescuento"), Decimal().fixed(2));
+    TxtNominal = cajaTotal(QStringLiteral("TxtNominal"), Decimal().fixed(2));
+    TxtTotal = cajaTotal(QStringLiteral("TxtTotal"), Decimal().fixed(2));
     TxtDto = cajaTotal(QStringLiteral("TxtDto"), QStringLiteral("0"), true);
     TxtTiva = cajaTotal(QStringLiteral("TxtTiva"), QStringLiteral("16"), true);
     typedbox::attach(TxtDto, typedbox::Kind::Percent);
@@ -73,9 +73,6 @@ void FactLibres::createControls()
     // The line's number boxes read what is typed as every number box does (cobros::entradaLinea).
     for (QLineEdit *e : {TxtUnidades, TxtPrecUnidad, TxtDescArt})
         keys::install(e, keys::EnterAsTab | keys::Number);
-    setTabOrder(TxtConcepto, TxtUnidades);
-    setTabOrder(TxtUnidades, TxtPrecUnidad);
-    setTabOrder(TxtPrecUnidad, TxtDescArt);
 
     connect(MSHSalidas, &FlexGrid::DblClick, this, handler([this] { MSHSalidas_DblClick(); }));
     connect(TxtDto, &QLineEdit::textChanged, this, handler([this] { TxtDto_Change(); }));
@@ -151,11 +148,11 @@ FactLibres::Cifras FactLibres::cifras(const Decimal &suma, const Decimal &tipoIv
 
 void FactLibres::mostrar(const Cifras &c)
 {
-    TxtSuma->setText(c.suma.plain());
+    TxtSuma->setText(c.suma.fixed(2));
     TxtIVA->setText(c.iva.fixed(2));
-    TxtDescuento->setText(c.descuento.plain());
-    TxtNominal->setText(c.nominal.plain());
-    TxtTotal->setText(c.total.plain());
+    TxtDescuento->setText(c.descuento.fixed(2));
+    TxtNominal->setText(c.nominal.fixed(2));
+    TxtTotal->setText(c.total.fixed(2));
 }
 
 void FactLibres::KewlButtons5_Click()
@@ -180,7 +177,7 @@ void FactLibres::KewlButtons5_Click()
     MSHSalidas->setTextMatrix(r, 2, typedbox::show(typedbox::Kind::Whole, u));
     MSHSalidas->setTextMatrix(r, 3, typedbox::show(typedbox::Kind::Amount, p));
     MSHSalidas->setTextMatrix(r, 4, typedbox::show(typedbox::Kind::Whole, d));
-    MSHSalidas->setTextMatrix(r, 5, importe.plain());
+    MSHSalidas->setTextMatrix(r, 5, importe.fixed(2));
     sumarLineas();
     TxtConcepto->clear();
     TxtPrecUnidad->clear();
@@ -263,8 +260,10 @@ void FactLibres::CmdFacturar_Click()
         const auto valor = [&](int c, typedbox::Kind clase) {
             return typedbox::number(clase, MSHSalidas->TextMatrix(r, c), true);
         };
-        datos.append({MSHSalidas->TextMatrix(r, 1), valor(2, typedbox::Kind::Whole), valor(3, typedbox::Kind::Amount),
-                      valor(4, typedbox::Kind::Whole), valor(5, typedbox::Kind::Amount)});
+        // The amount from the line's figures: the grid shows it to the cent.
+        const Decimal u = valor(2, typedbox::Kind::Whole), p = valor(3, typedbox::Kind::Amount),
+                      d = valor(4, typedbox::Kind::Whole);
+        datos.append({MSHSalidas->TextMatrix(r, 1), u, p, d, cobros::importeLinea(u, p, d)});
     }
     sumarLineas();
     const Cifras c = cifras(SumaLineas, tipoIva, tipoDto);

@@ -165,7 +165,11 @@ void VentaRecambios::createControls()
     using controles::boton;
     botonesdocumento::crear(body(), *this, QStringLiteral("Guardar"), QStringLiteral("Impr. albaran"));
     Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
-    auto *botones = new QVBoxLayout;
+    // The buttons stand in a column of their own beside the whole sale: Tab reaches them after the sale's boxes.
+    auto *columnaBotones = new QWidget(body());
+    columnaBotones->setObjectName(QStringLiteral("Botones"));
+    auto *botones = new QVBoxLayout(columnaBotones);
+    botones->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *b : {CmdGuardar, CmdAlbaran, CmdFacturar, KewlButtons1, KewlButtons2, Command6})
         botones->addWidget(b);
     botones->addStretch(1);
@@ -181,7 +185,7 @@ void VentaRecambios::createControls()
     izquierda->addLayout(abajo);
     auto *layout = new QHBoxLayout(body());
     layout->addLayout(izquierda, 1);
-    layout->addLayout(botones);
+    layout->addWidget(columnaBotones);
     layout->addWidget(ListBorradas);
 
     AdodcClientes = new DataControl(body());
@@ -393,9 +397,9 @@ void VentaRecambios::Totales()
 {
     const Decimal neto = netoDe(m_lineas);
     const Decimal iva = ventas::ivaDe(neto);
-    TxtTotal->setText(neto.plain());
+    TxtTotal->setText(neto.fixed(2));
     TxtIVA->setText(iva.fixed(2));
-    TxtImporte->setText((neto + iva).plain());
+    TxtImporte->setText((neto + iva).fixed(2));
 }
 
 // --- the lines ----------------------------------------------------------------------------------------------

@@ -184,7 +184,7 @@ void Compras::Form_Load()
     Guardado = false;
     m_propuesto.clear();
     TxtNAlbaran->setText(QStringLiteral("No"));
-    TxtTotal->setText(QStringLiteral("0"));
+    TxtTotal->setText(Decimal().fixed(2));
     TxtUnidades->setText(QStringLiteral("1"));
     TxtDescArt->setText(QStringLiteral("0"));
     OpcFecha->setText(numeracion::hoy().toString(QStringLiteral("dd/MM/yyyy")));
@@ -375,7 +375,7 @@ void Compras::KewlButtons5_Click()
         OdtLinea.insert(r, odt);
 
     limpiarLinea();
-    TxtTotal->setText(totalConLinea.plain());
+    TxtTotal->setText(totalConLinea.fixed(2));
 }
 
 void Compras::limpiarLinea()
@@ -416,7 +416,7 @@ Decimal Compras::total() const
 
 void Compras::calcularTotal()
 {
-    TxtTotal->setText(total().plain());
+    TxtTotal->setText(total().fixed(2));
 }
 
 void Compras::MSHEntradas_DblClick()

@@ -121,10 +121,6 @@ void Proveedores::createControls()
     layout->addLayout(botones);
     layout->addWidget(TxtId);
 
-    const QList<QLineEdit *> orden = cajas();
-    for (int i = 1; i < orden.size(); ++i)
-        QWidget::setTabOrder(orden.at(i - 1), orden.at(i));
-
     AdodcProveedores = new DataControl(body());
     AdodcEntradasArticulos = new DataControl(body());
     AdodcInutil = new DataControl(body());

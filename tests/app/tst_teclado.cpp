@@ -1,7 +1,8 @@
 // Every window of the program works from the keyboard: the walk of every window (the one the screenshots are made
 // with) opens each of them as a user would, and on each one as it is on show
 // - Tab visits its boxes and buttons in reading order: rows from top to bottom, left to right within a row, the
-//   controls of a group (a frame, a tab page) together, and every control on show that takes the focus;
+//   controls of a group (a frame, a tab page) together, and every control on show that takes the focus; where the
+//   general rule alone would let a fault slip, the order is named control by control (ordenesSeguidos);
 // - Enter presses every button Tab reaches, as Space does;
 // - Enter on a row of a search list presses its "Seleccionar";
 // - Escape presses its "Salir" (the handler then asks what it asks);
@@ -107,34 +108,22 @@ bool excepcion(const Form *f, const QWidget *a, const QWidget *b)
     return false;
 }
 
-// What the screen says of the children of one container: which ones come before which, directly or through others
-// (a tall group beside a column of boxes and a column of buttons may read round in a circle: then either order is
-// reading order).
+// The children of one container, which the controls of a chain are compared by.
 struct Lectura {
     QList<QWidget *> hijos;
-    QList<QList<bool>> llega;  // llega[i][j]: i reads before j, directly or through others
     explicit Lectura(const QWidget *contenedor)
     {
         for (QObject *o : contenedor->children())
             if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
                 hijos.append(w);
-        const qsizetype n = hijos.size();
-        llega = QList<QList<bool>>(n, QList<bool>(n, false));
-        for (qsizetype i = 0; i < n; ++i)
-            for (qsizetype j = 0; j < n; ++j)
-                llega[i][j] = i != j && antes(hijos.at(i)->geometry(), hijos.at(j)->geometry());
-        for (qsizetype k = 0; k < n; ++k)
-            for (qsizetype i = 0; i < n; ++i)
-                if (llega[i][k])
-                    for (qsizetype j = 0; j < n; ++j)
-                        if (llega[k][j])
-                            llega[i][j] = true;
     }
 };
 
 // Where Tab goes out of reading order: of two controls, the later one (or the group holding it) reads before the
-// earlier one's and nothing on the screen puts the earlier one first. Controls of one group are compared within
-// it, so a group's controls must come together.
+// earlier one's: on the same row to its left, or on a row above it. Controls of one group are compared within it,
+// so a group's controls must come together. A screen that reads round in a circle (a column of buttons beside a
+// column of boxes and a tall group: each button on the row of a box, the group on the rows of both) is no excuse:
+// such a column belongs in a group of its own.
 QStringList fueraDeOrden(Form *f, const QList<QWidget *> &cadena)
 {
     QStringList fallos;
@@ -153,9 +142,52 @@ QStringList fueraDeOrden(Form *f, const QList<QWidget *> &cadena)
             const qsizetype ia = lectura->hijos.indexOf(bloque(a, comun)), ib = lectura->hijos.indexOf(bloque(b, comun));
             if (ia < 0 || ib < 0 || ia == ib)
                 continue;
-            if (antes(lectura->hijos.at(ib)->geometry(), lectura->hijos.at(ia)->geometry()) && !lectura->llega[ia][ib])
+            if (antes(lectura->hijos.at(ib)->geometry(), lectura->hijos.at(ia)->geometry()))
                 fallos << QStringLiteral("Tab goes from %1 to %2, which comes before it on the screen").arg(nombreDe(a), nombreDe(b));
         }
+    }
+    return fallos;
+}
+
+// Orders a window must keep that the general rule alone would let slip: in a window of the walk (its picture's name),
+// controls Tab visits one right after the other, each named by its object name or by that of the input it is the
+// box of (a date input).
+struct Seguidos {
+    const char *ventana;
+    QStringList controles;
+};
+const QList<Seguidos> ordenesSeguidos = {
+    // "Venta de recambios": the header's column, then the client; the buttons beside the whole sale after all of it.
+    {"ventas-editor-almacen", {"TxtNAlbaran", "TxtNFactura", "OpcFecha", "Text2", "Text4", "TxtCodArt"}},
+    {"ventas-editor-almacen", {"Text1", "TxtTotal", "TxtIVA", "TxtImporte", "CmdGuardar", "CmdAlbaran", "CmdFacturar",
+                               "KewlButtons1", "KewlButtons2", "Command6"}},
+    // "List. ODT": the buttons row by row, left to right, then the next invoice's number and date, then "Salir".
+    {"listodt-ordenes", {"MshOdts", "CmdEditar", "CmdFacturar", "CmdImprimir", "KewlButtons9", "KewlButtons10",
+                         "CmdEliminarFact", "CmdFacturasPendientes", "CmdCrearAlb", "CmdImprimirAlb", "CmdEliminarAlb",
+                         "CmdEliminar", "CmdConvertir", "CmdMultiFactura", "CmdHistorial", "txtProxFact", "OpcProxFecha",
+                         "CmdSalir_0"}},
+    // The work order's labour tab starts on "Operario".
+    {"odts-trabajos", {"qt_tabwidget_tabbar", "Combo1", "ComboDepartamento"}},
+};
+
+// Where Tab does not go from each of the controls to the next one.
+QStringList noSeguidos(const QList<QWidget *> &cadena, const QStringList &controles)
+{
+    const auto lugar = [&](const QString &nombre) {
+        for (int i = 0; i < cadena.size(); ++i)
+            if (cadena.at(i)->objectName() == nombre
+                || (cadena.at(i)->parentWidget() && cadena.at(i)->parentWidget()->objectName() == nombre))
+                return i;
+        return -1;
+    };
+    QStringList fallos;
+    for (int k = 1; k < controles.size(); ++k) {
+        const int a = lugar(controles.at(k - 1)), b = lugar(controles.at(k));
+        if (a < 0 || b < 0)
+            fallos << QStringLiteral("Tab never reaches '%1'").arg(controles.at(a < 0 ? k - 1 : k));
+        else if (b != a + 1)
+            fallos << QStringLiteral("Tab goes from '%1' to %2, not to '%3'")
+                          .arg(controles.at(k - 1), nombreDe(cadena.value(a + 1, cadena.first())), controles.at(k));
     }
     return fallos;
 }
@@ -267,7 +299,7 @@ private slots:
     {
         QStringList fallos;
         QSet<QString> clases;
-        int ventanas = 0, controles = 0, botones = 0, salidas = 0, filas = 0;
+        int ventanas = 0, controles = 0, botones = 0, salidas = 0, filas = 0, seguidos = 0;
         bool menuVisto = false;
         alMostrar = [&](QWidget *w, const QString &nombre) {
             Form *f = qobject_cast<Form *>(w->window());
@@ -281,6 +313,13 @@ private slots:
             const QStringList mal = fueraDeOrden(f, cadena) + fueraDeCadena(f, cadena);
             for (const QString &e : mal)
                 fallos << donde + e;
+            for (const Seguidos &o : ordenesSeguidos) {
+                if (nombre != QLatin1String(o.ventana))
+                    continue;
+                ++seguidos;
+                for (const QString &e : noSeguidos(cadena, o.controles))
+                    fallos << donde + e;
+            }
             if (!mal.isEmpty() || nombre == qEnvironmentVariable("TECLADO_CADENA")) {
                 for (QWidget *c : cadena) {
                     const QRect r = enVentana(c, f);
@@ -320,9 +359,10 @@ private slots:
         QCOMPARE(recorrerVentanas(), 0);
         alMostrar = nullptr;
         qInfo("walked %d windows (%d window classes), %d controls reached by Tab, %d buttons pressed by Enter, "
-              "%d windows closed by Escape, %d search rows chosen by Enter",
-              ventanas, int(clases.size()), controles, botones, salidas, filas);
+              "%d windows closed by Escape, %d search rows chosen by Enter, %d orders named one by one",
+              ventanas, int(clases.size()), controles, botones, salidas, filas, seguidos);
         QVERIFY(menuVisto);
+        QCOMPARE(seguidos, int(ordenesSeguidos.size()));
         QVERIFY(ventanas > 40);
         for (const QString &f : fallos)
             qWarning("%s", qPrintable(f));

@@ -79,8 +79,8 @@ private slots:
         QCOMPARE(f->TxtPrecUnidad->text(), QStringLiteral("12.5"));
         linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "REVISION", "3", "10,10", "0");
         f->TxtDto->setText(QStringLiteral("10"));
-        QCOMPARE(f->MSHSalidas->TextMatrix(f->lineas().first(), 5), QStringLiteral("30,3"));
-        QCOMPARE(f->TxtSuma->text(), QStringLiteral("30,3"));
+        QCOMPARE(f->MSHSalidas->TextMatrix(f->lineas().first(), 5), QStringLiteral("30,30"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("30,30"));
         QCOMPARE(f->TxtIVA->text(), QStringLiteral("4,85"));
         // Each figure to the cent: the discount is taken on the sum plus VAT (35,15), the total is their sum.
         QCOMPARE(f->TxtDescuento->text(), QStringLiteral("3,52"));
@@ -118,6 +118,28 @@ private slots:
         f->Command6->click();
         QVERIFY(menu->isEnabled());
         QCOMPARE(contar(QStringLiteral("select count(*) from FacturasLibres")), 1);
+        script.verifyDone();
+    }
+
+    // A free invoice's line shows its amount as money, to the cent, and is stored with its amount whole.
+    void aFreeInvoiceLineShowsItsAmountAsMoney()
+    {
+        ScriptedModal script;
+        FactLibres *f = abrirPorCliente<FactLibres>(QStringLiteral("Facturas Libres"));
+        QVERIFY(f);
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "PIEZA", "1", "0,125", "0");
+        linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "MOTOR", "1", "1234,5", "0");
+        const QList<int> filas = f->lineas();
+        QCOMPARE(filas.size(), 2);
+        QCOMPARE(f->MSHSalidas->TextMatrix(filas.at(0), 5), QStringLiteral("0,13"));
+        QCOMPARE(f->MSHSalidas->TextMatrix(filas.at(1), 5), QStringLiteral("1.234,50"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("1.234,63"));
+        script.answerWith([](const modal::Prompt &) { return modal::Answer{modal::Ok, QString()}; });
+        f->CmdFacturar->click();
+        QVERIFY(!f->isLoaded());
+        QCOMPARE(db->rows(QStringLiteral("select Importe from SalidasLibres order by Id")),
+                 (QList<QVariantList>{{0.125}, {1234.5}}));
+        QCOMPARE(db->scalar(QStringLiteral("select Suma from FacturasLibres")).toDouble(), 1234.63);
         script.verifyDone();
     }
 
@@ -214,24 +236,24 @@ private slots:
         linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "A", "1", "", "0");
         linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "A", "1", "10", "0");
         linea(f->TxtConcepto, f->TxtUnidades, f->TxtPrecUnidad, f->TxtDescArt, f->KewlButtons5, "B", "2", "5", "50");
-        QCOMPARE(f->TxtSuma->text(), QStringLiteral("15"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("15,00"));
         // Delete hides the current line and the sum follows at once.
         const int primera = f->lineas().first();
         clicCelda(f->MSHSalidas, primera, 1);
         QTest::keyClick(f->MSHSalidas, Qt::Key_Delete);
         QCOMPARE(f->lineas().size(), 1);
-        QCOMPARE(f->TxtSuma->text(), QStringLiteral("5"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("5,00"));
         // A double click takes the line out; the totals wait until it is added again.
         dobleClicCelda(f->MSHSalidas, f->lineas().first(), 1);
         QCOMPARE(f->lineas().size(), 0);
         QCOMPARE(f->TxtConcepto->text(), QStringLiteral("B"));
-        QCOMPARE(f->TxtSuma->text(), QStringLiteral("5"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("5,00"));
         f->KewlButtons5->click();
-        QCOMPARE(f->TxtSuma->text(), QStringLiteral("5"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("5,00"));
         // Rates: an emptied box becomes 0; one that is no number is refused when invoicing.
         f->TxtTiva->clear();
         QCOMPARE(f->TxtTiva->text(), QStringLiteral("0"));
-        QCOMPARE(f->TxtTotal->text(), QStringLiteral("5"));
+        QCOMPARE(f->TxtTotal->text(), QStringLiteral("5,00"));
         f->TxtTiva->setText(QStringLiteral("7,5"));
         QCOMPARE(f->TxtIVA->text(), QStringLiteral("0,38"));
         f->TxtDto->setText(QStringLiteral("x"));
@@ -387,7 +409,7 @@ private slots:
         QTest::keyClick(f->MSHSalidas, Qt::Key_Delete);
         QCOMPARE(columna(f->MSHSalidas, 2), (QStringList{"X"}));
         QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 0);
-        QCOMPARE(f->TxtSuma->text(), QStringLiteral("0"));
+        QCOMPARE(f->TxtSuma->text(), QStringLiteral("0,00"));
         f->Command6->click();
         QCOMPARE(contar(QStringLiteral("select count(*) from SalidasComisiones")), 0);
         QCOMPARE(contar(QStringLiteral("select count(*) from Comisiones")), 0);

@@ -122,8 +122,8 @@ private slots:
         QVERIFY(e->isVisible());
         QVERIFY(!g->isEnabled());
         QCOMPARE(e->windowTitle(), QStringLiteral("Entregas para la factura FR/00001"));
-        QCOMPARE(e->TxtTotal->text(), QStringLiteral("200"));
-        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120"));
+        QCOMPARE(e->TxtTotal->text(), QStringLiteral("200,00"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120,00"));
         QCOMPARE(columna(e->MSHCobros, 2), (QStringList{"50,00", "30,00"}));
         QVERIFY(e->CmdHacer->isEnabled());
 
@@ -133,7 +133,7 @@ private slots:
         e->CmdHacer->click();
         QCOMPARE(pagado("FacturasODT", "NFactura", "FR/00001").toDouble(), 130.0);
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Cobros where NFactura='FR/00001' and Fecha='2008-03-12' and Cantidad=50")).toInt(), 1);
-        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("70"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("70,00"));
         QCOMPARE(e->MSHCobros->Rows(), 4);
         QCOMPARE(g->MSHFactRep->TextMatrix(2, 6), QStringLiteral("70,00"));
 
@@ -141,13 +141,13 @@ private slots:
         clicCelda(e->MSHCobros, 2, 1);
         e->CmdEliminar->click();
         QCOMPARE(pagado("FacturasODT", "NFactura", "FR/00001").toDouble(), 100.0);
-        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("100"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("100,00"));
         QCOMPARE(columna(e->MSHCobros, 2), (QStringList{"50,00", "50,00"}));
 
         // 100 on 100 pending: recorded in full; then 30 more than pending.
         e->TxtCantidad->setText(QStringLiteral("130"));
         e->CmdHacer->click();
-        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("-30"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("-30,00"));
         QVERIFY(!e->CmdHacer->isEnabled());
         QVERIFY(!e->TxtCantidad->isEnabled());
         QVERIFY(!e->OpcFecha->isEnabled());
@@ -168,8 +168,8 @@ private slots:
         g->CmdCobrar->click();
         Entregas *e = form<Entregas>();
         QCOMPARE(e->windowTitle(), QStringLiteral("Entregas para la factura FV/00001"));
-        QCOMPARE(e->TxtTotal->text(), QStringLiteral("100"));
-        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120"));
+        QCOMPARE(e->TxtTotal->text(), QStringLiteral("100,00"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120,00"));
         // A cent paid and deleted leaves Pagado exactly as it was.
         e->OpcFecha->setText(QStringLiteral("02/04/2008"));
         e->TxtCantidad->setText(QStringLiteral("0,10"));
@@ -179,7 +179,7 @@ private slots:
         clicCelda(e->MSHCobros, 1, 1);
         e->CmdEliminar->click();
         QCOMPARE(pagado("Facturas", "Id_Fac", "FV/00001"), QVariant(30.0));
-        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120,00"));
         // Nothing left to delete: nothing happens.
         e->CmdEliminar->click();
         QCOMPARE(pagado("Facturas", "Id_Fac", "FV/00001"), QVariant(30.0));
@@ -188,7 +188,7 @@ private slots:
         e->CmdHacer->click();
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Cobros where NFactura='FV/00001' and Cantidad=0")).toInt(), 1);
         QCOMPARE(e->MSHCobros->Rows(), 1);
-        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("120,00"));
         QCOMPARE(pagado("Facturas", "Id_Fac", "FV/00001"), QVariant(30.0));
         e->CmdSalir->click();
         script.verifyDone();
@@ -230,7 +230,7 @@ private slots:
         GestorCobros *g = abrirGestor();
         g->CmdCobrar->click();
         Entregas *e = form<Entregas>();
-        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("0"));
+        QCOMPARE(e->TxtPendiente->text(), QStringLiteral("0,00"));
         QVERIFY(!e->CmdHacer->isEnabled());
         QVERIFY(!e->TxtCantidad->isEnabled());
         script.verifyDone();

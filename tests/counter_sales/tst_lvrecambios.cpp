@@ -426,7 +426,7 @@ private slots:
         v->MSHSalidas_DblClick();
         QCOMPARE(v->MSHSalidas->Rows(), 2);
         QCOMPARE(v->MSHSalidas->RowHeight(1) > 0, true);
-        QCOMPARE(v->TxtImporte->text(), QStringLiteral("14,5"));
+        QCOMPARE(v->TxtImporte->text(), QStringLiteral("14,50"));
         v->OpcFecha->setText(QStringLiteral("01/01/2008"));
         v->Text1->setText(QStringLiteral("LLAMAR AL CLIENTE"));
         v->CmdGuardar->click();

@@ -342,7 +342,7 @@ private slots:
         script.expect([mensaje](const modal::Prompt &p) { return p.text.startsWith(mensaje); }, modal::Ok, mensaje);
         v->KewlButtons5->click();
         QCOMPARE(v->MSHSalidas->Rows(), 1);
-        QCOMPARE(v->TxtTotal->text(), QStringLiteral("0"));
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("0,00"));
         // The sale holds no line: saving it is refused as such.
         script.answer(modal::Ok, QStringLiteral("No hay detalles de venta"));
         v->CmdGuardar->click();
@@ -471,10 +471,10 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("iva");
         QTest::addColumn<QString>("importe");
-        QTest::newRow("1000") << QStringList{"1000"} << "1000" << "160,00" << "1160";
-        QTest::newRow("10000") << QStringList{"10000"} << "10000" << "1.600,00" << "11600";
-        QTest::newRow("0,1 + 0,2") << QStringList{"0,1", "0,2"} << "0,3" << "0,05" << "0,35";
-        QTest::newRow("1234,5") << QStringList{"1234,5"} << "1234,5" << "197,52" << "1432,02";
+        QTest::newRow("1000") << QStringList{"1000"} << "1.000,00" << "160,00" << "1.160,00";
+        QTest::newRow("10000") << QStringList{"10000"} << "10.000,00" << "1.600,00" << "11.600,00";
+        QTest::newRow("0,1 + 0,2") << QStringList{"0,1", "0,2"} << "0,30" << "0,05" << "0,35";
+        QTest::newRow("1234,5") << QStringList{"1234,5"} << "1.234,50" << "197,52" << "1.432,02";
     }
 
     void totals()
@@ -555,12 +555,12 @@ private slots:
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), 3.0);
         VentaRecambios::AbrirVenta(f.menu, numero);
         v = form<VentaRecambios>();
-        QCOMPARE(v->TxtTotal->text(), QStringLiteral("50"));
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("50,00"));
         v->MSHSalidas->setRow(1);
         v->MSHSalidas_KeyUp(46, 0);
         QCOMPARE(v->MSHSalidas->RowHeight(1), 0);
         QCOMPARE(v->ListBorradas->count(), 1);
-        QCOMPARE(v->TxtTotal->text(), QStringLiteral("30"));
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("30,00"));
         // Until the save the line and the stock stay.
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 2);
         v->CmdGuardar->click();
@@ -591,7 +591,7 @@ private slots:
         QCOMPARE(v->TxtArticulo->text(), QStringLiteral("MANO DE OBRA"));
         v->TxtPrecUnidad->setText(QStringLiteral("25"));
         v->KewlButtons5->click();
-        QCOMPARE(v->TxtTotal->text(), QStringLiteral("63"));
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("63,00"));
         v->CmdGuardar->click();
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), 7.0);
         QCOMPARE(f.stock(QStringLiteral("BUJIA")), 8.0);
@@ -647,7 +647,7 @@ private slots:
         VentaRecambios *v = nueva(ana);
         linea(v, QStringLiteral("FILTRO"), QStringLiteral("2"));
         linea(v, QStringLiteral("FILTRO"), QStringLiteral("1"));
-        QCOMPARE(v->TxtTotal->text(), QStringLiteral("30"));
+        QCOMPARE(v->TxtTotal->text(), QStringLiteral("30,00"));
         QCOMPARE(f.stock(QStringLiteral("FILTRO")), 5.0);
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
         script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));

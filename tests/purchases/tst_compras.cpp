@@ -106,7 +106,7 @@ private slots:
         FlexGrid *g = c->MSHEntradas;
         QCOMPARE(g->Rows(), 5);
         QCOMPARE(g->TextMatrix(4, 6), QStringLiteral("27,00"));
-        QCOMPARE(c->TxtTotal->text(), QStringLiteral("27"));
+        QCOMPARE(c->TxtTotal->text(), QStringLiteral("27,00"));
         QVERIFY(c->TxtCodArt->text().isEmpty());
         QCOMPARE(c->TxtUnidades->text(), QStringLiteral("1"));
         QCOMPARE(c->TxtDescArt->text(), QStringLiteral("0"));
@@ -117,7 +117,7 @@ private slots:
         g->setRow(5);
         QTest::keyClick(g, Qt::Key_Delete);
         QCOMPARE(g->RowHeight(5), 0);
-        QCOMPARE(c->TxtTotal->text(), QStringLiteral("27"));
+        QCOMPARE(c->TxtTotal->text(), QStringLiteral("27,00"));
         // A double click takes the line back into the boxes.
         g->setRow(4);
         c->run([c] { c->MSHEntradas_DblClick(); });
@@ -129,7 +129,7 @@ private slots:
         // Delete on the header or a hidden row does nothing.
         g->setRow(1);
         QTest::keyClick(g, Qt::Key_Delete);
-        QCOMPARE(c->TxtTotal->text(), QStringLiteral("0"));
+        QCOMPARE(c->TxtTotal->text(), QStringLiteral("0,00"));
         script.answer(modal::No);
         c->Command6->click();
         script.verifyDone();
@@ -390,7 +390,7 @@ private slots:
         }
         QCOMPARE(c->MSHEntradas->Rows() - 4, aceptadas);
         // The total is that of the lines taken, and the save stores those and no other.
-        QCOMPARE(c->TxtTotal->text(), aceptadas ? QStringLiteral("899999999100000") : QStringLiteral("0"));
+        QCOMPARE(c->TxtTotal->text(), aceptadas ? QStringLiteral("899.999.999.100.000,00") : QStringLiteral("0,00"));
         if (aceptadas) {
             c->CmdGuardar->click();
             QVERIFY(!c->isVisible());
@@ -530,7 +530,7 @@ private slots:
         QVERIFY(c->isVisible());
         QCOMPARE(valor(QStringLiteral("select count(*) from Entradas")).toInt(), 0);
         QCOMPARE(valor(QStringLiteral("select StockInicial from Articulos")).toDouble(), 1.0);
-        QCOMPARE(c->TxtTotal->text(), QStringLiteral("30"));
+        QCOMPARE(c->TxtTotal->text(), QStringLiteral("30,00"));
         // Closing with Yes fails the same way and the window stays with its lines.
         script.answer(modal::Yes, QStringLiteral("¿Desea guardar los cambios realizados?"));
         script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok,

@@ -1,6 +1,6 @@
 // The amounts a window shows, found by walking its controls: every read-only box or label whose caption (the label it is
-// the buddy of, or its accessible name) speaks of an amount ("Total", "IVA", "Importe", "Nominal", "Base") and is
-// shown. Each must read "#,##0.00" ("1.134,10").
+// the buddy of, or its accessible name) speaks of an amount ("Total", "IVA", "Importe", "Nominal", "Base", "Suma",
+// "Descuento", "I.R.P.F", "Pendiente"; not a rate) and is shown. Each must read "#,##0.00" ("1.134,10").
 #pragma once
 
 #include <QLabel>
@@ -17,7 +17,7 @@ struct ImporteMostrado {
 
 inline QList<ImporteMostrado> importesMostrados(QWidget *ventana)
 {
-    static const QRegularExpression esImporte(QStringLiteral("\\b(total|iva|importe|nominal|base)\\b"),
+    static const QRegularExpression esImporte(QStringLiteral("\\b(total|iva|importe|nominal|base|suma|descuento|i\\.r\\.p\\.f|pendiente)\\b"),
                                               QRegularExpression::CaseInsensitiveOption
                                                   | QRegularExpression::UseUnicodePropertiesOption);
     QHash<QWidget *, QString> titulos;
@@ -25,6 +25,8 @@ inline QList<ImporteMostrado> importesMostrados(QWidget *ventana)
         if (l->buddy())
             titulos.insert(l->buddy(), l->text());
     }
+    // A rate is no amount ("IVA que aplica:", "%IVA:").
+    static const QRegularExpression esTipo(QStringLiteral("%|\\bque aplica\\b"), QRegularExpression::CaseInsensitiveOption);
     QList<ImporteMostrado> out;
     const auto mirar = [&](QWidget *w, const QString &texto) {
         if (!w->isVisibleTo(ventana))
@@ -32,7 +34,7 @@ inline QList<ImporteMostrado> importesMostrados(QWidget *ventana)
         QString titulo = titulos.value(w);
         if (titulo.isEmpty())
             titulo = w->accessibleName();
-        if (esImporte.match(titulo).hasMatch())
+        if (esImporte.match(titulo).hasMatch() && !esTipo.match(titulo).hasMatch())
             out.append({titulo, texto});
     };
     for (QLineEdit *e : ventana->findChildren<QLineEdit *>()) {
