@@ -5,6 +5,7 @@
 #include "database.h"
 #include "firstrows.h"
 #include "listreading.h"
+#include "readerpool.h"
 #include "readmemory.h"
 #include "recordset.h"
 
@@ -531,6 +532,43 @@ private slots:
     // Every connection keeps SQLite from filtering a join's inner table before the first row, through a switch of
     // SQLite's testing interface. It holds on this SQLite; were it gone, the list would read the same rows, only
     // at the filter's cost. (A file of its own: the planner's figures would change the plans of the other tests.)
+    // The readers beside a connection: an idle one is handed out again, a busy one is not, there are at most
+    // MaxReaders, and closing the pool (the connection closes, the file leaves the log) lets new ones open.
+    void theReadersBesideAConnection()
+    {
+        sqlite3 *h = db->handle();
+        readerpool::close(h);
+        sqlite3 *first = readerpool::reader(h);
+        QVERIFY(first);
+        QCOMPARE(readerpool::reader(h), first);
+        QVector<sqlite3_stmt *> open;
+        const auto finish = qScopeGuard([&] {
+            for (sqlite3_stmt *st : std::as_const(open))
+                sqlite3_finalize(st);
+            readerpool::close(h);
+        });
+        QSet<sqlite3 *> busy;
+        for (sqlite3 *c = readerpool::reader(h); c; c = readerpool::reader(h)) {
+            QVERIFY(!busy.contains(c));
+            busy.insert(c);
+            sqlite3_stmt *st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(c, "SELECT Id FROM Ventas", -1, &st, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);  // left unfinished: the reader is busy
+            open.append(st);
+            QVERIFY(busy.size() <= readerpool::MaxReaders);
+        }
+        QCOMPARE(busy.size(), readerpool::MaxReaders);
+        // The count worker's reader is apart from them.
+        sqlite3 *counter = readerpool::counter(h);
+        QVERIFY(counter && !busy.contains(counter));
+        QCOMPARE(readerpool::counter(h), counter);
+        for (sqlite3_stmt *st : std::as_const(open))
+            sqlite3_finalize(st);
+        open.clear();
+        readerpool::close(h);
+        QVERIFY(readerpool::reader(h));
+    }
+
     void bloomFilterOnlyCostsTime()
     {
         const QString path = dir.filePath(QStringLiteral("filtro.tvx"));
