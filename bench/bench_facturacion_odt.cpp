@@ -6,7 +6,7 @@
 #include "database.h"
 #include "demodata.h"
 #include "facturacionodt.h"
-#include "firstrows.h"
+#include "listreading.h"
 #include "fixture.h"
 #include "listodt.h"
 #include "medidas.h"
@@ -152,7 +152,7 @@ int runFacturacionOdtBench()
         bq.caja->clear();
     }
     std::printf("\nOpening the list: %.1f ms. Slowest keystroke of all: %.1f ms.\n\n", apertura, peor);
-    std::printf("Races: %d started, %d won by the walk; journal %s\n", firstrows::racesStarted(), firstrows::racesWon(), qPrintable(db.journalMode()));
+    std::printf("Races: %d started, %d won by the walk; journal %s\n", listreading::racesStarted(), listreading::racesWon(), qPrintable(db.journalMode()));
 
     // The batch: 1 000 uninvoiced work orders chosen, marked paid.
     l->SSTab1->setCurrentIndex(0);

@@ -26,7 +26,7 @@
 #include "demodata.h"
 #include "facturacionodt.h"
 #include "facturacionventas.h"
-#include "firstrows.h"
+#include "listreading.h"
 #include "fixture.h"
 #include "gestorcobros.h"
 #include "gestorpartes.h"
@@ -736,7 +736,7 @@ int runGrandeBench(const QString &fichero)
 
     // GRANDE_SIN_CARRERA=1: the walk along the ordering index only after SQLite's plan, never beside it.
     if (qEnvironmentVariableIntValue("GRANDE_SIN_CARRERA") == 1)
-        firstrows::budgets().race = false;
+        listreading::budgets().race = false;
     const QStringList partes = qEnvironmentVariable("GRANDE_PARTES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto parte = [&partes](const char *nombre) { return partes.isEmpty() || partes.contains(QLatin1String(nombre)); };
     const int cuentasAntes = countworker::started(), interrumpidasAntes = countworker::interrupted();
@@ -760,7 +760,7 @@ int runGrandeBench(const QString &fichero)
     std::printf("Cuentas: %d empezadas y %d interrumpidas en %d aperturas y pulsaciones; carreras %d, ganadas por el "
                 "recorrido %d; leídas de los contadores de la búsqueda anterior %d.\n",
                 countworker::started() - cuentasAntes, countworker::interrupted() - interrumpidasAntes, teclas,
-                firstrows::racesStarted(), firstrows::racesWon(), firstrows::readsFromKept());
+                listreading::racesStarted(), listreading::racesWon(), listreading::readsFromKept());
     std::fflush(stdout);
 
     if (parte("lotes"))

@@ -1,3 +1,7 @@
+// Lists of sundry invoices. The free-invoice and commission-invoice lists derive from `ListaFacturas`
+// (`src/collections/listafacturas.h`): the search by client or number, the grid, reprint and delete live there; each
+// kind gives its statement, grid, listing and how an invoice is removed, and keeps its own data control's name.
+
 #include "listafacturas.h"
 
 #include "comun.h"

@@ -1,3 +1,15 @@
+// Document numbers follow the greatest counter stored under their exact prefix (a bound value), never the last row a
+// query returns nor the first rows in text order: of the numbers that are the prefix followed by digits only, the
+// greatest counter by its value (`UltimoContador`, `src/core/ultimonumero.h`), whatever else the table holds (other
+// prefixes, letters after the prefix, "No"). It reads the index range from the prefix and "0" to the prefix and ":"
+// only: one pass for the lengths stored there, then the top of that range for each length from the longest, until no
+// shorter counter could be greater. `UltimoNumero` is it for one column; `facturas::Siguiente` for an invoice series
+// counts the documents' `NFactura` and the invoices' own column together (capitals as the column compares them for
+// counter sales); `UltimoNumeroEn` (`src/workorders/numerosodt.h`) counts a work-order number over its header and
+// the lines stored before it. Inside an action a number found in use (in other capitals, or typed by hand elsewhere)
+// moves on to the next free one (`NumeroAlGuardar`, `NumeroLibre`, stepping with `NumeroDespues`); a batch reads its
+// first number and then follows the number it gave last.
+
 #include "ultimonumero.h"
 
 #include "numeracion.h"

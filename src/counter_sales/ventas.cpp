@@ -1,3 +1,7 @@
+// Counter-sale invoices. One rule numbers them wherever they are made (`ventas::SiguienteFactura`, one more than the
+// greatest counter of the prefix among the sales' and the invoices' numbers), and one function removes an invoice
+// whole (`ventas::EliminarFactura`: its row, every payment, its sales released).
+
 #include "ventas.h"
 
 #include "aplicacion.h"

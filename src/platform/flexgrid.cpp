@@ -1,3 +1,15 @@
+// Grids show dates and numbers in the same Spanish form as boxes ("23/09/2024", "5,9"); a width a window gives a
+// column is its least width, and the column grows to show whole every date, number, document number or one-word
+// title of its first rows, measured as the sum of its characters' advances in the grid's font, each character
+// measured once (shaping every new text cost more than the rest of a column's layout; kerning only narrows a Latin
+// text). The rule lives in the grid, not in the windows. The grid draws its cells itself (the cell's colour or the
+// selection, the text in its alignment cut at the cell's edge, each text laid out once and kept): the style's
+// drawing laid every text out as a paragraph, half of a repaint.
+//
+// Converted grid columns. A list that shows an amount with its pattern ("#,##0.00") gives the grid a conversion per
+// column (`FlexGrid::setColFormat`), applied as a cell is read or drawn: a list of 100 000 rows costs nothing more,
+// and activating a window again can never convert twice. Dates need none: the grid shows them day first.
+
 #include "flexgrid.h"
 
 #include "datacontrol.h"

@@ -1,3 +1,13 @@
+// Reports. Templates are JSON files named as the windows name them (`docs/reports.md`): the query, formula fields,
+// bands, groups, totals and sub-reports. A selection formula is parsed into a WHERE condition whose every literal is
+// a bound value. The launchers only describe the request (template, formula, preview or print) as a prompt of the
+// modal seam; the report window and the printer answer it (`registrarMotorInformes`), and a test's script sees
+// exactly what was asked for. Pages are drawn once and painted alike on screen, printer and PDF.
+//
+// Printed listings total the amounts as printed (each rounded to the format's decimals, added in ten-thousandths),
+// print the period of a date-range formula under the title, wrap a text that does not fit its column instead of
+// cutting it, and leave out a band's label whose fields are all empty.
+
 #include "informes.h"
 
 #include "aplicacion.h"

@@ -1,3 +1,10 @@
+// Tow-truck reports (`src/towing`): the report window keeps its lines (generated or typed) until "Guardar e
+// imprimir" stores the header and the lines in one action, which settles the number (a number is in use when a
+// report has it or lines stand under it without their report) and stores before the preview; closing unsaved leaves
+// the file as it was. The tariff decision table is one function (`gruas::lineasTarifa`) over a `Tarifa` read by
+// position, computed in `Decimal`. A reopened report is saved over its own row with its lines replaced; its line
+// snapshot ("Cancelar") is taken as soon as its lines are read.
+
 #include "partesgrua.h"
 
 #include "aplicacion.h"

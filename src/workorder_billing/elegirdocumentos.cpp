@@ -1,3 +1,9 @@
+// Choosing documents. The windows that choose documents to invoice (several of one client on one invoice, or a batch
+// of one invoice each) derive from `ElegirDocumentos` (`src/workorder_billing/elegirdocumentos.h`): the grid of
+// candidates, the chosen list, add, remove and the row sync live there; each kind gives its statement, its column
+// layout and "Facturar". The lists' "Uni Factura" asks its question and opens the chooser of its kind through the
+// same class (`preguntarPendientes`, `abrirEleccion`).
+
 #include "elegirdocumentos.h"
 
 #include "decimal.h"

@@ -11,7 +11,7 @@
 #include "database.h"
 #include "datacontrol.h"
 #include "demodata.h"
-#include "firstrows.h"
+#include "listreading.h"
 #include "flexgrid.h"
 #include "gestorcobros.h"
 #include "gestorpartes.h"
@@ -208,7 +208,7 @@ class TestListasDocumentos : public QObject {
 
     std::unique_ptr<TempProgram> programa;
     Menu *menu = nullptr;
-    firstrows::Budgets antes;
+    listreading::Budgets antes;
 
     // The statement read plainly, on a connection of its own with none of the data layer's help.
     QList<QVariantList> plana(const QString &sql, const QVariantList &params)
@@ -305,18 +305,18 @@ private slots:
         numeracion::setHoy(QDate(2026, 4, 9));
         menu = loadedForm<Menu>();
         menu->setPanelRuta(programa->databasePath());
-        antes = firstrows::budgets();
+        antes = listreading::budgets();
     }
 
     void cleanupTestCase()
     {
-        firstrows::budgets() = antes;
+        listreading::budgets() = antes;
         FormRegistry::clear();
         Database::closeAll();
         programa.reset();
     }
 
-    void cleanup() { firstrows::budgets() = antes; }
+    void cleanup() { listreading::budgets() = antes; }
 
     void theListsShowTheRowsOfTheirStatements_data()
     {
@@ -335,7 +335,7 @@ private slots:
         QFETCH(int, caso);
         QFETCH(bool, recorrido);
         if (recorrido)
-            firstrows::budgets() = {0, 0, 10, 0, true};
+            listreading::budgets() = {0, 0, 10, 0, true};
         ScriptedModal script;
         const Caso c = casos().at(caso);
         const Busqueda b = c.preparar(menu);

@@ -1,6 +1,7 @@
 #include "countworker.h"
 
 #include "database.h"
+#include "readerpool.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -31,6 +32,7 @@ struct Job {
 
 namespace {
 
+// What the worker knows of a file's orphans, for the reader it has them from.
 struct Connection {
     sqlite3 *db = nullptr;
     qint64 dataVersion = -1;                // of the last orphan check
@@ -45,8 +47,8 @@ public:
     std::deque<std::shared_ptr<Job>> queue;
     std::shared_ptr<Job> running;
     sqlite3 *runningDb = nullptr;
-    QHash<QString, std::shared_ptr<Connection>> connections;
-    QSet<QString> held;                // files whose counts wait (hold)
+    QHash<sqlite3 *, std::shared_ptr<Connection>> connections;  // by the connection the count is asked for
+    QSet<sqlite3 *> held;              // connections whose counts wait (hold)
     std::thread thread;
     bool stopping = false;
     std::atomic<int> startedCount{0};
@@ -75,22 +77,19 @@ public:
         if (thread.joinable())
             thread.join();
         std::lock_guard lock(mutex);
-        for (const auto &c : std::as_const(connections))
-            sqlite3_close_v2(c->db);
         connections.clear();
     }
 
-    // Opens (or reuses) the worker's own read-only connection to a file. Called with the mutex held.
-    sqlite3 *connectionFor(const QString &path)
+    // The pool's counting reader of the file the job counts in. Called with the mutex held.
+    std::shared_ptr<Connection> connectionFor(sqlite3 *owner)
     {
-        auto it = connections.find(path);
-        if (it != connections.end())
-            return (*it)->db;
-        sqlite3 *db = openReader(path.toUtf8(), 12288, SQLITE_OPEN_NOMUTEX);
+        sqlite3 *db = readerpool::counter(owner);
         if (!db)
             return nullptr;
-        connections.insert(path, std::make_shared<Connection>(Connection{db, -1, {}}));
-        return db;
+        std::shared_ptr<Connection> &c = connections[owner];
+        if (!c || c->db != db)
+            c = std::make_shared<Connection>(Connection{db, -1, {}});
+        return c;
     }
 
     static bool scalar(sqlite3 *db, const QByteArray &sql, const QVariantList &params, qint64 *value)
@@ -174,14 +173,15 @@ public:
             auto next = queue.end();
             wake.wait(lock, [this, &next] {
                 next = std::find_if(queue.begin(), queue.end(),
-                                    [this](const std::shared_ptr<Job> &j) { return !held.contains(j->request.path); });
+                                    [this](const std::shared_ptr<Job> &j) { return !held.contains(j->request.owner); });
                 return stopping || next != queue.end();
             });
             if (stopping)
                 return;
             std::shared_ptr<Job> job = *next;
             queue.erase(next);
-            sqlite3 *db = connectionFor(job->request.path);
+            const std::shared_ptr<Connection> connection = connectionFor(job->request.owner);
+            sqlite3 *db = connection ? connection->db : nullptr;
             if (!db) {
                 job->state = State::Failed;
                 finished.notify_all();
@@ -190,7 +190,6 @@ public:
             job->state = State::Running;
             running = job;
             runningDb = db;
-            const std::shared_ptr<Connection> connection = connections.value(job->request.path);
             ++startedCount;
             lock.unlock();
             qint64 value = -1;
@@ -317,47 +316,39 @@ void cancel(const std::shared_ptr<Job> &job)
     }
 }
 
-void forget(const QString &path)
+void forget(sqlite3 *owner)
 {
     Worker &w = worker();
     std::unique_lock lock(w.mutex);
     for (auto &job : w.queue) {
-        if (job->request.path == path)
+        if (job->request.owner == owner)
             job->state = State::Failed;
     }
-    std::erase_if(w.queue, [&](const std::shared_ptr<Job> &job) { return job->request.path == path; });
-    if (w.running && w.running->request.path == path) {
+    std::erase_if(w.queue, [&](const std::shared_ptr<Job> &job) { return job->request.owner == owner; });
+    if (w.running && w.running->request.owner == owner) {
         w.running->state = State::Cancelled;
         sqlite3_interrupt(w.runningDb);
-        w.finished.wait(lock, [&] { return !w.running || w.running->request.path != path; });
+        w.finished.wait(lock, [&] { return !w.running || w.running->request.owner != owner; });
     }
     w.finished.notify_all();
-    auto it = w.connections.find(path);
-    if (it != w.connections.end()) {
-        sqlite3_close_v2((*it)->db);
-        w.connections.erase(it);
-    }
+    w.connections.remove(owner);
 }
 
-void hold(const QString &path)
+void hold(sqlite3 *owner)
 {
     Worker &w = worker();
     std::unique_lock lock(w.mutex);
-    w.held.insert(path);
-    w.finished.wait(lock, [&] { return !w.running || w.running->request.path != path; });
-    auto it = w.connections.find(path);
-    if (it != w.connections.end()) {
-        sqlite3_close_v2((*it)->db);
-        w.connections.erase(it);
-    }
+    w.held.insert(owner);
+    w.finished.wait(lock, [&] { return !w.running || w.running->request.owner != owner; });
+    w.connections.remove(owner);
 }
 
-void resume(const QString &path)
+void resume(sqlite3 *owner)
 {
     Worker &w = worker();
     {
         std::lock_guard lock(w.mutex);
-        w.held.remove(path);
+        w.held.remove(owner);
     }
     w.wake.notify_all();
 }

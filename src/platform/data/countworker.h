@@ -1,5 +1,5 @@
-// Counts the rows of a list away from the user-interface thread. One worker thread keeps its own read-only
-// connection to each file it has counted in, and runs one count statement at a time: a job that is no longer
+// Counts the rows of a list away from the user-interface thread. One worker thread counts on the counting reader of
+// the connection's pool (readerpool::counter), and runs one count statement at a time: a job that is no longer
 // wanted (the list was read again after the next key) is dropped before it starts, or interrupted while it runs.
 // Each count is a single statement, finished or interrupted, so the worker never holds a read open for longer
 // than that statement.
@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3;
+
 namespace countworker {
 
 struct Job;
@@ -20,7 +22,7 @@ struct Job;
 // is set, the statement counts only the driving table of a many-to-one join, which is exact only while every
 // row of it has its owner: `orphans` answers whether one has not, and the worker then runs `whole` instead.
 struct Request {
-    QString path;
+    sqlite3 *owner = nullptr;  // the connection whose file is counted
     QByteArray sql;
     QVariantList params;
     QByteArray whole;       // the full count, when sql counts the driving table only
@@ -53,15 +55,14 @@ bool finish(const std::shared_ptr<Job> &job, qint64 *count);
 // Drops the job (its `done` will not run); interrupts it when it is running.
 void cancel(const std::shared_ptr<Job> &job);
 
-// Closes the worker's connection to a file (before the file is closed, copied, compacted or replaced), after
-// interrupting a count that reads it.
-void forget(const QString &path);
+// Drops the counts of a connection's file (before the file is closed, copied, compacted or replaced), after
+// interrupting a count that reads it; the pool's readers can be closed then.
+void forget(sqlite3 *owner);
 
-// Closes the worker's connection to a file once the count that reads it (if any) has ended, and keeps the next
-// counts of that file waiting until resume(): meanwhile the worker has no connection to it (while the file leaves
-// the write-ahead log).
-void hold(const QString &path);
-void resume(const QString &path);
+// Waits for the count that reads the connection's file (if any) to end, and keeps the next counts of that file
+// waiting until resume(): meanwhile the pool's readers can close (while the file leaves the write-ahead log).
+void hold(sqlite3 *owner);
+void resume(sqlite3 *owner);
 
 // Counts run so far and counts interrupted (for tests and the benchmark).
 int started();

@@ -1,10 +1,11 @@
 #include "database.h"
 
 #include "countworker.h"
-#include "firstrows.h"
 
 #include "jetsql.h"
 #include "likerange.h"
+#include "readerpool.h"
+#include "readmemory.h"
 #include "recordset.h"
 
 #include <QCoreApplication>
@@ -667,9 +668,9 @@ void Database::shutdown()
     for (sqlite3_stmt *stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
     m_statements.clear();
-    countworker::forget(m_path);
-    firstrows::forget(m_db);
-    Recordset::forgetCounts(m_db);
+    countworker::forget(m_db);
+    readerpool::close(m_db);
+    readmemory::forget(m_db);
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;
@@ -856,11 +857,11 @@ bool Database::leaveLog()
     // No connection of this desk but this one may have the file open, and no statement on it may be halfway:
     // the lists read what they still have to read (a list held on the file as it was, from there; a list read in
     // the rollback journal is read whole before each save anyway), the count worker closes its connection
-    // once its count ends and keeps the next ones waiting, the walk's connections close.
+    // once its count ends and keeps the next ones waiting, the readers beside the connection close.
     drainQuietly(*this);
-    countworker::hold(m_path);
-    auto resume = qScopeGuard([this] { countworker::resume(m_path); });
-    firstrows::closeReaders(m_db);
+    countworker::hold(m_db);
+    auto resume = qScopeGuard([this] { countworker::resume(m_db); });
+    readerpool::close(m_db);
     for (sqlite3_stmt *st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st)) {
         if (sqlite3_stmt_busy(st))
             return false;

@@ -2,13 +2,13 @@
 
 #include "rechazo.h"
 
-#include "firstrows.h"
+#include "listreading.h"
 #include "format.h"
 #include "jetsql.h"
-#include "likerange.h"
+#include "readerpool.h"
+#include "readmemory.h"
 #include "sqltext.h"
 #include "valuetext.h"
-#include "wordindex.h"
 
 #include "countworker.h"
 
@@ -28,8 +28,6 @@ struct Statement {
     sqlite3_stmt *stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
 };
-
-bool fileState(sqlite3 *h, qint64 state[2]);
 
 QString quoted(const QString &identifier)
 {
@@ -54,7 +52,7 @@ QString withoutFinalOrder(const QString &sql)
 // walks far to find each of them, so none is read before it is wanted. Past them, once the list is shown (the
 // event loop free again), rows that come cheaply are read on up to ReadyRows (a list of a few screens is then
 // whole without a count); a reading that costs more stops there.
-constexpr int FirstRows = 64;
+constexpr int FirstRows = listreading::FirstRows;
 constexpr int ReadyRows = 256;
 constexpr int ReadyBudget = 200;  // microseconds of the thread's processor time
 constexpr int PrefixRows = 4096;  // rows kept in order from the first
@@ -148,40 +146,6 @@ void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount,
     r.orphans = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%4))")
                     .arg(driving, owner, ownerKey, drivingKey)
                     .toUtf8();
-}
-
-// Reads rows of a statement until it has the number wanted (SQLITE_ROW), the statement ends (SQLITE_DONE),
-// the budget of work is spent (SQLITE_INTERRUPT) or reading fails (its code).
-// `passes`: the statement has a column more, after `columns`, that is 0 for a row that is not the list's (the
-// counters first's first rows); `stepped` counts every row it gave.
-struct Passes {
-    bool column = false;
-    int stepped = 0;
-    QVector<qint64> keys;  // the counter of every row stepped
-};
-
-int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows,
-              firstrows::Race *race = nullptr, firstrows::Budget::Kind kind = firstrows::Budget::FirstReading,
-              Passes *passes = nullptr)
-{
-    firstrows::Budget limit(sqlite3_db_handle(stmt), budget, race, kind);
-    while (rows.size() < wanted) {
-        const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_ROW)
-            return rc == SQLITE_INTERRUPT && !limit.spent() ? SQLITE_ERROR : rc;
-        if (passes && passes->column) {
-            ++passes->stepped;
-            passes->keys.append(sqlite3_column_int64(stmt, columns + 1));
-            if (sqlite3_column_int(stmt, columns) == 0)
-                continue;
-        }
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(columnValue(stmt, i));
-        rows.append(std::move(row));
-    }
-    return SQLITE_ROW;
 }
 
 }  // namespace
@@ -392,7 +356,7 @@ void Recordset::allRead() const
     m_total = int(m_rows.size());
     m_known = m_total;
     if (!m_planKey.isEmpty() && !m_db->isClosed())
-        firstrows::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
+        readmemory::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
     m_db->removeCursor(this);
     announceCount();
 }
@@ -582,7 +546,7 @@ void Recordset::holdBeforeWrite() const
 
 bool Recordset::holdOnReader() const
 {
-    sqlite3 *c = firstrows::readerConnection(m_db->handle());
+    sqlite3 *c = readerpool::reader(m_db->handle());
     if (!c)
         return false;
     // A statement of the reader left on its first row takes the reader's view of the file now, before this
@@ -643,7 +607,7 @@ void Recordset::applyCount(qint64 count) const
     m_total = int(count);
     m_known = m_total;
     if (!m_planKey.isEmpty() && !m_db->isClosed()) {
-        firstrows::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
+        readmemory::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
         rememberCount();
     }
     if (!m_cursor && int(m_rows.size()) == m_total)
@@ -672,87 +636,28 @@ void Recordset::ensureCount() const
         applyCount(n);
         return;
     }
-    if (!fileState(m_db->handle(), m_countState))
-        m_countState[0] = m_countState[1] = -1;
+    m_countState = readmemory::fileState(m_db->handle());
     applyCount(countHere());
 }
 
-namespace {
-
-// Counts made, by file, statement and values, with the state of the file they were made in: a broad answer read
-// again (the box emptied, a key typed and taken back) is not counted again while nothing was written.
-struct CountKey {
-    sqlite3 *connection;
-    QString key;
-    qint64 state[2];
-    qint64 count;
-};
-QList<CountKey> &countsMade()
-{
-    static QList<CountKey> made;
-    return made;
-}
-constexpr int CountsKept = 64;
-
-QString countKey(const QString &path, const QString &sql, const QVariantList &params)
-{
-    QString key = path + QChar(0) + sql;
-    for (const QVariant &p : params)
-        key += QChar(1) + QString::number(p.typeId()) + QChar(2) + p.toString();
-    return key;
-}
-
-// The state of the file as this connection sees it: what other connections committed (data_version) and what this
-// one changed (its changes, committed or not).
-bool fileState(sqlite3 *h, qint64 state[2])
-{
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    const bool ok = sqlite3_step(st) == SQLITE_ROW;
-    state[0] = ok ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_finalize(st);
-    state[1] = sqlite3_total_changes64(h);
-    return ok;
-}
-
-}  // namespace
-
 bool Recordset::rememberedCount()
 {
-    qint64 state[2];
-    if (!fileState(m_db->handle(), state))
+    const std::optional<qint64> made =
+        readmemory::countMade(m_db->handle(), m_planKey, m_params, readmemory::fileState(m_db->handle()));
+    if (!made)
         return false;
-    const QString key = countKey(m_db->path(), m_countSql, m_countParams);
-    for (const CountKey &c : std::as_const(countsMade())) {
-        if (c.connection == m_db->handle() && c.key == key && c.state[0] == state[0] && c.state[1] == state[1]) {
-            applyCount(c.count);
-            return true;
-        }
-    }
-    return false;
+    applyCount(*made);
+    return true;
 }
 
 void Recordset::rememberCount() const
 {
-    if (m_countState[0] < 0 || m_total < 0)
+    if (!m_countState.known() || m_total < 0)
         return;
-    qint64 now[2];
     // Only a count of the state it was asked in (nothing written since) is kept.
-    if (!fileState(m_db->handle(), now) || now[0] != m_countState[0] || now[1] != m_countState[1])
+    if (!(readmemory::fileState(m_db->handle()) == m_countState))
         return;
-    QList<CountKey> &made = countsMade();
-    const QString key = countKey(m_db->path(), m_countSql, m_countParams);
-    sqlite3 *h = m_db->handle();
-    made.removeIf([&key, h](const CountKey &c) { return c.connection == h && c.key == key; });
-    if (made.size() >= CountsKept)
-        made.removeFirst();
-    made.append({h, key, {m_countState[0], m_countState[1]}, m_total});
-}
-
-void Recordset::forgetCounts(sqlite3 *h)
-{
-    countsMade().removeIf([h](const CountKey &c) { return c.connection == h; });
+    readmemory::keepCount(m_db->handle(), m_planKey, m_params, m_countState, m_total);
 }
 
 void Recordset::scheduleCount()
@@ -796,8 +701,7 @@ void Recordset::readOn()
     // On while the rows come cheaply; a reading that costs more stops, and the rest come from short queries of
     // their own when they are reached.
     sqlite3 *c = sqlite3_db_handle(m_cursor);
-    const int more = readFirst(m_cursor, int(m_columns.size()), ReadyRows + 1, ReadyBudget, m_rows, nullptr,
-                               firstrows::Budget::ReadingOn);
+    const int more = listreading::readOn(m_cursor, int(m_columns.size()), ReadyRows + 1, ReadyBudget, m_rows);
     m_known = std::max(m_known, int(m_rows.size()));
     if (more != SQLITE_ROW) {
         const std::optional<DbError> why =
@@ -813,8 +717,7 @@ void Recordset::readOn()
 
 void Recordset::startCount()
 {
-    if (!fileState(m_db->handle(), m_countState))
-        m_countState[0] = m_countState[1] = -1;
+    m_countState = readmemory::fileState(m_db->handle());
     sqlite3 *h = m_db->handle();
     const QString whole = QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')');
     // What this connection has written and not yet committed, only this connection sees: it counts itself.
@@ -823,7 +726,7 @@ void Recordset::startCount()
         return;
     }
     countworker::Request request;
-    request.path = m_db->path();
+    request.owner = h;
     request.sql = whole.toUtf8();
     request.params = m_countParams;
     cheapJoinCount(h, withoutFinalOrder(m_countSql), whole, request);
@@ -867,220 +770,28 @@ void Recordset::keepTail(const countworker::Tail &tail)
 
 void Recordset::load()
 {
-    sqlite3 *h = m_db->handle();
     // The count of what the list held is of no use once it is read again: stopped now, it does not slow this
     // reading down (a count reads much of the file on the other thread).
     stopCounting();
-    m_countState[0] = m_countState[1] = -1;
-    Statement st;
-    QString sql = m_translated;
-    QVariantList params = m_params;
-    const bool words = wordindex::useWordIndex(*m_db, sql, params);
-    // The walk tests every row it passes: the ranges only lead SQLite's plan to an index, and cost it their tests.
-    const QString unranged = sql;
-    const QVariantList unrangedParams = params;
-    likerange::addRanges(sql, params);
-    // The count gathers the matching words; the rows may be read client by client.
-    const QString countSql = sql;
-    if (words)
-        wordindex::readInTableOrder(h, sql, params);
-    // SQLite's plan reads the counters first where that spares it the joined rows of every match, and the first
-    // rows of them alone to begin with.
-    static_assert(FirstRows + 1 == firstrows::KeysFirstRows);
-    const firstrows::Keys keys = words ? firstrows::Keys{} : firstrows::keysFirst(h, sql);
-    const QString planned = keys.whole.isEmpty() ? sql : keys.first;
-    // SQLite's plan (or the whole counters-first text) prepared with its values bound.
-    auto prepareBound = [&](Statement &into, const QString &text, const QVariant &last = QVariant()) {
-        sqlite3_finalize(std::exchange(into.stmt, nullptr));
-        const QByteArray utf8 = text.toUtf8();
-        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &into.stmt, nullptr) != SQLITE_OK || !into.stmt)
-            throw DbError::fromEngine(h);
-        bindAll(into.stmt, last.isValid() ? params + QVariantList{last} : params);
-    };
-    prepareBound(st, planned);
-
-    Passes passes;
-    passes.column = !keys.whole.isEmpty();
-    const int n = sqlite3_column_count(st.stmt) - (passes.column ? 2 : 0);
-    QVector<ColumnInfo> columns(n);
-    for (int i = 0; i < n; ++i) {
-        ColumnInfo &c = columns[i];
-        c.name = QString::fromUtf8(sqlite3_column_name(st.stmt, i));
-        const char *table = sqlite3_column_table_name(st.stmt, i);
-        const char *origin = sqlite3_column_origin_name(st.stmt, i);
-        if (table && origin) {
-            c.table = QString::fromUtf8(table);
-            c.origin = QString::fromUtf8(origin);
-            const char *declared = nullptr;
-            const char *collation = nullptr;
-            int notNull = 0, primaryKey = 0, autoIncrement = 0;
-            if (sqlite3_table_column_metadata(h, sqlite3_column_database_name(st.stmt, i), table, origin, &declared,
-                                              &collation, &notNull, &primaryKey, &autoIncrement)
-                == SQLITE_OK) {
-                c.kind = valuetext::kindFromDeclaredType(QString::fromUtf8(declared ? declared : ""));
-                if (primaryKey && c.kind == ColumnKind::Whole) {
-                    c.kind = ColumnKind::Counter;
-                    c.rowKey = true;
-                }
-            }
-        } else {
-            const char *declared = sqlite3_column_decltype(st.stmt, i);
-            c.kind = valuetext::kindFromDeclaredType(QString::fromUtf8(declared ? declared : ""));
-        }
-    }
-
-    // The first rows: SQLite's plan within a small budget of work; when it is spent (the plan sorts many
-    // matches before its first row), the walk along the index of the ordering column within a larger one;
-    // failing both, SQLite's plan to its end. A search that narrows the last one of the same statement, which
-    // took SQLite's plan, takes it at once. The rows after the first ones come from the statement chosen, so that
-    // the list keeps one order.
-    QVector<QVariantList> first;
-    Statement walkSt;
-    sqlite3_stmt *reading = st.stmt;
-    QString readSql = planned;
-    QVariantList readParams = params;
-    const bool readOnly = sqlite3_stmt_readonly(st.stmt);
-    const firstrows::Way expected = readOnly ? firstrows::expectedWay(h, sql, m_params) : firstrows::Way::Planned;
-    // The walk's text and values: on the text without ranges when it can be (not through the words index).
-    QString walk = readOnly ? firstrows::orderedWalk(h, sql) : QString();
-    QVariantList walkParams = params;
-    if (!walk.isEmpty() && !words && unranged != sql) {
-        const QString plain = firstrows::carryWalk(sql, walk, unranged);
-        if (!plain.isEmpty()) {
-            walk = plain;
-            walkParams = unrangedParams;
-        }
-    }
-    // Reads through the walk within the budget; false (and no rows) when there is none or the budget is spent.
-    auto walked = [&](int budget, int &code) {
-        const QByteArray w = walk.toUtf8();
-        if (walk.isEmpty() || sqlite3_prepare_v2(h, w.constData(), int(w.size()), &walkSt.stmt, nullptr) != SQLITE_OK
-            || !walkSt.stmt || sqlite3_bind_parameter_count(walkSt.stmt) != walkParams.size())
-            return false;
-        for (int i = 0; i < walkParams.size(); ++i)
-            bindValue(walkSt.stmt, i + 1, walkParams.at(i));
-        first.clear();
-        code = readFirst(walkSt.stmt, n, FirstRows + 1, budget, first);
-        if (code == SQLITE_INTERRUPT) {
-            first.clear();
-            return false;
-        }
-        reading = walkSt.stmt;
-        readSql = walk;
-        readParams = walkParams;
-        return true;
-    };
-    int rc = SQLITE_INTERRUPT;
-    // A search narrowed from the last reading of the same statement, the file as it was then: its first counters
-    // are among those that reading kept, and are read through them alone when they are its whole list (fewer than
-    // kept) or all of them still match.
-    qint64 state[2] = {-1, -1};
-    const bool stateKnown = readOnly && passes.column && fileState(h, state);
-    bool fromKept = false;
-    if (stateKnown) {
-        const QVector<qint64> kept = firstrows::keptKeys(h, sql, unranged, unrangedParams, state);
-        if (!kept.isEmpty()) {
-            QString array;
-            for (qint64 k : kept)
-                array += (array.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(k);
-            // Read on a statement of its own: SQLite's plan stays prepared for when the kept ones do not serve.
-            Statement again;
-            prepareBound(again, keys.again, array + QLatin1Char(']'));
-            rc = readFirst(again.stmt, n, FirstRows + 1, 0, first, nullptr, firstrows::Budget::FirstReading, &passes);
-            fromKept = (rc == SQLITE_ROW || rc == SQLITE_DONE)
-                       && (kept.size() < firstrows::KeysFirstRows || passes.stepped == kept.size());
-            if (fromKept) {
-                firstrows::readFromKept();
-                std::swap(st.stmt, again.stmt);
-                reading = st.stmt;
-            } else {
-                first.clear();
-                passes.stepped = 0;
-                passes.keys.clear();
-                rc = SQLITE_INTERRUPT;
-            }
-        }
-    }
-    // Beside SQLite's plan when the file allows (whatever way is expected: it costs the user nothing); one after
-    // the other otherwise.
-    std::unique_ptr<firstrows::Race> race;
-    if (!fromKept && m_db->usesWal() && readOnly)
-        race = firstrows::Race::prepare(h, walk, walkParams, n, FirstRows + 1);
-    if (!fromKept && (race || expected != firstrows::Way::Planned)) {
-        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
-        rc = readFirst(st.stmt, n, FirstRows + 1, firstrows::budgets().planned, first, race.get(),
-                       race && expected == firstrows::Way::Walk ? firstrows::Budget::WalkFirst
-                                                                : firstrows::Budget::FirstReading,
-                       &passes);
-        if (race) {
-            race->finish();
-            if (rc == SQLITE_INTERRUPT && race->won()) {
-                first = race->takeRows();
-                rc = race->code();
-                walkSt.stmt = race->takeStatement();
-                reading = walkSt.stmt;
-                readSql = walk;
-                readParams = walkParams;
-            } else if (rc == SQLITE_INTERRUPT) {
-                sqlite3_reset(st.stmt);
-            }
-        } else if (rc == SQLITE_INTERRUPT && !walked(firstrows::budgets().walk, rc)) {
-            sqlite3_reset(st.stmt);
-        }
-    }
-    if (rc == SQLITE_INTERRUPT && reading == st.stmt) {
-        first.clear();
-        passes.stepped = 0;
-        passes.keys.clear();
-        rc = readFirst(st.stmt, n, FirstRows + 1, 0, first, nullptr, firstrows::Budget::FirstReading, &passes);
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw DbError::fromEngine(h);
-    // The first rows of the counters first: the rest come from the whole list when they are reached. Fewer rows
-    // than asked are the whole list when fewer counters than kept were found; otherwise (a joined row missing, or a
-    // condition asked afterwards, passed over some) the whole list is read now.
-    bool firstOnly = reading == st.stmt && passes.column;
-    if (firstOnly) {
-        readSql = keys.whole;
-        if (rc == SQLITE_DONE && passes.stepped >= firstrows::KeysFirstRows) {
-            firstOnly = false;
-            prepareBound(st, keys.whole);
-            reading = st.stmt;
-            first.clear();
-            rc = readFirst(st.stmt, n, FirstRows + 1, 0, first);
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                throw DbError::fromEngine(h);
-        }
-    }
-    firstrows::remember(h, sql, m_params, reading == st.stmt ? firstrows::Way::Planned : firstrows::Way::Walk);
-    firstrows::KeptKeys kept;
-    if (firstOnly && stateKnown) {
-        kept.keys = std::move(passes.keys);
-        kept.state[0] = state[0];
-        kept.state[1] = state[1];
-    }
-    firstrows::rememberKeys(h, sql, unrangedParams, kept);
-    m_planKey = sql;
+    m_countState = {};
+    listreading::Reading r = listreading::read(*m_db, m_translated, m_params);
 
     // The rest as they are reached; the count afterwards, when the first rows do not exhaust the query.
     closeCursor();
     closePageCursor();
-    m_columns = std::move(columns);
-    m_readSql = readSql;
-    m_readParams = readParams;
-    m_countSql = countSql;
-    m_countParams = params;
-    m_rows = std::move(first);
+    m_columns = std::move(r.columns);
+    m_readSql = std::move(r.read.sql);
+    m_readParams = std::move(r.read.values);
+    m_countSql = std::move(r.count.sql);
+    m_countParams = std::move(r.count.values);
+    m_planKey = std::move(r.statement);
+    m_rows = std::move(r.rows);
     m_pages.clear();
     m_pageUse.clear();
     m_all = false;
     m_total = -1;
     m_known = int(m_rows.size());
-    m_cursor = nullptr;
-    if (rc == SQLITE_ROW && !firstOnly) {
-        m_cursor = reading;
-        (reading == st.stmt ? st.stmt : walkSt.stmt) = nullptr;
-    }
+    m_cursor = std::exchange(r.cursor, nullptr);
     m_db->addCursor(this);
     m_index = 0;  // the first row, or EOF (and BOF) when there is none
     m_onDeleted = false;
@@ -1090,7 +801,7 @@ void Recordset::load()
     try {
         if (m_cursor)
             fetchUntil(FirstRows + 1);
-        else if (rc == SQLITE_DONE)
+        else if (r.whole)
             allRead();
         ++m_readOnTicket;
         if (m_cursor)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "database.h"
+#include "readmemory.h"
 
 #include <QHash>
 #include <QObject>
@@ -105,8 +106,6 @@ public:
     // again meanwhile (the next key) never costs a count. A count already made for the same statement and
     // values in the same state of the file is not made again.
     static constexpr int CountDelayMs = 250;
-    // Forgets the counts made on a connection (it closes: another file may get its place).
-    static void forgetCounts(struct sqlite3 *h);
 
     // Reads every row still waiting in the database (before this connection writes, or when all are needed).
     void fetchAll() const;
@@ -180,7 +179,7 @@ private:
     QString m_readSql;          // as SQLite reads it, with its bound values
     QVariantList m_readParams;
     QString m_countSql;         // what counts the same rows (the same query, or one that counts them faster)
-    QString m_planKey;          // the statement as the first-rows choice knows it (firstrows::remember)
+    QString m_planKey;          // the statement as the memory of readings knows it (readmemory)
     QVariantList m_countParams;
     mutable QVector<QVariantList> m_rows;  // the rows read in order from the first; all of them once m_all
     mutable struct sqlite3_stmt *m_cursor = nullptr;  // the query still giving rows in order
@@ -197,7 +196,7 @@ private:
     mutable std::shared_ptr<countworker::Job> m_countJob;
     int m_countTicket = 0;  // a count scheduled for an earlier reading does not start
     int m_readOnTicket = 0;  // nor a reading on
-    mutable qint64 m_countState[2] = {-1, -1};  // the state of the file the count was asked for
+    mutable readmemory::FileState m_countState;  // the state of the file the count was asked for
     int m_index = -1;          // 0-based index of the current row; -1 BOF, size() EOF
     bool m_onDeleted = false;  // the current row was deleted: it stands just before m_index until a move
     EditMode m_mode = EditNone;

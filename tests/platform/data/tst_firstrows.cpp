@@ -4,6 +4,9 @@
 // on a connection of its own sees what the file holds, and never runs where that connection would not see it.
 #include "database.h"
 #include "firstrows.h"
+#include "listreading.h"
+#include "readerpool.h"
+#include "readmemory.h"
 #include "recordset.h"
 
 #include <QScopeGuard>
@@ -16,7 +19,7 @@ class TestFirstRows : public QObject {
 
     QTemporaryDir dir;
     std::shared_ptr<Database> db;
-    firstrows::Budgets saved;
+    listreading::Budgets saved;
 
 private slots:
     void initTestCase()
@@ -45,11 +48,11 @@ private slots:
             " INSERT INTO Ventas SELECT i, printf('%s%05d', CASE WHEN i % 10 = 0 THEN 'X' ELSE 'AR' END, i),"
             " date('2024-01-01', printf('+%d days', i % 300)), 1 + i % 200, CASE WHEN i % 3 = 0 THEN 'FV' || i ELSE 'No' END FROM n;"
             "INSERT INTO Lineas (Numero) SELECT Numero FROM Ventas WHERE Id % 7 <> 0;"));
-        saved = firstrows::budgets();
+        saved = listreading::budgets();
     }
 
-    void init() { firstrows::forget(db->handle()); }
-    void cleanup() { firstrows::budgets() = saved; }
+    void init() { readmemory::forget(db->handle()); }
+    void cleanup() { listreading::budgets() = saved; }
 
     void cleanupTestCase()
     {
@@ -155,6 +158,9 @@ private slots:
         QTest::newRow("a wildcard before") << QVariantList{QStringLiteral("A_%")} << true << QVariantList{QStringLiteral("A_B%")} << false;
         QTest::newRow("more values") << QVariantList{ab} << true << QVariantList{ab, 5} << false;
         QTest::newRow("the walk, few rows counted") << QVariantList{ab, 5} << false << QVariantList{QStringLiteral("ABC%"), 5} << true;
+        // One rule of narrowing for the way and the counters kept: only a LIKE's pattern narrows as it grows.
+        QTest::newRow("a value compared, not a pattern")
+            << QVariantList{ab, QStringLiteral("X5%")} << true << QVariantList{ab, QStringLiteral("X55%")} << false;
     }
 
     void narrowingSearchesStartTheWayTheLastOneTook()
@@ -163,16 +169,16 @@ private slots:
         QFETCH(bool, planned);
         QFETCH(QVariantList, now);
         QFETCH(bool, keep);
-        using firstrows::Way;
+        using readmemory::Way;
         const QString sql = QStringLiteral("SELECT * FROM Ventas WHERE Numero LIKE ? AND Id_Cli <> ? ORDER BY Fecha");
         const Way way = planned ? Way::Planned : Way::Walk;
-        firstrows::remember(db->handle(), sql, before, way);
+        readmemory::remember(db->handle(), sql, readmemory::valuesOf(sql, before), way);
         // The count of the last reading, when it came: few rows send the next, narrower search to SQLite's plan.
         const bool few = QByteArray(QTest::currentDataTag()) == "the walk, few rows counted";
-        firstrows::rememberCount(db->handle(), sql, before, few ? firstrows::CheapRows : firstrows::CheapRows + 1);
-        firstrows::rememberCount(db->handle(), sql, now, 1);  // another reading's count changes nothing
-        QCOMPARE(firstrows::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), now), Way::Unknown);
-        QCOMPARE(firstrows::expectedWay(db->handle(), sql, now), keep ? (few ? Way::Planned : way) : Way::Unknown);
+        readmemory::rememberCount(db->handle(), sql, before, few ? readmemory::CheapRows : readmemory::CheapRows + 1);
+        readmemory::rememberCount(db->handle(), sql, now, 1);  // another reading's count changes nothing
+        QCOMPARE(readmemory::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), readmemory::valuesOf(sql, now)), Way::Unknown);
+        QCOMPARE(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf(sql, now)), keep ? (few ? Way::Planned : way) : Way::Unknown);
     }
 
     // The counters first: only where a joined table can be left out of the sorting (joined on its counter, named
@@ -286,10 +292,10 @@ private slots:
         });
         QVERIFY(!firstrows::keysFirst(db->handle(), sql).whole.isEmpty());
         const QList<QVariantList> expected = db->rows(sql, values);
-        for (const firstrows::Budgets &b : {firstrows::Budgets{0, 0, 10, 0, false}, firstrows::Budgets{1, 0, 10, 0, false},
-                                            firstrows::Budgets{1, 1, 10, 0, false}, firstrows::Budgets{1, 0, 10, 0, true}}) {
-            firstrows::budgets() = b;
-            firstrows::forget(db->handle());
+        for (const listreading::Budgets &b : {listreading::Budgets{0, 0, 10, 0, false}, listreading::Budgets{1, 0, 10, 0, false},
+                                            listreading::Budgets{1, 1, 10, 0, false}, listreading::Budgets{1, 0, 10, 0, true}}) {
+            listreading::budgets() = b;
+            readmemory::forget(db->handle());
             Recordset rs(db, sql, values);
             QCOMPARE(rs.RecordCount(), int(expected.size()));
             for (int i = 0; i < rs.RecordCount(); ++i) {
@@ -349,7 +355,7 @@ private slots:
         const auto gone = qScopeGuard([this] { db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000")); });
         QVERIFY(!firstrows::keysFirst(db->handle(), sql).whole.isEmpty());
         // SQLite's plan has all the time it needs: the counters first are what it reads.
-        firstrows::budgets() = {1000000, 1000000, 10, 1000000, false};
+        listreading::budgets() = {1000000, 1000000, 10, 1000000, false};
         { Recordset first(db, sql, broad); }
         if (between.startsWith(QStringLiteral("otra:"))) {
             sqlite3 *otra = nullptr;
@@ -360,9 +366,9 @@ private slots:
             db->executeNative(between);
         }
         const QList<QVariantList> expected = db->rows(sql, narrow);
-        const int before = firstrows::readsFromKept();
+        const int before = listreading::readsFromKept();
         Recordset rs(db, sql, narrow);
-        QCOMPARE(firstrows::readsFromKept(), before + (fromKept ? 1 : 0));
+        QCOMPARE(listreading::readsFromKept(), before + (fromKept ? 1 : 0));
         QCOMPARE(rs.RecordCount(), int(expected.size()));
         for (int i = 0; i < rs.RecordCount(); ++i) {
             const QVariantList row{rs.value(i + 1, 0), rs.value(i + 1, 1), rs.value(i + 1, 2), rs.value(i + 1, 3)};
@@ -412,10 +418,10 @@ private slots:
         };
         std::sort(expected.begin(), expected.end(), byDateThenId);
 
-        firstrows::budgets() = {planned, walk, 10, 0, race};
-        const int races = firstrows::racesStarted();
+        listreading::budgets() = {planned, walk, 10, 0, race};
+        const int races = listreading::racesStarted();
         Recordset rs(db, sql, {typed});
-        QCOMPARE(firstrows::racesStarted() > races, race && !firstrows::orderedWalk(db->handle(), sql).isEmpty());
+        QCOMPARE(listreading::racesStarted() > races, race && !firstrows::orderedWalk(db->handle(), sql).isEmpty());
         QCOMPARE(rs.RecordCount(), int(expected.size()));
         QList<QVariantList> got;
         for (int i = 0; i < rs.RecordCount(); ++i)
@@ -440,11 +446,11 @@ private slots:
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000)"
             " INSERT INTO Muchas SELECT i, printf('AR%06d', i), date('2020-01-01', printf('+%d days', i % 1500)) FROM n;"));
         const QString walkable = QStringLiteral("SELECT Id, Numero, Fecha FROM Muchas WHERE Numero LIKE ? ORDER BY Fecha DESC");
-        firstrows::budgets() = {0, 0, 10, 0, true};
-        const int won = firstrows::racesWon();
+        listreading::budgets() = {0, 0, 10, 0, true};
+        const int won = listreading::racesWon();
         {
             Recordset rs(db, walkable, {QStringLiteral("AR%")});
-            QCOMPARE(firstrows::racesWon(), won + 1);
+            QCOMPARE(listreading::racesWon(), won + 1);
             QCOMPARE(rs.value(1, 2).toString(), QStringLiteral("2024-02-08"));
             QCOMPARE(rs.RecordCount(), 200000);
             // Its own order to the last row: newest first.
@@ -459,7 +465,7 @@ private slots:
             db->execute(QStringLiteral("INSERT INTO Muchas (Id, Numero, Fecha) VALUES (200001, 'AR200001', '2030-01-01')"));
         }
         Recordset again(db, walkable, {QStringLiteral("AR%")});
-        QCOMPARE(firstrows::racesWon(), won + 2);
+        QCOMPARE(listreading::racesWon(), won + 2);
         QCOMPARE(again.value(1, 1).toString(), QStringLiteral("AR200001"));
     }
 
@@ -468,17 +474,17 @@ private slots:
     void noRaceOverUnsavedWrites()
     {
         const QString sql = QStringLiteral("SELECT Id, Numero, Fecha FROM Muchas WHERE Numero LIKE ? ORDER BY Fecha DESC");
-        firstrows::budgets() = {0, 0, 10, 0, true};
-        const int races = firstrows::racesStarted();
+        listreading::budgets() = {0, 0, 10, 0, true};
+        const int races = listreading::racesStarted();
         Database::Action action(db);
         {
             Recordset rs(db, sql, {QStringLiteral("AR%")});
-            QCOMPARE(firstrows::racesStarted(), races + 1);
+            QCOMPARE(listreading::racesStarted(), races + 1);
         }
         db->execute(QStringLiteral("INSERT INTO Muchas (Id, Numero, Fecha) VALUES (200002, 'AR200002', '2031-01-01')"));
         {
             Recordset rs(db, sql, {QStringLiteral("AR%")});
-            QCOMPARE(firstrows::racesStarted(), races + 1);
+            QCOMPARE(listreading::racesStarted(), races + 1);
             QCOMPARE(rs.value(1, 1).toString(), QStringLiteral("AR200002"));
         }
         // Undone: the row was never saved.
@@ -501,17 +507,17 @@ private slots:
         const QVariantList values{QStringLiteral("AR%")}, narrower{QStringLiteral("AR00001%")};
         const QList<QVariantList> plain = db->rows(sql, narrower);
         // The first time the walk wins a race that starts at once, or SQLite's plan has all the time it needs.
-        const firstrows::Budgets ample = {1000000, 1000000, 10, 1000000, true};
-        firstrows::budgets() = walkedBefore ? firstrows::Budgets{0, 0, 10, 0, true} : ample;
-        const int won = firstrows::racesWon();
+        const listreading::Budgets ample = {1000000, 1000000, 10, 1000000, true};
+        listreading::budgets() = walkedBefore ? listreading::Budgets{0, 0, 10, 0, true} : ample;
+        const int won = listreading::racesWon();
         { Recordset first(db, sql, values); }
-        QCOMPARE(firstrows::racesWon(), won + (walkedBefore ? 1 : 0));
+        QCOMPARE(listreading::racesWon(), won + (walkedBefore ? 1 : 0));
         // Then SQLite's plan is let work far longer than this list takes it: only the way taken before starts
         // the walk.
-        firstrows::budgets() = ample;
-        const int races = firstrows::racesStarted();
+        listreading::budgets() = ample;
+        const int races = listreading::racesStarted();
         Recordset rs(db, sql, narrower);
-        QCOMPARE(firstrows::racesStarted(), races + (walkedBefore ? 1 : 0));
+        QCOMPARE(listreading::racesStarted(), races + (walkedBefore ? 1 : 0));
         QCOMPARE(rs.RecordCount(), int(plain.size()));
         QSet<int> ids, plainIds;
         for (int i = 1; i <= rs.RecordCount(); ++i) {
@@ -526,6 +532,43 @@ private slots:
     // Every connection keeps SQLite from filtering a join's inner table before the first row, through a switch of
     // SQLite's testing interface. It holds on this SQLite; were it gone, the list would read the same rows, only
     // at the filter's cost. (A file of its own: the planner's figures would change the plans of the other tests.)
+    // The readers beside a connection: an idle one is handed out again, a busy one is not, there are at most
+    // MaxReaders, and closing the pool (the connection closes, the file leaves the log) lets new ones open.
+    void theReadersBesideAConnection()
+    {
+        sqlite3 *h = db->handle();
+        readerpool::close(h);
+        sqlite3 *first = readerpool::reader(h);
+        QVERIFY(first);
+        QCOMPARE(readerpool::reader(h), first);
+        QVector<sqlite3_stmt *> open;
+        const auto finish = qScopeGuard([&] {
+            for (sqlite3_stmt *st : std::as_const(open))
+                sqlite3_finalize(st);
+            readerpool::close(h);
+        });
+        QSet<sqlite3 *> busy;
+        for (sqlite3 *c = readerpool::reader(h); c; c = readerpool::reader(h)) {
+            QVERIFY(!busy.contains(c));
+            busy.insert(c);
+            sqlite3_stmt *st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(c, "SELECT Id FROM Ventas", -1, &st, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);  // left unfinished: the reader is busy
+            open.append(st);
+            QVERIFY(busy.size() <= readerpool::MaxReaders);
+        }
+        QCOMPARE(busy.size(), readerpool::MaxReaders);
+        // The count worker's reader is apart from them.
+        sqlite3 *counter = readerpool::counter(h);
+        QVERIFY(counter && !busy.contains(counter));
+        QCOMPARE(readerpool::counter(h), counter);
+        for (sqlite3_stmt *st : std::as_const(open))
+            sqlite3_finalize(st);
+        open.clear();
+        readerpool::close(h);
+        QVERIFY(readerpool::reader(h));
+    }
+
     void bloomFilterOnlyCostsTime()
     {
         const QString path = dir.filePath(QStringLiteral("filtro.tvx"));
@@ -561,7 +604,7 @@ private slots:
             return made;
         };
         auto list = [&] {
-            firstrows::forget(h);
+            readmemory::forget(h);
             Recordset rs(other, sql, values);
             QList<QVariantList> rows;
             for (int i = 0; i < rs.RecordCount(); ++i)

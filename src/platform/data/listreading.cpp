@@ -1,0 +1,562 @@
+#include "listreading.h"
+
+#include "database.h"
+#include "firstrows.h"
+#include "likerange.h"
+#include "readerpool.h"
+#include "readmemory.h"
+#include "valuetext.h"
+#include "wordindex.h"
+
+#include <sqlite3.h>
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace listreading {
+
+Budgets &budgets()
+{
+    static Budgets b;
+    return b;
+}
+
+
+namespace {
+
+// Processor time of the calling thread, in microseconds: what the reading costs, not what other programs take.
+qint64 threadMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+}  // namespace
+
+
+struct RaceJob {
+    sqlite3 *connection = nullptr;
+    QByteArray sql;
+    QVariantList params;
+    int columns = 0;
+    int wanted = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};  // the walk has its rows: the result below is complete
+    // Written by the race's thread until `over`, then read by the caller.
+    QVector<QVariantList> rows;
+    int code = SQLITE_ERROR;
+    sqlite3_stmt *statement = nullptr;
+    bool over = false;  // guarded by the thread's mutex
+};
+
+namespace {
+
+std::atomic<int> startedRaces{0};
+std::atomic<int> wonRaces{0};
+
+int stopWhenAsked(void *job)
+{
+    return static_cast<RaceJob *>(job)->stop.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+void runWalk(RaceJob &job)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(job.connection, job.sql.constData(), int(job.sql.size()), &st, nullptr) != SQLITE_OK || !st
+        || sqlite3_bind_parameter_count(st) != job.params.size()) {
+        sqlite3_finalize(st);
+        return;
+    }
+    for (int i = 0; i < job.params.size(); ++i)
+        bindValue(st, i + 1, job.params.at(i));
+    sqlite3_progress_handler(job.connection, 1000, &stopWhenAsked, &job);
+    int rc = SQLITE_ROW;
+    while (job.rows.size() < job.wanted) {
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW)
+            break;
+        QVariantList row;
+        row.reserve(job.columns);
+        for (int i = 0; i < job.columns; ++i)
+            row.append(columnValue(st, i));
+        job.rows.append(std::move(row));
+    }
+    sqlite3_progress_handler(job.connection, 0, nullptr, nullptr);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite3_finalize(st);
+        job.rows.clear();
+        return;
+    }
+    if (rc == SQLITE_DONE) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    job.code = rc;
+    job.statement = st;
+    job.done.store(true, std::memory_order_release);
+}
+
+// The thread the walks run on: one walk at a time (the caller waits for its list).
+class Runner {
+public:
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    std::shared_ptr<RaceJob> pending;
+    std::thread thread;
+    bool stopping = false;
+
+    ~Runner()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void post(const std::shared_ptr<RaceJob> &job)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!thread.joinable())
+                thread = std::thread([this] { loop(); });
+            pending = job;
+        }
+        wake.notify_all();
+    }
+
+    void wait(const std::shared_ptr<RaceJob> &job)
+    {
+        std::unique_lock lock(mutex);
+        if (pending == job) {  // never started
+            pending.reset();
+            job->over = true;
+            return;
+        }
+        finished.wait(lock, [&] { return job->over; });
+    }
+
+    void loop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || pending; });
+            if (stopping)
+                return;
+            const std::shared_ptr<RaceJob> job = std::move(pending);
+            pending.reset();
+            lock.unlock();
+            if (!job->stop.load())
+                runWalk(*job);
+            lock.lock();
+            job->over = true;
+            finished.notify_all();
+        }
+    }
+};
+
+Runner &runner()
+{
+    static Runner r;
+    return r;
+}
+
+}  // namespace
+
+std::unique_ptr<Race> Race::prepare(sqlite3 *h, const QString &walk, const QVariantList &params, int columns, int wanted)
+{
+    // What the connection has written and not yet committed, no other connection sees.
+    if (!budgets().race || walk.isEmpty() || sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE)
+        return nullptr;
+    sqlite3 *c = readerpool::reader(h);
+    if (!c)
+        return nullptr;
+    auto job = std::make_shared<RaceJob>();
+    job->connection = c;
+    job->sql = walk.toUtf8();
+    job->params = params;
+    job->columns = columns;
+    job->wanted = wanted;
+    return std::unique_ptr<Race>(new Race(std::move(job)));
+}
+
+Race::Race(std::shared_ptr<RaceJob> job) : m_job(std::move(job)) {}
+
+Race::~Race()
+{
+    finish();
+    sqlite3_finalize(m_job->statement);
+}
+
+void Race::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    ++startedRaces;
+    runner().post(m_job);
+}
+
+bool Race::walkDone() const
+{
+    return m_job->done.load(std::memory_order_acquire);
+}
+
+void Race::finish()
+{
+    if (!m_started)
+        return;
+    m_job->stop = true;
+    runner().wait(m_job);
+}
+
+bool Race::won() const
+{
+    return m_started && walkDone();
+}
+
+QVector<QVariantList> Race::takeRows()
+{
+    ++wonRaces;
+    return std::move(m_job->rows);
+}
+
+int Race::code() const
+{
+    return m_job->code;
+}
+
+sqlite3_stmt *Race::takeStatement()
+{
+    return std::exchange(m_job->statement, nullptr);
+}
+
+int racesStarted()
+{
+    return startedRaces;
+}
+
+int racesWon()
+{
+    return wonRaces;
+}
+
+namespace {
+std::atomic<int> keptReadings{0};
+}  // namespace
+
+int readsFromKept()
+{
+    return keptReadings;
+}
+
+Budget::Budget(sqlite3 *h, int microseconds, Race *race, Kind kind) : m_h(h), m_race(race), m_budget(microseconds)
+{
+    if (race)
+        m_budget = kind == WalkFirst ? 0 : budgets().raceAfter;
+    if (race && kind == WalkFirst)
+        race->start();
+    if (m_budget <= 0 && !race)
+        return;
+    m_start = threadMicroseconds();
+    m_minSteps = kind == FirstReading ? budgets().minSteps : 0;
+    // Reading the thread's clock costs about a microsecond.
+    m_interval = budgets().minSteps < 4000 ? 100 : kind == ReadingOn ? 1000 : 4000;
+    sqlite3_progress_handler(m_h, m_interval, &Budget::tick, this);
+}
+
+Budget::~Budget()
+{
+    sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
+}
+
+int Budget::tick(void *self)
+{
+    auto *b = static_cast<Budget *>(self);
+    if (b->m_race && b->m_race->started()) {
+        // Racing: SQLite's plan goes on until the walk has its rows.
+        if (!b->m_race->walkDone())
+            return 0;
+        b->m_spent = true;
+        return 1;
+    }
+    b->m_steps += b->m_interval;
+    if (b->m_steps < b->m_minSteps || threadMicroseconds() - b->m_start < b->m_budget)
+        return 0;
+    if (b->m_race) {
+        b->m_race->start();
+        return 0;
+    }
+    b->m_spent = true;
+    return 1;
+}
+
+
+namespace {
+
+struct Statement {
+    sqlite3_stmt *stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// The counters first's first rows have a column more, after the list's, that is 0 for a row that is not the list's,
+// and then the row's counter: `stepped` counts every row the statement gave, `keys` their counters.
+struct Passes {
+    bool column = false;
+    int stepped = 0;
+    QVector<qint64> keys;
+};
+
+int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows,
+              Race *race = nullptr, Budget::Kind kind = Budget::FirstReading, Passes *passes = nullptr)
+{
+    Budget limit(sqlite3_db_handle(stmt), budget, race, kind);
+    while (rows.size() < wanted) {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW)
+            return rc == SQLITE_INTERRUPT && !limit.spent() ? SQLITE_ERROR : rc;
+        if (passes && passes->column) {
+            ++passes->stepped;
+            passes->keys.append(sqlite3_column_int64(stmt, columns + 1));
+            if (sqlite3_column_int(stmt, columns) == 0)
+                continue;
+        }
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(columnValue(stmt, i));
+        rows.append(std::move(row));
+    }
+    return SQLITE_ROW;
+}
+
+// What each column holds, from the declared types of the base columns.
+QVector<ColumnInfo> describe(sqlite3 *h, sqlite3_stmt *st, int n)
+{
+    QVector<ColumnInfo> columns(n);
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo &c = columns[i];
+        c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        const char *table = sqlite3_column_table_name(st, i);
+        const char *origin = sqlite3_column_origin_name(st, i);
+        if (table && origin) {
+            c.table = QString::fromUtf8(table);
+            c.origin = QString::fromUtf8(origin);
+            const char *declared = nullptr;
+            const char *collation = nullptr;
+            int notNull = 0, primaryKey = 0, autoIncrement = 0;
+            if (sqlite3_table_column_metadata(h, sqlite3_column_database_name(st, i), table, origin, &declared,
+                                              &collation, &notNull, &primaryKey, &autoIncrement)
+                == SQLITE_OK) {
+                c.kind = valuetext::kindFromDeclaredType(QString::fromUtf8(declared ? declared : ""));
+                if (primaryKey && c.kind == ColumnKind::Whole) {
+                    c.kind = ColumnKind::Counter;
+                    c.rowKey = true;
+                }
+            }
+        } else {
+            const char *declared = sqlite3_column_decltype(st, i);
+            c.kind = valuetext::kindFromDeclaredType(QString::fromUtf8(declared ? declared : ""));
+        }
+    }
+    return columns;
+}
+
+// The texts of one statement that a reading may take, each with the values it binds.
+struct Texts {
+    Text planned;            // with the words index and the ranges: what SQLite's plan reads
+    Text unranged;           // with the words index, without the ranges
+    Text count;              // what counts the rows (before the words index is read in table order)
+    Text walk;               // the walk, empty when there is none
+    bool words = false;      // read through the words index
+    firstrows::Keys keys;    // the counters first, when they serve
+};
+
+Texts rewrite(Database &db, const QString &translated, const QVariantList &values)
+{
+    sqlite3 *h = db.handle();
+    Texts t;
+    Text &planned = t.planned;
+    planned = {translated, values};
+    t.words = wordindex::useWordIndex(db, planned.sql, planned.values);
+    // The walk tests every row it passes: the ranges only lead SQLite's plan to an index, and cost it their tests.
+    t.unranged = planned;
+    likerange::addRanges(planned.sql, planned.values);
+    // The count gathers the matching words; the rows may be read client by client.
+    t.count = planned;
+    if (t.words)
+        wordindex::readInTableOrder(h, planned.sql, planned.values);
+    // SQLite's plan reads the counters first where that spares it the joined rows of every match.
+    static_assert(FirstRows + 1 == firstrows::KeysFirstRows);
+    if (!t.words)
+        t.keys = firstrows::keysFirst(h, planned.sql);
+    return t;
+}
+
+// The walk, for a statement that only reads: on the text without ranges when it can be (not through the words
+// index).
+void findWalk(sqlite3 *h, Texts &t)
+{
+    t.walk = {firstrows::orderedWalk(h, t.planned.sql), t.planned.values};
+    if (t.walk.sql.isEmpty() || t.words || t.unranged.sql == t.planned.sql)
+        return;
+    const QString plain = firstrows::carryWalk(t.planned.sql, t.walk.sql, t.unranged.sql);
+    if (!plain.isEmpty())
+        t.walk = {plain, t.unranged.values};
+}
+
+}  // namespace
+
+Reading read(Database &db, const QString &translated, const QVariantList &values)
+{
+    sqlite3 *h = db.handle();
+    Texts t = rewrite(db, translated, values);
+    const QString planned = t.keys.whole.isEmpty() ? t.planned.sql : t.keys.first;
+    // SQLite's plan (or a text of the counters first) prepared with its values bound.
+    auto prepareBound = [&](Statement &into, const QString &text, const QVariant &last = QVariant()) {
+        sqlite3_finalize(std::exchange(into.stmt, nullptr));
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &into.stmt, nullptr) != SQLITE_OK || !into.stmt)
+            throw DbError::fromEngine(h);
+        bindAll(into.stmt, last.isValid() ? t.planned.values + QVariantList{last} : t.planned.values);
+    };
+    Statement st;
+    prepareBound(st, planned);
+    Passes passes;
+    passes.column = !t.keys.whole.isEmpty();
+    const int n = sqlite3_column_count(st.stmt) - (passes.column ? 2 : 0);
+    Reading r;
+    r.columns = describe(h, st.stmt, n);
+
+    QVector<QVariantList> &first = r.rows;
+    Statement walkSt;
+    sqlite3_stmt *reading = st.stmt;
+    Text read{planned, t.planned.values};
+    const bool readOnly = sqlite3_stmt_readonly(st.stmt);
+    const readmemory::Values remembered = readmemory::valuesOf(translated, values);
+    const readmemory::Way expected =
+        readOnly ? readmemory::expectedWay(h, t.planned.sql, remembered) : readmemory::Way::Planned;
+    if (readOnly)
+        findWalk(h, t);
+    // Reads through the walk within the budget; false (and no rows) when there is none or the budget is spent.
+    auto walked = [&](int budget, int &code) {
+        const QByteArray w = t.walk.sql.toUtf8();
+        if (t.walk.sql.isEmpty() || sqlite3_prepare_v2(h, w.constData(), int(w.size()), &walkSt.stmt, nullptr) != SQLITE_OK
+            || !walkSt.stmt || sqlite3_bind_parameter_count(walkSt.stmt) != t.walk.values.size())
+            return false;
+        bindAll(walkSt.stmt, t.walk.values);
+        first.clear();
+        code = readFirst(walkSt.stmt, n, FirstRows + 1, budget, first);
+        if (code == SQLITE_INTERRUPT) {
+            first.clear();
+            return false;
+        }
+        reading = walkSt.stmt;
+        read = t.walk;
+        return true;
+    };
+    int rc = SQLITE_INTERRUPT;
+
+    // 1. The kept counters.
+    const readmemory::FileState state = readOnly && passes.column ? readmemory::fileState(h) : readmemory::FileState{};
+    bool fromKept = false;
+    if (state.known()) {
+        const QVector<qint64> kept = readmemory::keptKeys(h, t.planned.sql, remembered, state);
+        if (!kept.isEmpty()) {
+            QString array;
+            for (qint64 k : kept)
+                array += (array.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(k);
+            // Read on a statement of its own: SQLite's plan stays prepared for when the kept ones do not serve.
+            Statement again;
+            prepareBound(again, t.keys.again, array + QLatin1Char(']'));
+            rc = readFirst(again.stmt, n, FirstRows + 1, 0, first, nullptr, Budget::FirstReading, &passes);
+            fromKept = (rc == SQLITE_ROW || rc == SQLITE_DONE)
+                       && (kept.size() < firstrows::KeysFirstRows || passes.stepped == kept.size());
+            if (fromKept) {
+                ++keptReadings;
+                std::swap(st.stmt, again.stmt);
+                reading = st.stmt;
+            } else {
+                first.clear();
+                passes.stepped = 0;
+                passes.keys.clear();
+                rc = SQLITE_INTERRUPT;
+            }
+        }
+    }
+    // 2. The race, beside SQLite's plan when the file allows (whatever way is expected: it costs the user nothing);
+    // 3. else the turns, one after the other, unless SQLite's plan is expected.
+    std::unique_ptr<Race> race;
+    if (!fromKept && db.usesWal() && readOnly)
+        race = Race::prepare(h, t.walk.sql, t.walk.values, n, FirstRows + 1);
+    if (!fromKept && (race || expected != readmemory::Way::Planned)) {
+        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
+        rc = readFirst(st.stmt, n, FirstRows + 1, budgets().planned, first, race.get(),
+                       race && expected == readmemory::Way::Walk ? Budget::WalkFirst : Budget::FirstReading, &passes);
+        if (race) {
+            race->finish();
+            if (rc == SQLITE_INTERRUPT && race->won()) {
+                first = race->takeRows();
+                rc = race->code();
+                walkSt.stmt = race->takeStatement();
+                reading = walkSt.stmt;
+                read = t.walk;
+            } else if (rc == SQLITE_INTERRUPT) {
+                sqlite3_reset(st.stmt);
+            }
+        } else if (rc == SQLITE_INTERRUPT && !walked(budgets().walk, rc)) {
+            sqlite3_reset(st.stmt);
+        }
+    }
+    // 4. SQLite's plan to its end.
+    if (rc == SQLITE_INTERRUPT && reading == st.stmt) {
+        first.clear();
+        passes.stepped = 0;
+        passes.keys.clear();
+        rc = readFirst(st.stmt, n, FirstRows + 1, 0, first, nullptr, Budget::FirstReading, &passes);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw DbError::fromEngine(h);
+    // The first rows of the counters first: the rest come from the whole list when they are reached. Fewer rows
+    // than asked are the whole list when fewer counters than kept were found; otherwise (a joined row missing, or a
+    // condition asked afterwards, passed over some) the whole list is read now.
+    bool firstOnly = reading == st.stmt && passes.column;
+    if (firstOnly) {
+        read.sql = t.keys.whole;
+        if (rc == SQLITE_DONE && passes.stepped >= firstrows::KeysFirstRows) {
+            firstOnly = false;
+            prepareBound(st, t.keys.whole);
+            reading = st.stmt;
+            first.clear();
+            rc = readFirst(st.stmt, n, FirstRows + 1, 0, first);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw DbError::fromEngine(h);
+        }
+    }
+    readmemory::remember(h, t.planned.sql, remembered, reading == st.stmt ? readmemory::Way::Planned : readmemory::Way::Walk,
+                         firstOnly && state.known() ? passes.keys : QVector<qint64>{}, state);
+
+    r.read = std::move(read);
+    r.count = std::move(t.count);
+    r.statement = t.planned.sql;
+    r.whole = rc == SQLITE_DONE;
+    if (rc == SQLITE_ROW && !firstOnly) {
+        r.cursor = reading;
+        (reading == st.stmt ? st.stmt : walkSt.stmt) = nullptr;
+    }
+    return r;
+}
+
+int readOn(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows)
+{
+    return readFirst(stmt, columns, wanted, budget, rows, nullptr, Budget::ReadingOn);
+}
+
+}  // namespace listreading
