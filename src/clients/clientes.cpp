@@ -513,7 +513,7 @@ void Clientes::KewlButtons1_Click(int Index)
 // The file of the client list.
 std::shared_ptr<Database> Clientes::baseClientes() const
 {
-    return Database::fromConnectionString(AdodcClientes->ConnectionString());
+    return Database::open(AdodcClientes->databasePath());
 }
 
 // The whole list again after a new client's row or a change was given up: its first client current, as it was when

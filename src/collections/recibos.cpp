@@ -406,7 +406,7 @@ QString Recibos::ProximoRec(int Incremento)
     AdodcRecibos->setRecordSource(QStringLiteral("select * from Recibos where NRecibo like ? escape '\\' order by NRecibo desc"),
                                   {likerange::literal(prefijo) + QLatin1Char('%')});
     AdodcRecibos->Refresh();
-    const QString ultimo = UltimoNumero(Database::fromConnectionString(AdodcRecibos->ConnectionString()),
+    const QString ultimo = UltimoNumero(Database::open(AdodcRecibos->databasePath()),
                                         QStringLiteral("Recibos"), QStringLiteral("NRecibo"), prefijo);
     return SiguienteNumero(ultimo, prefijo, Incremento);
 }

@@ -58,7 +58,7 @@ void Inicial::Form_Load()
         return;
     }
     // What the main window and the checks of the file need is prepared on other threads meanwhile: the first
-    // look at the file too, while the engine's driver is loaded here.
+    // look at the file too.
     Database::configureEngine();
     auto visto = std::make_shared<std::promise<Database::Peek>>();
     std::future<Database::Peek> vista = visto->get_future();
@@ -67,7 +67,6 @@ void Inicial::Form_Load()
     prepararMemoriaAntes();
     Menu::dibujarAntes();
     settings::loadConf();
-    Database::loadDriver();
     // A file that is there but cannot be opened as a database of the workshop sends the user to the
     // open-or-create window with the reason.
     QString motivo;

@@ -94,11 +94,19 @@ void DataControl::setOpenDatabase(std::function<QString()> path)
     openDatabase() = std::move(path);
 }
 
-QString DataControl::ConnectionString() const
+void DataControl::setConnectionString(const QString &text)
 {
-    if (!m_connection.isEmpty() || !openDatabase())
-        return m_connection;
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + openDatabase()();
+    if (text.isEmpty())
+        m_path.reset();
+    else
+        m_path = Database::pathFromConnectionString(text);
+}
+
+QString DataControl::databasePath() const
+{
+    if (m_path || !openDatabase())
+        return m_path.value_or(QString());
+    return openDatabase()();
 }
 
 void DataControl::Refresh()
@@ -108,7 +116,7 @@ void DataControl::Refresh()
     if (m_recordset)
         m_recordset->stopCounting();
     if (!m_source.trimmed().isEmpty()) {
-        auto db = Database::fromConnectionString(ConnectionString());
+        auto db = Database::open(databasePath());
         fresh = std::make_unique<Recordset>(db, m_source, m_params);
     }
     attach(fresh.release());

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class QLineEdit;
@@ -24,9 +25,11 @@ public:
     explicit DataControl(QObject *parent = nullptr);
     ~DataControl() override;
 
-    // The connection text; a control that was given none uses the open database of the program.
-    QString ConnectionString() const;
-    void setConnectionString(const QString &text) { m_connection = text; }
+    // The connection text "Provider=...;Data Source=PATH[;...]": the control keeps the path it names.
+    void setConnectionString(const QString &text);
+    // The file the control reads: the one its connection text names, or, for a control given none, the open
+    // database of the program.
+    QString databasePath() const;
     // Where the open database of the program is read (the program sets it at start-up).
     static void setOpenDatabase(std::function<QString()> path);
     QString RecordSource() const { return m_source; }
@@ -72,7 +75,7 @@ private:
     void keepBeforeAction(QWidget *changing = nullptr, const QVariant &before = QVariant());
     void writeBack(QWidget *widget, const QString &field, const QVariant &text);
     QList<Binding> m_bindings;
-    QString m_connection;
+    std::optional<QString> m_path;  // the path its connection text names (none: the open database)
     QString m_source;
     QVariantList m_params;
     bool m_enabled = true;

@@ -476,7 +476,7 @@ Compras::Guardar Compras::GuardarCompra()
     // From here the purchase is written: the file is held, and what is read decides the entry number, the stock
     // and the work orders the materials go to.
     UserAction::lockForWriting();
-    auto db = Database::fromConnectionString(AdodcEntradas->ConnectionString());
+    auto db = Database::open(AdodcEntradas->databasePath());
     // The proposal, when another desk has stored it meanwhile, moves on to the next free number. A number typed by
     // hand is kept even when it is in use (the window warned as it was typed): the lines join that entry.
     int desplazamiento = 0;

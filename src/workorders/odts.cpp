@@ -927,7 +927,7 @@ QString ODTS::numero() const
 
 std::shared_ptr<Database> ODTS::base() const
 {
-    return Database::fromConnectionString(AdodcODT->ConnectionString());
+    return Database::open(AdodcODT->databasePath());
 }
 
 // ---- the order's number ----

@@ -10,6 +10,7 @@
 #include "scriptedmodal.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -166,6 +167,23 @@ private slots:
         QVERIFY(Database::walSafe(ruta, &porque));
         QVERIFY(!Database::walSafe(QStringLiteral("/no/existe/taller.tvx"), &porque));
         QVERIFY(!porque.isEmpty());
+    }
+
+    // While another program holds the file, a statement waits with the wait cursor over the windows (the window
+    // layer gives it to the connection), put back once control returns to the event loop.
+    void theWaitCursorShowsWhileTheFileIsHeld()
+    {
+        crear();
+        auto db = Database::open(ruta);
+        Otra otra(ruta);
+        QCOMPARE(otra.exec(QStringLiteral("BEGIN IMMEDIATE")), SQLITE_OK);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY_THROWS_EXCEPTION(DbError, db->execute(QStringLiteral("INSERT INTO Prueba (n) VALUES (99)")));
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QCoreApplication::processEvents();
+        QVERIFY(!QGuiApplication::overrideCursor());
+        otra.exec(QStringLiteral("ROLLBACK"));
     }
 
     // Another program holds the file past the busy timeout: the save is refused with the Spanish message and

@@ -698,9 +698,10 @@ private slots:
         control.setRecordSource(QStringLiteral("select n from T"));
         control.Refresh();
         QCOMPARE(control.recordset()->Fields(0).toInt(), 7);
-        QCOMPARE(Database::pathFromConnectionString(control.ConnectionString()), ruta);
+        QCOMPARE(control.databasePath(), ruta);
         // Told otherwise, it uses what it was told.
         control.setConnectionString(QStringLiteral("Provider=x;Data Source=") + dir.filePath(QStringLiteral("otra.tvx")));
+        QCOMPARE(control.databasePath(), dir.filePath(QStringLiteral("otra.tvx")));
         QVERIFY_THROWS_EXCEPTION(DbError, control.Refresh());
         DataControl::setOpenDatabase(nullptr);
         Database::closeAll();

@@ -15,15 +15,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
 #include <QScopeGuard>
 #include <QUrl>
-#include <QUuid>
 #include <fcntl.h>
 #include <cerrno>
 #include <cstring>
@@ -675,19 +671,14 @@ void Database::shutdown()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;
     sqlite3_update_hook(m_db, nullptr, nullptr);
-    m_db = nullptr;
+    sqlite3 *const handle = std::exchange(m_db, nullptr);
     // The mark goes once the connection is closed: a desk on the machine may then put the file in the log.
     auto releaseMark = qScopeGuard([this] {
         if (m_mark >= 0)
             ::close(m_mark);
         m_mark = -1;
     });
-    const QString name = m_connectionName;
-    {
-        QSqlDatabase qdb = QSqlDatabase::database(name, false);
-        qdb.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    sqlite3_close(handle);
 }
 
 std::shared_ptr<Database> Database::open(const QString &path)
@@ -739,28 +730,23 @@ std::shared_ptr<Database> Database::open(const QString &path)
             takingOut = waitOutOfLog(info.absoluteFilePath(), mark, inUse);
         }
     }
-    const QString name = QStringLiteral("taller-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // The connection: its own page cache, used by one thread at a time (the layer's other threads have
+    // connections of their own); a file whose permissions allow no writing, read-only.
     sqlite3 *handle = nullptr;
-    {
-        QSqlDatabase qdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        qdb.setDatabaseName(info.absoluteFilePath());
-        if (readOnly)
-            qdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (qdb.open()) {
-            const QVariant v = qdb.driver()->handle();
-            if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-                handle = *static_cast<sqlite3 *const *>(v.constData());
-        }
-        if (!handle) {
-            const QString why = qdb.lastError().text();
-            qdb.close();
-            qdb = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw DbError(QStringLiteral("No se puede abrir la base de datos %1: %2").arg(QDir::toNativeSeparators(path), why));
-        }
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_PRIVATECACHE
+                      | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(info.absoluteFilePath().toUtf8().constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        // The engine's text, then "Error opening database" in Qt's words for it (Spanish where Qt's translations
+        // are installed).
+        const QString why = QString::fromUtf8(sqlite3_errmsg(handle)) + QLatin1Char(' ')
+                            + QCoreApplication::translate("QSQLiteDriver", "Error opening database");
+        sqlite3_close(handle);
+        throw DbError(QStringLiteral("No se puede abrir la base de datos %1: %2").arg(QDir::toNativeSeparators(path), why));
     }
+    // Every result code in full (SQLITE_BUSY_SNAPSHOT, SQLITE_IOERR_WRITE, SQLITE_CONSTRAINT_UNIQUE...): the
+    // layer tells failures apart by them.
+    sqlite3_extended_result_codes(handle, 1);
     std::shared_ptr<Database> db(new Database(info.absoluteFilePath(), handle));
-    db->m_connectionName = name;
     sqlite3_busy_handler(handle, &busyWait, nullptr);
     // Which tables an action writes: after it is undone, the lists that read them read the file again.
     sqlite3_update_hook(
@@ -894,13 +880,6 @@ void Database::configureEngine()
     // Only possible before the first connection; later calls are refused and change nothing.
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     Q_UNUSED(configured);
-}
-
-void Database::loadDriver()
-{
-    const QString name = QStringLiteral("taller-driver");
-    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    QSqlDatabase::removeDatabase(name);
 }
 
 Database::Peek Database::peek(const QString &path, const std::function<void(const Peek &)> &seen)

@@ -105,9 +105,6 @@ public:
     // Settings of the engine that only hold when made before its first use by any thread (called by peek and
     // open; a program that starts threads reading files calls it first).
     static void configureEngine();
-    // Loads Qt's driver of the engine, so that the first open does not wait for it (start-up does it while the
-    // file is looked at on another thread).
-    static void loadDriver();
     // A desk that works in the rollback journal (a desk on a network share) is waiting for the file to leave the
     // write-ahead log: every open file in the log on which one waits leaves it (see leaveLog). Called at the
     // event loop's idle moments (a timer while a file is in the log) and before each user action.
@@ -231,7 +228,6 @@ private:
     DbError commitFailure();
     void shutdown();
     QString m_path;
-    QString m_connectionName;
     sqlite3 *m_db = nullptr;
     int m_actionDepth = 0;
     bool m_inUserAction = false;
