@@ -96,6 +96,34 @@ private slots:
         QCOMPARE(rs->hasCurrent() ? rs->AbsolutePosition() : 0, hasta);
     }
 
+    // Next and previous over a long list whose count is not known yet move at once: the count (every row of the
+    // list read, from the disk when the file is not in memory) is made only to move past the rows known to exist.
+    void navigationDoesNotWaitForTheCount()
+    {
+        db->executeNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+            " INSERT INTO Vehiculos (Id_Cli, Matricula) SELECT 1, printf('%04d-NAV', i) FROM n;"));
+        auto rs = open(QStringLiteral("select * from Vehiculos where Matricula like ? order by Matricula"), {QStringLiteral("%-NAV")});
+        QVERIFY(!rs->countKnown());
+        moverRegistro(rs.get(), 2);
+        moverRegistro(rs.get(), 2);
+        moverRegistro(rs.get(), 1);
+        QCOMPARE(rs->AbsolutePosition(), 2);
+        QCOMPARE(rs->Fields(2).toString(), QStringLiteral("0002-NAV"));
+        QVERIFY(!rs->countKnown());
+        // Past the rows read so far, and at the end, the list moves as ever.
+        rs->setAbsolutePosition(rs->knownCount());
+        moverRegistro(rs.get(), 2);
+        QCOMPARE(rs->Fields(2).toString(), QStringLiteral("%1-NAV").arg(rs->AbsolutePosition(), 4, 10, QLatin1Char('0')));
+        moverRegistro(rs.get(), 3);
+        moverRegistro(rs.get(), 2);
+        QCOMPARE(rs->AbsolutePosition(), 1000);
+        // An empty list does not move.
+        auto vacia = open(QStringLiteral("select * from Vehiculos where Matricula = ?"), {QStringLiteral("NINGUNA")});
+        moverRegistro(vacia.get(), 2);
+        QVERIFY(!vacia->hasCurrent());
+    }
+
     void positionsAndMoves()
     {
         auto rs = open(QStringLiteral("select * from Clientes order by Codigo"));

@@ -1373,7 +1373,9 @@ void Recordset::Close()
 
 void moverRegistro(Recordset *rs, int boton, bool sinRegistroMueve)
 {
-    if (!rs || !rs->isOpen() || rs->RecordCount() == 0)
+    // Moving needs the count only at the end of the rows known to exist: a list whose count is still being made
+    // (a long list just opened, its pages not yet read from the disk) moves at once.
+    if (!rs || !rs->isOpen() || (!rs->hasRows() && rs->RecordCount() == 0))
         return;
     const bool puede = rs->hasCurrent() || sinRegistroMueve;
     switch (boton) {
@@ -1385,7 +1387,7 @@ void moverRegistro(Recordset *rs, int boton, bool sinRegistroMueve)
             rs->MovePrevious();
         break;
     case 2:
-        if (puede && (!rs->hasCurrent() || rs->AbsolutePosition() < rs->RecordCount()))
+        if (puede && (!rs->hasCurrent() || rs->hasPosition(rs->AbsolutePosition() + 1)))
             rs->MoveNext();
         break;
     case 3:
