@@ -1066,26 +1066,28 @@ void ODTS::leerTrabajosRealizar()
 
 void ODTS::leerManoObra()
 {
-    AdodcTrabajosRealizadosMSH->setRecordSource(ManoObraLista, {numero()});
-    AdodcTrabajosRealizadosMSH->Refresh();
-    ocultarListadas(MSHTrabajosRealizados, ListTrabajosRealizados);
-    formatear(MSHTrabajosRealizados, {5, 6, 7, 9});
+    leerLineas(AdodcTrabajosRealizadosMSH, ManoObraLista, MSHTrabajosRealizados, ListTrabajosRealizados, {5, 6, 7, 9});
 }
 
 void ODTS::leerMateriales()
 {
-    AdodcMaterialesODT->setRecordSource(Materiales, {numero()});
-    AdodcMaterialesODT->Refresh();
-    ocultarListadas(MSHMateriales, ListMateriales);
-    formatear(MSHMateriales, {4, 6});
+    leerLineas(AdodcMaterialesODT, Materiales, MSHMateriales, ListMateriales, {4, 6});
 }
 
 void ODTS::leerLibres()
 {
-    AdodcLineasLibres->setRecordSource(Libres, {numero()});
-    AdodcLineasLibres->Refresh();
-    ocultarListadas(MSHLibres, ListLineasLibres);
-    formatear(MSHLibres, {5, 7});
+    leerLineas(AdodcLineasLibres, Libres, MSHLibres, ListLineasLibres, {5, 7});
+}
+
+// A list of the order's priced lines read again into its grid: the rows deleted on screen hidden again, the money
+// columns shown with two decimals.
+void ODTS::leerLineas(DataControl *datos, const QString &sql, FlexGrid *grid, const QStringList &borradas,
+                      const QList<int> &columnasDinero)
+{
+    datos->setRecordSource(sql, {numero()});
+    datos->Refresh();
+    ocultarListadas(grid, borradas);
+    formatear(grid, columnasDinero);
 }
 
 void ODTS::ocultarListadas(FlexGrid *grid, const QStringList &lista)
