@@ -242,8 +242,17 @@ int recorrerVentanas()
                                  capturasCompras, capturasCobros, capturasGruas})
         capturas(menu);
 
+    // Every window class the program registers has been opened.
+    int sinAbrir = 0;
+    for (const QString &clase : FormRegistry::declaredClasses()) {
+        if (!FormRegistry::loadedClasses().contains(clase)) {
+            std::fprintf(stderr, "no scene opens the window %s\n", qPrintable(clase));
+            ++sinAbrir;
+        }
+    }
+
     modal::setHandler(nullptr);
     FormRegistry::clear();
     Database::closeAll();
-    return 0;
+    return sinAbrir;
 }

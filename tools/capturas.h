@@ -16,7 +16,10 @@ void guardar(QWidget *w, const QString &nombre);
 extern std::function<void(QWidget *w, const QString &nombre)> alMostrar;
 
 // The walk: a small demonstration workshop in a temporary program folder, every window opened as a user would
-// and handed to guardar() as it is on show. Returns 0 when it ran to its end.
+// and handed to guardar() as it is on show, by the scenes of each module (capturas_<module>.cpp). Returns how many
+// of the window classes the program registers (FormRegistry::declaredClasses(): each class its code opens with
+// form<T>()) no scene opened, each named on the error output: 0 when it ran to its end and opened every one, so that
+// a new window without its scene fails the walk.
 int recorrerVentanas();
 
 // The screen the windows are shown on: 1024 x 768 (the offscreen platform's screen, set before the application

@@ -11,6 +11,7 @@
 #include "keys.h"
 #include "likerange.h"
 #include "modal.h"
+#include "navegacionficha.h"
 #include "numeracion.h"
 #include "ordencabecera.h"
 #include "registroactivo.h"
@@ -149,7 +150,7 @@ void Articulos::createControls()
 
     // As designed: boxes and lists locked; Nuevo, Salir, the search and the navigation enabled.
     m_articulo.attach(AdodcArticulos, ficha::botonesEditor(*this));
-    m_articulo.setNavigation(KewlButtons1, CmdBuscarArt);
+    ficha::navegacionYBusqueda(*this, m_articulo, CmdBuscarArt, &Articulos::CmdBuscarArt_Click);
     m_articulo.setBoxes(cajas());
     m_articulo.setEditOnly({ComboUbicacion, ComboFamilia, ComboProveedor, CmdNuevaFamilia, CmdNuevaUbicacion});
     LblAlerta->setVisible(false);
@@ -160,9 +161,7 @@ void Articulos::createControls()
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 
     // Handlers.
-    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
     m_articulo.connect(this, ficha::manejadores<Articulos>());
-    connect(CmdBuscarArt, &QPushButton::clicked, this, handler([this] { CmdBuscarArt_Click(); }));
     connect(CmdNuevaFamilia, &QPushButton::clicked, this, handler([this] { CmdNuevaFamilia_Click(); }));
     connect(CmdNuevaUbicacion, &QPushButton::clicked, this, handler([this] { CmdNuevaUbicacion_Click(); }));
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));

@@ -7,6 +7,7 @@
 #include "ficha.h"
 #include "keys.h"
 #include "modal.h"
+#include "navegacionficha.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -112,7 +113,7 @@ void frmAseguradoras::createControls()
 
     // As designed.
     m_aseguradora.attach(AdodcAseguradoras, ficha::botonesEditor(*this));
-    m_aseguradora.setNavigation(KewlButtons1, CmdBuscar);
+    ficha::navegacionYBusqueda(*this, m_aseguradora, CmdBuscar, &frmAseguradoras::CmdBuscar_Click);
     m_aseguradora.setBoxes(cajas());
     m_tarifa.attach(AdodcTarifas, {.modificar = CmdModificar2, .guardar = CmdGuardar2, .cancelar = CmdCancelar2,
                                    .salir = KewlButtons5});
@@ -122,11 +123,9 @@ void frmAseguradoras::createControls()
     m_tarifa.setBoxes(tarifa);
 
     connect(TxtCodigo, &QLineEdit::textChanged, this, handler([this] { TxtCodigo_Change(); }));
-    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
     m_aseguradora.connect(this, ficha::manejadores<frmAseguradoras>());
     m_tarifa.connect(this, {.modificar = &frmAseguradoras::CmdModificar2_Click, .guardar = &frmAseguradoras::CmdGuardar2_Click,
                             .cancelar = &frmAseguradoras::CmdCancelar2_Click, .salir = &frmAseguradoras::KewlButtons5_Click});
-    connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
     resize(780, 560);
 }
 

@@ -11,6 +11,7 @@
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
+#include "navegacionficha.h"
 #include "nif.h"
 #include "opcentrada.h"
 
@@ -116,7 +117,7 @@ void Operarios::createControls()
     // As designed: every box locked, the date inputs hidden; "Nuevo", "Salir", search and navigation enabled.
     // The date boxes are never typed into: the date inputs over them are.
     m_operario.attach(AdodcOperarios, ficha::botonesEditor(*this));
-    m_operario.setNavigation(KewlButtons1, CmdBuscarCli);
+    ficha::navegacionYBusqueda(*this, m_operario, CmdBuscarCli, &Operarios::CmdBuscarCli_Click);
     QList<QLineEdit *> abiertas = cajas();
     abiertas.removeOne(txtFechaNac);
     abiertas.removeOne(TxtFechaAlta);
@@ -126,9 +127,7 @@ void Operarios::createControls()
     TxtFechaAlta->setReadOnly(true);
     mostrarFechas(false);
 
-    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
     m_operario.connect(this, ficha::manejadores<Operarios>());
-    connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
     m_nif.conectar(this, AdodcOperarios, txtSSocial);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
     connect(OpcFechaNac, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaNac_LostFocus(); }));

@@ -7,6 +7,7 @@
 #include "fechas.h"
 #include "form.h"
 #include "frmaseguradoras.h"
+#include "entradasmenu.h"
 #include "menu.h"
 #include "operarios.h"
 #include "wordindex.h"
@@ -15,8 +16,10 @@ void registrarCatalogos()
 {
     // The staff search finds a later word of a name ("% GAR") through the file's index of words.
     wordindex::addTable({QStringLiteral("Operarios"), QStringLiteral("Id_Ope"), QStringLiteral("Nombre"), QStringLiteral("OperariosPalabras")});
-    // Articles. "Artículos" > "Por proveedor" belongs to the supplier search of the purchases.
+    // Articles. "Listados" > "Artículos" > "Por proveedor" starts in the supplier search of the purchases, which
+    // answers it: without that module it is shown disabled.
     Menu::setAccion(QStringLiteral("Artículos"), [](Menu *menu) { menu->abrir(form<Articulos>()); });
+    declararEntradaMenu({QStringLiteral("Listados/Artículos"), QStringLiteral("Por proveedor"), QStringLiteral("mPorproveedor"), 3430});
     // The article editor's buttons for a new family or location open those lists.
     Articulos::setVentanaCatalogo(QStringLiteral("Familias"), [] { return form<Familias>(); });
     Articulos::setVentanaCatalogo(QStringLiteral("Almacen"), [] { return form<Almacen>(); });
@@ -26,12 +29,15 @@ void registrarCatalogos()
     Menu::setAccion(QStringLiteral("Almacen"), [](Menu *menu) { menu->abrir(form<Almacen>()); });
     Menu::setAccion(QStringLiteral("Familias"), [](Menu *menu) { menu->abrir(form<Familias>()); });
     Menu::setAccion(QStringLiteral("Aseguradoras"), [](Menu *menu) { menu->abrir(form<frmAseguradoras>()); });
-    Menu::setAccion(QStringLiteral("mDepartamentos"), [](Menu *menu) { menu->openChild(form<Departamentos>()); });
+    declararEntradaMenu({QStringLiteral("Opciones"), QStringLiteral("Departamentos"), QStringLiteral("mDepartamentos"), 2020},
+                        [](Menu *menu) { menu->openChild(form<Departamentos>()); });
     // The tow-truck services of one insurer: the main window stays usable while the insurer list is open.
-    Menu::setAccion(QStringLiteral("mGruasporcompañia"), [](Menu *menu) {
-        BusquedaAseguradoras *busqueda = form<BusquedaAseguradoras>();
-        menu->openChild(busqueda, true);
-        busqueda->Destino = QStringLiteral("informes");
-        form<Fechas>()->Opcion = QStringLiteral("vornalgrua2.rpt");
-    });
+    declararEntradaMenu({QStringLiteral("Listados/Facturas emitidas/Gruas"), QStringLiteral("Por compañía"),
+                         QStringLiteral("mGruasporcompañia"), 3532},
+                        [](Menu *menu) {
+                            BusquedaAseguradoras *busqueda = form<BusquedaAseguradoras>();
+                            menu->openChild(busqueda, true);
+                            busqueda->Destino = QStringLiteral("informes");
+                            form<Fechas>()->Opcion = QStringLiteral("vornalgrua2.rpt");
+                        });
 }

@@ -10,6 +10,7 @@
 #include "keys.h"
 #include "listaclientes.h"
 #include "modal.h"
+#include "navegacionficha.h"
 #include "nif.h"
 #include "numeracion.h"
 #include "opcentrada.h"
@@ -188,7 +189,7 @@ void Clientes::createControls()
 
     // As designed: every box locked; of the buttons only "Nuevo", "Salir", search and navigation enabled.
     m_cliente.attach(AdodcClientes, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir[1]});
-    m_cliente.setNavigation(KewlButtons1, CmdBuscarCli);
+    ficha::navegacionYBusqueda(*this, m_cliente, CmdBuscarCli, &Clientes::CmdBuscarCli_Click);
     m_cliente.setBoxes(cajasCliente());
     m_cliente.setFrozenTab(SSTab1, 1);
     m_cliente.setFrozenTab(SSTab1, 2);
@@ -218,12 +219,10 @@ void Clientes::createControls()
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
 
     // Handlers.
-    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
     CmdSalir.connect(&QPushButton::clicked, this, [this](int i) { CmdSalir_Click(i); });
     m_cliente.connect(this, {.nuevo = &Clientes::CmdNuevo_Click, .modificar = &Clientes::CmdModificar_Click,
                              .guardar = &Clientes::CmdGuardar_Click, .cancelar = &Clientes::CmdCancelar_Click,
                              .eliminar = &Clientes::CmdEliminar_Click});
-    connect(CmdBuscarCli, &QPushButton::clicked, this, handler([this] { CmdBuscarCli_Click(); }));
     m_nif.conectar(this, AdodcClientes, txtCodContable);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
 

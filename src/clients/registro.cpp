@@ -4,6 +4,7 @@
 #include "busquedavehiculos.h"
 #include "clientes.h"
 #include "fechas.h"
+#include "entradasmenu.h"
 #include "menu.h"
 #include "wordindex.h"
 
@@ -30,19 +31,25 @@ void registrarClientes()
     // No tag: accepting a vehicle there starts a new work order.
     Menu::setAccion(QStringLiteral("Ord. Trabajo"), [](Menu *menu) { menu->abrir(form<BusquedaVehiculos>()); });
 
-    // The vehicle browser: its accept button stays disabled.
-    Menu::setAccion(QStringLiteral("mVehiculo"), [](Menu *menu) {
+    // The vehicle browser, an entry of the menu bar itself: its accept button stays disabled.
+    declararEntradaMenu({QString(), QStringLiteral("Vehículos"), QStringLiteral("mVehiculo"), 4000}, [](Menu *menu) {
         BusquedaVehiculos *busqueda = form<BusquedaVehiculos>();
         menu->openChild(busqueda);
         busqueda->CmdSeleccionar->setEnabled(false);
     });
-    Menu::setAccion(QStringLiteral("mVehCli"), [](Menu *menu) { buscarParaListado(menu, QStringLiteral("ListVeh")); });
-    Menu::setAccion(QStringLiteral("mReparacionescliente"), [](Menu *menu) {
-        buscarParaListado(menu, QStringLiteral("Listados"));
-        form<Fechas>()->Opcion = QStringLiteral("vornalfac2.rpt");
-    });
-    Menu::setAccion(QStringLiteral("mRecambiosdecliente"), [](Menu *menu) {
-        buscarParaListado(menu, QStringLiteral("Listados"));
-        form<Fechas>()->Opcion = QStringLiteral("vornalfacven2.rpt");
-    });
+    // The listings of one client start in the client search.
+    declararEntradaMenu({QStringLiteral("Listados/Vehículos"), QStringLiteral("Por cliente"), QStringLiteral("mVehCli"), 3310},
+                        [](Menu *menu) { buscarParaListado(menu, QStringLiteral("ListVeh")); });
+    declararEntradaMenu({QStringLiteral("Listados/Facturas emitidas/Reparaciones"), QStringLiteral("De un cliente"),
+                         QStringLiteral("mReparacionescliente"), 3513},
+                        [](Menu *menu) {
+                            buscarParaListado(menu, QStringLiteral("Listados"));
+                            form<Fechas>()->Opcion = QStringLiteral("vornalfac2.rpt");
+                        });
+    declararEntradaMenu({QStringLiteral("Listados/Facturas emitidas/Recambios"), QStringLiteral("De un cliente"),
+                         QStringLiteral("mRecambiosdecliente"), 3523},
+                        [](Menu *menu) {
+                            buscarParaListado(menu, QStringLiteral("Listados"));
+                            form<Fechas>()->Opcion = QStringLiteral("vornalfacven2.rpt");
+                        });
 }

@@ -1,5 +1,7 @@
 #include "menu.h"
 
+#include "entradasmenu.h"
+
 #include "aplicacion.h"
 #include "comprobardb.h"
 #include "configinf.h"
@@ -49,9 +51,9 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <tuple>
 
 namespace {
 QHash<QString, Menu::Accion> &acciones()
@@ -70,6 +72,41 @@ const QStringList &accionesPropias()
         QStringLiteral("Calculadora"), QStringLiteral("Autodata"), QStringLiteral("Guia Tasacciones"),
         QStringLiteral("Internet")};
     return propias;
+}
+
+// A menu entry and, for the main window's own, what it does.
+struct Declarada {
+    EntradaMenu entrada;
+    Menu::Accion accion;
+};
+
+// The menu entries the modules declared (their actions are registered under their names).
+QList<EntradaMenu> &declaradas()
+{
+    static QList<EntradaMenu> todas;
+    return todas;
+}
+
+// The main window's own menu entries: those it answers, and those that have no window yet.
+QList<Declarada> propias()
+{
+    using E = EntradaMenu;
+    return {
+        {E{QStringLiteral("Archivo"), QStringLiteral("Nuevo"), QStringLiteral("mNuevo"), 1010}, [](Menu *m) { m->mNuevo_Click(); }},
+        {E{QStringLiteral("Archivo"), QStringLiteral("Abrir"), QStringLiteral("mAbrir"), 1020}, [](Menu *m) { m->mAbrir_Click(); }},
+        {E{QStringLiteral("Archivo"), QStringLiteral("-"), QStringLiteral("mGuion1"), 1030}, {}},
+        {E{QStringLiteral("Archivo"), QStringLiteral("Salir"), QStringLiteral("mSalir"), 1040}, [](Menu *m) { m->mSalir_Click(); }},
+        {E{QStringLiteral("Opciones"), QStringLiteral("Datos Taller"), QStringLiteral("mDatosTaller"), 2010},
+         [](Menu *m) { m->mDatosTaller_Click(); }},
+        {E{QStringLiteral("Base de Datos"), QStringLiteral("Crear copia de seguridad"), QStringLiteral("mCopiaSeguridad"), 5010},
+         [](Menu *m) { m->mCopiaSeguridad_Click(); }},
+        {E{QStringLiteral("Base de Datos"), QStringLiteral("Restaurar copia de seguridad"), QStringLiteral("mRestaurarCopia"), 5020}, {}},
+        {E{QStringLiteral("Base de Datos"), QStringLiteral("Compactar y reparar BD"), QStringLiteral("mCompactar"), 5030},
+         [](Menu *m) { m->mCompactar_Click(); }},
+        {E{QStringLiteral("Configuración"), QStringLiteral("Numeraciones"), QStringLiteral("mConfFact"), 6010},
+         [](Menu *m) { m->mConfFact_Click(); }},
+        {E{QString(), QStringLiteral("Ayuda"), QStringLiteral("mAyuda"), 7000}, {}},
+    };
 }
 }  // namespace
 
@@ -150,6 +187,19 @@ bool Menu::tieneAccion(const QString &nombre)
 void Menu::borrarAcciones()
 {
     acciones().clear();
+    declaradas().clear();
+}
+
+void declararEntradaMenu(const EntradaMenu &entrada, Menu::Accion accion)
+{
+    QList<EntradaMenu> &todas = declaradas();
+    const auto igual = std::find_if(todas.begin(), todas.end(), [&](const EntradaMenu &e) { return e.nombre == entrada.nombre; });
+    if (igual != todas.end())
+        *igual = entrada;
+    else
+        todas.append(entrada);
+    if (accion)
+        Menu::setAccion(entrada.nombre, std::move(accion));
 }
 
 Menu::Menu()
@@ -170,94 +220,45 @@ QAction *Menu::addItem(QMenu *menu, const QString &caption, const QString &name)
 
 void Menu::buildMenus()
 {
-    QMenu *mArchivo = MenuBar->addMenu(QStringLiteral("Archivo"));
-    mArchivo->setObjectName(QStringLiteral("mArchivo"));
-    connect(addItem(mArchivo, QStringLiteral("Nuevo"), QStringLiteral("mNuevo")), &QAction::triggered, this,
-            handler([this] { mNuevo_Click(); }));
-    connect(addItem(mArchivo, QStringLiteral("Abrir"), QStringLiteral("mAbrir")), &QAction::triggered, this,
-            handler([this] { mAbrir_Click(); }));
-    mArchivo->addSeparator()->setObjectName(QStringLiteral("mGuion1"));
-    connect(addItem(mArchivo, QStringLiteral("Salir"), QStringLiteral("mSalir")), &QAction::triggered, this,
-            handler([this] { mSalir_Click(); }));
-
-    QMenu *mOpciones = MenuBar->addMenu(QStringLiteral("Opciones"));
-    addItem(mOpciones, QStringLiteral("Datos Taller"), QStringLiteral("mDatosTaller"));
-    addItem(mOpciones, QStringLiteral("Departamentos"), QStringLiteral("mDepartamentos"));
-
-    // The reports, each with the menu it stands in under "Listados" (submenus by their captions, made as they first
-    // come), its caption and its name.
-    const std::tuple<QString, QString, QString> listados[] = {
-        {QStringLiteral("Clientes"), QStringLiteral("Simple"), QStringLiteral("mClientesSimple")},
-        {QStringLiteral("Clientes"), QStringLiteral("Completo"), QStringLiteral("mClientesCompleto")},
-        {QStringLiteral("Clientes/Por importe"), QStringLiteral("Hasta 3000 €"), QStringLiteral("mH3000")},
-        {QStringLiteral("Clientes/Por importe"), QStringLiteral("Mas de 3000 €"), QStringLiteral("mM3000")},
-        {QStringLiteral("Clientes/Por importe"), QStringLiteral("Todos"), QStringLiteral("mImpTodos")},
-        {QStringLiteral("Proveedores"), QStringLiteral("Simple"), QStringLiteral("mProvSimple")},
-        {QStringLiteral("Proveedores"), QStringLiteral("Completo"), QStringLiteral("mProvCom")},
-        {QStringLiteral("Proveedores/Por importe"), QStringLiteral("Hasta 3000 €"), QStringLiteral("mProvHasta")},
-        {QStringLiteral("Proveedores/Por importe"), QStringLiteral("Mas de 3000 €"), QStringLiteral("mProvMas")},
-        {QStringLiteral("Proveedores/Por importe"), QStringLiteral("Todos"), QStringLiteral("mProvTodos")},
-        {QStringLiteral("Vehículos"), QStringLiteral("Por cliente"), QStringLiteral("mVehCli")},
-        {QStringLiteral("Vehículos"), QStringLiteral("Por marca"), QStringLiteral("mVehMarca")},
-        {QStringLiteral("Vehículos"), QStringLiteral("Todos"), QStringLiteral("mVehTodos")},
-        {QStringLiteral("Artículos"), QStringLiteral("Completo"), QStringLiteral("mArticulosCompleto")},
-        {QStringLiteral("Artículos"), QStringLiteral("Precios"), QStringLiteral("mArticulosPrecios")},
-        {QStringLiteral("Artículos"), QStringLiteral("Por proveedor"), QStringLiteral("mPorproveedor")},
-        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("Por fecha con totales"), QStringLiteral("mReparacionesfechatotales")},
-        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("Por fecha con clientes"), QStringLiteral("mReparacionesfechaclientes")},
-        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("De un cliente"), QStringLiteral("mReparacionescliente")},
-        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("Agrupadas por cliente"), QStringLiteral("mReparacionesporcliente")},
-        {QStringLiteral("Facturas emitidas/Reparaciones"), QStringLiteral("Pendientes de cobro"), QStringLiteral("reppendcobro")},
-        {QStringLiteral("Facturas emitidas/Recambios"), QStringLiteral("Por fecha con totales"), QStringLiteral("mRecambiosporfecha")},
-        {QStringLiteral("Facturas emitidas/Recambios"), QStringLiteral("Por fecha con clientes"), QStringLiteral("Mfeccli")},
-        {QStringLiteral("Facturas emitidas/Recambios"), QStringLiteral("De un cliente"), QStringLiteral("mRecambiosdecliente")},
-        {QStringLiteral("Facturas emitidas/Recambios"), QStringLiteral("Agrupadas por cliente"), QStringLiteral("mRecambiosagrupadascliente")},
-        {QStringLiteral("Facturas emitidas/Gruas"), QStringLiteral("Por la fecha"), QStringLiteral("mGruasporfecha")},
-        {QStringLiteral("Facturas emitidas/Gruas"), QStringLiteral("Por compañía"), QStringLiteral("mGruasporcompañia")},
-        {QStringLiteral("Facturas emitidas/Comisiones"), QStringLiteral("Por fecha"), QStringLiteral("mComisionesporfecha")},
-        {QStringLiteral("Compras"), QStringLiteral("General"), QStringLiteral("mComprasgeneral")},
-        {QStringLiteral("Compras"), QStringLiteral("Total General"), QStringLiteral("mtotgen")},
-        {QStringLiteral("Compras"), QStringLiteral("Por proveedor"), QStringLiteral("mComprasporproveedor")},
-        {QStringLiteral("ODTS"), QStringLiteral("Beneficios ODT"), QStringLiteral("mBenef")},
-        {QStringLiteral("ODTS"), QStringLiteral("ODTS"), QStringLiteral("mOdts2")},
-        {QStringLiteral(""), QStringLiteral("Etiquetas"), QStringLiteral("mEtiquetas")},
-    };
-    QMenu *mListados = MenuBar->addMenu(QStringLiteral("Listados"));
-    QHash<QString, QMenu *> submenus;
-    const std::function<QMenu *(const QString &)> submenu = [&](const QString &ruta) -> QMenu * {
-        if (ruta.isEmpty())
-            return mListados;
-        if (QMenu *hecho = submenus.value(ruta))
+    // The main window's own entries and those the modules declared, in their order; each menu is made as its
+    // first entry comes.
+    QList<Declarada> todas = propias();
+    for (const EntradaMenu &e : std::as_const(declaradas()))
+        if (!std::any_of(todas.cbegin(), todas.cend(), [&](const Declarada &p) { return p.entrada.nombre == e.nombre; }))
+            todas.append({e, {}});
+    std::stable_sort(todas.begin(), todas.end(),
+                     [](const Declarada &a, const Declarada &b) { return a.entrada.orden < b.entrada.orden; });
+    QHash<QString, QMenu *> menus;
+    const std::function<QMenu *(const QString &)> menuDe = [&](const QString &ruta) -> QMenu * {
+        if (QMenu *hecho = menus.value(ruta))
             return hecho;
         const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
-        QMenu *padre = submenu(barra < 0 ? QString() : ruta.left(barra));
-        QMenu *nuevo = padre->addMenu(ruta.mid(barra + 1));
-        submenus.insert(ruta, nuevo);
+        QMenu *nuevo = barra < 0 ? MenuBar->addMenu(ruta) : menuDe(ruta.left(barra))->addMenu(ruta.mid(barra + 1));
+        menus.insert(ruta, nuevo);
         return nuevo;
     };
-    for (const auto &[ruta, caption, nombre] : listados)
-        addItem(submenu(ruta), caption, nombre);
+    for (const auto &[entrada, accion] : std::as_const(todas)) {
+        QAction *a = nullptr;
+        if (entrada.menu.isEmpty())
+            a = MenuBar->addAction(entrada.caption);
+        else if (entrada.caption == QLatin1String("-"))
+            a = menuDe(entrada.menu)->addSeparator();
+        else
+            a = menuDe(entrada.menu)->addAction(entrada.caption);
+        a->setObjectName(entrada.nombre);
+        if (a->isSeparator())
+            continue;
+        m_items.insert(entrada.nombre, a);
+        // An entry answered here runs its own action; one answered by a module, the action registered under its
+        // name; the rest are shown, but cannot be chosen yet.
+        if (accion)
+            connect(a, &QAction::triggered, this, handler([this, accion] { accion(this); }));
+        else if (acciones().contains(entrada.nombre))
+            connect(a, &QAction::triggered, this, handler([this, nombre = entrada.nombre] { acciones().value(nombre)(this); }));
+        else
+            a->setEnabled(false);
+    }
 
-    QAction *mVehiculo = MenuBar->addAction(QStringLiteral("Vehículos"));
-    mVehiculo->setObjectName(QStringLiteral("mVehiculo"));
-    m_items.insert(QStringLiteral("mVehiculo"), mVehiculo);
-
-    QMenu *mSeguridad = MenuBar->addMenu(QStringLiteral("Base de Datos"));
-    connect(addItem(mSeguridad, QStringLiteral("Crear copia de seguridad"), QStringLiteral("mCopiaSeguridad")),
-            &QAction::triggered, this, handler([this] { mCopiaSeguridad_Click(); }));
-    addItem(mSeguridad, QStringLiteral("Restaurar copia de seguridad"), QStringLiteral("mRestaurarCopia"));
-    connect(addItem(mSeguridad, QStringLiteral("Compactar y reparar BD"), QStringLiteral("mCompactar")),
-            &QAction::triggered, this, handler([this] { mCompactar_Click(); }));
-
-    QMenu *mConfiguracion = MenuBar->addMenu(QStringLiteral("Configuración"));
-    connect(addItem(mConfiguracion, QStringLiteral("Numeraciones"), QStringLiteral("mConfFact")), &QAction::triggered,
-            this, handler([this] { mConfFact_Click(); }));
-
-    QAction *mAyuda = MenuBar->addAction(QStringLiteral("Ayuda"));
-    mAyuda->setObjectName(QStringLiteral("mAyuda"));
-    m_items.insert(QStringLiteral("mAyuda"), mAyuda);
-
-    connect(m_items.value(QStringLiteral("mDatosTaller")), &QAction::triggered, this, handler([this] { mDatosTaller_Click(); }));
     ponerLetras(MenuBar->actions());
     // F10 goes to the menu bar: its first menu opens, and the arrows move on to the others.
     auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), body());
@@ -270,18 +271,6 @@ void Menu::buildMenus()
             }
         }
     });
-
-    // Items answered by the libraries above; the rest are shown, but cannot be chosen yet.
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        QAction *a = it.value();
-        if (a->menu())
-            continue;
-        const QString nombre = it.key();
-        if (acciones().contains(nombre))
-            connect(a, &QAction::triggered, this, handler([this, nombre] { acciones().value(nombre)(this); }));
-        else if (!accionesPropias().contains(nombre))
-            a->setEnabled(false);
-    }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
+#include "navegacionficha.h"
 #include "registroactivo.h"
 #include "nif.h"
 #include "numeracion.h"
@@ -134,7 +135,7 @@ void Proveedores::createControls()
 
     // As designed: the boxes locked; "Modificar", "Guardar", "Cancelar" and "Eliminar" wait for a supplier.
     m_proveedor.attach(AdodcProveedores, ficha::botonesEditor(*this));
-    m_proveedor.setNavigation(KewlButtons1, CmdBuscar);
+    ficha::navegacionYBusqueda(*this, m_proveedor, CmdBuscar, &Proveedores::CmdBuscar_Click);
     m_proveedor.setBoxes(cajas());
     m_proveedor.setFrozenTab(SSTab1, 1);
 
@@ -143,9 +144,7 @@ void Proveedores::createControls()
     for (QLineEdit *e : {txtCodPostal, txtTelefono, txtMovil, txtFax})
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
 
-    KewlButtons1.connect(&QPushButton::clicked, this, [this](int i) { KewlButtons1_Click(i); });
     m_proveedor.connect(this, ficha::manejadores<Proveedores>());
-    connect(CmdBuscar, &QPushButton::clicked, this, handler([this] { CmdBuscar_Click(); }));
     m_nif.conectar(this, AdodcProveedores, txtCodContable);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
     resize(900, 560);

@@ -3,6 +3,7 @@
 #include "busquedaproveedores.h"
 #include "fechas.h"
 #include "listcompras.h"
+#include "entradasmenu.h"
 #include "menu.h"
 #include "proveedores.h"
 #include "wordindex.h"
@@ -20,16 +21,18 @@ void registrarCompras()
         menu->openChild(busqueda);
     });
     // Listings by supplier: the main window stays usable.
-    Menu::setAccion(QStringLiteral("mPorproveedor"), [](Menu *menu) {
-        BusquedaProveedores *busqueda = form<BusquedaProveedores>();
-        busqueda->Desde = QStringLiteral("Informe");
-        menu->openChild(busqueda, true);
-    });
-    Menu::setAccion(QStringLiteral("mComprasporproveedor"), [](Menu *menu) {
-        Fechas *fechas = form<Fechas>();
-        menu->openChild(fechas, true);
-        fechas->Opcion = QStringLiteral("ComprasProv");
-    });
+    declararEntradaMenu({QStringLiteral("Listados/Artículos"), QStringLiteral("Por proveedor"), QStringLiteral("mPorproveedor"), 3430},
+                        [](Menu *menu) {
+                            BusquedaProveedores *busqueda = form<BusquedaProveedores>();
+                            busqueda->Desde = QStringLiteral("Informe");
+                            menu->openChild(busqueda, true);
+                        });
+    declararEntradaMenu({QStringLiteral("Listados/Compras"), QStringLiteral("Por proveedor"), QStringLiteral("mComprasporproveedor"), 3630},
+                        [](Menu *menu) {
+                            Fechas *fechas = form<Fechas>();
+                            menu->openChild(fechas, true);
+                            fechas->Opcion = QStringLiteral("ComprasProv");
+                        });
     // The date-range dialog hands its formula to the supplier search, which runs the listing for the supplier.
     Fechas::busquedaProveedores() = [](const QString &desde, QWidget *llamadoDesde) {
         BusquedaProveedores *busqueda = form<BusquedaProveedores>();

@@ -5,6 +5,7 @@
 #include "fechas.h"
 #include "frminfexternos.h"
 #include "informes.h"
+#include "entradasmenu.h"
 #include "menu.h"
 #include "modal.h"
 
@@ -36,43 +37,72 @@ void registrarInformes()
 {
     registrarMotorInformes();
 
-    const QList<QPair<QString, std::function<void()>>> directos = {
-        {QStringLiteral("mClientesSimple"), [] { VerListado2(plantilla(QStringLiteral("VORNACLIENTES2.rpt"))); }},
-        {QStringLiteral("mClientesCompleto"), [] { VerListado3(plantilla(QStringLiteral("VORNACLIENTES.rpt"))); }},
-        {QStringLiteral("mProvSimple"), [] { VerListado1(plantilla(QStringLiteral("VORNALPRO.rpt"))); }},
-        {QStringLiteral("mProvCom"), [] { VerListado1(plantilla(QStringLiteral("VORNALPRO2.rpt"))); }},
-        {QStringLiteral("mVehTodos"), [] { VerListado3(plantilla(QStringLiteral("VORNAVEHICULOS.rpt"))); }},
-        {QStringLiteral("mArticulosCompleto"), [] { VerListado2(plantilla(QStringLiteral("VORNAARTICULOS.rpt"))); }},
-        {QStringLiteral("mArticulosPrecios"), [] { VerListado2(plantilla(QStringLiteral("VORNAARTICULOS2.rpt"))); }},
-        {QStringLiteral("mVehMarca"), [] { mVehMarca_Click(); }},
+    // The listings of "Listados" this module answers, each where it stands and what it shows. Some entries of
+    // those menus belong to the searches of other modules (a client's, a supplier's, an insurer's).
+    using E = EntradaMenu;
+    const QString clientes = QStringLiteral("Listados/Clientes");
+    const QString proveedores = QStringLiteral("Listados/Proveedores");
+    const QString reparaciones = QStringLiteral("Listados/Facturas emitidas/Reparaciones");
+    const QString recambios = QStringLiteral("Listados/Facturas emitidas/Recambios");
+    const QList<QPair<E, std::function<void()>>> directos = {
+        {E{clientes, QStringLiteral("Simple"), QStringLiteral("mClientesSimple"), 3110},
+         [] { VerListado2(plantilla(QStringLiteral("VORNACLIENTES2.rpt"))); }},
+        {E{clientes, QStringLiteral("Completo"), QStringLiteral("mClientesCompleto"), 3120},
+         [] { VerListado3(plantilla(QStringLiteral("VORNACLIENTES.rpt"))); }},
+        {E{proveedores, QStringLiteral("Simple"), QStringLiteral("mProvSimple"), 3210},
+         [] { VerListado1(plantilla(QStringLiteral("VORNALPRO.rpt"))); }},
+        {E{proveedores, QStringLiteral("Completo"), QStringLiteral("mProvCom"), 3220},
+         [] { VerListado1(plantilla(QStringLiteral("VORNALPRO2.rpt"))); }},
+        {E{QStringLiteral("Listados/Vehículos"), QStringLiteral("Por marca"), QStringLiteral("mVehMarca"), 3320},
+         [] { mVehMarca_Click(); }},
+        {E{QStringLiteral("Listados/Vehículos"), QStringLiteral("Todos"), QStringLiteral("mVehTodos"), 3330},
+         [] { VerListado3(plantilla(QStringLiteral("VORNAVEHICULOS.rpt"))); }},
+        {E{QStringLiteral("Listados/Artículos"), QStringLiteral("Completo"), QStringLiteral("mArticulosCompleto"), 3410},
+         [] { VerListado2(plantilla(QStringLiteral("VORNAARTICULOS.rpt"))); }},
+        {E{QStringLiteral("Listados/Artículos"), QStringLiteral("Precios"), QStringLiteral("mArticulosPrecios"), 3420},
+         [] { VerListado2(plantilla(QStringLiteral("VORNAARTICULOS2.rpt"))); }},
     };
-    for (const auto &[item, accion] : directos)
-        Menu::setAccion(item, [accion](Menu *) { accion(); });
+    for (const auto &[entrada, accion] : directos)
+        declararEntradaMenu(entrada, [accion](Menu *) { accion(); });
 
-    const QList<QPair<QString, QString>> periodos = {
-        {QStringLiteral("mH3000"), QStringLiteral("VORNACLIENTESIMPMEN.rpt")},
-        {QStringLiteral("mM3000"), QStringLiteral("VORNACLIENTESIMPMAS.rpt")},
-        {QStringLiteral("mImpTodos"), QStringLiteral("VORNACLIENTESIMPORTE.rpt")},
-        {QStringLiteral("mProvHasta"), QStringLiteral("VORNALPROIMPMEN.rpt")},
-        {QStringLiteral("mProvMas"), QStringLiteral("VORNALPROIMPMAS.rpt")},
-        {QStringLiteral("mProvTodos"), QStringLiteral("VORNALPROIMPORTE.rpt")},
-        {QStringLiteral("mReparacionesfechatotales"), QStringLiteral("VORNALFAC.rpt")},
-        {QStringLiteral("mReparacionesfechaclientes"), QStringLiteral("VORNALFACCC.rpt")},
-        {QStringLiteral("mReparacionesporcliente"), QStringLiteral("VORNALFAC22.rpt")},
-        {QStringLiteral("reppendcobro"), QStringLiteral("VORNALFACpend.rpt")},
+    // Period listings: the date-range dialog with the listing's key.
+    const QString importeClientes = QStringLiteral("Listados/Clientes/Por importe");
+    const QString importeProveedores = QStringLiteral("Listados/Proveedores/Por importe");
+    const QList<QPair<E, QString>> periodos = {
+        {E{importeClientes, QStringLiteral("Hasta 3000 €"), QStringLiteral("mH3000"), 3131}, QStringLiteral("VORNACLIENTESIMPMEN.rpt")},
+        {E{importeClientes, QStringLiteral("Mas de 3000 €"), QStringLiteral("mM3000"), 3132}, QStringLiteral("VORNACLIENTESIMPMAS.rpt")},
+        {E{importeClientes, QStringLiteral("Todos"), QStringLiteral("mImpTodos"), 3133}, QStringLiteral("VORNACLIENTESIMPORTE.rpt")},
+        {E{importeProveedores, QStringLiteral("Hasta 3000 €"), QStringLiteral("mProvHasta"), 3231}, QStringLiteral("VORNALPROIMPMEN.rpt")},
+        {E{importeProveedores, QStringLiteral("Mas de 3000 €"), QStringLiteral("mProvMas"), 3232}, QStringLiteral("VORNALPROIMPMAS.rpt")},
+        {E{importeProveedores, QStringLiteral("Todos"), QStringLiteral("mProvTodos"), 3233}, QStringLiteral("VORNALPROIMPORTE.rpt")},
+        {E{reparaciones, QStringLiteral("Por fecha con totales"), QStringLiteral("mReparacionesfechatotales"), 3511},
+         QStringLiteral("VORNALFAC.rpt")},
+        {E{reparaciones, QStringLiteral("Por fecha con clientes"), QStringLiteral("mReparacionesfechaclientes"), 3512},
+         QStringLiteral("VORNALFACCC.rpt")},
+        {E{reparaciones, QStringLiteral("Agrupadas por cliente"), QStringLiteral("mReparacionesporcliente"), 3514},
+         QStringLiteral("VORNALFAC22.rpt")},
+        {E{reparaciones, QStringLiteral("Pendientes de cobro"), QStringLiteral("reppendcobro"), 3515}, QStringLiteral("VORNALFACpend.rpt")},
         // Of the two listings of counter-sale invoices by date, the one with totals and the one with the
         // clients' code, tax number and town, as the pair of repairs.
-        {QStringLiteral("mRecambiosporfecha"), QStringLiteral("vornalfacven.rpt")},
-        {QStringLiteral("Mfeccli"), QStringLiteral("vornalfacven3.rpt")},
-        {QStringLiteral("mRecambiosagrupadascliente"), QStringLiteral("vornalfacven22.rpt")},
-        {QStringLiteral("mGruasporfecha"), QStringLiteral("vornalgrua.rpt")},
-        {QStringLiteral("mComisionesporfecha"), QStringLiteral("vornalfaccomi.rpt")},
-        {QStringLiteral("mComprasgeneral"), QStringLiteral("Comprasgeneral")},
-        {QStringLiteral("mtotgen"), QStringLiteral("Comprasgeneraltot")},
-        {QStringLiteral("mOdts2"), QStringLiteral("vornalodt.rpt")},
+        {E{recambios, QStringLiteral("Por fecha con totales"), QStringLiteral("mRecambiosporfecha"), 3521}, QStringLiteral("vornalfacven.rpt")},
+        {E{recambios, QStringLiteral("Por fecha con clientes"), QStringLiteral("Mfeccli"), 3522}, QStringLiteral("vornalfacven3.rpt")},
+        {E{recambios, QStringLiteral("Agrupadas por cliente"), QStringLiteral("mRecambiosagrupadascliente"), 3524},
+         QStringLiteral("vornalfacven22.rpt")},
+        {E{QStringLiteral("Listados/Facturas emitidas/Gruas"), QStringLiteral("Por la fecha"), QStringLiteral("mGruasporfecha"), 3531},
+         QStringLiteral("vornalgrua.rpt")},
+        {E{QStringLiteral("Listados/Facturas emitidas/Comisiones"), QStringLiteral("Por fecha"), QStringLiteral("mComisionesporfecha"), 3541},
+         QStringLiteral("vornalfaccomi.rpt")},
+        {E{QStringLiteral("Listados/Compras"), QStringLiteral("General"), QStringLiteral("mComprasgeneral"), 3610},
+         QStringLiteral("Comprasgeneral")},
+        {E{QStringLiteral("Listados/Compras"), QStringLiteral("Total General"), QStringLiteral("mtotgen"), 3620},
+         QStringLiteral("Comprasgeneraltot")},
+        {E{QStringLiteral("Listados/ODTS"), QStringLiteral("ODTS"), QStringLiteral("mOdts2"), 3720}, QStringLiteral("vornalodt.rpt")},
     };
-    for (const auto &[item, clave] : periodos)
-        Menu::setAccion(item, [clave](Menu *menu) { porFechas(menu, clave); });
+    for (const auto &[entrada, clave] : periodos)
+        declararEntradaMenu(entrada, [clave](Menu *menu) { porFechas(menu, clave); });
 
-    Menu::setAccion(QStringLiteral("mEtiquetas"), [](Menu *menu) { menu->abrir(form<Etiquetas>()); });
+    // The profit of the work orders has no window yet: its entry is shown disabled.
+    declararEntradaMenu({QStringLiteral("Listados/ODTS"), QStringLiteral("Beneficios ODT"), QStringLiteral("mBenef"), 3710});
+    declararEntradaMenu({QStringLiteral("Listados"), QStringLiteral("Etiquetas"), QStringLiteral("mEtiquetas"), 3800},
+                        [](Menu *menu) { menu->abrir(form<Etiquetas>()); });
 }

@@ -150,6 +150,14 @@ QHBoxLayout *filaCifras(QWidget *p, std::initializer_list<std::pair<QString, QLi
     return n;
 }
 
+// The grid's column widths in twips, from its first column on.
+void anchos(FlexGrid *grid, std::initializer_list<int> twips)
+{
+    int columna = 0;
+    for (int ancho : twips)
+        grid->setColWidth(columna++, ancho);
+}
+
 // A tab of lines: where a line is typed, above the grid of the lines.
 QWidget *pestanaLineas(QWidget *p, QGridLayout *entrada, FlexGrid *lineas)
 {
@@ -851,18 +859,9 @@ void ODTS::enlazarLineas()
     m_trabajosAlAbrir.clear();
     for (int p = 1; p <= trabajos->RecordCount(); ++p)
         m_trabajosAlAbrir.insert(trabajos->value(p, 0).toLongLong());
-    MSHFlexGrid1->setColWidth(0, 0);
-    MSHFlexGrid1->setColWidth(1, 0);
-    MSHFlexGrid1->setColWidth(2, 8200);
+    anchos(MSHFlexGrid1, {0, 0, 8200});
 
-    MSHTrabajosRealizados->setColWidth(0, 0);
-    MSHTrabajosRealizados->setColWidth(1, 1800);
-    MSHTrabajosRealizados->setColWidth(2, 1500);
-    MSHTrabajosRealizados->setColWidth(3, 3600);
-    MSHTrabajosRealizados->setColWidth(4, 1200);
-    for (int c = 5; c <= 8; ++c)
-        MSHTrabajosRealizados->setColWidth(c, 800);
-    MSHTrabajosRealizados->setColWidth(9, 1300);
+    anchos(MSHTrabajosRealizados, {0, 1800, 1500, 3600, 1200, 800, 800, 800, 800, 1300});
     leerManoObra();
     RegistrosTrabajosRealizados = AdodcTrabajosRealizadosMSH->recordset()->RecordCount();
 
@@ -878,26 +877,12 @@ void ODTS::enlazarLineas()
     TxtDesc->setText(QStringLiteral("0"));
 
     bandera->setText(QStringLiteral("False"));
-    MSHMateriales->setColWidth(0, 0);
-    MSHMateriales->setColWidth(1, 1500);
-    MSHMateriales->setColWidth(2, 5000);
-    MSHMateriales->setColWidth(3, 1000);
-    MSHMateriales->setColWidth(4, 1100);
-    MSHMateriales->setColWidth(5, 500);
-    MSHMateriales->setColWidth(6, 1300);
-    MSHMateriales->setColWidth(7, 0);
+    anchos(MSHMateriales, {0, 1500, 5000, 1000, 1100, 500, 1300, 0});
     leerMateriales();
     RegistrosMateriales = AdodcMaterialesODT->recordset()->RecordCount();
     TxtNODTmateriales->setText(n);
 
-    MSHLibres->setColWidth(0, 0);
-    MSHLibres->setColWidth(1, 0);
-    MSHLibres->setColWidth(2, 1500);
-    MSHLibres->setColWidth(3, 5000);
-    MSHLibres->setColWidth(4, 1000);
-    MSHLibres->setColWidth(5, 1100);
-    MSHLibres->setColWidth(6, 500);
-    MSHLibres->setColWidth(7, 1300);
+    anchos(MSHLibres, {0, 0, 1500, 5000, 1000, 1100, 500, 1300});
     leerLibres();
     RegistrosLineasLibres = AdodcLineasLibres->recordset()->RecordCount();
     Text12->setText(QStringLiteral("0"));
@@ -1081,26 +1066,28 @@ void ODTS::leerTrabajosRealizar()
 
 void ODTS::leerManoObra()
 {
-    AdodcTrabajosRealizadosMSH->setRecordSource(ManoObraLista, {numero()});
-    AdodcTrabajosRealizadosMSH->Refresh();
-    ocultarListadas(MSHTrabajosRealizados, ListTrabajosRealizados);
-    formatear(MSHTrabajosRealizados, {5, 6, 7, 9});
+    leerLineas(AdodcTrabajosRealizadosMSH, ManoObraLista, MSHTrabajosRealizados, ListTrabajosRealizados, {5, 6, 7, 9});
 }
 
 void ODTS::leerMateriales()
 {
-    AdodcMaterialesODT->setRecordSource(Materiales, {numero()});
-    AdodcMaterialesODT->Refresh();
-    ocultarListadas(MSHMateriales, ListMateriales);
-    formatear(MSHMateriales, {4, 6});
+    leerLineas(AdodcMaterialesODT, Materiales, MSHMateriales, ListMateriales, {4, 6});
 }
 
 void ODTS::leerLibres()
 {
-    AdodcLineasLibres->setRecordSource(Libres, {numero()});
-    AdodcLineasLibres->Refresh();
-    ocultarListadas(MSHLibres, ListLineasLibres);
-    formatear(MSHLibres, {5, 7});
+    leerLineas(AdodcLineasLibres, Libres, MSHLibres, ListLineasLibres, {5, 7});
+}
+
+// A list of the order's priced lines read again into its grid: the rows deleted on screen hidden again, the money
+// columns shown with two decimals.
+void ODTS::leerLineas(DataControl *datos, const QString &sql, FlexGrid *grid, const QStringList &borradas,
+                      const QList<int> &columnasDinero)
+{
+    datos->setRecordSource(sql, {numero()});
+    datos->Refresh();
+    ocultarListadas(grid, borradas);
+    formatear(grid, columnasDinero);
 }
 
 void ODTS::ocultarListadas(FlexGrid *grid, const QStringList &lista)

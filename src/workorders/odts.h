@@ -189,6 +189,8 @@ private:
     void leerManoObra();
     void leerMateriales();
     void leerLibres();
+    void leerLineas(DataControl *datos, const QString &sql, FlexGrid *grid, const QStringList &borradas,
+                    const QList<int> &columnasDinero);
     static void ocultarListadas(FlexGrid *grid, const QStringList &lista);
     static void formatear(FlexGrid *grid, const QList<int> &columnasDinero);
 

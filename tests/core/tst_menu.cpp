@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "iconos.h"
 #include "programa.h"
+#include "entradasmenu.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "scriptedmodal.h"
@@ -175,6 +176,8 @@ private slots:
     void entriesWithoutTheirWindowAreShownDisabled()
     {
         Menu::setAccion(QStringLiteral("Clientes"), [](Menu *) {});
+        // A menu entry a module declares without its window.
+        declararEntradaMenu({QStringLiteral("Opciones"), QStringLiteral("Departamentos"), QStringLiteral("mDepartamentos"), 2020});
         Menu *menu = form<Menu>();
         menu->Show();
         QVERIFY(menu->toolbarItem(QStringLiteral("Clientes"))->isEnabled());
