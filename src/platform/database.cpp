@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "countworker.h"
+#include "decimal.h"
 #include "firstrows.h"
 
 #include "jetsql.h"
@@ -575,6 +576,11 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {
         sqlite3_bind_null(stmt, index);
+        return;
+    }
+    // An amount is bound as the nearest binary number of it, as a REAL column keeps it.
+    if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        sqlite3_bind_double(stmt, index, value.value<Decimal>().toDouble());
         return;
     }
     switch (value.typeId()) {
