@@ -97,9 +97,9 @@ QVariant fromTyped(const QString &typed, ColumnKind kind)
         return QVariant(qlonglong(n->units() / Decimal::Scale));
     }
     case ColumnKind::Money:
-        // An amount goes from its digits to the file: rounded once, to 4 decimals.
+        // An amount goes from its digits to the file as a Decimal: rounded once, to 4 decimals.
         if (const auto amount = Decimal::parse(typed))
-            return amount->toDouble();
+            return QVariant::fromValue(*amount);
         [[fallthrough]];
     case ColumnKind::Number: {
         const auto n = fmt::parseNumber(typed);
