@@ -1,5 +1,5 @@
-#include "platform/format.h"
-#include "platform/valuetext.h"
+#include "format.h"
+#include "valuetext.h"
 
 #include <QtTest>
 
