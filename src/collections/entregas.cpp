@@ -188,7 +188,7 @@ void Entregas::cambiarPagado(Decimal cambio)
     if (!rs || !rs->hasCurrent())
         throw DbError(QStringLiteral("No se encuentra la factura ") + TxtNFactura->text());
     const Decimal pagado = Decimal::fromVariant(rs->Fields(0)) + cambio;
-    rs->setField(0, pagado.toDouble());
+    rs->setField(0, pagado);
     rs->Update();
 }
 
@@ -218,7 +218,7 @@ void Entregas::CmdHacer_Click()
     rs->AddNew();
     rs->setField(QStringLiteral("NFactura"), TxtNFactura->text());
     rs->setField(QStringLiteral("Fecha"), fecha);
-    rs->setField(QStringLiteral("Cantidad2"), cantidad.toDouble());
+    rs->setField(QStringLiteral("Cantidad2"), cantidad);
     rs->Update();
     cambiarPagado(cantidad);
     // Stored before the window counts it: a payment the file refuses leaves the pending amount as it was.

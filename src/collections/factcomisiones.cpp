@@ -251,10 +251,10 @@ bool FactComisiones::guardar()
     rs->setField(2, numero);
     rs->setFieldText(3, Text3->text());
     rs->setField(QStringLiteral("Fecha"), fecha);
-    rs->setField(QStringLiteral("Suma"), S.toDouble());
-    rs->setField(QStringLiteral("Iva"), iva.toDouble());
-    rs->setField(QStringLiteral("Retencion"), m_retencion.toDouble());
-    rs->setField(QStringLiteral("Resto"), resto.toDouble());
+    rs->setField(QStringLiteral("Suma"), S);
+    rs->setField(QStringLiteral("Iva"), iva);
+    rs->setField(QStringLiteral("Retencion"), m_retencion);
+    rs->setField(QStringLiteral("Resto"), resto);
     rs->Update();
 
     grabarLineas(AdodcSalidasComisiones, ConsultaLineas, numero, m_lineas);

@@ -281,12 +281,12 @@ void FactLibres::CmdFacturar_Click()
     rs->setField(1, fecha);
     rs->setField(2, numero);
     rs->setFieldText(3, Text3->text());
-    rs->setField(4, c.suma.toDouble());
-    rs->setField(5, c.iva.toDouble());
-    rs->setField(6, c.total.toDouble());
-    rs->setField(8, c.descuento.toDouble());
-    rs->setField(9, tipoDto.toDouble());
-    rs->setField(10, tipoIva.toDouble());
+    rs->setField(4, c.suma);
+    rs->setField(5, c.iva);
+    rs->setField(6, c.total);
+    rs->setField(8, c.descuento);
+    rs->setField(9, tipoDto);
+    rs->setField(10, tipoIva);
     rs->Update();
     // Stored before it is shown: a preview never shows an invoice that the file may still lose.
     UserAction::storeNow();

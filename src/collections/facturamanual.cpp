@@ -201,10 +201,10 @@ void FacturaManual::grabarLineas(DataControl *lineas, const QString &consulta, c
         if (m_clase.unidades == typedbox::Kind::Whole)
             rs->setField(3, entero(l.unidades));
         else
-            rs->setField(3, l.unidades.toDouble());
-        rs->setField(4, l.precio.toDouble());
+            rs->setField(3, l.unidades);
+        rs->setField(4, l.precio);
         rs->setField(5, entero(l.dto));
-        rs->setField(6, l.importe.toDouble());
+        rs->setField(6, l.importe);
         rs->Update();
     }
 }

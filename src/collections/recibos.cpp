@@ -429,7 +429,7 @@ void Recibos::GrabarRecibo(int i)
     rs->setField(1, numero);
     rs->setField(2, m_fechaPlan);
     rs->setField(3, m_vencimientos.at(i));
-    rs->setField(4, importe.toDouble());
+    rs->setField(4, importe);
     rs->setFieldText(5, TxtIdCli->text());
     rs->setField(6, txtBanco->text());
     rs->setField(7, txtSucursal->text());

@@ -781,7 +781,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
             }
             db->execute(QStringLiteral("update Salidas set Id_Art=?, Codigo=?, Descripcion=?, Cantidad=?, Precio=?, Dto=? "
                                        "where Id=?"),
-                        {l.idArt, l.codigo, l.descripcion, l.unidades.toDouble(), l.precio.toDouble(), l.dto, l.id});
+                        {l.idArt, l.codigo, l.descripcion, QVariant::fromValue(l.unidades), QVariant::fromValue(l.precio), l.dto, l.id});
             continue;
         }
         // A line not stored yet (or no longer in the file).
@@ -789,7 +789,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
             continue;
         db->execute(QStringLiteral("insert into Salidas (Id_Alb, Id_Art, Descripcion, Cantidad, Codigo, Precio, Dto) "
                                    "values (?, ?, ?, ?, ?, ?, ?)"),
-                    {numero, l.idArt, l.descripcion, l.unidades.toDouble(), l.codigo, l.precio.toDouble(), l.dto});
+                    {numero, l.idArt, l.descripcion, QVariant::fromValue(l.unidades), l.codigo, QVariant::fromValue(l.precio), l.dto});
         ventas::MoverStock(*db, l.idArt, -l.unidades);
     }
     return numero;

@@ -78,12 +78,12 @@ void GrabarFactura(const Factura &f)
         throw typedbox::Refused(typedbox::notADate());
     auto db = bd();
     Database::Action accion(db);
-    const double total = f.total.rounded(2).toDouble();
+    const QVariant total = QVariant::fromValue(f.total.rounded(2));
     if (f.pagada)
         db->execute(QStringLiteral("INSERT INTO Cobros (NFactura, Fecha, Cantidad) VALUES (?, ?, ?)"),
                     {f.numero, fmt::isoDate(f.fechaCobro), total});
     db->execute(QStringLiteral("INSERT INTO Facturas (Id_Fac, Id_Cli, Fecha, Pagado, Total) VALUES (?, ?, ?, ?, ?)"),
-                {f.numero, f.idCliente, fmt::isoDate(f.fecha), f.pagada ? total : 0.0, total});
+                {f.numero, f.idCliente, fmt::isoDate(f.fecha), f.pagada ? total : QVariant::fromValue(Decimal()), total});
     accion.commit();
 }
 
@@ -95,7 +95,7 @@ void MoverStock(Database &db, qint64 idArt, const Decimal &unidades)
     if (!stock.isValid())
         return;
     db.execute(QStringLiteral("update Articulos set StockInicial=? where Id_Art=?"),
-               {(Decimal::fromVariant(stock) + unidades).toDouble(), idArt});
+               {QVariant::fromValue(Decimal::fromVariant(stock) + unidades), idArt});
 }
 
 QString formulaAlbaran(const QString &numero)

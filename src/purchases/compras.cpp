@@ -531,12 +531,12 @@ Compras::Guardar Compras::GuardarCompra()
         entradas->AddNew();
         entradas->setFieldText(1, TxtId_Pro->text());
         entradas->setField(2, MSHEntradas->TextMatrix(r, 7).toLongLong());
-        entradas->setField(3, unidades.toDouble());
+        entradas->setField(3, unidades);
         entradas->setField(4, dto);
         entradas->setField(5, *numero);
         entradas->setField(6, fecha.date);
         entradas->setField(7, TxtNAlbaran->text());
-        entradas->setField(8, l.Precio.toDouble());
+        entradas->setField(8, l.Precio);
         entradas->Update();
 
         AdodcArticulos->setRecordSource(QStringLiteral("Select * from Articulos where Codigo=?"), {codigo});
@@ -544,8 +544,8 @@ Compras::Guardar Compras::GuardarCompra()
         Recordset *articulo = AdodcArticulos->recordset();
         if (articulo->hasCurrent()) {
             const Decimal stock = Decimal::fromVariant(articulo->Fields(9)) + unidades;
-            articulo->setField(9, stock.toDouble());
-            articulo->setField(4, precioMostrado.toDouble());
+            articulo->setField(9, stock);
+            articulo->setField(4, precioMostrado);
             articulo->setField(5, dto);
             articulo->setFieldText(10, TxtId_Pro->text());
             articulo->Update();
@@ -556,8 +556,8 @@ Compras::Guardar Compras::GuardarCompra()
             materiales->AddNew();
             materiales->setField(1, odt);
             materiales->setField(2, codigo);
-            materiales->setField(3, unidades.toDouble());
-            materiales->setField(4, precioMostrado.toDouble());
+            materiales->setField(3, unidades);
+            materiales->setField(4, precioMostrado);
             materiales->setField(5, dto);
             materiales->setField(6, MSHEntradas->TextMatrix(r, 2));
             materiales->Update();

@@ -947,7 +947,7 @@ void PartesGrua::KewlButtons1_Click()
     for (LineaParte &l : m_lineas) {
         l.NParte = numero();
         db->execute(QStringLiteral("insert into LineasPartes (NParte, Texto, Cantidad, Precio, Importe) values (?, ?, ?, ?, ?)"),
-                    {l.NParte, l.Texto, l.Cantidad, l.Precio.toDouble(), l.Importe.toDouble()});
+                    {l.NParte, l.Texto, l.Cantidad, QVariant::fromValue(l.Precio), QVariant::fromValue(l.Importe)});
     }
     // Header and lines are in the file before anything of the report is shown.
     UserAction::storeNow();

@@ -67,7 +67,7 @@ void DevolverMateriales(const QString &nodt)
         if (articulo.isEmpty())
             continue;
         const Decimal stock = Decimal::fromVariant(articulo.value(1)) + unidades;
-        db->execute(QStringLiteral("UPDATE Articulos SET StockInicial=? WHERE Id_Art=?"), {stock.toDouble(), articulo.value(0)});
+        db->execute(QStringLiteral("UPDATE Articulos SET StockInicial=? WHERE Id_Art=?"), {QVariant::fromValue(stock), articulo.value(0)});
     }
 }
 

@@ -27,7 +27,7 @@ void GrabarFacturaOdt(DataControl *facturas, DataControl *cobros, const QString 
         cobro->AddNew();
         cobro->setField(2, numero);
         cobro->setField(3, fechaCobro);
-        cobro->setField(4, importes.total.toDouble());
+        cobro->setField(4, importes.total);
         cobro->Update();
     }
     facturas->setRecordSource(QStringLiteral("SELECT * from FacturasODT where NFactura=?"), {numero});
@@ -36,9 +36,9 @@ void GrabarFacturaOdt(DataControl *facturas, DataControl *cobros, const QString 
     fila->AddNew();
     fila->setField(1, numero);
     fila->setField(2, fecha);
-    fila->setField(3, importes.base.toDouble());
-    fila->setField(4, importes.iva.toDouble());
-    fila->setField(7, importes.total.toDouble());
-    fila->setField(8, pagada ? importes.total.toDouble() : 0.0);
+    fila->setField(3, importes.base);
+    fila->setField(4, importes.iva);
+    fila->setField(7, importes.total);
+    fila->setField(8, pagada ? importes.total : Decimal());
     fila->Update();
 }

@@ -956,7 +956,7 @@ void ODTS::RecordarNumero::guardar(const Decimal &neto) const
     // store it: an order left by a program that died is invoiced from the list for what it holds.
     if (m_editor->Nuevo && !m_editor->Guardado && m_editor->m_num.cabecera) {
         Recordset *rs = m_editor->AdodcODT->recordset();
-        rs->setField(QStringLiteral("Nominal"), neto.toDouble());
+        rs->setField(QStringLiteral("Nominal"), neto);
         rs->Update();
     }
     UserAction::storeNow();
@@ -1306,7 +1306,7 @@ void ODTS::escribirCabecera(const Decimal &neto)
     rs->setField(QStringLiteral("NFactura"), oNo(TxtNFactura));
     rs->setField(QStringLiteral("NPresupuesto"), oNo(txtNPresupuesto));
     rs->setField(QStringLiteral("Interna"), CheckOrden->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
-    rs->setField(QStringLiteral("Nominal"), neto.toDouble());
+    rs->setField(QStringLiteral("Nominal"), neto);
 }
 
 // Deletes the lines of every row hidden in the grids; a material line's units go back to its article.

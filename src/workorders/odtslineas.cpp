@@ -210,7 +210,7 @@ bool ODTS::aceptarLinea(const ClaseLinea &clase)
             break;
         case ClaseLinea::Cifra:
             cifras[caja] = typedbox::number(caja);
-            leidos.append(cifras[caja].toDouble());
+            leidos.append(QVariant::fromValue(cifras[caja]));
             break;
         case ClaseLinea::Descuento: {
             const int dto = descuento(caja);
@@ -475,7 +475,7 @@ void ODTS::ajustarStock(const QString &codigo, Decimal cambio)
         return;
     Recordset *rs = AdodcArticulos->recordset();
     const Decimal stock = Decimal::fromVariant(rs->Fields(QStringLiteral("StockInicial"))) + cambio;
-    rs->setField(QStringLiteral("StockInicial"), stock.toDouble());
+    rs->setField(QStringLiteral("StockInicial"), stock);
     rs->Update();
     TxtStock->setText(stock.plain());
 }

@@ -3,8 +3,10 @@
 #include "countworker.h"
 #include "datacontrol.h"
 #include "database.h"
+#include "format.h"
 #include "likerange.h"
 #include "recordset.h"
+#include "valuetext.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -63,6 +65,70 @@ private slots:
 
     // The navigation buttons of the record windows over three clients: where each button leaves the list, from a
     // row, from the ends, and from no row (past the last) with and without moving from there.
+    // A typed amount reaches the file once, as the nearest binary number of its digits: in a money column and
+    // a number column, from setField, from a bound box's text and as a statement's value alike; what the
+    // windows show of it reads the same digits back. Amounts a binary number cannot hold exactly are shown
+    // rounded as typed (1,005 is held as 1.00499999...). With more than 15 significant digits an amount is
+    // stored as nearly as a binary number holds it, no longer first cut to 15 digits.
+    void anAmountIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // 17 significant digits
+        QTest::addColumn<QString>("money");   // "#,##0.00"
+        QTest::addColumn<QString>("box");     // what a bound box shows
+        QTest::newRow("half a cent") << "0,005" << "0.0050000000000000001" << "0,01" << "0,005";
+        QTest::newRow("1,005") << "1,005" << "1.0049999999999999" << "1,01" << "1,005";
+        QTest::newRow("2,675") << "2,675" << "2.6749999999999998" << "2,68" << "2,675";
+        QTest::newRow("-1,005") << "-1,005" << "-1.0049999999999999" << "-1,01" << "-1,005";
+        QTest::newRow("0,015") << "0,015" << "0.014999999999999999" << "0,02" << "0,015";
+        QTest::newRow("8,345") << "8,345" << "8.3450000000000006" << "8,35" << "8,345";
+        QTest::newRow("grouped") << "1.234,565" << "1234.5650000000001" << "1.234,57" << "1234,565";
+        QTest::newRow("fifth decimal") << "1,00005" << "1.0001" << "1,00" << "1,0001";
+        QTest::newRow("fifth decimal, negative") << "-0,00005" << "-0.0001" << "0,00" << "-0,0001";
+        QTest::newRow("small negative") << "-0,004" << "-0.0040000000000000001" << "0,00" << "-0,004";
+        QTest::newRow("below 10^11") << "99999999999,9999" << "99999999999.999893" << "100.000.000.000,00"
+                                     << "99999999999,9999";
+        QTest::newRow("10^12 and half a cent") << "1000000000000,005" << "1000000000000.005" << "1.000.000.000.000,01"
+                                               << "1000000000000,01";
+        QTest::newRow("16 digits") << "123456789012,3456" << "123456789012.3456" << "123.456.789.012,35"
+                                   << "123456789012,346";
+    }
+    void anAmountIsStoredAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, money);
+        QFETCH(QString, box);
+        db->executeNative(QStringLiteral("CREATE TABLE Importes (Id INTEGER PRIMARY KEY, Dinero MONEY, Cifra DOUBLE)"));
+        const Decimal amount = *Decimal::parse(typed);
+        auto rs = open(QStringLiteral("select * from Importes"));
+        rs->AddNew();
+        rs->setField(QStringLiteral("Dinero"), amount);
+        rs->setField(2, amount);
+        rs->Update();
+        rs->AddNew();
+        rs->setFieldText(1, typed);
+        rs->Update();
+        db->execute(QStringLiteral("INSERT INTO Importes (Dinero, Cifra) VALUES (?, ?)"),
+                    {QVariant::fromValue(amount), QVariant::fromValue(amount)});
+        const auto rows = db->rows(QStringLiteral("select Dinero, Cifra, typeof(Dinero), typeof(Cifra) from Importes"));
+        QCOMPARE(rows.size(), 3);
+        for (const QVariantList &row : rows) {
+            QCOMPARE(row.at(2).toString(), QStringLiteral("real"));
+            QCOMPARE(QString::number(row.at(0).toDouble(), 'g', 17), stored);
+            if (!row.at(1).isNull()) {
+                QCOMPARE(row.at(3).toString(), QStringLiteral("real"));
+                QCOMPARE(QString::number(row.at(1).toDouble(), 'g', 17), stored);
+            }
+            QCOMPARE(fmt::money(row.at(0).toDouble()), money);
+            QCOMPARE(valuetext::boxText(row.at(0), ColumnKind::Money), box);
+        }
+        // The row the record set holds is what the file holds.
+        rs->Requery();
+        QCOMPARE(rs->Fields(1), rows.at(0).at(0));
+        QCOMPARE(Decimal::fromVariant(rs->Fields(1)).fixed(2), money);
+    }
+
     void navigationButtons_data()
     {
         QTest::addColumn<int>("desde");  // position, 0 for past the last row

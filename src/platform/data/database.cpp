@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "countworker.h"
+#include "decimal.h"
 
 #include "jetsql.h"
 #include "likerange.h"
@@ -578,6 +579,11 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {
         sqlite3_bind_null(stmt, index);
+        return;
+    }
+    // An amount is bound as the nearest binary number of it, as a REAL column keeps it.
+    if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        sqlite3_bind_double(stmt, index, value.value<Decimal>().toDouble());
         return;
     }
     switch (value.typeId()) {

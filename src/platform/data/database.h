@@ -294,7 +294,8 @@ public:
 // opened.
 sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading);
 
-// Binds a value to a prepared statement parameter (1-based), as SQLite stores our kinds.
+// Binds a value to a prepared statement parameter (1-based), as SQLite stores our kinds; an amount
+// (QVariant::fromValue of a Decimal) as the nearest binary number of it.
 struct sqlite3_stmt;
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 // Binds every value in order; throws when the statement asks for another number of them.

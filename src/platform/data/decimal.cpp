@@ -2,6 +2,7 @@
 
 #include "format.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -51,17 +52,14 @@ std::optional<Decimal> fromNumberText(const std::optional<fmt::NumberText> &n)
 {
     if (!n)
         return std::nullopt;
-    QString whole = n->whole;
-    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
-        whole.remove(0, 1);
-    if (whole.size() > 14)
+    int leadingZeros = 0;
+    while (leadingZeros < n->whole.size() - 1 && n->whole.at(leadingZeros) == QLatin1Char('0'))
+        ++leadingZeros;
+    if (n->whole.size() - leadingZeros > 14)
         return std::nullopt;  // beyond what 4 decimals in 64 bits hold
-    qint64 units = whole.isEmpty() ? 0 : whole.toLongLong() * Decimal::Scale;
-    const QString first = (n->fraction + QStringLiteral("0000")).left(4);
-    units += first.toLongLong();
-    if (n->fraction.size() > 4 && n->fraction.at(4) >= QLatin1Char('5'))
-        units += 1;
-    return Decimal::fromUnits(n->negative ? -units : units);
+    const fmt::NumberText r = Decimal::roundedDigits(*n, 4);
+    const qint64 units = r.whole.toLongLong() * Decimal::Scale + r.fraction.toLongLong();
+    return Decimal::fromUnits(r.negative ? -units : units);
 }
 
 }  // namespace
@@ -74,6 +72,13 @@ Decimal Decimal::fromDouble(double value)
     if (std::fabs(units) >= 9.2e18)
         throw Overflow();
     return fromUnits(qint64(units));
+}
+
+std::optional<Decimal> Decimal::fromShown(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return fromNumberText(fmt::shownDigits(value));
 }
 
 Decimal Decimal::fromVariant(const QVariant &value)
@@ -100,6 +105,19 @@ Decimal Decimal::fromVariant(const QVariant &value)
     }
 }
 
+
+double Decimal::toDouble() const
+{
+    // Up to 2^53 the units and the scale are exact binary numbers, and one division rounds once.
+    constexpr qint64 exact = qint64(1) << 53;
+    if (m_units > -exact && m_units < exact)
+        return double(m_units) / Scale;
+    // Beyond, the digits are read as a whole, so that they too are rounded once.
+    const QByteArray text = plainPoint().toLatin1();
+    double value = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    return value;
+}
 
 std::optional<Decimal> Decimal::parse(const QString &typed)
 {
@@ -157,4 +175,38 @@ QString Decimal::fixed(int decimals, bool grouping) const
 {
     decimals = qBound(0, decimals, 4);
     return withPoint(rounded(decimals).m_units, decimals, QLatin1Char(','), grouping, false);
+}
+
+fmt::NumberText Decimal::roundedDigits(fmt::NumberText n, int decimals)
+{
+    decimals = std::max(decimals, 0);
+    QString digits = n.whole + n.fraction.left(decimals);
+    if (n.fraction.size() < decimals)
+        digits += QString(decimals - n.fraction.size(), QLatin1Char('0'));
+    qsizetype point = n.whole.size();
+    // Half away from zero: the first digit dropped decides.
+    if (n.fraction.size() > decimals && n.fraction.at(decimals) >= QLatin1Char('5')) {
+        qsizetype i = digits.size() - 1;
+        while (i >= 0 && digits.at(i) == QLatin1Char('9')) {
+            digits[i] = QLatin1Char('0');
+            --i;
+        }
+        if (i >= 0) {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+        } else {
+            digits.prepend(QLatin1Char('1'));
+            ++point;
+        }
+    }
+    qsizetype firstSignificant = 0;
+    while (firstSignificant < point - 1 && digits.at(firstSignificant) == QLatin1Char('0'))
+        ++firstSignificant;
+    n.whole = point == 0 ? QStringLiteral("0") : digits.mid(firstSignificant, point - firstSignificant);
+    n.fraction = digits.mid(point);
+    bool zero = true;
+    for (const QChar c : std::as_const(digits))
+        zero = zero && c == QLatin1Char('0');
+    if (zero)
+        n.negative = false;
+    return n;
 }

@@ -1,14 +1,20 @@
 // Exact amounts: money, prices, units and rates held as a whole number of ten-thousandths (4 decimals, as money
 // is stored), so that sums and products come out to the digit where binary floating point would drift
 // (0,1 + 0,2 is 0,3; 5 - 0,1 - 0,2 is 4,7). Products and quotients are rounded half away from zero to 4
-// decimals; rounded(2) rounds to the cent the same way.
+// decimals; rounded(2) rounds to the cent the same way. An amount goes to the file as it is: a record set's
+// setField and a statement's values take a Decimal, and a REAL column stores the nearest binary number of it.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <compare>
 #include <optional>
 #include <stdexcept>
+
+namespace fmt {
+struct NumberText;
+}
 
 class Decimal {
 public:
@@ -31,6 +37,10 @@ public:
     }
     // The nearest amount of 4 decimals (half away from zero).
     static Decimal fromDouble(double value);
+    // The amount a binary number shows as: its 15 significant digits (fmt::shownDigits), rounded half away from
+    // zero to 4 decimals, so 0.00015 (held as 0.000149999...) is 0,0002. Money given as a binary number is
+    // stored so. nullopt for no finite number, or one of more than 14 whole digits.
+    static std::optional<Decimal> fromShown(double value);
     // A stored value (a number, or text read as fmt::storedNumberText reads it: "1.125" with its point as
     // the decimal one); empty, NULL or not a number -> 0.
     static Decimal fromVariant(const QVariant &value);
@@ -39,7 +49,8 @@ public:
     static std::optional<Decimal> parse(const QString &typed);
 
     qint64 units() const { return m_units; }
-    double toDouble() const { return double(m_units) / Scale; }
+    // The nearest binary number: what a REAL column stores of the amount.
+    double toDouble() const;
     bool isZero() const { return m_units == 0; }
 
     Decimal operator+(Decimal o) const;
@@ -61,6 +72,14 @@ public:
     // Fixed decimals with Spanish grouping: fixed(2) of 1234.5 -> "1.234,50" ("#,##0.00"); grouping off: "1234,50".
     QString fixed(int decimals, bool grouping = true) const;
 
+    // Decimal digits rounded half away from zero to `decimals` places: the one rounding of an amount, typed,
+    // stored or shown. The whole part comes back with at least one digit and no leading zeros, the fraction
+    // with exactly `decimals` digits; a result of zero is not negative.
+    static fmt::NumberText roundedDigits(fmt::NumberText digits, int decimals);
+
 private:
     qint64 m_units = 0;
 };
+
+// A value of a record set or a statement may be an amount: QVariant::fromValue(amount).
+Q_DECLARE_METATYPE(Decimal)

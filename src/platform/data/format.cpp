@@ -1,5 +1,7 @@
 #include "format.h"
 
+#include "decimal.h"
+
 #include <QRegularExpression>
 #include <QTime>
 
@@ -7,80 +9,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace fmt {
 
 namespace {
 
-// A number as decimal digits: what the user reads, not the binary value behind it.
-struct Decimal
-{
-    bool negative = false;
-    std::string whole;     // at least one digit, no leading zeros
-    std::string fraction;  // exactly the digits asked for
-};
-
-bool allZero(const std::string &digits)
-{
-    return digits.find_first_not_of('0') == std::string::npos;
-}
-
-// |value| rounded half away from zero to `decimals` places. The rounding works on the value's 15 significant
-// digits, so 1.005 (stored in binary as 1.00499999...) rounds to 1.01 as the typed amount would.
-Decimal toDecimal(double value, int decimals)
-{
-    Decimal d;
-    d.negative = std::signbit(value);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    std::string digits;
-    digits += buf[0];
-    digits.append(buf + 2, 14);
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-
-    // Place the decimal point: `point` digits before it.
-    int point = exponent + 1;
-    if (point < 1) {
-        digits.insert(0, std::string(1 - point, '0'));
-        point = 1;
-    }
-    const std::size_t keep = std::size_t(point + decimals);
-    if (digits.size() < keep + 1)
-        digits.append(keep + 1 - digits.size(), '0');
-
-    const bool roundUp = digits[keep] >= '5';
-    digits.resize(keep);
-    if (roundUp) {
-        int i = int(keep) - 1;
-        while (i >= 0 && digits[std::size_t(i)] == '9') {
-            digits[std::size_t(i)] = '0';
-            --i;
-        }
-        if (i >= 0) {
-            ++digits[std::size_t(i)];
-        } else {
-            digits.insert(0, 1, '1');
-            ++point;
-        }
-    }
-    d.whole = digits.substr(0, std::size_t(point));
-    d.fraction = digits.substr(std::size_t(point));
-    const std::size_t firstSignificant = d.whole.find_first_not_of('0');
-    d.whole = firstSignificant == std::string::npos ? std::string("0") : d.whole.substr(firstSignificant);
-    if (allZero(d.whole) && allZero(d.fraction))
-        d.negative = false;
-    return d;
-}
-
-QString grouped(const std::string &whole)
+QString grouped(const QString &whole)
 {
     QString out;
-    const int n = int(whole.size());
-    for (int i = 0; i < n; ++i) {
+    const qsizetype n = whole.size();
+    for (qsizetype i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0)
             out += QLatin1Char('.');
-        out += QLatin1Char(whole[std::size_t(i)]);
+        out += whole.at(i);
     }
     return out;
 }
@@ -93,21 +34,19 @@ QString shortNumber(double value, QChar decimalSeparator)
     // A whole number of up to 15 digits is its digits (the lists show counters and quantities by the thousand).
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
         return QString::number(qlonglong(value));
-    int exponent = 0;
-    if (value != 0.0) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-        exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    }
-    Decimal d = toDecimal(value, std::max(0, 14 - exponent));
-    while (!d.fraction.empty() && d.fraction.back() == '0')
-        d.fraction.pop_back();
-    if (allZero(d.whole) && d.fraction.empty())
+    NumberText d = shownDigits(value);
+    while (d.whole.size() > 1 && d.whole.front() == QLatin1Char('0'))
+        d.whole.remove(0, 1);
+    if (d.whole.isEmpty())
+        d.whole = QStringLiteral("0");
+    while (!d.fraction.isEmpty() && d.fraction.back() == QLatin1Char('0'))
+        d.fraction.chop(1);
+    if (d.whole == QLatin1String("0") && d.fraction.isEmpty())
         d.negative = false;
     QString out = d.negative ? QStringLiteral("-") : QString();
-    out += QString::fromStdString(d.whole);
-    if (!d.fraction.empty())
-        out += decimalSeparator + QString::fromStdString(d.fraction);
+    out += d.whole;
+    if (!d.fraction.isEmpty())
+        out += decimalSeparator + d.fraction;
     return out;
 }
 
@@ -148,20 +87,20 @@ QString formatNumber(double value, const QString &pattern)
     const int fixedDecimals = int(fractionPart.count(QLatin1Char('0')));
     const int decimals = fixedDecimals + int(fractionPart.count(QLatin1Char('#')));
 
-    Decimal d = toDecimal(value, decimals);
-    while (int(d.fraction.size()) > fixedDecimals && d.fraction.back() == '0')
-        d.fraction.pop_back();
-    std::string whole = d.whole;
-    if (whole == "0" && minWhole == 0)
+    NumberText d = Decimal::roundedDigits(shownDigits(value), decimals);
+    while (d.fraction.size() > fixedDecimals && d.fraction.back() == QLatin1Char('0'))
+        d.fraction.chop(1);
+    QString whole = d.whole;
+    if (whole == QLatin1String("0") && minWhole == 0)
         whole.clear();
-    if (int(whole.size()) < minWhole)
-        whole.insert(0, std::size_t(minWhole) - whole.size(), '0');
+    if (whole.size() < minWhole)
+        whole.prepend(QString(minWhole - whole.size(), QLatin1Char('0')));
 
     QString out = d.negative ? QStringLiteral("-") : QString();
     out += prefix;
-    out += grouping ? grouped(whole) : QString::fromStdString(whole);
-    if (!d.fraction.empty())
-        out += QLatin1Char(',') + QString::fromStdString(d.fraction);
+    out += grouping ? grouped(whole) : whole;
+    if (!d.fraction.isEmpty())
+        out += QLatin1Char(',') + d.fraction;
     out += suffix;
     return out;
 }
@@ -496,6 +435,28 @@ std::optional<double> parseStoredNumber(const QString &text)
     return toDouble(storedNumberText(text));
 }
 
+NumberText shownDigits(double value)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    QString digits = QString::fromLatin1(buf, 1) + QString::fromLatin1(buf + 2, 14);
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    // `point` digits stand before the decimal point.
+    const int point = exponent + 1;
+    NumberText n;
+    n.negative = std::signbit(value);
+    n.decimalSeparator = true;
+    if (point < 1) {
+        n.fraction = QString(-point, QLatin1Char('0')) + digits;
+    } else if (point >= digits.size()) {
+        n.whole = digits + QString(point - digits.size(), QLatin1Char('0'));
+    } else {
+        n.whole = digits.left(point);
+        n.fraction = digits.mid(point);
+    }
+    return n;
+}
+
 namespace {
 
 // The number that n digits (0-9) from i make, or -1 where one is no digit.
@@ -583,16 +544,6 @@ QString boxDate(const QDate &date)
 QString gridDate(const QDate &date)
 {
     return date.isValid() ? date.toString(QStringLiteral("M/d/yyyy")) : QString();
-}
-
-double roundMoney(double value)
-{
-    if (!std::isfinite(value))
-        return value;
-    const Decimal d = toDecimal(value, 4);
-    const QString text = QString::fromLatin1(d.negative ? "-" : "") + QString::fromStdString(d.whole) + QLatin1Char('.')
-                         + QString::fromStdString(d.fraction);
-    return text.toDouble();
 }
 
 }  // namespace fmt

@@ -45,6 +45,9 @@ std::optional<double> parseNumber(const QString &typed);
 std::optional<NumberText> storedNumberText(const QString &text);
 // The same as a binary number (format() reads a text value so, and a list sorts its cells so).
 std::optional<double> parseStoredNumber(const QString &text);
+// What a finite binary number shows as: its 15 significant digits, placed about the decimal point (1.005, held
+// as 1.00499999999999989..., is "1" and "00500000000000"). format() rounds these to its pattern.
+NumberText shownDigits(double value);
 
 // Dates. ISO "yyyy-MM-dd" (optionally " HH:mm:ss") is the stored form.
 std::optional<QDate> parseIsoDate(const QString &iso);
@@ -59,8 +62,5 @@ QString gridDate(const QDate &date);
 
 // A value held as a number of any of Qt's kinds (not text that reads as one).
 bool isNumeric(const QVariant &v);
-
-// Round to 4 decimals, as money is stored.
-double roundMoney(double value);
 
 }  // namespace fmt

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "database.h"
+#include "decimal.h"
 #include "readmemory.h"
 
 #include <QHash>
 #include <QObject>
 #include <QVariant>
 #include <QVector>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +84,12 @@ public:
     QVariant Fields(const QString &name) const;
     void setField(int i, const QVariant &value);
     void setField(const QString &name, const QVariant &value);
+    // An amount, stored exactly: a REAL column holds the nearest binary number of it (money keeps its 4
+    // decimals, rounded no further). Only a Decimal chooses these, never a number that converts to one.
+    template <std::same_as<Decimal> Amount>
+    void setField(int i, Amount amount) { setField(i, QVariant::fromValue(amount)); }
+    template <std::same_as<Decimal> Amount>
+    void setField(const QString &name, Amount amount) { setField(name, QVariant::fromValue(amount)); }
     // Stores a value typed in Spanish form, converted by the column's kind ("185,6", "1.234,50", "d/m/yyyy";
     // empty text becomes NULL).
     void setFieldText(int i, const QString &typed);

@@ -96,8 +96,12 @@ QVariant fromTyped(const QString &typed, ColumnKind kind)
             return typed;
         return QVariant(qlonglong(n->units() / Decimal::Scale));
     }
-    case ColumnKind::Number:
-    case ColumnKind::Money: {
+    case ColumnKind::Money:
+        // An amount goes from its digits to the file as a Decimal: rounded once, to 4 decimals.
+        if (const auto amount = Decimal::parse(typed))
+            return QVariant::fromValue(*amount);
+        [[fallthrough]];
+    case ColumnKind::Number: {
         const auto n = fmt::parseNumber(typed);
         if (!n)
             return typed;
@@ -168,10 +172,25 @@ QVariant forStorage(const QVariant &value, ColumnKind kind)
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
+    if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        // An amount is stored as the nearest binary number; in money it already has its 4 decimals.
+        const QVariant number(value.value<Decimal>().toDouble());
+        return kind == ColumnKind::Money ? number : forStorage(number, kind);
+    }
     switch (kind) {
     case ColumnKind::Money:
-        if (isNumber(value))
-            return fmt::roundMoney(value.toDouble());
+        if (isNumber(value)) {
+            // A binary number is stored as the amount it shows as (1.00005 -> 1,0001).
+            const double v = value.toDouble();
+            if (!std::isfinite(v))
+                return v;
+            if (const auto amount = Decimal::fromShown(v))
+                return amount->toDouble();
+            // Of 15 whole digits or more, what it shows holds no decimals to round.
+            const fmt::NumberText shown = fmt::shownDigits(v);
+            const double whole = QString(shown.whole + QLatin1Char('.') + shown.fraction).toDouble();
+            return shown.negative ? -whole : whole;
+        }
         break;
     case ColumnKind::Date:
         if (value.typeId() == QMetaType::QDate)

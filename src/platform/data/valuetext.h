@@ -15,13 +15,13 @@ QString boxText(const QVariant &value, ColumnKind kind);
 // as True or False.
 QString gridText(const QVariant &value, ColumnKind kind);
 // Typed Spanish text as the value to store; empty text is NULL. Text that does not read as the column's kind
-// is stored as typed.
+// is stored as typed. An amount for a money column comes as a Decimal (see forStorage).
 QVariant fromTyped(const QString &typed, ColumnKind kind);
 // Why a value may not be stored in a column of that kind ("" when it may): text in a number or date column, a
 // whole-number column given a fraction, a number beyond the amount type, an amount text that is not one.
 QString refusal(const QVariant &value, ColumnKind kind);
-// A value about to be written, normalised for its kind (money rounded to 4 decimals, dates as ISO text,
-// yes/no as 1/0).
+// A value about to be written, normalised for its kind (a Decimal as the nearest binary number, other money
+// rounded to 4 decimals as it shows, dates as ISO text, yes/no as 1/0).
 QVariant forStorage(const QVariant &value, ColumnKind kind);
 
 }  // namespace valuetext

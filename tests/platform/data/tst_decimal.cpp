@@ -1,6 +1,8 @@
 #include "decimal.h"
+#include "format.h"
 
 #include <QTest>
+#include <limits>
 
 class TstDecimal : public QObject {
     Q_OBJECT
@@ -84,6 +86,64 @@ private slots:
         QCOMPARE(Decimal::fromVariant(QVariant(QStringLiteral("-0.500"))).plain(), QStringLiteral("-0,5"));
         QCOMPARE(Decimal::fromVariant(QVariant()).plain(), QStringLiteral("0"));
         QCOMPARE(Decimal::fromDouble(1.00005).units(), qint64(10001));
+    }
+
+    // The one rounding of digits, half away from zero, with its carries.
+    void roundedDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("rounded");
+        QTest::newRow("half up") << "1,005" << 2 << "1,01";
+        QTest::newRow("half away from zero") << "-1,005" << 2 << "-1,01";
+        QTest::newRow("below the half") << "0,0049999" << 2 << "0,00";
+        QTest::newRow("carry into the whole") << "9,99995" << 4 << "10,0000";
+        QTest::newRow("carry past every digit") << ",995" << 2 << "1,00";
+        QTest::newRow("negative to zero") << "-0,004" << 2 << "0,00";
+        QTest::newRow("padded") << "0012,5" << 3 << "12,500";
+        QTest::newRow("to whole units") << "2,5" << 0 << "3";
+    }
+    void roundedDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, decimals);
+        QFETCH(QString, rounded);
+        const fmt::NumberText r = Decimal::roundedDigits(*fmt::numberText(typed), decimals);
+        QCOMPARE(QString((r.negative ? QStringLiteral("-") : QString()) + r.whole
+                         + (decimals ? QLatin1Char(',') + r.fraction : QString())),
+                 rounded);
+    }
+
+    // A binary number read as it shows: its 15 significant digits to 4 decimals.
+    void fromShown()
+    {
+        QCOMPARE(Decimal::fromShown(0.00015)->units(), qint64(2));  // held as 0.000149999...
+        QCOMPARE(Decimal::fromShown(2.00005)->units(), qint64(20001));
+        QCOMPARE(Decimal::fromShown(-1.00005)->units(), qint64(-10001));
+        QCOMPARE(Decimal::fromShown(0.1 + 0.2)->plain(), QStringLiteral("0,3"));
+        QCOMPARE(Decimal::fromShown(99999999999999.0)->plain(), QStringLiteral("99999999999999"));
+        QVERIFY(!Decimal::fromShown(100000000000000.0));
+        QVERIFY(!Decimal::fromShown(std::numeric_limits<double>::quiet_NaN()));
+    }
+
+    // The binary number of an amount is the nearest one, beyond 2^53 ten-thousandths too.
+    void toDoubleIsTheNearest_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("a cent") << qint64(100);
+        QTest::newRow("1,005") << qint64(10050);
+        QTest::newRow("negative") << qint64(-26785);
+        QTest::newRow("at 2^53") << (qint64(1) << 53);
+        QTest::newRow("beyond 2^53") << qint64(9223372036854775);
+        QTest::newRow("the largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("the most negative") << -std::numeric_limits<qint64>::max();
+    }
+    void toDoubleIsTheNearest()
+    {
+        QFETCH(qint64, units);
+        const Decimal d = Decimal::fromUnits(units);
+        // Qt reads decimal text to the nearest binary number.
+        QVERIFY2(d.toDouble() == d.plainPoint().toDouble(), qPrintable(QString::number(d.toDouble(), 'g', 17)));
     }
 };
 

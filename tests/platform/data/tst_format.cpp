@@ -28,8 +28,6 @@ private slots:
     void parseIsoDate_data();
     void parseIsoDate();
     void dateTexts();
-    void roundMoney_data();
-    void roundMoney();
 };
 
 void TestFormat::money_data()
@@ -345,24 +343,6 @@ void TestFormat::dateTexts()
     QCOMPARE(fmt::boxDate(QDate(999, 1, 2)), QStringLiteral("02/01/0999"));
     QCOMPARE(fmt::boxDate(QDate(2031, 12, 31)), QStringLiteral("31/12/2031"));
     QCOMPARE(fmt::gridDate(QDate()), QString());
-}
-
-void TestFormat::roundMoney_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("half up at the fifth decimal") << 1.00005 << 1.0001;
-    QTest::newRow("half away from zero") << -1.00005 << -1.0001;
-    QTest::newRow("many decimals") << 1.23456789 << 1.2346;
-    QTest::newRow("third of a hundred") << 100.0 / 3.0 << 33.3333;
-    QTest::newRow("whole") << 100.0 << 100.0;
-}
-
-void TestFormat::roundMoney()
-{
-    QFETCH(double, value);
-    QFETCH(double, expected);
-    QCOMPARE(fmt::roundMoney(value), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

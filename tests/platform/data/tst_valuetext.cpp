@@ -40,6 +40,31 @@ private slots:
         QCOMPARE(valuetext::boxText(value, kind), box);
         QCOMPARE(valuetext::gridText(value, kind), grid);
     }
+
+    // A binary number given to a money column is stored as the amount it shows as, to 4 decimals.
+    void storedMoney_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("half up at the fifth decimal") << 1.00005 << 1.0001;
+        QTest::newRow("half away from zero") << -1.00005 << -1.0001;
+        QTest::newRow("many decimals") << 1.23456789 << 1.2346;
+        QTest::newRow("third of a hundred") << 100.0 / 3.0 << 33.3333;
+        QTest::newRow("whole") << 100.0 << 100.0;
+        // Held in binary just below the half, it shows as the half and rounds up as typed.
+        QTest::newRow("half held below") << 0.00015 << 0.0002;
+        QTest::newRow("a sum that drifts") << 0.1 + 0.2 << 0.3;
+        // Beyond the 14 whole digits of an amount, what it shows has no decimals left to round.
+        QTest::newRow("fifteen whole digits") << 100000000000000.5 << 100000000000000.0;
+    }
+    void storedMoney()
+    {
+        QFETCH(double, value);
+        QFETCH(double, expected);
+        const QVariant stored = valuetext::forStorage(value, ColumnKind::Money);
+        QCOMPARE(stored.typeId(), QMetaType::Double);
+        QVERIFY2(stored.toDouble() == expected, qPrintable(QString::number(stored.toDouble(), 'g', 17)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestValueText)
