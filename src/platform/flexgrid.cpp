@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -752,6 +753,21 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
         return;
     m.texts.insert(cellKey(m.order.at(row), col), text);
     m.cellChanged(row, col);
+    if (row < m.fixedRows + RowsMeasured)
+        queueShare();
+}
+
+// A text written into a grid on screen may need more room (a line added to a document): the width is shared out
+// again once the writing is done, when the events are next processed, however many cells were written meanwhile.
+void FlexGrid::queueShare()
+{
+    if (m_shareQueued || !isVisible())
+        return;
+    m_shareQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_shareQueued = false;
+        shareWidth();
+    });
 }
 
 // ---- current cell ----
@@ -1010,7 +1026,6 @@ private:
 int FlexGrid::widestTextWidth(int col, bool wholeWords) const
 {
     const FlexGridModel &m = *m_model;
-    constexpr int RowsMeasured = 64;
     const QFontMetrics titulos(horizontalHeader()->font());
     static Advances advances;
     const QFont letra = font();

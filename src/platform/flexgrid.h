@@ -143,6 +143,8 @@ private:
     int widestTextWidth(int col, bool wholeWords) const;
     int ownWidth(int col) const;
     void shareWidth();
+    void queueShare();
+    static constexpr int RowsMeasured = 64;  // the rows (after the title) whose texts a column's width is taken from
     void applyHeader();
     void showCurrent();
     void placeCurrentAfterReset(int preferredRow);
@@ -161,5 +163,6 @@ private:
     bool m_codeMove = false;
     bool m_doubleClicked = false;
     bool m_sharing = false;  // the columns' widths are being shared out
+    bool m_shareQueued = false;  // texts were written: the widths are shared out again when events are processed
     bool m_pendingAdd = false;  // the bound record set holds a pending new row that the grid does not show
 };

@@ -273,6 +273,31 @@ private slots:
         QVERIFY(grid.columnWidth(3) > grid.fontMetrics().horizontalAdvance(QStringLiteral("31/12/2007")));
     }
 
+    // A grid on screen gives the room it has free to a column whose text is cut, also when the text comes
+    // after the grid is shown (a line added to a document), and takes it back when the text goes.
+    void aLineAddedOnScreenGetsTheRoomBesideIt()
+    {
+        FlexGrid grid;
+        grid.resize(700, 200);
+        grid.setCols(3);
+        grid.setRows(2);
+        grid.setFixedRows(1);
+        for (int c = 0; c < 3; ++c)
+            grid.setColWidth(c, 1200);
+        grid.setTextMatrix(1, 1, QStringLiteral("ACEITE"));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int before = grid.columnWidth(1);
+        const QString largo = QStringLiteral("ACEITE MOTOR 5W30 (LITRO) (GAMA ECONOMICA)");
+        grid.setRows(3);
+        grid.setTextMatrix(2, 1, largo);
+        QTRY_VERIFY2(grid.columnWidth(1) > grid.fontMetrics().horizontalAdvance(largo),
+                     qPrintable(QStringLiteral("%1 px").arg(grid.columnWidth(1))));
+        QVERIFY(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2) <= grid.viewport()->width());
+        grid.setRows(2);
+        QTRY_COMPARE(grid.columnWidth(1), before);
+    }
+
     void controlWithoutRecordsetShowsNothing()
     {
         DataControl unused;
