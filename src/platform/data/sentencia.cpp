@@ -107,7 +107,8 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
             m_tables.append(table);
         } else if (isWord(t, "LIKE")) {
             const int param = next(i);
-            if (param >= n || v[param].kind != Token::Param || !v[param].text.startsWith(QLatin1Char('?')))
+            // A plain "?" only: the rewritings insert values by place, which a numbered or named one does not follow.
+            if (param >= n || v[param].kind != Token::Param || v[param].text != QLatin1String("?"))
                 continue;
             Like like;
             like.parameter = parameterOf[param];

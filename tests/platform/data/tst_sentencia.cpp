@@ -126,6 +126,9 @@ private slots:
         QTest::newRow("negated and not-like stay")
             << "SELECT * FROM T WHERE NOT a LIKE ? AND b NOT LIKE ?" << QVariantList{"A%", "%"}
             << "SELECT * FROM T WHERE NOT a LIKE ? AND b NOT LIKE ?" << QVariantList{"A%", "%"};
+        QTest::newRow("a numbered placeholder stays")
+            << "SELECT * FROM T WHERE x LIKE ?1" << QVariantList{"GAR%"} << "SELECT * FROM T WHERE x LIKE ?1"
+            << QVariantList{"GAR%"};
         QTest::newRow("an expression, a function call and a number")
             << "SELECT * FROM T WHERE (x || y) LIKE ? AND Trim(z) LIKE ? AND w LIKE ?" << QVariantList{"ab%", "cd%", 5}
             << "SELECT * FROM T WHERE ((x || y) >= ? COLLATE NOCASE AND (x || y) < ? COLLATE NOCASE AND (x || y) LIKE ?) "
