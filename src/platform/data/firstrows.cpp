@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "readmemory.h"
+#include "sentencia.h"
 #include "sqltext.h"
 
 #include <QHash>
@@ -74,77 +75,21 @@ QString unquoted(const QString &name)
     return name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")) : name;
 }
 
-struct Source {
-    QString table;
-    QString alias;
-    int end = 0;  // just after the table's name, or its alias
-};
-
-// The tables the statement reads at its own level (not those of its subqueries), as FROM and JOIN name them.
-QVector<Source> sources(const QString &head)
-{
-    static const QStringList notAlias = {
-        QStringLiteral("INNER"), QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),   QStringLiteral("OUTER"),
-        QStringLiteral("CROSS"), QStringLiteral("JOIN"),  QStringLiteral("ON"),      QStringLiteral("WHERE"),
-        QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("NATURAL"), QStringLiteral("INDEXED"),
-        QStringLiteral("NOT"),   QStringLiteral("LIMIT"), QStringLiteral("UNION"),   QStringLiteral("HAVING"),
-        QStringLiteral("USING"), QStringLiteral("FULL"),  QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT")};
-    static const QRegularExpression source(
-        QStringLiteral(R"(\G[\s(]*("(?:[^"]|"")+"|[A-Za-z_]\w*)(?!\s*\()(?:\s+(?:AS\s+)?("(?:[^"]|"")+"|[A-Za-z_]\w*))?)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QVector<bool> inside = subqueryMap(head);
-    QVector<Source> found;
-    for (int i = 0; i < head.size(); ++i) {
-        const QChar c = head.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = sqltext::closingQuote(head, i);
-            if (end < 0)
-                break;
-            i = end;
-            continue;
-        }
-        if (inside.at(i))
-            continue;
-        int after = -1;
-        if (sqltext::keywordAt(head, i, QLatin1String("FROM")))
-            after = i + 4;
-        else if (sqltext::keywordAt(head, i, QLatin1String("JOIN")))
-            after = i + 4;
-        if (after < 0)
-            continue;
-        const auto m = source.match(head, after);
-        if (!m.hasMatch())
-            continue;
-        Source s;
-        s.table = unquoted(m.captured(1));
-        s.end = m.capturedEnd(1);
-        const QString alias = m.captured(2);
-        if (!alias.isEmpty() && !notAlias.contains(alias, Qt::CaseInsensitive)) {
-            s.alias = unquoted(alias);
-            s.end = m.capturedEnd(2);
-        }
-        if (s.table.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0)
-            found.append(s);
-        i = s.end - 1;
-    }
-    return found;
-}
-
 QString findWalk(sqlite3 *h, const QString &sql)
 {
-    const int at = sqltext::finalOrderAt(sql);
-    if (at < 0)
+    const auto statement = Sentencia::of(sql);
+    const int at = statement->orderAt();
+    if (at < 0 || !statement->order().first().plain)
         return {};
-    static const QRegularExpression firstTerm(
-        QStringLiteral(R"(^ORDER\s+BY\s+(?:("(?:[^"]|"")+"|[A-Za-z_]\w*)\.)?("(?:[^"]|"")+"|[A-Za-z_]\w*)\s*(?:ASC|DESC)?\s*(?:,|;|$))"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto term = firstTerm.match(sql.mid(at).trimmed());
-    if (!term.hasMatch())
-        return {};
-    const QString qualifier = unquoted(term.captured(1));
-    const QString column = unquoted(term.captured(2));
-    const QString head = sql.left(at);
-    const QVector<Source> from = sources(head);
+    const QString qualifier = statement->order().first().qualifier;
+    const QString column = statement->order().first().column;
+    // The tables the statement reads at its own level (not those of its subqueries), as FROM and JOIN name them.
+    QList<Sentencia::Table> from;
+    for (const Sentencia::Table &t : statement->tables()) {
+        if (!t.inSubquery && t.at < at)
+            from.append(t);
+    }
+    using Source = Sentencia::Table;
     const Source *chosen = nullptr;
     if (qualifier.isEmpty()) {
         if (from.size() == 1)
@@ -152,7 +97,7 @@ QString findWalk(sqlite3 *h, const QString &sql)
     } else {
         for (const Source &s : from) {
             if (s.alias.compare(qualifier, Qt::CaseInsensitive) == 0
-                || (s.alias.isEmpty() && s.table.compare(qualifier, Qt::CaseInsensitive) == 0)) {
+                || (s.alias.isEmpty() && s.name.compare(qualifier, Qt::CaseInsensitive) == 0)) {
                 chosen = &s;
                 break;
             }
@@ -173,7 +118,7 @@ QString findWalk(sqlite3 *h, const QString &sql)
                                 "ORDER BY il.partial DESC, ii.seqno DESC, il.seq";
         if (sqlite3_prepare_v2(h, q, -1, &st.stmt, nullptr) != SQLITE_OK)
             return {};
-        const QByteArray table = chosen->table.toUtf8();
+        const QByteArray table = chosen->name.toUtf8();
         const QByteArray col = column.toUtf8();
         sqlite3_bind_text(st.stmt, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(st.stmt, 2, col.constData(), int(col.size()), SQLITE_TRANSIENT);
@@ -347,15 +292,20 @@ bool asksAfterTheOrder(const QString &condition)
 
 Keys findKeysFirst(sqlite3 *h, const QString &sql)
 {
-    const int at = sqltext::finalOrderAt(sql);
+    const auto statement = Sentencia::of(sql);
+    const int at = statement->orderAt();
     if (at < 0)
         return {};
     const QString head = sql.left(at);
     const QVector<bool> inside = subqueryMap(head);
-    static const QRegularExpression select(QStringLiteral(R"(^\s*SELECT\s+)"), QRegularExpression::CaseInsensitiveOption);
-    const auto s = select.match(head);
-    if (!s.hasMatch() || sqltext::keywordAt(head, int(s.capturedEnd()), QLatin1String("DISTINCT"))
-        || sqltext::keywordAt(head, int(s.capturedEnd()), QLatin1String("ALL")))
+    // "SELECT" and a blank first, then the columns.
+    const std::vector<jetsql::Token> &tokens = statement->tokens();
+    const size_t selectAt = !tokens.empty() && tokens.front().kind == jetsql::Token::Space ? 1 : 0;
+    if (tokens.size() < selectAt + 3 || tokens.at(selectAt).key != QLatin1String("SELECT")
+        || tokens.at(selectAt + 1).kind != jetsql::Token::Space)
+        return {};
+    const int columnsAt = tokens.at(selectAt + 2).at;
+    if (sqltext::keywordAt(head, columnsAt, QLatin1String("DISTINCT")) || sqltext::keywordAt(head, columnsAt, QLatin1String("ALL")))
         return {};
     for (const char *word : {"GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "LIMIT", "VALUES"}) {
         if (topKeyword(head, inside, QLatin1String(word)) >= 0)
@@ -365,7 +315,7 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
     if (fromAt < 0)
         return {};
     const int whereAt = topKeyword(head, inside, QLatin1String("WHERE"), fromAt);
-    const QString columns = head.mid(int(s.capturedEnd()), fromAt - int(s.capturedEnd()));
+    const QString columns = head.mid(columnsAt, fromAt - columnsAt);
     QString from = head.mid(fromAt + 4, (whereAt < 0 ? head.size() : whereAt) - fromAt - 4);
     const QString where = whereAt < 0 ? QString() : head.mid(whereAt + 5).trimmed();
     // Values are bound in the conditions only: the counters' statement comes first and takes them all.
@@ -424,26 +374,14 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
 
     // The ordering table: every term of the order is one of its columns.
     const QString order = sql.mid(at).trimmed();
-    static const QRegularExpression term(QStringLiteral(R"(^\s*%1\s*\.\s*%1\s*(ASC|DESC)?\s*$)").arg(NameRx),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression orderBy(QStringLiteral(R"(^ORDER\s+BY\s+)"), QRegularExpression::CaseInsensitiveOption);
-    const auto ob = orderBy.match(order);
-    if (!ob.hasMatch())
-        return {};
-    QString terms = order.mid(int(ob.capturedEnd()));
-    while (terms.endsWith(QLatin1Char(';')) || terms.endsWith(QLatin1Char(' ')))
-        terms.chop(1);
     int ordering = -1;
     bool descending = false;
-    for (const QString &t : terms.split(QLatin1Char(','))) {
-        const auto m = term.match(t);
-        if (!m.hasMatch())
-            return {};
-        const int i = index(unquoted(m.captured(1)));
+    for (const Sentencia::OrderTerm &t : statement->order()) {
+        const int i = t.plain && !t.qualifier.isEmpty() ? index(t.qualifier) : -1;
         if (i < 0 || (ordering >= 0 && i != ordering))
             return {};
         ordering = i;
-        descending = m.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        descending = t.descending;
     }
 
     // The conditions that narrow the counters, and those asked of the rows read whole (a subquery of each row:

@@ -139,7 +139,9 @@ QString isoFromDateLiteral(const QString &inside)
     return iso;
 }
 
-Items tokenize(const QString &sql)
+// `native`: the text is already in SQLite's form, and every token keeps exactly what is written (a double-quoted or
+// bracketed name stays a name, a # stays an operator).
+Items tokenize(const QString &sql, bool native = false)
 {
     Items out;
     const qsizetype n = sql.size();
@@ -165,6 +167,22 @@ Items tokenize(const QString &sql)
                 ++j;
             }
             out.push_back(makeItem(Kind::Text, sql.mid(i, j - i)));
+        } else if (native && (c == QLatin1Char('"') || c == QLatin1Char('['))) {
+            const QChar close = c == QLatin1Char('"') ? c : QLatin1Char(']');
+            while (j < n) {
+                if (sql.at(j) == close) {
+                    if (close == QLatin1Char('"') && j + 1 < n && sql.at(j + 1) == close) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            out.push_back(makeItem(Kind::Name, sql.mid(i, j - i)));
+        } else if (native && c == QLatin1Char('#')) {
+            out.push_back(makeItem(Kind::Op, QStringLiteral("#")));
         } else if (c == QLatin1Char('"')) {
             // "say ""hi""" is a text literal: rewritten with single quotes
             QString inner;
@@ -1272,6 +1290,32 @@ void likeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }  // namespace
 
 namespace jetsql {
+
+std::vector<Token> tokens(const QString &sql)
+{
+    std::vector<Token> out;
+    const Items items = tokenize(sql, true);
+    out.reserve(items.size());
+    int at = 0;
+    for (const Item &it : items) {
+        Token t;
+        switch (it.kind) {
+        case Kind::Space: t.kind = Token::Space; break;
+        case Kind::Word: t.kind = Token::Word; break;
+        case Kind::Number: t.kind = Token::Number; break;
+        case Kind::Text: t.kind = Token::Text; break;
+        case Kind::Name: t.kind = Token::Name; break;
+        case Kind::Param: t.kind = Token::Param; break;
+        default: t.kind = Token::Op; break;
+        }
+        t.text = it.text;
+        t.key = it.key;
+        t.at = at;
+        at += int(it.text.size());
+        out.push_back(std::move(t));
+    }
+    return out;
+}
 
 QString translate(const QString &sql)
 {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <vector>
 
 struct sqlite3;
 
@@ -29,6 +30,16 @@ namespace jetsql {
 // - -- outside literals is two minus signs, never a comment
 // Placeholders (?, ?1, :name, @name) and everything SQLite already reads the same way pass unchanged.
 QString translate(const QString &sql);
+
+// A statement already in SQLite's form cut into the same tokens, each exactly as written and with where it begins,
+// so that the pieces, put back one after another, give the text again. Quoted texts and names are one token each.
+struct Token {
+    enum Kind { Space, Word, Number, Text, Name, Param, Op } kind = Op;
+    QString text;
+    QString key;  // words: upper case; the rest: the text
+    int at = 0;
+};
+std::vector<Token> tokens(const QString &sql);
 
 // Registers Val, CCur, CDbl, CInt, CLng, CStr, Str, Int, Nz, Mid, Left, Right, Len, UCase, LCase, Space,
 // Year, Month, Day, Date(), Now(), the aggregate First, jet_concat and a LIKE (with and without ESCAPE)

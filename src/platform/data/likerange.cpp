@@ -1,8 +1,6 @@
 #include "likerange.h"
 
-#include "sqltext.h"
-
-#include <QRegularExpression>
+#include "sentencia.h"
 
 namespace likerange {
 
@@ -88,36 +86,18 @@ void addLeftRanges(QString &sql)
 {
     if (!sql.contains(QLatin1String("left"), Qt::CaseInsensitive))
         return;
-    static const QRegularExpression left(
-        QStringLiteral(R"(\G"?Left"?\(\s*((?:"[^"]+"|[A-Za-z_]\w*)(?:\.(?:"[^"]+"|[A-Za-z_]\w*))?)\s*,\s*\d+\s*\)\s*=\s*'((?:[^']|'')*)')"),
-        QRegularExpression::CaseInsensitiveOption);
+    const auto statement = Sentencia::of(sql);
     QString out;
     int copied = 0;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'')) {
-            const int end = sqltext::closingQuote(sql, i);
-            if (end < 0)
-                break;
-            i = end;
-            continue;
-        }
-        if (c != QLatin1Char('"') && c != QLatin1Char('L') && c != QLatin1Char('l'))
-            continue;
-        if (i > 0 && (sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_') || sql.at(i - 1) == QLatin1Char('.')))
-            continue;
-        const auto m = left.match(sql, i);
-        if (!m.hasMatch())
-            continue;
-        const QString prefix = literalPrefix(m.captured(2).replace(QLatin1String("''"), QLatin1String("'")), QChar());
+    for (const Sentencia::LeftEquals &left : statement->leftEquals()) {
+        const QString prefix = literalPrefix(left.text, QChar());
         if (prefix.isEmpty())
             continue;
         auto quoted = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
-        out += sql.mid(copied, i - copied);
+        out += sql.mid(copied, left.from - copied);
         out += QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE AND %4)")
-                   .arg(m.captured(1), quoted(prefix), quoted(upperBound(prefix)), m.captured(0));
-        copied = m.capturedEnd(0);
-        i = copied - 1;
+                   .arg(left.column, quoted(prefix), quoted(upperBound(prefix)), sql.mid(left.from, left.end - left.from));
+        copied = left.end;
     }
     if (copied > 0) {
         out += sql.mid(copied);
@@ -132,115 +112,42 @@ void addRanges(QString &sql, QVariantList &params)
     addLeftRanges(sql);
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
         return;
-    static const QRegularExpression like(
-        QStringLiteral(R"(((?:"[^"]+"|[A-Za-z_]\w*)(?:\.(?:"[^"]+"|[A-Za-z_]\w*))?)\s+LIKE\s+\?(\s+ESCAPE\s+'(.)')?)"),
-        QRegularExpression::CaseInsensitiveOption);
+    const auto statement = Sentencia::of(sql);
     QString out;
-    QVariantList values;
-    int param = 0;
     int copied = 0;
-    int i = 0;
-    // Walk the text outside string literals, counting placeholders.
-    while (i < sql.size()) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'')) {
-            const int end = sqltext::closingQuote(sql, i);
-            i = end < 0 ? int(sql.size()) : end + 1;
+    int moved = 0;  // bound values added (+) or taken away (-) in front of the next LIKE's
+    for (const Sentencia::Like &like : statement->likes()) {
+        // A column, or a parenthesised expression that an index on that expression can answer (the day-first text
+        // of a date, for instance), never a function's arguments nor a subquery. "NOT ... LIKE ?" keeps its meaning
+        // only without the range.
+        const bool expression = like.operand == Sentencia::Like::Expression && !like.call && !like.subquery
+            && !like.placeholdersInside;
+        if ((like.operand != Sentencia::Like::Column && !expression) || like.notLike || like.negated)
             continue;
-        }
-        if (c == QLatin1Char('?')) {
-            ++param;
-            ++i;
+        const int param = like.parameter + moved;
+        if (param >= params.size() || params.at(param).typeId() != QMetaType::QString)
             continue;
-        }
-        if (c == QLatin1Char('(')) {
-            // "(expression) LIKE ?": the same range on the whole expression, which an index on that
-            // expression can answer (the day-first text of a date, for instance).
-            const int close = sqltext::closingParenthesis(sql, i);
-            static const QRegularExpression likeAfter(QStringLiteral(R"(\G\s+LIKE\s+\?(\s+ESCAPE\s+'(.)')?)"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-            const auto m = close < 0 ? QRegularExpressionMatch() : likeAfter.match(sql, close + 1);
-            const bool afterWord = i > 0 && (sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_'));
-            if (m.hasMatch() && !afterWord && !sqltext::opensSubquery(sql, i) && param < params.size()) {
-                const int own = param;
-                static const QRegularExpression notBefore(QStringLiteral(R"(\bNOT\s*$)"), QRegularExpression::CaseInsensitiveOption);
-                const QString expression = sql.mid(i, close + 1 - i);
-                const QString escape = m.captured(2);
-                if (!expression.contains(QLatin1Char('?')) && params.at(own).typeId() == QMetaType::QString
-                    && !notBefore.match(sql.left(i)).hasMatch()) {
-                    const QString pattern = params.at(own).toString();
-                    const QString prefix = literalPrefix(pattern, escape.isEmpty() ? QChar() : escape.at(0));
-                    if (pattern == QLatin1String("%")) {
-                        out += sql.mid(copied, i - copied);
-                        out += QStringLiteral("(%1 IS NOT NULL)").arg(expression);
-                        copied = m.capturedEnd(0);
-                        params.removeAt(own);
-                        i = copied;
-                        continue;
-                    }
-                    if (!prefix.isEmpty()) {
-                        out += sql.mid(copied, i - copied);
-                        out += QStringLiteral("(%1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE AND %1%2)")
-                                   .arg(expression, sql.mid(close + 1, m.capturedEnd(0) - close - 1));
-                        copied = m.capturedEnd(0);
-                        params.insert(own, QVariant(upperBound(prefix)));
-                        params.insert(own, QVariant(prefix));
-                        param = own + 3;
-                        i = copied;
-                        continue;
-                    }
-                }
-            }
-        }
-        const bool wordStart = (c.isLetter() || c == QLatin1Char('"') || c == QLatin1Char('_'))
-            && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')
-                            || sql.at(i - 1) == QLatin1Char('.') || sql.at(i - 1) == QLatin1Char('"')));
-        if (!wordStart) {
-            ++i;
-            continue;
-        }
-        const auto m = like.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch() || param >= params.size() || params.at(param).typeId() != QMetaType::QString) {
-            // Skip the word (a quoted name runs to its closing quote).
-            if (c == QLatin1Char('"')) {
-                const int end = sql.indexOf(QLatin1Char('"'), i + 1);
-                i = end < 0 ? sql.size() : end + 1;
-            } else {
-                while (i < sql.size() && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_')))
-                    ++i;
-            }
-            continue;
-        }
-        // "NOT column LIKE ?" keeps its meaning only without the range.
-        static const QRegularExpression notBefore(QStringLiteral(R"(\bNOT\s*$)"), QRegularExpression::CaseInsensitiveOption);
-        const bool negated = notBefore.match(sql.left(i)).hasMatch();
-        const QString escape = m.captured(3);
-        if (!negated && params.at(param).toString() == QLatin1String("%")) {
+        const QString pattern = params.at(param).toString();
+        if (pattern == QLatin1String("%")) {
             // An empty search box: every row with a value, and no LIKE to test on each of them.
-            out += sql.mid(copied, i - copied);
-            out += QStringLiteral("(%1 IS NOT NULL)").arg(m.captured(1));
-            copied = m.capturedEnd(0);
+            out += sql.mid(copied, like.from - copied);
+            out += QStringLiteral("(%1 IS NOT NULL)").arg(like.operandText);
+            copied = like.end;
             params.removeAt(param);
-            i = copied;
+            --moved;
             continue;
         }
-        const QString prefix = literalPrefix(params.at(param).toString(), escape.isEmpty() ? QChar() : escape.at(0));
-        if (negated || prefix.isEmpty()) {
-            i = m.capturedEnd(0);
-            ++param;
+        const QString prefix = literalPrefix(pattern, like.escape);
+        if (prefix.isEmpty())
             continue;
-        }
-        const QString column = m.captured(1);
-        out += sql.mid(copied, i - copied);
-        out += QStringLiteral("(%1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE AND %2)").arg(column, m.captured(0));
-        copied = m.capturedEnd(0);
+        out += sql.mid(copied, like.from - copied);
+        out += QStringLiteral("(%1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE AND %2)")
+                   .arg(like.operandText, sql.mid(like.from, like.end - like.from));
+        copied = like.end;
         // The two range values go in front of the LIKE's own value.
-        values.append(QVariant(prefix));
-        values.append(QVariant(upperBound(prefix)));
-        params.insert(param, values.takeLast());
-        params.insert(param, values.takeLast());
-        param += 3;
-        i = copied;
+        params.insert(param, QVariant(upperBound(prefix)));
+        params.insert(param, QVariant(prefix));
+        moved += 2;
     }
     if (copied > 0) {
         out += sql.mid(copied);

@@ -1,9 +1,9 @@
 #include "wordindex.h"
 
 #include "database.h"
+#include "sentencia.h"
 #include "sqltext.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -35,31 +35,19 @@ QString gathered(const Entry &e)
     return QStringLiteral("%1.%2 IN (SELECT %2 FROM %3 WHERE ").arg(e.table, e.key, e.words);
 }
 
-// The tables told, and for each what finds a search over it: its table after FROM, and the LIKE on its names.
-struct Finders {
-    QRegularExpression over, like;
-};
 QList<Entry> toldEntries;
-QList<Finders> toldFinders;
 
 }  // namespace
 
 void addTable(const Entry &e)
 {
-    const QString table = QRegularExpression::escape(e.table), name = QRegularExpression::escape(e.name);
-    Finders f{QRegularExpression(QStringLiteral(R"(\bFROM\s+"?%1"?\s+WHERE\b)").arg(table),
-                                 QRegularExpression::CaseInsensitiveOption),
-              QRegularExpression(QStringLiteral(R"((?<![\w.])(?:"?%1"?\.)?"?%2"?\s+LIKE\s+\?(\s+ESCAPE\s+'[^']')?)").arg(table, name),
-                                 QRegularExpression::CaseInsensitiveOption)};
-    for (int i = 0; i < toldEntries.size(); ++i) {
-        if (toldEntries.at(i).table == e.table) {
-            toldEntries[i] = e;
-            toldFinders[i] = std::move(f);
+    for (Entry &told : toldEntries) {
+        if (told.table == e.table) {
+            told = e;
             return;
         }
     }
     toldEntries.append(e);
-    toldFinders.append(std::move(f));
 }
 
 const QList<Entry> &entries()
@@ -121,36 +109,41 @@ bool addMissing(const std::shared_ptr<Database> &db)
 
 bool useWordIndex(Database &db, QString &sql, QVariantList &params)
 {
-    for (int i = 0; i < toldEntries.size(); ++i) {
-        const Entry &e = toldEntries.at(i);
-        const Finders &c = toldFinders.at(i);
+    std::shared_ptr<const Sentencia> statement;
+    for (const Entry &e : toldEntries) {
         if (!sql.contains(e.name, Qt::CaseInsensitive) || !sql.contains(e.table, Qt::CaseInsensitive))
             continue;
-        const auto over = c.over.match(sql);
-        if (!over.hasMatch())
-            continue;
-        const auto m = c.like.match(sql, over.capturedEnd(0));
-        if (!m.hasMatch())
-            continue;
-        // Which bound value the LIKE reads: the placeholders before it, outside quoted texts.
-        int param = 0;
-        for (int i = 0; i < m.capturedStart(0); ++i) {
-            const QChar ch = sql.at(i);
-            if (ch == QLatin1Char('\'')) {
-                const int end = sql.indexOf(QLatin1Char('\''), i + 1);
-                if (end < 0)
-                    return false;
-                i = end;
-            } else if (ch == QLatin1Char('?')) {
-                ++param;
+        if (!statement)
+            statement = Sentencia::of(sql);
+        // The first "FROM table WHERE", and after it the first LIKE of the names (the table's or its own).
+        int after = -1;
+        for (const Sentencia::Table &t : statement->tables()) {
+            if (t.whereNext && t.name.compare(e.table, Qt::CaseInsensitive) == 0) {
+                after = t.at;
+                break;
             }
         }
+        if (after < 0)
+            continue;
+        const Sentencia::Like *found = nullptr;
+        for (const Sentencia::Like &like : statement->likes()) {
+            if (like.from > after && like.operand == Sentencia::Like::Column && !like.notLike
+                && like.column.compare(e.name, Qt::CaseInsensitive) == 0
+                && (like.table.isEmpty() || like.table.compare(e.table, Qt::CaseInsensitive) == 0)) {
+                found = &like;
+                break;
+            }
+        }
+        if (!found)
+            continue;
+        const int param = found->parameter;
         if (param >= params.size() || params.at(param).typeId() != QMetaType::QString)
             return false;
         const QString pattern = params.at(param).toString();
         if (!pattern.startsWith(QLatin1String("% ")) || !db.hasTable(e.words))
             return false;
-        sql.replace(m.capturedStart(0), m.capturedLength(0), gathered(e) + QStringLiteral("Palabra LIKE ?%1)").arg(m.captured(1)));
+        const QString escape = sql.mid(found->placeholderEnd, found->end - found->placeholderEnd);
+        sql.replace(found->from, found->end - found->from, gathered(e) + QStringLiteral("Palabra LIKE ?%1)").arg(escape));
         params[param] = pattern.mid(2);
         return true;
     }

@@ -1,0 +1,253 @@
+#include "sentencia.h"
+
+#include <QHash>
+#include <QMutex>
+
+using jetsql::Token;
+
+namespace {
+
+QString unquoted(const Token &t)
+{
+    if (t.kind != Token::Name || t.text.size() < 2)
+        return t.text;
+    QString inner = t.text.mid(1, t.text.size() - 2);
+    if (t.text.startsWith(QLatin1Char('"')))
+        inner.replace(QLatin1String("\"\""), QLatin1String("\""));
+    return inner;
+}
+
+bool isNameToken(const Token &t)
+{
+    return t.kind == Token::Word || t.kind == Token::Name;
+}
+
+bool isOp(const Token &t, const char *op)
+{
+    return t.kind == Token::Op && t.text == QLatin1String(op);
+}
+
+bool isWord(const Token &t, const char *upper)
+{
+    return t.kind == Token::Word && t.key == QLatin1String(upper);
+}
+
+QString textOfLiteral(const QString &literal)
+{
+    return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+}
+
+}  // namespace
+
+Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(sql))
+{
+    const std::vector<Token> &v = m_tokens;
+    const int n = int(v.size());
+    auto next = [&](int i) {  // the next token that is not a blank, n when none
+        for (++i; i < n && v[i].kind == Token::Space; ++i) {}
+        return i;
+    };
+    auto previous = [&](int i) {  // the previous token that is not a blank, -1 when none
+        for (--i; i >= 0 && v[i].kind == Token::Space; --i) {}
+        return i;
+    };
+    auto endOf = [&](int i) { return i < n ? v[i].at + int(v[i].text.size()) : int(m_text.size()); };
+
+    // Parentheses matched, which of them open a subquery, and the placeholders counted in text order.
+    std::vector<int> match(n, -1), parameterOf(n, -1), subqueryDepth(n, 0);
+    std::vector<int> open;
+    std::vector<bool> openIsSubquery;
+    int inSubquery = 0;
+    for (int i = 0; i < n; ++i) {
+        if (isOp(v[i], "(")) {
+            const bool sub = next(i) < n && isWord(v[next(i)], "SELECT");
+            open.push_back(i);
+            openIsSubquery.push_back(sub);
+            inSubquery += sub ? 1 : 0;
+        } else if (isOp(v[i], ")") && !open.empty()) {
+            match[i] = open.back();
+            match[open.back()] = i;
+            inSubquery -= openIsSubquery.back() ? 1 : 0;
+            open.pop_back();
+            openIsSubquery.pop_back();
+        } else if (v[i].kind == Token::Param) {
+            parameterOf[i] = m_placeholders++;
+        }
+        subqueryDepth[i] = inSubquery;
+    }
+
+    for (int i = 0; i < n; ++i) {
+        const Token &t = v[i];
+        if (isWord(t, "FROM") || isWord(t, "JOIN")) {
+            static const QStringList notAlias = {
+                QStringLiteral("INNER"), QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),   QStringLiteral("OUTER"),
+                QStringLiteral("CROSS"), QStringLiteral("JOIN"),  QStringLiteral("ON"),      QStringLiteral("WHERE"),
+                QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("NATURAL"), QStringLiteral("INDEXED"),
+                QStringLiteral("NOT"),   QStringLiteral("LIMIT"), QStringLiteral("UNION"),   QStringLiteral("HAVING"),
+                QStringLiteral("USING"), QStringLiteral("FULL"),  QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT")};
+            int name = next(i);
+            while (name < n && isOp(v[name], "("))
+                name = next(name);
+            if (name >= n || !isNameToken(v[name]) || isWord(v[name], "SELECT") || (next(name) < n && isOp(v[next(name)], "(")))
+                continue;
+            Table table;
+            table.name = unquoted(v[name]);
+            table.at = v[name].at;
+            table.end = endOf(name);
+            table.inSubquery = subqueryDepth[i] > 0;
+            int after = next(name);
+            int alias = after < n && isWord(v[after], "AS") ? next(after) : after;
+            if (alias < n && alias > name + 1 && isNameToken(v[alias])
+                && !(v[alias].kind == Token::Word && notAlias.contains(v[alias].key))) {
+                table.alias = unquoted(v[alias]);
+                table.end = endOf(alias);
+                after = next(alias);
+            }
+            table.whereNext = table.alias.isEmpty() && after < n && isWord(v[after], "WHERE");
+            m_tables.append(table);
+        } else if (isWord(t, "LIKE")) {
+            const int param = next(i);
+            // A plain "?" only: the rewritings insert values by place, which a numbered or named one does not follow.
+            if (param >= n || v[param].kind != Token::Param || v[param].text != QLatin1String("?"))
+                continue;
+            Like like;
+            like.parameter = parameterOf[param];
+            like.placeholderEnd = like.end = endOf(param);
+            const int escape = next(param);
+            if (escape < n && isWord(v[escape], "ESCAPE")) {
+                const int literal = next(escape);
+                if (literal < n && v[literal].kind == Token::Text && v[literal].text.size() == 3) {
+                    like.escape = v[literal].text.at(1);
+                    like.end = endOf(literal);
+                }
+            }
+            int last = previous(i);
+            if (last >= 0 && isWord(v[last], "NOT")) {
+                like.notLike = true;
+                last = previous(last);
+            }
+            if (last < 0)
+                continue;
+            int first = last;
+            if (isOp(v[last], ")") && match[last] >= 0) {
+                first = match[last];
+                like.operand = Like::Expression;
+                like.call = first > 0 && isNameToken(v[first - 1]);
+                like.subquery = next(first) < n && isWord(v[next(first)], "SELECT");
+                for (int k = first; k < last && !like.placeholdersInside; ++k)
+                    like.placeholdersInside = v[k].kind == Token::Param;
+            } else if (isNameToken(v[last])) {
+                const bool qualified = last >= 2 && isOp(v[last - 1], ".") && isNameToken(v[last - 2]);
+                first = qualified ? last - 2 : last;
+                if (first == 0 || !isOp(v[first - 1], ".")) {
+                    like.operand = Like::Column;
+                    like.column = unquoted(v[last]);
+                    if (qualified)
+                        like.table = unquoted(v[first]);
+                }
+            }
+            like.from = v[first].at;
+            like.operandText = m_text.mid(like.from, endOf(last) - like.from);
+            const int before = previous(first);
+            like.negated = before >= 0 && isWord(v[before], "NOT");
+            m_likes.append(like);
+        } else if ((isWord(t, "LEFT") || (t.kind == Token::Name && unquoted(t).compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0))
+                   && i + 1 < n && isOp(v[i + 1], "(") && match[i + 1] > 0 && (i == 0 || !isOp(v[i - 1], "."))) {
+            // Left(column, n) = 'TEXT'
+            const int close = match[i + 1];
+            int k = next(i + 1);
+            const int columnFirst = k;
+            if (k < close && isNameToken(v[k]) && k + 2 < close && isOp(v[k + 1], ".") && isNameToken(v[k + 2]))
+                k += 2;
+            else if (!(k < close && isNameToken(v[k])))
+                continue;
+            const int columnLast = k;
+            const int comma = next(k);
+            const int count = next(comma);
+            if (comma >= close || !isOp(v[comma], ",") || count >= close || v[count].kind != Token::Number
+                || v[count].text.contains(QLatin1Char('.')) || v[count].text.contains(QLatin1Char('e'), Qt::CaseInsensitive)
+                || next(count) != close)
+                continue;
+            const int equals = next(close);
+            const int literal = next(equals);
+            if (equals >= n || !isOp(v[equals], "=") || literal >= n || v[literal].kind != Token::Text)
+                continue;
+            m_leftEquals.append({t.at, endOf(literal), m_text.mid(v[columnFirst].at, endOf(columnLast) - v[columnFirst].at),
+                                 textOfLiteral(v[literal].text)});
+        }
+    }
+
+    // The final ORDER BY outside parentheses, and its terms.
+    int depth = 0, order = -1;
+    bool limited = false;
+    for (int i = 0; i < n; ++i) {
+        if (isOp(v[i], "(")) {
+            ++depth;
+        } else if (isOp(v[i], ")")) {
+            --depth;
+        } else if (depth == 0 && isWord(v[i], "ORDER") && next(i) < n && isWord(v[next(i)], "BY")) {
+            order = i;
+            limited = false;
+        } else if (depth == 0 && order >= 0 && isWord(v[i], "LIMIT")) {
+            limited = true;
+        }
+    }
+    if (order < 0)
+        return;
+    m_orderAt = limited ? -1 : v[order].at;
+    int from = next(next(order));
+    std::vector<int> term;  // its tokens other than blanks
+    depth = 0;
+    for (int i = from; i <= n; ++i) {
+        const bool stop = i == n || (depth == 0 && (isWord(v[i], "LIMIT") || isOp(v[i], ";")));
+        if (stop || (depth == 0 && isOp(v[i], ","))) {
+            OrderTerm o;
+            const int start = from < n ? v[from].at : int(m_text.size());
+            o.text = m_text.mid(start, (i < n ? v[i].at : int(m_text.size())) - start).trimmed();
+            std::vector<int> t = term;
+            if (!t.empty() && (isWord(v[t.back()], "ASC") || isWord(v[t.back()], "DESC"))) {
+                o.descending = isWord(v[t.back()], "DESC");
+                t.pop_back();
+            }
+            if (t.size() == 1 && isNameToken(v[t[0]])) {
+                o.plain = true;
+                o.column = unquoted(v[t[0]]);
+            } else if (t.size() == 3 && isNameToken(v[t[0]]) && isOp(v[t[1]], ".") && isNameToken(v[t[2]])) {
+                o.plain = true;
+                o.qualifier = unquoted(v[t[0]]);
+                o.column = unquoted(v[t[2]]);
+            }
+            m_order.append(o);
+            if (stop)
+                break;
+            from = i + 1;
+            term.clear();
+            continue;
+        }
+        if (isOp(v[i], "("))
+            ++depth;
+        else if (isOp(v[i], ")"))
+            --depth;
+        if (v[i].kind != Token::Space)
+            term.push_back(i);
+    }
+}
+
+std::shared_ptr<const Sentencia> Sentencia::of(const QString &sql)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const Sentencia>> kept;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = kept.constFind(sql);
+        if (found != kept.constEnd())
+            return found.value();
+    }
+    auto made = std::make_shared<const Sentencia>(sql);
+    QMutexLocker lock(&mutex);
+    // The statements of a session are few (one for each list and search); a bound keeps a long one small.
+    if (kept.size() >= 1024)
+        kept.clear();
+    kept.insert(sql, made);
+    return made;
+}

@@ -1,0 +1,90 @@
+// One statement in SQLite's form, read once into what the rewritings of the data layer ask of it: its tokens, the
+// tables it reads, its placeholders, the LIKEs with a bound pattern, the "Left(column, n) = 'TEXT'" tests and its
+// final order. Made from jetsql's tokens, once for each text (Sentencia::of keeps the ones already read), so a
+// rewriting finds where to change the text without reading it again.
+#pragma once
+
+#include "jetsql.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class Sentencia {
+public:
+    // A table after FROM or JOIN (opening parentheses between pass), as named and its alias (without their quotes),
+    // and whether WHERE follows its name straight away (with no alias). A subquery, or a function, there is no table.
+    struct Table {
+        QString name;
+        QString alias;
+        int at = 0;
+        int end = 0;  // just after the name, or its alias
+        bool whereNext = false;
+        bool inSubquery = false;
+    };
+
+    // A term of the final order. Plain when it is a column alone (name or qualifier.name), ascending or descending.
+    struct OrderTerm {
+        QString text;  // as written
+        bool plain = false;
+        QString qualifier;
+        QString column;
+        bool descending = false;
+    };
+
+    // "operand LIKE ? [ESCAPE 'c']". The operand is a column (name or table.name), or a parenthesised expression.
+    struct Like {
+        enum Operand { Column, Expression, Other };
+        Operand operand = Other;
+        QString operandText;  // as written
+        QString table;        // a column's table and name, without quotes (table empty when not written)
+        QString column;
+        int from = 0;         // where the operand begins
+        int end = 0;          // just after the placeholder, or after the ESCAPE clause
+        int placeholderEnd = 0;
+        int parameter = 0;    // which "?" of the statement (from 0) holds the pattern
+        QChar escape;         // null without an ESCAPE clause
+        bool negated = false; // "NOT operand LIKE ?"
+        bool notLike = false; // "operand NOT LIKE ?"
+        bool call = false;    // the parenthesised operand is a function's arguments
+        bool subquery = false;
+        bool placeholdersInside = false;
+    };
+
+    // "Left(column, n) = 'TEXT'".
+    struct LeftEquals {
+        int from = 0;
+        int end = 0;
+        QString column;  // as written
+        QString text;    // the literal's text, its quotes undone
+    };
+
+    explicit Sentencia(const QString &sql);
+
+    // The statement read from that text: the same object for the same text while it is kept.
+    static std::shared_ptr<const Sentencia> of(const QString &sql);
+
+    const QString &text() const { return m_text; }
+    const std::vector<jetsql::Token> &tokens() const { return m_tokens; }
+    int placeholders() const { return m_placeholders; }
+    const QList<Table> &tables() const { return m_tables; }
+    const QList<Like> &likes() const { return m_likes; }
+    const QList<LeftEquals> &leftEquals() const { return m_leftEquals; }
+    // The final ORDER BY outside parentheses: where its ORDER begins (-1 without one, or when a LIMIT follows it, as
+    // sqltext::finalOrderAt tells) and its terms up to a LIMIT or the end.
+    int orderAt() const { return m_orderAt; }
+    const QList<OrderTerm> &order() const { return m_order; }
+
+private:
+    QString m_text;
+    std::vector<jetsql::Token> m_tokens;
+    int m_placeholders = 0;
+    QList<Table> m_tables;
+    QList<Like> m_likes;
+    QList<LeftEquals> m_leftEquals;
+    int m_orderAt = -1;
+    QList<OrderTerm> m_order;
+};

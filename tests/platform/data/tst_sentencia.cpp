@@ -1,0 +1,157 @@
+// One statement read once: its tables, placeholders, LIKEs with their patterns, Left(...) tests and final order, on
+// statements such as the lists and searches of the program send; and the rewritings that read it.
+#include "likerange.h"
+#include "sentencia.h"
+
+#include <QtTest>
+
+class TestSentencia : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parts_data()
+    {
+        // tables: name[=alias][+W when WHERE follows][+S inside a subquery]; likes: operand|kind|parameter|escape|flags;
+        // order: each term, with * when it is a column alone (and then its qualifier.column, and - when descending)
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("tables");
+        QTest::addColumn<QStringList>("likes");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<int>("placeholders");
+        QTest::newRow("a list searched by name")
+            << "SELECT Id_Cli, Nombre FROM Clientes WHERE Nombre LIKE ? ESCAPE '\\' ORDER BY Nombre, Id_Cli"
+            << QStringList{"Clientes+W"} << QStringList{"Nombre|column|0|\\|"} << QStringList{"Nombre*.Nombre", "Id_Cli*.Id_Cli"} << 1;
+        QTest::newRow("joins, a qualified quoted column")
+            << "SELECT o.Id FROM \"Odts\" o INNER JOIN Clientes ON Clientes.Id_Cli = o.Id_Cli LEFT JOIN Vehiculos v ON "
+               "v.Id = o.Id_Veh WHERE o.Fecha >= ? AND \"Clientes\".\"Nombre\" LIKE ? ORDER BY o.Fecha DESC, o.Id DESC"
+            << QStringList{"Odts=o", "Clientes", "Vehiculos=v"} << QStringList{"\"Clientes\".\"Nombre\"|column|1||"}
+            << QStringList{"o.Fecha DESC*o.Fecha-", "o.Id DESC*o.Id-"} << 2;
+        QTest::newRow("an expression and a function")
+            << "SELECT * FROM Facturas WHERE (substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2)) like ? AND Trim(Ref) LIKE ?"
+            << QStringList{"Facturas+W"}
+            << QStringList{"(substr(Fecha, 9, 2) || '/' || substr(Fecha, 6, 2))|expression|0||",
+                           "(Ref)|expression|1||call"}
+            << QStringList{} << 2;
+        QTest::newRow("negations")
+            << "SELECT * FROM T WHERE NOT a LIKE ? AND b NOT LIKE ? AND x.y.c LIKE ?"
+            << QStringList{"T+W"} << QStringList{"a|column|0||negated", "b|column|1||notLike", "y.c|other|2||"}
+            << QStringList{} << 3;
+        QTest::newRow("a subquery left to itself")
+            << "SELECT * FROM Articulos WHERE Id IN (SELECT Id FROM Stock WHERE Ref LIKE ?) AND Nombre LIKE '?%' "
+               "ORDER BY (SELECT max(Fecha) FROM Compras WHERE Compras.Id = Articulos.Id), Nombre LIMIT 10"
+            << QStringList{"Articulos+W", "Stock+W+S", "Compras+W+S"} << QStringList{"Ref|column|0||"}
+            << QStringList{"(SELECT max(Fecha) FROM Compras WHERE Compras.Id = Articulos.Id)", "Nombre*.Nombre"} << 1;
+        QTest::newRow("a subquery as the operand")
+            << "SELECT * FROM T WHERE (SELECT n FROM U) LIKE ? ORDER BY a"
+            << QStringList{"T+W", "U+S"} << QStringList{"(SELECT n FROM U)|expression|0||subquery"}
+            << QStringList{"a*.a"} << 1;
+        QTest::newRow("aliases, a function and a bracketed name")
+            << "SELECT * FROM (Clientes AS c INNER JOIN [Vehiculos Viejos] ON c.Id = 1) LEFT JOIN json_each(?) "
+               "WHERE c.Nombre LIKE ? ORDER BY c.Nombre COLLATE NOCASE, \"c\".Id ASC; "
+            << QStringList{"Clientes=c", "Vehiculos Viejos"} << QStringList{"c.Nombre|column|1||"}
+            << QStringList{"c.Nombre COLLATE NOCASE", "\"c\".Id ASC*c.Id"} << 2;
+    }
+
+    void parts()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, tables);
+        QFETCH(QStringList, likes);
+        QFETCH(QStringList, order);
+        QFETCH(int, placeholders);
+        const auto s = Sentencia::of(sql);
+        QCOMPARE(Sentencia::of(sql).get(), s.get());
+        QStringList gotTables;
+        for (const auto &t : s->tables()) {
+            gotTables << t.name + (t.alias.isEmpty() ? "" : "=" + t.alias) + (t.whereNext ? "+W" : "") + (t.inSubquery ? "+S" : "");
+            QVERIFY(sql.mid(t.at).startsWith(t.name) || sql.mid(t.at + 1).startsWith(t.name));
+            QVERIFY(sql.left(t.end).endsWith(t.alias.isEmpty() ? t.name : t.alias)
+                    || sql.left(t.end - 1).endsWith(t.alias.isEmpty() ? t.name : t.alias));
+        }
+        QCOMPARE(gotTables, tables);
+        QStringList gotLikes;
+        for (const auto &l : s->likes()) {
+            static const char *const kinds[] = {"column", "expression", "other"};
+            QStringList flags;
+            if (l.negated)
+                flags << "negated";
+            if (l.notLike)
+                flags << "notLike";
+            if (l.call)
+                flags << "call";
+            if (l.subquery)
+                flags << "subquery";
+            gotLikes << QStringList{l.operandText, kinds[l.operand], QString::number(l.parameter),
+                                    l.escape.isNull() ? QString() : QString(l.escape), flags.join(',')}
+                            .join('|');
+            QCOMPARE(sql.mid(l.from, l.operandText.size()), l.operandText);
+        }
+        QCOMPARE(gotLikes, likes);
+        QStringList gotOrder;
+        for (const auto &o : s->order())
+            gotOrder << o.text + (o.plain ? "*" + o.qualifier + "." + o.column + (o.descending ? "-" : "") : "");
+        QCOMPARE(gotOrder, order);
+        QCOMPARE(s->orderAt(), order.isEmpty() || sql.contains("LIMIT") ? -1 : int(sql.lastIndexOf("ORDER BY")));
+        QCOMPARE(s->placeholders(), placeholders);
+        QString whole;
+        for (const auto &t : s->tokens())
+            whole += t.text;
+        QCOMPARE(whole, sql);
+    }
+
+    void leftEquals()
+    {
+        const auto s = Sentencia::of(QStringLiteral(
+            "SELECT * FROM T WHERE \"Left\"(T.Ref, 3) = 'O''B' AND Left(x, 2.5) = 'A' AND x.Left(a, 1) = 'B' AND Left (b, 1) = 'C'"));
+        QCOMPARE(s->leftEquals().size(), 1);
+        QCOMPARE(s->leftEquals().at(0).column, QStringLiteral("T.Ref"));
+        QCOMPARE(s->leftEquals().at(0).text, QStringLiteral("O'B"));
+        QCOMPARE(s->text().mid(s->leftEquals().at(0).from, s->leftEquals().at(0).end - s->leftEquals().at(0).from),
+                 QStringLiteral("\"Left\"(T.Ref, 3) = 'O''B'"));
+    }
+
+    // The ranges read the model: what each LIKE becomes, and the bound values in their new places.
+    void ranges_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QString>("rewritten");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("prefix, then an empty box, then a later word")
+            << "SELECT * FROM T WHERE a = ? AND Nombre LIKE ? ESCAPE '\\' AND T.Ref LIKE ? AND c LIKE ?"
+            << QVariantList{1, "GAR\\%%", "%", "% LO%"}
+            << "SELECT * FROM T WHERE a = ? AND (Nombre >= ? COLLATE NOCASE AND Nombre < ? COLLATE NOCASE AND Nombre "
+               "LIKE ? ESCAPE '\\') AND (T.Ref IS NOT NULL) AND c LIKE ?"
+            << QVariantList{1, "gar%", "gar&", "GAR\\%%", "% LO%"};
+        QTest::newRow("negated and not-like stay")
+            << "SELECT * FROM T WHERE NOT a LIKE ? AND b NOT LIKE ?" << QVariantList{"A%", "%"}
+            << "SELECT * FROM T WHERE NOT a LIKE ? AND b NOT LIKE ?" << QVariantList{"A%", "%"};
+        QTest::newRow("a numbered placeholder stays")
+            << "SELECT * FROM T WHERE x LIKE ?1" << QVariantList{"GAR%"} << "SELECT * FROM T WHERE x LIKE ?1"
+            << QVariantList{"GAR%"};
+        QTest::newRow("an expression, a function call and a number")
+            << "SELECT * FROM T WHERE (x || y) LIKE ? AND Trim(z) LIKE ? AND w LIKE ?" << QVariantList{"ab%", "cd%", 5}
+            << "SELECT * FROM T WHERE ((x || y) >= ? COLLATE NOCASE AND (x || y) < ? COLLATE NOCASE AND (x || y) LIKE ?) "
+               "AND Trim(z) LIKE ? AND w LIKE ?"
+            << QVariantList{"ab", "ac", "ab%", "cd%", 5};
+        QTest::newRow("Left with a literal")
+            << "SELECT * FROM T WHERE \"Left\"(Ref, 2) = 'Ab' AND 'left' = ?" << QVariantList{1}
+            << "SELECT * FROM T WHERE (Ref >= 'ab' COLLATE NOCASE AND Ref < 'ac' COLLATE NOCASE AND \"Left\"(Ref, 2) = 'Ab') "
+               "AND 'left' = ?"
+            << QVariantList{1};
+    }
+
+    void ranges()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QString, rewritten);
+        QFETCH(QVariantList, values);
+        likerange::addRanges(sql, params);
+        QCOMPARE(sql, rewritten);
+        QCOMPARE(params, values);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSentencia)
+#include "tst_sentencia.moc"
