@@ -55,7 +55,7 @@ private slots:
         alMostrar = [&](QWidget *w, const QString &nombre) {
             vistas << nombre;
             if (nombre == QLatin1String("ventananueva"))
-                nuevaVisible = w->isVisible() && qobject_cast<VentanaNueva *>(w) != nullptr;
+                nuevaVisible = w->isVisible() && dynamic_cast<VentanaNueva *>(w) != nullptr;
         };
         // What the walk says on the error output, kept to be read.
         QTemporaryFile errores;
