@@ -242,17 +242,48 @@ int recorrerVentanas()
                                  capturasCompras, capturasCobros, capturasGruas})
         capturas(menu);
 
-    // Every window class the program registers has been opened.
-    int sinAbrir = 0;
-    for (const QString &clase : FormRegistry::declaredClasses()) {
-        if (!FormRegistry::loadedClasses().contains(clase)) {
-            std::fprintf(stderr, "no scene opens the window %s\n", qPrintable(clase));
-            ++sinAbrir;
-        }
-    }
+    // Then every window class the program registers that no scene has opened.
+    const QStringList sinAbrir = abrirLasDemas(menu);
 
     modal::setHandler(nullptr);
     FormRegistry::clear();
     Database::closeAll();
+    return int(sinAbrir.size());
+}
+
+QStringList abrirLasDemas(Menu *menu, const QStringList &clases)
+{
+    QStringList sinAbrir;
+    for (const QString &clase : clases) {
+        if (FormRegistry::loadedClasses().contains(clase))
+            continue;
+        Form *ventana = FormRegistry::make(clase);
+        if (!ventana) {
+            std::fprintf(stderr, "the walk cannot make the window %s\n", qPrintable(clase));
+            sinAbrir << clase;
+            continue;
+        }
+        bool fallo = true;
+        try {
+            menu->abrir(ventana);
+            fallo = false;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "the window %s failed to load: %s\n", qPrintable(clase), e.what());
+        } catch (...) {
+            std::fprintf(stderr, "the window %s failed to load\n", qPrintable(clase));
+        }
+        if (fallo || !ventana->isLoaded() || !ventana->isVisible()) {
+            if (!fallo)
+                std::fprintf(stderr, "the window %s does not show when opened on its own\n", qPrintable(clase));
+            sinAbrir << clase;
+        } else {
+            guardar(ventana, clase.section(QStringLiteral("::"), -1).toLower());
+        }
+        if (ventana->isLoaded()) {
+            QTest::keyClick(ventana, Qt::Key_Escape);
+            if (ventana->isLoaded())
+                ventana->Unload();
+        }
+    }
     return sinAbrir;
 }

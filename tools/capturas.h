@@ -2,7 +2,10 @@
 // (capturas_<module>.cpp), run in turn on the demonstration workshop with the main window open.
 #pragma once
 
+#include "form.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Menu;
@@ -16,11 +19,16 @@ void guardar(QWidget *w, const QString &nombre);
 extern std::function<void(QWidget *w, const QString &nombre)> alMostrar;
 
 // The walk: a small demonstration workshop in a temporary program folder, every window opened as a user would
-// and handed to guardar() as it is on show, by the scenes of each module (capturas_<module>.cpp). Returns how many
-// of the window classes the program registers (FormRegistry::declaredClasses(): each class its code opens with
-// form<T>()) no scene opened, each named on the error output: 0 when it ran to its end and opened every one, so that
-// a new window without its scene fails the walk.
+// and handed to guardar() as it is on show: first by the scenes of each module (capturas_<module>.cpp), then every
+// other window class the program registers (FormRegistry::declaredClasses(): each class its code opens with
+// form<T>()) by abrirLasDemas(), so that a new window without its scene is walked all the same. Returns how many
+// registered classes could not be opened, each named on the error output: 0 when it opened every one.
 int recorrerVentanas();
+
+// The window classes of `clases` that no one has loaded yet, each opened from the main window with no data of
+// an opener, handed to guardar() under its class name in lower case and closed again by Escape (its "Salir").
+// Returns those it could not open (each named on the error output): its loading threw, or it did not show.
+QStringList abrirLasDemas(Menu *menu, const QStringList &clases = FormRegistry::declaredClasses());
 
 // The screen the windows are shown on: 1024 x 768 (the offscreen platform's screen, set before the application
 // object is made; another platform keeps its own screen).

@@ -163,10 +163,16 @@ std::map<std::type_index, RegistryEntry> &registry()
     return entries;
 }
 
-// Every window class of the program (declared as the program starts) and those loaded since.
-std::map<std::type_index, QString> &declaredTypes()
+// Every window class of the program (declared as the program starts, with what creates its window) and those
+// loaded since.
+struct DeclaredType {
+    QString name;
+    Form *(*make)() = nullptr;
+};
+
+std::map<std::type_index, DeclaredType> &declaredTypes()
 {
-    static std::map<std::type_index, QString> types;
+    static std::map<std::type_index, DeclaredType> types;
     return types;
 }
 
@@ -224,7 +230,6 @@ void Form::Load()
     layout()->addWidget(m_body);
     m_loaded = true;
     m_tabExceptions.clear();
-    loadedTypes().insert(std::type_index(typeid(*this)));
     try {
         createControls();
         Form_Load();
@@ -235,6 +240,7 @@ void Form::Load()
         m_body = nullptr;
         throw;
     }
+    loadedTypes().insert(std::type_index(typeid(*this)));
 }
 
 void Form::Show()
@@ -778,19 +784,27 @@ void Form::noteActivated()
     run([this] { Form_Activate(); });
 }
 
-bool declareFormClass(std::type_index type)
+bool declareFormClass(std::type_index type, Form *(*make)())
 {
-    declaredTypes()[type] = demangled(type.name());
+    declaredTypes()[type] = {demangled(type.name()), make};
     return true;
 }
 
 QStringList FormRegistry::declaredClasses()
 {
     QStringList out;
-    for (const auto &[type, name] : declaredTypes())
-        out.append(name);
+    for (const auto &[type, declared] : declaredTypes())
+        out.append(declared.name);
     out.sort();
     return out;
+}
+
+Form *FormRegistry::make(const QString &className)
+{
+    for (const auto &[type, declared] : declaredTypes())
+        if (declared.name == className)
+            return declared.make();
+    return nullptr;
 }
 
 QStringList FormRegistry::loadedClasses()

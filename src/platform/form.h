@@ -160,11 +160,14 @@ private:
 
 // The one instance of a window class, created on first use (not loaded). Every window class the program can
 // open is known from the start: the code that opens it (form<T>(), loadedForm<T>()) declares the class as the
-// program starts, so a walk of the windows can tell which ones it has not opened.
-bool declareFormClass(std::type_index type);
+// program starts, with what creates its window, so that a walk of the windows can tell which ones it has not
+// opened, and open them.
+bool declareFormClass(std::type_index type, Form *(*make)());
+template <typename T>
+Form *makeForm();
 template <typename T>
 struct DeclaredForm {
-    static inline const bool done = declareFormClass(std::type_index(typeid(T)));
+    static inline const bool done = declareFormClass(std::type_index(typeid(T)), &makeForm<T>);
 };
 
 class FormRegistry {
@@ -188,8 +191,12 @@ public:
     static void clear();
     // The names of every window class of the program, and of those loaded at least once since the program
     // started (clear() leaves this as it is).
+    // A window counts as loaded once its Form_Load has returned: one whose loading threw does not.
     static QStringList declaredClasses();
     static QStringList loadedClasses();
+    // The one window of a class declaredClasses() names, created when it is not yet (not loaded); nullptr for
+    // a name no class has.
+    static Form *make(const QString &className);
 private:
     static Form *find(std::type_index type);
     static void add(std::type_index type, Form *form);
@@ -199,6 +206,9 @@ private:
 
 template <typename T>
 T *form() { return FormRegistry::get<T>(); }
+
+template <typename T>
+Form *makeForm() { return FormRegistry::get<T>(); }
 
 // The window loaded (its Form_Load has run) but not shown: what reading or setting one of its controls
 // does to a window that is not open.

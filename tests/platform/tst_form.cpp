@@ -164,6 +164,23 @@ private slots:
         QVERIFY(a->isWindow());
     }
 
+    // Every window class the code opens is declared from the start with what creates its one window, so that a
+    // walk of the windows can open the class by its name.
+    void aDeclaredClassIsMadeByItsName()
+    {
+        QString nombre;
+        for (const QString &c : FormRegistry::declaredClasses())
+            if (c.section(QStringLiteral("::"), -1) == QLatin1String("Ventana"))
+                nombre = c;
+        QVERIFY2(!nombre.isEmpty(), qPrintable(FormRegistry::declaredClasses().join(QStringLiteral(", "))));
+        Form *v = FormRegistry::make(nombre);
+        QVERIFY(v);
+        QCOMPARE(v, static_cast<Form *>(form<Ventana>()));
+        QVERIFY(!v->isLoaded());
+        QCOMPARE(FormRegistry::make(nombre), v);
+        QVERIFY(!FormRegistry::make(QStringLiteral("Listado")));
+    }
+
     void loadBuildsControlsWithoutShowing()
     {
         Ventana *v = loadedForm<Ventana>();
@@ -492,6 +509,9 @@ private slots:
         QVERIFY(!form<Rota>()->isLoaded());
         QVERIFY(!form<Rota>()->isVisible());
         script.verifyDone();
+        // A window whose loading failed does not count as loaded.
+        for (const QString &c : FormRegistry::loadedClasses())
+            QVERIFY2(!c.endsWith(QLatin1String("::Rota")), qPrintable(c));
     }
 
     // A window opened from another takes the opener's use while it is open and gives it back when it closes (not
