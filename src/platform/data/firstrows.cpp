@@ -6,7 +6,6 @@
 #include "sqltext.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <sqlite3.h>
@@ -138,7 +137,63 @@ QString findWalk(sqlite3 *h, const QString &sql)
 
 // ---- the counters first ----------------------------------------------------------------------------------
 
-const QString NameRx = QStringLiteral(R"(("(?:[^"]|"")+"|[A-Za-z_]\w*))");
+// A token of a part of the statement, blanks left out: `spaced` when a blank comes before it (or a parenthesis,
+// where they only group).
+struct Piece {
+    const jetsql::Token *token;
+    bool spaced;
+};
+
+QVector<Piece> piecesIn(const std::vector<jetsql::Token> &tokens, int from, int end, bool parenthesesBlank)
+{
+    QVector<Piece> out;
+    bool spaced = false;
+    for (const jetsql::Token &t : tokens) {
+        if (t.at < from || t.at >= end)
+            continue;
+        if (t.kind == jetsql::Token::Space
+            || (parenthesesBlank && t.kind == jetsql::Token::Op && (t.text == QLatin1String("(") || t.text == QLatin1String(")")))) {
+            spaced = true;
+            continue;
+        }
+        out.append({&t, spaced});
+        spaced = false;
+    }
+    return out;
+}
+
+bool isOp(const Piece &p, const char *op)
+{
+    return p.token->kind == jetsql::Token::Op && p.token->text == QLatin1String(op);
+}
+
+// A table's or a column's name: a plain word of letters, digits and "_" (not a digit first), or one in double quotes.
+bool isName(const jetsql::Token &t)
+{
+    const QString &s = t.text;
+    if (t.kind == jetsql::Token::Name) {
+        if (s.size() < 3 || s.front() != QLatin1Char('"'))
+            return false;
+        for (qsizetype i = 1; i < s.size(); ++i) {
+            if (s.at(i) != QLatin1Char('"'))
+                continue;
+            if (i + 1 == s.size())
+                return true;
+            if (s.at(i + 1) != QLatin1Char('"'))
+                return false;
+            ++i;
+        }
+        return false;
+    }
+    if (t.kind != jetsql::Token::Word || s.isEmpty() || s.front().isDigit())
+        return false;
+    for (const QChar c : s) {
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+              || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
 
 struct Joined {
     QString table;
@@ -323,21 +378,40 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
         return {};
 
     // Every column is named: a "*" would bring the counters' column along.
-    static const QRegularExpression star(QStringLiteral(R"((^|,)\s*\*\s*(,|$))"));
-    if (star.match(columns.trimmed()).hasMatch())
-        return {};
+    const QVector<Piece> listed = piecesIn(tokens, columnsAt, fromAt, false);
+    for (int i = 0; i < listed.size(); ++i) {
+        if (isOp(listed.at(i), "*") && (i == 0 || isOp(listed.at(i - 1), ","))
+            && (i + 1 == listed.size() || isOp(listed.at(i + 1), ",")))
+            return {};
+    }
     // The tables: the first, then each "INNER JOIN table ON a.x = b.y" (the parentheses only group them).
-    static const QRegularExpression otherJoin(QStringLiteral(R"(\b(LEFT|RIGHT|FULL|OUTER|CROSS|NATURAL|USING)\b)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    if (from.contains(QLatin1String("SELECT"), Qt::CaseInsensitive) || from.contains(QLatin1Char(','))
-        || otherJoin.match(from).hasMatch())
+    if (from.contains(QLatin1String("SELECT"), Qt::CaseInsensitive) || from.contains(QLatin1Char(',')))
         return {};
+    const int fromFrom = fromAt + 4;
+    const QVector<Piece> joined = piecesIn(tokens, fromFrom, whereAt < 0 ? int(head.size()) : whereAt, true);
+    for (const Piece &p : joined) {
+        if (p.token->kind == jetsql::Token::Word
+            && QStringList({"LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "NATURAL", "USING"}).contains(p.token->key))
+            return {};
+    }
     from.replace(QLatin1Char('('), QLatin1Char(' ')).replace(QLatin1Char(')'), QLatin1Char(' '));
-    static const QRegularExpression first(QStringLiteral(R"(^\s*%1(?:\s+(?:AS\s+)?(?!INNER\b|JOIN\b|ON\b)%1)?)").arg(NameRx),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression join(
-        QStringLiteral(R"(\G\s+(?:INNER\s+)?JOIN\s+%1(?:\s+(?:AS\s+)?(?!ON\b)%1)?\s+ON\s+%1\s*\.\s*%1\s*=\s*%1\s*\.\s*%1)").arg(NameRx),
-        QRegularExpression::CaseInsensitiveOption);
+    const auto word = [&joined](int k, const char *key) {
+        return k < joined.size() && joined.at(k).token->kind == jetsql::Token::Word && joined.at(k).token->key == QLatin1String(key);
+    };
+    const auto name = [&joined](int k) { return k < joined.size() && isName(*joined.at(k).token); };
+    const auto spacedName = [&](int k) { return name(k) && joined.at(k).spaced; };
+    // An alias is any name but ON (nor INNER or JOIN after the first table); written after AS, or alone.
+    const auto alias = [&](int k, bool first) {
+        return spacedName(k) && !word(k, "ON") && !(first && (word(k, "INNER") || word(k, "JOIN")));
+    };
+    // "ON a.x = b.y" from k: where it ends, or -1.
+    const auto on = [&](int k) {
+        if (!word(k, "ON") || !joined.at(k).spaced || !spacedName(k + 1) || k + 8 > joined.size() || !isOp(joined.at(k + 2), ".")
+            || !name(k + 3) || !isOp(joined.at(k + 4), "=") || !name(k + 5) || !isOp(joined.at(k + 6), ".") || !name(k + 7))
+            return -1;
+        return k + 8;
+    };
+    const auto text = [&](int k) { return joined.at(k).token->text; };
     QVector<Joined> tables;
     QVector<Condition> conditions;
     auto index = [&tables](const QString &qualifier) {
@@ -347,27 +421,40 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
         }
         return -1;
     };
-    const auto f = first.match(from);
-    if (!f.hasMatch())
+    if (!name(0))
         return {};
-    tables.append({unquoted(f.captured(1)), unquoted(f.captured(2).isEmpty() ? f.captured(1) : f.captured(2)),
-                   f.captured(0).trimmed()});
-    int pos = int(f.capturedEnd());
-    while (pos < from.size() && !QStringView(from).mid(pos).trimmed().isEmpty()) {
-        const auto m = join.match(from, pos);
-        if (!m.hasMatch())
+    const int aliased = word(1, "AS") && joined.at(1).spaced && alias(2, true) ? 2 : alias(1, true) ? 1 : 0;
+    const int firstEnd = joined.at(aliased).token->at + int(joined.at(aliased).token->text.size());
+    tables.append({unquoted(text(0)), unquoted(text(aliased)),
+                   from.mid(joined.at(0).token->at - fromFrom, firstEnd - joined.at(0).token->at).trimmed()});
+    int pos = aliased + 1;
+    while (pos < joined.size()) {
+        int k = pos;
+        if (!joined.at(k).spaced)
             return {};
-        const QString table = unquoted(m.captured(1));
-        const QString alias = unquoted(m.captured(2));
-        QString text = m.captured(1) + (alias.isEmpty() ? QString() : QStringLiteral(" ") + m.captured(2));
-        tables.append({table, alias.isEmpty() ? table : alias, text});
-        const int a = index(unquoted(m.captured(3))), b = index(unquoted(m.captured(5)));
-        if (a < 0 || b < 0 || a == b)
+        if (word(k, "INNER"))
+            ++k;
+        if (!word(k, "JOIN") || !joined.at(k).spaced || !spacedName(k + 1))
             return {};
-        conditions.append({a, b, unquoted(m.captured(4)), unquoted(m.captured(6)),
-                           m.captured(3) + QLatin1Char('.') + m.captured(4) + QStringLiteral(" = ") + m.captured(5)
-                               + QLatin1Char('.') + m.captured(6)});
-        pos = int(m.capturedEnd());
+        const int t = k + 1;
+        int a = -1, end = -1;
+        if (word(t + 1, "AS") && joined.at(t + 1).spaced && alias(t + 2, false) && (end = on(t + 3)) >= 0)
+            a = t + 2;
+        else if (alias(t + 1, false) && (end = on(t + 2)) >= 0)
+            a = t + 1;
+        else if ((end = on(t + 1)) < 0)
+            return {};
+        const QString table = unquoted(text(t));
+        const QString aliasName = a < 0 ? QString() : unquoted(text(a));
+        tables.append({table, aliasName.isEmpty() ? table : aliasName, text(t) + (a < 0 ? QString() : QStringLiteral(" ") + text(a))});
+        const int c = end - 7;
+        const int l = index(unquoted(text(c))), r = index(unquoted(text(c + 4)));
+        if (l < 0 || r < 0 || l == r)
+            return {};
+        conditions.append({l, r, unquoted(text(c + 2)), unquoted(text(c + 6)),
+                           text(c) + QLatin1Char('.') + text(c + 2) + QStringLiteral(" = ") + text(c + 4) + QLatin1Char('.')
+                               + text(c + 6)});
+        pos = end;
     }
     if (tables.size() < 2)
         return {};
@@ -513,6 +600,33 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
     return keys;
 }
 
+// Where the walk names its index: ' INDEXED BY "name"' (the name's quotes doubled inside), and its length; -1 without.
+std::pair<int, int> indexedBy(const QString &walk)
+{
+    const QLatin1String marker(" INDEXED BY \"");
+    for (qsizetype at = walk.indexOf(marker); at >= 0; at = walk.indexOf(marker, at + 1)) {
+        const qsizetype open = at + marker.size();
+        qsizetype i = open;
+        qsizetype lastPair = -1;
+        while (i < walk.size()) {
+            if (walk.at(i) != QLatin1Char('"')) {
+                ++i;
+            } else if (i + 1 < walk.size() && walk.at(i + 1) == QLatin1Char('"')) {
+                lastPair = i;
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        if (i < walk.size() && i > open)
+            return {int(at), int(i + 1 - at)};
+        // Unclosed: the last doubled quote's first one closes the name, when something comes before it.
+        if (i == walk.size() && lastPair > open)
+            return {int(at), int(lastPair + 1 - at)};
+    }
+    return {-1, 0};
+}
+
 }  // namespace
 
 Keys keysFirst(sqlite3 *h, const QString &sql)
@@ -528,16 +642,13 @@ QString orderedWalk(sqlite3 *h, const QString &sql)
 
 QString carryWalk(const QString &sql, const QString &walk, const QString &other)
 {
-    static const QRegularExpression indexed(QStringLiteral(R"( INDEXED BY "(?:[^"]|"")+")"));
-    const auto m = indexed.match(walk);
-    if (!m.hasMatch())
+    const auto [at, length] = indexedBy(walk);
+    if (at < 0)
         return {};
-    const int at = int(m.capturedStart());
-    const int length = int(m.capturedLength());
     if (walk.size() != sql.size() + length || QStringView(walk).left(at) != QStringView(sql).left(at)
         || QStringView(walk).mid(at + length) != QStringView(sql).mid(at) || QStringView(other).left(at) != QStringView(sql).left(at))
         return {};
-    return other.left(at) + m.captured() + other.mid(at);
+    return other.left(at) + walk.mid(at, length) + other.mid(at);
 }
 
 }  // namespace firstrows

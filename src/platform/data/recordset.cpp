@@ -71,6 +71,16 @@ QString paged(const QString &sql)
     return body + QStringLiteral(" LIMIT ? OFFSET ?");
 }
 
+// The text with each quoted text literal emptied to '', so that no word inside one is taken for a name.
+QString withoutTexts(const QString &sql)
+{
+    QString plain;
+    plain.reserve(sql.size());
+    for (const jetsql::Token &t : jetsql::tokens(sql))
+        plain += t.kind == jetsql::Token::Text ? QStringLiteral("''") : t.text;
+    return plain;
+}
+
 // Words of a WHERE text that name columns without their table, outside quoted texts.
 QStringList bareNames(const QString &where)
 {
@@ -79,9 +89,7 @@ QStringList bareNames(const QString &where)
                                          QStringLiteral("LIKE"),   QStringLiteral("ESCAPE"),  QStringLiteral("COLLATE"),
                                          QStringLiteral("NOCASE"), QStringLiteral("IS"),      QStringLiteral("NULL"),
                                          QStringLiteral("IN"),     QStringLiteral("BETWEEN"), QStringLiteral("BINARY")};
-    QString plain = where;
-    static const QRegularExpression quotedText(QStringLiteral("'(?:[^']|'')*'"));
-    plain.replace(quotedText, QStringLiteral("''"));
+    const QString plain = withoutTexts(where);
     QStringList names;
     for (auto it = word.globalMatch(plain); it.hasNext();) {
         const QString w = it.next().captured(1);
@@ -117,9 +125,7 @@ void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount,
     }
     if (!where.isEmpty()) {
         static const QRegularExpression qualified(QStringLiteral(R"((\w+)\s*\.\s*\w)"));
-        QString plain = where;
-        static const QRegularExpression quotedText(QStringLiteral("'(?:[^']|'')*'"));
-        plain.replace(quotedText, QStringLiteral("''"));
+        const QString plain = withoutTexts(where);
         for (auto it = qualified.globalMatch(plain); it.hasNext();) {
             if (!same(it.next().captured(1), driving))
                 return;

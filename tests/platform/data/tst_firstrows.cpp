@@ -222,6 +222,14 @@ private slots:
                               "v.Numero < 'Y' ORDER BY v.Fecha DESC")
             << false;
         QTest::newRow("every column") << QStringLiteral("SELECT * ") + join + range + order << false;
+        QTest::newRow("every column after another") << QStringLiteral("SELECT Ventas.Id, * ") + join + range + order << false;
+        QTest::newRow("quoted names and aliases")
+            << QStringLiteral("SELECT \"v\".Id, c.Nombre FROM \"Ventas\" AS \"v\" INNER JOIN \"Clientes\" c ON \"v\".Id_Cli = c.Id_Cli WHERE "
+                              "\"v\".Numero >= 'X' AND \"v\".Numero < 'Y' ORDER BY \"v\".Fecha DESC")
+            << true;
+        QTest::newRow("joined on two conditions")
+            << cols + QStringLiteral("FROM Ventas INNER JOIN Clientes ON Ventas.Id_Cli = Clientes.Id_Cli AND Clientes.Id_Cli > 0 ") + range + order
+            << false;
         QTest::newRow("a product among the columns")
             << QStringLiteral("SELECT Ventas.Id * 2, Clientes.Nombre ") + join + range + order << true;
         QTest::newRow("no sort to spare") << cols + join + order << false;
