@@ -1479,6 +1479,26 @@ bool UserAction::rollback()
     return undone;
 }
 
+namespace {
+
+// Ends the action on every open file (`store` keeps what it wrote in one); every file is tried, and the last
+// refusal is returned.
+template <typename Store>
+std::optional<DbError> storeEveryFile(Store store)
+{
+    std::optional<DbError> failure;
+    for (const auto &db : openFiles()) {
+        try {
+            store(*db);
+        } catch (const DbError &e) {
+            failure = e;
+        }
+    }
+    return failure;
+}
+
+}  // namespace
+
 void UserAction::commit()
 {
     if (m_done)
@@ -1486,14 +1506,7 @@ void UserAction::commit()
     m_done = true;
     if (--userActionDepth == 0) {
         const QList<MemoryUndo> undos = takeMemory();
-        std::optional<DbError> failure;
-        for (const auto &db : openFiles()) {
-            try {
-                db->endUserAction(true);
-            } catch (const DbError &e) {
-                failure = e;
-            }
-        }
+        const std::optional<DbError> failure = storeEveryFile([](Database &db) { db.endUserAction(true); });
         if (failure) {
             undoMemory(undos);
             throw *failure;
@@ -1539,14 +1552,7 @@ UserActionPause::UserActionPause()
 {
     if (pauses++ == 0 && userActionDepth > 0) {
         const QList<MemoryUndo> undos = takeMemory();
-        std::optional<DbError> failure;
-        for (const auto &db : openFiles()) {
-            try {
-                db->endUserAction(true);
-            } catch (const DbError &e) {
-                failure = e;
-            }
-        }
+        const std::optional<DbError> failure = storeEveryFile([](Database &db) { db.endUserAction(true); });
         if (failure) {
             // Nothing of the action so far is kept: it goes on from the file as it is, and is told so.
             undoMemory(undos);
