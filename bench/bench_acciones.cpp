@@ -82,14 +82,8 @@ void sacarDeCache(const QString &ruta)
 int hijoAcciones(bool frio)
 {
     taller::iniciar();  // as the program's main does
-    settings::loadConf();
-    RutaBD = settings::readRuta();
-    // As the start-up does; a preparation run before this one made whatever these make.
-    CrearIndicePalabrasSiFalta(RutaBD);
-    CrearIndicesSiFaltan(RutaBD);
-    Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
-    menu->show();
+    // As the start-up does; a preparation run before this one made whatever it makes.
+    Menu *menu = menuSobreElFichero();
     (void)QTest::qWaitForWindowExposed(menu);
     dejarPasar();
 

@@ -589,13 +589,7 @@ QMap<QString, double> memoriaKb()
 int hijoMemoria()
 {
     prepararMemoriaAntes();  // as the start-up does
-    settings::loadConf();
-    RutaBD = settings::readRuta();
-    CrearIndicePalabrasSiFalta(RutaBD);
-    CrearIndicesSiFaltan(RutaBD);
-    Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
-    menu->show();
+    Menu *menu = menuSobreElFichero();
     BusquedaVehiculos *b = form<BusquedaVehiculos>();
     menu->abrir(b);
     (void)QTest::qWaitForWindowExposed(b);

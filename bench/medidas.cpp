@@ -1,6 +1,10 @@
 #include "medidas.h"
 
+#include "aplicacion.h"
+#include "comprobardb.h"
 #include "demodata.h"
+#include "indices.h"
+#include "menu.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 
@@ -77,4 +81,16 @@ QString ficheroGrande(const TempProgram &programa, const QString &fichero)
         generateDemoData(origen, largeFileOptions(HoyFicheroGrande));
     }
     return origen;
+}
+
+Menu *menuSobreElFichero()
+{
+    settings::loadConf();
+    RutaBD = settings::readRuta();
+    CrearIndicePalabrasSiFalta(RutaBD);
+    CrearIndicesSiFaltan(RutaBD);
+    Menu *menu = loadedForm<Menu>();
+    menu->setPanelRuta(RutaBD);
+    menu->show();
+    return menu;
 }

@@ -37,3 +37,8 @@ inline const QDate HoyFicheroGrande(2026, 4, 9);
 // The large file the lists are measured on: `fichero` when given, else "grande-origen.tvx" in the program's folder;
 // made from "Nueva" by the generator when it does not exist. "" when it cannot be made.
 QString ficheroGrande(const TempProgram &programa, const QString &fichero);
+
+class Menu;
+// Opens the file of ruta.cfx as the program's start-up does (settings, the word index and the indexes it makes
+// when missing) and shows the main window on it.
+Menu *menuSobreElFichero();
