@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-// A labour line for the job typed: one hour worked and charged at 30 an hour, no discount, accepted.
-inline void aceptarManoObra(ODTS *e, const QString &trabajo)
+// A labour line for the job typed, filled in: one hour worked and charged at 30 an hour, no discount.
+inline void rellenarManoObra(ODTS *e, const QString &trabajo)
 {
     e->SSTab1->setCurrentIndex(1);
     e->Combo4->setText(trabajo);
@@ -20,5 +20,11 @@ inline void aceptarManoObra(ODTS *e, const QString &trabajo)
     e->TxtTFact->setText(QStringLiteral("1"));
     e->TxtPrecioHr->setText(QStringLiteral("30"));
     e->TxtDesc->setText(QStringLiteral("0"));
+}
+
+// The same line, accepted.
+inline void aceptarManoObra(ODTS *e, const QString &trabajo)
+{
+    rellenarManoObra(e, trabajo);
     e->KewlButtons4->click();
 }

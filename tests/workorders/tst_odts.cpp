@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "frmimprodt.h"
 #include "importes.h"
+#include "lineasodt.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "numerosodt.h"
@@ -1387,14 +1388,7 @@ private slots:
         // The line filled with good values first.
         QPushButton *aceptar = nullptr;
         if (QStringList{"TxtTReal", "TxtTFact", "TxtPrecioHr", "TxtDesc"}.contains(caja)) {
-            e->SSTab1->setCurrentIndex(1);
-            e->Combo4->setText(QStringLiteral("CAMBIO DE ACEITE"));
-            e->OpcEntrada3_GotFocus();
-            e->OpcEntrada3_LostFocus();
-            e->TxtTReal->setText(QStringLiteral("1"));
-            e->TxtTFact->setText(QStringLiteral("1"));
-            e->TxtPrecioHr->setText(QStringLiteral("30"));
-            e->TxtDesc->setText(QStringLiteral("0"));
+            rellenarManoObra(e, QStringLiteral("CAMBIO DE ACEITE"));
             aceptar = e->KewlButtons4;
         } else if (caja.startsWith(QLatin1String("Txt"))) {
             e->SSTab1->setCurrentIndex(2);
