@@ -194,7 +194,7 @@ int runCopiasBench(const QString &fichero, int vueltas)
     const QString ahoraCopia = QStringLiteral("ahora (hilo propio, quick_check)");
     const QString antesCopia = QStringLiteral("antes (integrity_check)");
     const QString motorC = QStringLiteral("motor: backup + quick_check");
-    const QString ahoraCompactar = QStringLiteral("ahora (hilo propio, VACUUM)");
+    const QString ahoraCompactar = QStringLiteral("ahora (hilo propio, VACUUM INTO y nombre)");
     const QString antesCompactar = QStringLiteral("antes (VACUUM en la conexión)");
     const QString motorV = QStringLiteral("motor: VACUUM INTO");
     const QString copiar = QStringLiteral("copia"), compactar = QStringLiteral("compactar");
@@ -214,7 +214,9 @@ int runCopiasBench(const QString &fichero, int vueltas)
             };
             QList<std::function<void()>> compactaciones = {
                 [&] { medir(compactar, ahoraCompactar, frio, [&] {
-                    return trabajolargo::ejecutar(QStringLiteral("Compactando la base de datos"), db->compaction());
+                    return db->compact([](const Database::FileWork &trabajo) {
+                        return trabajolargo::ejecutar(QStringLiteral("Compactando la base de datos"), trabajo);
+                    });
                 }, {}); },
                 [&] { medir(compactar, antesCompactar, frio, [&] { return compactacionComoAntes(*db); }, {}); },
                 [&] { medir(compactar, motorV, frio, [&] { return motorVacuumInto(ruta, nueva); }, [&] { borrar(nueva); }); },

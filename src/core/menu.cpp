@@ -882,14 +882,16 @@ void Menu::mCompactar_Click()
 {
     if (trabajolargo::enCurso())
         return;
-    // The file is compacted in place: the engine journals the rewrite beside the database (on its own file
-    // system), so another program that has the file open keeps every save and goes on working, a run killed
-    // midway leaves the file as it was, and a file the user may not write is refused. The windows keep
-    // painting meanwhile.
+    // The compacted file takes the database's name when this desk is alone with it; with another desk or program
+    // the file is compacted in place. Either way another program keeps every save, a run killed midway leaves
+    // the file whole, and a file the user may not write is refused. The windows keep painting meanwhile.
     try {
         borrarRestosDeCompactacion();
         UserActionPause pausa;
-        if (!trabajolargo::ejecutar(QStringLiteral("Compactando la base de datos"), Database::open(RutaBD)->compaction()))
+        const auto enSuHilo = [](const Database::FileWork &trabajo) {
+            return trabajolargo::ejecutar(QStringLiteral("Compactando la base de datos"), trabajo);
+        };
+        if (!Database::open(RutaBD)->compact(enSuHilo))
             return;
     } catch (const DbError &e) {
         // The message's own line break, then what went wrong (the layer's sentence and the engine's text).

@@ -498,6 +498,99 @@ private slots:
         QCOMPARE(db->execute(QStringLiteral("insert into Prueba (n, texto) values (-5, 'DESPUES')")), 1);
     }
 
+    // A desk alone with the file compacts it into a new file that takes its name, and goes on with it: its lists
+    // read on, it saves, the file is back in the log. With another desk or another program on the file, the file
+    // is compacted in place, and the other one keeps working on it. A desk that comes while the new file is
+    // written waits, and is refused when the work outlasts its wait.
+    void compactionTakesANewFileOnlyWhenAlone_data()
+    {
+        QTest::addColumn<QString>("acompanado");
+        QTest::addColumn<bool>("nuevo");
+        QTest::newRow("alone") << QString() << true;
+        QTest::newRow("another desk") << QStringLiteral("desk") << false;
+        QTest::newRow("another program") << QStringLiteral("program") << false;
+    }
+
+    void compactionTakesANewFileOnlyWhenAlone()
+    {
+        QFETCH(QString, acompanado);
+        QFETCH(bool, nuevo);
+        crear(3000);
+        auto db = Database::open(ruta);
+        QCOMPARE(db->journalMode(), QStringLiteral("wal"));
+        db->execute(QStringLiteral("delete from Prueba where n > 1000"));
+        db->execute(QStringLiteral("update Total set filas = 1000"));
+        Recordset lista(db, QStringLiteral("select * from Prueba order by n"));
+        QCOMPARE(lista.value(1, 1).toLongLong(), 1LL);
+        auto inodo = [this] {
+            struct stat st;
+            ::stat(QFile::encodeName(ruta).constData(), &st);
+            return qint64(st.st_ino);
+        };
+        const qint64 antes = inodo();
+        auto otroPuesto = [this](QProcess &hijo) {
+            hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--puesto"), ruta});
+            if (!hijo.waitForStarted())
+                return QString();
+            QElapsedTimer reloj;
+            reloj.start();
+            while (!hijo.canReadLine() && reloj.elapsed() < 20000)
+                QTest::qWait(20);
+            return QString::fromUtf8(hijo.readLine()).trimmed();
+        };
+        QProcess puesto;
+        std::unique_ptr<Otra> programa;
+        if (acompanado == QLatin1String("desk")) {
+            QCOMPARE(otroPuesto(puesto), QStringLiteral("abierta wal"));
+        } else if (acompanado == QLatin1String("program")) {
+            programa = std::make_unique<Otra>(ruta, 1000);
+            QCOMPARE(programa->numero(QStringLiteral("select count(*) from Prueba")), 1000LL);
+        }
+        QString llegado;
+        const bool hecho = db->compact([&](const Database::FileWork &trabajo) {
+            // A desk that comes now, while the file is this desk's alone, waits for it and is then refused.
+            if (nuevo && llegado.isEmpty()) {
+                QProcess tarde;
+                llegado = otroPuesto(tarde);
+                tarde.closeWriteChannel();
+                tarde.waitForFinished();
+            }
+            trabajo({});
+            return true;
+        });
+        QVERIFY(hecho);
+        if (nuevo)
+            QVERIFY2(llegado.startsWith(QStringLiteral("rechazada ") + Ocupada), qPrintable(llegado));
+        QCOMPARE(inodo() != antes, nuevo);
+        QVERIFY(!QFile::exists(ruta + QStringLiteral("-compactada")));
+        {
+            Otra tercera(ruta, 1000);
+            QCOMPARE(tercera.texto(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            QCOMPARE(tercera.numero(QStringLiteral("select count(*) from Prueba")), 1000LL);
+            QCOMPARE(tercera.numero(QStringLiteral("PRAGMA freelist_count")), 0LL);
+        }
+        // This desk goes on: in the log, its list reads on, it saves.
+        QCOMPARE(db->journalMode(), QStringLiteral("wal"));
+        QCOMPARE(lista.value(901, 1).toLongLong(), 901LL);
+        QCOMPARE(db->execute(QStringLiteral("insert into Prueba (n, texto) values (-1, 'DESPUES')")), 1);
+        // The other one too, on the same file.
+        if (programa) {
+            QCOMPARE(programa->exec(QStringLiteral("insert into Prueba (n, texto) values (-2, 'OTRO')")), SQLITE_OK);
+            QCOMPARE(db->scalar(QStringLiteral("select count(*) from Prueba where n < 0")).toLongLong(), 2LL);
+        }
+        if (puesto.state() == QProcess::Running) {
+            puesto.write("\n");
+            puesto.closeWriteChannel();
+            QVERIFY(puesto.waitForFinished(20000));
+            QCOMPARE(QString::fromUtf8(puesto.readAll()).trimmed(), QStringLiteral("filas 1001"));
+        }
+        // And a desk that comes afterwards opens the file as usual.
+        QProcess despues;
+        QCOMPARE(otroPuesto(despues), QStringLiteral("abierta wal"));
+        despues.closeWriteChannel();
+        despues.waitForFinished();
+    }
+
     // A file marked read-only stays as it is: saves are refused with the Spanish message, compaction
     // refuses, a backup is still made.
     void aReadOnlyFileIsNeverChanged()
@@ -931,7 +1024,9 @@ private slots:
             QCOMPARE(otra.numero(QStringLiteral("select filas from Total")), filas);
         }
         // Nothing but the file, the desks' journal mark (empty, kept) and, when the kill came as the engine began
-        // its journal, that empty journal (the engine's own, harmless, reused by the next save).
+        // its journal, that empty journal (the engine's own, harmless, reused by the next save), once a desk has
+        // opened the file again: a compacted copy that a killed run was writing beside it goes then.
+        Database::open(ruta);
         Database::closeAll();
         for (const QString &f : QDir(dir->path()).entryList(QDir::Files))
             QVERIFY2(f == QStringLiteral("taller.tvx") || f == QStringLiteral("taller.tvx-journal") || f == QStringLiteral("taller.tvx-red"),
@@ -956,10 +1051,13 @@ static int escritor(const QString &ruta, int politica)
     }
 }
 
-// A desk on a network share: opens the file, says in which journal or why not, and keeps it open until told.
-static int compartido(const QString &ruta)
+// Another desk (on a network share, or on this machine with a short wait for a file in use): opens the file, says
+// in which journal or why not, and keeps it open until told.
+static int puesto(const QString &ruta, bool enLaRed)
 {
-    Database::setSimulatedNetworkShare(true);
+    Database::setSimulatedNetworkShare(enLaRed);
+    if (!enLaRed)
+        Database::setBusyTimeout(300);
     std::shared_ptr<Database> db;
     try {
         db = Database::open(ruta);
@@ -1022,9 +1120,9 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return compactador(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     }
-    if (argc == 3 && qstrcmp(argv[1], "--compartido") == 0) {
+    if (argc == 3 && (qstrcmp(argv[1], "--compartido") == 0 || qstrcmp(argv[1], "--puesto") == 0)) {
         QCoreApplication app(argc, argv);
-        return compartido(QString::fromLocal8Bit(argv[2]));
+        return puesto(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], "--compartido") == 0);
     }
     if (argc == 4 && qstrcmp(argv[1], "--escritor") == 0) {
         QCoreApplication app(argc, argv);

@@ -191,6 +191,18 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     }
 }
 
+// The compacted file while it is written, beside the file (the same file system, so that it can take its name).
+QString compactionWork(const QString &path)
+{
+    return path + QStringLiteral("-compactada");
+}
+
+void removeCompactionWork(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(compactionWork(path) + suffix);
+}
+
 int openMark(const QString &path)
 {
     return ::open(QFile::encodeName(path + QStringLiteral("-red")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -650,6 +662,33 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
 
 Database::Database(const QString &path, sqlite3 *db) : m_path(path), m_db(db) {}
 
+// What every connection of the windows to a file is set to, when it is opened and when it is opened again.
+void Database::setUpConnection(sqlite3 *handle)
+{
+    // Every result code in full (SQLITE_BUSY_SNAPSHOT, SQLITE_IOERR_WRITE, SQLITE_CONSTRAINT_UNIQUE...): the
+    // layer tells failures apart by them.
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_handler(handle, &busyWait, nullptr);
+    // Which tables an action writes: after it is undone, the lists that read them read the file again.
+    sqlite3_update_hook(
+        handle,
+        [](void *self, int, const char *, const char *table, sqlite3_int64) {
+            static_cast<Database *>(self)->m_written.insert(QString::fromUtf8(table).toLower());
+        },
+        this);
+    // Every acknowledged save is on the disk before the program goes on.
+    sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+    // Pages are read into the connection's own cache, not mapped: every page of a mapped file that a list or a
+    // count touched stayed in the memory the system counts for the program (each connection mapped up to 256 MB
+    // of the file, 350-430 MB with a long list open), while the system keeps the file's pages in its own cache
+    // anyway, so that reading one costs a copy. The cache holds what the lists read again and again (the top of
+    // the indexes, the rows of the first pages).
+    sqlite3_exec(handle, "PRAGMA cache_size = -24576; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    keepFirstRowsCheap(handle);
+    jetsql::registerFunctions(handle);
+}
+
 Database::~Database()
 {
     shutdown();
@@ -732,7 +771,11 @@ std::shared_ptr<Database> Database::open(const QString &path)
         logDesk = !share && policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath())
                   && lockMark(mark, F_WRLCK, ShareByte);
         if (!logDesk) {
-            lockMark(mark, F_RDLCK, ShareByte, busyTimeoutMs);
+            // Byte 0 is held for a moment by a desk putting the file in the log, and for the whole of it by a
+            // compaction that gives the file a new copy: a desk that cannot say it is there is refused, as a file
+            // in use, rather than read a file that is about to be replaced.
+            if (!lockMark(mark, F_RDLCK, ShareByte, busyTimeoutMs))
+                throw DbError(SQLITE_BUSY, QStringLiteral("the file is being replaced by its compacted copy"));
             takingOut = waitOutOfLog(info.absoluteFilePath(), mark, inUse);
         }
     }
@@ -749,18 +792,8 @@ std::shared_ptr<Database> Database::open(const QString &path)
         sqlite3_close(handle);
         throw DbError(QStringLiteral("No se puede abrir la base de datos %1: %2").arg(QDir::toNativeSeparators(path), why));
     }
-    // Every result code in full (SQLITE_BUSY_SNAPSHOT, SQLITE_IOERR_WRITE, SQLITE_CONSTRAINT_UNIQUE...): the
-    // layer tells failures apart by them.
-    sqlite3_extended_result_codes(handle, 1);
     std::shared_ptr<Database> db(new Database(info.absoluteFilePath(), handle));
-    sqlite3_busy_handler(handle, &busyWait, nullptr);
-    // Which tables an action writes: after it is undone, the lists that read them read the file again.
-    sqlite3_update_hook(
-        handle,
-        [](void *self, int, const char *, const char *table, sqlite3_int64) {
-            static_cast<Database *>(self)->m_written.insert(QString::fromUtf8(table).toLower());
-        },
-        db.get());
+    db->setUpConnection(handle);
     // A file that is not a database fails on its first read.
     if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const DbError failure = DbError::fromEngine(handle);
@@ -802,17 +835,10 @@ std::shared_ptr<Database> Database::open(const QString &path)
     db->m_mark = std::exchange(mark, -1);
     if (db->m_wal && db->m_mark >= 0)
         watchForWaitingDesks();
-    // Every acknowledged save is on the disk before the program goes on.
-    sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(handle, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
-    // Pages are read into the connection's own cache, not mapped: every page of a mapped file that a list or a
-    // count touched stayed in the memory the system counts for the program (each connection mapped up to 256 MB
-    // of the file, 350-430 MB with a long list open), while the system keeps the file's pages in its own cache
-    // anyway, so that reading one costs a copy. The cache holds what the lists read again and again (the top of
-    // the indexes, the rows of the first pages).
-    sqlite3_exec(handle, "PRAGMA cache_size = -24576; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
-    keepFirstRowsCheap(handle);
-    jetsql::registerFunctions(handle);
+    // A compaction killed while it wrote the new file left it: this desk holds its byte of the mark, so no
+    // compaction is writing one now.
+    if (db->m_mark >= 0)
+        removeCompactionWork(db->m_path);
     if (userActionDepth > 0 && pauses == 0)
         db->beginUserAction();
     files.insert(key, db);
@@ -1809,12 +1835,126 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
 
 }  // namespace
 
+namespace {
+
+// The compacted copy of a file, written beside it while `writer` holds the file's write lock (nobody saves
+// meanwhile), and then given the file's name. Whatever is left undone when it goes is undone: the lock is let go,
+// and a copy that did not take the name is removed.
+class CompactedCopy {
+public:
+    explicit CompactedCopy(const QString &path) : m_path(path), m_work(compactionWork(path)) {}
+    ~CompactedCopy()
+    {
+        if (m_writer)
+            sqlite3_close_v2(m_writer);
+        if (!m_named)
+            removeCompactionWork(m_path);
+    }
+    CompactedCopy(const CompactedCopy &) = delete;
+    CompactedCopy &operator=(const CompactedCopy &) = delete;
+
+    // Lets go of the file (its locks go with the writer's connection).
+    void letGo()
+    {
+        if (m_writer)
+            sqlite3_close_v2(std::exchange(m_writer, nullptr));
+    }
+
+    // Writes the copy (on the work's thread): the file as it is once its write lock is held, on the disk.
+    void write(const Database::Progress &progress)
+    {
+        m_writer = openForWork(m_path, SQLITE_OPEN_READWRITE);
+        if (sqlite3_exec(m_writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError::fromEngine(m_writer);
+        m_version = pragmaNumber(m_writer, "PRAGMA data_version");
+        removeCompactionWork(m_path);
+        sqlite3 *reader = openForWork(m_path, SQLITE_OPEN_READWRITE);
+        auto closeReader = qScopeGuard([reader] { sqlite3_close_v2(reader); });
+        const QString step = QStringLiteral("Compactando la base de datos");
+        {
+            // Every page is read from the file and written to the copy: two handlings of each; then the copy
+            // goes to the disk.
+            PageProgress tell(reader, step, 2 * pragmaNumber(reader, "PRAGMA page_count"), progress, 90);
+            Statement vacuum;
+            if (sqlite3_prepare_v2(reader, "VACUUM INTO ?", -1, &vacuum.stmt, nullptr) != SQLITE_OK)
+                throw DbError::fromEngine(reader);
+            const QByteArray work = m_work.toUtf8();
+            sqlite3_bind_text(vacuum.stmt, 1, work.constData(), int(work.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(vacuum.stmt) != SQLITE_DONE)
+                throw DbError::fromEngine(reader);
+            tell.finished();
+        }
+        syncToDisk(m_work);
+        if (progress)
+            progress(step, 95);
+    }
+
+    // Gives the copy the file's name (on the windows' thread, with every connection of this desk to the file
+    // closed): only when no other program has the file open, so that nobody goes on with the file it replaces,
+    // and nothing was saved in it since the copy. False when another program has it: the copy is dropped.
+    bool takeName()
+    {
+        // The file leaves the log only when this is its only connection (the engine needs the file to itself),
+        // and stays this connection's alone until it closes.
+        if (sqlite3_exec(m_writer, "COMMIT; PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_exec(m_writer, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        if (journalModeOf(m_writer) == QLatin1String("wal")
+            || sqlite3_exec(m_writer, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK
+            || pragmaNumber(m_writer, "PRAGMA data_version") != m_version)
+            return false;
+        // The engine's files beside the file (none should be left) would be applied to the copy: they go first.
+        Database::removeJournalFiles(m_path);
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(m_work).constData()),
+                                std::filesystem::path(QFile::encodeName(m_path).constData()), error);
+        if (error)
+            throw DbError::fromFile(QStringLiteral("No se ha podido poner la base de datos compactada en lugar de la anterior."),
+                                    QString::fromLocal8Bit(error.message().c_str()));
+        m_named = true;
+        syncToDisk(QFileInfo(m_path).absolutePath());
+        return true;
+    }
+
+private:
+    static QString journalModeOf(sqlite3 *h)
+    {
+        Statement st;
+        if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
+            return QString();
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
+    }
+    // A file (or a folder: its entries) written through to the disk.
+    static void syncToDisk(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::fsync(fd) == 0;
+        const int why = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok)
+            throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."),
+                                    QString::fromLocal8Bit(std::strerror(why)));
+    }
+
+    QString m_path;
+    QString m_work;
+    sqlite3 *m_writer = nullptr;
+    qint64 m_version = -1;
+    bool m_named = false;
+};
+
+}  // namespace
+
 void Database::compact()
 {
-    compaction()({});
+    compact([](const FileWork &work) {
+        work({});
+        return true;
+    });
 }
 
-Database::FileWork Database::compaction()
+bool Database::compact(const Runner &run)
 {
     if (isReadOnly() || readOnlyFile(m_path))
         throw DbError(QStringLiteral("La base de datos %1 es de solo lectura: no se puede compactar. "
@@ -1824,7 +1964,71 @@ Database::FileWork Database::compaction()
     if (!sqlite3_get_autocommit(handle()))
         throw DbError(QStringLiteral("La base de datos no se puede compactar en medio de una operación. Inténtelo de nuevo."));
     const QString path = m_path;
-    return [path](const Progress &progress) { compactFile(path, progress); };
+    const FileWork inPlace = [path](const Progress &progress) { compactFile(path, progress); };
+    // This desk is alone with the file when it can hold both bytes of the mark for itself: it keeps them while it
+    // works, so that a desk that comes meanwhile waits, and is refused should the work outlast its wait.
+    const bool alone = m_wal && m_mark >= 0 && lockMark(m_mark, F_WRLCK, ShareByte) && lockMark(m_mark, F_WRLCK, LogByte);
+    auto markBack = qScopeGuard([this] {
+        // The desk says again which journal it works in (see open()).
+        lockMark(m_mark, F_RDLCK, m_wal ? LogByte : ShareByte);
+        lockMark(m_mark, F_UNLCK, m_wal ? ShareByte : LogByte);
+    });
+    if (!alone)
+        return run(inPlace);
+    CompactedCopy copy(m_path);
+    if (!run([&copy](const Progress &progress) { copy.write(progress); }))
+        return false;
+    closeForReplacing();
+    bool named = false;
+    std::optional<DbError> failure;
+    try {
+        named = copy.takeName();
+    } catch (const DbError &e) {
+        failure = e;
+    }
+    copy.letGo();
+    openAgain();
+    if (failure)
+        throw *failure;
+    // Another program had the file open (a program that is not a desk says so nowhere before): in place, then.
+    return named || run(inPlace);
+}
+
+// Every statement of this desk on the file ends and its connections close (the lists keep their rows and read the
+// rest later from short statements of their own), so that the file can be replaced.
+void Database::closeForReplacing()
+{
+    drainQuietly(*this);
+    for (Recordset *rs : std::as_const(m_recordsets))
+        rs->pauseReading();
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+    countworker::forget(m_db);
+    readerpool::close(m_db);
+    readmemory::forget(m_db);
+    // A statement still prepared elsewhere keeps the connection, and the file with it, until it is finished: the
+    // file is then not this desk's alone, and is not replaced.
+    sqlite3_close_v2(std::exchange(m_db, nullptr));
+}
+
+// The connection opened again on the file at the same path (after it was replaced), set as before.
+void Database::openAgain()
+{
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &h,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+        sqlite3_close(h);
+        throw failure;
+    }
+    setUpConnection(h);
+    m_db = h;
+    if (m_wal) {
+        sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        m_wal = journalMode() == QLatin1String("wal");
+    }
 }
 
 void Database::backupTo(const QString &destination)

@@ -164,12 +164,20 @@ public:
     // The work itself, which may run on another thread: it opens connections of its own to the file, so that
     // this one stays free for the windows meanwhile. Throws DbError.
     using FileWork = std::function<void(const Progress &progress)>;
-    // Runs VACUUM on the file in place (the engine journals it, so other programs that have it open keep
-    // working and keep their saves). Throws DbError.
+    // Compacts the file: its long parts are given to `run`, which runs them to their end on another thread while
+    // the windows keep painting (false: it ran nothing, and nothing was done); the rest runs here. A read-only
+    // file and an operation in course are refused; the lists still reading finish first.
+    // When this desk is alone with the file (no other desk holds the mark and the file is in the log), the work
+    // writes the compacted file beside it (VACUUM INTO) while it holds the file's write lock, so that nothing is
+    // saved meanwhile, and the new file then takes the file's name, once it is on the disk and no other program
+    // has the file open; this connection is opened again on it. Otherwise (another desk, the rollback journal, or
+    // a program that came meanwhile) the file is compacted in place with VACUUM: the engine journals the rewrite,
+    // so that other programs that have the file open keep working and keep their saves. Either way a program
+    // killed at any moment leaves the file whole, compacted or not. Throws DbError.
+    using Runner = std::function<bool(const FileWork &work)>;
+    bool compact(const Runner &run);
+    // The same, all on this thread.
     void compact();
-    // The same as work for another thread: what needs this connection (a read-only file is refused, an
-    // operation in course is refused, the lists still reading finish) is done here, at once. Throws DbError.
-    FileWork compaction();
     // Makes a whole copy of the file at destination with the engine's online backup, checks it and only
     // then puts it in place (atomic rename); a failed copy leaves nothing at destination. Throws DbError.
     void backupTo(const QString &destination);
@@ -224,6 +232,9 @@ private:
     bool undoTransaction(const QByteArray &savepoint);
     void rereadAfterUndo(bool wrote = true);
     void keepChanges();
+    void setUpConnection(sqlite3 *handle);
+    void closeForReplacing();
+    void openAgain();
     int commitStep(const char *sql);
     DbError commitFailure();
     void shutdown();
