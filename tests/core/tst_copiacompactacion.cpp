@@ -429,6 +429,9 @@ private slots:
         Disco::lleno = false;
         QVERIFY2(script.failures().isEmpty(), qPrintable(mostrado));
         script.verifyDone();
+        // Nothing of the compacted copy is left, and the windows' connection goes on with the file.
+        QVERIFY(!QFile::exists(ruta + QStringLiteral("-compactada")));
+        QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Clientes")).toLongLong(), clientes);
         Database::closeAll();
         QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(filas(QStringLiteral("select count(*) from Clientes")), clientes);

@@ -89,6 +89,8 @@ bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
 //   (a desk on a share always does). A desk on the machine puts the file in the log, or joins the desks in it,
 //   only while it can lock that byte for itself; otherwise it works in the rollback journal.
 // - byte 1: every desk that works in the log holds a shared lock on it while it has the file open.
+// - both bytes: a desk that compacts the file into a new one holds them for itself while it does (it could take
+//   them: no other desk had the file); a desk that comes meanwhile cannot take its byte and is refused.
 // A desk that is to work in the rollback journal takes its lock on byte 0 before the engine reads the file: that
 // is its announcement. Finding the file in the log, it waits (with the wait cursor, a few seconds) while each
 // desk in the log, at its next idle moment (a timer of its event loop, and before each user action), sees the
