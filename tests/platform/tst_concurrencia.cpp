@@ -121,6 +121,21 @@ class TestConcurrencia : public QObject {
         QCOMPARE(otra.exec(QStringLiteral("COMMIT")), SQLITE_OK);
     }
 
+    // Another desk started as a program of its own ("--compartido": through the network; "--puesto": on this
+    // machine): what it says once it has tried to open the file (this desk idles meanwhile, as a program waiting
+    // for its user does). It keeps the file open until a line reaches it.
+    QString otroPuesto(QProcess &hijo, const QString &como)
+    {
+        hijo.start(QCoreApplication::applicationFilePath(), {como, ruta});
+        if (!hijo.waitForStarted())
+            return QString();
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!hijo.canReadLine() && reloj.elapsed() < 20000)
+            QTest::qWait(20);
+        return QString::fromUtf8(hijo.readLine()).trimmed();
+    }
+
 private slots:
     void init()
     {
@@ -528,20 +543,11 @@ private slots:
             return qint64(st.st_ino);
         };
         const qint64 antes = inodo();
-        auto otroPuesto = [this](QProcess &hijo) {
-            hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--puesto"), ruta});
-            if (!hijo.waitForStarted())
-                return QString();
-            QElapsedTimer reloj;
-            reloj.start();
-            while (!hijo.canReadLine() && reloj.elapsed() < 20000)
-                QTest::qWait(20);
-            return QString::fromUtf8(hijo.readLine()).trimmed();
-        };
+        auto local = [this](QProcess &hijo) { return otroPuesto(hijo, QStringLiteral("--puesto")); };
         QProcess puesto;
         std::unique_ptr<Otra> programa;
         if (acompanado == QLatin1String("desk")) {
-            QCOMPARE(otroPuesto(puesto), QStringLiteral("abierta wal"));
+            QCOMPARE(local(puesto), QStringLiteral("abierta wal"));
         } else if (acompanado == QLatin1String("program")) {
             programa = std::make_unique<Otra>(ruta, 1000);
             QCOMPARE(programa->numero(QStringLiteral("select count(*) from Prueba")), 1000LL);
@@ -551,7 +557,7 @@ private slots:
             // A desk that comes now, while the file is this desk's alone, waits for it and is then refused.
             if (nuevo && llegado.isEmpty()) {
                 QProcess tarde;
-                llegado = otroPuesto(tarde);
+                llegado = local(tarde);
                 tarde.closeWriteChannel();
                 tarde.waitForFinished();
             }
@@ -586,7 +592,7 @@ private slots:
         }
         // And a desk that comes afterwards opens the file as usual.
         QProcess despues;
-        QCOMPARE(otroPuesto(despues), QStringLiteral("abierta wal"));
+        QCOMPARE(local(despues), QStringLiteral("abierta wal"));
         despues.closeWriteChannel();
         despues.waitForFinished();
     }
@@ -817,17 +823,7 @@ private slots:
     void aDeskOnAShareNeverWorksInTheLog()
     {
         crear(3);
-        auto compartido = [this](QProcess &hijo) {
-            hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--compartido"), ruta});
-            if (!hijo.waitForStarted())
-                return QString();
-            QElapsedTimer reloj;
-            reloj.start();
-            // This desk idles meanwhile, as a program waiting for its user does.
-            while (!hijo.canReadLine() && reloj.elapsed() < 20000)
-                QTest::qWait(20);
-            return QString::fromUtf8(hijo.readLine()).trimmed();
-        };
+        auto compartido = [this](QProcess &hijo) { return otroPuesto(hijo, QStringLiteral("--compartido")); };
         // The desk on the machine first, in the middle of an action: the file stays in the log, so the desk on the
         // share waits, then is refused, and says which program to close.
         {

@@ -703,10 +703,10 @@ sqlite3 *Database::handle() const
     return m_db;
 }
 
-void Database::shutdown()
+// The lists read what they still have to read; the kept statements, the counts, the readers beside the connection
+// and what the layer remembers of its readings go.
+void Database::endReading()
 {
-    if (!m_db)
-        return;
     drainQuietly(*this);
     for (sqlite3_stmt *stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
@@ -714,6 +714,13 @@ void Database::shutdown()
     countworker::forget(m_db);
     readerpool::close(m_db);
     readmemory::forget(m_db);
+}
+
+void Database::shutdown()
+{
+    if (!m_db)
+        return;
+    endReading();
     if (m_inUserAction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inUserAction = false;
@@ -2000,15 +2007,9 @@ bool Database::compact(const Runner &run)
 // rest later from short statements of their own), so that the file can be replaced.
 void Database::closeForReplacing()
 {
-    drainQuietly(*this);
+    endReading();
     for (Recordset *rs : std::as_const(m_recordsets))
         rs->pauseReading();
-    for (sqlite3_stmt *stmt : std::as_const(m_statements))
-        sqlite3_finalize(stmt);
-    m_statements.clear();
-    countworker::forget(m_db);
-    readerpool::close(m_db);
-    readmemory::forget(m_db);
     // A statement still prepared elsewhere keeps the connection, and the file with it, until it is finished: the
     // file is then not this desk's alone, and is not replaced.
     sqlite3_close_v2(std::exchange(m_db, nullptr));

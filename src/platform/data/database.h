@@ -233,6 +233,7 @@ private:
     void rereadAfterUndo(bool wrote = true);
     void keepChanges();
     void setUpConnection(sqlite3 *handle);
+    void endReading();
     void closeForReplacing();
     void openAgain();
     int commitStep(const char *sql);
