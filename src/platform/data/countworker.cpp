@@ -1,6 +1,5 @@
 #include "countworker.h"
 
-#include "database.h"
 #include "readerpool.h"
 
 #include <QCoreApplication>
@@ -22,8 +21,7 @@ enum class State { Queued, Running, Done, Failed, Cancelled };
 struct Job {
     Request request;
     std::function<void(qint64)> done;  // touched on the submitting thread only
-    std::function<void(const Tail &)> tail;
-    Tail last;
+    std::function<void()> afterRead;   // likewise
     QObject *receiver = nullptr;       // where `done` runs (the application object)
     State state = State::Queued;       // guarded by the worker's mutex
     qint64 result = -1;
@@ -36,7 +34,7 @@ namespace {
 struct Connection {
     sqlite3 *db = nullptr;
     qint64 dataVersion = -1;                // of the last orphan check
-    QHash<QByteArray, bool> orphansFound;   // by orphan statement, valid while dataVersion holds
+    QHash<QString, bool> orphansFound;      // by orphan statement, valid while dataVersion holds
 };
 
 class Worker {
@@ -92,16 +90,11 @@ public:
         return c;
     }
 
-    static bool scalar(sqlite3 *db, const QByteArray &sql, const QVariantList &params, qint64 *value)
+    static bool scalar(sqlite3 *db, const BoundSql &statement, qint64 *value)
     {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st) {
-            sqlite3_finalize(st);
+        sqlite3_stmt *st = statement.prepare(db);
+        if (!st)
             return false;
-        }
-        const int expected = sqlite3_bind_parameter_count(st);
-        for (int i = 0; i < expected && i < params.size(); ++i)
-            bindValue(st, i + 1, params.at(i));
         const int rc = sqlite3_step(st);
         const bool ok = rc == SQLITE_ROW;
         if (ok)
@@ -110,44 +103,15 @@ public:
         return ok;
     }
 
-    // The last rows of the list, after its count.
-    static bool tail(sqlite3 *db, const Request &r, qint64 count, Tail *out)
-    {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, r.tailSql.constData(), int(r.tailSql.size()), &st, nullptr) != SQLITE_OK || !st) {
-            sqlite3_finalize(st);
-            return false;
-        }
-        const int lastPage = int((count - 1) / r.pageRows);
-        out->first = std::max(0, lastPage - 1) * r.pageRows;
-        int i = 0;
-        for (; i < r.tailParams.size(); ++i)
-            bindValue(st, i + 1, r.tailParams.at(i));
-        sqlite3_bind_int(st, i + 1, 2 * r.pageRows);
-        sqlite3_bind_int(st, i + 2, out->first);
-        const int n = sqlite3_column_count(st);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            QVariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c)
-                row.append(columnValue(st, c));
-            out->rows.append(std::move(row));
-        }
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE;
-    }
-
     // Runs one job on its connection, without the mutex. Returns false when it failed or was interrupted.
     bool count(sqlite3 *db, Connection &connection, const Request &r, qint64 *value)
     {
-        QByteArray sql = r.sql;
-        QVariantList params = r.params;
+        const BoundSql *counted = &r.count;
         if (!r.orphans.isEmpty()) {
             // The driving table alone counts exactly while each of its rows has an owner; that is checked once
             // for each state of the file (PRAGMA data_version moves when any other connection commits).
             qint64 version = -1;
-            if (!scalar(db, "PRAGMA data_version", {}, &version))
+            if (!scalar(db, {QStringLiteral("PRAGMA data_version")}, &version))
                 return false;
             if (version != connection.dataVersion) {
                 connection.dataVersion = version;
@@ -156,14 +120,14 @@ public:
             auto found = connection.orphansFound.constFind(r.orphans);
             if (found == connection.orphansFound.cend()) {
                 qint64 any = 1;
-                if (!scalar(db, r.orphans, {}, &any))
+                if (!scalar(db, {r.orphans}, &any))
                     return false;
                 found = connection.orphansFound.insert(r.orphans, any != 0);
             }
             if (*found)
-                sql = r.whole;
+                counted = &r.whole;
         }
-        return scalar(db, sql, params, value);
+        return scalar(db, *counted, value);
     }
 
     void loop()
@@ -215,16 +179,12 @@ public:
                 }
             }
             finished.notify_all();
-            const bool wantsTail = job->state == State::Done && !job->request.tailSql.isEmpty() && job->request.pageRows > 0
-                && value > job->request.tailAfter;
-            if (wantsTail) {
-                // Still one short statement at a time; dropped like the count when the list goes.
+            if (job->state == State::Done && job->request.readAfter && value > job->request.readAfterAbove) {
                 job->state = State::Running;
                 running = job;
                 runningDb = db;
                 lock.unlock();
-                Tail last;
-                const bool read = tail(db, job->request, value, &last);
+                const bool read = job->request.readAfter(db, value);
                 lock.lock();
                 running.reset();
                 runningDb = nullptr;
@@ -233,12 +193,11 @@ public:
                 } else {
                     job->state = State::Done;
                     if (read && job->receiver) {
-                        job->last = std::move(last);
                         QMetaObject::invokeMethod(
                             job->receiver,
                             [job] {
-                                if (job->tail)
-                                    job->tail(job->last);
+                                if (job->afterRead)
+                                    job->afterRead();
                             },
                             Qt::QueuedConnection);
                     }
@@ -261,12 +220,12 @@ Worker &worker()
 
 }  // namespace
 
-std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done, std::function<void(const Tail &)> tail)
+std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done, std::function<void()> afterRead)
 {
     auto job = std::make_shared<Job>();
     job->request = request;
     job->done = std::move(done);
-    job->tail = std::move(tail);
+    job->afterRead = std::move(afterRead);
     job->receiver = QCoreApplication::instance();
     Worker &w = worker();
     {
@@ -305,7 +264,7 @@ void cancel(const std::shared_ptr<Job> &job)
     Worker &w = worker();
     std::lock_guard lock(w.mutex);
     job->done = nullptr;
-    job->tail = nullptr;
+    job->afterRead = nullptr;
     if (job->state == State::Queued) {
         std::erase(w.queue, job);
         job->state = State::Cancelled;

@@ -107,16 +107,18 @@ void addLeftRanges(QString &sql)
 
 }  // namespace
 
-void addRanges(QString &sql, QVariantList &params)
+void addRanges(BoundSql &statement)
 {
+    QString &sql = statement.sql;
+    QVariantList &params = statement.values;
     addLeftRanges(sql);
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
         return;
-    const auto statement = Sentencia::of(sql);
+    const auto read = Sentencia::of(sql);
     QString out;
     int copied = 0;
     int moved = 0;  // bound values added (+) or taken away (-) in front of the next LIKE's
-    for (const Sentencia::Like &like : statement->likes()) {
+    for (const Sentencia::Like &like : read->likes()) {
         // A column, or a parenthesised expression that an index on that expression can answer (the day-first text
         // of a date, for instance), never a function's arguments nor a subquery. "NOT ... LIKE ?" keeps its meaning
         // only without the range.

@@ -147,9 +147,10 @@ private slots:
         QFETCH(QVariantList, params);
         QFETCH(QString, rewritten);
         QFETCH(QVariantList, values);
-        likerange::addRanges(sql, params);
-        QCOMPARE(sql, rewritten);
-        QCOMPARE(params, values);
+        BoundSql statement{sql, params};
+        likerange::addRanges(statement);
+        QCOMPARE(statement.sql, rewritten);
+        QCOMPARE(statement.values, values);
     }
 };
 
