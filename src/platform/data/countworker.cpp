@@ -1,6 +1,9 @@
 #include "countworker.h"
 
+#include "database.h"
 #include "readerpool.h"
+#include "sentencia.h"
+#include "sqltext.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -29,6 +32,113 @@ struct Job {
 };
 
 namespace {
+
+// The query without its final ORDER BY: the order changes no count, and without it SQLite counts from the
+// index alone. A query that limits its rows keeps everything.
+QString withoutFinalOrder(const QString &sql)
+{
+    const int at = sqltext::finalOrderAt(sql);
+    return at < 0 ? sql : sql.left(at);
+}
+
+// The name a token gives, its double quotes undone.
+QString nameOf(const jetsql::Token &t)
+{
+    if (t.kind != jetsql::Token::Name || !t.text.startsWith(QLatin1Char('"')))
+        return t.text;
+    return t.text.mid(1, t.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+// A count over "driving INNER JOIN owner ON driving.key = owner.counter" whose conditions read the driving table
+// only: the driving table alone gives the same number while every row of it has its owner (the plate, make
+// and model indexes hold the owner's id, so such a count reads one index). Fills the request's cheap form. Read on
+// the statement's tokens: a number ("1.5") is one token, a quoted text is never taken for a name.
+void countDrivingTable(sqlite3 *h, const BoundSql &list, Request &r)
+{
+    const QString query = withoutFinalOrder(list.sql);
+    const auto statement = Sentencia::of(query);
+    std::vector<const jetsql::Token *> v;  // the tokens other than blanks
+    for (const jetsql::Token &t : statement->tokens()) {
+        if (t.kind != jetsql::Token::Space)
+            v.push_back(&t);
+    }
+    const auto word = [&](size_t i, const char *key) {
+        return i < v.size() && v[i]->kind == jetsql::Token::Word && v[i]->key == QLatin1String(key);
+    };
+    const auto op = [&](size_t i, const char *text) {
+        return i < v.size() && v[i]->kind == jetsql::Token::Op && v[i]->text == QLatin1String(text);
+    };
+    const auto plain = [&](size_t i) { return i < v.size() && v[i]->kind == jetsql::Token::Word; };
+    // "SELECT columns FROM first INNER JOIN second ON (a.x = b.y)", the FROM outside parentheses, then the end or
+    // "WHERE conditions".
+    if (!word(0, "SELECT"))
+        return;
+    size_t i = 1;
+    for (int depth = 0; i < v.size() && !(depth == 0 && word(i, "FROM")); ++i)
+        depth += op(i, "(") ? 1 : op(i, ")") ? -1 : 0;
+    if (i == 1 || !plain(i + 1) || !word(i + 2, "INNER") || !word(i + 3, "JOIN") || !plain(i + 4) || !word(i + 5, "ON"))
+        return;
+    const QString first = v[i + 1]->text, second = v[i + 4]->text;
+    size_t k = i + 6;
+    const bool grouped = op(k, "(");
+    k += grouped ? 1 : 0;
+    if (!plain(k) || !op(k + 1, ".") || !plain(k + 2) || !op(k + 3, "=") || !plain(k + 4) || !op(k + 5, ".") || !plain(k + 6))
+        return;
+    const QString leftTable = v[k]->text, leftKey = v[k + 2]->text, rightTable = v[k + 4]->text, rightKey = v[k + 6]->text;
+    k += 7;
+    if (grouped && !op(k++, ")"))
+        return;
+    const size_t whereAt = k + 1;
+    if (k < v.size() && (!word(k, "WHERE") || whereAt >= v.size()))
+        return;
+    const QString where = whereAt < v.size() ? query.mid(v[whereAt]->at).trimmed() : QString();
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    if (!((same(leftTable, first) && same(rightTable, second)) || (same(leftTable, second) && same(rightTable, first))))
+        return;
+    QString driving, drivingKey, owner, ownerKey;
+    if (isRowKey(h, rightTable, rightKey) && !isRowKey(h, leftTable, leftKey)) {
+        driving = leftTable, drivingKey = leftKey, owner = rightTable, ownerKey = rightKey;
+    } else if (isRowKey(h, leftTable, leftKey) && !isRowKey(h, rightTable, rightKey)) {
+        driving = rightTable, drivingKey = rightKey, owner = leftTable, ownerKey = leftKey;
+    } else {
+        return;
+    }
+    if (!where.isEmpty()) {
+        const QStringList ownerColumns = [&] {
+            QStringList names;
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(h, "SELECT name FROM pragma_table_info(?)", -1, &st, nullptr) == SQLITE_OK) {
+                bindValue(st, 1, owner);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    names.append(columnValue(st, 0).toString());
+            }
+            sqlite3_finalize(st);
+            return names;
+        }();
+        // Every qualified name is the driving table's, and no name without its table is a column of the owner.
+        static const QStringList keywords = {QStringLiteral("AND"),    QStringLiteral("OR"),      QStringLiteral("NOT"),
+                                             QStringLiteral("LIKE"),   QStringLiteral("ESCAPE"),  QStringLiteral("COLLATE"),
+                                             QStringLiteral("NOCASE"), QStringLiteral("IS"),      QStringLiteral("NULL"),
+                                             QStringLiteral("IN"),     QStringLiteral("BETWEEN"), QStringLiteral("BINARY")};
+        for (size_t j = whereAt; j < v.size(); ++j) {
+            const jetsql::Token &t = *v[j];
+            if (t.kind != jetsql::Token::Word && t.kind != jetsql::Token::Name)
+                continue;
+            if (op(j + 1, ".")) {
+                if (!same(nameOf(t), driving))
+                    return;
+            } else if (!op(j - 1, ".") && !op(j + 1, "(") && !(t.kind == jetsql::Token::Word && keywords.contains(t.key))
+                       && ownerColumns.contains(nameOf(t), Qt::CaseInsensitive)) {
+                return;
+            }
+        }
+    }
+    r.driving = {QStringLiteral("SELECT count(*) FROM ") + driving + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                 list.values};
+    r.orphans = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%4))")
+                    .arg(driving, owner, ownerKey, drivingKey);
+}
+
 
 // What the worker knows of a file's orphans, for the reader it has them from.
 struct Connection {
@@ -107,11 +217,11 @@ public:
     bool count(sqlite3 *db, Connection &connection, const Request &r, qint64 *value)
     {
         const BoundSql *counted = &r.count;
-        if (!r.orphans.isEmpty()) {
+        if (!r.driving.isEmpty()) {
             // The driving table alone counts exactly while each of its rows has an owner; that is checked once
             // for each state of the file (PRAGMA data_version moves when any other connection commits).
             qint64 version = -1;
-            if (!scalar(db, {QStringLiteral("PRAGMA data_version")}, &version))
+            if (!scalar(db, {QStringLiteral("PRAGMA data_version"), {}}, &version))
                 return false;
             if (version != connection.dataVersion) {
                 connection.dataVersion = version;
@@ -120,12 +230,12 @@ public:
             auto found = connection.orphansFound.constFind(r.orphans);
             if (found == connection.orphansFound.cend()) {
                 qint64 any = 1;
-                if (!scalar(db, {r.orphans}, &any))
+                if (!scalar(db, {r.orphans, {}}, &any))
                     return false;
                 found = connection.orphansFound.insert(r.orphans, any != 0);
             }
-            if (*found)
-                counted = &r.whole;
+            if (!*found)
+                counted = &r.driving;
         }
         return scalar(db, *counted, value);
     }
@@ -219,6 +329,20 @@ Worker &worker()
 }
 
 }  // namespace
+
+BoundSql countOf(const BoundSql &list)
+{
+    return {QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(list.sql) + QLatin1Char(')'), list.values};
+}
+
+Request requestFor(sqlite3 *owner, const BoundSql &list)
+{
+    Request r;
+    r.owner = owner;
+    r.count = countOf(list);
+    countDrivingTable(owner, list, r);
+    return r;
+}
 
 std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done, std::function<void()> afterRead)
 {

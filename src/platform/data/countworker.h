@@ -18,13 +18,13 @@ namespace countworker {
 
 struct Job;
 
-// What to count: the statement (SQLite's form, one row with one number) with its bound values. When `whole` is
-// set, `count` counts only the driving table of a many-to-one join, which is exact only while every row of it has
-// its owner: `orphans` answers whether one has not, and the worker then runs `whole` instead.
+// What to count: the statement (SQLite's form, one row with one number) with its bound values. When `driving` is
+// set, it counts only the driving table of a many-to-one join, which is exact only while every row of it has its
+// owner: `orphans` answers whether one has not, and the worker runs `driving` only when none has.
 struct Request {
     sqlite3 *owner = nullptr;  // the connection whose file is counted
     BoundSql count;
-    BoundSql whole;         // the full count, when `count` counts the driving table only
+    BoundSql driving;
     QString orphans;        // "SELECT EXISTS (...)": a driving row without its owner
     // A reading that follows a count above readAfterAbove on the same reader, while the job is still wanted (the
     // last rows of a long list, listreading::readTail): it is given the number, and says whether it read something
@@ -33,6 +33,14 @@ struct Request {
     std::function<bool(sqlite3 *reader, qint64 count)> readAfter;
     qint64 readAfterAbove = 0;
 };
+
+// What counts the rows of a list (its statement in SQLite's form, with its values): the statement without its final
+// order, counted.
+BoundSql countOf(const BoundSql &list);
+// The request that counts a list on the connection's file: countOf, and the driving table alone where the
+// statement is "SELECT ... FROM driving INNER JOIN owner ON driving.key = owner.counter", its conditions reading the
+// driving table only.
+Request requestFor(sqlite3 *owner, const BoundSql &list);
 
 // Queues a count. `done` runs on the thread that called submit (through its event loop) with the number,
 // unless the job was cancelled first; it is not called when the count failed (ask for it again then).
