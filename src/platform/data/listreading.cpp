@@ -434,7 +434,7 @@ Reading read(Database &db, const BoundSql &statement)
     sqlite3_stmt *reading = st.stmt;
     BoundSql read = planned;
     const bool readOnly = sqlite3_stmt_readonly(st.stmt);
-    const readmemory::Values remembered = readmemory::valuesOf(statement.sql, statement.values);
+    const readmemory::Values remembered = readmemory::valuesOf(statement);
     const readmemory::Way expected =
         readOnly ? readmemory::expectedWay(h, t.planned.sql, remembered) : readmemory::Way::Planned;
     if (readOnly)

@@ -162,13 +162,18 @@ void readInTableOrder(sqlite3 *h, BoundSql &statement)
         const int at = sql.indexOf(in);
         if (at < 0)
             continue;
-        // The LIKE of the words, with its range, and its bound values: the ones of the whole query from there on.
+        // The LIKE of the words, with its range.
         const int from = at + in.size();
         const int end = sqltext::closingParenthesis(sql, at + in.indexOf(QLatin1Char('(')));
         if (end < 0)
             return;
         const QString condition = sql.mid(from, end - from);
-        const int before = int(sql.left(from).count(QLatin1Char('?')));
+        // Its values: those of the placeholders between its ends (a "?" inside a quoted text is none).
+        int before = 0, own = 0;
+        for (const jetsql::Token &t : Sentencia::of(sql)->tokens()) {
+            if (t.kind == jetsql::Token::Param && t.at < end)
+                ++(t.at < from ? before : own);
+        }
         Statement st;
         qint64 rows = 0;
         const QByteArray last = QStringLiteral("SELECT max(rowid) FROM %1").arg(e.table).toUtf8();
@@ -179,7 +184,7 @@ void readInTableOrder(sqlite3 *h, BoundSql &statement)
         const BoundSql matches{QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3)")
                                    .arg(e.words, condition)
                                    .arg(many + 1),
-                               statement.values.mid(before, condition.count(QLatin1Char('?')))};
+                               statement.values.mid(before, own)};
         Statement probe;
         probe.stmt = matches.prepare(h);
         if (!probe.stmt || sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)

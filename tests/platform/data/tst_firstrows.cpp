@@ -172,13 +172,13 @@ private slots:
         using readmemory::Way;
         const QString sql = QStringLiteral("SELECT * FROM Ventas WHERE Numero LIKE ? AND Id_Cli <> ? ORDER BY Fecha");
         const Way way = planned ? Way::Planned : Way::Walk;
-        readmemory::remember(db->handle(), sql, readmemory::valuesOf(sql, before), way);
+        readmemory::remember(db->handle(), sql, readmemory::valuesOf({sql, before}), way);
         // The count of the last reading, when it came: few rows send the next, narrower search to SQLite's plan.
         const bool few = QByteArray(QTest::currentDataTag()) == "the walk, few rows counted";
         readmemory::rememberCount(db->handle(), sql, before, few ? readmemory::CheapRows : readmemory::CheapRows + 1);
         readmemory::rememberCount(db->handle(), sql, now, 1);  // another reading's count changes nothing
-        QCOMPARE(readmemory::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), readmemory::valuesOf(sql, now)), Way::Unknown);
-        QCOMPARE(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf(sql, now)), keep ? (few ? Way::Planned : way) : Way::Unknown);
+        QCOMPARE(readmemory::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), readmemory::valuesOf({sql, now})), Way::Unknown);
+        QCOMPARE(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf({sql, now})), keep ? (few ? Way::Planned : way) : Way::Unknown);
     }
 
     // The counters first: only where a joined table can be left out of the sorting (joined on its counter, named
