@@ -2,7 +2,8 @@
 // the connection's pool (readerpool::counter), and runs one count statement at a time: a job that is no longer
 // wanted (the list was read again after the next key) is dropped before it starts, or interrupted while it runs.
 // Each count is a single statement, finished or interrupted, so the worker never holds a read open for longer
-// than that statement.
+// than that statement. What counts a list, the cheaper count of a join's driving table included, is chosen here
+// (requestFor); what the worker reads after a count is the caller's (Request::readAfter).
 #pragma once
 
 #include "boundsql.h"
