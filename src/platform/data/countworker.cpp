@@ -2,6 +2,8 @@
 
 #include "database.h"
 #include "readerpool.h"
+#include "sentencia.h"
+#include "sqltext.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -22,8 +24,7 @@ enum class State { Queued, Running, Done, Failed, Cancelled };
 struct Job {
     Request request;
     std::function<void(qint64)> done;  // touched on the submitting thread only
-    std::function<void(const Tail &)> tail;
-    Tail last;
+    std::function<void()> afterRead;   // likewise
     QObject *receiver = nullptr;       // where `done` runs (the application object)
     State state = State::Queued;       // guarded by the worker's mutex
     qint64 result = -1;
@@ -32,11 +33,118 @@ struct Job {
 
 namespace {
 
+// The query without its final ORDER BY: the order changes no count, and without it SQLite counts from the
+// index alone. A query that limits its rows keeps everything.
+QString withoutFinalOrder(const QString &sql)
+{
+    const int at = sqltext::finalOrderAt(sql);
+    return at < 0 ? sql : sql.left(at);
+}
+
+// The name a token gives, its double quotes undone.
+QString nameOf(const jetsql::Token &t)
+{
+    if (t.kind != jetsql::Token::Name || !t.text.startsWith(QLatin1Char('"')))
+        return t.text;
+    return t.text.mid(1, t.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+// A count over "driving INNER JOIN owner ON driving.key = owner.counter" whose conditions read the driving table
+// only: the driving table alone gives the same number while every row of it has its owner (the plate, make
+// and model indexes hold the owner's id, so such a count reads one index). Fills the request's cheap form. Read on
+// the statement's tokens: a number ("1.5") is one token, a quoted text is never taken for a name.
+void countDrivingTable(sqlite3 *h, const BoundSql &list, Request &r)
+{
+    const QString query = withoutFinalOrder(list.sql);
+    const auto statement = Sentencia::of(query);
+    std::vector<const jetsql::Token *> v;  // the tokens other than blanks
+    for (const jetsql::Token &t : statement->tokens()) {
+        if (t.kind != jetsql::Token::Space)
+            v.push_back(&t);
+    }
+    const auto word = [&](size_t i, const char *key) {
+        return i < v.size() && v[i]->kind == jetsql::Token::Word && v[i]->key == QLatin1String(key);
+    };
+    const auto op = [&](size_t i, const char *text) {
+        return i < v.size() && v[i]->kind == jetsql::Token::Op && v[i]->text == QLatin1String(text);
+    };
+    const auto plain = [&](size_t i) { return i < v.size() && v[i]->kind == jetsql::Token::Word; };
+    // "SELECT columns FROM first INNER JOIN second ON (a.x = b.y)", the FROM outside parentheses, then the end or
+    // "WHERE conditions".
+    if (!word(0, "SELECT"))
+        return;
+    size_t i = 1;
+    for (int depth = 0; i < v.size() && !(depth == 0 && word(i, "FROM")); ++i)
+        depth += op(i, "(") ? 1 : op(i, ")") ? -1 : 0;
+    if (i == 1 || !plain(i + 1) || !word(i + 2, "INNER") || !word(i + 3, "JOIN") || !plain(i + 4) || !word(i + 5, "ON"))
+        return;
+    const QString first = v[i + 1]->text, second = v[i + 4]->text;
+    size_t k = i + 6;
+    const bool grouped = op(k, "(");
+    k += grouped ? 1 : 0;
+    if (!plain(k) || !op(k + 1, ".") || !plain(k + 2) || !op(k + 3, "=") || !plain(k + 4) || !op(k + 5, ".") || !plain(k + 6))
+        return;
+    const QString leftTable = v[k]->text, leftKey = v[k + 2]->text, rightTable = v[k + 4]->text, rightKey = v[k + 6]->text;
+    k += 7;
+    if (grouped && !op(k++, ")"))
+        return;
+    const size_t whereAt = k + 1;
+    if (k < v.size() && (!word(k, "WHERE") || whereAt >= v.size()))
+        return;
+    const QString where = whereAt < v.size() ? query.mid(v[whereAt]->at).trimmed() : QString();
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    if (!((same(leftTable, first) && same(rightTable, second)) || (same(leftTable, second) && same(rightTable, first))))
+        return;
+    QString driving, drivingKey, owner, ownerKey;
+    if (isRowKey(h, rightTable, rightKey) && !isRowKey(h, leftTable, leftKey)) {
+        driving = leftTable, drivingKey = leftKey, owner = rightTable, ownerKey = rightKey;
+    } else if (isRowKey(h, leftTable, leftKey) && !isRowKey(h, rightTable, rightKey)) {
+        driving = rightTable, drivingKey = rightKey, owner = leftTable, ownerKey = leftKey;
+    } else {
+        return;
+    }
+    if (!where.isEmpty()) {
+        const QStringList ownerColumns = [&] {
+            QStringList names;
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(h, "SELECT name FROM pragma_table_info(?)", -1, &st, nullptr) == SQLITE_OK) {
+                bindValue(st, 1, owner);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    names.append(columnValue(st, 0).toString());
+            }
+            sqlite3_finalize(st);
+            return names;
+        }();
+        // Every qualified name is the driving table's, and no name without its table is a column of the owner.
+        static const QStringList keywords = {QStringLiteral("AND"),    QStringLiteral("OR"),      QStringLiteral("NOT"),
+                                             QStringLiteral("LIKE"),   QStringLiteral("ESCAPE"),  QStringLiteral("COLLATE"),
+                                             QStringLiteral("NOCASE"), QStringLiteral("IS"),      QStringLiteral("NULL"),
+                                             QStringLiteral("IN"),     QStringLiteral("BETWEEN"), QStringLiteral("BINARY")};
+        for (size_t j = whereAt; j < v.size(); ++j) {
+            const jetsql::Token &t = *v[j];
+            if (t.kind != jetsql::Token::Word && t.kind != jetsql::Token::Name)
+                continue;
+            if (op(j + 1, ".")) {
+                if (!same(nameOf(t), driving))
+                    return;
+            } else if (!op(j - 1, ".") && !op(j + 1, "(") && !(t.kind == jetsql::Token::Word && keywords.contains(t.key))
+                       && ownerColumns.contains(nameOf(t), Qt::CaseInsensitive)) {
+                return;
+            }
+        }
+    }
+    r.driving = {QStringLiteral("SELECT count(*) FROM ") + driving + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                 list.values};
+    r.orphans = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%4))")
+                    .arg(driving, owner, ownerKey, drivingKey);
+}
+
+
 // What the worker knows of a file's orphans, for the reader it has them from.
 struct Connection {
     sqlite3 *db = nullptr;
     qint64 dataVersion = -1;                // of the last orphan check
-    QHash<QByteArray, bool> orphansFound;   // by orphan statement, valid while dataVersion holds
+    QHash<QString, bool> orphansFound;      // by orphan statement, valid while dataVersion holds
 };
 
 class Worker {
@@ -92,16 +200,11 @@ public:
         return c;
     }
 
-    static bool scalar(sqlite3 *db, const QByteArray &sql, const QVariantList &params, qint64 *value)
+    static bool scalar(sqlite3 *db, const BoundSql &statement, qint64 *value)
     {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st) {
-            sqlite3_finalize(st);
+        sqlite3_stmt *st = statement.prepare(db);
+        if (!st)
             return false;
-        }
-        const int expected = sqlite3_bind_parameter_count(st);
-        for (int i = 0; i < expected && i < params.size(); ++i)
-            bindValue(st, i + 1, params.at(i));
         const int rc = sqlite3_step(st);
         const bool ok = rc == SQLITE_ROW;
         if (ok)
@@ -110,44 +213,15 @@ public:
         return ok;
     }
 
-    // The last rows of the list, after its count.
-    static bool tail(sqlite3 *db, const Request &r, qint64 count, Tail *out)
-    {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, r.tailSql.constData(), int(r.tailSql.size()), &st, nullptr) != SQLITE_OK || !st) {
-            sqlite3_finalize(st);
-            return false;
-        }
-        const int lastPage = int((count - 1) / r.pageRows);
-        out->first = std::max(0, lastPage - 1) * r.pageRows;
-        int i = 0;
-        for (; i < r.tailParams.size(); ++i)
-            bindValue(st, i + 1, r.tailParams.at(i));
-        sqlite3_bind_int(st, i + 1, 2 * r.pageRows);
-        sqlite3_bind_int(st, i + 2, out->first);
-        const int n = sqlite3_column_count(st);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            QVariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c)
-                row.append(columnValue(st, c));
-            out->rows.append(std::move(row));
-        }
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE;
-    }
-
     // Runs one job on its connection, without the mutex. Returns false when it failed or was interrupted.
     bool count(sqlite3 *db, Connection &connection, const Request &r, qint64 *value)
     {
-        QByteArray sql = r.sql;
-        QVariantList params = r.params;
-        if (!r.orphans.isEmpty()) {
+        const BoundSql *counted = &r.count;
+        if (!r.driving.isEmpty()) {
             // The driving table alone counts exactly while each of its rows has an owner; that is checked once
             // for each state of the file (PRAGMA data_version moves when any other connection commits).
             qint64 version = -1;
-            if (!scalar(db, "PRAGMA data_version", {}, &version))
+            if (!scalar(db, {QStringLiteral("PRAGMA data_version"), {}}, &version))
                 return false;
             if (version != connection.dataVersion) {
                 connection.dataVersion = version;
@@ -156,14 +230,14 @@ public:
             auto found = connection.orphansFound.constFind(r.orphans);
             if (found == connection.orphansFound.cend()) {
                 qint64 any = 1;
-                if (!scalar(db, r.orphans, {}, &any))
+                if (!scalar(db, {r.orphans, {}}, &any))
                     return false;
                 found = connection.orphansFound.insert(r.orphans, any != 0);
             }
-            if (*found)
-                sql = r.whole;
+            if (!*found)
+                counted = &r.driving;
         }
-        return scalar(db, sql, params, value);
+        return scalar(db, *counted, value);
     }
 
     void loop()
@@ -215,16 +289,12 @@ public:
                 }
             }
             finished.notify_all();
-            const bool wantsTail = job->state == State::Done && !job->request.tailSql.isEmpty() && job->request.pageRows > 0
-                && value > job->request.tailAfter;
-            if (wantsTail) {
-                // Still one short statement at a time; dropped like the count when the list goes.
+            if (job->state == State::Done && job->request.readAfter && value > job->request.readAfterAbove) {
                 job->state = State::Running;
                 running = job;
                 runningDb = db;
                 lock.unlock();
-                Tail last;
-                const bool read = tail(db, job->request, value, &last);
+                const bool read = job->request.readAfter(db, value);
                 lock.lock();
                 running.reset();
                 runningDb = nullptr;
@@ -233,12 +303,11 @@ public:
                 } else {
                     job->state = State::Done;
                     if (read && job->receiver) {
-                        job->last = std::move(last);
                         QMetaObject::invokeMethod(
                             job->receiver,
                             [job] {
-                                if (job->tail)
-                                    job->tail(job->last);
+                                if (job->afterRead)
+                                    job->afterRead();
                             },
                             Qt::QueuedConnection);
                     }
@@ -261,12 +330,26 @@ Worker &worker()
 
 }  // namespace
 
-std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done, std::function<void(const Tail &)> tail)
+BoundSql countOf(const BoundSql &list)
+{
+    return {QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(list.sql) + QLatin1Char(')'), list.values};
+}
+
+Request requestFor(sqlite3 *owner, const BoundSql &list)
+{
+    Request r;
+    r.owner = owner;
+    r.count = countOf(list);
+    countDrivingTable(owner, list, r);
+    return r;
+}
+
+std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done, std::function<void()> afterRead)
 {
     auto job = std::make_shared<Job>();
     job->request = request;
     job->done = std::move(done);
-    job->tail = std::move(tail);
+    job->afterRead = std::move(afterRead);
     job->receiver = QCoreApplication::instance();
     Worker &w = worker();
     {
@@ -305,7 +388,7 @@ void cancel(const std::shared_ptr<Job> &job)
     Worker &w = worker();
     std::lock_guard lock(w.mutex);
     job->done = nullptr;
-    job->tail = nullptr;
+    job->afterRead = nullptr;
     if (job->state == State::Queued) {
         std::erase(w.queue, job);
         job->state = State::Cancelled;

@@ -2,13 +2,14 @@
 // the connection's pool (readerpool::counter), and runs one count statement at a time: a job that is no longer
 // wanted (the list was read again after the next key) is dropped before it starts, or interrupted while it runs.
 // Each count is a single statement, finished or interrupted, so the worker never holds a read open for longer
-// than that statement.
+// than that statement. What counts a list, the cheaper count of a join's driving table included, is chosen here
+// (requestFor); what the worker reads after a count is the caller's (Request::readAfter).
 #pragma once
 
-#include <QByteArray>
+#include "boundsql.h"
+
 #include <QString>
-#include <QVariantList>
-#include <QVector>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -18,34 +19,34 @@ namespace countworker {
 
 struct Job;
 
-// What to count: the statement (SQLite's form, one row with one number) and its bound values. When `driving`
-// is set, the statement counts only the driving table of a many-to-one join, which is exact only while every
-// row of it has its owner: `orphans` answers whether one has not, and the worker then runs `whole` instead.
+// What to count: the statement (SQLite's form, one row with one number) with its bound values. When `driving` is
+// set, it counts only the driving table of a many-to-one join, which is exact only while every row of it has its
+// owner: `orphans` answers whether one has not, and the worker runs `driving` only when none has.
 struct Request {
     sqlite3 *owner = nullptr;  // the connection whose file is counted
-    QByteArray sql;
-    QVariantList params;
-    QByteArray whole;       // the full count, when sql counts the driving table only
-    QByteArray orphans;     // "SELECT EXISTS (...)": a driving row without its owner
-    // After a count above tailAfter, the last two pages of pageRows rows of the list are read too, so that a jump
-    // to the end finds them: tailSql is the list's query with two more bound values (LIMIT, OFFSET).
-    QByteArray tailSql;
-    QVariantList tailParams;
-    int pageRows = 0;
-    int tailAfter = 0;
+    BoundSql count;
+    BoundSql driving;
+    QString orphans;        // "SELECT EXISTS (...)": a driving row without its owner
+    // A reading that follows a count above readAfterAbove on the same reader, while the job is still wanted (the
+    // last rows of a long list, listreading::readTail): it is given the number, and says whether it read something
+    // to hand over (submit's `afterRead`). Still one short statement at a time, dropped like the count when the
+    // list goes.
+    std::function<bool(sqlite3 *reader, qint64 count)> readAfter;
+    qint64 readAfterAbove = 0;
 };
 
-// The last rows of a list, from position first (0-based).
-struct Tail {
-    int first = 0;
-    QVector<QVariantList> rows;
-};
+// What counts the rows of a list (its statement in SQLite's form, with its values): the statement without its final
+// order, counted.
+BoundSql countOf(const BoundSql &list);
+// The request that counts a list on the connection's file: countOf, and the driving table alone where the
+// statement is "SELECT ... FROM driving INNER JOIN owner ON driving.key = owner.counter", its conditions reading the
+// driving table only.
+Request requestFor(sqlite3 *owner, const BoundSql &list);
 
 // Queues a count. `done` runs on the thread that called submit (through its event loop) with the number,
 // unless the job was cancelled first; it is not called when the count failed (ask for it again then).
-// `tail`, when given, runs the same way afterwards with the last rows, when they were read.
-std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done,
-                            std::function<void(const Tail &)> tail = {});
+// `afterRead` runs the same way afterwards, when the request's readAfter read something.
+std::shared_ptr<Job> submit(const Request &request, std::function<void(qint64)> done, std::function<void()> afterRead = {});
 
 // The job's number, waiting for it when the worker is counting it right now. A job not yet started is taken
 // back (false): the caller counts on its own connection, which is faster than waiting in the queue. False too

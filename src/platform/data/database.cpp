@@ -367,10 +367,9 @@ struct CachedStatement {
 
     CachedStatement(Database &owner, const QString &translated, const QVariantList &values) : db(owner)
     {
-        QString sql = translated;
-        QVariantList params = values;
-        likerange::addRanges(sql, params);
-        key = sql.toUtf8();
+        BoundSql statement{translated, values};
+        likerange::addRanges(statement);
+        key = statement.sql.toUtf8();
         sqlite3 *h = db.handle();
         stmt = db.m_statements.take(key);
         if (!stmt) {
@@ -383,7 +382,7 @@ struct CachedStatement {
                 throw DbError(QStringLiteral("La consulta está vacía"));
         }
         try {
-            bindAll(stmt, params);
+            bindAll(stmt, statement.values);
         } catch (...) {
             sqlite3_finalize(stmt);
             stmt = nullptr;

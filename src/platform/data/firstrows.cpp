@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -345,16 +346,30 @@ bool asksAfterTheOrder(const QString &condition)
     return std::find(inside.cbegin(), inside.cend(), true) != inside.cend();
 }
 
-Keys findKeysFirst(sqlite3 *h, const QString &sql)
+// The parts of a statement that can read its counters first: "SELECT columns FROM tables [WHERE conditions] ORDER
+// BY ...", as written.
+struct Parts {
+    QString columns;
+    QString from;       // after FROM, up to WHERE or the order
+    int fromAt = 0;     // where the tables begin (after FROM)
+    int fromEnd = 0;    // where they end
+    QString where;      // after WHERE, trimmed; empty without
+    QString order;      // the final ORDER BY, trimmed
+};
+
+// Decides whether the statement is a plain SELECT with a final order: no DISTINCT, grouping, compound or limit, every
+// column named (a "*" would bring the counters' column along) and values bound in the conditions only (the
+// counters' statement comes first and takes them all).
+std::optional<Parts> plainSelect(const Sentencia &statement)
 {
-    const auto statement = Sentencia::of(sql);
-    const int at = statement->orderAt();
+    const QString &sql = statement.text();
+    const int at = statement.orderAt();
     if (at < 0)
         return {};
     const QString head = sql.left(at);
     const QVector<bool> inside = subqueryMap(head);
     // "SELECT" and a blank first, then the columns.
-    const std::vector<jetsql::Token> &tokens = statement->tokens();
+    const std::vector<jetsql::Token> &tokens = statement.tokens();
     const size_t selectAt = !tokens.empty() && tokens.front().kind == jetsql::Token::Space ? 1 : 0;
     if (tokens.size() < selectAt + 3 || tokens.at(selectAt).key != QLatin1String("SELECT")
         || tokens.at(selectAt + 1).kind != jetsql::Token::Space)
@@ -370,30 +385,53 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
     if (fromAt < 0)
         return {};
     const int whereAt = topKeyword(head, inside, QLatin1String("WHERE"), fromAt);
-    const QString columns = head.mid(columnsAt, fromAt - columnsAt);
-    QString from = head.mid(fromAt + 4, (whereAt < 0 ? head.size() : whereAt) - fromAt - 4);
-    const QString where = whereAt < 0 ? QString() : head.mid(whereAt + 5).trimmed();
-    // Values are bound in the conditions only: the counters' statement comes first and takes them all.
-    if (columns.contains(QLatin1Char('?')) || from.contains(QLatin1Char('?')) || sql.mid(at).contains(QLatin1Char('?')))
+    Parts p;
+    p.columns = head.mid(columnsAt, fromAt - columnsAt);
+    p.fromAt = fromAt + 4;
+    p.fromEnd = whereAt < 0 ? int(head.size()) : whereAt;
+    p.from = head.mid(p.fromAt, p.fromEnd - p.fromAt);
+    p.where = whereAt < 0 ? QString() : head.mid(whereAt + 5).trimmed();
+    p.order = sql.mid(at).trimmed();
+    if (p.columns.contains(QLatin1Char('?')) || p.from.contains(QLatin1Char('?')) || sql.mid(at).contains(QLatin1Char('?')))
         return {};
-
-    // Every column is named: a "*" would bring the counters' column along.
     const QVector<Piece> listed = piecesIn(tokens, columnsAt, fromAt, false);
     for (int i = 0; i < listed.size(); ++i) {
         if (isOp(listed.at(i), "*") && (i == 0 || isOp(listed.at(i - 1), ","))
             && (i + 1 == listed.size() || isOp(listed.at(i + 1), ",")))
             return {};
     }
-    // The tables: the first, then each "INNER JOIN table ON a.x = b.y" (the parentheses only group them).
-    if (from.contains(QLatin1String("SELECT"), Qt::CaseInsensitive) || from.contains(QLatin1Char(',')))
+    return p;
+}
+
+// The tables of a join, and the conditions that join them.
+struct Join {
+    QVector<Joined> tables;
+    QVector<Condition> conditions;
+
+    // The table of a qualifier (its alias, or its name); -1 when none.
+    int index(const QString &qualifier) const
+    {
+        for (int i = 0; i < tables.size(); ++i) {
+            if (tables.at(i).qualifier.compare(qualifier, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+};
+
+// Decides whether the tables are the first, then each "INNER JOIN table ON a.x = b.y" (the parentheses only group
+// them), two at least, and reads them.
+std::optional<Join> innerJoins(const std::vector<jetsql::Token> &tokens, const Parts &p)
+{
+    if (p.from.contains(QLatin1String("SELECT"), Qt::CaseInsensitive) || p.from.contains(QLatin1Char(',')))
         return {};
-    const int fromFrom = fromAt + 4;
-    const QVector<Piece> joined = piecesIn(tokens, fromFrom, whereAt < 0 ? int(head.size()) : whereAt, true);
-    for (const Piece &p : joined) {
-        if (p.token->kind == jetsql::Token::Word
-            && QStringList({"LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "NATURAL", "USING"}).contains(p.token->key))
+    const QVector<Piece> joined = piecesIn(tokens, p.fromAt, p.fromEnd, true);
+    for (const Piece &piece : joined) {
+        if (piece.token->kind == jetsql::Token::Word
+            && QStringList({"LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "NATURAL", "USING"}).contains(piece.token->key))
             return {};
     }
+    QString from = p.from;
     from.replace(QLatin1Char('('), QLatin1Char(' ')).replace(QLatin1Char(')'), QLatin1Char(' '));
     const auto word = [&joined](int k, const char *key) {
         return k < joined.size() && joined.at(k).token->kind == jetsql::Token::Word && joined.at(k).token->key == QLatin1String(key);
@@ -412,21 +450,13 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
         return k + 8;
     };
     const auto text = [&](int k) { return joined.at(k).token->text; };
-    QVector<Joined> tables;
-    QVector<Condition> conditions;
-    auto index = [&tables](const QString &qualifier) {
-        for (int i = 0; i < tables.size(); ++i) {
-            if (tables.at(i).qualifier.compare(qualifier, Qt::CaseInsensitive) == 0)
-                return i;
-        }
-        return -1;
-    };
+    Join join;
     if (!name(0))
         return {};
     const int aliased = word(1, "AS") && joined.at(1).spaced && alias(2, true) ? 2 : alias(1, true) ? 1 : 0;
     const int firstEnd = joined.at(aliased).token->at + int(joined.at(aliased).token->text.size());
-    tables.append({unquoted(text(0)), unquoted(text(aliased)),
-                   from.mid(joined.at(0).token->at - fromFrom, firstEnd - joined.at(0).token->at).trimmed()});
+    join.tables.append({unquoted(text(0)), unquoted(text(aliased)),
+                        from.mid(joined.at(0).token->at - p.fromAt, firstEnd - joined.at(0).token->at).trimmed()});
     int pos = aliased + 1;
     while (pos < joined.size()) {
         int k = pos;
@@ -446,62 +476,79 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
             return {};
         const QString table = unquoted(text(t));
         const QString aliasName = a < 0 ? QString() : unquoted(text(a));
-        tables.append({table, aliasName.isEmpty() ? table : aliasName, text(t) + (a < 0 ? QString() : QStringLiteral(" ") + text(a))});
+        join.tables.append({table, aliasName.isEmpty() ? table : aliasName, text(t) + (a < 0 ? QString() : QStringLiteral(" ") + text(a))});
         const int c = end - 7;
-        const int l = index(unquoted(text(c))), r = index(unquoted(text(c + 4)));
+        const int l = join.index(unquoted(text(c))), r = join.index(unquoted(text(c + 4)));
         if (l < 0 || r < 0 || l == r)
             return {};
-        conditions.append({l, r, unquoted(text(c + 2)), unquoted(text(c + 6)),
-                           text(c) + QLatin1Char('.') + text(c + 2) + QStringLiteral(" = ") + text(c + 4) + QLatin1Char('.')
-                               + text(c + 6)});
+        join.conditions.append({l, r, unquoted(text(c + 2)), unquoted(text(c + 6)),
+                                text(c) + QLatin1Char('.') + text(c + 2) + QStringLiteral(" = ") + text(c + 4) + QLatin1Char('.')
+                                    + text(c + 6)});
         pos = end;
     }
-    if (tables.size() < 2)
+    if (join.tables.size() < 2)
         return {};
+    return join;
+}
 
-    // The ordering table: every term of the order is one of its columns.
-    const QString order = sql.mid(at).trimmed();
+// Decides which table orders the list: every term of the order is one of its columns, named by its qualifier. -1
+// when there is none; `descending` is the last term's direction.
+int orderingTable(const Sentencia &statement, const Join &join, bool &descending)
+{
     int ordering = -1;
-    bool descending = false;
-    for (const Sentencia::OrderTerm &t : statement->order()) {
-        const int i = t.plain && !t.qualifier.isEmpty() ? index(t.qualifier) : -1;
+    for (const Sentencia::OrderTerm &t : statement.order()) {
+        const int i = t.plain && !t.qualifier.isEmpty() ? join.index(t.qualifier) : -1;
         if (i < 0 || (ordering >= 0 && i != ordering))
-            return {};
+            return -1;
         ordering = i;
         descending = t.descending;
     }
+    return ordering;
+}
 
-    // The conditions that narrow the counters, and those asked of the rows read whole (a subquery of each row:
-    // asked of the first rows only, not of every match). At least one narrows the counters.
-    QStringList narrowing, askedAfter;
-    if (!where.isEmpty()) {
-        for (const QString &c : topLevelConditions(where))
-            (asksAfterTheOrder(c) ? askedAfter : narrowing).append(c);
-        if (narrowing.isEmpty()) {
-            narrowing = askedAfter;
-            askedAfter.clear();
-        }
-    }
-    const QString narrowed = narrowing.join(QStringLiteral(" AND "));
-    // The tables the conditions name; the others may be left out of the counters' statement when each is joined
-    // on its counter by its one condition (it adds no row, and removing it parts no other table from the rest).
-    // A condition asked afterwards names its tables by qualifier too (a bare name could be the counters' column).
+// The conditions of the WHERE: those that narrow the counters, and those asked of the rows read whole.
+struct Conditions {
+    QStringList narrowing;
+    QStringList askedAfter;
+};
+
+// Decides where each condition is asked: one that asks a subquery of each row and takes no value is asked of the
+// first rows only, after the order, not of every match; the others narrow the counters, and at least one does.
+Conditions splitConditions(const QString &where)
+{
+    Conditions c;
+    if (where.isEmpty())
+        return c;
+    for (const QString &condition : topLevelConditions(where))
+        (asksAfterTheOrder(condition) ? c.askedAfter : c.narrowing).append(condition);
+    if (c.narrowing.isEmpty())
+        std::swap(c.narrowing, c.askedAfter);
+    return c;
+}
+
+// Decides which tables the counters' statement may leave out (false in `kept`): each that the conditions do not name
+// and that is joined on its counter by its one condition (it adds no row, and removing it parts no other table from
+// the rest); never the ordering table. A condition asked afterwards names its tables by qualifier too (a bare name
+// could be the counters' column). False when a condition names a column without its table, or when there is
+// nothing to spare: no table left out and no condition asked of the first rows only.
+bool keptTables(sqlite3 *h, const Join &join, int ordering, const Conditions &conditions, QVector<bool> &kept)
+{
     QSet<QString> named;
-    if (!qualifiersOf(narrowed, named))
-        return {};
-    for (const QString &c : std::as_const(askedAfter)) {
+    if (!qualifiersOf(conditions.narrowing.join(QStringLiteral(" AND ")), named))
+        return false;
+    for (const QString &c : conditions.askedAfter) {
         QSet<QString> unused;
         if (!qualifiersOf(c, unused))
-            return {};
+            return false;
     }
-    QVector<bool> kept(tables.size(), true);
+    kept = QVector<bool>(join.tables.size(), true);
     bool leftOut = false;
-    for (int i = 0; i < tables.size(); ++i) {
-        if (i == ordering || named.contains(tables.at(i).qualifier.toLower()))
+    for (int i = 0; i < join.tables.size(); ++i) {
+        if (i == ordering || named.contains(join.tables.at(i).qualifier.toLower()))
             continue;
         const Condition *only = nullptr;
         int mentions = 0;
-        for (const Condition &c : conditions) {
+        for (const Condition &c : join.conditions) {
             if (c.left == i || c.right == i) {
                 ++mentions;
                 only = &c;
@@ -510,70 +557,86 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
         if (mentions != 1)
             continue;
         const QString column = only->left == i ? only->leftColumn : only->rightColumn;
-        if (!isRowKey(h, tables.at(i).table, column))
+        if (!isRowKey(h, join.tables.at(i).table, column))
             continue;
         kept[i] = false;
         leftOut = true;
     }
-    // Nothing to spare: no table left out, no condition asked of the first rows only.
-    if (!leftOut && askedAfter.isEmpty())
-        return {};
-    // The ordering table must have a counter to be read again by.
-    const QString rowid = tables.at(ordering).qualifier;
-    QString quotedRowid = rowid;
-    quotedRowid.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    quotedRowid = QLatin1Char('"') + quotedRowid + QStringLiteral("\".rowid");
+    return leftOut || !conditions.askedAfter.isEmpty();
+}
 
-    // The tables in an order in which each is reached from one before it: the ordering table first.
-    QVector<int> sequence{ordering};
-    QVector<QString> joinedBy(tables.size());
-    while (sequence.size() < tables.size()) {
+// The tables in an order in which each is reached from one before it, the ordering table first, each with the
+// condition that reaches it.
+struct Sequence {
+    QVector<int> tables;
+    QVector<QString> joinedBy;  // by table
+};
+
+// Decides the order the rows are read whole in: each table is reached on its counter from one before it, so it gives
+// at most one row for a row of that one (otherwise the counters would come once for each of its rows, and the rows
+// again). Empty when a table cannot be reached so.
+std::optional<Sequence> reachedInTurn(sqlite3 *h, const Join &join, int ordering)
+{
+    Sequence s{{ordering}, QVector<QString>(join.tables.size())};
+    while (s.tables.size() < join.tables.size()) {
         bool grew = false;
-        for (const Condition &c : conditions) {
-            const bool hasLeft = sequence.contains(c.left), hasRight = sequence.contains(c.right);
+        for (const Condition &c : join.conditions) {
+            const bool hasLeft = s.tables.contains(c.left), hasRight = s.tables.contains(c.right);
             if (hasLeft != hasRight) {
                 const int next = hasLeft ? c.right : c.left;
-                // Each table gives at most one row for a row of the one it is reached from (it is joined on its
-                // counter): otherwise the counters would come once for each of its rows, and the rows again.
-                if (!isRowKey(h, tables.at(next).table, hasLeft ? c.rightColumn : c.leftColumn))
+                if (!isRowKey(h, join.tables.at(next).table, hasLeft ? c.rightColumn : c.leftColumn))
                     return {};
-                joinedBy[next] = c.text;
-                sequence.append(next);
+                s.joinedBy[next] = c.text;
+                s.tables.append(next);
                 grew = true;
             }
         }
         if (!grew)
             return {};
     }
-    QString keysFrom = tables.at(ordering).text;
-    QString rowsFrom = QStringLiteral("\"claves$\" CROSS JOIN ") + tables.at(ordering).text;
+    return s;
+}
+
+// The texts of the counters first (see Keys) from what was decided.
+Keys keysTexts(const Parts &p, const Join &join, int ordering, bool descending, const Conditions &conditions,
+               const QVector<bool> &kept, const Sequence &sequence)
+{
+    // The ordering table is read again by its counter.
+    QString quotedRowid = join.tables.at(ordering).qualifier;
+    quotedRowid.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    quotedRowid = QLatin1Char('"') + quotedRowid + QStringLiteral("\".rowid");
+
+    QString keysFrom = join.tables.at(ordering).text;
+    QString rowsFrom = QStringLiteral("\"claves$\" CROSS JOIN ") + join.tables.at(ordering).text;
     QStringList rowsJoin{quotedRowid + QStringLiteral(" = \"claves$\".k")};
     // The first rows' reading gives a row for every counter kept, with whether the row is one of the list's: a
     // table left out of the counters joined by its counter may lack the row, a condition asked afterwards may
     // refuse it.
     QString firstFrom = rowsFrom + QStringLiteral(" ON ") + rowsJoin.constFirst();
     QStringList passes{QStringLiteral("1")};
-    for (int k = 1; k < sequence.size(); ++k) {
-        const int i = sequence.at(k);
+    for (int k = 1; k < sequence.tables.size(); ++k) {
+        const int i = sequence.tables.at(k);
+        const Joined &table = join.tables.at(i);
         if (kept.at(i)) {
-            keysFrom += QStringLiteral(" INNER JOIN ") + tables.at(i).text + QStringLiteral(" ON ") + joinedBy.at(i);
+            keysFrom += QStringLiteral(" INNER JOIN ") + table.text + QStringLiteral(" ON ") + sequence.joinedBy.at(i);
         } else {
-            QString counter = tables.at(i).qualifier;
+            QString counter = table.qualifier;
             counter.replace(QLatin1Char('"'), QLatin1String("\"\""));
             passes.append(QLatin1Char('"') + counter + QStringLiteral("\".rowid IS NOT NULL"));
         }
-        rowsFrom += QStringLiteral(" CROSS JOIN ") + tables.at(i).text;
-        rowsJoin.append(joinedBy.at(i));
-        firstFrom += QStringLiteral(" LEFT JOIN ") + tables.at(i).text + QStringLiteral(" ON ") + joinedBy.at(i);
+        rowsFrom += QStringLiteral(" CROSS JOIN ") + table.text;
+        rowsJoin.append(sequence.joinedBy.at(i));
+        firstFrom += QStringLiteral(" LEFT JOIN ") + table.text + QStringLiteral(" ON ") + sequence.joinedBy.at(i);
     }
-    for (const QString &c : std::as_const(askedAfter)) {
+    for (const QString &c : conditions.askedAfter) {
         rowsJoin.append(QLatin1Char('(') + c + QLatin1Char(')'));
         passes.append(QLatin1Char('(') + c + QLatin1Char(')'));
     }
+    const QString narrowed = conditions.narrowing.join(QStringLiteral(" AND "));
     // Rows of one ordering value in the order of their counters: the first rows and the rest read later agree.
     const QString countersFrom = QStringLiteral("WITH \"claves$\" AS MATERIALIZED (SELECT ") + quotedRowid
                                  + QStringLiteral(" AS k FROM ") + keysFrom;
-    const QString countersOrder = QLatin1Char(' ') + order + QStringLiteral(", ") + quotedRowid
+    const QString countersOrder = QLatin1Char(' ') + p.order + QStringLiteral(", ") + quotedRowid
                                   + (descending ? QStringLiteral(" DESC") : QString());
     const QString counters = countersFrom + (narrowed.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowed)
                              + countersOrder;
@@ -582,21 +645,45 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
                           + (narrowed.isEmpty() ? QString() : QLatin1Char('(') + narrowed + QStringLiteral(") AND "))
                           + quotedRowid + QStringLiteral(" IN (SELECT value FROM json_each(?))") + countersOrder;
     // The counters are kept in their order (a limit, even none, keeps the engine from dropping an order it deems of
-    // no effect) and read in it (CROSS JOIN and LEFT JOIN keep the tables in the order written). They prepare, or
-    // are not used.
-    const QString firstRows = QStringLiteral(" LIMIT %1) SELECT ").arg(KeysFirstRows) + columns.trimmed()
+    // no effect) and read in it (CROSS JOIN and LEFT JOIN keep the tables in the order written).
+    const QString firstRows = QStringLiteral(" LIMIT %1) SELECT ").arg(KeysFirstRows) + p.columns.trimmed()
                               + QStringLiteral(", coalesce(") + passes.join(QStringLiteral(" AND "))
                               + QStringLiteral(", 0), \"claves$\".k FROM ") + firstFrom;
-    Keys keys{counters + QStringLiteral(" LIMIT -1) SELECT ") + columns.trimmed() + QStringLiteral(" FROM ") + rowsFrom
-                  + QStringLiteral(" WHERE ") + rowsJoin.join(QStringLiteral(" AND ")),
-              counters + firstRows, among + firstRows};
-    auto prepares = [h](const QString &text) {
-        Statement st;
-        const QByteArray utf8 = text.toUtf8();
-        return sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) == SQLITE_OK && st.stmt;
-    };
-    if (!prepares(keys.whole) || !prepares(keys.first) || !prepares(keys.again))
+    return {{counters + QStringLiteral(" LIMIT -1) SELECT ") + p.columns.trimmed() + QStringLiteral(" FROM ") + rowsFrom
+             + QStringLiteral(" WHERE ") + rowsJoin.join(QStringLiteral(" AND ")), {}},
+            {counters + firstRows, {}},
+            {among + firstRows, {}}};
+}
+
+// The counters first of a statement, in the steps above; empty Keys where one decides against them. The texts
+// prepare, or are not used.
+Keys findKeysFirst(sqlite3 *h, const QString &sql)
+{
+    const auto statement = Sentencia::of(sql);
+    const std::optional<Parts> parts = plainSelect(*statement);
+    if (!parts)
         return {};
+    const std::optional<Join> join = innerJoins(statement->tokens(), *parts);
+    if (!join)
+        return {};
+    bool descending = false;
+    const int ordering = orderingTable(*statement, *join, descending);
+    if (ordering < 0)
+        return {};
+    const Conditions conditions = splitConditions(parts->where);
+    QVector<bool> kept;
+    if (!keptTables(h, *join, ordering, conditions, kept))
+        return {};
+    const std::optional<Sequence> sequence = reachedInTurn(h, *join, ordering);
+    if (!sequence)
+        return {};
+    const Keys keys = keysTexts(*parts, *join, ordering, descending, conditions, kept, *sequence);
+    for (const BoundSql *text : {&keys.whole, &keys.first, &keys.again}) {
+        Statement st;
+        st.stmt = text->prepare(h);
+        if (!st.stmt)
+            return {};
+    }
     return keys;
 }
 
@@ -629,26 +716,33 @@ std::pair<int, int> indexedBy(const QString &walk)
 
 }  // namespace
 
-Keys keysFirst(sqlite3 *h, const QString &sql)
+Keys keysFirst(sqlite3 *h, const BoundSql &statement)
 {
+    const QString &sql = statement.sql;
     // Only where SQLite's own plan sorts the whole answer: otherwise it gives the first rows at once.
-    return readmemory::keys(h, sql, [&] { return sortsAll(h, sql) ? findKeysFirst(h, sql) : Keys{}; });
+    Keys keys = readmemory::keys(h, sql, [&] { return sortsAll(h, sql) ? findKeysFirst(h, sql) : Keys{}; });
+    if (!keys.whole.isEmpty())
+        keys.whole.values = keys.first.values = keys.again.values = statement.values;
+    return keys;
 }
 
-QString orderedWalk(sqlite3 *h, const QString &sql)
+BoundSql orderedWalk(sqlite3 *h, const BoundSql &statement)
 {
-    return readmemory::walk(h, sql, [&] { return findWalk(h, sql); });
+    const QString walk = readmemory::walk(h, statement.sql, [&] { return findWalk(h, statement.sql); });
+    return walk.isEmpty() ? BoundSql{} : BoundSql{walk, statement.values};
 }
 
-QString carryWalk(const QString &sql, const QString &walk, const QString &other)
+BoundSql carryWalk(const BoundSql &statement, const BoundSql &walk, const BoundSql &other)
 {
-    const auto [at, length] = indexedBy(walk);
+    const QString &sql = statement.sql;
+    const auto [at, length] = indexedBy(walk.sql);
     if (at < 0)
         return {};
-    if (walk.size() != sql.size() + length || QStringView(walk).left(at) != QStringView(sql).left(at)
-        || QStringView(walk).mid(at + length) != QStringView(sql).mid(at) || QStringView(other).left(at) != QStringView(sql).left(at))
+    const QStringView w(walk.sql), o(other.sql);
+    if (w.size() != sql.size() + length || w.left(at) != QStringView(sql).left(at) || w.mid(at + length) != QStringView(sql).mid(at)
+        || o.left(at) != QStringView(sql).left(at))
         return {};
-    return other.left(at) + walk.mid(at, length) + other.mid(at);
+    return {other.sql.left(at) + walk.sql.mid(at, length) + other.sql.mid(at), other.values};
 }
 
 }  // namespace firstrows

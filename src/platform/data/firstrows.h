@@ -3,6 +3,8 @@
 // found for a text is remembered (readmemory).
 #pragma once
 
+#include "boundsql.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -12,8 +14,8 @@ namespace firstrows {
 // The statement with its ordering column's table read through an index that begins with that column
 // ("INDEXED BY"), when SQLite's own plan sorts the answer and the forced one does not; empty otherwise. The
 // same rows come out, in an order that differs at most among rows with the same ordering value. Answers are
-// remembered per connection and text.
-QString orderedWalk(sqlite3 *h, const QString &sql);
+// remembered per connection and text. The walk binds the statement's values.
+BoundSql orderedWalk(sqlite3 *h, const BoundSql &statement);
 
 // The statement read in two steps, where SQLite's plan sorts the whole answer of a join: first the counters of
 // the ordering table's rows that match, in the list's order, found through only the tables the conditions and the
@@ -28,19 +30,21 @@ QString orderedWalk(sqlite3 *h, const QString &sql);
 // each counter kept, with one more column last: 1 where the row is one of the list's, 0 where it is not (its
 // joined row is missing, or a condition asked afterwards refuses it). Fewer rows than KeysFirstRows are the whole
 // list; as many, of which some are not the list's, may not be. After that column comes the row's counter.
-// `again` is `first` with one more value, bound last: a JSON array of counters, to which the counters are limited.
-// A search narrowed by one more letter is read through it from the counters the broader one kept (see keptKeys).
+// `again` is `first` with one more value, bound after the statement's: a JSON array of counters, to which the
+// counters are limited. A search narrowed by one more letter is read through it from the counters the broader one
+// kept (see keptKeys). Each text binds the statement's values (the texts are found once per text, see readmemory).
 struct Keys {
-    QString whole;  // empty when the statement is not of that kind
-    QString first;
-    QString again;
+    BoundSql whole;  // empty when the statement is not of that kind
+    BoundSql first;
+    BoundSql again;
 };
 constexpr int KeysFirstRows = 65;
-Keys keysFirst(sqlite3 *h, const QString &sql);
+Keys keysFirst(sqlite3 *h, const BoundSql &statement);
 
 // The same walk on another text of the statement, one that differs from it only after the table the walk names
 // (the conditions: the walk tests every row it passes, so the ranges that only lead SQLite's plan to an index
-// are of no use to it and cost their tests); empty when the texts differ before that point.
-QString carryWalk(const QString &sql, const QString &walk, const QString &other);
+// are of no use to it and cost their tests); empty when the texts differ before that point. It binds the other
+// text's values.
+BoundSql carryWalk(const BoundSql &statement, const BoundSql &walk, const BoundSql &other);
 
 }  // namespace firstrows

@@ -2,6 +2,8 @@
 
 #include "sentencia.h"
 
+#include <algorithm>
+
 namespace likerange {
 
 QString literal(const QString &typed)
@@ -80,43 +82,42 @@ QString upperBound(const QString &prefix)
     return hi;
 }
 
-// "Left(column, n) = 'TEXT'" holds only where the column begins with that text: the same range as a LIKE of that
-// prefix goes in front of it, so the column's index finds the few rows (or none) instead of the whole table.
-void addLeftRanges(QString &sql)
+// The text as a quoted literal.
+QString quoted(QString text)
 {
-    if (!sql.contains(QLatin1String("left"), Qt::CaseInsensitive))
-        return;
-    const auto statement = Sentencia::of(sql);
-    QString out;
-    int copied = 0;
-    for (const Sentencia::LeftEquals &left : statement->leftEquals()) {
-        const QString prefix = literalPrefix(left.text, QChar());
-        if (prefix.isEmpty())
-            continue;
-        auto quoted = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
-        out += sql.mid(copied, left.from - copied);
-        out += QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE AND %4)")
-                   .arg(left.column, quoted(prefix), quoted(upperBound(prefix)), sql.mid(left.from, left.end - left.from));
-        copied = left.end;
-    }
-    if (copied > 0) {
-        out += sql.mid(copied);
-        sql = out;
-    }
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
+
+// A stretch of the statement's text, from `from` to `end`, and what replaces it.
+struct Change {
+    int from;
+    int end;
+    QString text;
+};
 
 }  // namespace
 
-void addRanges(QString &sql, QVariantList &params)
+void addRanges(BoundSql &statement)
 {
-    addLeftRanges(sql);
-    if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
+    QString &sql = statement.sql;
+    QVariantList &params = statement.values;
+    if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("left"), Qt::CaseInsensitive))
         return;
-    const auto statement = Sentencia::of(sql);
-    QString out;
-    int copied = 0;
+    const auto read = Sentencia::of(sql);
+    QList<Change> changes;
+    // "Left(column, n) = 'TEXT'" holds only where the column begins with that text: the same range as a LIKE of that
+    // prefix goes in front of it, so the column's index finds the few rows (or none) instead of the whole table.
+    for (const Sentencia::LeftEquals &left : read->leftEquals()) {
+        const QString prefix = literalPrefix(left.text, QChar());
+        if (prefix.isEmpty())
+            continue;
+        changes.append({left.from, left.end,
+                        QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE AND %4)")
+                            .arg(left.column, quoted(prefix), quoted(upperBound(prefix)), sql.mid(left.from, left.end - left.from))});
+    }
+    const qsizetype lefts = changes.size();
     int moved = 0;  // bound values added (+) or taken away (-) in front of the next LIKE's
-    for (const Sentencia::Like &like : statement->likes()) {
+    for (const Sentencia::Like &like : read->likes()) {
         // A column, or a parenthesised expression that an index on that expression can answer (the day-first text
         // of a date, for instance), never a function's arguments nor a subquery. "NOT ... LIKE ?" keeps its meaning
         // only without the range.
@@ -124,15 +125,17 @@ void addRanges(QString &sql, QVariantList &params)
             && !like.placeholdersInside;
         if ((like.operand != Sentencia::Like::Column && !expression) || like.notLike || like.negated)
             continue;
+        // One within a "Left(...) = 'TEXT'" already changed stays as it is.
+        if (std::any_of(changes.cbegin(), changes.cbegin() + lefts,
+                        [&](const Change &c) { return like.from < c.end && c.from < like.end; }))
+            continue;
         const int param = like.parameter + moved;
         if (param >= params.size() || params.at(param).typeId() != QMetaType::QString)
             continue;
         const QString pattern = params.at(param).toString();
         if (pattern == QLatin1String("%")) {
             // An empty search box: every row with a value, and no LIKE to test on each of them.
-            out += sql.mid(copied, like.from - copied);
-            out += QStringLiteral("(%1 IS NOT NULL)").arg(like.operandText);
-            copied = like.end;
+            changes.append({like.from, like.end, QStringLiteral("(%1 IS NOT NULL)").arg(like.operandText)});
             params.removeAt(param);
             --moved;
             continue;
@@ -140,19 +143,27 @@ void addRanges(QString &sql, QVariantList &params)
         const QString prefix = literalPrefix(pattern, like.escape);
         if (prefix.isEmpty())
             continue;
-        out += sql.mid(copied, like.from - copied);
-        out += QStringLiteral("(%1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE AND %2)")
-                   .arg(like.operandText, sql.mid(like.from, like.end - like.from));
-        copied = like.end;
+        changes.append({like.from, like.end,
+                        QStringLiteral("(%1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE AND %2)")
+                            .arg(like.operandText, sql.mid(like.from, like.end - like.from))});
         // The two range values go in front of the LIKE's own value.
         params.insert(param, QVariant(upperBound(prefix)));
         params.insert(param, QVariant(prefix));
         moved += 2;
     }
-    if (copied > 0) {
-        out += sql.mid(copied);
-        sql = out;
+    if (changes.isEmpty())
+        return;
+    // The text read once, changed in its order.
+    std::sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) { return a.from < b.from; });
+    QString out;
+    int copied = 0;
+    for (const Change &c : std::as_const(changes)) {
+        out += QStringView(sql).mid(copied, c.from - copied);
+        out += c.text;
+        copied = c.end;
     }
+    out += QStringView(sql).mid(copied);
+    sql = out;
 }
 
 }  // namespace likerange

@@ -3,6 +3,8 @@
 // reads only that stretch of the column's index instead of every row; the LIKE itself still decides.
 #pragma once
 
+#include "boundsql.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -20,16 +22,13 @@ QString dayFirstText(const QString &column);
 // bound values. The LIKE on the day-first text decides (the index of that text answers it); in front of it, the
 // digits typed of the day and of the month are compared with their own places in the stored date, which that LIKE
 // implies: a list that walks its dates in order tests them first, at a fraction of the cost of the whole text.
-struct Condition {
-    QString sql;
-    QVariantList values;
-};
+using Condition = BoundSql;
 Condition dayFirstDate(const QString &column, const QString &typed);
 
 // Rewrites a statement already in SQLite's form, with its bound values, in place. Only "column LIKE ?" with a
 // text value is touched; everything else stays as it is. A pattern that is "%" alone (an empty search box)
 // becomes "column IS NOT NULL", which is what it matches, with no LIKE to test on every row. "Left(column, n) =
 // 'TEXT'" gets the range of its prefix in front of it too.
-void addRanges(QString &sql, QVariantList &params);
+void addRanges(BoundSql &statement);
 
 }  // namespace likerange

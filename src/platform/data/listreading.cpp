@@ -40,8 +40,7 @@ qint64 threadMicroseconds()
 
 struct RaceJob {
     sqlite3 *connection = nullptr;
-    QByteArray sql;
-    QVariantList params;
+    BoundSql walk;
     int columns = 0;
     int wanted = 0;
     std::atomic<bool> stop{false};
@@ -65,14 +64,11 @@ int stopWhenAsked(void *job)
 
 void runWalk(RaceJob &job)
 {
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(job.connection, job.sql.constData(), int(job.sql.size()), &st, nullptr) != SQLITE_OK || !st
-        || sqlite3_bind_parameter_count(st) != job.params.size()) {
+    sqlite3_stmt *st = job.walk.prepare(job.connection);
+    if (!st || sqlite3_bind_parameter_count(st) != job.walk.values.size()) {
         sqlite3_finalize(st);
         return;
     }
-    for (int i = 0; i < job.params.size(); ++i)
-        bindValue(st, i + 1, job.params.at(i));
     sqlite3_progress_handler(job.connection, 1000, &stopWhenAsked, &job);
     int rc = SQLITE_ROW;
     while (job.rows.size() < job.wanted) {
@@ -170,7 +166,7 @@ Runner &runner()
 
 }  // namespace
 
-std::unique_ptr<Race> Race::prepare(sqlite3 *h, const QString &walk, const QVariantList &params, int columns, int wanted)
+std::unique_ptr<Race> Race::prepare(sqlite3 *h, const BoundSql &walk, int columns, int wanted)
 {
     // What the connection has written and not yet committed, no other connection sees.
     if (!budgets().race || walk.isEmpty() || sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE)
@@ -180,8 +176,7 @@ std::unique_ptr<Race> Race::prepare(sqlite3 *h, const QString &walk, const QVari
         return nullptr;
     auto job = std::make_shared<RaceJob>();
     job->connection = c;
-    job->sql = walk.toUtf8();
-    job->params = params;
+    job->walk = walk;
     job->columns = columns;
     job->wanted = wanted;
     return std::unique_ptr<Race>(new Race(std::move(job)));
@@ -371,32 +366,31 @@ QVector<ColumnInfo> describe(sqlite3 *h, sqlite3_stmt *st, int n)
 
 // The texts of one statement that a reading may take, each with the values it binds.
 struct Texts {
-    Text planned;            // with the words index and the ranges: what SQLite's plan reads
-    Text unranged;           // with the words index, without the ranges
-    Text count;              // what counts the rows (before the words index is read in table order)
-    Text walk;               // the walk, empty when there is none
+    BoundSql planned;        // with the words index and the ranges: what SQLite's plan reads
+    BoundSql unranged;       // with the words index, without the ranges
+    BoundSql count;          // what counts the rows (before the words index is read in table order)
+    BoundSql walk;           // the walk, empty when there is none
     bool words = false;      // read through the words index
     firstrows::Keys keys;    // the counters first, when they serve
 };
 
-Texts rewrite(Database &db, const QString &translated, const QVariantList &values)
+Texts rewrite(Database &db, const BoundSql &statement)
 {
     sqlite3 *h = db.handle();
     Texts t;
-    Text &planned = t.planned;
-    planned = {translated, values};
-    t.words = wordindex::useWordIndex(db, planned.sql, planned.values);
+    t.planned = statement;
+    t.words = wordindex::useWordIndex(db, t.planned);
     // The walk tests every row it passes: the ranges only lead SQLite's plan to an index, and cost it their tests.
-    t.unranged = planned;
-    likerange::addRanges(planned.sql, planned.values);
+    t.unranged = t.planned;
+    likerange::addRanges(t.planned);
     // The count gathers the matching words; the rows may be read client by client.
-    t.count = planned;
+    t.count = t.planned;
     if (t.words)
-        wordindex::readInTableOrder(h, planned.sql, planned.values);
+        wordindex::readInTableOrder(h, t.planned);
     // SQLite's plan reads the counters first where that spares it the joined rows of every match.
     static_assert(FirstRows + 1 == firstrows::KeysFirstRows);
     if (!t.words)
-        t.keys = firstrows::keysFirst(h, planned.sql);
+        t.keys = firstrows::keysFirst(h, t.planned);
     return t;
 }
 
@@ -404,28 +398,28 @@ Texts rewrite(Database &db, const QString &translated, const QVariantList &value
 // index).
 void findWalk(sqlite3 *h, Texts &t)
 {
-    t.walk = {firstrows::orderedWalk(h, t.planned.sql), t.planned.values};
-    if (t.walk.sql.isEmpty() || t.words || t.unranged.sql == t.planned.sql)
+    t.walk = firstrows::orderedWalk(h, t.planned);
+    if (t.walk.isEmpty() || t.words || t.unranged.sql == t.planned.sql)
         return;
-    const QString plain = firstrows::carryWalk(t.planned.sql, t.walk.sql, t.unranged.sql);
+    BoundSql plain = firstrows::carryWalk(t.planned, t.walk, t.unranged);
     if (!plain.isEmpty())
-        t.walk = {plain, t.unranged.values};
+        t.walk = std::move(plain);
 }
 
 }  // namespace
 
-Reading read(Database &db, const QString &translated, const QVariantList &values)
+Reading read(Database &db, const BoundSql &statement)
 {
     sqlite3 *h = db.handle();
-    Texts t = rewrite(db, translated, values);
-    const QString planned = t.keys.whole.isEmpty() ? t.planned.sql : t.keys.first;
+    Texts t = rewrite(db, statement);
+    const BoundSql &planned = t.keys.whole.isEmpty() ? t.planned : t.keys.first;
     // SQLite's plan (or a text of the counters first) prepared with its values bound.
-    auto prepareBound = [&](Statement &into, const QString &text, const QVariant &last = QVariant()) {
+    auto prepareBound = [&](Statement &into, const BoundSql &text, const QVariant &last = QVariant()) {
         sqlite3_finalize(std::exchange(into.stmt, nullptr));
-        const QByteArray utf8 = text.toUtf8();
+        const QByteArray utf8 = text.sql.toUtf8();
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &into.stmt, nullptr) != SQLITE_OK || !into.stmt)
             throw DbError::fromEngine(h);
-        bindAll(into.stmt, last.isValid() ? t.planned.values + QVariantList{last} : t.planned.values);
+        bindAll(into.stmt, last.isValid() ? text.values + QVariantList{last} : text.values);
     };
     Statement st;
     prepareBound(st, planned);
@@ -438,20 +432,18 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
     QVector<QVariantList> &first = r.rows;
     Statement walkSt;
     sqlite3_stmt *reading = st.stmt;
-    Text read{planned, t.planned.values};
+    BoundSql read = planned;
     const bool readOnly = sqlite3_stmt_readonly(st.stmt);
-    const readmemory::Values remembered = readmemory::valuesOf(translated, values);
+    const readmemory::Values remembered = readmemory::valuesOf(statement);
     const readmemory::Way expected =
         readOnly ? readmemory::expectedWay(h, t.planned.sql, remembered) : readmemory::Way::Planned;
     if (readOnly)
         findWalk(h, t);
     // Reads through the walk within the budget; false (and no rows) when there is none or the budget is spent.
     auto walked = [&](int budget, int &code) {
-        const QByteArray w = t.walk.sql.toUtf8();
-        if (t.walk.sql.isEmpty() || sqlite3_prepare_v2(h, w.constData(), int(w.size()), &walkSt.stmt, nullptr) != SQLITE_OK
-            || !walkSt.stmt || sqlite3_bind_parameter_count(walkSt.stmt) != t.walk.values.size())
+        if (t.walk.isEmpty() || !(walkSt.stmt = t.walk.prepare(h))
+            || sqlite3_bind_parameter_count(walkSt.stmt) != t.walk.values.size())
             return false;
-        bindAll(walkSt.stmt, t.walk.values);
         first.clear();
         code = readFirst(walkSt.stmt, n, FirstRows + 1, budget, first);
         if (code == SQLITE_INTERRUPT) {
@@ -495,7 +487,7 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
     // 3. else the turns, one after the other, unless SQLite's plan is expected.
     std::unique_ptr<Race> race;
     if (!fromKept && db.usesWal() && readOnly)
-        race = Race::prepare(h, t.walk.sql, t.walk.values, n, FirstRows + 1);
+        race = Race::prepare(h, t.walk, n, FirstRows + 1);
     if (!fromKept && (race || expected != readmemory::Way::Planned)) {
         // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
         rc = readFirst(st.stmt, n, FirstRows + 1, budgets().planned, first, race.get(),
@@ -529,7 +521,7 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
     // condition asked afterwards, passed over some) the whole list is read now.
     bool firstOnly = reading == st.stmt && passes.column;
     if (firstOnly) {
-        read.sql = t.keys.whole;
+        read = t.keys.whole;
         if (rc == SQLITE_DONE && passes.stepped >= firstrows::KeysFirstRows) {
             firstOnly = false;
             prepareBound(st, t.keys.whole);
@@ -552,6 +544,26 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
         (reading == st.stmt ? st.stmt : walkSt.stmt) = nullptr;
     }
     return r;
+}
+
+bool readTail(sqlite3 *reader, const BoundSql &stretch, qint64 count, int pageRows, Tail &tail)
+{
+    const int lastPage = int((count - 1) / pageRows);
+    tail.first = std::max(0, lastPage - 1) * pageRows;
+    Statement st;
+    st.stmt = stretch.prepare(reader, {2 * pageRows, tail.first});
+    if (!st.stmt)
+        return false;
+    const int n = sqlite3_column_count(st.stmt);
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int c = 0; c < n; ++c)
+            row.append(columnValue(st.stmt, c));
+        tail.rows.append(std::move(row));
+    }
+    return rc == SQLITE_DONE;
 }
 
 int readOn(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<QVariantList> &rows)

@@ -24,6 +24,7 @@
 // are remembered for the next reading of the same statement (readmemory).
 #pragma once
 
+#include "boundsql.h"
 #include "recordset.h"
 
 #include <QString>
@@ -66,7 +67,7 @@ struct RaceJob;
 class Race {
 public:
     // Null when no race can run for the connection (the caller checks the journal).
-    static std::unique_ptr<Race> prepare(sqlite3 *h, const QString &walk, const QVariantList &params, int columns, int wanted);
+    static std::unique_ptr<Race> prepare(sqlite3 *h, const BoundSql &walk, int columns, int wanted);
     ~Race();
     Race(const Race &) = delete;
     Race &operator=(const Race &) = delete;
@@ -121,12 +122,6 @@ private:
     bool m_spent = false;
 };
 
-// A text of a statement with the values it binds: they travel together.
-struct Text {
-    QString sql;
-    QVariantList values;
-};
-
 // A list's first reading.
 struct Reading {
     QVector<ColumnInfo> columns;
@@ -134,13 +129,23 @@ struct Reading {
     sqlite3_stmt *cursor = nullptr;  // the statement that gives the rows after those, in order (the caller's to
                                      // finish); null when the rows are the whole list or come from `read` alone
     bool whole = false;              // the rows are the whole list
-    Text read;                       // what gives the list's rows from any point (as SQLite reads it)
-    Text count;                      // what counts them (without the counters first)
+    BoundSql read;                   // what gives the list's rows from any point (as SQLite reads it)
+    BoundSql count;                  // what counts them (without the counters first)
     QString statement;               // the statement as the memory knows it (readmemory)
 };
 
 // Reads the first rows of a statement in SQLite's form, with its bound values. Throws DbError.
-Reading read(Database &db, const QString &sql, const QVariantList &params);
+Reading read(Database &db, const BoundSql &statement);
+
+// The last rows of a long list, read with its count so that a jump to its end finds them: its last two pages.
+struct Tail {
+    int first = 0;  // the position (from 0) of the first of them
+    QVector<QVariantList> rows;
+};
+// Reads them on a reader beside the connection (the count worker's), given the list's count: `stretch` is what
+// gives the list's rows with two more values bound last, LIMIT and OFFSET; pages of pageRows rows. False when they
+// could not be read.
+bool readTail(sqlite3 *reader, const BoundSql &stretch, qint64 count, int pageRows, Tail &tail);
 
 // Reads rows of a statement until it has the number wanted (SQLITE_ROW), the statement ends (SQLITE_DONE), the
 // budget of work is spent (SQLITE_INTERRUPT) or reading fails (its code). For reading on past the first rows.

@@ -72,11 +72,12 @@ bool patternNarrows(const QVariant &now, const QVariant &before)
 
 }  // namespace
 
-Values valuesOf(const QString &sql, const QVariantList &values)
+Values valuesOf(const BoundSql &statement)
 {
+    const QVariantList &values = statement.values;
     Values v{values, QVector<bool>(values.size(), false)};
     for (int i = 0; i < values.size(); ++i)
-        v.patterns[i] = sqltext::likePattern(sql, i);
+        v.patterns[i] = sqltext::likePattern(statement.sql, i);
     return v;
 }
 

@@ -13,6 +13,7 @@
 // "X05%" as a bound of "<").
 #pragma once
 
+#include "boundsql.h"
 #include "firstrows.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ struct Values {
     QVector<bool> patterns;
 };
 // The values of a statement in SQLite's form, as its text binds them.
-Values valuesOf(const QString &sql, const QVariantList &values);
+Values valuesOf(const BoundSql &statement);
 // The one rule of narrowing (see above).
 bool narrows(const Values &now, const Values &before);
 

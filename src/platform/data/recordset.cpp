@@ -60,106 +60,22 @@ constexpr int JumpRows = 512;     // further than this past the rows read is a j
 constexpr int PageRows = 128;
 constexpr int KeptPages = 8;
 
-// The query, for reading a stretch of its rows with two more bound values (LIMIT, OFFSET).
-QString paged(const QString &sql)
+// The query, for reading a stretch of its rows with two more values bound last (LIMIT, OFFSET).
+BoundSql paged(const BoundSql &query)
 {
-    QString body = sql.trimmed();
+    QString body = query.sql.trimmed();
     while (body.endsWith(QLatin1Char(';')))
         body.chop(1);
     if (withoutFinalOrder(body).size() == body.size() && body.contains(QLatin1String("LIMIT"), Qt::CaseInsensitive))
-        return QStringLiteral("SELECT * FROM (") + body + QStringLiteral(") LIMIT ? OFFSET ?");
-    return body + QStringLiteral(" LIMIT ? OFFSET ?");
-}
-
-// The text with each quoted text literal emptied to '', so that no word inside one is taken for a name.
-QString withoutTexts(const QString &sql)
-{
-    QString plain;
-    plain.reserve(sql.size());
-    for (const jetsql::Token &t : jetsql::tokens(sql))
-        plain += t.kind == jetsql::Token::Text ? QStringLiteral("''") : t.text;
-    return plain;
-}
-
-// Words of a WHERE text that name columns without their table, outside quoted texts.
-QStringList bareNames(const QString &where)
-{
-    static const QRegularExpression word(QStringLiteral(R"((?<![\w."])([A-Za-z_]\w*)(?![\w"]*\s*[.(]))"));
-    static const QStringList keywords = {QStringLiteral("AND"),    QStringLiteral("OR"),      QStringLiteral("NOT"),
-                                         QStringLiteral("LIKE"),   QStringLiteral("ESCAPE"),  QStringLiteral("COLLATE"),
-                                         QStringLiteral("NOCASE"), QStringLiteral("IS"),      QStringLiteral("NULL"),
-                                         QStringLiteral("IN"),     QStringLiteral("BETWEEN"), QStringLiteral("BINARY")};
-    const QString plain = withoutTexts(where);
-    QStringList names;
-    for (auto it = word.globalMatch(plain); it.hasNext();) {
-        const QString w = it.next().captured(1);
-        if (!keywords.contains(w, Qt::CaseInsensitive))
-            names.append(w);
-    }
-    return names;
-}
-
-// A count over "driving INNER JOIN owner ON driving.key = owner.counter" whose conditions read the driving table
-// only: the driving table alone gives the same number while every row of it has its owner (the plate, make
-// and model indexes hold the owner's id, so such a count reads one index). Fills the request's cheap form.
-void cheapJoinCount(sqlite3 *h, const QString &query, const QString &wholeCount, countworker::Request &r)
-{
-    static const QRegularExpression join(
-        QStringLiteral(R"(^\s*SELECT\s.+?\sFROM\s+(\w+)\s+INNER\s+JOIN\s+(\w+)\s+ON\s+\(?\s*(\w+)\.(\w+)\s*=\s*(\w+)\.(\w+)\s*\)?\s*(?:WHERE\s+(.*))?$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = join.match(query);
-    if (!m.hasMatch())
-        return;
-    const QString first = m.captured(1), second = m.captured(2), where = m.captured(7).trimmed();
-    QString leftTable = m.captured(3), leftKey = m.captured(4), rightTable = m.captured(5), rightKey = m.captured(6);
-    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
-    if (!((same(leftTable, first) && same(rightTable, second)) || (same(leftTable, second) && same(rightTable, first))))
-        return;
-    QString driving, drivingKey, owner, ownerKey;
-    if (isRowKey(h, rightTable, rightKey) && !isRowKey(h, leftTable, leftKey)) {
-        driving = leftTable, drivingKey = leftKey, owner = rightTable, ownerKey = rightKey;
-    } else if (isRowKey(h, leftTable, leftKey) && !isRowKey(h, rightTable, rightKey)) {
-        driving = rightTable, drivingKey = rightKey, owner = leftTable, ownerKey = leftKey;
-    } else {
-        return;
-    }
-    if (!where.isEmpty()) {
-        static const QRegularExpression qualified(QStringLiteral(R"((\w+)\s*\.\s*\w)"));
-        const QString plain = withoutTexts(where);
-        for (auto it = qualified.globalMatch(plain); it.hasNext();) {
-            if (!same(it.next().captured(1), driving))
-                return;
-        }
-        const QStringList ownerColumns = [&] {
-            QStringList names;
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(h, "SELECT name FROM pragma_table_info(?)", -1, &st, nullptr) == SQLITE_OK) {
-                bindValue(st, 1, owner);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    names.append(columnValue(st, 0).toString());
-            }
-            sqlite3_finalize(st);
-            return names;
-        }();
-        for (const QString &name : bareNames(plain)) {
-            if (ownerColumns.contains(name, Qt::CaseInsensitive))
-                return;
-        }
-    }
-    r.whole = wholeCount.toUtf8();
-    r.sql = (QStringLiteral("SELECT count(*) FROM ") + driving + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
-                .toUtf8();
-    r.orphans = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%4))")
-                    .arg(driving, owner, ownerKey, drivingKey)
-                    .toUtf8();
+        return {QStringLiteral("SELECT * FROM (") + body + QStringLiteral(") LIMIT ? OFFSET ?"), query.values};
+    return {body + QStringLiteral(" LIMIT ? OFFSET ?"), query.values};
 }
 
 }  // namespace
 
 Recordset::Recordset(std::shared_ptr<Database> db, const QString &sql, const QVariantList &params, QObject *parent)
-    : QObject(parent), m_db(std::move(db)), m_sql(sql), m_params(params)
+    : QObject(parent), m_db(std::move(db)), m_sql(sql), m_statement{jetsql::translate(sql), params}
 {
-    m_translated = jetsql::translate(sql);
     load();
     m_db->addRecordset(this);
 }
@@ -362,7 +278,7 @@ void Recordset::allRead() const
     m_total = int(m_rows.size());
     m_known = m_total;
     if (!m_planKey.isEmpty() && !m_db->isClosed())
-        readmemory::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
+        readmemory::rememberCount(m_db->handle(), m_planKey, m_statement.values, m_total);
     m_db->removeCursor(this);
     announceCount();
 }
@@ -392,14 +308,9 @@ void Recordset::readFrom(int offset, int limit, const std::function<bool(sqlite3
 {
     Statement st;
     sqlite3 *h = m_db->handle();
-    const QByteArray utf8 = paged(m_readSql).toUtf8();
-    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+    st.stmt = paged(m_read).prepare(h, {limit, offset});
+    if (!st.stmt)
         throw DbError::fromEngine(h);
-    int i = 0;
-    for (; i < m_readParams.size(); ++i)
-        bindValue(st.stmt, i + 1, m_readParams.at(i));
-    sqlite3_bind_int(st.stmt, i + 1, limit);
-    sqlite3_bind_int(st.stmt, i + 2, offset);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
         if (!each(st.stmt))
@@ -419,16 +330,9 @@ const QVariantList *Recordset::pageRow(int index) const
         // the grid costs one pass); any other starts a statement at its first row.
         if (!m_pageCursor || m_pageCursorAt != page * PageRows) {
             closePageCursor();
-            const QByteArray utf8 = paged(m_readSql).toUtf8();
-            if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_pageCursor, nullptr) != SQLITE_OK || !m_pageCursor) {
-                closePageCursor();
+            m_pageCursor = paged(m_read).prepare(h, {-1, page * PageRows});
+            if (!m_pageCursor)
                 throw DbError::fromEngine(h);
-            }
-            int i = 0;
-            for (; i < m_readParams.size(); ++i)
-                bindValue(m_pageCursor, i + 1, m_readParams.at(i));
-            sqlite3_bind_int(m_pageCursor, i + 1, -1);
-            sqlite3_bind_int(m_pageCursor, i + 2, page * PageRows);
             m_pageCursorAt = page * PageRows;
         }
         QVector<QVariantList> rows;
@@ -563,14 +467,9 @@ bool Recordset::holdOnReader() const
         || sqlite3_step(pin.stmt) != SQLITE_ROW)
         return false;
     Statement st;
-    const QByteArray utf8 = paged(m_readSql).toUtf8();
-    if (sqlite3_prepare_v2(c, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK || !st.stmt)
+    st.stmt = paged(m_read).prepare(c, {-1, int(m_rows.size())});
+    if (!st.stmt)
         return false;
-    int i = 0;
-    for (; i < m_readParams.size(); ++i)
-        bindValue(st.stmt, i + 1, m_readParams.at(i));
-    sqlite3_bind_int(st.stmt, i + 1, -1);
-    sqlite3_bind_int(st.stmt, i + 2, int(m_rows.size()));
     countworker::cancel(m_countJob);
     m_countJob.reset();
     closePageCursor();
@@ -585,12 +484,8 @@ bool Recordset::holdOnReader() const
 qint64 Recordset::countOn(sqlite3 *h) const
 {
     Statement count;
-    const QByteArray countSql = (QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')')).toUtf8();
-    if (sqlite3_prepare_v2(h, countSql.constData(), int(countSql.size()), &count.stmt, nullptr) != SQLITE_OK)
-        return -1;
-    for (int i = 0; i < m_countParams.size(); ++i)
-        bindValue(count.stmt, i + 1, m_countParams.at(i));
-    if (sqlite3_step(count.stmt) != SQLITE_ROW)
+    count.stmt = countworker::countOf(m_count).prepare(h);
+    if (!count.stmt || sqlite3_step(count.stmt) != SQLITE_ROW)
         return -1;
     return sqlite3_column_int64(count.stmt, 0);
 }
@@ -613,7 +508,7 @@ void Recordset::applyCount(qint64 count) const
     m_total = int(count);
     m_known = m_total;
     if (!m_planKey.isEmpty() && !m_db->isClosed()) {
-        readmemory::rememberCount(m_db->handle(), m_planKey, m_params, m_total);
+        readmemory::rememberCount(m_db->handle(), m_planKey, m_statement.values, m_total);
         rememberCount();
     }
     if (!m_cursor && int(m_rows.size()) == m_total)
@@ -649,7 +544,7 @@ void Recordset::ensureCount() const
 bool Recordset::rememberedCount()
 {
     const std::optional<qint64> made =
-        readmemory::countMade(m_db->handle(), m_planKey, m_params, readmemory::fileState(m_db->handle()));
+        readmemory::countMade(m_db->handle(), m_planKey, m_statement.values, readmemory::fileState(m_db->handle()));
     if (!made)
         return false;
     applyCount(*made);
@@ -663,7 +558,7 @@ void Recordset::rememberCount() const
     // Only a count of the state it was asked in (nothing written since) is kept.
     if (!(readmemory::fileState(m_db->handle()) == m_countState))
         return;
-    readmemory::keepCount(m_db->handle(), m_planKey, m_params, m_countState, m_total);
+    readmemory::keepCount(m_db->handle(), m_planKey, m_statement.values, m_countState, m_total);
 }
 
 void Recordset::scheduleCount()
@@ -725,22 +620,18 @@ void Recordset::startCount()
 {
     m_countState = readmemory::fileState(m_db->handle());
     sqlite3 *h = m_db->handle();
-    const QString whole = QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(m_countSql) + QLatin1Char(')');
     // What this connection has written and not yet committed, only this connection sees: it counts itself.
     if (sqlite3_txn_state(h, "main") == SQLITE_TXN_WRITE || !QCoreApplication::instance()) {
         applyCount(countHere());
         return;
     }
-    countworker::Request request;
-    request.owner = h;
-    request.sql = whole.toUtf8();
-    request.params = m_countParams;
-    cheapJoinCount(h, withoutFinalOrder(m_countSql), whole, request);
-    // The last rows come with the count, so that going to the end of a long list finds them.
-    request.tailSql = paged(m_readSql).toUtf8();
-    request.tailParams = m_readParams;
-    request.pageRows = PageRows;
-    request.tailAfter = PrefixRows + JumpRows;
+    countworker::Request request = countworker::requestFor(h, m_count);
+    // The last rows of a long list come with the count, so that going to its end finds them.
+    auto tail = std::make_shared<listreading::Tail>();
+    request.readAfter = [stretch = paged(m_read), tail](sqlite3 *reader, qint64 count) {
+        return listreading::readTail(reader, stretch, count, PageRows, *tail);
+    };
+    request.readAfterAbove = PrefixRows + JumpRows;
     QPointer<Recordset> self(this);
     m_countJob = countworker::submit(
         request,
@@ -753,13 +644,13 @@ void Recordset::startCount()
                 // The list ends with the rows it could read.
             }
         },
-        [self](const countworker::Tail &tail) {
+        [self, tail] {
             if (self)
-                self->keepTail(tail);
+                self->keepTail(*tail);
         });
 }
 
-void Recordset::keepTail(const countworker::Tail &tail)
+void Recordset::keepTail(const listreading::Tail &tail)
 {
     if (m_all || m_total < 0 || tail.first % PageRows != 0)
         return;
@@ -780,16 +671,14 @@ void Recordset::load()
     // reading down (a count reads much of the file on the other thread).
     stopCounting();
     m_countState = {};
-    listreading::Reading r = listreading::read(*m_db, m_translated, m_params);
+    listreading::Reading r = listreading::read(*m_db, m_statement);
 
     // The rest as they are reached; the count afterwards, when the first rows do not exhaust the query.
     closeCursor();
     closePageCursor();
     m_columns = std::move(r.columns);
-    m_readSql = std::move(r.read.sql);
-    m_readParams = std::move(r.read.values);
-    m_countSql = std::move(r.count.sql);
-    m_countParams = std::move(r.count.values);
+    m_read = std::move(r.read);
+    m_count = std::move(r.count);
     m_planKey = std::move(r.statement);
     m_rows = std::move(r.rows);
     m_pages.clear();
@@ -1214,6 +1103,8 @@ void Recordset::Requery()
 
 namespace {
 
+// A criterion of Find as the windows write it ("Id_Cli = 5", "Codigo = '0001'", "Nombre like 'GAR*'"), matched
+// against the rows in memory: it never becomes SQL, so it is read here, not by the statement's tokens.
 struct Criterion {
     QString field;
     QString op;
@@ -1319,8 +1210,8 @@ bool Recordset::Find(const QString &criteria, FindStart start)
         }
     }
     if (!m_all && c.op == QLatin1String("=") && m_columns.at(field).rowKey && baseTables().size() == 1
-        && !m_readSql.contains(QLatin1String("JOIN"), Qt::CaseInsensitive)
-        && !m_readSql.contains(QLatin1String("UNION"), Qt::CaseInsensitive)) {
+        && !m_read.sql.contains(QLatin1String("JOIN"), Qt::CaseInsensitive)
+        && !m_read.sql.contains(QLatin1String("UNION"), Qt::CaseInsensitive)) {
         // A counter of the one table the list reads is in one row at most: a row in memory (the one on screen)
         // that has it is the first.
         for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {

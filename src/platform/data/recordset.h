@@ -2,6 +2,7 @@
 // of it (positions from 1, a pending new row, edits written back to the base table of each column).
 #pragma once
 
+#include "boundsql.h"
 #include "database.h"
 #include "decimal.h"
 #include "readmemory.h"
@@ -17,6 +18,8 @@
 
 namespace countworker {
 struct Job;
+}
+namespace listreading {
 struct Tail;
 }
 
@@ -44,7 +47,7 @@ public:
 
     std::shared_ptr<Database> database() const { return m_db; }
     QString source() const { return m_sql; }
-    QString translatedSource() const { return m_translated; }
+    QString translatedSource() const { return m_statement.sql; }
 
     // Shape.
     int fieldCount() const { return m_columns.size(); }
@@ -165,7 +168,7 @@ private:
     void allRead() const;
     void announceCount() const;
     void closePageCursor() const;
-    void keepTail(const countworker::Tail &tail);
+    void keepTail(const listreading::Tail &tail);
     void closeCursor() const;
     bool holdOnReader() const;
     qint64 countOn(struct sqlite3 *h) const;
@@ -181,14 +184,11 @@ private:
 
     std::shared_ptr<Database> m_db;
     QString m_sql;
-    QString m_translated;
-    QVariantList m_params;
+    BoundSql m_statement;       // in SQLite's form, with the values it was given
     QVector<ColumnInfo> m_columns;
-    QString m_readSql;          // as SQLite reads it, with its bound values
-    QVariantList m_readParams;
-    QString m_countSql;         // what counts the same rows (the same query, or one that counts them faster)
+    BoundSql m_read;            // what gives the rows, as SQLite reads it
+    BoundSql m_count;           // what counts the same rows (the same query, or one that counts them faster)
     QString m_planKey;          // the statement as the memory of readings knows it (readmemory)
-    QVariantList m_countParams;
     mutable QVector<QVariantList> m_rows;  // the rows read in order from the first; all of them once m_all
     mutable struct sqlite3_stmt *m_cursor = nullptr;  // the query still giving rows in order
     mutable QHash<int, QVector<QVariantList>> m_pages;  // rows far ahead, read by a short query of their own

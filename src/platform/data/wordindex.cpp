@@ -107,17 +107,19 @@ bool addMissing(const std::shared_ptr<Database> &db)
     return all;
 }
 
-bool useWordIndex(Database &db, QString &sql, QVariantList &params)
+bool useWordIndex(Database &db, BoundSql &statement)
 {
-    std::shared_ptr<const Sentencia> statement;
+    QString &sql = statement.sql;
+    QVariantList &params = statement.values;
+    std::shared_ptr<const Sentencia> read;
     for (const Entry &e : toldEntries) {
         if (!sql.contains(e.name, Qt::CaseInsensitive) || !sql.contains(e.table, Qt::CaseInsensitive))
             continue;
-        if (!statement)
-            statement = Sentencia::of(sql);
+        if (!read)
+            read = Sentencia::of(sql);
         // The first "FROM table WHERE", and after it the first LIKE of the names (the table's or its own).
         int after = -1;
-        for (const Sentencia::Table &t : statement->tables()) {
+        for (const Sentencia::Table &t : read->tables()) {
             if (t.whereNext && t.name.compare(e.table, Qt::CaseInsensitive) == 0) {
                 after = t.at;
                 break;
@@ -126,7 +128,7 @@ bool useWordIndex(Database &db, QString &sql, QVariantList &params)
         if (after < 0)
             continue;
         const Sentencia::Like *found = nullptr;
-        for (const Sentencia::Like &like : statement->likes()) {
+        for (const Sentencia::Like &like : read->likes()) {
             if (like.from > after && like.operand == Sentencia::Like::Column && !like.notLike
                 && like.column.compare(e.name, Qt::CaseInsensitive) == 0
                 && (like.table.isEmpty() || like.table.compare(e.table, Qt::CaseInsensitive) == 0)) {
@@ -152,21 +154,26 @@ bool useWordIndex(Database &db, QString &sql, QVariantList &params)
 
 // Many is more than sqrt(514 x rows of the table) (where both ways cost about the same, at some 2 us a row
 // looked at and 1 us a match gathered); at most that many matches are looked at to tell.
-void readInTableOrder(sqlite3 *h, QString &sql, const QVariantList &params)
+void readInTableOrder(sqlite3 *h, BoundSql &statement)
 {
+    QString &sql = statement.sql;
     for (const Entry &e : entries()) {
         const QString in = gathered(e);
         const int at = sql.indexOf(in);
         if (at < 0)
             continue;
-        // The LIKE of the words, with its range, and its bound values: the ones of the whole query from there on.
+        // The LIKE of the words, with its range.
         const int from = at + in.size();
         const int end = sqltext::closingParenthesis(sql, at + in.indexOf(QLatin1Char('(')));
         if (end < 0)
             return;
         const QString condition = sql.mid(from, end - from);
-        const int before = int(sql.left(from).count(QLatin1Char('?')));
-        const QVariantList own = params.mid(before, condition.count(QLatin1Char('?')));
+        // Its values: those of the placeholders between its ends (a "?" inside a quoted text is none).
+        int before = 0, own = 0;
+        for (const jetsql::Token &t : Sentencia::of(sql)->tokens()) {
+            if (t.kind == jetsql::Token::Param && t.at < end)
+                ++(t.at < from ? before : own);
+        }
         Statement st;
         qint64 rows = 0;
         const QByteArray last = QStringLiteral("SELECT max(rowid) FROM %1").arg(e.table).toUtf8();
@@ -174,16 +181,13 @@ void readInTableOrder(sqlite3 *h, QString &sql, const QVariantList &params)
             && sqlite3_step(st.stmt) == SQLITE_ROW)
             rows = sqlite3_column_int64(st.stmt, 0);
         const qint64 many = qint64(std::sqrt(514.0 * double(rows)));
+        const BoundSql matches{QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3)")
+                                   .arg(e.words, condition)
+                                   .arg(many + 1),
+                               statement.values.mid(before, own)};
         Statement probe;
-        const QByteArray q = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3)")
-                                 .arg(e.words, condition)
-                                 .arg(many + 1)
-                                 .toUtf8();
-        if (sqlite3_prepare_v2(h, q.constData(), int(q.size()), &probe.stmt, nullptr) != SQLITE_OK)
-            return;
-        for (int i = 0; i < own.size(); ++i)
-            bindValue(probe.stmt, i + 1, own.at(i));
-        if (sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)
+        probe.stmt = matches.prepare(h);
+        if (!probe.stmt || sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)
             return;
         sql.replace(at, in.size(),
                     QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%2 AND ").arg(e.words, e.key, e.table));

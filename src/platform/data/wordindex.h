@@ -5,6 +5,8 @@
 // testing every name, with the same rows in the same order.
 #pragma once
 
+#include "boundsql.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,12 +46,12 @@ bool addMissing(const std::shared_ptr<Database> &db);
 // whose pattern begins with "% " asks the index instead: the LIKE becomes "Operarios.Id_Ope IN (SELECT Id_Ope
 // FROM OperariosPalabras WHERE Palabra LIKE ?)" with the pattern without its "% ". True when it was rewritten
 // (the file has that index).
-bool useWordIndex(Database &db, QString &sql, QVariantList &params);
+bool useWordIndex(Database &db, BoundSql &statement);
 
 // For a statement rewritten by useWordIndex, run after any other rewriting of its bound values: when the words
 // match many rows, going through the table in order and asking the index about each row finds the first rows
 // sooner than gathering every match first, so the statement is changed to do that. The rows and their order
 // stay the same.
-void readInTableOrder(sqlite3 *h, QString &sql, const QVariantList &params);
+void readInTableOrder(sqlite3 *h, BoundSql &statement);
 
 }  // namespace wordindex

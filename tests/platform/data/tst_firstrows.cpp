@@ -101,8 +101,8 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, walk);
-        QCOMPARE(firstrows::orderedWalk(db->handle(), sql), walk);
-        QCOMPARE(firstrows::orderedWalk(db->handle(), sql), walk);  // remembered: the same answer
+        QCOMPARE(firstrows::orderedWalk(db->handle(), {sql}).sql, walk);
+        QCOMPARE(firstrows::orderedWalk(db->handle(), {sql}).sql, walk);  // remembered: the same answer
     }
 
     // The walk carried to the statement's text without the ranges added in front of its LIKEs: only where the
@@ -137,7 +137,7 @@ private slots:
         QFETCH(QString, walk);
         QFETCH(QString, other);
         QFETCH(QString, carried);
-        QCOMPARE(firstrows::carryWalk(sql, walk, other), carried);
+        QCOMPARE(firstrows::carryWalk({sql}, {walk}, {other}).sql, carried);
     }
 
     // A search that narrows the last one starts the way that one took; anything else tries both.
@@ -172,13 +172,13 @@ private slots:
         using readmemory::Way;
         const QString sql = QStringLiteral("SELECT * FROM Ventas WHERE Numero LIKE ? AND Id_Cli <> ? ORDER BY Fecha");
         const Way way = planned ? Way::Planned : Way::Walk;
-        readmemory::remember(db->handle(), sql, readmemory::valuesOf(sql, before), way);
+        readmemory::remember(db->handle(), sql, readmemory::valuesOf({sql, before}), way);
         // The count of the last reading, when it came: few rows send the next, narrower search to SQLite's plan.
         const bool few = QByteArray(QTest::currentDataTag()) == "the walk, few rows counted";
         readmemory::rememberCount(db->handle(), sql, before, few ? readmemory::CheapRows : readmemory::CheapRows + 1);
         readmemory::rememberCount(db->handle(), sql, now, 1);  // another reading's count changes nothing
-        QCOMPARE(readmemory::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), readmemory::valuesOf(sql, now)), Way::Unknown);
-        QCOMPARE(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf(sql, now)), keep ? (few ? Way::Planned : way) : Way::Unknown);
+        QCOMPARE(readmemory::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), readmemory::valuesOf({sql, now})), Way::Unknown);
+        QCOMPARE(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf({sql, now})), keep ? (few ? Way::Planned : way) : Way::Unknown);
     }
 
     // The counters first: only where a joined table can be left out of the sorting (joined on its counter, named
@@ -242,7 +242,7 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(bool, rewritten);
-        QCOMPARE(!firstrows::keysFirst(db->handle(), sql).whole.isEmpty(), rewritten);
+        QCOMPARE(!firstrows::keysFirst(db->handle(), {sql}).whole.isEmpty(), rewritten);
     }
 
     // The same rows in the same order as the statement, with values bound, whatever the budgets; a sale whose
@@ -298,7 +298,7 @@ private slots:
         const auto gone = qScopeGuard([this] {
             db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000; DELETE FROM Lineas WHERE Id > 90000"));
         });
-        QVERIFY(!firstrows::keysFirst(db->handle(), sql).whole.isEmpty());
+        QVERIFY(!firstrows::keysFirst(db->handle(), {sql}).whole.isEmpty());
         const QList<QVariantList> expected = db->rows(sql, values);
         for (const listreading::Budgets &b : {listreading::Budgets{0, 0, 10, 0, false}, listreading::Budgets{1, 0, 10, 0, false},
                                             listreading::Budgets{1, 1, 10, 0, false}, listreading::Budgets{1, 0, 10, 0, true}}) {
@@ -361,7 +361,7 @@ private slots:
         db->executeNative(QStringLiteral(
             "INSERT INTO Ventas (Id, Numero, Fecha, Id_Cli, Factura) VALUES (90004, 'X05100', '2031-01-01', 1, 'No')"));
         const auto gone = qScopeGuard([this] { db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000")); });
-        QVERIFY(!firstrows::keysFirst(db->handle(), sql).whole.isEmpty());
+        QVERIFY(!firstrows::keysFirst(db->handle(), {sql}).whole.isEmpty());
         // SQLite's plan has all the time it needs: the counters first are what it reads.
         listreading::budgets() = {1000000, 1000000, 10, 1000000, false};
         { Recordset first(db, sql, broad); }
@@ -429,7 +429,7 @@ private slots:
         listreading::budgets() = {planned, walk, 10, 0, race};
         const int races = listreading::racesStarted();
         Recordset rs(db, sql, {typed});
-        QCOMPARE(listreading::racesStarted() > races, race && !firstrows::orderedWalk(db->handle(), sql).isEmpty());
+        QCOMPARE(listreading::racesStarted() > races, race && !firstrows::orderedWalk(db->handle(), {sql}).sql.isEmpty());
         QCOMPARE(rs.RecordCount(), int(expected.size()));
         QList<QVariantList> got;
         for (int i = 0; i < rs.RecordCount(); ++i)

@@ -139,6 +139,11 @@ private slots:
             << "SELECT * FROM T WHERE (Ref >= 'ab' COLLATE NOCASE AND Ref < 'ac' COLLATE NOCASE AND \"Left\"(Ref, 2) = 'Ab') "
                "AND 'left' = ?"
             << QVariantList{1};
+        QTest::newRow("LIKEs on both sides of a Left")
+            << "SELECT * FROM T WHERE a LIKE ? AND \"Left\"(Ref, 1) = 'Z' AND b LIKE ? AND c = ?" << QVariantList{"Ga%", "%", 7}
+            << "SELECT * FROM T WHERE (a >= ? COLLATE NOCASE AND a < ? COLLATE NOCASE AND a LIKE ?) AND (Ref >= 'z' COLLATE "
+               "NOCASE AND Ref < '{' COLLATE NOCASE AND \"Left\"(Ref, 1) = 'Z') AND (b IS NOT NULL) AND c = ?"
+            << QVariantList{"ga", "gb", "Ga%", 7};
     }
 
     void ranges()
@@ -147,9 +152,10 @@ private slots:
         QFETCH(QVariantList, params);
         QFETCH(QString, rewritten);
         QFETCH(QVariantList, values);
-        likerange::addRanges(sql, params);
-        QCOMPARE(sql, rewritten);
-        QCOMPARE(params, values);
+        BoundSql statement{sql, params};
+        likerange::addRanges(statement);
+        QCOMPARE(statement.sql, rewritten);
+        QCOMPARE(statement.values, values);
     }
 };
 

@@ -146,13 +146,12 @@ private slots:
         const QString patron = QStringLiteral("% ") + likerange::literal(tecleado) + QLatin1Char('%');
 
         // The statement is rewritten to read the index; when many match, to read the table in order.
-        QString leida = jetsql::translate(sql);
-        QVariantList valores = {patron};
-        QVERIFY(wordindex::useWordIndex(*db, leida, valores));
-        QVERIFY2(leida.contains(entry(tabla).words), qPrintable(leida));
-        likerange::addRanges(leida, valores);
-        wordindex::readInTableOrder(db->handle(), leida, valores);
-        QCOMPARE(leida.contains(QLatin1String("EXISTS")), muchas);
+        BoundSql leida{jetsql::translate(sql), {patron}};
+        QVERIFY(wordindex::useWordIndex(*db, leida));
+        QVERIFY2(leida.sql.contains(entry(tabla).words), qPrintable(leida.sql));
+        likerange::addRanges(leida);
+        wordindex::readInTableOrder(db->handle(), leida);
+        QCOMPARE(leida.sql.contains(QLatin1String("EXISTS")), muchas);
 
         const QList<QVariantList> esperado = db->rows(sql, {patron});
         if (muchas)
@@ -183,11 +182,10 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, patron);
-        QString leida = jetsql::translate(sql);
-        const QString antes = leida;
-        QVariantList valores = {patron.isNull() ? QVariant(5) : QVariant(patron)};
-        QVERIFY(!wordindex::useWordIndex(*db, leida, valores));
-        QCOMPARE(leida, antes);
+        BoundSql leida{jetsql::translate(sql), {patron.isNull() ? QVariant(5) : QVariant(patron)}};
+        const QString antes = leida.sql;
+        QVERIFY(!wordindex::useWordIndex(*db, leida));
+        QCOMPARE(leida.sql, antes);
     }
 
     // Every change of a name, a counter or a row leaves each table of words with the rests of the names.
