@@ -542,6 +542,10 @@ void FlexGrid::reload()
 
     const bool wasCodeMove = m_codeMove;
     m_codeMove = true;
+    // The viewport resized by the new columns (the header row's height) does not share the width out: the layout
+    // below does, once every column has its width.
+    const bool compartiendo = m_sharing;
+    m_sharing = true;
     m.startReset();
     m.rs = rs;
     m.recordBase = m.fixedRows + (m.spareRow ? 1 : 0);
@@ -558,6 +562,7 @@ void FlexGrid::reload()
     m.looks.clear();
     m.heights.clear();
     m.endReset();
+    m_sharing = compartiendo;
     watchRecordset();
     applyLayout();
     m_col = 0;
@@ -919,7 +924,6 @@ void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
 void FlexGrid::applyLayout()
 {
     const FlexGridModel &m = *m_model;
-    applyHeader();
     // Each column's texts are measured once, for its own width and for the sharing.
     QVector<TextWidths> measured(m.cols);
     for (int col = 0; col < m.cols; ++col) {
@@ -928,7 +932,8 @@ void FlexGrid::applyLayout()
     }
     {
         const bool compartiendo = m_sharing;
-        m_sharing = true;  // shared once, when every column has its own width
+        m_sharing = true;  // shared once, when the header row and every column have their sizes
+        applyHeader();
         for (int col = 0; col < m.cols; ++col)
             applyColumn(col, &measured[col]);
         m_sharing = compartiendo;
