@@ -542,6 +542,10 @@ void FlexGrid::reload()
 
     const bool wasCodeMove = m_codeMove;
     m_codeMove = true;
+    // The viewport resized by the new columns (the header row's height) does not share the width out: the layout
+    // below does, once every column has its width.
+    const bool compartiendo = m_sharing;
+    m_sharing = true;
     m.startReset();
     m.rs = rs;
     m.recordBase = m.fixedRows + (m.spareRow ? 1 : 0);
@@ -558,6 +562,7 @@ void FlexGrid::reload()
     m.looks.clear();
     m.heights.clear();
     m.endReset();
+    m_sharing = compartiendo;
     watchRecordset();
     applyLayout();
     m_col = 0;
@@ -919,15 +924,21 @@ void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
 void FlexGrid::applyLayout()
 {
     const FlexGridModel &m = *m_model;
-    applyHeader();
+    // Each column's texts are measured once, for its own width and for the sharing.
+    QVector<TextWidths> measured(m.cols);
+    for (int col = 0; col < m.cols; ++col) {
+        if (m.widths.value(col, -1) != 0)
+            measured[col] = textWidths(col);
+    }
     {
         const bool compartiendo = m_sharing;
-        m_sharing = true;  // shared once, when every column has its own width
+        m_sharing = true;  // shared once, when the header row and every column have their sizes
+        applyHeader();
         for (int col = 0; col < m.cols; ++col)
-            applyColumn(col);
+            applyColumn(col, &measured[col]);
         m_sharing = compartiendo;
     }
-    shareWidth();
+    shareWidth(&measured);
     // The view keeps row sizes and hidden rows across a reset: rows set before go back to the default first.
     for (int viewRow : std::as_const(m_viewRowsSet)) {
         if (viewRow < m.rowCount()) {
@@ -1020,16 +1031,16 @@ private:
 
 }  // namespace
 
-// The width a column needs to show whole the widest text of the title and the first rows. With wholeWords, texts
-// of several words are passed over: no date, number, document number or one-word title is cut, though a text of
-// several words may still be cut short at a blank.
-int FlexGrid::widestTextWidth(int col, bool wholeWords) const
+// The widths a column needs to show whole the widest text of the title and the first rows: every text, and only the
+// texts of one word (a text of several words may be cut short at a blank, but no date, number, document number or
+// one-word title is cut).
+FlexGrid::TextWidths FlexGrid::textWidths(int col) const
 {
     const FlexGridModel &m = *m_model;
     const QFontMetrics titulos(horizontalHeader()->font());
     static Advances advances;
     const QFont letra = font();
-    int widest = 0;
+    TextWidths widest;
     const int last = std::min(m.rows, m.fixedRows + RowsMeasured);
     for (int r = 0; r < last; ++r) {
         QString t;
@@ -1038,22 +1049,30 @@ int FlexGrid::widestTextWidth(int col, bool wholeWords) const
         } catch (const DbError &) {
             continue;
         }
-        if (t.isEmpty() || (wholeWords && t.contains(QLatin1Char(' '))))
+        if (t.isEmpty())
             continue;
         // The title row is drawn by the header, in its own letter and with room for its sort mark.
-        widest = std::max(widest, r < m.fixedRows ? titulos.horizontalAdvance(t) + 12 : advances.width(letra, t));
+        const int width = r < m.fixedRows ? titulos.horizontalAdvance(t) + 12 : advances.width(letra, t);
+        widest.any = std::max(widest.any, width);
+        if (!t.contains(QLatin1Char(' ')))
+            widest.oneWord = std::max(widest.oneWord, width);
     }
-    return widest == 0 ? 0 : widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    if (widest.any > 0)
+        widest.any += margins;
+    if (widest.oneWord > 0)
+        widest.oneWord += margins;
+    return widest;
 }
 
 // The width given is the least a column gets; it grows to show a full date or document number.
-int FlexGrid::ownWidth(int col) const
+int FlexGrid::ownWidth(int col, const TextWidths &needs) const
 {
     const int twips = m_model->widths.value(col, -1);
-    return std::max(toPixels(twips < 0 ? DefaultColTwips : twips), widestTextWidth(col, true));
+    return std::max(toPixels(twips < 0 ? DefaultColTwips : twips), needs.oneWord);
 }
 
-void FlexGrid::applyColumn(int col)
+void FlexGrid::applyColumn(int col, const TextWidths *measured)
 {
     const int twips = m_model->widths.value(col, -1);
     if (twips == 0) {
@@ -1062,7 +1081,7 @@ void FlexGrid::applyColumn(int col)
     }
     if (isColumnHidden(col))
         setColumnHidden(col, false);
-    setColumnWidth(col, ownWidth(col));
+    setColumnWidth(col, ownWidth(col, measured ? *measured : textWidths(col)));
     shareWidth();
 }
 
@@ -1070,19 +1089,22 @@ void FlexGrid::applyColumn(int col)
 // texts are cut, each as much as its widest text needs (in proportion to that when there is not room for all),
 // so that a long name shows whole while there is room beside it. No column gets less than its own width, and
 // none is pushed past the grid's edge by the sharing.
-void FlexGrid::shareWidth()
+void FlexGrid::shareWidth(const QVector<TextWidths> *measured)
 {
     if (!isVisible() || m_sharing)
         return;
     m_sharing = true;
     const FlexGridModel &m = *m_model;
     QVector<int> propio(m.cols, 0), falta(m.cols, 0);
+    QVector<int> texto(m.cols, 0);
     int usado = 0;
     qint64 totalFalta = 0;
     for (int col = 0; col < m.cols; ++col) {
         if (isColumnHidden(col))
             continue;
-        propio[col] = ownWidth(col);
+        const TextWidths needs = measured ? measured->at(col) : textWidths(col);
+        propio[col] = ownWidth(col, needs);
+        texto[col] = needs.any;
         usado += propio[col];
     }
     const int libre = viewport()->width() - usado;
@@ -1090,7 +1112,7 @@ void FlexGrid::shareWidth()
         for (int col = 0; col < m.cols; ++col) {
             if (isColumnHidden(col))
                 continue;
-            falta[col] = std::max(0, widestTextWidth(col, false) - propio[col]);
+            falta[col] = std::max(0, texto[col] - propio[col]);
             totalFalta += falta[col];
         }
     }

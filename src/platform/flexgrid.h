@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QHash>
 #include <QTableView>
+#include <QVector>
 #include <functional>
 
 class DataControl;
@@ -139,10 +140,15 @@ private:
     void watchRecordset();
     void applyLayout();
     void applyRow(int row);
-    void applyColumn(int col);
-    int widestTextWidth(int col, bool wholeWords) const;
-    int ownWidth(int col) const;
-    void shareWidth();
+    // What a column's texts need, in pixels: the widest text of one word and the widest of all.
+    struct TextWidths {
+        int oneWord = 0;
+        int any = 0;
+    };
+    void applyColumn(int col, const TextWidths *measured = nullptr);
+    TextWidths textWidths(int col) const;
+    int ownWidth(int col, const TextWidths &needs) const;
+    void shareWidth(const QVector<TextWidths> *measured = nullptr);
     void queueShare();
     static constexpr int RowsMeasured = 64;  // the rows (after the title) whose texts a column's width is taken from
     void applyHeader();

@@ -106,7 +106,8 @@ void ListCompras::cargarLista()
     formato();
 }
 
-// Widths, dates day first and amounts "#,##0.00", applied as the grid reads each cell.
+// Widths, dates day first and amounts "#,##0.00", applied as the grid reads each cell; given once, when the list
+// is opened (or read again after a deletion), as the grid keeps them from one reading to the next.
 void ListCompras::formato()
 {
     for (int c = 0; c < 10; ++c)
@@ -146,10 +147,10 @@ void ListCompras::txtBusqueda_Change()
     busqueda::paso([&] {
         AdodcCompras->setRecordSource(Columnas + QStringLiteral(" where ") + condicion.sql + Orden, condicion.values);
         AdodcCompras->Refresh();
-        if (AdodcCompras->recordset()->hasRows()) {
+        // The grid keeps the columns' widths, conversions and alignments that the opening gave it, and lays the
+        // columns out again as it reads the rows: giving them again would only lay them out ten times more.
+        if (AdodcCompras->recordset()->hasRows())
             MSHCompras->setDataSource(AdodcCompras);
-            formato();
-        }
     });
 }
 

@@ -622,6 +622,57 @@ private slots:
         script.verifyDone();
     }
 
+    // A search shows its lines as the opened list does: amounts to the cent, numbers to the right, the same widths
+    // for the same lines, also after a search that found nothing.
+    void searchedListShowsItsColumnsAsOpened()
+    {
+        ScriptedModal script;
+        const qlonglong f1 = articulo(QStringLiteral("F1"), QStringLiteral("FILTRO DE ACEITE (ORIGINAL)"), 1, 10);
+        const QString alta = QStringLiteral("insert into Entradas (Id_Pro, Id_Art, Cantidad, Descuento, NEntrada, Fecha, NAlbaran, Precio) "
+                                            "values (?, ?, ?, ?, ?, ?, ?, ?)");
+        db()->execute(alta, {idProveedor, f1, 10, 10, QStringLiteral("EN08/04/00001"), QStringLiteral("2008-04-05"), QStringLiteral("A1"), 20});
+        db()->execute(alta, {idProveedor, f1, 2.5, 0, QStringLiteral("EN08/05/00001"), QStringLiteral("2008-05-06"), QStringLiteral("O'B"), 1234.5});
+        QTest::mouseClick(menu->toolbarButton(QStringLiteral("L. Compras")), Qt::LeftButton);
+        ListCompras *l = form<ListCompras>();
+        FlexGrid *g = l->MSHCompras;
+        QVERIFY(g->isVisible());
+        const auto columnas = [g] {
+            QStringList out;
+            for (int c = 0; c < 10; ++c)
+                out << QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(g->ColWidth(c))
+                           .arg(g->columnWidth(c))
+                           .arg(int(g->ColAlignment(c)))
+                           .arg(g->TextMatrix(1, c), g->TextMatrix(2, c));
+            return out;
+        };
+        const QStringList abierta = columnas();
+        QCOMPARE(g->TextMatrix(1, 5), QStringLiteral("1.234,50"));
+        QCOMPARE(g->TextMatrix(2, 7), QStringLiteral("18,00"));
+
+        const QList<std::tuple<int, QString, int>> busquedas = {
+            {2, QStringLiteral("ZZZ"), 0}, {2, QStringLiteral("FIL"), 2}, {3, QStringLiteral("EN08/05"), 1},
+            {1, QStringLiteral("%"), 0},   {0, QStringLiteral("0"), 2},
+        };
+        for (const auto &[opcion, texto, hallados] : busquedas) {
+            l->Option1[opcion]->click();
+            l->txtBusqueda->clear();
+            QTest::keyClicks(l->txtBusqueda, texto);
+            QCOMPARE(g->Rows() > 0 ? g->Rows() - 1 : 0, hallados);
+            if (hallados == 2)
+                QCOMPARE(columnas(), abierta);
+            if (hallados == 1) {
+                QCOMPARE(g->TextMatrix(1, 4), QStringLiteral("2,5"));
+                QCOMPARE(g->TextMatrix(1, 5), QStringLiteral("1.234,50"));
+                QCOMPARE(g->TextMatrix(1, 7), QStringLiteral("1.234,50"));
+                for (int c : {4, 5, 6, 7})
+                    QCOMPARE(g->ColAlignment(c), Qt::AlignRight | Qt::AlignVCenter);
+            }
+        }
+        l->CmdSalir->click();
+        script.verifyDone();
+    }
+
     void anEmptyListDeletesNothing()
     {
         ScriptedModal script;
