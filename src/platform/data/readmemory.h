@@ -1,7 +1,8 @@
 // What the lists remember of their earlier readings: one memory per connection and statement (its text as SQLite
 // reads it). A list is read again at every key typed into its search box, and searches as you type narrow; what an
 // earlier reading of the same statement learnt spares the next one work:
-// - the rewritings found for the text (the walk, the counters first), which never change for one text and file;
+// - the rewritings found for the text (the walk, the matches first, the counters first), which never change for
+//   one text and file;
 // - the last reading: its values, the way its first rows came (SQLite's plan or the walk), its count once known,
 //   and the counters of its first rows when it read the counters first;
 // - the counts made, with their values and the state of the file, so that a broad answer read again (the box
@@ -48,6 +49,7 @@ FileState fileState(sqlite3 *h);
 
 // The rewritings of a text, found once per connection and text.
 QString walk(sqlite3 *h, const QString &sql, const std::function<QString()> &find);
+QString matchesFirst(sqlite3 *h, const QString &sql, const std::function<QString()> &find);
 firstrows::Keys keys(sqlite3 *h, const QString &sql, const std::function<firstrows::Keys()> &find);
 
 // The way the first rows of a list came.
