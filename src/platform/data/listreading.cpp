@@ -441,16 +441,16 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
     Text read{planned, t.planned.values};
     const bool readOnly = sqlite3_stmt_readonly(st.stmt);
     const readmemory::Values remembered = readmemory::valuesOf(translated, values);
-    readmemory::Way expected = readOnly ? readmemory::expectedWay(h, t.planned.sql, remembered) : readmemory::Way::Planned;
     if (readOnly)
         findWalk(h, t);
-    // Where SQLite's plan reads along the order, the matches first take the walk's place. That plan gets dearer as
-    // a search narrows and the matches first cheaper, so its having answered the last search says nothing of this one.
+    // Where SQLite's plan reads along the order, the matches first take the walk's place.
+    bool walkSorts = false;
     if (readOnly && t.walk.sql.isEmpty() && !t.words) {
         t.walk = {firstrows::matchesFirst(h, t.planned.sql), t.planned.values};
-        if (!t.walk.sql.isEmpty() && expected == readmemory::Way::Planned)
-            expected = readmemory::Way::Unknown;
+        walkSorts = !t.walk.sql.isEmpty();
     }
+    const readmemory::Way expected = !readOnly ? readmemory::Way::Planned
+        : readmemory::expectedWay(h, t.planned.sql, remembered, walkSorts ? readmemory::Way::Walk : readmemory::Way::Planned);
     // Reads through the walk within the budget; false (and no rows) when there is none or the budget is spent.
     auto walked = [&](int budget, int &code) {
         const QByteArray w = t.walk.sql.toUtf8();

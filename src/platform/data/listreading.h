@@ -18,12 +18,12 @@
 //                   | narrow its last reading's and the file is unchanged | serves when they were the whole list or all
 //                   | (readmemory::keptKeys)                              | still match, else the next way is taken
 //   race            | the file keeps a write-ahead log, the statement     | SQLite's plan for raceAfter (at once the walk
-//                   | only reads, it has a walk, nothing is uncommitted   | when the last reading took it), then the walk
-//                   | and the pool has a free reader                      | beside it on the reader: first to its rows
-//   turns           | no race, and the last reading did not take          | SQLite's plan within `planned`, then the walk
-//                   | SQLite's plan (readmemory::expectedWay), or the     | within `walk`
-//                   | walk is the matches first (SQLite's plan, reading   |
-//                   | along the order, gets dearer as a search narrows)   |
+//                   | only reads, it has a walk, nothing is uncommitted   | when it is expected), then the walk beside it
+//                   | and the pool has a free reader                      | on the reader: first to its rows
+//   turns           | no race, and SQLite's plan is not expected          | SQLite's plan within `planned`, then the walk
+//                   | (readmemory::expectedWay: the way of the last       | within `walk`
+//                   | reading, where it only gets cheaper as a search     |
+//                   | narrows: the way that sorts the matches)            |
 //   SQLite's plan   | always, when nothing before gave the rows           | to its end
 //
 // The rows after the first ones come from the statement chosen, so a list keeps one order; the walk's order and

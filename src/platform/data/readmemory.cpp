@@ -171,14 +171,16 @@ void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, i
         m->count = count;
 }
 
-Way expectedWay(sqlite3 *h, const QString &sql, const Values &values)
+Way expectedWay(sqlite3 *h, const QString &sql, const Values &values, Way sorting)
 {
     QMutexLocker lock(&mutex);
     const Memory *m = found(h, sql);
     if (!m || !m->read || !narrows(values, m->values))
         return Way::Unknown;
     if (m->count >= 0 && m->count <= CheapRows)
-        return Way::Planned;
+        return sorting;
+    if (m->way == Way::Planned && sorting != Way::Planned)
+        return Way::Unknown;
     return m->way;
 }
 

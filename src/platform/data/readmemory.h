@@ -63,12 +63,14 @@ void remember(sqlite3 *h, const QString &sql, const Values &values, Way way, con
 // Its count once known, when the values are still the last reading's.
 void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, int count);
 
-// A search that narrows the last reading of its statement expects the way that one took: SQLite's plan only gets
-// cheaper as the matches get fewer, so a search expected to take it takes it at once; the walk gets dearer, so one
-// that took the walk tries both again (SQLite's plan first, within its small budget). One that narrows a reading
-// of few rows (at most CheapRows counted) takes SQLite's plan at once, whatever way that one took.
+// A search that narrows the last reading of its statement expects the way that one took: the way that finds the
+// matches first and sorts them (`sorting`: SQLite's plan, or the walk where that is the matches first) only gets
+// cheaper as the matches get fewer, so a search expected to take it takes it at once; the way that reads along the
+// order gets dearer, so one that took the walk tries both again (SQLite's plan first, within its small budget), and
+// one that took SQLite's plan along the order expects nothing. One that narrows a reading of few rows (at most
+// CheapRows counted) expects the sorting way, whatever way that one took.
 constexpr int CheapRows = 4000;
-Way expectedWay(sqlite3 *h, const QString &sql, const Values &values);
+Way expectedWay(sqlite3 *h, const QString &sql, const Values &values, Way sorting = Way::Planned);
 
 // The counters the last reading kept, when the file is as it was and these values narrow that reading's: the
 // narrower search's matches are among the broader one's, so its first counters are among those kept when they are

@@ -194,6 +194,38 @@ private slots:
         QCOMPARE(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf(sql, now)), keep ? (few ? Way::Planned : way) : Way::Unknown);
     }
 
+    // Where the walk is the matches first, it is the way that gets cheaper as a search narrows: a narrower search
+    // expects it when the last one took it or counted few rows, and expects nothing after SQLite's plan read along
+    // the order.
+    void narrowingSearchesExpectTheMatchesFirst_data()
+    {
+        QTest::addColumn<bool>("walked");  // the last reading took the walk, else SQLite's plan
+        QTest::addColumn<int>("counted");  // its count, -1 when none came
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<int>("expected");
+        using readmemory::Way;
+        QTest::newRow("the walk, one more letter") << true << -1 << QStringLiteral("ABC%") << int(Way::Walk);
+        QTest::newRow("SQLite's plan, one more letter") << false << -1 << QStringLiteral("ABC%") << int(Way::Unknown);
+        QTest::newRow("SQLite's plan, few rows counted") << false << readmemory::CheapRows << QStringLiteral("ABC%") << int(Way::Walk);
+        QTest::newRow("SQLite's plan, many rows counted") << false << readmemory::CheapRows + 1 << QStringLiteral("ABC%") << int(Way::Unknown);
+        QTest::newRow("the walk, a letter less") << true << 10 << QStringLiteral("A%") << int(Way::Unknown);
+    }
+
+    void narrowingSearchesExpectTheMatchesFirst()
+    {
+        QFETCH(bool, walked);
+        QFETCH(int, counted);
+        QFETCH(QString, now);
+        QFETCH(int, expected);
+        using readmemory::Way;
+        const QString sql = QStringLiteral("SELECT * FROM Ventas WHERE Numero LIKE ? ORDER BY Fecha");
+        const QVariantList before{QStringLiteral("AB%")};
+        readmemory::remember(db->handle(), sql, readmemory::valuesOf(sql, before), walked ? Way::Walk : Way::Planned);
+        if (counted >= 0)
+            readmemory::rememberCount(db->handle(), sql, before, counted);
+        QCOMPARE(int(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf(sql, {now}), Way::Walk)), expected);
+    }
+
     // The counters first: only where a joined table can be left out of the sorting (joined on its counter, named
     // by no condition nor the order) and SQLite's plan sorts; a statement of any other shape is read as it is.
     void keysFirstOnlyWhereATableCanBeLeftOut_data()
