@@ -259,8 +259,8 @@ int readsFromKept()
 
 Budget::Budget(sqlite3 *h, int microseconds, Race *race, Kind kind) : m_h(h), m_race(race), m_budget(microseconds)
 {
-    if (race)
-        m_budget = kind == WalkFirst ? 0 : budgets().raceAfter;
+    if (race && kind == WalkFirst)
+        m_budget = 0;
     if (race && kind == WalkFirst)
         race->start();
     if (m_budget <= 0 && !race)
@@ -503,8 +503,11 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
     if (!fromKept && db.usesWal() && readOnly)
         race = Race::prepare(h, t.walk.sql, t.walk.values, n, FirstRows + 1);
     if (!fromKept && (race || expected != readmemory::Way::Planned)) {
-        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
-        rc = readFirst(st.stmt, n, FirstRows + 1, budgets().planned, first, race.get(),
+        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it. The
+        // matches first give no row before every match is found and sorted, where SQLite's plan along the order
+        // gives each as it comes: they start beside it once it has spent what it would have in turns.
+        const int walkAfter = walkSorts ? budgets().planned : budgets().raceAfter;
+        rc = readFirst(st.stmt, n, FirstRows + 1, race ? walkAfter : budgets().planned, first, race.get(),
                        race && expected == readmemory::Way::Walk ? Budget::WalkFirst : Budget::FirstReading, &passes);
         if (race) {
             race->finish();

@@ -17,9 +17,11 @@
 //   kept counters   | the statement reads the counters first, its values  | the kept counters alone (Keys::again); it
 //                   | narrow its last reading's and the file is unchanged | serves when they were the whole list or all
 //                   | (readmemory::keptKeys)                              | still match, else the next way is taken
-//   race            | the file keeps a write-ahead log, the statement     | SQLite's plan for raceAfter (at once the walk
-//                   | only reads, it has a walk, nothing is uncommitted   | when it is expected), then the walk beside it
-//                   | and the pool has a free reader                      | on the reader: first to its rows
+//   race            | the file keeps a write-ahead log, the statement     | SQLite's plan for raceAfter (`planned` when
+//                   | only reads, it has a walk, nothing is uncommitted   | the walk is the matches first, which give no
+//                   | and the pool has a free reader                      | row before all are sorted; at once the walk
+//                   |                                                     | when it is expected), then the walk beside
+//                   |                                                     | it on the reader: first to its rows
 //   turns           | no race, and SQLite's plan is not expected          | SQLite's plan within `planned`, then the walk
 //                   | (readmemory::expectedWay: the way of the last       | within `walk`
 //                   | reading, where it only gets cheaper as a search     |
@@ -104,8 +106,8 @@ int racesWon();
 int readsFromKept();
 
 // While it lives, a statement stepped on the connection stops with SQLITE_INTERRUPT once the work passes the
-// budget (0: no limit). With a race, the budget starts the walk instead (after raceAfter; at once when `walkFirst`),
-// and the statement stops once the walk is done. A first reading is never stopped before minSteps; reading on
+// budget (0: no limit). With a race, the budget starts the walk instead (at once when `WalkFirst`), and the
+// statement stops once the walk is done. A first reading is never stopped before minSteps; reading on
 // (`Budget::ReadingOn`) is stopped by the clock alone, since its first rows are already shown.
 class Budget {
 public:

@@ -177,10 +177,10 @@ Way expectedWay(sqlite3 *h, const QString &sql, const Values &values, Way sortin
     const Memory *m = found(h, sql);
     if (!m || !m->read || !narrows(values, m->values))
         return Way::Unknown;
+    if (sorting == Way::Walk)
+        return m->way == Way::Walk ? Way::Walk : Way::Unknown;
     if (m->count >= 0 && m->count <= CheapRows)
-        return sorting;
-    if (m->way == Way::Planned && sorting != Way::Planned)
-        return Way::Unknown;
+        return Way::Planned;
     return m->way;
 }
 

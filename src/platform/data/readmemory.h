@@ -63,12 +63,13 @@ void remember(sqlite3 *h, const QString &sql, const Values &values, Way way, con
 // Its count once known, when the values are still the last reading's.
 void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, int count);
 
-// A search that narrows the last reading of its statement expects the way that one took: the way that finds the
-// matches first and sorts them (`sorting`: SQLite's plan, or the walk where that is the matches first) only gets
-// cheaper as the matches get fewer, so a search expected to take it takes it at once; the way that reads along the
-// order gets dearer, so one that took the walk tries both again (SQLite's plan first, within its small budget), and
-// one that took SQLite's plan along the order expects nothing. One that narrows a reading of few rows (at most
-// CheapRows counted) expects the sorting way, whatever way that one took.
+// A search that narrows the last reading of its statement expects the way that one took: SQLite's plan only gets
+// cheaper as the matches get fewer, so a search expected to take it takes it at once; the walk gets dearer, so one
+// that took the walk tries both again (SQLite's plan first, within its small budget). One that narrows a reading
+// of few rows (at most CheapRows counted) takes SQLite's plan at once, whatever way that one took.
+// Where the walk is the matches first (`sorting` is Way::Walk: SQLite's plan reads along the order) the two change
+// places: a search that narrows one the matches first answered expects them, and one that narrows one SQLite's plan
+// answered, or few rows, expects nothing (that plan gets dearer; few rows along the order can be many to pass).
 constexpr int CheapRows = 4000;
 Way expectedWay(sqlite3 *h, const QString &sql, const Values &values, Way sorting = Way::Planned);
 

@@ -195,8 +195,8 @@ private slots:
     }
 
     // Where the walk is the matches first, it is the way that gets cheaper as a search narrows: a narrower search
-    // expects it when the last one took it or counted few rows, and expects nothing after SQLite's plan read along
-    // the order.
+    // expects it when the last one took it, and nothing after SQLite's plan read along the order, however few rows
+    // that one counted.
     void narrowingSearchesExpectTheMatchesFirst_data()
     {
         QTest::addColumn<bool>("walked");  // the last reading took the walk, else SQLite's plan
@@ -206,7 +206,8 @@ private slots:
         using readmemory::Way;
         QTest::newRow("the walk, one more letter") << true << -1 << QStringLiteral("ABC%") << int(Way::Walk);
         QTest::newRow("SQLite's plan, one more letter") << false << -1 << QStringLiteral("ABC%") << int(Way::Unknown);
-        QTest::newRow("SQLite's plan, few rows counted") << false << readmemory::CheapRows << QStringLiteral("ABC%") << int(Way::Walk);
+        QTest::newRow("SQLite's plan, few rows counted") << false << readmemory::CheapRows << QStringLiteral("ABC%") << int(Way::Unknown);
+        QTest::newRow("the walk, few rows counted") << true << 10 << QStringLiteral("ABC%") << int(Way::Walk);
         QTest::newRow("SQLite's plan, many rows counted") << false << readmemory::CheapRows + 1 << QStringLiteral("ABC%") << int(Way::Unknown);
         QTest::newRow("the walk, a letter less") << true << 10 << QStringLiteral("A%") << int(Way::Unknown);
     }
