@@ -259,8 +259,8 @@ int readsFromKept()
 
 Budget::Budget(sqlite3 *h, int microseconds, Race *race, Kind kind) : m_h(h), m_race(race), m_budget(microseconds)
 {
-    if (race && kind == WalkFirst)
-        m_budget = 0;
+    if (race)
+        m_budget = kind == WalkFirst ? 0 : budgets().raceAfter;
     if (race && kind == WalkFirst)
         race->start();
     if (m_budget <= 0 && !race)
@@ -498,16 +498,19 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
         }
     }
     // 2. The race, beside SQLite's plan when the file allows (whatever way is expected: it costs the user nothing);
-    // 3. else the turns, one after the other, unless SQLite's plan is expected.
+    // 3. else the turns, one after the other, unless SQLite's plan is expected. The matches first always take turns
+    // (see the table), and when they are expected they come first, to their end: they only get cheaper.
     std::unique_ptr<Race> race;
-    if (!fromKept && db.usesWal() && readOnly)
+    if (!fromKept && db.usesWal() && readOnly && !walkSorts)
         race = Race::prepare(h, t.walk.sql, t.walk.values, n, FirstRows + 1);
-    if (!fromKept && (race || expected != readmemory::Way::Planned)) {
-        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it. The
-        // matches first give no row before every match is found and sorted, where SQLite's plan along the order
-        // gives each as it comes: they start beside it once it has spent what it would have in turns.
-        const int walkAfter = walkSorts ? budgets().planned : budgets().raceAfter;
-        rc = readFirst(st.stmt, n, FirstRows + 1, race ? walkAfter : budgets().planned, first, race.get(),
+    bool walkTried = false;
+    if (!fromKept && walkSorts && expected == readmemory::Way::Walk) {
+        walkTried = true;
+        walked(0, rc);
+    }
+    if (!fromKept && rc == SQLITE_INTERRUPT && (race || expected != readmemory::Way::Planned)) {
+        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
+        rc = readFirst(st.stmt, n, FirstRows + 1, budgets().planned, first, race.get(),
                        race && expected == readmemory::Way::Walk ? Budget::WalkFirst : Budget::FirstReading, &passes);
         if (race) {
             race->finish();
@@ -520,7 +523,7 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
             } else if (rc == SQLITE_INTERRUPT) {
                 sqlite3_reset(st.stmt);
             }
-        } else if (rc == SQLITE_INTERRUPT && !walked(budgets().walk, rc)) {
+        } else if (rc == SQLITE_INTERRUPT && (walkTried || !walked(budgets().walk, rc))) {
             sqlite3_reset(st.stmt);
         }
     }

@@ -17,15 +17,18 @@
 //   kept counters   | the statement reads the counters first, its values  | the kept counters alone (Keys::again); it
 //                   | narrow its last reading's and the file is unchanged | serves when they were the whole list or all
 //                   | (readmemory::keptKeys)                              | still match, else the next way is taken
-//   race            | the file keeps a write-ahead log, the statement     | SQLite's plan for raceAfter (`planned` when
-//                   | only reads, it has a walk, nothing is uncommitted   | the walk is the matches first, which give no
-//                   | and the pool has a free reader                      | row before all are sorted; at once the walk
-//                   |                                                     | when it is expected), then the walk beside
-//                   |                                                     | it on the reader: first to its rows
+//   race            | the file keeps a write-ahead log, the statement     | SQLite's plan for raceAfter (at once the walk
+//                   | only reads, its walk is along the ordering index,   | when it is expected), then the walk beside it
+//                   | nothing is uncommitted and the pool has a free      | on the reader: first to its rows
+//                   | reader                                              |
 //   turns           | no race, and SQLite's plan is not expected          | SQLite's plan within `planned`, then the walk
-//                   | (readmemory::expectedWay: the way of the last       | within `walk`
-//                   | reading, where it only gets cheaper as a search     |
+//                   | (readmemory::expectedWay: the way of the last       | within `walk`; the matches first, when they
+//                   | reading, where it only gets cheaper as a search     | are expected, first and to their end
 //                   | narrows: the way that sorts the matches)            |
+//
+// The matches first never race: they look up a row of each joined table for every match, rows that a reader's own
+// cache seldom holds (five to ten times slower there than on the list's connection, whose cache has them from the
+// lists read before).
 //   SQLite's plan   | always, when nothing before gave the rows           | to its end
 //
 // The rows after the first ones come from the statement chosen, so a list keeps one order; the walk's order and
@@ -106,8 +109,8 @@ int racesWon();
 int readsFromKept();
 
 // While it lives, a statement stepped on the connection stops with SQLITE_INTERRUPT once the work passes the
-// budget (0: no limit). With a race, the budget starts the walk instead (at once when `WalkFirst`), and the
-// statement stops once the walk is done. A first reading is never stopped before minSteps; reading on
+// budget (0: no limit). With a race, the budget starts the walk instead (after raceAfter; at once when `walkFirst`),
+// and the statement stops once the walk is done. A first reading is never stopped before minSteps; reading on
 // (`Budget::ReadingOn`) is stopped by the clock alone, since its first rows are already shown.
 class Budget {
 public:

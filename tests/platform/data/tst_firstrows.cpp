@@ -524,17 +524,17 @@ private slots:
         QCOMPARE(firstrows::matchesFirst(db->handle(), sql), sorted);  // remembered: the same answer
     }
 
-    // A plate's orders read through the matches first (after SQLite's plan spent its allowance, or beside it) or
-    // through SQLite's plan: the rows of the plain statement in its order, whichever way; a plate's, a few plates',
-    // many, none.
+    // A plate's orders read through the matches first (after SQLite's plan spent its allowance, also where a race
+    // could run: they never race) or through SQLite's plan: the rows of the plain statement in its order, whichever
+    // way; a plate's, a few plates', many, none.
     void matchesFirstReadTheSameList_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("way");  // 0 SQLite's plan, 1 the matches first after it, 2 the two side by side
+        QTest::addColumn<int>("way");  // 0 SQLite's plan, 1 the matches first after it, 2 the same with races allowed
         for (const char *typed : {"0012-%", "001%", "0%", "9%"}) {
             QTest::addRow("%s, SQLite's plan", typed) << QString::fromLatin1(typed) << 0;
             QTest::addRow("%s, matches first", typed) << QString::fromLatin1(typed) << 1;
-            QTest::addRow("%s, side by side", typed) << QString::fromLatin1(typed) << 2;
+            QTest::addRow("%s, races allowed", typed) << QString::fromLatin1(typed) << 2;
         }
     }
 
@@ -547,16 +547,15 @@ private slots:
             " WHERE Coches.Matricula LIKE ? AND Ordenes.Interna = 'No' ORDER BY Ordenes.Fecha DESC");
         const QList<QVariantList> plain = db->rows(sql, {typed});
         const QList<listreading::Budgets> budgets = {{1000000, 1000000, 10, 1000000, false}, {1, 0, 10, 0, false},
-                                                     {0, 0, 10, 0, true}};
+                                                     {1, 0, 10, 0, true}};
         listreading::budgets() = budgets.at(way);
         const int races = listreading::racesStarted();
         {
             const listreading::Reading r = listreading::read(*db, sql, {typed});
             const auto finished = qScopeGuard([&] { sqlite3_finalize(r.cursor); });
-            QCOMPARE(listreading::racesStarted() > races, way == 2);
-            // Taken in turns, the matches first are the list's statement from its first row to its last.
-            if (way < 2)
-                QCOMPARE(r.read.sql.contains(QLatin1String("INDEXED BY \"Ordenes_Id_Coche\"")), way == 1);
+            QCOMPARE(listreading::racesStarted(), races);
+            // Taken, the matches first are the list's statement from its first row to its last.
+            QCOMPARE(r.read.sql.contains(QLatin1String("INDEXED BY \"Ordenes_Id_Coche\"")), way != 0);
         }
         readmemory::forget(db->handle());
         Recordset rs(db, sql, {typed});
@@ -576,7 +575,8 @@ private slots:
     }
 
     // SQLite's plan, reading along the order, gets dearer as a search narrows: its having answered a broader search
-    // does not keep a narrower one from the matches first (the walk along an ordering index it would).
+    // does not keep a narrower one from the matches first (the walk along an ordering index it would). Once they
+    // answered, a narrower search reads them first, however long SQLite's plan would be let work.
     void aNarrowerSearchTriesTheMatchesFirstAgain()
     {
         const QString sql = QStringLiteral(
@@ -591,6 +591,9 @@ private slots:
         QVERIFY(!taken(QStringLiteral("0%")));
         listreading::budgets() = {1, 0, 10, 0, false};
         QVERIFY(taken(QStringLiteral("0012-%")));
+        listreading::budgets() = {1000000, 1000000, 10, 1000000, false};
+        QVERIFY(taken(QStringLiteral("0012-B%")));
+        QVERIFY(!taken(QStringLiteral("00%")));  // broader: nothing expected, SQLite's plan has the time it needs
     }
 
     // 200 000 rows that all match: SQLite's plan sorts them all, the walk gives the first ones at once. What the
