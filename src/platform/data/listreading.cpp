@@ -509,8 +509,9 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
         walked(0, rc);
     }
     if (!fromKept && rc == SQLITE_INTERRUPT && (race || expected != readmemory::Way::Planned)) {
-        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
-        rc = readFirst(st.stmt, n, FirstRows + 1, budgets().planned, first, race.get(),
+        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it. In
+        // turns the way along the order has the larger allowance.
+        rc = readFirst(st.stmt, n, FirstRows + 1, walkSorts ? budgets().walk : budgets().planned, first, race.get(),
                        race && expected == readmemory::Way::Walk ? Budget::WalkFirst : Budget::FirstReading, &passes);
         if (race) {
             race->finish();
@@ -523,7 +524,7 @@ Reading read(Database &db, const QString &translated, const QVariantList &values
             } else if (rc == SQLITE_INTERRUPT) {
                 sqlite3_reset(st.stmt);
             }
-        } else if (rc == SQLITE_INTERRUPT && (walkTried || !walked(budgets().walk, rc))) {
+        } else if (rc == SQLITE_INTERRUPT && (walkTried || !walked(walkSorts ? budgets().planned : budgets().walk, rc))) {
             sqlite3_reset(st.stmt);
         }
     }

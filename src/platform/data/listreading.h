@@ -22,9 +22,11 @@
 //                   | nothing is uncommitted and the pool has a free      | on the reader: first to its rows
 //                   | reader                                              |
 //   turns           | no race, and SQLite's plan is not expected          | SQLite's plan within `planned`, then the walk
-//                   | (readmemory::expectedWay: the way of the last       | within `walk`; the matches first, when they
-//                   | reading, where it only gets cheaper as a search     | are expected, first and to their end
-//                   | narrows: the way that sorts the matches)            |
+//                   | (readmemory::expectedWay: the way of the last       | within `walk`. The matches first: when they
+//                   | reading, where it only gets cheaper as a search     | are expected, first and to their end; else
+//                   | narrows: the way that sorts the matches)            | SQLite's plan within `walk`, then they
+//                   |                                                     | within `planned` (the way along the order
+//                   |                                                     | has the larger allowance)
 //
 // The matches first never race: they look up a row of each joined table for every match, rows that a reader's own
 // cache seldom holds (five to ten times slower there than on the list's connection, whose cache has them from the

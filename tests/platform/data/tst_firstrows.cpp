@@ -546,8 +546,8 @@ private slots:
             "SELECT Ordenes.Id, Coches.Matricula, Ordenes.Fecha FROM Ordenes INNER JOIN Coches ON Ordenes.Id_Coche = Coches.Id"
             " WHERE Coches.Matricula LIKE ? AND Ordenes.Interna = 'No' ORDER BY Ordenes.Fecha DESC");
         const QList<QVariantList> plain = db->rows(sql, {typed});
-        const QList<listreading::Budgets> budgets = {{1000000, 1000000, 10, 1000000, false}, {1, 0, 10, 0, false},
-                                                     {1, 0, 10, 0, true}};
+        const QList<listreading::Budgets> budgets = {{1000000, 1000000, 10, 1000000, false}, {0, 1, 10, 0, false},
+                                                     {0, 1, 10, 0, true}};
         listreading::budgets() = budgets.at(way);
         const int races = listreading::racesStarted();
         {
@@ -589,7 +589,7 @@ private slots:
         };
         listreading::budgets() = {1000000, 1000000, 10, 1000000, false};
         QVERIFY(!taken(QStringLiteral("0%")));
-        listreading::budgets() = {1, 0, 10, 0, false};
+        listreading::budgets() = {0, 1, 10, 0, false};
         QVERIFY(taken(QStringLiteral("0012-%")));
         listreading::budgets() = {1000000, 1000000, 10, 1000000, false};
         QVERIFY(taken(QStringLiteral("0012-B%")));
