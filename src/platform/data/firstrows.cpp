@@ -8,8 +8,8 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-#include <sqlite3.h>
 #include <optional>
+#include <sqlite3.h>
 #include <utility>
 
 namespace firstrows {
