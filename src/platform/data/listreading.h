@@ -27,11 +27,11 @@
 //                   | narrows: the way that sorts the matches)            | SQLite's plan within `walk`, then they
 //                   |                                                     | within `planned` (the way along the order
 //                   |                                                     | has the larger allowance)
+//   SQLite's plan   | always, when nothing before gave the rows           | to its end
 //
 // The matches first never race: they look up a row of each joined table for every match, rows that a reader's own
 // cache seldom holds (five to ten times slower there than on the list's connection, whose cache has them from the
 // lists read before).
-//   SQLite's plan   | always, when nothing before gave the rows           | to its end
 //
 // The rows after the first ones come from the statement chosen, so a list keeps one order; the walk's order and
 // SQLite's can differ only among rows with equal ordering values. The way taken, and the counters of the first rows,
