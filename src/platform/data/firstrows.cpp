@@ -51,23 +51,46 @@ QVector<bool> subqueryMap(const QString &sql)
     return inside;
 }
 
+// What SQLite's plan of a statement does at the statement's own level (its subqueries aside): whether it sorts
+// the whole answer, whether a loop reads a whole table or index (or builds an index of its own, which reads one), and
+// how its outer loop reads.
+struct Plan {
+    bool prepared = false;
+    bool sorts = false;
+    bool scans = false;
+    QString outer;  // as SQLite words it ("SEARCH Vehiculos USING INDEX ...")
+};
+
+Plan planOf(sqlite3 *h, const QString &sql)
+{
+    Plan plan;
+    Statement st;
+    const QByteArray q = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+    plan.prepared = sqlite3_prepare_v2(h, q.constData(), int(q.size()), &st.stmt, nullptr) == SQLITE_OK && st.stmt;
+    if (!plan.prepared)
+        return plan;
+    while (sqlite3_step(st.stmt) == SQLITE_ROW) {
+        const QString detail = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 3)));
+        if (detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
+            plan.sorts = true;
+        const bool loop = detail.startsWith(QLatin1String("SCAN ")) || detail.startsWith(QLatin1String("SEARCH "));
+        if (!loop || sqlite3_column_int(st.stmt, 1) != 0)
+            continue;
+        if (plan.outer.isEmpty())
+            plan.outer = detail;
+        if (detail.startsWith(QLatin1String("SCAN ")) || detail.contains(QLatin1String(" AUTOMATIC ")))
+            plan.scans = true;
+    }
+    return plan;
+}
+
 // Whether SQLite's plan of the statement sorts the whole answer.
 bool sortsAll(sqlite3 *h, const QString &sql, bool *prepared = nullptr)
 {
-    Statement st;
-    const QByteArray q = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
-    const bool ok = sqlite3_prepare_v2(h, q.constData(), int(q.size()), &st.stmt, nullptr) == SQLITE_OK && st.stmt;
+    const Plan plan = planOf(h, sql);
     if (prepared)
-        *prepared = ok;
-    if (!ok)
-        return true;
-    bool sorts = false;
-    while (sqlite3_step(st.stmt) == SQLITE_ROW) {
-        const auto *detail = reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 3));
-        if (detail && qstrcmp(detail, "USE TEMP B-TREE FOR ORDER BY") == 0)
-            sorts = true;
-    }
-    return sorts;
+        *prepared = plan.prepared;
+    return !plan.prepared || plan.sorts;
 }
 
 QString unquoted(const QString &name)
@@ -75,36 +98,43 @@ QString unquoted(const QString &name)
     return name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")) : name;
 }
 
-QString findWalk(sqlite3 *h, const QString &sql)
+// The table of the statement's own level (not one of its subqueries) whose column the order begins with, as FROM
+// or JOIN names it; none when the order does not begin with a plain column of one.
+std::optional<Sentencia::Table> orderingTable(const Sentencia &statement)
 {
-    const auto statement = Sentencia::of(sql);
-    const int at = statement->orderAt();
-    if (at < 0 || !statement->order().first().plain)
-        return {};
-    const QString qualifier = statement->order().first().qualifier;
-    const QString column = statement->order().first().column;
-    // The tables the statement reads at its own level (not those of its subqueries), as FROM and JOIN name them.
+    const int at = statement.orderAt();
+    if (at < 0 || !statement.order().first().plain)
+        return std::nullopt;
+    const QString qualifier = statement.order().first().qualifier;
     QList<Sentencia::Table> from;
-    for (const Sentencia::Table &t : statement->tables()) {
+    for (const Sentencia::Table &t : statement.tables()) {
         if (!t.inSubquery && t.at < at)
             from.append(t);
     }
-    using Source = Sentencia::Table;
-    const Source *chosen = nullptr;
-    if (qualifier.isEmpty()) {
-        if (from.size() == 1)
-            chosen = &from.at(0);
-    } else {
-        for (const Source &s : from) {
-            if (s.alias.compare(qualifier, Qt::CaseInsensitive) == 0
-                || (s.alias.isEmpty() && s.name.compare(qualifier, Qt::CaseInsensitive) == 0)) {
-                chosen = &s;
-                break;
-            }
-        }
+    if (qualifier.isEmpty())
+        return from.size() == 1 ? std::optional(from.at(0)) : std::nullopt;
+    for (const Sentencia::Table &s : from) {
+        if (s.alias.compare(qualifier, Qt::CaseInsensitive) == 0
+            || (s.alias.isEmpty() && s.name.compare(qualifier, Qt::CaseInsensitive) == 0))
+            return s;
     }
+    return std::nullopt;
+}
+
+// The statement with that table read through the index named.
+QString throughIndex(const QString &sql, const Sentencia::Table &table, QString index)
+{
+    index.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return sql.left(table.end) + QStringLiteral(" INDEXED BY \"") + index + QLatin1Char('"') + sql.mid(table.end);
+}
+
+QString findWalk(sqlite3 *h, const QString &sql)
+{
+    const auto statement = Sentencia::of(sql);
+    const std::optional<Sentencia::Table> chosen = orderingTable(*statement);
     if (!chosen || !sortsAll(h, sql))
         return {};
+    const QString column = statement->order().first().column;
     // The indexes of that table that begin with the ordering column, or with one column before it.
     QStringList indexes;
     {
@@ -126,12 +156,44 @@ QString findWalk(sqlite3 *h, const QString &sql)
             indexes.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
     }
     for (const QString &index : indexes) {
-        QString name = index;
-        name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        const QString walk = sql.left(chosen->end) + QStringLiteral(" INDEXED BY \"") + name + QLatin1Char('"') + sql.mid(chosen->end);
+        const QString walk = throughIndex(sql, *chosen, index);
         bool prepared = false;
         if (!sortsAll(h, walk, &prepared) && prepared)
             return walk;
+    }
+    return {};
+}
+
+// The matches first, where SQLite's plan reads the ordering table along the order: that table read through another
+// of its indexes, one that the statement's conditions lead to (a searched column's range, or the column it is joined
+// on to a searched table), so that every loop of the plan starts from what the conditions name and the few matches
+// are sorted. Each index is tried in the file's order; the first that SQLite takes so, reading no whole table, is
+// the one.
+QString findMatchesFirst(sqlite3 *h, const QString &sql)
+{
+    const auto statement = Sentencia::of(sql);
+    const std::optional<Sentencia::Table> chosen = orderingTable(*statement);
+    if (!chosen || sortsAll(h, sql))
+        return {};
+    QStringList indexes;
+    {
+        Statement st;
+        static const char q[] = "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
+                                "WHERE ii.seqno = 0 AND (ii.name IS NULL OR ii.name <> ?2 COLLATE NOCASE) ORDER BY il.seq";
+        if (sqlite3_prepare_v2(h, q, -1, &st.stmt, nullptr) != SQLITE_OK)
+            return {};
+        const QByteArray table = chosen->name.toUtf8();
+        const QByteArray col = statement->order().first().column.toUtf8();
+        sqlite3_bind_text(st.stmt, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st.stmt, 2, col.constData(), int(col.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st.stmt) == SQLITE_ROW)
+            indexes.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
+    }
+    for (const QString &index : indexes) {
+        const QString text = throughIndex(sql, *chosen, index);
+        const Plan plan = planOf(h, text);
+        if (plan.prepared && plan.sorts && !plan.scans && plan.outer.startsWith(QLatin1String("SEARCH ")))
+            return text;
     }
     return {};
 }
@@ -730,6 +792,12 @@ BoundSql orderedWalk(sqlite3 *h, const BoundSql &statement)
 {
     const QString walk = readmemory::walk(h, statement.sql, [&] { return findWalk(h, statement.sql); });
     return walk.isEmpty() ? BoundSql{} : BoundSql{walk, statement.values};
+}
+
+BoundSql matchesFirst(sqlite3 *h, const BoundSql &statement)
+{
+    const QString text = readmemory::matchesFirst(h, statement.sql, [&] { return findMatchesFirst(h, statement.sql); });
+    return text.isEmpty() ? BoundSql{} : BoundSql{text, statement.values};
 }
 
 BoundSql carryWalk(const BoundSql &statement, const BoundSql &walk, const BoundSql &other)

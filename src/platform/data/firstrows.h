@@ -1,6 +1,6 @@
 // The rewritings of a list's statement that give its first rows sooner, with the same rows: the walk along the index
-// of the ordering column, and the counters first. Which one a list reads, and when, listreading decides; what was
-// found for a text is remembered (readmemory).
+// of the ordering column, the matches first, and the counters first. Which one a list reads, and when, listreading
+// decides; what was found for a text is remembered (readmemory).
 #pragma once
 
 #include "boundsql.h"
@@ -16,6 +16,14 @@ namespace firstrows {
 // same rows come out, in an order that differs at most among rows with the same ordering value. Answers are
 // remembered per connection and text. The walk binds the statement's values.
 BoundSql orderedWalk(sqlite3 *h, const BoundSql &statement);
+
+// Where SQLite's own plan reads the ordering column's table along the order (it never sorts, and passes every row
+// of the order to find the matches), the statement with that table read through another of its indexes ("INDEXED
+// BY"), one the conditions lead to: the plan starts from the searched column's range, finds the matches, and sorts
+// them. When the matches are few, their first rows come far sooner. Empty when no index of the table gives such a
+// plan, reading no whole table. The same rows, in an order that differs at most among rows with the same ordering
+// value. Answers are remembered per connection and text. They bind the statement's values.
+BoundSql matchesFirst(sqlite3 *h, const BoundSql &statement);
 
 // The statement read in two steps, where SQLite's plan sorts the whole answer of a join: first the counters of
 // the ordering table's rows that match, in the list's order, found through only the tables the conditions and the

@@ -435,10 +435,16 @@ Reading read(Database &db, const BoundSql &statement)
     BoundSql read = planned;
     const bool readOnly = sqlite3_stmt_readonly(st.stmt);
     const readmemory::Values remembered = readmemory::valuesOf(statement);
-    const readmemory::Way expected =
-        readOnly ? readmemory::expectedWay(h, t.planned.sql, remembered) : readmemory::Way::Planned;
     if (readOnly)
         findWalk(h, t);
+    // Where SQLite's plan reads along the order, the matches first take the walk's place.
+    bool walkSorts = false;
+    if (readOnly && t.walk.isEmpty() && !t.words) {
+        t.walk = firstrows::matchesFirst(h, t.planned);
+        walkSorts = !t.walk.isEmpty();
+    }
+    const readmemory::Way expected = !readOnly ? readmemory::Way::Planned
+        : readmemory::expectedWay(h, t.planned.sql, remembered, walkSorts ? readmemory::Way::Walk : readmemory::Way::Planned);
     // Reads through the walk within the budget; false (and no rows) when there is none or the budget is spent.
     auto walked = [&](int budget, int &code) {
         if (t.walk.isEmpty() || !(walkSt.stmt = t.walk.prepare(h))
@@ -484,13 +490,20 @@ Reading read(Database &db, const BoundSql &statement)
         }
     }
     // 2. The race, beside SQLite's plan when the file allows (whatever way is expected: it costs the user nothing);
-    // 3. else the turns, one after the other, unless SQLite's plan is expected.
+    // 3. else the turns, one after the other, unless SQLite's plan is expected. The matches first always take turns
+    // (see the table), and when they are expected they come first, to their end: they only get cheaper.
     std::unique_ptr<Race> race;
-    if (!fromKept && db.usesWal() && readOnly)
+    if (!fromKept && db.usesWal() && readOnly && !walkSorts)
         race = Race::prepare(h, t.walk, n, FirstRows + 1);
-    if (!fromKept && (race || expected != readmemory::Way::Planned)) {
-        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it.
-        rc = readFirst(st.stmt, n, FirstRows + 1, budgets().planned, first, race.get(),
+    bool walkTried = false;
+    if (!fromKept && walkSorts && expected == readmemory::Way::Walk) {
+        walkTried = true;
+        walked(0, rc);
+    }
+    if (!fromKept && rc == SQLITE_INTERRUPT && (race || expected != readmemory::Way::Planned)) {
+        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it. In
+        // turns the way along the order has the larger allowance.
+        rc = readFirst(st.stmt, n, FirstRows + 1, walkSorts ? budgets().walk : budgets().planned, first, race.get(),
                        race && expected == readmemory::Way::Walk ? Budget::WalkFirst : Budget::FirstReading, &passes);
         if (race) {
             race->finish();
@@ -503,7 +516,7 @@ Reading read(Database &db, const BoundSql &statement)
             } else if (rc == SQLITE_INTERRUPT) {
                 sqlite3_reset(st.stmt);
             }
-        } else if (rc == SQLITE_INTERRUPT && !walked(budgets().walk, rc)) {
+        } else if (rc == SQLITE_INTERRUPT && (walkTried || !walked(walkSorts ? budgets().planned : budgets().walk, rc))) {
             sqlite3_reset(st.stmt);
         }
     }

@@ -2,10 +2,15 @@
 // time, so what the user waits for is its first rows, not its whole answer; SQLite plans a statement for the whole
 // answer. A search read through the index of the searched column, in a list ordered by another column, sorts every
 // match before it gives the first row: when the matches are many, walking the index of the ordering column and
-// testing each row gives the first rows far sooner; when they are few, SQLite's own plan is the quick one.
+// testing each row gives the first rows far sooner; when they are few, SQLite's own plan is the quick one. Without
+// the file's statistics SQLite may also take the other road where it is the slow one: walking the ordering index,
+// it passes every row of the order to find a handful of matches (a plate's among years of work orders); reading
+// the matches first, through the searched column's index, and sorting them gives the first rows far sooner then.
 //
 // read() rewrites the statement once (the words index, the LIKE ranges, the counters first, the walk; see
-// firstrows, likerange, wordindex) and then takes the first way that serves, in this order:
+// firstrows, likerange, wordindex) and then takes the first way that serves, in this order. "The walk" is the other
+// road from SQLite's plan: where that plan sorts, the walk along the ordering index (firstrows::orderedWalk); where
+// it reads along the order, the matches first (firstrows::matchesFirst), not through the words index.
 //
 //   way             | taken when                                          | reads
 //   ----------------|-----------------------------------------------------|--------------------------------------------
@@ -13,11 +18,20 @@
 //                   | narrow its last reading's and the file is unchanged | serves when they were the whole list or all
 //                   | (readmemory::keptKeys)                              | still match, else the next way is taken
 //   race            | the file keeps a write-ahead log, the statement     | SQLite's plan for raceAfter (at once the walk
-//                   | only reads, it has a walk, nothing is uncommitted   | when the last reading took it), then the walk
-//                   | and the pool has a free reader                      | beside it on the reader: first to its rows
-//   turns           | no race, and the last reading did not take          | SQLite's plan within `planned`, then the walk
-//                   | SQLite's plan (readmemory::expectedWay)             | within `walk`
+//                   | only reads, its walk is along the ordering index,   | when it is expected), then the walk beside it
+//                   | nothing is uncommitted and the pool has a free      | on the reader: first to its rows
+//                   | reader                                              |
+//   turns           | no race, and SQLite's plan is not expected          | SQLite's plan within `planned`, then the walk
+//                   | (readmemory::expectedWay: the way of the last       | within `walk`. The matches first: when they
+//                   | reading, where it only gets cheaper as a search     | are expected, first and to their end; else
+//                   | narrows: the way that sorts the matches)            | SQLite's plan within `walk`, then they
+//                   |                                                     | within `planned` (the way along the order
+//                   |                                                     | has the larger allowance)
 //   SQLite's plan   | always, when nothing before gave the rows           | to its end
+//
+// The matches first never race: they look up a row of each joined table for every match, rows that a reader's own
+// cache seldom holds (five to ten times slower there than on the list's connection, whose cache has them from the
+// lists read before).
 //
 // The rows after the first ones come from the statement chosen, so a list keeps one order; the walk's order and
 // SQLite's can differ only among rows with equal ordering values. The way taken, and the counters of the first rows,

@@ -19,6 +19,7 @@ struct Count {
 // What is remembered of one statement on one connection.
 struct Memory {
     std::optional<QString> walk;
+    std::optional<QString> matchesFirst;
     std::optional<firstrows::Keys> keys;
     // The last reading.
     bool read = false;
@@ -107,17 +108,32 @@ FileState fileState(sqlite3 *h)
     return state;
 }
 
-QString walk(sqlite3 *h, const QString &sql, const std::function<QString()> &find)
+namespace {
+
+// A rewriting of a text remembered in its place, found the first time it is asked for.
+QString rewriting(sqlite3 *h, const QString &sql, std::optional<QString> Memory::*place, const std::function<QString()> &find)
 {
     {
         QMutexLocker lock(&mutex);
-        if (const Memory *m = found(h, sql); m && m->walk)
-            return *m->walk;
+        if (const Memory *m = found(h, sql); m && (m->*place))
+            return *(m->*place);
     }
     const QString answer = find();
     QMutexLocker lock(&mutex);
-    memoryOf(h, sql).walk = answer;
+    memoryOf(h, sql).*place = answer;
     return answer;
+}
+
+}  // namespace
+
+QString walk(sqlite3 *h, const QString &sql, const std::function<QString()> &find)
+{
+    return rewriting(h, sql, &Memory::walk, find);
+}
+
+QString matchesFirst(sqlite3 *h, const QString &sql, const std::function<QString()> &find)
+{
+    return rewriting(h, sql, &Memory::matchesFirst, find);
 }
 
 firstrows::Keys keys(sqlite3 *h, const QString &sql, const std::function<firstrows::Keys()> &find)
@@ -156,12 +172,14 @@ void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, i
         m->count = count;
 }
 
-Way expectedWay(sqlite3 *h, const QString &sql, const Values &values)
+Way expectedWay(sqlite3 *h, const QString &sql, const Values &values, Way sorting)
 {
     QMutexLocker lock(&mutex);
     const Memory *m = found(h, sql);
     if (!m || !m->read || !narrows(values, m->values))
         return Way::Unknown;
+    if (sorting == Way::Walk)
+        return m->way == Way::Walk ? Way::Walk : Way::Unknown;
     if (m->count >= 0 && m->count <= CheapRows)
         return Way::Planned;
     return m->way;

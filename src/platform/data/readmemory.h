@@ -1,7 +1,8 @@
 // What the lists remember of their earlier readings: one memory per connection and statement (its text as SQLite
 // reads it). A list is read again at every key typed into its search box, and searches as you type narrow; what an
 // earlier reading of the same statement learnt spares the next one work:
-// - the rewritings found for the text (the walk, the counters first), which never change for one text and file;
+// - the rewritings found for the text (the walk, the matches first, the counters first), which never change for
+//   one text and file;
 // - the last reading: its values, the way its first rows came (SQLite's plan or the walk), its count once known,
 //   and the counters of its first rows when it read the counters first;
 // - the counts made, with their values and the state of the file, so that a broad answer read again (the box
@@ -49,6 +50,7 @@ FileState fileState(sqlite3 *h);
 
 // The rewritings of a text, found once per connection and text.
 QString walk(sqlite3 *h, const QString &sql, const std::function<QString()> &find);
+QString matchesFirst(sqlite3 *h, const QString &sql, const std::function<QString()> &find);
 firstrows::Keys keys(sqlite3 *h, const QString &sql, const std::function<firstrows::Keys()> &find);
 
 // The way the first rows of a list came.
@@ -66,8 +68,11 @@ void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, i
 // cheaper as the matches get fewer, so a search expected to take it takes it at once; the walk gets dearer, so one
 // that took the walk tries both again (SQLite's plan first, within its small budget). One that narrows a reading
 // of few rows (at most CheapRows counted) takes SQLite's plan at once, whatever way that one took.
+// Where the walk is the matches first (`sorting` is Way::Walk: SQLite's plan reads along the order) the two change
+// places: a search that narrows one the matches first answered expects them, and one that narrows one SQLite's plan
+// answered, or few rows, expects nothing (that plan gets dearer; few rows along the order can be many to pass).
 constexpr int CheapRows = 4000;
-Way expectedWay(sqlite3 *h, const QString &sql, const Values &values);
+Way expectedWay(sqlite3 *h, const QString &sql, const Values &values, Way sorting = Way::Planned);
 
 // The counters the last reading kept, when the file is as it was and these values narrow that reading's: the
 // narrower search's matches are among the broader one's, so its first counters are among those kept when they are

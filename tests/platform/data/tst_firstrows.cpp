@@ -1,7 +1,8 @@
-// A list's first rows: which statements may walk the index of their ordering column, and that a list read
-// either way (SQLite's own plan, the walk, SQLite's plan after both budgets are spent, or the two side by side)
-// holds the same rows in the order asked for, from its first page to its last. A walk read beside SQLite's plan
-// on a connection of its own sees what the file holds, and never runs where that connection would not see it.
+// A list's first rows: which statements may walk the index of their ordering column, which may read their matches
+// first where SQLite's plan walks it, and that a list read either way (SQLite's own plan, the walk, SQLite's plan
+// after both budgets are spent, or the two side by side) holds the same rows in the order asked for, from its first
+// page to its last. A walk read beside SQLite's plan on a connection of its own sees what the file holds, and never
+// runs where that connection would not see it.
 #include "database.h"
 #include "firstrows.h"
 #include "listreading.h"
@@ -47,7 +48,19 @@ private slots:
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
             " INSERT INTO Ventas SELECT i, printf('%s%05d', CASE WHEN i % 10 = 0 THEN 'X' ELSE 'AR' END, i),"
             " date('2024-01-01', printf('+%d days', i % 300)), 1 + i % 200, CASE WHEN i % 3 = 0 THEN 'FV' || i ELSE 'No' END FROM n;"
-            "INSERT INTO Lineas (Numero) SELECT Numero FROM Ventas WHERE Id % 7 <> 0;"));
+            "INSERT INTO Lineas (Numero) SELECT Numero FROM Ventas WHERE Id % 7 <> 0;"
+            // 20 000 work orders over 700 days, ten for each of 2 000 vehicles, one in ten internal: a list of the
+            // orders that are not, newest first, that SQLite reads along (Interna, Fecha) whatever is searched.
+            "CREATE TABLE Coches (Id INTEGER PRIMARY KEY, Matricula TEXT COLLATE NOCASE);"
+            "CREATE INDEX Coches_Matricula ON Coches (Matricula);"
+            "CREATE TABLE Ordenes (Id INTEGER PRIMARY KEY, Fecha DATE, Interna TEXT, Id_Coche INTEGER, Nota TEXT);"
+            "CREATE INDEX Ordenes_Interna_Fecha ON Ordenes (Interna, Fecha);"
+            "CREATE INDEX Ordenes_Id_Coche ON Ordenes (Id_Coche);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+            " INSERT INTO Coches SELECT i, printf('%04d-BC', i) FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+            " INSERT INTO Ordenes SELECT i, date('2020-01-01', printf('+%d days', i % 700)),"
+            " CASE WHEN i % 10 = 5 THEN 'Si' ELSE 'No' END, 1 + i % 2000, 'n' || i FROM n;"));
         saved = listreading::budgets();
     }
 
@@ -179,6 +192,39 @@ private slots:
         readmemory::rememberCount(db->handle(), sql, now, 1);  // another reading's count changes nothing
         QCOMPARE(readmemory::expectedWay(db->handle(), sql + QStringLiteral(" DESC"), readmemory::valuesOf({sql, now})), Way::Unknown);
         QCOMPARE(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf({sql, now})), keep ? (few ? Way::Planned : way) : Way::Unknown);
+    }
+
+    // Where the walk is the matches first, it is the way that gets cheaper as a search narrows: a narrower search
+    // expects it when the last one took it, and nothing after SQLite's plan read along the order, however few rows
+    // that one counted.
+    void narrowingSearchesExpectTheMatchesFirst_data()
+    {
+        QTest::addColumn<bool>("walked");  // the last reading took the walk, else SQLite's plan
+        QTest::addColumn<int>("counted");  // its count, -1 when none came
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<int>("expected");
+        using readmemory::Way;
+        QTest::newRow("the walk, one more letter") << true << -1 << QStringLiteral("ABC%") << int(Way::Walk);
+        QTest::newRow("SQLite's plan, one more letter") << false << -1 << QStringLiteral("ABC%") << int(Way::Unknown);
+        QTest::newRow("SQLite's plan, few rows counted") << false << readmemory::CheapRows << QStringLiteral("ABC%") << int(Way::Unknown);
+        QTest::newRow("the walk, few rows counted") << true << 10 << QStringLiteral("ABC%") << int(Way::Walk);
+        QTest::newRow("SQLite's plan, many rows counted") << false << readmemory::CheapRows + 1 << QStringLiteral("ABC%") << int(Way::Unknown);
+        QTest::newRow("the walk, a letter less") << true << 10 << QStringLiteral("A%") << int(Way::Unknown);
+    }
+
+    void narrowingSearchesExpectTheMatchesFirst()
+    {
+        QFETCH(bool, walked);
+        QFETCH(int, counted);
+        QFETCH(QString, now);
+        QFETCH(int, expected);
+        using readmemory::Way;
+        const QString sql = QStringLiteral("SELECT * FROM Ventas WHERE Numero LIKE ? ORDER BY Fecha");
+        const QVariantList before{QStringLiteral("AB%")};
+        readmemory::remember(db->handle(), sql, readmemory::valuesOf({sql, before}), walked ? Way::Walk : Way::Planned);
+        if (counted >= 0)
+            readmemory::rememberCount(db->handle(), sql, before, counted);
+        QCOMPARE(int(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf({sql, {now}}), Way::Walk)), expected);
     }
 
     // The counters first: only where a joined table can be left out of the sorting (joined on its counter, named
@@ -440,6 +486,114 @@ private slots:
                      qPrintable(QStringLiteral("row %1 out of order").arg(i + 1)));
         std::sort(got.begin(), got.end(), byDateThenId);
         QCOMPARE(got, expected);
+    }
+
+    // Where SQLite's plan reads the ordering table along the order (every order passed to find one plate's), the
+    // matches first: that table read through the index a searched table leads to. Nowhere else.
+    void matchesFirstOnlyWhereThePlanReadsAlongTheOrder_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sorted");  // empty: none
+        const QString plate = QStringLiteral(" WHERE (Coches.Matricula >= ? AND Coches.Matricula < ? AND Coches.Matricula LIKE ?)"
+                                             " AND Ordenes.Interna = 'No' ORDER BY Ordenes.Fecha DESC");
+        QTest::newRow("a plate among the orders")
+            << QStringLiteral("SELECT Ordenes.Id FROM Ordenes INNER JOIN Coches ON Ordenes.Id_Coche = Coches.Id") + plate
+            << QStringLiteral("SELECT Ordenes.Id FROM Ordenes INDEXED BY \"Ordenes_Id_Coche\" INNER JOIN Coches ON Ordenes.Id_Coche = Coches.Id") + plate;
+        QTest::newRow("a column no index leads to")
+            << QStringLiteral("SELECT Ordenes.Id FROM Ordenes INNER JOIN Coches ON Ordenes.Id_Coche = Coches.Id"
+                              " WHERE Ordenes.Nota LIKE ? AND Ordenes.Interna = 'No' ORDER BY Ordenes.Fecha DESC")
+            << QString();
+        QTest::newRow("the whole list")
+            << QStringLiteral("SELECT Ordenes.Id FROM Ordenes INNER JOIN Coches ON Ordenes.Id_Coche = Coches.Id"
+                              " WHERE Ordenes.Interna = 'No' ORDER BY Ordenes.Fecha DESC")
+            << QString();
+        QTest::newRow("SQLite's plan sorts already")
+            << QStringLiteral("SELECT * FROM Ventas WHERE Ventas.Numero >= 'ar' AND Ventas.Numero < 'as' ORDER BY Ventas.Fecha DESC")
+            << QString();
+        QTest::newRow("no order")
+            << QStringLiteral("SELECT Ordenes.Id FROM Ordenes INNER JOIN Coches ON Ordenes.Id_Coche = Coches.Id"
+                              " WHERE Coches.Matricula >= ? AND Ordenes.Interna = 'No'")
+            << QString();
+    }
+
+    void matchesFirstOnlyWhereThePlanReadsAlongTheOrder()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sorted);
+        QCOMPARE(firstrows::matchesFirst(db->handle(), {sql}).sql, sorted);
+        QCOMPARE(firstrows::matchesFirst(db->handle(), {sql}).sql, sorted);  // remembered: the same answer
+    }
+
+    // A plate's orders read through the matches first (after SQLite's plan spent its allowance, also where a race
+    // could run: they never race) or through SQLite's plan: the rows of the plain statement in its order, whichever
+    // way; a plate's, a few plates', many, none.
+    void matchesFirstReadTheSameList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");  // 0 SQLite's plan, 1 the matches first after it, 2 the same with races allowed
+        for (const char *typed : {"0012-%", "001%", "0%", "9%"}) {
+            QTest::addRow("%s, SQLite's plan", typed) << QString::fromLatin1(typed) << 0;
+            QTest::addRow("%s, matches first", typed) << QString::fromLatin1(typed) << 1;
+            QTest::addRow("%s, races allowed", typed) << QString::fromLatin1(typed) << 2;
+        }
+    }
+
+    void matchesFirstReadTheSameList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        const QString sql = QStringLiteral(
+            "SELECT Ordenes.Id, Coches.Matricula, Ordenes.Fecha FROM Ordenes INNER JOIN Coches ON Ordenes.Id_Coche = Coches.Id"
+            " WHERE Coches.Matricula LIKE ? AND Ordenes.Interna = 'No' ORDER BY Ordenes.Fecha DESC");
+        const QList<QVariantList> plain = db->rows(sql, {typed});
+        const QList<listreading::Budgets> budgets = {{1000000, 1000000, 10, 1000000, false}, {0, 1, 10, 0, false},
+                                                     {0, 1, 10, 0, true}};
+        listreading::budgets() = budgets.at(way);
+        const int races = listreading::racesStarted();
+        {
+            const listreading::Reading r = listreading::read(*db, {sql, {typed}});
+            const auto finished = qScopeGuard([&] { sqlite3_finalize(r.cursor); });
+            QCOMPARE(listreading::racesStarted(), races);
+            // Taken, the matches first are the list's statement from its first row to its last.
+            QCOMPARE(r.read.sql.contains(QLatin1String("INDEXED BY \"Ordenes_Id_Coche\"")), way != 0);
+        }
+        readmemory::forget(db->handle());
+        Recordset rs(db, sql, {typed});
+        QCOMPARE(rs.RecordCount(), int(plain.size()));
+        // The dates in the statement's sequence; among the orders of one date any order will do.
+        QList<QVariantList> got, expected = plain;
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            got.append({rs.value(i + 1, 0), rs.value(i + 1, 1), rs.value(i + 1, 2)});
+            QCOMPARE(got.last().at(2), plain.at(i).at(2));
+        }
+        auto byDateThenId = [](const QVariantList &a, const QVariantList &b) {
+            return a.at(2) != b.at(2) ? a.at(2).toString() > b.at(2).toString() : a.at(0).toInt() < b.at(0).toInt();
+        };
+        std::sort(got.begin(), got.end(), byDateThenId);
+        std::sort(expected.begin(), expected.end(), byDateThenId);
+        QCOMPARE(got, expected);
+    }
+
+    // SQLite's plan, reading along the order, gets dearer as a search narrows: its having answered a broader search
+    // does not keep a narrower one from the matches first (the walk along an ordering index it would). Once they
+    // answered, a narrower search reads them first, however long SQLite's plan would be let work.
+    void aNarrowerSearchTriesTheMatchesFirstAgain()
+    {
+        const QString sql = QStringLiteral(
+            "SELECT Ordenes.Id, Coches.Matricula, Ordenes.Fecha FROM Ordenes INNER JOIN Coches ON Ordenes.Id_Coche = Coches.Id"
+            " WHERE Coches.Matricula LIKE ? AND Ordenes.Interna = 'No' ORDER BY Ordenes.Fecha DESC");
+        auto taken = [&](const QString &typed) {
+            const listreading::Reading r = listreading::read(*db, {sql, {typed}});
+            sqlite3_finalize(r.cursor);
+            return r.read.sql.contains(QLatin1String("INDEXED BY"));
+        };
+        listreading::budgets() = {1000000, 1000000, 10, 1000000, false};
+        QVERIFY(!taken(QStringLiteral("0%")));
+        listreading::budgets() = {0, 1, 10, 0, false};
+        QVERIFY(taken(QStringLiteral("0012-%")));
+        listreading::budgets() = {1000000, 1000000, 10, 1000000, false};
+        QVERIFY(taken(QStringLiteral("0012-B%")));
+        QVERIFY(!taken(QStringLiteral("00%")));  // broader: nothing expected, SQLite's plan has the time it needs
     }
 
     // 200 000 rows that all match: SQLite's plan sorts them all, the walk gives the first ones at once. What the
