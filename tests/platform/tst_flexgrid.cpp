@@ -1,6 +1,7 @@
 // The grid filled by code and bound to a data control on a real SQLite file: texts by row and column, the three
 // row layouts, hidden rows and columns, header sorting, cell colours, the user's events and re-reading.
 #include "database.h"
+#include "ficherovacio.h"
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "recordset.h"
@@ -87,11 +88,8 @@ private slots:
     {
         Database::closeAll();
         path = dir.filePath(QStringLiteral("grid.tvx"));
-        QFile::remove(path);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        db = Database::open(path);
+        db = ficheroVacio(path);
+        QVERIFY(db);
         db->executeNative(QStringLiteral(
             "CREATE TABLE Piezas (Id INTEGER PRIMARY KEY AUTOINCREMENT, Codigo TEXT, Nombre TEXT, Fecha DATE,"
             " Precio MONEY, Cantidad DOUBLE);"

@@ -3,6 +3,7 @@
 #include "countworker.h"
 #include "datacontrol.h"
 #include "database.h"
+#include "ficherovacio.h"
 #include "format.h"
 #include "likerange.h"
 #include "recordset.h"
@@ -41,11 +42,8 @@ private slots:
     {
         Database::closeAll();
         path = dir.filePath(QStringLiteral("prueba.tvx"));
-        QFile::remove(path);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        db = Database::open(path);
+        db = ficheroVacio(path);
+        QVERIFY(db);
         db->executeNative(QStringLiteral(
             "CREATE TABLE Clientes (Id_Cli INTEGER PRIMARY KEY AUTOINCREMENT, Codigo TEXT COLLATE NOCASE,"
             " Nombre TEXT COLLATE NOCASE, Alta DATE, Descuento INTEGER, Saldo MONEY, Moroso YESNO DEFAULT 0);"

@@ -4,6 +4,7 @@
 #include "boundsql.h"
 #include "countworker.h"
 #include "database.h"
+#include "ficherovacio.h"
 #include "listreading.h"
 
 #include <QTemporaryDir>
@@ -30,10 +31,8 @@ private slots:
     {
         Database::closeAll();
         const QString path = dir.filePath(QStringLiteral("cuentas.tvx"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        db = Database::open(path);
+        db = ficheroVacio(path);
+        QVERIFY(db);
         // 1 000 vehicles of 50 clients, every one with its owner.
         db->executeNative(QStringLiteral(
             "CREATE TABLE Clientes (Id_Cli INTEGER PRIMARY KEY, Nombre TEXT);"

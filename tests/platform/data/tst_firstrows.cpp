@@ -4,6 +4,7 @@
 // page to its last. A walk read beside SQLite's plan on a connection of its own sees what the file holds, and never
 // runs where that connection would not see it.
 #include "database.h"
+#include "ficherovacio.h"
 #include "firstrows.h"
 #include "listreading.h"
 #include "readerpool.h"
@@ -27,10 +28,8 @@ private slots:
     {
         Database::closeAll();
         const QString path = dir.filePath(QStringLiteral("filas.tvx"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        db = Database::open(path);
+        db = ficheroVacio(path);
+        QVERIFY(db);
         // 6 000 sales over 300 days (20 a day, so many share a date), a tenth of them with an "X" number.
         db->executeNative(QStringLiteral(
             "CREATE TABLE Clientes (Id_Cli INTEGER PRIMARY KEY, Nombre TEXT);"
