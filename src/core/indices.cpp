@@ -4,7 +4,10 @@
 #include "settings.h"
 
 #include <QFile>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -81,10 +84,12 @@ Esquema leerEsquema(Database &db)
 // shrunk more than twice since they were taken: without them SQLite takes every table for a large one and may
 // walk a whole list in its order to find the few rows a search names (a plate among 100 000 work orders), while
 // with them it reads those rows through the searched column's index. Tables of a few rows are left alone: any
-// plan reads them at once. Each table is measured on a sample of its indexes (analysis_limit), so that this
-// takes some milliseconds on a large file, in an action of its own.
+// plan reads them at once. Each table is measured whole, in an action of its own: a fraction of a second on a
+// file of years, once (the figures stay until the table has doubled or halved). A sample of each index would
+// take milliseconds, but it misleads the planner where an index starts with a column of few values: a sample of
+// a thousand orders, all of them not internal, says that "not internal" picks a thousand orders of a hundred
+// thousand, and the plate search walks every order in date order again.
 constexpr qint64 FilasMinimas = 1000;
-constexpr int Muestra = 1000;
 
 void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &esquema, const QStringList &tablas)
 {
@@ -124,6 +129,11 @@ void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &e
         for (const QVariantList &fila :
              db.rows(QStringLiteral("SELECT tbl, max(CAST(stat AS INTEGER)) FROM sqlite_stat1 GROUP BY tbl")))
             tomadasDe.insert(fila.value(0).toString().toLower(), fila.value(1).toLongLong());
+    bool ocupado = false;
+    const auto cursor = qScopeGuard([&ocupado] {
+        if (ocupado)
+            QGuiApplication::restoreOverrideCursor();
+    });
     for (const QString &tabla : std::as_const(medidas)) {
         if (!filasDe.contains(tabla))
             continue;
@@ -133,17 +143,17 @@ void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &e
         const qint64 tomadas = tomadasDe.value(tabla.toLower());
         if (tomadas > 0 && filas <= 2 * tomadas && 2 * filas >= tomadas)
             continue;
+        // Measuring a large table takes a moment: the busy cursor shows meanwhile.
+        if (!ocupado && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            ocupado = true;
+        }
         try {
-            db.executeNative(QStringLiteral("PRAGMA analysis_limit = %1").arg(Muestra));
             Database::Action accion(base);
             db.executeNative(QStringLiteral("ANALYZE \"%1\"").arg(tabla));
             accion.commit();
         } catch (const DbError &) {
             // Another desk holds the file, or it cannot be written: the plans stay as they were.
-        }
-        try {
-            db.executeNative(QStringLiteral("PRAGMA analysis_limit = 0"));
-        } catch (const DbError &) {
         }
     }
 }

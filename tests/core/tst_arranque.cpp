@@ -205,7 +205,7 @@ private slots:
         loadedForm<Inicial>();
         QVERIFY(form<Menu>()->isVisible());
         QVERIFY(figura() < 1000);
-        QTRY_VERIFY(figura() > 2000);  // taken on a sample: about the 3 000 rows
+        QTRY_VERIFY(figura() > 2000);  // the 3 000 rows counted
         script.verifyDone();
     }
 

@@ -484,12 +484,12 @@ void TestSchema::largeTablesGetThePlannersFigures()
         QVERIFY(db.exec(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
             "INSERT INTO ODTS (NODT, Fecha, Id_Cli, Id_Coche, Interna, NFactura) SELECT printf('ODT/%05d', i), "
-            "date('2008-04-09', '-' || (i % 900) || ' days'), 1 + i % 50, i, 'No', 'No' FROM n").arg(desde).arg(hasta)));
+            "date('2008-04-09', '-' || (i % 900) || ' days'), 1 + i % 50, i, iif(i % 10 = 0, 'Si', 'No'), 'No' FROM n").arg(desde).arg(hasta)));
         if (desde == 1)
             QVERIFY(db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
                                            "INSERT INTO Clientes (Id_Cli, Codigo, Nombre) SELECT i, i, 'CLIENTE ' || i FROM n")));
     };
-    llenar(1, 3000);
+    llenar(1, 30000);
     settings::setProgramFolder(QStringLiteral(TALLER_PROGRAM_DIR));
     QVERIFY(CrearIndicesSiFaltan(program.path()));
     Database::closeAll();
@@ -503,18 +503,18 @@ void TestSchema::largeTablesGetThePlannersFigures()
         for (const QVariantList &fila : db.rows(QStringLiteral(
                  "EXPLAIN QUERY PLAN SELECT ODTS.NODT, ODTS.Fecha, Clientes.Nombre, Vehiculos.Matricula FROM (ODTS INNER JOIN "
                  "Clientes ON ODTS.Id_Cli = Clientes.Id_Cli) INNER JOIN Vehiculos ON ODTS.Id_Coche = Vehiculos.Id_Veh WHERE "
-                 "Vehiculos.Matricula >= '1234' AND Vehiculos.Matricula < '1235' AND Vehiculos.Matricula LIKE '1234%' "
+                 "Vehiculos.Matricula >= '12345' AND Vehiculos.Matricula < '12346' AND Vehiculos.Matricula LIKE '12345%' "
                  "AND ODTS.Interna='No' ORDER BY ODTS.Fecha DESC")))
             plan += fila.last().toString() + QLatin1Char('\n');
         QVERIFY2(plan.contains(QLatin1String("Vehiculos_Matricula")), qPrintable(plan));
     }
     // Grown by little: the figures stay; grown more than twice: they are taken again.
     const int antes = Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt();
-    llenar(3001, 4000);
+    llenar(30001, 40000);
     QVERIFY(CrearIndicesSiFaltan(program.path()));
     Database::closeAll();
     QCOMPARE(Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt(), antes);
-    llenar(4001, 10000);
+    llenar(40001, 100000);
     QVERIFY(CrearIndicesSiFaltan(program.path()));
     Database::closeAll();
     QVERIFY(Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt() > 2 * antes);
