@@ -172,6 +172,10 @@ QString findWalk(sqlite3 *h, const QString &sql)
 QString findMatchesFirst(sqlite3 *h, const QString &sql)
 {
     const auto statement = Sentencia::of(sql);
+    // Only a search narrows the list to a few matches: a statement with no LIKE (a list as it opens) reads along
+    // its order anyway, and trying each index for it would only cost its first reading.
+    if (statement->likes().isEmpty())
+        return {};
     const std::optional<Sentencia::Table> chosen = orderingTable(*statement);
     if (!chosen || sortsAll(h, sql))
         return {};
