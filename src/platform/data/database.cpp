@@ -345,6 +345,15 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read.
+QString journalModeOf(sqlite3 *h)
+{
+    Statement st;
+    if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
+}
+
 
 // Reads what the lists still have to read where no error can be passed on (an action undone, a connection
 // closing): a list whose rest cannot be read keeps the rows it has.
@@ -1028,13 +1037,7 @@ bool Database::walSafe(const QString &path, QString *why)
 
 QString Database::journalMode() const
 {
-    if (!m_db)
-        return QString();
-    Statement st;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK
-        || sqlite3_step(st.stmt) != SQLITE_ROW)
-        return QString();
-    return columnValue(st.stmt, 0).toString().toLower();
+    return m_db ? journalModeOf(m_db) : QString();
 }
 
 bool Database::isReadOnly() const
@@ -1703,11 +1706,7 @@ void compactFile(const QString &path, const Database::Progress &progress)
     // file again (through the log or the journal): about four handlings of each page in all.
     sqlite3_exec(h, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     const qint64 pages = pragmaNumber(h, "PRAGMA page_count");
-    Statement mode;
-    const bool wal = sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &mode.stmt, nullptr) == SQLITE_OK
-                     && sqlite3_step(mode.stmt) == SQLITE_ROW
-                     && qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "wal") == 0;
-    sqlite3_finalize(std::exchange(mode.stmt, nullptr));
+    const bool wal = journalModeOf(h) == QLatin1String("wal");
     const QString step = QStringLiteral("Compactando la base de datos");
     {
         // With the log, the pages go on from it to the file afterwards: about a third of the time.
@@ -1853,8 +1852,7 @@ public:
     explicit CompactedCopy(const QString &path) : m_path(path), m_work(compactionWork(path)) {}
     ~CompactedCopy()
     {
-        if (m_writer)
-            sqlite3_close_v2(m_writer);
+        letGo();
         if (!m_named)
             removeCompactionWork(m_path);
     }
@@ -1925,13 +1923,6 @@ public:
     }
 
 private:
-    static QString journalModeOf(sqlite3 *h)
-    {
-        Statement st;
-        if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
-            return QString();
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
-    }
     // A file (or a folder: its entries) written through to the disk.
     static void syncToDisk(const QString &path)
     {
