@@ -240,6 +240,33 @@ public:
         return scalar(db, *counted, value);
     }
 
+    // Runs a part of a job with the lock let go, as the job that reads the file now (cancel() interrupts it).
+    // False when the job was cancelled meanwhile.
+    template <typename Part>
+    bool runUnlocked(std::unique_lock<std::mutex> &lock, const std::shared_ptr<Job> &job, sqlite3 *db, Part part)
+    {
+        job->state = State::Running;
+        running = job;
+        runningDb = db;
+        lock.unlock();
+        part();
+        lock.lock();
+        running.reset();
+        runningDb = nullptr;
+        if (job->state != State::Cancelled)
+            return true;
+        ++interruptedCount;
+        return false;
+    }
+
+    // Back on the thread that asked; the job may have been cancelled meanwhile (its functions are then gone).
+    static void onAskingThread(const std::shared_ptr<Job> &job, void (*what)(Job &))
+    {
+        if (!job->receiver)
+            return;
+        QMetaObject::invokeMethod(job->receiver, [job, what] { what(*job); }, Qt::QueuedConnection);
+    }
+
     void loop()
     {
         std::unique_lock lock(mutex);
@@ -261,56 +288,29 @@ public:
                 finished.notify_all();
                 continue;
             }
-            job->state = State::Running;
-            running = job;
-            runningDb = db;
             ++startedCount;
-            lock.unlock();
             qint64 value = -1;
-            const bool ok = count(db, *connection, job->request, &value);
-            lock.lock();
-            running.reset();
-            runningDb = nullptr;
-            if (job->state == State::Cancelled) {
-                ++interruptedCount;
-            } else {
+            bool ok = false;
+            if (runUnlocked(lock, job, db, [&] { ok = count(db, *connection, job->request, &value); })) {
                 job->state = ok ? State::Done : State::Failed;
                 job->result = value;
                 job->counted = ok;
-                if (ok && job->receiver) {
-                    // Back on the thread that asked; the job may have been cancelled meanwhile.
-                    QMetaObject::invokeMethod(
-                        job->receiver,
-                        [job] {
-                            if (job->done)
-                                job->done(job->result);
-                        },
-                        Qt::QueuedConnection);
-                }
+                if (ok)
+                    onAskingThread(job, [](Job &j) {
+                        if (j.done)
+                            j.done(j.result);
+                    });
             }
             finished.notify_all();
             if (job->state == State::Done && job->request.readAfter && value > job->request.readAfterAbove) {
-                job->state = State::Running;
-                running = job;
-                runningDb = db;
-                lock.unlock();
-                const bool read = job->request.readAfter(db, value);
-                lock.lock();
-                running.reset();
-                runningDb = nullptr;
-                if (job->state == State::Cancelled) {
-                    ++interruptedCount;
-                } else {
+                bool read = false;
+                if (runUnlocked(lock, job, db, [&] { read = job->request.readAfter(db, value); })) {
                     job->state = State::Done;
-                    if (read && job->receiver) {
-                        QMetaObject::invokeMethod(
-                            job->receiver,
-                            [job] {
-                                if (job->afterRead)
-                                    job->afterRead();
-                            },
-                            Qt::QueuedConnection);
-                    }
+                    if (read)
+                        onAskingThread(job, [](Job &j) {
+                            if (j.afterRead)
+                                j.afterRead();
+                        });
                 }
                 finished.notify_all();
             }
