@@ -88,23 +88,16 @@ QString quoted(QString text)
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-// A stretch of the statement's text, from `from` to `end`, and what replaces it.
-struct Change {
-    int from;
-    int end;
-    QString text;
-};
-
 }  // namespace
 
 void addRanges(BoundSql &statement)
 {
-    QString &sql = statement.sql;
-    QVariantList &params = statement.values;
+    const QString &sql = statement.sql;
+    const QVariantList &params = statement.values;
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("left"), Qt::CaseInsensitive))
         return;
     const auto read = Sentencia::of(sql);
-    QList<Change> changes;
+    QList<Sentencia::Change> changes;
     // "Left(column, n) = 'TEXT'" holds only where the column begins with that text: the same range as a LIKE of that
     // prefix goes in front of it, so the column's index finds the few rows (or none) instead of the whole table.
     for (const Sentencia::LeftEquals &left : read->leftEquals()) {
@@ -113,10 +106,10 @@ void addRanges(BoundSql &statement)
             continue;
         changes.append({left.from, left.end,
                         QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE AND %4)")
-                            .arg(left.column, quoted(prefix), quoted(upperBound(prefix)), sql.mid(left.from, left.end - left.from))});
+                            .arg(left.column, quoted(prefix), quoted(upperBound(prefix)), sql.mid(left.from, left.end - left.from)),
+                        {}});
     }
     const qsizetype lefts = changes.size();
-    int moved = 0;  // bound values added (+) or taken away (-) in front of the next LIKE's
     for (const Sentencia::Like &like : read->likes()) {
         // A column, or a parenthesised expression that an index on that expression can answer (the day-first text
         // of a date, for instance), never a function's arguments nor a subquery. "NOT ... LIKE ?" keeps its meaning
@@ -127,43 +120,27 @@ void addRanges(BoundSql &statement)
             continue;
         // One within a "Left(...) = 'TEXT'" already changed stays as it is.
         if (std::any_of(changes.cbegin(), changes.cbegin() + lefts,
-                        [&](const Change &c) { return like.from < c.end && c.from < like.end; }))
+                        [&](const Sentencia::Change &c) { return like.from < c.end && c.from < like.end; }))
             continue;
-        const int param = like.parameter + moved;
+        const int param = like.parameter;
         if (param >= params.size() || params.at(param).typeId() != QMetaType::QString)
             continue;
         const QString pattern = params.at(param).toString();
         if (pattern == QLatin1String("%")) {
             // An empty search box: every row with a value, and no LIKE to test on each of them.
-            changes.append({like.from, like.end, QStringLiteral("(%1 IS NOT NULL)").arg(like.operandText)});
-            params.removeAt(param);
-            --moved;
+            changes.append({like.from, like.end, QStringLiteral("(%1 IS NOT NULL)").arg(like.operandText), {}});
             continue;
         }
         const QString prefix = literalPrefix(pattern, like.escape);
         if (prefix.isEmpty())
             continue;
+        // The two range values go in front of the LIKE's own value.
         changes.append({like.from, like.end,
                         QStringLiteral("(%1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE AND %2)")
-                            .arg(like.operandText, sql.mid(like.from, like.end - like.from))});
-        // The two range values go in front of the LIKE's own value.
-        params.insert(param, QVariant(upperBound(prefix)));
-        params.insert(param, QVariant(prefix));
-        moved += 2;
+                            .arg(like.operandText, sql.mid(like.from, like.end - like.from)),
+                        {prefix, upperBound(prefix), pattern}});
     }
-    if (changes.isEmpty())
-        return;
-    // The text read once, changed in its order.
-    std::sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) { return a.from < b.from; });
-    QString out;
-    int copied = 0;
-    for (const Change &c : std::as_const(changes)) {
-        out += QStringView(sql).mid(copied, c.from - copied);
-        out += c.text;
-        copied = c.end;
-    }
-    out += QStringView(sql).mid(copied);
-    sql = out;
+    statement = Sentencia::changed(statement, changes);
 }
 
 }  // namespace likerange

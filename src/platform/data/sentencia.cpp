@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
+
 using jetsql::Token;
 
 namespace {
@@ -72,6 +74,7 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
             openIsSubquery.pop_back();
         } else if (v[i].kind == Token::Param) {
             parameterOf[i] = m_placeholders++;
+            m_placeholderAt.push_back(v[i].at);
         }
         subqueryDepth[i] = inSubquery;
     }
@@ -250,4 +253,35 @@ std::shared_ptr<const Sentencia> Sentencia::of(const QString &sql)
         kept.clear();
     kept.insert(sql, made);
     return made;
+}
+
+BoundSql Sentencia::changed(const BoundSql &statement, QList<Change> changes)
+{
+    if (changes.isEmpty())
+        return statement;
+    std::sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) { return a.from < b.from; });
+    const std::vector<int> &at = of(statement.sql)->placeholderAt();
+    const QStringView sql(statement.sql);
+    BoundSql out;
+    int copied = 0;
+    size_t value = 0;  // the next placeholder of the statement
+    auto keepValuesBefore = [&](int end) {
+        for (; value < at.size() && at[value] < end; ++value) {
+            if (qsizetype(value) < statement.values.size())
+                out.values.append(statement.values.at(qsizetype(value)));
+        }
+    };
+    for (const Change &c : std::as_const(changes)) {
+        keepValuesBefore(c.from);
+        for (; value < at.size() && at[value] < c.end; ++value) {}
+        out.sql += sql.mid(copied, c.from - copied);
+        out.sql += c.text;
+        out.values += c.values;
+        copied = c.end;
+    }
+    keepValuesBefore(int(sql.size()));
+    out.sql += sql.mid(copied);
+    // Values bound after the statement's own placeholders (none in the program) stay last.
+    out.values += statement.values.mid(qsizetype(at.size()));
+    return out;
 }

@@ -1,15 +1,18 @@
 // One statement in SQLite's form, read once into what the rewritings of the data layer ask of it: its tokens, the
 // tables it reads, its placeholders, the LIKEs with a bound pattern, the "Left(column, n) = 'TEXT'" tests and its
 // final order. Made from jetsql's tokens, once for each text (Sentencia::of keeps the ones already read), so a
-// rewriting finds where to change the text without reading it again.
+// rewriting finds where to change the text without reading it again; it changes it through Sentencia::changed,
+// which moves the bound values with the text.
 #pragma once
 
+#include "boundsql.h"
 #include "jetsql.h"
 
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 #include <vector>
 
@@ -62,7 +65,21 @@ public:
         QString text;    // the literal's text, its quotes undone
     };
 
+    // A stretch of the text, from `from` to `end`, and what takes its place: `text`, whose placeholders bind
+    // `values` in their order. The values of the placeholders the stretch held go with it (a change that keeps
+    // one, inside its new text, gives its value again).
+    struct Change {
+        int from = 0;
+        int end = 0;
+        QString text;
+        QVariantList values;
+    };
+
     explicit Sentencia(const QString &sql);
+
+    // The statement with those stretches of its text changed, and its values with them: how every rewriting of
+    // the data layer changes a statement. The stretches do not overlap; their order does not matter.
+    static BoundSql changed(const BoundSql &statement, QList<Change> changes);
 
     // The statement read from that text: the same object for the same text while it is kept.
     static std::shared_ptr<const Sentencia> of(const QString &sql);
@@ -70,6 +87,8 @@ public:
     const QString &text() const { return m_text; }
     const std::vector<jetsql::Token> &tokens() const { return m_tokens; }
     int placeholders() const { return m_placeholders; }
+    // Where each placeholder stands in the text, in their order.
+    const std::vector<int> &placeholderAt() const { return m_placeholderAt; }
     const QList<Table> &tables() const { return m_tables; }
     const QList<Like> &likes() const { return m_likes; }
     const QList<LeftEquals> &leftEquals() const { return m_leftEquals; }
@@ -82,6 +101,7 @@ private:
     QString m_text;
     std::vector<jetsql::Token> m_tokens;
     int m_placeholders = 0;
+    std::vector<int> m_placeholderAt;
     QList<Table> m_tables;
     QList<Like> m_likes;
     QList<LeftEquals> m_leftEquals;

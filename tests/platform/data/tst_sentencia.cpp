@@ -157,6 +157,45 @@ private slots:
         QCOMPARE(statement.sql, rewritten);
         QCOMPARE(statement.values, values);
     }
+
+    // A change replaces stretches of the text and the values of the placeholders in them, and keeps every other
+    // value in its place (a "?" inside a quoted text or a name is no placeholder).
+    void changes_data()
+    {
+        using Change = Sentencia::Change;
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QList<Change>>("changes");
+        QTest::addColumn<QString>("changedSql");
+        QTest::addColumn<QVariantList>("values");
+        const QString sql = QStringLiteral("SELECT a FROM T WHERE b = ? AND c LIKE ? AND d = '?' AND \"e?\" = ?");
+        const QVariantList params{1, "X%", 3};
+        QTest::newRow("nothing") << sql << params << QList<Change>{} << sql << params;
+        QTest::newRow("a placeholder dropped")
+            << sql << params << QList<Change>{{32, 40, "1", {}}}
+            << "SELECT a FROM T WHERE b = ? AND 1 AND d = '?' AND \"e?\" = ?" << QVariantList{1, 3};
+        QTest::newRow("values added around a kept one, changes in any order")
+            << sql << params
+            << QList<Change>{{57, 61, "\"e?\" IN (?, ?)", {3, 4}}, {32, 40, "(c >= ? AND c LIKE ?)", {"X", "X%"}}}
+            << "SELECT a FROM T WHERE b = ? AND (c >= ? AND c LIKE ?) AND d = '?' AND \"e?\" IN (?, ?) = ?"
+            << QVariantList{1, "X", "X%", 3, 4, 3};
+        QTest::newRow("inserted at a point, and a value beyond the placeholders kept last")
+            << sql << QVariantList{1, "X%", 3, 9} << QList<Change>{{16, 16, "INDEXED BY \"i\" ", {}}}
+            << "SELECT a FROM T INDEXED BY \"i\" WHERE b = ? AND c LIKE ? AND d = '?' AND \"e?\" = ?"
+            << QVariantList{1, "X%", 3, 9};
+    }
+
+    void changes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QList<Sentencia::Change>, changes);
+        QFETCH(QString, changedSql);
+        QFETCH(QVariantList, values);
+        const BoundSql changed = Sentencia::changed({sql, params}, changes);
+        QCOMPARE(changed.sql, changedSql);
+        QCOMPARE(changed.values, values);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSentencia)
