@@ -1291,6 +1291,13 @@ void likeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 namespace jetsql {
 
+bool like(const QString &text, const QString &pattern, QChar escape)
+{
+    const QByteArray t = text.toUtf8(), p = pattern.toUtf8();
+    auto begin = [](const QByteArray &b) { return reinterpret_cast<const unsigned char *>(b.constData()); };
+    return likeMatch(begin(p), begin(p) + p.size(), begin(t), begin(t) + t.size(), escape.isNull() ? 0 : char32_t(escape.unicode()));
+}
+
 std::vector<Token> tokens(const QString &sql)
 {
     std::vector<Token> out;

@@ -47,6 +47,9 @@ std::vector<Token> tokens(const QString &sql);
 // IIf, Trim, LTrim, RTrim and Abs are SQLite's own, which read the same.
 void registerFunctions(sqlite3 *db);
 
+// "text LIKE pattern [ESCAPE escape]" as that LIKE answers it (escape null: none).
+bool like(const QString &text, const QString &pattern, QChar escape = {});
+
 // The date Date() and Now() take as today. A null date (the default) means the system clock.
 void setToday(const QDate &date);
 QDate today();

@@ -5,6 +5,7 @@
 #include "likerange.h"
 #include "readerpool.h"
 #include "readmemory.h"
+#include "settledlike.h"
 #include "valuetext.h"
 #include "wordindex.h"
 
@@ -379,6 +380,7 @@ Texts rewrite(Database &db, const BoundSql &statement)
     sqlite3 *h = db.handle();
     Texts t;
     t.planned = statement;
+    settledlike::settle(t.planned);
     t.words = wordindex::useWordIndex(db, t.planned);
     // The walk tests every row it passes: the ranges only lead SQLite's plan to an index, and cost it their tests.
     t.unranged = t.planned;

@@ -39,6 +39,74 @@ QString textOfLiteral(const QString &literal)
     return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
 }
 
+// The conditions of the statement's own WHERE (see Sentencia::conditions).
+QList<Sentencia::Condition> conditionsOf(const std::vector<Token> &v)
+{
+    using Condition = Sentencia::Condition;
+    const int n = int(v.size());
+    auto next = [&](int i) {
+        for (++i; i < n && v[i].kind == Token::Space; ++i) {}
+        return i;
+    };
+    // The statement's own level: outside parentheses and CASE ... END.
+    int depth = 0, where = -1;
+    std::vector<int> level(n, 0);
+    for (int i = 0; i < n; ++i) {
+        if (isOp(v[i], ")") || isWord(v[i], "END"))
+            --depth;
+        level[i] = depth;
+        if (isOp(v[i], "(") || isWord(v[i], "CASE"))
+            ++depth;
+        if (level[i] == 0 && (isWord(v[i], "UNION") || isWord(v[i], "EXCEPT") || isWord(v[i], "INTERSECT")))
+            return {};
+        if (level[i] == 0 && where < 0 && isWord(v[i], "WHERE"))
+            where = i;
+    }
+    if (where < 0)
+        return {};
+    QList<Condition> found;
+    std::vector<int> words;  // the condition's tokens other than blanks
+    bool between = false;    // a BETWEEN whose AND is still to come
+    for (int i = next(where); i <= n; i = next(i)) {
+        const bool last = i == n || (level[i] == 0 && (isWord(v[i], "GROUP") || isWord(v[i], "ORDER") || isWord(v[i], "LIMIT")
+                                                       || isWord(v[i], "HAVING") || isWord(v[i], "WINDOW") || isOp(v[i], ";")));
+        if (!last && level[i] == 0 && isWord(v[i], "OR"))
+            return {};
+        if (!last && level[i] == 0 && isWord(v[i], "BETWEEN"))
+            between = true;
+        else if (!last && level[i] == 0 && isWord(v[i], "AND") && between)
+            between = false;
+        else if (last || (level[i] == 0 && isWord(v[i], "AND"))) {
+            if (words.empty())
+                return {};
+            Condition c;
+            c.from = v[words.front()].at;
+            c.end = v[words.back()].at + int(v[words.back()].text.size());
+            // [+] [table .] column = 'TEXT'
+            size_t k = !words.empty() && isOp(v[words[0]], "+") ? 1 : 0;
+            if (k + 1 < words.size() && isNameToken(v[words[k]]) && isOp(v[words[k + 1]], ".")) {
+                c.table = unquoted(v[words[k]]);
+                k += 2;
+            }
+            if (k + 3 == words.size() && isNameToken(v[words[k]]) && isOp(v[words[k + 1]], "=")
+                && v[words[k + 2]].kind == Token::Text) {
+                c.equalsText = true;
+                c.column = unquoted(v[words[k]]);
+                c.text = textOfLiteral(v[words[k + 2]].text);
+            } else {
+                c.table.clear();
+            }
+            found.append(c);
+            words.clear();
+            if (last)
+                break;
+            continue;
+        }
+        words.push_back(i);
+    }
+    return found;
+}
+
 }  // namespace
 
 Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(sql))
@@ -179,6 +247,8 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
                                  textOfLiteral(v[literal].text)});
         }
     }
+
+    m_conditions = conditionsOf(v);
 
     // The final ORDER BY outside parentheses, and its terms.
     int depth = 0, order = -1;

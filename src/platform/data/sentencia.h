@@ -75,6 +75,18 @@ public:
         QVariantList values;
     };
 
+    // A condition of the statement's own WHERE, where AND alone joins them: its stretch of text and, when it
+    // is "column = 'TEXT'" (the column perhaps behind a unary "+", which keeps its index out of the plan), the
+    // column and the literal's text.
+    struct Condition {
+        int from = 0;
+        int end = 0;
+        bool equalsText = false;
+        QString table;  // the column's table and name, without quotes (table empty when not written)
+        QString column;
+        QString text;   // the literal's text, its quotes undone
+    };
+
     explicit Sentencia(const QString &sql);
 
     // The statement with those stretches of its text changed, and its values with them: how every rewriting of
@@ -92,6 +104,9 @@ public:
     const QList<Table> &tables() const { return m_tables; }
     const QList<Like> &likes() const { return m_likes; }
     const QList<LeftEquals> &leftEquals() const { return m_leftEquals; }
+    // The conditions the statement's own WHERE joins with AND; none when it has no WHERE, or joins them otherwise
+    // at its own level (OR), or the statement is a compound one (UNION and the like).
+    const QList<Condition> &conditions() const { return m_conditions; }
     // The final ORDER BY outside parentheses: where its ORDER begins (-1 without one, or when a LIMIT follows it, as
     // sqltext::finalOrderAt tells) and its terms up to a LIMIT or the end.
     int orderAt() const { return m_orderAt; }
@@ -105,6 +120,7 @@ private:
     QList<Table> m_tables;
     QList<Like> m_likes;
     QList<LeftEquals> m_leftEquals;
+    QList<Condition> m_conditions;
     int m_orderAt = -1;
     QList<OrderTerm> m_order;
 };
