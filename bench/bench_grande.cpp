@@ -9,7 +9,8 @@
 //                                40 s); without it the file is made in a temporary folder on each run.
 // The bench copies the file into a program folder of its own before it runs (batch invoicing writes to it).
 // GRANDE_PARTES=ordenes,ventas,compras,cobros,catalogos,lotes,arranque,memoria runs only those parts;
-// GRANDE_OPCION=TEXT types only into the options whose "list: option" contains TEXT; GRANDE_TRAZA=1 prints each key.
+// GRANDE_OPCION=TEXT types only into the options whose "list: option" contains TEXT; GRANDE_TRAZA=1 prints each key
+// and each opening.
 // GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone desk) or in the rollback journal (a desk
 // once a network desk has come; for measuring both; by
 // default the journal the program chooses).
@@ -168,6 +169,8 @@ void abrir(const QString &lista, const std::function<void(T *)> &abridor, const 
         abridor(w);
         rejilla(w)->viewport()->repaint();
         l.ms << t.nsecsElapsed() / 1e6;
+        if (qEnvironmentVariableIsSet("GRANDE_TRAZA"))
+            std::fprintf(stderr, "APERTURA %s %.2f ms\n", qPrintable(lista), l.ms.last());
         l.teclas << QString();
         l.cuentas << countworker::started() - antes;
         w->Unload();
