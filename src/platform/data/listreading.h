@@ -39,7 +39,7 @@
 #pragma once
 
 #include "boundsql.h"
-#include "recordset.h"
+#include "columns.h"
 
 #include <QString>
 #include <QVariantList>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "boundsql.h"
+#include "columns.h"
 #include "database.h"
 #include "decimal.h"
 #include "readmemory.h"
@@ -22,17 +23,6 @@ struct Job;
 namespace listreading {
 struct Tail;
 }
-
-// What a column holds, taken from its declared type in the schema.
-enum class ColumnKind { Counter, Whole, Number, Money, AmountText, Text, Date, DateTime, YesNo, Other };
-
-struct ColumnInfo {
-    QString name;     // the name the query gives the column
-    QString table;    // base table, empty for computed columns
-    QString origin;   // base column name in that table
-    ColumnKind kind = ColumnKind::Other;
-    bool rowKey = false;  // the table's counter (its rowid)
-};
 
 class Recordset : public QObject {
     Q_OBJECT

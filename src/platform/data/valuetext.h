@@ -1,7 +1,7 @@
 // How a stored value reads on screen, and how typed text becomes a stored value, by the column's kind.
 #pragma once
 
-#include "recordset.h"
+#include "columns.h"
 
 #include <QString>
 #include <QVariant>
