@@ -65,6 +65,17 @@ public:
         QString text;    // the literal's text, its quotes undone
     };
 
+    // A subquery, "(SELECT ...)": where its parentheses open and close (-1 when it does not close), and, when it is
+    // the list of "column IN (SELECT ...)" (not NOT IN), that column (name or table.name, without quotes) and where
+    // it begins.
+    struct Subquery {
+        int open = 0;
+        int close = -1;
+        QString inTable;
+        QString inColumn;
+        int inFrom = -1;  // -1: not the list of an IN
+    };
+
     // A stretch of the text, from `from` to `end`, and what takes its place: `text`, whose placeholders bind
     // `values` in their order. The values of the placeholders the stretch held go with it (a change that keeps
     // one, inside its new text, gives its value again).
@@ -92,6 +103,8 @@ public:
     const QList<Table> &tables() const { return m_tables; }
     const QList<Like> &likes() const { return m_likes; }
     const QList<LeftEquals> &leftEquals() const { return m_leftEquals; }
+    // In the order they open.
+    const QList<Subquery> &subqueries() const { return m_subqueries; }
     // The final ORDER BY outside parentheses: where its ORDER begins (-1 without one, or when a LIMIT follows it, as
     // sqltext::finalOrderAt tells) and its terms up to a LIMIT or the end.
     int orderAt() const { return m_orderAt; }
@@ -105,6 +118,7 @@ private:
     QList<Table> m_tables;
     QList<Like> m_likes;
     QList<LeftEquals> m_leftEquals;
+    QList<Subquery> m_subqueries;
     int m_orderAt = -1;
     QList<OrderTerm> m_order;
 };
