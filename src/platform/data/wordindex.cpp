@@ -154,10 +154,10 @@ bool useWordIndex(Database &db, BoundSql &statement)
 void readInTableOrder(sqlite3 *h, BoundSql &statement)
 {
     const auto read = Sentencia::of(statement.sql);
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     for (const Entry &e : entries()) {
         // "table.key IN (SELECT key FROM words WHERE condition)", as useWordIndex left it: the subquery of the
         // table's counter whose first table is the words' table, WHERE after it.
-        auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
         const Sentencia::Subquery *in = nullptr;
         const Sentencia::Table *words = nullptr;
         for (const Sentencia::Subquery &s : read->subqueries()) {
@@ -180,7 +180,7 @@ void readInTableOrder(sqlite3 *h, BoundSql &statement)
         if (in->close < 0)
             return;
         // The condition on the words (the LIKE, with its range), from the token after its WHERE to the subquery's
-        // end, and its values: those of the placeholders in it.
+        // end, and its values: those of the placeholders in it. Counted on its own, a new statement of that part.
         int from = -1;
         bool where = false;
         for (const jetsql::Token &t : read->tokens()) {
