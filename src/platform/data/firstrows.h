@@ -18,7 +18,6 @@ struct Forced {
     int table = -1;
     QString index;
     bool isEmpty() const { return table < 0; }
-    bool operator==(const Forced &) const = default;
 };
 
 // The walk found for a statement's text (see orderedWalk); empty when there is none.
