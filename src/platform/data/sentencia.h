@@ -103,12 +103,12 @@ public:
     const QList<Table> &tables() const { return m_tables; }
     const QList<Like> &likes() const { return m_likes; }
     const QList<LeftEquals> &leftEquals() const { return m_leftEquals; }
-    // In the order they open.
-    const QList<Subquery> &subqueries() const { return m_subqueries; }
     // The final ORDER BY outside parentheses: where its ORDER begins (-1 without one, or when a LIMIT follows it, as
     // sqltext::finalOrderAt tells) and its terms up to a LIMIT or the end.
     int orderAt() const { return m_orderAt; }
     const QList<OrderTerm> &order() const { return m_order; }
+    // The subqueries, in the order they open.
+    const QList<Subquery> &subqueries() const { return m_subqueries; }
 
 private:
     QString m_text;
@@ -118,7 +118,7 @@ private:
     QList<Table> m_tables;
     QList<Like> m_likes;
     QList<LeftEquals> m_leftEquals;
-    QList<Subquery> m_subqueries;
     int m_orderAt = -1;
     QList<OrderTerm> m_order;
+    QList<Subquery> m_subqueries;
 };
