@@ -1,8 +1,8 @@
 // One statement in SQLite's form, read once into what the rewritings of the data layer ask of it: its tokens, the
-// tables it reads, its placeholders, the LIKEs with a bound pattern, the "Left(column, n) = 'TEXT'" tests and its
-// final order. Made from jetsql's tokens, once for each text (Sentencia::of keeps the ones already read), so a
-// rewriting finds where to change the text without reading it again; it changes it through Sentencia::changed,
-// which moves the bound values with the text.
+// tables it reads, its placeholders, the LIKEs with a bound pattern, the "Left(column, n) = 'TEXT'" tests, its
+// subqueries and its final order. Made from jetsql's tokens, once for each text (Sentencia::of keeps the ones
+// already read), so a rewriting finds where to change the text without reading it again; it changes it through
+// Sentencia::changed, which moves the bound values with the text.
 #pragma once
 
 #include "boundsql.h"
