@@ -3,7 +3,6 @@
 #include "database.h"
 #include "readerpool.h"
 #include "sentencia.h"
-#include "sqltext.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -33,14 +32,6 @@ struct Job {
 
 namespace {
 
-// The query without its final ORDER BY: the order changes no count, and without it SQLite counts from the
-// index alone. A query that limits its rows keeps everything.
-QString withoutFinalOrder(const QString &sql)
-{
-    const int at = sqltext::finalOrderAt(sql);
-    return at < 0 ? sql : sql.left(at);
-}
-
 // The name a token gives, its double quotes undone.
 QString nameOf(const jetsql::Token &t)
 {
@@ -55,10 +46,13 @@ QString nameOf(const jetsql::Token &t)
 // the statement's tokens: a number ("1.5") is one token, a quoted text is never taken for a name.
 void countDrivingTable(sqlite3 *h, const BoundSql &list, Request &r)
 {
-    const QString query = withoutFinalOrder(list.sql);
-    const auto statement = Sentencia::of(query);
-    std::vector<const jetsql::Token *> v;  // the tokens other than blanks
+    const auto statement = Sentencia::of(list.sql);
+    // The tokens other than blanks, up to the final order (which changes no count).
+    const int end = statement->orderAt() < 0 ? int(list.sql.size()) : statement->orderAt();
+    std::vector<const jetsql::Token *> v;
     for (const jetsql::Token &t : statement->tokens()) {
+        if (t.at >= end)
+            break;
         if (t.kind != jetsql::Token::Space)
             v.push_back(&t);
     }
@@ -91,7 +85,7 @@ void countDrivingTable(sqlite3 *h, const BoundSql &list, Request &r)
     const size_t whereAt = k + 1;
     if (k < v.size() && (!word(k, "WHERE") || whereAt >= v.size()))
         return;
-    const QString where = whereAt < v.size() ? query.mid(v[whereAt]->at).trimmed() : QString();
+    const bool where = whereAt < v.size();
     const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     if (!((same(leftTable, first) && same(rightTable, second)) || (same(leftTable, second) && same(rightTable, first))))
         return;
@@ -103,7 +97,7 @@ void countDrivingTable(sqlite3 *h, const BoundSql &list, Request &r)
     } else {
         return;
     }
-    if (!where.isEmpty()) {
+    if (where) {
         const QStringList ownerColumns = [&] {
             QStringList names;
             sqlite3_stmt *st = nullptr;
@@ -133,8 +127,14 @@ void countDrivingTable(sqlite3 *h, const BoundSql &list, Request &r)
             }
         }
     }
-    r.driving = {QStringLiteral("SELECT count(*) FROM ") + driving + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                 list.values};
+    // The statement counted on the driving table alone: what comes before its conditions becomes "SELECT count(*) FROM
+    // driving", and its order goes, each with the values it binds.
+    const int size = int(list.sql.size());
+    const QString count = QStringLiteral("SELECT count(*) FROM ") + driving;
+    const jetsql::Token &last = *v.back();
+    r.driving = Sentencia::changed(list, where ? QList<Sentencia::Change>{{0, v[whereAt]->at, count + QStringLiteral(" WHERE "), {}},
+                                                                          {last.at + int(last.text.size()), size, QString(), {}}}
+                                               : QList<Sentencia::Change>{{0, size, count, {}}});
     r.orphans = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%4))")
                     .arg(driving, owner, ownerKey, drivingKey);
 }
@@ -332,7 +332,12 @@ Worker &worker()
 
 BoundSql countOf(const BoundSql &list)
 {
-    return {QStringLiteral("SELECT count(*) FROM (") + withoutFinalOrder(list.sql) + QLatin1Char(')'), list.values};
+    // Without the final order (a statement that limits its rows keeps it): it changes no count, and without it SQLite
+    // counts from the index alone.
+    const int order = Sentencia::of(list.sql)->orderAt();
+    const int size = int(list.sql.size());
+    return Sentencia::changed(list, {{0, 0, QStringLiteral("SELECT count(*) FROM ("), {}},
+                                     {order < 0 ? size : order, size, QStringLiteral(")"), {}}});
 }
 
 Request requestFor(sqlite3 *owner, const BoundSql &list)

@@ -99,40 +99,48 @@ QString unquoted(const QString &name)
 }
 
 // The table of the statement's own level (not one of its subqueries) whose column the order begins with, as FROM
-// or JOIN names it; none when the order does not begin with a plain column of one.
-std::optional<Sentencia::Table> orderingTable(const Sentencia &statement)
+// or JOIN names it (its place among the statement's tables); -1 when the order does not begin with a plain column
+// of one.
+int orderingTable(const Sentencia &statement)
 {
     const int at = statement.orderAt();
     if (at < 0 || !statement.order().first().plain)
-        return std::nullopt;
+        return -1;
     const QString qualifier = statement.order().first().qualifier;
-    QList<Sentencia::Table> from;
-    for (const Sentencia::Table &t : statement.tables()) {
+    QList<int> from;
+    for (int i = 0; i < statement.tables().size(); ++i) {
+        const Sentencia::Table &t = statement.tables().at(i);
         if (!t.inSubquery && t.at < at)
-            from.append(t);
+            from.append(i);
     }
     if (qualifier.isEmpty())
-        return from.size() == 1 ? std::optional(from.at(0)) : std::nullopt;
-    for (const Sentencia::Table &s : from) {
+        return from.size() == 1 ? from.at(0) : -1;
+    for (const int i : std::as_const(from)) {
+        const Sentencia::Table &s = statement.tables().at(i);
         if (s.alias.compare(qualifier, Qt::CaseInsensitive) == 0
             || (s.alias.isEmpty() && s.name.compare(qualifier, Qt::CaseInsensitive) == 0))
-            return s;
+            return i;
     }
-    return std::nullopt;
+    return -1;
 }
 
-// The statement with that table read through the index named.
-QString throughIndex(const QString &sql, const Sentencia::Table &table, QString index)
+// The statement with that table read through that index; empty when nothing is forced.
+BoundSql throughIndex(const BoundSql &statement, const Forced &forced)
 {
+    const auto model = Sentencia::of(statement.sql);
+    if (forced.isEmpty() || forced.table >= model->tables().size())
+        return {};
+    QString index = forced.index;
     index.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return sql.left(table.end) + QStringLiteral(" INDEXED BY \"") + index + QLatin1Char('"') + sql.mid(table.end);
+    const int end = model->tables().at(forced.table).end;
+    return Sentencia::changed(statement, {{end, end, QStringLiteral(" INDEXED BY \"") + index + QLatin1Char('"'), {}}});
 }
 
-QString findWalk(sqlite3 *h, const QString &sql)
+Forced findWalk(sqlite3 *h, const QString &sql)
 {
     const auto statement = Sentencia::of(sql);
-    const std::optional<Sentencia::Table> chosen = orderingTable(*statement);
-    if (!chosen || !sortsAll(h, sql))
+    const int chosen = orderingTable(*statement);
+    if (chosen < 0 || !sortsAll(h, sql))
         return {};
     const QString column = statement->order().first().column;
     // The indexes of that table that begin with the ordering column, or with one column before it.
@@ -148,7 +156,7 @@ QString findWalk(sqlite3 *h, const QString &sql)
                                 "ORDER BY il.partial DESC, ii.seqno DESC, il.seq";
         if (sqlite3_prepare_v2(h, q, -1, &st.stmt, nullptr) != SQLITE_OK)
             return {};
-        const QByteArray table = chosen->name.toUtf8();
+        const QByteArray table = statement->tables().at(chosen).name.toUtf8();
         const QByteArray col = column.toUtf8();
         sqlite3_bind_text(st.stmt, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(st.stmt, 2, col.constData(), int(col.size()), SQLITE_TRANSIENT);
@@ -156,9 +164,9 @@ QString findWalk(sqlite3 *h, const QString &sql)
             indexes.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
     }
     for (const QString &index : indexes) {
-        const QString walk = throughIndex(sql, *chosen, index);
+        const Forced walk{chosen, index};
         bool prepared = false;
-        if (!sortsAll(h, walk, &prepared) && prepared)
+        if (!sortsAll(h, throughIndex({sql, {}}, walk).sql, &prepared) && prepared)
             return walk;
     }
     return {};
@@ -169,15 +177,15 @@ QString findWalk(sqlite3 *h, const QString &sql)
 // on to a searched table), so that every loop of the plan starts from what the conditions name and the few matches
 // are sorted. Each index is tried in the file's order; the first that SQLite takes so, reading no whole table, is
 // the one.
-QString findMatchesFirst(sqlite3 *h, const QString &sql)
+Forced findMatchesFirst(sqlite3 *h, const QString &sql)
 {
     const auto statement = Sentencia::of(sql);
     // Only a search narrows the list to a few matches: a statement with no LIKE (a list as it opens) reads along
     // its order anyway, and trying each index for it would only cost its first reading.
     if (statement->likes().isEmpty())
         return {};
-    const std::optional<Sentencia::Table> chosen = orderingTable(*statement);
-    if (!chosen || sortsAll(h, sql))
+    const int chosen = orderingTable(*statement);
+    if (chosen < 0 || sortsAll(h, sql))
         return {};
     QStringList indexes;
     {
@@ -186,7 +194,7 @@ QString findMatchesFirst(sqlite3 *h, const QString &sql)
                                 "WHERE ii.seqno = 0 AND (ii.name IS NULL OR ii.name <> ?2 COLLATE NOCASE) ORDER BY il.seq";
         if (sqlite3_prepare_v2(h, q, -1, &st.stmt, nullptr) != SQLITE_OK)
             return {};
-        const QByteArray table = chosen->name.toUtf8();
+        const QByteArray table = statement->tables().at(chosen).name.toUtf8();
         const QByteArray col = statement->order().first().column.toUtf8();
         sqlite3_bind_text(st.stmt, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(st.stmt, 2, col.constData(), int(col.size()), SQLITE_TRANSIENT);
@@ -194,10 +202,10 @@ QString findMatchesFirst(sqlite3 *h, const QString &sql)
             indexes.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
     }
     for (const QString &index : indexes) {
-        const QString text = throughIndex(sql, *chosen, index);
-        const Plan plan = planOf(h, text);
+        const Forced sorted{chosen, index};
+        const Plan plan = planOf(h, throughIndex({sql, {}}, sorted).sql);
         if (plan.prepared && plan.sorts && !plan.scans && plan.outer.startsWith(QLatin1String("SEARCH ")))
-            return text;
+            return sorted;
     }
     return {};
 }
@@ -663,7 +671,12 @@ std::optional<Sequence> reachedInTurn(sqlite3 *h, const Join &join, int ordering
     return s;
 }
 
-// The texts of the counters first (see Keys) from what was decided.
+// The texts of the counters first (see Keys) from what was decided: wholly new statements, composed of the model's
+// parts (the columns, the tables and their joins, the conditions, the order), not changes of the statement's text.
+// Their placeholders are the statement's own, in its order: plainSelect admits them in the conditions only, the
+// counters' statement comes first and takes the narrowing conditions in their order, and a condition asked
+// afterwards has none. So they bind the statement's values as they are (keysFirst gives them theirs), `again` one
+// more, last.
 Keys keysTexts(const Parts &p, const Join &join, int ordering, bool descending, const Conditions &conditions,
                const QVector<bool> &kept, const Sequence &sequence)
 {
@@ -753,33 +766,6 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
     return keys;
 }
 
-// Where the walk names its index: ' INDEXED BY "name"' (the name's quotes doubled inside), and its length; -1 without.
-std::pair<int, int> indexedBy(const QString &walk)
-{
-    const QLatin1String marker(" INDEXED BY \"");
-    for (qsizetype at = walk.indexOf(marker); at >= 0; at = walk.indexOf(marker, at + 1)) {
-        const qsizetype open = at + marker.size();
-        qsizetype i = open;
-        qsizetype lastPair = -1;
-        while (i < walk.size()) {
-            if (walk.at(i) != QLatin1Char('"')) {
-                ++i;
-            } else if (i + 1 < walk.size() && walk.at(i + 1) == QLatin1Char('"')) {
-                lastPair = i;
-                i += 2;
-            } else {
-                break;
-            }
-        }
-        if (i < walk.size() && i > open)
-            return {int(at), int(i + 1 - at)};
-        // Unclosed: the last doubled quote's first one closes the name, when something comes before it.
-        if (i == walk.size() && lastPair > open)
-            return {int(at), int(lastPair + 1 - at)};
-    }
-    return {-1, 0};
-}
-
 }  // namespace
 
 Keys keysFirst(sqlite3 *h, const BoundSql &statement)
@@ -792,29 +778,31 @@ Keys keysFirst(sqlite3 *h, const BoundSql &statement)
     return keys;
 }
 
+Forced walkOf(sqlite3 *h, const QString &sql)
+{
+    return readmemory::walk(h, sql, [&] { return findWalk(h, sql); });
+}
+
 BoundSql orderedWalk(sqlite3 *h, const BoundSql &statement)
 {
-    const QString walk = readmemory::walk(h, statement.sql, [&] { return findWalk(h, statement.sql); });
-    return walk.isEmpty() ? BoundSql{} : BoundSql{walk, statement.values};
+    return throughIndex(statement, walkOf(h, statement.sql));
 }
 
 BoundSql matchesFirst(sqlite3 *h, const BoundSql &statement)
 {
-    const QString text = readmemory::matchesFirst(h, statement.sql, [&] { return findMatchesFirst(h, statement.sql); });
-    return text.isEmpty() ? BoundSql{} : BoundSql{text, statement.values};
+    return throughIndex(statement, readmemory::matchesFirst(h, statement.sql, [&] { return findMatchesFirst(h, statement.sql); }));
 }
 
-BoundSql carryWalk(const BoundSql &statement, const BoundSql &walk, const BoundSql &other)
+BoundSql carryWalk(const BoundSql &statement, const Forced &walk, const BoundSql &other)
 {
-    const QString &sql = statement.sql;
-    const auto [at, length] = indexedBy(walk.sql);
-    if (at < 0)
+    const auto model = Sentencia::of(statement.sql), otherModel = Sentencia::of(other.sql);
+    if (walk.isEmpty() || walk.table >= model->tables().size() || walk.table >= otherModel->tables().size())
         return {};
-    const QStringView w(walk.sql), o(other.sql);
-    if (w.size() != sql.size() + length || w.left(at) != QStringView(sql).left(at) || w.mid(at + length) != QStringView(sql).mid(at)
-        || o.left(at) != QStringView(sql).left(at))
+    // The same tables up to that one, its name ending at the same place: the same text up to there.
+    const int end = model->tables().at(walk.table).end;
+    if (otherModel->tables().at(walk.table).end != end || QStringView(other.sql).left(end) != QStringView(statement.sql).left(end))
         return {};
-    return {other.sql.left(at) + walk.sql.mid(at, length) + other.sql.mid(at), other.values};
+    return throughIndex(other, walk);
 }
 
 }  // namespace firstrows

@@ -11,6 +11,18 @@ struct sqlite3;
 
 namespace firstrows {
 
+// What the walk and the matches first decide for a statement: one of its tables (its place among the tables of the
+// statement's model, Sentencia::tables()) read through one of its indexes. Remembered per connection and text
+// (readmemory), and applied to a text as a change of it ("INDEXED BY" after the table), its values with it.
+struct Forced {
+    int table = -1;
+    QString index;
+    bool isEmpty() const { return table < 0; }
+};
+
+// The walk found for a statement's text (see orderedWalk); empty when there is none.
+Forced walkOf(sqlite3 *h, const QString &sql);
+
 // The statement with its ordering column's table read through an index that begins with that column
 // ("INDEXED BY"), when SQLite's own plan sorts the answer and the forced one does not; empty otherwise. The
 // same rows come out, in an order that differs at most among rows with the same ordering value. Answers are
@@ -49,10 +61,10 @@ struct Keys {
 constexpr int KeysFirstRows = 65;
 Keys keysFirst(sqlite3 *h, const BoundSql &statement);
 
-// The same walk on another text of the statement, one that differs from it only after the table the walk names
-// (the conditions: the walk tests every row it passes, so the ranges that only lead SQLite's plan to an index
-// are of no use to it and cost their tests); empty when the texts differ before that point. It binds the other
-// text's values.
-BoundSql carryWalk(const BoundSql &statement, const BoundSql &walk, const BoundSql &other);
+// The statement's walk (walkOf) on another text of the statement, one that differs from it only after the table the
+// walk names (the conditions: the walk tests every row it passes, so the ranges that only lead SQLite's plan to an
+// index are of no use to it and cost their tests); empty when the texts differ before the end of that table's name
+// (or alias), or there is no walk. It binds the other text's values.
+BoundSql carryWalk(const BoundSql &statement, const Forced &walk, const BoundSql &other);
 
 }  // namespace firstrows

@@ -403,7 +403,7 @@ void findWalk(sqlite3 *h, Texts &t)
     t.walk = firstrows::orderedWalk(h, t.planned);
     if (t.walk.isEmpty() || t.words || t.unranged.sql == t.planned.sql)
         return;
-    BoundSql plain = firstrows::carryWalk(t.planned, t.walk, t.unranged);
+    BoundSql plain = firstrows::carryWalk(t.planned, firstrows::walkOf(h, t.planned.sql), t.unranged);
     if (!plain.isEmpty())
         t.walk = std::move(plain);
 }

@@ -18,8 +18,8 @@ struct Count {
 
 // What is remembered of one statement on one connection.
 struct Memory {
-    std::optional<QString> walk;
-    std::optional<QString> matchesFirst;
+    std::optional<firstrows::Forced> walk;
+    std::optional<firstrows::Forced> matchesFirst;
     std::optional<firstrows::Keys> keys;
     // The last reading.
     bool read = false;
@@ -111,14 +111,15 @@ FileState fileState(sqlite3 *h)
 namespace {
 
 // A rewriting of a text remembered in its place, found the first time it is asked for.
-QString rewriting(sqlite3 *h, const QString &sql, std::optional<QString> Memory::*place, const std::function<QString()> &find)
+firstrows::Forced rewriting(sqlite3 *h, const QString &sql, std::optional<firstrows::Forced> Memory::*place,
+                            const std::function<firstrows::Forced()> &find)
 {
     {
         QMutexLocker lock(&mutex);
         if (const Memory *m = found(h, sql); m && (m->*place))
             return *(m->*place);
     }
-    const QString answer = find();
+    const firstrows::Forced answer = find();
     QMutexLocker lock(&mutex);
     memoryOf(h, sql).*place = answer;
     return answer;
@@ -126,12 +127,12 @@ QString rewriting(sqlite3 *h, const QString &sql, std::optional<QString> Memory:
 
 }  // namespace
 
-QString walk(sqlite3 *h, const QString &sql, const std::function<QString()> &find)
+firstrows::Forced walk(sqlite3 *h, const QString &sql, const std::function<firstrows::Forced()> &find)
 {
     return rewriting(h, sql, &Memory::walk, find);
 }
 
-QString matchesFirst(sqlite3 *h, const QString &sql, const std::function<QString()> &find)
+firstrows::Forced matchesFirst(sqlite3 *h, const QString &sql, const std::function<firstrows::Forced()> &find)
 {
     return rewriting(h, sql, &Memory::matchesFirst, find);
 }

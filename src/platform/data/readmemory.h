@@ -48,9 +48,10 @@ struct FileState {
 };
 FileState fileState(sqlite3 *h);
 
-// The rewritings of a text, found once per connection and text.
-QString walk(sqlite3 *h, const QString &sql, const std::function<QString()> &find);
-QString matchesFirst(sqlite3 *h, const QString &sql, const std::function<QString()> &find);
+// The rewritings of a text, found once per connection and text: for the walk and the matches first, which table of
+// the statement reads through which index.
+firstrows::Forced walk(sqlite3 *h, const QString &sql, const std::function<firstrows::Forced()> &find);
+firstrows::Forced matchesFirst(sqlite3 *h, const QString &sql, const std::function<firstrows::Forced()> &find);
 firstrows::Keys keys(sqlite3 *h, const QString &sql, const std::function<firstrows::Keys()> &find);
 
 // The way the first rows of a list came.

@@ -126,20 +126,41 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
     // Parentheses matched, which of them open a subquery, and the placeholders counted in text order.
     std::vector<int> match(n, -1), parameterOf(n, -1), subqueryDepth(n, 0);
     std::vector<int> open;
-    std::vector<bool> openIsSubquery;
+    std::vector<int> openSubquery;  // for each parenthesis open, its subquery, -1 when it opens none
     int inSubquery = 0;
     for (int i = 0; i < n; ++i) {
         if (isOp(v[i], "(")) {
             const bool sub = next(i) < n && isWord(v[next(i)], "SELECT");
             open.push_back(i);
-            openIsSubquery.push_back(sub);
+            openSubquery.push_back(sub ? int(m_subqueries.size()) : -1);
             inSubquery += sub ? 1 : 0;
+            if (sub) {
+                Subquery s;
+                s.open = v[i].at;
+                // "column IN (SELECT ...)", the column a name or table.name.
+                const int in = previous(i);
+                const int last = in >= 0 && isWord(v[in], "IN") ? previous(in) : -1;
+                if (last >= 0 && isNameToken(v[last]) && !isWord(v[last], "NOT")) {
+                    const bool qualified = last >= 2 && isOp(v[last - 1], ".") && isNameToken(v[last - 2]);
+                    const int first = qualified ? last - 2 : last;
+                    if (first == 0 || !isOp(v[first - 1], ".")) {
+                        s.inFrom = v[first].at;
+                        s.inColumn = unquoted(v[last]);
+                        if (qualified)
+                            s.inTable = unquoted(v[first]);
+                    }
+                }
+                m_subqueries.append(s);
+            }
         } else if (isOp(v[i], ")") && !open.empty()) {
             match[i] = open.back();
             match[open.back()] = i;
-            inSubquery -= openIsSubquery.back() ? 1 : 0;
+            if (openSubquery.back() >= 0) {
+                m_subqueries[openSubquery.back()].close = v[i].at;
+                --inSubquery;
+            }
             open.pop_back();
-            openIsSubquery.pop_back();
+            openSubquery.pop_back();
         } else if (v[i].kind == Token::Param) {
             parameterOf[i] = m_placeholders++;
             m_placeholderAt.push_back(v[i].at);

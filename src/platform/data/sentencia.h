@@ -1,8 +1,8 @@
 // One statement in SQLite's form, read once into what the rewritings of the data layer ask of it: its tokens, the
-// tables it reads, its placeholders, the LIKEs with a bound pattern, the "Left(column, n) = 'TEXT'" tests and its
-// final order. Made from jetsql's tokens, once for each text (Sentencia::of keeps the ones already read), so a
-// rewriting finds where to change the text without reading it again; it changes it through Sentencia::changed,
-// which moves the bound values with the text.
+// tables it reads, its placeholders, the LIKEs with a bound pattern, the "Left(column, n) = 'TEXT'" tests, its
+// subqueries and its final order. Made from jetsql's tokens, once for each text (Sentencia::of keeps the ones
+// already read), so a rewriting finds where to change the text without reading it again; it changes it through
+// Sentencia::changed, which moves the bound values with the text.
 #pragma once
 
 #include "boundsql.h"
@@ -65,6 +65,17 @@ public:
         QString text;    // the literal's text, its quotes undone
     };
 
+    // A subquery, "(SELECT ...)": where its parentheses open and close (-1 when it does not close), and, when it is
+    // the list of "column IN (SELECT ...)" (not NOT IN), that column (name or table.name, without quotes) and where
+    // it begins.
+    struct Subquery {
+        int open = 0;
+        int close = -1;
+        QString inTable;
+        QString inColumn;
+        int inFrom = -1;  // -1: not the list of an IN
+    };
+
     // A stretch of the text, from `from` to `end`, and what takes its place: `text`, whose placeholders bind
     // `values` in their order. The values of the placeholders the stretch held go with it (a change that keeps
     // one, inside its new text, gives its value again).
@@ -111,6 +122,8 @@ public:
     // sqltext::finalOrderAt tells) and its terms up to a LIMIT or the end.
     int orderAt() const { return m_orderAt; }
     const QList<OrderTerm> &order() const { return m_order; }
+    // The subqueries, in the order they open.
+    const QList<Subquery> &subqueries() const { return m_subqueries; }
 
 private:
     QString m_text;
@@ -123,4 +136,5 @@ private:
     QList<Condition> m_conditions;
     int m_orderAt = -1;
     QList<OrderTerm> m_order;
+    QList<Subquery> m_subqueries;
 };

@@ -2,8 +2,8 @@
 
 #include "database.h"
 #include "sentencia.h"
-#include "sqltext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -27,12 +27,6 @@ QString rests(const QString &name, const QString &key, const QString &tables, co
                           "WHERE %6substr(%1, %2 + 1, 1) = ' '")
         .arg(name, trigger ? QStringLiteral("key") : QStringLiteral("j.key"), key, tables,
              trigger ? QString() : QStringLiteral(" j"), condition);
-}
-
-// The statement of a search over e rewritten to ask its index, as useWordIndex leaves it.
-QString gathered(const Entry &e)
-{
-    return QStringLiteral("%1.%2 IN (SELECT %2 FROM %3 WHERE ").arg(e.table, e.key, e.words);
 }
 
 QList<Entry> toldEntries;
@@ -109,8 +103,8 @@ bool addMissing(const std::shared_ptr<Database> &db)
 
 bool useWordIndex(Database &db, BoundSql &statement)
 {
-    QString &sql = statement.sql;
-    QVariantList &params = statement.values;
+    const QString &sql = statement.sql;
+    const QVariantList &params = statement.values;
     std::shared_ptr<const Sentencia> read;
     for (const Entry &e : toldEntries) {
         if (!sql.contains(e.name, Qt::CaseInsensitive) || !sql.contains(e.table, Qt::CaseInsensitive))
@@ -144,9 +138,12 @@ bool useWordIndex(Database &db, BoundSql &statement)
         const QString pattern = params.at(param).toString();
         if (!pattern.startsWith(QLatin1String("% ")) || !db.hasTable(e.words))
             return false;
+        // The LIKE asks the words instead, with the pattern without its "% " (and its ESCAPE clause, if any).
         const QString escape = sql.mid(found->placeholderEnd, found->end - found->placeholderEnd);
-        sql.replace(found->from, found->end - found->from, gathered(e) + QStringLiteral("Palabra LIKE ?%1)").arg(escape));
-        params[param] = pattern.mid(2);
+        statement = Sentencia::changed(statement, {{found->from, found->end,
+                                                    QStringLiteral("%1.%2 IN (SELECT %2 FROM %3 WHERE Palabra LIKE ?%4)")
+                                                        .arg(e.table, e.key, e.words, escape),
+                                                    {pattern.mid(2)}}});
         return true;
     }
     return false;
@@ -156,41 +153,69 @@ bool useWordIndex(Database &db, BoundSql &statement)
 // looked at and 1 us a match gathered); at most that many matches are looked at to tell.
 void readInTableOrder(sqlite3 *h, BoundSql &statement)
 {
-    QString &sql = statement.sql;
+    const auto read = Sentencia::of(statement.sql);
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     for (const Entry &e : entries()) {
-        const QString in = gathered(e);
-        const int at = sql.indexOf(in);
-        if (at < 0)
-            continue;
-        // The LIKE of the words, with its range.
-        const int from = at + in.size();
-        const int end = sqltext::closingParenthesis(sql, at + in.indexOf(QLatin1Char('(')));
-        if (end < 0)
-            return;
-        const QString condition = sql.mid(from, end - from);
-        // Its values: those of the placeholders between its ends (a "?" inside a quoted text is none).
-        int before = 0, own = 0;
-        for (const jetsql::Token &t : Sentencia::of(sql)->tokens()) {
-            if (t.kind == jetsql::Token::Param && t.at < end)
-                ++(t.at < from ? before : own);
+        // "table.key IN (SELECT key FROM words WHERE condition)", as useWordIndex left it: the subquery of the
+        // table's counter whose first table is the words' table, WHERE after it.
+        const Sentencia::Subquery *in = nullptr;
+        const Sentencia::Table *words = nullptr;
+        for (const Sentencia::Subquery &s : read->subqueries()) {
+            if (s.inFrom < 0 || !same(s.inTable, e.table) || !same(s.inColumn, e.key))
+                continue;
+            for (const Sentencia::Table &t : read->tables()) {
+                if (t.at > s.open && (s.close < 0 || t.at < s.close)) {
+                    if (t.whereNext && same(t.name, e.words))
+                        words = &t;
+                    break;
+                }
+            }
+            if (words) {
+                in = &s;
+                break;
+            }
         }
+        if (!in)
+            continue;
+        if (in->close < 0)
+            return;
+        // The condition on the words (the LIKE, with its range), from the token after its WHERE to the subquery's
+        // end, and its values: those of the placeholders in it. Counted on its own, a new statement of that part.
+        int from = -1;
+        bool where = false;
+        for (const jetsql::Token &t : read->tokens()) {
+            if (t.at < words->end || t.kind == jetsql::Token::Space)
+                continue;
+            if (where) {
+                from = t.at;
+                break;
+            }
+            where = true;  // the WHERE
+        }
+        if (from < 0 || from > in->close)
+            return;
+        const QString condition = statement.sql.mid(from, in->close - from);
+        const std::vector<int> &at = read->placeholderAt();
+        const auto first = std::lower_bound(at.cbegin(), at.cend(), from);
+        const auto last = std::lower_bound(first, at.cend(), in->close);
         Statement st;
         qint64 rows = 0;
-        const QByteArray last = QStringLiteral("SELECT max(rowid) FROM %1").arg(e.table).toUtf8();
-        if (sqlite3_prepare_v2(h, last.constData(), int(last.size()), &st.stmt, nullptr) == SQLITE_OK
+        const QByteArray maxRowid = QStringLiteral("SELECT max(rowid) FROM %1").arg(e.table).toUtf8();
+        if (sqlite3_prepare_v2(h, maxRowid.constData(), int(maxRowid.size()), &st.stmt, nullptr) == SQLITE_OK
             && sqlite3_step(st.stmt) == SQLITE_ROW)
             rows = sqlite3_column_int64(st.stmt, 0);
         const qint64 many = qint64(std::sqrt(514.0 * double(rows)));
         const BoundSql matches{QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3)")
                                    .arg(e.words, condition)
                                    .arg(many + 1),
-                               statement.values.mid(before, own)};
+                               statement.values.mid(first - at.cbegin(), last - first)};
         Statement probe;
         probe.stmt = matches.prepare(h);
         if (!probe.stmt || sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)
             return;
-        sql.replace(at, in.size(),
-                    QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%2 AND ").arg(e.words, e.key, e.table));
+        // Each row of the table asks the words whether it is one of theirs.
+        statement = Sentencia::changed(
+            statement, {{in->inFrom, from, QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%2 AND ").arg(e.words, e.key, e.table), {}}});
         return;
     }
 }

@@ -103,6 +103,23 @@ private slots:
         }
     }
 
+    // The driving table's count keeps the conditions' values only: a value bound in the columns, or in the order, goes
+    // with its text.
+    void theDrivingCountBindsTheValuesOfItsConditions()
+    {
+        const BoundSql list{QStringLiteral("SELECT ? || Vehiculos.Matricula, Clientes.Nombre FROM Vehiculos INNER JOIN Clientes ON "
+                                           "Vehiculos.Id_Cli = Clientes.Id_Cli WHERE Vehiculos.Matricula LIKE ? AND Vehiculos.Peso < ? "
+                                           "ORDER BY instr(Vehiculos.Matricula, ?)"),
+                            {QStringLiteral("X"), QStringLiteral("%1%"), 5, QStringLiteral("A")}};
+        const countworker::Request r = countworker::requestFor(db->handle(), list);
+        QCOMPARE(r.driving.sql, QStringLiteral("SELECT count(*) FROM Vehiculos WHERE Vehiculos.Matricula LIKE ? AND Vehiculos.Peso < ?"));
+        QCOMPARE(r.driving.values, (QVariantList{QStringLiteral("%1%"), 5}));
+        QCOMPARE(r.count.values, (QVariantList{QStringLiteral("X"), QStringLiteral("%1%"), 5}));
+        const qint64 rows = counted(r.count);
+        QCOMPARE(rows, 176);
+        QCOMPARE(counted(r.driving), rows);
+    }
+
     // The last rows of a list are its last two pages, whole, from the first row of a page.
     void theLastRowsAreTheLastTwoPages_data()
     {

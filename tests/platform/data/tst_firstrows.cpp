@@ -118,38 +118,54 @@ private slots:
     }
 
     // The walk carried to the statement's text without the ranges added in front of its LIKEs: only where the
-    // two texts agree up to the table the walk names.
+    // two texts agree up to the table the walk names; the other text's values go with it.
     void walkIsCarriedToTheTextWithoutRanges_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("walk");
+        QTest::addColumn<int>("table");  // the walk: which table of the statement, -1 for none
+        QTest::addColumn<QString>("index");
         QTest::addColumn<QString>("other");
         QTest::addColumn<QString>("carried");  // empty: none
         const QString ranged = QStringLiteral("SELECT * FROM Ventas WHERE (Numero >= ? AND Numero < ? AND Numero LIKE ?) ORDER BY Fecha");
-        const QString walk = QStringLiteral("SELECT * FROM Ventas INDEXED BY \"Ventas_Fecha\" WHERE (Numero >= ? AND Numero < ? AND Numero LIKE ?) ORDER BY Fecha");
         const QString plain = QStringLiteral("SELECT * FROM Ventas WHERE Numero LIKE ? ORDER BY Fecha");
         QTest::newRow("conditions differ")
-            << ranged << walk << plain << QStringLiteral("SELECT * FROM Ventas INDEXED BY \"Ventas_Fecha\" WHERE Numero LIKE ? ORDER BY Fecha");
+            << ranged << 0 << "Ventas_Fecha" << plain
+            << QStringLiteral("SELECT * FROM Ventas INDEXED BY \"Ventas_Fecha\" WHERE Numero LIKE ? ORDER BY Fecha");
         QTest::newRow("a quote in the index name")
-            << QStringLiteral("SELECT * FROM V WHERE a >= ?") << QStringLiteral("SELECT * FROM V INDEXED BY \"V\"\"x\" WHERE a >= ?")
-            << QStringLiteral("SELECT * FROM V WHERE b") << QStringLiteral("SELECT * FROM V INDEXED BY \"V\"\"x\" WHERE b");
+            << QStringLiteral("SELECT * FROM V WHERE a >= ?") << 0 << "V\"x" << QStringLiteral("SELECT * FROM V WHERE b")
+            << QStringLiteral("SELECT * FROM V INDEXED BY \"V\"\"x\" WHERE b");
         QTest::newRow("texts differ before the table")
-            << ranged << walk << QStringLiteral("SELECT Id FROM Ventas WHERE Numero LIKE ? ORDER BY Fecha") << QString();
-        QTest::newRow("no walk") << ranged << QString() << plain << QString();
-        QTest::newRow("not the walk of that statement") << plain << walk << plain << QString();
+            << ranged << 0 << "Ventas_Fecha" << QStringLiteral("SELECT Id FROM Ventas WHERE Numero LIKE ? ORDER BY Fecha") << QString();
+        QTest::newRow("no walk") << ranged << -1 << QString() << plain << QString();
+        QTest::newRow("not a table of that statement") << plain << 1 << "Ventas_Fecha" << plain << QString();
         QTest::newRow("the words in a literal")
-            << QStringLiteral("SELECT ' INDEXED BY \"x\"' FROM V WHERE a >= ?")
-            << QStringLiteral("SELECT ' INDEXED BY \"x\"' FROM V INDEXED BY \"i\" WHERE a >= ?")
-            << QStringLiteral("SELECT ' INDEXED BY \"x\"' FROM V WHERE b") << QString();
+            << QStringLiteral("SELECT ' INDEXED BY \"x\"' FROM V WHERE a >= ?") << 0 << "i"
+            << QStringLiteral("SELECT ' INDEXED BY \"x\"' FROM V WHERE b")
+            << QStringLiteral("SELECT ' INDEXED BY \"x\"' FROM V INDEXED BY \"i\" WHERE b");
+        QTest::newRow("the other names a longer table")
+            << QStringLiteral("SELECT * FROM V WHERE a >= ?") << 0 << "i" << QStringLiteral("SELECT * FROM Vx WHERE b") << QString();
+        QTest::newRow("a range after the table, in its join")
+            << QStringLiteral("SELECT * FROM U INNER JOIN V ON V.u = U.Id AND (U.n >= ? AND U.n < ? AND U.n LIKE ?) ORDER BY V.f")
+            << 1 << "i" << QStringLiteral("SELECT * FROM U INNER JOIN V ON V.u = U.Id AND U.n LIKE ? ORDER BY V.f")
+            << QStringLiteral("SELECT * FROM U INNER JOIN V INDEXED BY \"i\" ON V.u = U.Id AND U.n LIKE ? ORDER BY V.f");
+        QTest::newRow("a range before the table")
+            << QStringLiteral("SELECT * FROM U INNER JOIN W ON W.u = U.Id AND (U.n >= ? AND U.n < ? AND U.n LIKE ?) INNER JOIN V ON "
+                              "V.w = W.Id ORDER BY V.f")
+            << 2 << "i" << QStringLiteral("SELECT * FROM U INNER JOIN W ON W.u = U.Id AND U.n LIKE ? INNER JOIN V ON V.w = W.Id ORDER BY V.f")
+            << QString();
     }
 
     void walkIsCarriedToTheTextWithoutRanges()
     {
         QFETCH(QString, sql);
-        QFETCH(QString, walk);
+        QFETCH(int, table);
+        QFETCH(QString, index);
         QFETCH(QString, other);
         QFETCH(QString, carried);
-        QCOMPARE(firstrows::carryWalk({sql}, {walk}, {other}).sql, carried);
+        const QVariantList values{QStringLiteral("AR%")};
+        const BoundSql walk = firstrows::carryWalk({sql}, {table, index}, {other, values});
+        QCOMPARE(walk.sql, carried);
+        QCOMPARE(walk.values, carried.isEmpty() ? QVariantList() : values);
     }
 
     // A search that narrows the last one starts the way that one took; anything else tries both.

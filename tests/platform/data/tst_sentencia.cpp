@@ -110,6 +110,38 @@ private slots:
                  QStringLiteral("\"Left\"(T.Ref, 3) = 'O''B'"));
     }
 
+    // The subqueries, each from its opening to its closing parenthesis (or to the end, unclosed), and the column of
+    // "column IN (SELECT ...)" as table.column, from where it begins.
+    void subqueries_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("subqueries");
+        QTest::newRow("the words asked, and an EXISTS")
+            << "SELECT * FROM Clientes WHERE Clientes.Id_Cli IN (SELECT Id_Cli FROM ClientesPalabras WHERE Palabra LIKE ?) "
+               "AND EXISTS (SELECT 1 FROM V WHERE V.Id = Clientes.Id_Cli) ORDER BY Nombre"
+            << QStringList{"(SELECT Id_Cli FROM ClientesPalabras WHERE Palabra LIKE ?)|Clientes.Id_Cli Clientes.Id_Cli IN ", "(SELECT 1 FROM V WHERE V.Id = Clientes.Id_Cli)|"};
+        QTest::newRow("nested, a parenthesis in a literal, quoted names")
+            << "SELECT (SELECT max(x) FROM T) FROM T WHERE NOT \"T\".\"k\" IN (SELECT k FROM U WHERE c IN (SELECT d FROM W WHERE ')' = ?))"
+            << QStringList{"(SELECT max(x) FROM T)|", "(SELECT k FROM U WHERE c IN (SELECT d FROM W WHERE ')' = ?))|T.k \"T\".\"k\" IN ",
+                           "(SELECT d FROM W WHERE ')' = ?)|.c c IN "};
+        QTest::newRow("not an IN's list")
+            << "SELECT * FROM T WHERE a NOT IN (SELECT b FROM U) AND f(a) IN (SELECT b FROM U) AND a IN (1, 2) AND x.a.b IN (SELECT 1)"
+            << QStringList{"(SELECT b FROM U)|", "(SELECT b FROM U)|", "(SELECT 1)|"};
+        QTest::newRow("unclosed") << "SELECT * FROM T WHERE a IN (SELECT b FROM U" << QStringList{"(SELECT b FROM U...|.a a IN "};
+    }
+
+    void subqueries()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, subqueries);
+        QStringList got;
+        for (const Sentencia::Subquery &q : Sentencia::of(sql)->subqueries()) {
+            const QString text = q.close < 0 ? sql.mid(q.open) + "..." : sql.mid(q.open, q.close + 1 - q.open);
+            got << text + "|" + (q.inFrom < 0 ? QString() : q.inTable + "." + q.inColumn + " " + sql.mid(q.inFrom, q.open - q.inFrom));
+        }
+        QCOMPARE(got, subqueries);
+    }
+
     // The ranges read the model: what each LIKE becomes, and the bound values in their new places.
     void ranges_data()
     {
