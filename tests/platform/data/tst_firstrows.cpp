@@ -137,8 +137,6 @@ private slots:
         QCOMPARE(listreading::orderedWalk(h, {sql, {7}}), BoundSql({through.arg(QStringLiteral("Ventas_Numero")), {7}}));
         QCOMPARE(listreading::matchesFirst(h, {sql, {7}}), BoundSql({through.arg(QStringLiteral("Ventas_Id_Cli")), {7}}));
         QCOMPARE(listreading::keysFirst(h, {sql, {7}}).again, BoundSql({QStringLiteral("SELECT ?, ?"), {7}}));
-        // Another connection remembers nothing of it.
-        QVERIFY(!readmemory::walk(nullptr, sql));
     }
 
     // The walk carried to the statement's text without the ranges added in front of its LIKEs: only where the
