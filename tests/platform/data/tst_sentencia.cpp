@@ -137,6 +137,18 @@ private slots:
         QTest::newRow("an unended text") << "SELECT * FROM T WHERE EXISTS (SELECT a = ')" << QStringList{"(SELECT a = ')...|"};
     }
 
+    // Where a subquery lies: between its parentheses, them included, a nested one's too, an unclosed one's to the end.
+    void placesInSubqueries()
+    {
+        const QString sql = QStringLiteral(
+            "SELECT * FROM T WHERE a IN (SELECT b FROM U WHERE c IN (SELECT d FROM W)) AND (e) = 1 AND f IN (SELECT g");
+        const auto s = Sentencia::of(sql);
+        for (const char *inside : {"(SELECT b", "WHERE c", "SELECT d", "W)", "))", "SELECT g"})
+            QVERIFY2(s->inSubquery(int(sql.indexOf(QLatin1String(inside)))), inside);
+        for (const char *outside : {"WHERE a", "a IN", " AND (e)", "(e)", "f IN"})
+            QVERIFY2(!s->inSubquery(int(sql.indexOf(QLatin1String(outside)))), outside);
+    }
+
     // The final ORDER BY, outside parentheses and quoted texts, as a whole word in any letter case; none where the
     // statement limits its rows after ordering them.
     void finalOrder_data()
