@@ -1,9 +1,7 @@
 #include "firstrows.h"
 
 #include "database.h"
-#include "readmemory.h"
 #include "sentencia.h"
-#include "sqltext.h"
 
 #include <QHash>
 #include <QSet>
@@ -20,36 +18,6 @@ struct Statement {
     sqlite3_stmt *stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
 };
-
-// For each position of the text, whether it lies inside a subquery ("(SELECT ...)"); quoted parts count as
-// outside, they are never looked at.
-QVector<bool> subqueryMap(const QString &sql)
-{
-    QVector<bool> inside(sql.size() + 1, false);
-    QVector<bool> stack;
-    int selects = 0;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = sqltext::closingQuote(sql, i);
-            if (end < 0)
-                break;
-            for (int j = i; j <= end; ++j)
-                inside[j] = selects > 0;
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char('(')) {
-            const bool sub = sqltext::opensSubquery(sql, i);
-            stack.append(sub);
-            selects += sub ? 1 : 0;
-        } else if (c == QLatin1Char(')') && !stack.isEmpty()) {
-            selects -= stack.takeLast() ? 1 : 0;
-        }
-        inside[i] = selects > 0;
-    }
-    return inside;
-}
 
 // What SQLite's plan of a statement does at the statement's own level (its subqueries aside): whether it sorts
 // the whole answer, whether a loop reads a whole table or index (or builds an index of its own, which reads one), and
@@ -124,7 +92,8 @@ int orderingTable(const Sentencia &statement)
     return -1;
 }
 
-// The statement with that table read through that index; empty when nothing is forced.
+}  // namespace
+
 BoundSql throughIndex(const BoundSql &statement, const Forced &forced)
 {
     const auto model = Sentencia::of(statement.sql);
@@ -210,6 +179,8 @@ Forced findMatchesFirst(sqlite3 *h, const QString &sql)
     return {};
 }
 
+namespace {
+
 // ---- the counters first ----------------------------------------------------------------------------------
 
 // A token of a part of the statement, blanks left out: `spaced` when a blank comes before it (or a parenthesis,
@@ -282,27 +253,55 @@ struct Condition {
     QString text;
 };
 
-// The word at i is a keyword of the statement's top level (outside subqueries and quotes), from `from` on.
-int topKeyword(const QString &head, const QVector<bool> &inside, QLatin1String word, int from = 0)
+// A stretch of the statement's text, from `from` to `end`.
+struct Stretch {
+    int from = -1;
+    int end = -1;
+};
+
+QString textOf(const Sentencia &statement, const Stretch &s)
 {
-    for (int i = std::max(0, from); i < head.size(); ++i) {
-        const QChar c = head.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = sqltext::closingQuote(head, i);
-            if (end < 0)
-                return -1;
-            i = end;
-            continue;
-        }
-        if (!inside.at(i) && sqltext::keywordAt(head, i, word))
-            return i;
+    return statement.text().mid(s.from, s.end - s.from);
+}
+
+bool isOp(const jetsql::Token &t, const char *op)
+{
+    return t.kind == jetsql::Token::Op && t.text == QLatin1String(op);
+}
+
+bool isWord(const jetsql::Token &t, const char *upper)
+{
+    return t.kind == jetsql::Token::Word && t.key == QLatin1String(upper);
+}
+
+// The tokens of a stretch of the statement, blanks left out.
+std::vector<const jetsql::Token *> wordsIn(const Sentencia &statement, const Stretch &s)
+{
+    std::vector<const jetsql::Token *> out;
+    for (const jetsql::Token &t : statement.tokens()) {
+        if (t.at >= s.end)
+            break;
+        if (t.at >= s.from && t.kind != jetsql::Token::Space)
+            out.push_back(&t);
+    }
+    return out;
+}
+
+// Where the keyword first stands in that stretch of the statement outside its subqueries; -1 when it does not.
+int keywordOutsideSubqueries(const Sentencia &statement, const char *upper, const Stretch &s)
+{
+    for (const jetsql::Token *t : wordsIn(statement, s)) {
+        if (isWord(*t, upper) && !statement.inSubquery(t->at))
+            return t->at;
     }
     return -1;
 }
 
 // The tables a condition names by qualifier ("Clientes.Nombre"); false when it names a column without its table,
-// so that which table it reads cannot be told. Names right after FROM or JOIN are the tables of a subquery.
-bool qualifiersOf(const QString &text, QSet<QString> &qualifiers)
+// so that which table it reads cannot be told. Names right after FROM or JOIN are the tables of a subquery; letters
+// that follow a number with no blank between are the number's ("0x1F"). A named placeholder (":a") is refused too:
+// the texts made of the conditions bind their values by place.
+bool qualifiersOf(const Sentencia &statement, const Stretch &condition, QSet<QString> &qualifiers)
 {
     static const QStringList keywords = {
         QStringLiteral("AND"),  QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("LIKE"),
@@ -312,112 +311,71 @@ bool qualifiersOf(const QString &text, QSet<QString> &qualifiers)
         QStringLiteral("WHERE"), QStringLiteral("CASE"),  QStringLiteral("WHEN"),   QStringLiteral("THEN"),
         QStringLiteral("ELSE"), QStringLiteral("END"),    QStringLiteral("LIMIT"),  QStringLiteral("JOIN"),
         QStringLiteral("INNER"), QStringLiteral("ON"),    QStringLiteral("AS")};
+    const std::vector<const jetsql::Token *> words = wordsIn(statement, condition);
     bool afterFrom = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\'')) {
-            i = sqltext::closingQuote(text, i);
-            if (i < 0)
-                return false;
+    for (size_t k = 0; k < words.size(); ++k) {
+        const jetsql::Token &t = *words[k];
+        if (t.kind == jetsql::Token::Param && !t.text.startsWith(QLatin1Char('?')))
+            return false;
+        const bool quoted = t.kind == jetsql::Token::Name;
+        if (t.kind != jetsql::Token::Word && !quoted)
             continue;
-        }
-        QString word;
-        int end = i;
-        if (c == QLatin1Char('"')) {
-            end = sqltext::closingQuote(text, i);
-            if (end < 0)
-                return false;
-            word = unquoted(text.mid(i, end - i + 1));
-            ++end;
-        } else if (c.isLetter() || c == QLatin1Char('_')) {
-            // A number's letters ("1e5") are not a name.
-            if (i > 0 && (text.at(i - 1).isLetterOrNumber() || text.at(i - 1) == QLatin1Char('_')))
-                continue;
-            while (end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('_')))
-                ++end;
-            word = text.mid(i, end - i);
-        } else {
+        if (!quoted && k > 0 && words[k - 1]->kind == jetsql::Token::Number
+            && words[k - 1]->at + int(words[k - 1]->text.size()) == t.at)
             continue;
-        }
-        int next = end;
-        while (next < text.size() && text.at(next).isSpace())
-            ++next;
-        int before = i - 1;
-        while (before >= 0 && text.at(before).isSpace())
-            --before;
-        const bool quoted = c == QLatin1Char('"');
-        if (next < text.size() && text.at(next) == QLatin1Char('.')) {
-            qualifiers.insert(word.toLower());
-        } else if (before >= 0 && text.at(before) == QLatin1Char('.')) {
+        const jetsql::Token *next = k + 1 < words.size() ? words[k + 1] : nullptr;
+        if (next && isOp(*next, ".")) {
+            qualifiers.insert(unquoted(t.text).toLower());
+        } else if (k > 0 && isOp(*words[k - 1], ".")) {
             // the column of a qualified name
-        } else if (!quoted && next < text.size() && text.at(next) == QLatin1Char('(')) {
+        } else if (!quoted && next && isOp(*next, "(")) {
             // a function
-        } else if (!quoted && keywords.contains(word, Qt::CaseInsensitive)) {
-            afterFrom = word.compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0
-                        || word.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) == 0;
-            i = end - 1;
+        } else if (!quoted && keywords.contains(t.key)) {
+            afterFrom = t.key == QLatin1String("FROM") || t.key == QLatin1String("JOIN");
             continue;
         } else if (!afterFrom) {
             return false;
         }
         afterFrom = false;
-        i = end - 1;
     }
     return true;
 }
 
-// The conditions that a WHERE text joins with AND at its top level (outside parentheses and quotes; the AND of a
-// BETWEEN joins nothing), each as written; the whole text as one condition where an OR or a CASE stands there.
-QStringList topLevelConditions(const QString &where)
+// The conditions of the WHERE (its stretch): the ones the statement's own WHERE joins with AND (see
+// Sentencia::conditions; the AND of a BETWEEN joins nothing), each as written; the whole WHERE as one condition
+// where an OR joins them, or a CASE (or an END) stands outside parentheses: the ANDs of a CASE are not taken apart
+// from the WHERE's here.
+QList<Stretch> conditionsOf(const Sentencia &statement, const Stretch &where)
 {
-    QStringList conditions;
+    const QList<Sentencia::Condition> &found = statement.conditions();
+    if (found.isEmpty() || found.constFirst().from != where.from || found.constLast().end != where.end)
+        return {where};
     int depth = 0;
-    int from = 0;
-    bool between = false;
-    for (int i = 0; i < where.size(); ++i) {
-        const QChar c = where.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = sqltext::closingQuote(where, i);
-            if (end < 0)
-                return {where};
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char('(')) {
+    for (const jetsql::Token *t : wordsIn(statement, where)) {
+        if (isOp(*t, "("))
             ++depth;
-            continue;
-        }
-        if (c == QLatin1Char(')')) {
+        else if (isOp(*t, ")"))
             --depth;
-            continue;
-        }
-        if (depth != 0 || !c.isLetter() || (i > 0 && (where.at(i - 1).isLetterOrNumber() || where.at(i - 1) == QLatin1Char('_'))))
-            continue;
-        if (sqltext::keywordAt(where, i, QLatin1String("OR")) || sqltext::keywordAt(where, i, QLatin1String("CASE")))
+        else if (depth == 0 && (isWord(*t, "CASE") || isWord(*t, "END")))
             return {where};
-        if (sqltext::keywordAt(where, i, QLatin1String("BETWEEN"))) {
-            between = true;
-        } else if (sqltext::keywordAt(where, i, QLatin1String("AND"))) {
-            if (between) {
-                between = false;
-            } else {
-                conditions.append(where.mid(from, i - from).trimmed());
-                from = i + 3;
-            }
-        }
     }
-    conditions.append(where.mid(from).trimmed());
+    QList<Stretch> conditions;
+    for (const Sentencia::Condition &c : found)
+        conditions.append({c.from, c.end});
     return conditions;
 }
 
 // A condition that asks a subquery and takes no value of its own: it can be asked of each row read whole, after
-// the order, without moving a value to bind.
-bool asksAfterTheOrder(const QString &condition)
+// the order, without moving a value to bind. (A "?" in a quoted text counts as a value: it only spares less.)
+bool asksAfterTheOrder(const Sentencia &statement, const Stretch &condition)
 {
-    if (condition.contains(QLatin1Char('?')))
+    if (textOf(statement, condition).contains(QLatin1Char('?')))
         return false;
-    const QVector<bool> inside = subqueryMap(condition);
-    return std::find(inside.cbegin(), inside.cend(), true) != inside.cend();
+    for (const Sentencia::Subquery &q : statement.subqueries()) {
+        if (q.open >= condition.from && q.open < condition.end)
+            return true;
+    }
+    return false;
 }
 
 // The parts of a statement that can read its counters first: "SELECT columns FROM tables [WHERE conditions] ORDER
@@ -427,44 +385,48 @@ struct Parts {
     QString from;       // after FROM, up to WHERE or the order
     int fromAt = 0;     // where the tables begin (after FROM)
     int fromEnd = 0;    // where they end
-    QString where;      // after WHERE, trimmed; empty without
+    Stretch where;      // after WHERE, without the blanks around; from -1 without
     QString order;      // the final ORDER BY, trimmed
 };
 
 // Decides whether the statement is a plain SELECT with a final order: no DISTINCT, grouping, compound or limit, every
 // column named (a "*" would bring the counters' column along) and values bound in the conditions only (the
-// counters' statement comes first and takes them all).
+// counters' statement comes first and takes them all). Its keywords are looked for outside its subqueries.
 std::optional<Parts> plainSelect(const Sentencia &statement)
 {
     const QString &sql = statement.text();
     const int at = statement.orderAt();
     if (at < 0)
         return {};
-    const QString head = sql.left(at);
-    const QVector<bool> inside = subqueryMap(head);
+    const Stretch head{0, at};
     // "SELECT" and a blank first, then the columns.
     const std::vector<jetsql::Token> &tokens = statement.tokens();
     const size_t selectAt = !tokens.empty() && tokens.front().kind == jetsql::Token::Space ? 1 : 0;
     if (tokens.size() < selectAt + 3 || tokens.at(selectAt).key != QLatin1String("SELECT")
         || tokens.at(selectAt + 1).kind != jetsql::Token::Space)
         return {};
-    const int columnsAt = tokens.at(selectAt + 2).at;
-    if (sqltext::keywordAt(head, columnsAt, QLatin1String("DISTINCT")) || sqltext::keywordAt(head, columnsAt, QLatin1String("ALL")))
+    const jetsql::Token &firstColumn = tokens.at(selectAt + 2);
+    const int columnsAt = firstColumn.at;
+    if (isWord(firstColumn, "DISTINCT") || isWord(firstColumn, "ALL"))
         return {};
     for (const char *word : {"GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "LIMIT", "VALUES"}) {
-        if (topKeyword(head, inside, QLatin1String(word)) >= 0)
+        if (keywordOutsideSubqueries(statement, word, head) >= 0)
             return {};
     }
-    const int fromAt = topKeyword(head, inside, QLatin1String("FROM"));
+    const int fromAt = keywordOutsideSubqueries(statement, "FROM", head);
     if (fromAt < 0)
         return {};
-    const int whereAt = topKeyword(head, inside, QLatin1String("WHERE"), fromAt);
+    const int whereAt = keywordOutsideSubqueries(statement, "WHERE", {fromAt, at});
     Parts p;
-    p.columns = head.mid(columnsAt, fromAt - columnsAt);
+    p.columns = sql.mid(columnsAt, fromAt - columnsAt);
     p.fromAt = fromAt + 4;
-    p.fromEnd = whereAt < 0 ? int(head.size()) : whereAt;
-    p.from = head.mid(p.fromAt, p.fromEnd - p.fromAt);
-    p.where = whereAt < 0 ? QString() : head.mid(whereAt + 5).trimmed();
+    p.fromEnd = whereAt < 0 ? at : whereAt;
+    p.from = sql.mid(p.fromAt, p.fromEnd - p.fromAt);
+    if (whereAt >= 0) {
+        const std::vector<const jetsql::Token *> where = wordsIn(statement, {whereAt + 5, at});
+        if (!where.empty())
+            p.where = {where.front()->at, where.back()->at + int(where.back()->text.size())};
+    }
     p.order = sql.mid(at).trimmed();
     if (p.columns.contains(QLatin1Char('?')) || p.from.contains(QLatin1Char('?')) || sql.mid(at).contains(QLatin1Char('?')))
         return {};
@@ -582,19 +544,19 @@ int orderingTable(const Sentencia &statement, const Join &join, bool &descending
 
 // The conditions of the WHERE: those that narrow the counters, and those asked of the rows read whole.
 struct Conditions {
-    QStringList narrowing;
-    QStringList askedAfter;
+    QList<Stretch> narrowing;
+    QList<Stretch> askedAfter;
 };
 
 // Decides where each condition is asked: one that asks a subquery of each row and takes no value is asked of the
 // first rows only, after the order, not of every match; the others narrow the counters, and at least one does.
-Conditions splitConditions(const QString &where)
+Conditions splitConditions(const Sentencia &statement, const Stretch &where)
 {
     Conditions c;
-    if (where.isEmpty())
+    if (where.from < 0)
         return c;
-    for (const QString &condition : topLevelConditions(where))
-        (asksAfterTheOrder(condition) ? c.askedAfter : c.narrowing).append(condition);
+    for (const Stretch &condition : conditionsOf(statement, where))
+        (asksAfterTheOrder(statement, condition) ? c.askedAfter : c.narrowing).append(condition);
     if (c.narrowing.isEmpty())
         std::swap(c.narrowing, c.askedAfter);
     return c;
@@ -605,14 +567,17 @@ Conditions splitConditions(const QString &where)
 // the rest); never the ordering table. A condition asked afterwards names its tables by qualifier too (a bare name
 // could be the counters' column). False when a condition names a column without its table, or when there is
 // nothing to spare: no table left out and no condition asked of the first rows only.
-bool keptTables(sqlite3 *h, const Join &join, int ordering, const Conditions &conditions, QVector<bool> &kept)
+bool keptTables(sqlite3 *h, const Sentencia &statement, const Join &join, int ordering, const Conditions &conditions,
+                QVector<bool> &kept)
 {
     QSet<QString> named;
-    if (!qualifiersOf(conditions.narrowing.join(QStringLiteral(" AND ")), named))
-        return false;
-    for (const QString &c : conditions.askedAfter) {
+    for (const Stretch &c : conditions.narrowing) {
+        if (!qualifiersOf(statement, c, named))
+            return false;
+    }
+    for (const Stretch &c : conditions.askedAfter) {
         QSet<QString> unused;
-        if (!qualifiersOf(c, unused))
+        if (!qualifiersOf(statement, c, unused))
             return false;
     }
     kept = QVector<bool>(join.tables.size(), true);
@@ -677,8 +642,8 @@ std::optional<Sequence> reachedInTurn(sqlite3 *h, const Join &join, int ordering
 // counters' statement comes first and takes the narrowing conditions in their order, and a condition asked
 // afterwards has none. So they bind the statement's values as they are (keysFirst gives them theirs), `again` one
 // more, last.
-Keys keysTexts(const Parts &p, const Join &join, int ordering, bool descending, const Conditions &conditions,
-               const QVector<bool> &kept, const Sequence &sequence)
+Keys keysTexts(const Sentencia &statement, const Parts &p, const Join &join, int ordering, bool descending,
+               const Conditions &conditions, const QVector<bool> &kept, const Sequence &sequence)
 {
     // The ordering table is read again by its counter.
     QString quotedRowid = join.tables.at(ordering).qualifier;
@@ -707,11 +672,14 @@ Keys keysTexts(const Parts &p, const Join &join, int ordering, bool descending, 
         rowsJoin.append(sequence.joinedBy.at(i));
         firstFrom += QStringLiteral(" LEFT JOIN ") + table.text + QStringLiteral(" ON ") + sequence.joinedBy.at(i);
     }
-    for (const QString &c : conditions.askedAfter) {
-        rowsJoin.append(QLatin1Char('(') + c + QLatin1Char(')'));
-        passes.append(QLatin1Char('(') + c + QLatin1Char(')'));
+    for (const Stretch &c : conditions.askedAfter) {
+        rowsJoin.append(QLatin1Char('(') + textOf(statement, c) + QLatin1Char(')'));
+        passes.append(QLatin1Char('(') + textOf(statement, c) + QLatin1Char(')'));
     }
-    const QString narrowed = conditions.narrowing.join(QStringLiteral(" AND "));
+    QStringList narrowing;
+    for (const Stretch &c : conditions.narrowing)
+        narrowing.append(textOf(statement, c));
+    const QString narrowed = narrowing.join(QStringLiteral(" AND "));
     // Rows of one ordering value in the order of their counters: the first rows and the rest read later agree.
     const QString countersFrom = QStringLiteral("WITH \"claves$\" AS MATERIALIZED (SELECT ") + quotedRowid
                                  + QStringLiteral(" AS k FROM ") + keysFrom;
@@ -749,14 +717,14 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
     const int ordering = orderingTable(*statement, *join, descending);
     if (ordering < 0)
         return {};
-    const Conditions conditions = splitConditions(parts->where);
+    const Conditions conditions = splitConditions(*statement, parts->where);
     QVector<bool> kept;
-    if (!keptTables(h, *join, ordering, conditions, kept))
+    if (!keptTables(h, *statement, *join, ordering, conditions, kept))
         return {};
     const std::optional<Sequence> sequence = reachedInTurn(h, *join, ordering);
     if (!sequence)
         return {};
-    const Keys keys = keysTexts(*parts, *join, ordering, descending, conditions, kept, *sequence);
+    const Keys keys = keysTexts(*statement, *parts, *join, ordering, descending, conditions, kept, *sequence);
     for (const BoundSql *text : {&keys.whole, &keys.first, &keys.again}) {
         Statement st;
         st.stmt = text->prepare(h);
@@ -768,29 +736,10 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
 
 }  // namespace
 
-Keys keysFirst(sqlite3 *h, const BoundSql &statement)
+Keys findKeys(sqlite3 *h, const QString &sql)
 {
-    const QString &sql = statement.sql;
     // Only where SQLite's own plan sorts the whole answer: otherwise it gives the first rows at once.
-    Keys keys = readmemory::keys(h, sql, [&] { return sortsAll(h, sql) ? findKeysFirst(h, sql) : Keys{}; });
-    if (!keys.whole.isEmpty())
-        keys.whole.values = keys.first.values = keys.again.values = statement.values;
-    return keys;
-}
-
-Forced walkOf(sqlite3 *h, const QString &sql)
-{
-    return readmemory::walk(h, sql, [&] { return findWalk(h, sql); });
-}
-
-BoundSql orderedWalk(sqlite3 *h, const BoundSql &statement)
-{
-    return throughIndex(statement, walkOf(h, statement.sql));
-}
-
-BoundSql matchesFirst(sqlite3 *h, const BoundSql &statement)
-{
-    return throughIndex(statement, readmemory::matchesFirst(h, statement.sql, [&] { return findMatchesFirst(h, statement.sql); }));
+    return sortsAll(h, sql) ? findKeysFirst(h, sql) : Keys{};
 }
 
 BoundSql carryWalk(const BoundSql &statement, const Forced &walk, const BoundSql &other)

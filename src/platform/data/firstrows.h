@@ -1,6 +1,7 @@
 // The rewritings of a list's statement that give its first rows sooner, with the same rows: the walk along the index
-// of the ordering column, the matches first, and the counters first. Which one a list reads, and when, listreading
-// decides; what was found for a text is remembered (readmemory).
+// of the ordering column, the matches first, and the counters first. firstrows finds them for a statement's text and
+// remembers nothing: which one a list reads, and when, listreading decides, and it keeps what was found for a text
+// (readmemory), so that each is found once per connection and text.
 #pragma once
 
 #include "boundsql.h"
@@ -12,30 +13,29 @@ struct sqlite3;
 namespace firstrows {
 
 // What the walk and the matches first decide for a statement: one of its tables (its place among the tables of the
-// statement's model, Sentencia::tables()) read through one of its indexes. Remembered per connection and text
-// (readmemory), and applied to a text as a change of it ("INDEXED BY" after the table), its values with it.
+// statement's model, Sentencia::tables()) read through one of its indexes. Applied to a text as a change of it
+// ("INDEXED BY" after the table), its values with it (throughIndex).
 struct Forced {
     int table = -1;
     QString index;
     bool isEmpty() const { return table < 0; }
 };
 
-// The walk found for a statement's text (see orderedWalk); empty when there is none.
-Forced walkOf(sqlite3 *h, const QString &sql);
+// The statement with that table read through that index; empty when nothing is forced (or the statement has no such
+// table).
+BoundSql throughIndex(const BoundSql &statement, const Forced &forced);
 
-// The statement with its ordering column's table read through an index that begins with that column
-// ("INDEXED BY"), when SQLite's own plan sorts the answer and the forced one does not; empty otherwise. The
-// same rows come out, in an order that differs at most among rows with the same ordering value. Answers are
-// remembered per connection and text. The walk binds the statement's values.
-BoundSql orderedWalk(sqlite3 *h, const BoundSql &statement);
+// The walk: the statement's ordering column's table read through an index that begins with that column, when
+// SQLite's own plan sorts the answer and the forced one does not; empty otherwise. The same rows come out, in an
+// order that differs at most among rows with the same ordering value.
+Forced findWalk(sqlite3 *h, const QString &sql);
 
-// Where SQLite's own plan reads the ordering column's table along the order (it never sorts, and passes every row
-// of the order to find the matches), the statement with that table read through another of its indexes ("INDEXED
-// BY"), one the conditions lead to: the plan starts from the searched column's range, finds the matches, and sorts
-// them. When the matches are few, their first rows come far sooner. Empty when no index of the table gives such a
-// plan, reading no whole table. The same rows, in an order that differs at most among rows with the same ordering
-// value. Answers are remembered per connection and text. They bind the statement's values.
-BoundSql matchesFirst(sqlite3 *h, const BoundSql &statement);
+// The matches first: where SQLite's own plan reads the ordering column's table along the order (it never sorts, and
+// passes every row of the order to find the matches), that table read through another of its indexes, one the
+// conditions lead to: the plan starts from the searched column's range, finds the matches, and sorts them. When the
+// matches are few, their first rows come far sooner. Empty when no index of the table gives such a plan, reading no
+// whole table. The same rows, in an order that differs at most among rows with the same ordering value.
+Forced findMatchesFirst(sqlite3 *h, const QString &sql);
 
 // The statement read in two steps, where SQLite's plan sorts the whole answer of a join: first the counters of
 // the ordering table's rows that match, in the list's order, found through only the tables the conditions and the
@@ -52,19 +52,20 @@ BoundSql matchesFirst(sqlite3 *h, const BoundSql &statement);
 // list; as many, of which some are not the list's, may not be. After that column comes the row's counter.
 // `again` is `first` with one more value, bound after the statement's: a JSON array of counters, to which the
 // counters are limited. A search narrowed by one more letter is read through it from the counters the broader one
-// kept (see keptKeys). Each text binds the statement's values (the texts are found once per text, see readmemory).
+// kept (see readmemory::keptKeys). The texts bind the statement's values as they are, `again` one more.
 struct Keys {
     BoundSql whole;  // empty when the statement is not of that kind
     BoundSql first;
     BoundSql again;
 };
 constexpr int KeysFirstRows = 65;
-Keys keysFirst(sqlite3 *h, const BoundSql &statement);
+// The texts of the counters first for a statement's text, without values; empty where they do not serve.
+Keys findKeys(sqlite3 *h, const QString &sql);
 
-// The statement's walk (walkOf) on another text of the statement, one that differs from it only after the table the
-// walk names (the conditions: the walk tests every row it passes, so the ranges that only lead SQLite's plan to an
-// index are of no use to it and cost their tests); empty when the texts differ before the end of that table's name
-// (or alias), or there is no walk. It binds the other text's values.
+// The statement's walk on another text of the statement, one that differs from it only after the table the walk
+// names (the conditions: the walk tests every row it passes, so the ranges that only lead SQLite's plan to an index
+// are of no use to it and cost their tests); empty when the texts differ before the end of that table's name (or
+// alias), or there is no walk. It binds the other text's values.
 BoundSql carryWalk(const BoundSql &statement, const Forced &walk, const BoundSql &other);
 
 }  // namespace firstrows

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -365,6 +366,23 @@ QVector<ColumnInfo> describe(sqlite3 *h, sqlite3_stmt *st, int n)
     return columns;
 }
 
+// What the memory holds in a place for the text, else what `find` finds, kept there.
+template <typename T, typename Find, typename Keep>
+T foundOnce(sqlite3 *h, const QString &sql, std::optional<T> (*held)(sqlite3 *, const QString &), Find find, Keep keep)
+{
+    if (std::optional<T> known = held(h, sql))
+        return *known;
+    const T found = find(h, sql);
+    keep(h, sql, found);
+    return found;
+}
+
+// The walk of a statement's text, found once per connection and text.
+firstrows::Forced walkOf(sqlite3 *h, const QString &sql)
+{
+    return foundOnce(h, sql, &readmemory::walk, &firstrows::findWalk, &readmemory::keepWalk);
+}
+
 // The texts of one statement that a reading may take, each with the values it binds.
 struct Texts {
     BoundSql planned;        // with the words index and the ranges: what SQLite's plan reads
@@ -392,7 +410,7 @@ Texts rewrite(Database &db, const BoundSql &statement)
     // SQLite's plan reads the counters first where that spares it the joined rows of every match.
     static_assert(FirstRows + 1 == firstrows::KeysFirstRows);
     if (!t.words)
-        t.keys = firstrows::keysFirst(h, t.planned);
+        t.keys = keysFirst(h, t.planned);
     return t;
 }
 
@@ -400,10 +418,10 @@ Texts rewrite(Database &db, const BoundSql &statement)
 // index).
 void findWalk(sqlite3 *h, Texts &t)
 {
-    t.walk = firstrows::orderedWalk(h, t.planned);
+    t.walk = orderedWalk(h, t.planned);
     if (t.walk.isEmpty() || t.words || t.unranged.sql == t.planned.sql)
         return;
-    BoundSql plain = firstrows::carryWalk(t.planned, firstrows::walkOf(h, t.planned.sql), t.unranged);
+    BoundSql plain = firstrows::carryWalk(t.planned, walkOf(h, t.planned.sql), t.unranged);
     if (!plain.isEmpty())
         t.walk = std::move(plain);
 }
@@ -442,7 +460,7 @@ Reading read(Database &db, const BoundSql &statement)
     // Where SQLite's plan reads along the order, the matches first take the walk's place.
     bool walkSorts = false;
     if (readOnly && t.walk.isEmpty() && !t.words) {
-        t.walk = firstrows::matchesFirst(h, t.planned);
+        t.walk = matchesFirst(h, t.planned);
         walkSorts = !t.walk.isEmpty();
     }
     const readmemory::Way expected = !readOnly ? readmemory::Way::Planned
@@ -559,6 +577,25 @@ Reading read(Database &db, const BoundSql &statement)
         (reading == st.stmt ? st.stmt : walkSt.stmt) = nullptr;
     }
     return r;
+}
+
+firstrows::Keys keysFirst(sqlite3 *h, const BoundSql &statement)
+{
+    firstrows::Keys keys = foundOnce(h, statement.sql, &readmemory::keys, &firstrows::findKeys, &readmemory::keepKeys);
+    if (!keys.whole.isEmpty())
+        keys.whole.values = keys.first.values = keys.again.values = statement.values;
+    return keys;
+}
+
+BoundSql orderedWalk(sqlite3 *h, const BoundSql &statement)
+{
+    return firstrows::throughIndex(statement, walkOf(h, statement.sql));
+}
+
+BoundSql matchesFirst(sqlite3 *h, const BoundSql &statement)
+{
+    return firstrows::throughIndex(
+        statement, foundOnce(h, statement.sql, &readmemory::matchesFirst, &firstrows::findMatchesFirst, &readmemory::keepMatchesFirst));
 }
 
 bool readTail(sqlite3 *reader, const BoundSql &stretch, qint64 count, int pageRows, Tail &tail)

@@ -9,8 +9,9 @@
 //
 // read() rewrites the statement once (the words index, the LIKE ranges, the counters first, the walk; see
 // firstrows, likerange, wordindex) and then takes the first way that serves, in this order. "The walk" is the other
-// road from SQLite's plan: where that plan sorts, the walk along the ordering index (firstrows::orderedWalk); where
-// it reads along the order, the matches first (firstrows::matchesFirst), not through the words index.
+// road from SQLite's plan: where that plan sorts, the walk along the ordering index (orderedWalk below); where it
+// reads along the order, the matches first (matchesFirst below), not through the words index. What firstrows finds
+// for a text is asked of the memory first (readmemory), and kept there once found.
 //
 //   way             | taken when                                          | reads
 //   ----------------|-----------------------------------------------------|--------------------------------------------
@@ -40,6 +41,7 @@
 
 #include "boundsql.h"
 #include "columns.h"
+#include "firstrows.h"
 
 #include <QString>
 #include <QVariantList>
@@ -150,6 +152,12 @@ struct Reading {
 
 // Reads the first rows of a statement in SQLite's form, with its bound values. Throws DbError.
 Reading read(Database &db, const BoundSql &statement);
+
+// The rewritings a reading takes (firstrows), each found once per connection and text: what the memory holds for the
+// text (readmemory), else what firstrows finds, kept there. Each binds the statement's values.
+firstrows::Keys keysFirst(sqlite3 *h, const BoundSql &statement);
+BoundSql orderedWalk(sqlite3 *h, const BoundSql &statement);
+BoundSql matchesFirst(sqlite3 *h, const BoundSql &statement);
 
 // The last rows of a long list, read with its count so that a jump to its end finds them: its last two pages.
 struct Tail {

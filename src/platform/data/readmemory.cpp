@@ -1,6 +1,6 @@
 #include "readmemory.h"
 
-#include "sqltext.h"
+#include "sentencia.h"
 
 #include <QHash>
 #include <QMutex>
@@ -77,8 +77,9 @@ Values valuesOf(const BoundSql &statement)
 {
     const QVariantList &values = statement.values;
     Values v{values, QVector<bool>(values.size(), false)};
+    const auto read = Sentencia::of(statement.sql);
     for (int i = 0; i < values.size(); ++i)
-        v.patterns[i] = sqltext::likePattern(statement.sql, i);
+        v.patterns[i] = read->likePattern(i);
     return v;
 }
 
@@ -110,44 +111,52 @@ FileState fileState(sqlite3 *h)
 
 namespace {
 
-// A rewriting of a text remembered in its place, found the first time it is asked for.
-firstrows::Forced rewriting(sqlite3 *h, const QString &sql, std::optional<firstrows::Forced> Memory::*place,
-                            const std::function<firstrows::Forced()> &find)
+// What is kept in that place of a text's memory, when anything is.
+template <typename T>
+std::optional<T> kept(sqlite3 *h, const QString &sql, std::optional<T> Memory::*place)
 {
-    {
-        QMutexLocker lock(&mutex);
-        if (const Memory *m = found(h, sql); m && (m->*place))
-            return *(m->*place);
-    }
-    const firstrows::Forced answer = find();
     QMutexLocker lock(&mutex);
-    memoryOf(h, sql).*place = answer;
-    return answer;
+    const Memory *m = found(h, sql);
+    return m ? m->*place : std::nullopt;
+}
+
+template <typename T>
+void keep(sqlite3 *h, const QString &sql, std::optional<T> Memory::*place, const T &value)
+{
+    QMutexLocker lock(&mutex);
+    memoryOf(h, sql).*place = value;
 }
 
 }  // namespace
 
-firstrows::Forced walk(sqlite3 *h, const QString &sql, const std::function<firstrows::Forced()> &find)
+std::optional<firstrows::Forced> walk(sqlite3 *h, const QString &sql)
 {
-    return rewriting(h, sql, &Memory::walk, find);
+    return kept(h, sql, &Memory::walk);
 }
 
-firstrows::Forced matchesFirst(sqlite3 *h, const QString &sql, const std::function<firstrows::Forced()> &find)
+std::optional<firstrows::Forced> matchesFirst(sqlite3 *h, const QString &sql)
 {
-    return rewriting(h, sql, &Memory::matchesFirst, find);
+    return kept(h, sql, &Memory::matchesFirst);
 }
 
-firstrows::Keys keys(sqlite3 *h, const QString &sql, const std::function<firstrows::Keys()> &find)
+std::optional<firstrows::Keys> keys(sqlite3 *h, const QString &sql)
 {
-    {
-        QMutexLocker lock(&mutex);
-        if (const Memory *m = found(h, sql); m && m->keys)
-            return *m->keys;
-    }
-    const firstrows::Keys answer = find();
-    QMutexLocker lock(&mutex);
-    memoryOf(h, sql).keys = answer;
-    return answer;
+    return kept(h, sql, &Memory::keys);
+}
+
+void keepWalk(sqlite3 *h, const QString &sql, const firstrows::Forced &walk)
+{
+    keep(h, sql, &Memory::walk, walk);
+}
+
+void keepMatchesFirst(sqlite3 *h, const QString &sql, const firstrows::Forced &matchesFirst)
+{
+    keep(h, sql, &Memory::matchesFirst, matchesFirst);
+}
+
+void keepKeys(sqlite3 *h, const QString &sql, const firstrows::Keys &keys)
+{
+    keep(h, sql, &Memory::keys, keys);
 }
 
 void remember(sqlite3 *h, const QString &sql, const Values &values, Way way, const QVector<qint64> &keys, FileState state)

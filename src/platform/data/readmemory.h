@@ -1,8 +1,8 @@
 // What the lists remember of their earlier readings: one memory per connection and statement (its text as SQLite
 // reads it). A list is read again at every key typed into its search box, and searches as you type narrow; what an
 // earlier reading of the same statement learnt spares the next one work:
-// - the rewritings found for the text (the walk, the matches first, the counters first), which never change for
-//   one text and file;
+// - the rewritings found for the text (the walk, the matches first, the counters first: firstrows finds them,
+//   listreading keeps them here), which never change for one text and file;
 // - the last reading: its values, the way its first rows came (SQLite's plan or the walk), its count once known,
 //   and the counters of its first rows when it read the counters first;
 // - the counts made, with their values and the state of the file, so that a broad answer read again (the box
@@ -21,7 +21,6 @@
 #include <QVariantList>
 #include <QVector>
 #include <QtGlobal>
-#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -48,11 +47,14 @@ struct FileState {
 };
 FileState fileState(sqlite3 *h);
 
-// The rewritings of a text, found once per connection and text: for the walk and the matches first, which table of
-// the statement reads through which index.
-firstrows::Forced walk(sqlite3 *h, const QString &sql, const std::function<firstrows::Forced()> &find);
-firstrows::Forced matchesFirst(sqlite3 *h, const QString &sql, const std::function<firstrows::Forced()> &find);
-firstrows::Keys keys(sqlite3 *h, const QString &sql, const std::function<firstrows::Keys()> &find);
+// The rewritings found for a text, kept once found: for the walk and the matches first, which table of the
+// statement reads through which index; for the counters first, their texts (without values). None until kept.
+std::optional<firstrows::Forced> walk(sqlite3 *h, const QString &sql);
+std::optional<firstrows::Forced> matchesFirst(sqlite3 *h, const QString &sql);
+std::optional<firstrows::Keys> keys(sqlite3 *h, const QString &sql);
+void keepWalk(sqlite3 *h, const QString &sql, const firstrows::Forced &walk);
+void keepMatchesFirst(sqlite3 *h, const QString &sql, const firstrows::Forced &matchesFirst);
+void keepKeys(sqlite3 *h, const QString &sql, const firstrows::Keys &keys);
 
 // The way the first rows of a list came.
 enum class Way { Unknown, Planned, Walk };

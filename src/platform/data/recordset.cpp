@@ -7,7 +7,7 @@
 #include "jetsql.h"
 #include "readerpool.h"
 #include "readmemory.h"
-#include "sqltext.h"
+#include "sentencia.h"
 #include "valuetext.h"
 
 #include "countworker.h"
@@ -40,7 +40,7 @@ QString quoted(const QString &identifier)
 // index alone. A query that limits its rows keeps everything.
 QString withoutFinalOrder(const QString &sql)
 {
-    const int at = sqltext::finalOrderAt(sql);
+    const int at = Sentencia::of(sql)->orderAt();
     return at < 0 ? sql : sql.left(at);
 }
 

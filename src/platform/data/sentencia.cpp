@@ -164,6 +164,10 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
         } else if (v[i].kind == Token::Param) {
             parameterOf[i] = m_placeholders++;
             m_placeholderAt.push_back(v[i].at);
+            if (m_namedAt < 0 && v[i].text != QLatin1String("?"))
+                m_namedAt = v[i].at;
+        } else if (m_namedAt < 0 && (isOp(v[i], ":") || isOp(v[i], "@") || isOp(v[i], "$"))) {
+            m_namedAt = v[i].at;  // a sign of a name SQLite reads where the statement's reading does not ($a)
         }
         subqueryDepth[i] = inSubquery;
     }
@@ -325,6 +329,22 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
         if (v[i].kind != Token::Space)
             term.push_back(i);
     }
+}
+
+bool Sentencia::inSubquery(int at) const
+{
+    for (const Subquery &s : m_subqueries) {
+        if (s.open <= at && (s.close < 0 || at <= s.close))
+            return true;
+    }
+    return false;
+}
+
+bool Sentencia::likePattern(int parameter) const
+{
+    if (parameter < 0 || parameter >= m_placeholders || (m_namedAt >= 0 && m_placeholderAt[parameter] >= m_namedAt))
+        return false;
+    return std::any_of(m_likes.cbegin(), m_likes.cend(), [parameter](const Like &l) { return l.parameter == parameter; });
 }
 
 std::shared_ptr<const Sentencia> Sentencia::of(const QString &sql)

@@ -118,12 +118,18 @@ public:
     // The conditions the statement's own WHERE joins with AND; none when it has no WHERE, or joins them otherwise
     // at its own level (OR), or the statement is a compound one (UNION and the like).
     const QList<Condition> &conditions() const { return m_conditions; }
-    // The final ORDER BY outside parentheses: where its ORDER begins (-1 without one, or when a LIMIT follows it, as
-    // sqltext::finalOrderAt tells) and its terms up to a LIMIT or the end.
+    // The final ORDER BY outside parentheses: where its ORDER begins (-1 without one, or when a LIMIT follows it: a
+    // statement that limits its rows after ordering them has none for this purpose) and its terms up to a LIMIT or
+    // the end.
     int orderAt() const { return m_orderAt; }
     const QList<OrderTerm> &order() const { return m_order; }
     // The subqueries, in the order they open.
     const QList<Subquery> &subqueries() const { return m_subqueries; }
+    // Whether that place of the text lies in a subquery, between its parentheses (them included).
+    bool inSubquery(int at) const;
+    // Whether the placeholder (from 0) holds the pattern of a LIKE ("operand LIKE ?"). False where the statement
+    // numbers or names its placeholders up to it (?1, :a, @a, $a): values are then not bound by place.
+    bool likePattern(int parameter) const;
 
 private:
     QString m_text;
@@ -137,4 +143,5 @@ private:
     int m_orderAt = -1;
     QList<OrderTerm> m_order;
     QList<Subquery> m_subqueries;
+    int m_namedAt = -1;  // where a placeholder is first numbered or named, -1 when none is
 };

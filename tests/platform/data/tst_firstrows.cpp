@@ -113,8 +113,30 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, walk);
-        QCOMPARE(firstrows::orderedWalk(db->handle(), {sql}).sql, walk);
-        QCOMPARE(firstrows::orderedWalk(db->handle(), {sql}).sql, walk);  // remembered: the same answer
+        QCOMPARE(listreading::orderedWalk(db->handle(), {sql}).sql, walk);
+        QCOMPARE(listreading::orderedWalk(db->handle(), {sql}).sql, walk);  // remembered: the same answer
+    }
+
+    // What the lists remember of a text answers before anything is looked for, and what is found is remembered:
+    // the walk, the matches first and the counters first, per connection and text.
+    void theMemoryAnswersFirst()
+    {
+        sqlite3 *h = db->handle();
+        const QString sql = QStringLiteral("SELECT * FROM Ventas WHERE Numero >= 'AR' AND Numero < 'AS' ORDER BY Fecha");
+        QVERIFY(!readmemory::walk(h, sql) && !readmemory::matchesFirst(h, sql) && !readmemory::keys(h, sql));
+        QVERIFY(!listreading::orderedWalk(h, {sql}).isEmpty());
+        QVERIFY(listreading::matchesFirst(h, {sql}).isEmpty());
+        QVERIFY(listreading::keysFirst(h, {sql}).whole.isEmpty());
+        QCOMPARE(readmemory::walk(h, sql)->index, QStringLiteral("Ventas_Fecha"));
+        QVERIFY(readmemory::matchesFirst(h, sql)->isEmpty() && readmemory::keys(h, sql)->whole.isEmpty());
+        // Kept answers are taken as they are.
+        readmemory::keepWalk(h, sql, {0, QStringLiteral("Ventas_Numero")});
+        readmemory::keepMatchesFirst(h, sql, {0, QStringLiteral("Ventas_Id_Cli")});
+        readmemory::keepKeys(h, sql, {{QStringLiteral("SELECT ?"), {}}, {QStringLiteral("SELECT ?, 1"), {}}, {QStringLiteral("SELECT ?, ?"), {}}});
+        const QString through = QStringLiteral("SELECT * FROM Ventas INDEXED BY \"%1\" WHERE Numero >= 'AR' AND Numero < 'AS' ORDER BY Fecha");
+        QCOMPARE(listreading::orderedWalk(h, {sql, {7}}), BoundSql({through.arg(QStringLiteral("Ventas_Numero")), {7}}));
+        QCOMPARE(listreading::matchesFirst(h, {sql, {7}}), BoundSql({through.arg(QStringLiteral("Ventas_Id_Cli")), {7}}));
+        QCOMPARE(listreading::keysFirst(h, {sql, {7}}).again, BoundSql({QStringLiteral("SELECT ?, ?"), {7}}));
     }
 
     // The walk carried to the statement's text without the ranges added in front of its LIKEs: only where the
@@ -303,7 +325,7 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(bool, rewritten);
-        QCOMPARE(!firstrows::keysFirst(db->handle(), {sql}).whole.isEmpty(), rewritten);
+        QCOMPARE(!listreading::keysFirst(db->handle(), {sql}).whole.isEmpty(), rewritten);
     }
 
     // The same rows in the same order as the statement, with values bound, whatever the budgets; a sale whose
@@ -359,7 +381,7 @@ private slots:
         const auto gone = qScopeGuard([this] {
             db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000; DELETE FROM Lineas WHERE Id > 90000"));
         });
-        QVERIFY(!firstrows::keysFirst(db->handle(), {sql}).whole.isEmpty());
+        QVERIFY(!listreading::keysFirst(db->handle(), {sql}).whole.isEmpty());
         const QList<QVariantList> expected = db->rows(sql, values);
         for (const listreading::Budgets &b : {listreading::Budgets{0, 0, 10, 0, false}, listreading::Budgets{1, 0, 10, 0, false},
                                             listreading::Budgets{1, 1, 10, 0, false}, listreading::Budgets{1, 0, 10, 0, true}}) {
@@ -422,7 +444,7 @@ private slots:
         db->executeNative(QStringLiteral(
             "INSERT INTO Ventas (Id, Numero, Fecha, Id_Cli, Factura) VALUES (90004, 'X05100', '2031-01-01', 1, 'No')"));
         const auto gone = qScopeGuard([this] { db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000")); });
-        QVERIFY(!firstrows::keysFirst(db->handle(), {sql}).whole.isEmpty());
+        QVERIFY(!listreading::keysFirst(db->handle(), {sql}).whole.isEmpty());
         // SQLite's plan has all the time it needs: the counters first are what it reads.
         listreading::budgets() = {1000000, 1000000, 10, 1000000, false};
         { Recordset first(db, sql, broad); }
@@ -490,7 +512,7 @@ private slots:
         listreading::budgets() = {planned, walk, 10, 0, race};
         const int races = listreading::racesStarted();
         Recordset rs(db, sql, {typed});
-        QCOMPARE(listreading::racesStarted() > races, race && !firstrows::orderedWalk(db->handle(), {sql}).sql.isEmpty());
+        QCOMPARE(listreading::racesStarted() > races, race && !listreading::orderedWalk(db->handle(), {sql}).sql.isEmpty());
         QCOMPARE(rs.RecordCount(), int(expected.size()));
         QList<QVariantList> got;
         for (int i = 0; i < rs.RecordCount(); ++i)
@@ -535,8 +557,8 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, sorted);
-        QCOMPARE(firstrows::matchesFirst(db->handle(), {sql}).sql, sorted);
-        QCOMPARE(firstrows::matchesFirst(db->handle(), {sql}).sql, sorted);  // remembered: the same answer
+        QCOMPARE(listreading::matchesFirst(db->handle(), {sql}).sql, sorted);
+        QCOMPARE(listreading::matchesFirst(db->handle(), {sql}).sql, sorted);  // remembered: the same answer
     }
 
     // A plate's orders read through the matches first (after SQLite's plan spent its allowance, also where a race

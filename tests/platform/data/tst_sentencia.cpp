@@ -1,5 +1,6 @@
-// One statement read once: its tables, placeholders, LIKEs with their patterns, Left(...) tests and final order, on
-// statements such as the lists and searches of the program send; and the rewritings that read it.
+// One statement read once: its tables, placeholders, LIKEs with their patterns, Left(...) tests, subqueries and final
+// order, on statements such as the lists and searches of the program send (quoted texts and names read whole, the
+// parentheses matched outside them); and the rewritings that read it.
 #include "likerange.h"
 #include "sentencia.h"
 
@@ -128,6 +129,77 @@ private slots:
             << "SELECT * FROM T WHERE a NOT IN (SELECT b FROM U) AND f(a) IN (SELECT b FROM U) AND a IN (1, 2) AND x.a.b IN (SELECT 1)"
             << QStringList{"(SELECT b FROM U)|", "(SELECT b FROM U)|", "(SELECT 1)|"};
         QTest::newRow("unclosed") << "SELECT * FROM T WHERE a IN (SELECT b FROM U" << QStringList{"(SELECT b FROM U...|.a a IN "};
+        QTest::newRow("parentheses in texts and names, a doubled quote, a list, a word that begins with select")
+            << "SELECT * FROM T WHERE x IN ( select a = ')' OR \"b)\" = 'O'')' FROM U) AND y IN (1, 2) AND z = (selection)"
+            << QStringList{"( select a = ')' OR \"b)\" = 'O'')' FROM U)|.x x IN "};
+        QTest::newRow("nested parentheses") << "SELECT * FROM T WHERE EXISTS (SELECT ((x) + (y)) FROM U)"
+                                            << QStringList{"(SELECT ((x) + (y)) FROM U)|"};
+        QTest::newRow("an unended text") << "SELECT * FROM T WHERE EXISTS (SELECT a = ')" << QStringList{"(SELECT a = ')...|"};
+    }
+
+    // Where a subquery lies: between its parentheses, them included, a nested one's too, an unclosed one's to the end.
+    void placesInSubqueries()
+    {
+        const QString sql = QStringLiteral(
+            "SELECT * FROM T WHERE a IN (SELECT b FROM U WHERE c IN (SELECT d FROM W)) AND (e) = 1 AND f IN (SELECT g");
+        const auto s = Sentencia::of(sql);
+        for (const char *inside : {"(SELECT b", "WHERE c", "SELECT d", "W)", "))", "SELECT g"})
+            QVERIFY2(s->inSubquery(int(sql.indexOf(QLatin1String(inside)))), inside);
+        for (const char *outside : {"WHERE a", "a IN", " AND (e)", "(e)", "f IN"})
+            QVERIFY2(!s->inSubquery(int(sql.indexOf(QLatin1String(outside)))), outside);
+    }
+
+    // The final ORDER BY, outside parentheses and quoted texts, as a whole word in any letter case; none where the
+    // statement limits its rows after ordering them.
+    void finalOrder_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("at");
+        QTest::newRow("none") << "SELECT * FROM T" << -1;
+        QTest::newRow("final") << "SELECT * FROM T ORDER BY a" << 16;
+        QTest::newRow("in lower case") << "SELECT a FROM T order by b" << 16;
+        QTest::newRow("in a subquery only") << "SELECT * FROM (SELECT * FROM T ORDER BY a)" << -1;
+        QTest::newRow("in a text") << "SELECT * FROM T WHERE a = ' ORDER BY b'" << -1;
+        QTest::newRow("limited after ordering") << "SELECT * FROM T ORDER BY a LIMIT 3" << -1;
+        QTest::newRow("a limit in a subquery of the order") << "SELECT * FROM T ORDER BY (SELECT max(a) FROM U LIMIT 1), b" << 16;
+        QTest::newRow("a column named like it") << "SELECT orderby FROM T" << -1;
+        QTest::newRow("a name that ends with it") << "SELECT x_order FROM T" << -1;
+    }
+
+    void finalOrder()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, at);
+        QCOMPARE(Sentencia::of(sql)->orderAt(), at);
+    }
+
+    // Which placeholder holds a LIKE's pattern: counted outside quoted texts and names, none where the statement
+    // numbers or names its placeholders up to it.
+    void likePattern_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<bool>("pattern");
+        const QString search = QStringLiteral("SELECT * FROM T WHERE a = ? AND b LIKE  ? escape '\\' AND c like?");
+        QTest::newRow("compared") << search << 0 << false;
+        QTest::newRow("searched") << search << 1 << true;
+        QTest::newRow("searched, no space") << search << 2 << true;
+        QTest::newRow("no such parameter") << search << 3 << false;
+        QTest::newRow("a mark in a text is no parameter")
+            << QStringLiteral("SELECT * FROM T WHERE a = '?' AND \"?\" = 1 AND b LIKE ?") << 0 << true;
+        QTest::newRow("a word ending in like") << QStringLiteral("SELECT * FROM T WHERE unlike ?") << 0 << false;
+        QTest::newRow("numbered") << QStringLiteral("SELECT * FROM T WHERE b LIKE ?1") << 0 << false;
+        QTest::newRow("named before") << QStringLiteral("SELECT * FROM T WHERE a = :a AND b LIKE ?") << 1 << false;
+        QTest::newRow("named in SQLite's way before") << QStringLiteral("SELECT * FROM T WHERE a = $a AND b LIKE ?") << 0 << false;
+        QTest::newRow("named after") << QStringLiteral("SELECT * FROM T WHERE b LIKE ? AND a = @a") << 0 << true;
+    }
+
+    void likePattern()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, parameter);
+        QFETCH(bool, pattern);
+        QCOMPARE(Sentencia::of(sql)->likePattern(parameter), pattern);
     }
 
     void subqueries()
