@@ -105,6 +105,25 @@ BoundSql throughIndex(const BoundSql &statement, const Forced &forced)
     return Sentencia::changed(statement, {{end, end, QStringLiteral(" INDEXED BY \"") + index + QLatin1Char('"'), {}}});
 }
 
+namespace {
+
+// The names of a table's indexes that a question of the schema gives, asked with the table (?1) and a column (?2).
+QStringList indexNames(sqlite3 *h, const char *question, const QString &table, const QString &column)
+{
+    QStringList names;
+    Statement st;
+    if (sqlite3_prepare_v2(h, question, -1, &st.stmt, nullptr) != SQLITE_OK)
+        return names;
+    const QByteArray t = table.toUtf8(), c = column.toUtf8();
+    sqlite3_bind_text(st.stmt, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st.stmt, 2, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st.stmt) == SQLITE_ROW)
+        names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
+    return names;
+}
+
+}  // namespace
+
 Forced findWalk(sqlite3 *h, const QString &sql)
 {
     const auto statement = Sentencia::of(sql);
@@ -113,25 +132,15 @@ Forced findWalk(sqlite3 *h, const QString &sql)
         return {};
     const QString column = statement->order().first().column;
     // The indexes of that table that begin with the ordering column, or with one column before it.
-    QStringList indexes;
-    {
-        Statement st;
-        // An index of part of the table first: when the statement's conditions name that part, walking it passes
-        // only the rows that can match (SQLite refuses it otherwise, and the next is tried). Then one whose first
-        // column the conditions fix ("Interna = 'Si'"), so that the walk passes only the rows of that value; where
-        // they do not fix it, SQLite would sort the rows read through it, and it is passed over.
-        static const char q[] = "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
-                                "WHERE ii.seqno <= 1 AND ii.name = ?2 COLLATE NOCASE "
-                                "ORDER BY il.partial DESC, ii.seqno DESC, il.seq";
-        if (sqlite3_prepare_v2(h, q, -1, &st.stmt, nullptr) != SQLITE_OK)
-            return {};
-        const QByteArray table = statement->tables().at(chosen).name.toUtf8();
-        const QByteArray col = column.toUtf8();
-        sqlite3_bind_text(st.stmt, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st.stmt, 2, col.constData(), int(col.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st.stmt) == SQLITE_ROW)
-            indexes.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
-    }
+    // An index of part of the table first: when the statement's conditions name that part, walking it passes only
+    // the rows that can match (SQLite refuses it otherwise, and the next is tried). Then one whose first column the
+    // conditions fix ("Interna = 'Si'"), so that the walk passes only the rows of that value; where they do not fix
+    // it, SQLite would sort the rows read through it, and it is passed over.
+    const QStringList indexes = indexNames(h,
+                                           "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
+                                           "WHERE ii.seqno <= 1 AND ii.name = ?2 COLLATE NOCASE "
+                                           "ORDER BY il.partial DESC, ii.seqno DESC, il.seq",
+                                           statement->tables().at(chosen).name, column);
     for (const QString &index : indexes) {
         const Forced walk{chosen, index};
         bool prepared = false;
@@ -156,20 +165,10 @@ Forced findMatchesFirst(sqlite3 *h, const QString &sql)
     const int chosen = orderingTable(*statement);
     if (chosen < 0 || sortsAll(h, sql))
         return {};
-    QStringList indexes;
-    {
-        Statement st;
-        static const char q[] = "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
-                                "WHERE ii.seqno = 0 AND (ii.name IS NULL OR ii.name <> ?2 COLLATE NOCASE) ORDER BY il.seq";
-        if (sqlite3_prepare_v2(h, q, -1, &st.stmt, nullptr) != SQLITE_OK)
-            return {};
-        const QByteArray table = statement->tables().at(chosen).name.toUtf8();
-        const QByteArray col = statement->order().first().column.toUtf8();
-        sqlite3_bind_text(st.stmt, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st.stmt, 2, col.constData(), int(col.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st.stmt) == SQLITE_ROW)
-            indexes.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
-    }
+    const QStringList indexes = indexNames(h,
+                                           "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
+                                           "WHERE ii.seqno = 0 AND (ii.name IS NULL OR ii.name <> ?2 COLLATE NOCASE) ORDER BY il.seq",
+                                           statement->tables().at(chosen).name, statement->order().first().column);
     for (const QString &index : indexes) {
         const Forced sorted{chosen, index};
         const Plan plan = planOf(h, throughIndex({sql, {}}, sorted).sql);
