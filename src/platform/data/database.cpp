@@ -670,6 +670,15 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
     }
 }
 
+QVariantList rowValues(sqlite3_stmt *stmt, int columns)
+{
+    QVariantList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        row.append(columnValue(stmt, i));
+    return row;
+}
+
 Database::Database(const QString &path, sqlite3 *db) : m_path(path), m_db(db) {}
 
 // What every connection of the windows to a file is set to, when it is opened and when it is opened again.
@@ -1207,13 +1216,8 @@ QList<QVariantList> Database::rows(const QString &sql, const QVariantList &param
     QList<QVariantList> result;
     const int n = sqlite3_column_count(st.stmt);
     int rc;
-    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(columnValue(st.stmt, i));
-        result.append(row);
-    }
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW)
+        result.append(rowValues(st.stmt, n));
     if (rc != SQLITE_DONE)
         throw DbError::fromEngine(m_db);
     return result;

@@ -314,5 +314,7 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 void bindAll(sqlite3_stmt *stmt, const QVariantList &params);
 // Reads column i of the current row of a stepped statement.
 QVariant columnValue(sqlite3_stmt *stmt, int i);
+// The first `columns` columns of the current row.
+QVariantList rowValues(sqlite3_stmt *stmt, int columns);
 // The column is the table's counter (its INTEGER PRIMARY KEY): one row at most has each value.
 bool isRowKey(sqlite3 *h, const QString &table, const QString &column);

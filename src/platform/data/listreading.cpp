@@ -77,11 +77,7 @@ void runWalk(RaceJob &job)
         rc = sqlite3_step(st);
         if (rc != SQLITE_ROW)
             break;
-        QVariantList row;
-        row.reserve(job.columns);
-        for (int i = 0; i < job.columns; ++i)
-            row.append(columnValue(st, i));
-        job.rows.append(std::move(row));
+        job.rows.append(rowValues(st, job.columns));
     }
     sqlite3_progress_handler(job.connection, 0, nullptr, nullptr);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -325,11 +321,7 @@ int readFirst(sqlite3_stmt *stmt, int columns, int wanted, int budget, QVector<Q
             if (sqlite3_column_int(stmt, columns) == 0)
                 continue;
         }
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(columnValue(stmt, i));
-        rows.append(std::move(row));
+        rows.append(rowValues(stmt, columns));
     }
     return SQLITE_ROW;
 }
@@ -608,13 +600,8 @@ bool readTail(sqlite3 *reader, const BoundSql &stretch, qint64 count, int pageRo
         return false;
     const int n = sqlite3_column_count(st.stmt);
     int rc;
-    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c)
-            row.append(columnValue(st.stmt, c));
-        tail.rows.append(std::move(row));
-    }
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW)
+        tail.rows.append(rowValues(st.stmt, n));
     return rc == SQLITE_DONE;
 }
 

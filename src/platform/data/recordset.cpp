@@ -238,11 +238,7 @@ void Recordset::fetchUntil(int count) const
     while (m_rows.size() < count) {
         const int rc = sqlite3_step(m_cursor);
         if (rc == SQLITE_ROW) {
-            QVariantList row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.append(columnValue(m_cursor, i));
-            m_rows.append(std::move(row));
+            m_rows.append(rowValues(m_cursor, n));
             m_known = std::max(m_known, int(m_rows.size()));
         } else {
             const std::optional<DbError> why =
@@ -342,11 +338,7 @@ const QVariantList *Recordset::pageRow(int index) const
         while (rows.size() < PageRows) {
             const int rc = sqlite3_step(m_pageCursor);
             if (rc == SQLITE_ROW) {
-                QVariantList row;
-                row.reserve(n);
-                for (int i = 0; i < n; ++i)
-                    row.append(columnValue(m_pageCursor, i));
-                rows.append(std::move(row));
+                rows.append(rowValues(m_pageCursor, n));
                 ++m_pageCursorAt;
             } else {
                 if (rc != SQLITE_DONE)
@@ -431,11 +423,7 @@ void Recordset::fetchAll() const
     const int n = int(m_columns.size());
     try {
         readFrom(int(m_rows.size()), -1, [&](sqlite3_stmt *st) {
-            QVariantList row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.append(columnValue(st, i));
-            m_rows.append(std::move(row));
+            m_rows.append(rowValues(st, n));
             return true;
         });
     } catch (const DbError &) {
