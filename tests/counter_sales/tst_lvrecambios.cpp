@@ -107,6 +107,12 @@ private slots:
         QTest::newRow("Facturadas") << 1 << 2 << "" << QStringList{a2};
         QTest::newRow("Sin Facturar") << 2 << 2 << "" << QStringList{a3, a1};
         QTest::newRow("Sin Facturar ana") << 2 << 2 << "a" << QStringList{a3, a1};
+        // The filter fixes the invoice column: a search of it is answered for the whole list.
+        QTest::newRow("Sin Facturar, Factura fv") << 2 << 1 << "fv" << QStringList{};
+        QTest::newRow("Sin Facturar, Factura n") << 2 << 1 << "n" << QStringList{a3, a1};
+        QTest::newRow("Sin Facturar, Factura no") << 2 << 1 << "no" << QStringList{a3, a1};
+        QTest::newRow("Sin Facturar, Factura nop") << 2 << 1 << "nop" << QStringList{};
+        QTest::newRow("Facturadas, Factura fv") << 1 << 1 << "fv" << QStringList{a2};
     }
 
     void search()
