@@ -40,6 +40,15 @@ class TestCompras : public QObject, public ProgramaEnPrueba {
         return form<Compras>();
     }
 
+    // Searches the purchase list by one of its columns, as typed from an empty box: the lines found.
+    static int buscar(ListCompras *l, int opcion, const QString &texto)
+    {
+        l->Option1[opcion]->click();
+        l->txtBusqueda->clear();
+        QTest::keyClicks(l->txtBusqueda, texto);
+        return l->MSHCompras->Rows() > 0 ? l->MSHCompras->Rows() - 1 : 0;
+    }
+
     static void linea(Compras *c, const QString &codigo, const QString &unidades, const QString &precio = QString(),
                       const QString &dto = QString())
     {
@@ -603,10 +612,7 @@ private slots:
             {2, QStringLiteral("FIL"), 2},     {1, QStringLiteral("%"), 0},
         };
         for (const auto &[opcion, texto, hallados] : busquedas) {
-            l->Option1[opcion]->click();
-            l->txtBusqueda->clear();
-            QTest::keyClicks(l->txtBusqueda, texto);
-            QCOMPARE(g->Rows() > 0 ? g->Rows() - 1 : 0, hallados);
+            QCOMPARE(buscar(l, opcion, texto), hallados);
         }
         // Delete takes the line shown, the article stays as it was.
         l->txtBusqueda->clear();
@@ -655,10 +661,7 @@ private slots:
             {1, QStringLiteral("%"), 0},   {0, QStringLiteral("0"), 2},
         };
         for (const auto &[opcion, texto, hallados] : busquedas) {
-            l->Option1[opcion]->click();
-            l->txtBusqueda->clear();
-            QTest::keyClicks(l->txtBusqueda, texto);
-            QCOMPARE(g->Rows() > 0 ? g->Rows() - 1 : 0, hallados);
+            QCOMPARE(buscar(l, opcion, texto), hallados);
             if (hallados == 2)
                 QCOMPARE(columnas(), abierta);
             if (hallados == 1) {
