@@ -27,6 +27,7 @@
 #include "programa.h"
 #include "proveedores.h"
 #include "recibos.h"
+#include "recordset.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "ventarecambios.h"
@@ -727,7 +728,153 @@ private slots:
         }
     }
 
+    // Every statement the windows write a stored row through (a change or a deletion through a record set), found
+    // by making each save of the table above: on a file where an older row of the same table holds every value of
+    // the row read (all its columns), the write lands on the row read, and no other row changes.
+    void cadaEscrituraCaeEnLaFilaLeida()
+    {
+        struct Escritura {
+            QString sql;
+            QVariantList valores;
+            bool borrado = false;
+            QString ventana;
+        };
+        QList<Escritura> escrituras;
+        int sinFilas = 0, probadas = 0;
+        for (auto it = ventanas().cbegin(); it != ventanas().cend(); ++it) {
+            for (const bool nuevo : {true, false}) {
+                if (!(nuevo ? it->nuevo : it->editado))
+                    continue;
+                QList<Escritura> deEsta;
+                Recordset::setWriteWatch([&](const QString &sql, const QVariantList &valores, bool borrado) {
+                    const bool vista = std::any_of(deEsta.cbegin(), deEsta.cend(), [&](const Escritura &e) {
+                        return e.sql == sql && e.valores == valores && e.borrado == borrado;
+                    });
+                    if (!vista)
+                        deEsta.append({sql, valores, borrado, it.key()});
+                });
+                ScriptedModal script;
+                responder(script);
+                Form *w = preparar(*it, nuevo);
+                QVERIFY2(w, qPrintable(it.key()));
+                pulsar(it->guardar(w));
+                script.clear();
+                Recordset::setWriteWatch({});
+                QVERIFY2(fallosDichos == 0, qPrintable(it.key() + QStringLiteral(": ") + dichos.join(QStringLiteral(" / "))));
+                // Each write tried again on the file the save left, with its copy made older.
+                for (const Escritura &e : std::as_const(deEsta)) {
+                    escrituras.append(e);
+                    caeEnLaFilaLeida(e.sql, e.valores, e.borrado, probadas, sinFilas);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+                terminar();
+            }
+        }
+        QStringList distintas;
+        for (const Escritura &e : std::as_const(escrituras))
+            distintas << e.sql;
+        distintas.removeDuplicates();
+        qInfo("%d writes through record sets, %d statements, %d tried on a copied row, %d without rows",
+              int(escrituras.size()), int(distintas.size()), probadas, sinFilas);
+        QVERIFY(probadas > 0);
+    }
+
 private:
+    // See cadaEscrituraCaeEnLaFilaLeida.
+    void caeEnLaFilaLeida(const QString &sql, const QVariantList &valores, bool borrado, int &probadas, int &sinFilas)
+    {
+        std::shared_ptr<Database> d = db();
+        // The row the statement reads first, the field changed and its table.
+        QString tabla;
+        int campo = -1;
+        QVariant fila;
+        {
+            Recordset rs(d, sql, valores);
+            if (!rs.hasRows()) {
+                ++sinFilas;
+                return;
+            }
+            for (int i = 0; i < rs.fieldCount() && campo < 0; ++i) {
+                if (!rs.column(i).table.isEmpty() && !rs.column(i).rowKey && (!borrado || i == 0))
+                    campo = i;
+            }
+            if (borrado && campo < 0)
+                campo = 0;
+            QVERIFY2(campo >= 0, qPrintable(sql));
+            tabla = rs.column(campo).table;
+            fila = rs.rowidOf(tabla);
+            QVERIFY2(!fila.isNull(), qPrintable(sql));
+        }
+        // Its copy, older: the first row of the table with every value of it. A unique index that refuses the copy
+        // goes: the file is a test's.
+        QStringList columnas;
+        for (const QString &c : d->columnNames(tabla)) {
+            if (!isRowKey(d->handle(), tabla, c))
+                columnas << QLatin1Char('"') + c + QLatin1Char('"');
+        }
+        const QString copia = QStringLiteral("insert into \"%1\" (rowid, %2) select (select min(rowid) from \"%1\") - 1, %2"
+                                             " from \"%1\" where rowid = ?")
+                                  .arg(tabla, columnas.join(QLatin1Char(',')));
+        for (const QVariantList &indice : d->rows(QStringLiteral("select name from sqlite_master where type = 'index'"
+                                                                 " and tbl_name = ? and sql like 'CREATE UNIQUE%'"),
+                                                  {tabla}))
+            d->executeNative(QStringLiteral("drop index \"%1\"").arg(indice.value(0).toString()));
+        d->executeNative(QStringLiteral("savepoint copia"));
+        try {
+            d->executeTranslated(copia, {fila});
+        } catch (const DbError &) {
+            // A column of the table's own key tells the rows apart: no copy can hold its values.
+        }
+        d->executeNative(QStringLiteral("release copia"));
+        const auto volcar = [&] {
+            QMap<qint64, QVariantList> filas;
+            for (const QVariantList &f : d->rows(QStringLiteral("select rowid, * from \"%1\"").arg(tabla)))
+                filas.insert(f.value(0).toLongLong(), f.mid(1));
+            return filas;
+        };
+        const QMap<qint64, QVariantList> antes = volcar();
+        {
+            Recordset rs(d, sql, valores);
+            bool hallada = false;
+            for (int p = 1; rs.hasPosition(p) && !hallada; ++p) {
+                rs.setAbsolutePosition(p);
+                hallada = rs.rowidOf(tabla) == fila;
+            }
+            QVERIFY2(hallada, qPrintable(sql));
+            if (borrado) {
+                rs.Delete();
+            } else {
+                const QVariant era = rs.Fields(campo);
+                QVariant nuevo;
+                switch (rs.column(campo).kind) {
+                case ColumnKind::Text:
+                    nuevo = era.toString() + QStringLiteral("X");
+                    break;
+                case ColumnKind::Date:
+                case ColumnKind::DateTime:
+                    nuevo = (era.isNull() ? QDate(2024, 1, 1) : era.toDate().addDays(1));
+                    break;
+                case ColumnKind::YesNo:
+                    nuevo = era.toInt() == 0 ? 1 : 0;
+                    break;
+                default:
+                    nuevo = era.toLongLong() + 1;
+                }
+                rs.setField(campo, nuevo);
+                rs.Update();
+            }
+        }
+        const QMap<qint64, QVariantList> despues = volcar();
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+            if (it.key() == fila.toLongLong())
+                QVERIFY2(borrado ? !despues.contains(it.key()) : despues.value(it.key()) != it.value(), qPrintable(sql));
+            else
+                QVERIFY2(despues.value(it.key()) == it.value(), qPrintable(sql + QStringLiteral(": row %1 changed").arg(it.key())));
+        }
+        ++probadas;
+    }
+
     void probar()
     {
         QFETCH(QString, ventana);

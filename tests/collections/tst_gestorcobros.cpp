@@ -194,6 +194,51 @@ private slots:
         script.verifyDone();
     }
 
+    // A payment and its deletion change the paid amount of the invoice chosen, though an older invoice has paid the
+    // same (every unpaid invoice has paid 0).
+    void aPaymentIsBookedOnItsOwnInvoice_data()
+    {
+        QTest::addColumn<int>("pestana");
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("otra");
+        QTest::newRow("work-order invoice") << 0 << "FacturasODT" << "NFactura" << "FR/00002" << "FR/00001";
+        QTest::newRow("counter-sale invoice") << 1 << "Facturas" << "Id_Fac" << "FV/00002" << "FV/00001";
+    }
+
+    void aPaymentIsBookedOnItsOwnInvoice()
+    {
+        QFETCH(int, pestana);
+        QFETCH(QString, tabla);
+        QFETCH(QString, columna);
+        QFETCH(QString, numero);
+        QFETCH(QString, otra);
+        db->execute(QStringLiteral("delete from Cobros"));
+        db->execute(QStringLiteral("update FacturasODT set Pagado=0"));
+        db->execute(QStringLiteral("insert into Facturas (Id_Fac, Id_Cli, Fecha, Total, Pagado) values ('FV/00002', 2, '2008-04-02', 60, 30)"));
+        db->execute(QStringLiteral("insert into Albaranes (Id_Alb, Id_Cli, NFactura, Total) values ('AV/3', 2, 'FV/00002', '60')"));
+        const double antes = pagado(tabla, columna, numero).toDouble(), otraAntes = pagado(tabla, columna, otra).toDouble();
+        QCOMPARE(antes, otraAntes);
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        g->SSTab1->setCurrentIndex(pestana);
+        g->CmdCobrar->click();  // the first row: the newest invoice
+        Entregas *e = form<Entregas>();
+        QCOMPARE(e->windowTitle(), QStringLiteral("Entregas para la factura ") + numero);
+        e->OpcFecha->setText(QStringLiteral("12/04/2008"));
+        e->TxtCantidad->setText(QStringLiteral("5"));
+        e->CmdHacer->click();
+        QCOMPARE(pagado(tabla, columna, numero).toDouble(), antes + 5);
+        QCOMPARE(pagado(tabla, columna, otra).toDouble(), otraAntes);
+        clicCelda(e->MSHCobros, 1, 1);
+        e->CmdEliminar->click();
+        QCOMPARE(pagado(tabla, columna, numero).toDouble(), antes);
+        QCOMPARE(pagado(tabla, columna, otra).toDouble(), otraAntes);
+        e->CmdSalir->click();
+        script.verifyDone();
+    }
+
     void aPaymentNeedsADateAndANumber_data()
     {
         QTest::addColumn<QString>("fecha");

@@ -37,6 +37,28 @@ class TestRecordset : public QObject {
             " INSERT INTO Numeros SELECT i, CASE WHEN i = 300 THEN -9223372036854775807 - 1 ELSE i END FROM n;"));
     }
 
+    // Invoices whose paid amounts repeat: every unpaid one holds 0.
+    void makeInvoices()
+    {
+        db->executeNative(QStringLiteral(
+            "CREATE TABLE Facturas (Id_Fac INTEGER PRIMARY KEY AUTOINCREMENT, NFactura TEXT, Pagado MONEY);"
+            "INSERT INTO Facturas (NFactura, Pagado) VALUES ('F1', 0), ('F2', 0), ('F3', 0), ('F4', 5);"
+            "UPDATE Clientes SET Nombre = 'ANA';"));
+    }
+
+    // Every row of a table with its rowid first, in rowid order.
+    QStringList dump(const QString &table)
+    {
+        QStringList out;
+        for (const QVariantList &row : db->rows(QStringLiteral("select rowid, * from %1 order by rowid").arg(table))) {
+            QStringList values;
+            for (const QVariant &v : row)
+                values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
 private slots:
     void init()
     {
@@ -392,9 +414,132 @@ private slots:
         rs->setAbsolutePosition(3);
         rs->setFieldText(1, QStringLiteral("32,5"));
         rs->Update();
-        // Only one of the two identical rows changes.
+        // Only one of the two identical rows changes: the one read.
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Departamentos where Precio = 32.5")).toInt(), 1);
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Departamentos where Precio = 30")).toInt(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("select rowid from Departamentos where Precio = 32.5")).toInt(), 3);
+        // The rowid read to find it again is no field.
+        QCOMPARE(rs->fieldCount(), 2);
+        QCOMPARE(rs->fieldIndex(QStringLiteral("rowid")), -1);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Fields(2));
+    }
+
+    // A write lands on the stored row that was read, whatever the statement selects: here every row written has
+    // another row before it (a lower rowid) that holds every value the statement selects of it, as an unpaid
+    // invoice holds the paid amount 0 of every other. Only the row read changes, in the one field written.
+    void aWriteLandsOnTheRowItRead_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("rowid");  // the row of that table that must change
+        const QVariantList f3{QStringLiteral("F3")};
+        QTest::newRow("no key selected") << "SELECT Facturas.Pagado From Facturas WHERE (((Facturas.NFactura)=?))" << f3 << 1
+                                         << "Pagado" << "Facturas" << 3;
+        QTest::newRow("key in the WHERE only") << "SELECT Facturas.Pagado From Facturas WHERE (([Facturas]![Id_Fac]=?))"
+                                               << QVariantList{3} << 1 << "Pagado" << "Facturas" << 3;
+        QTest::newRow("an alias") << "select F.Pagado from Facturas AS F where F.NFactura = ?" << f3 << 1 << "Pagado"
+                                  << "Facturas" << 3;
+        QTest::newRow("an alias without AS") << "select F.Pagado from Facturas F where F.NFactura = ?" << f3 << 1
+                                             << "Pagado" << "Facturas" << 3;
+        QTest::newRow("the second of equal rows") << "select Pagado from Facturas where NFactura < 'F4' order by NFactura" << QVariantList{}
+                                                  << 2 << "Pagado" << "Facturas" << 2;
+        QTest::newRow("a join, the joined table") << "select Vehiculos.Matricula, Clientes.Nombre from (Vehiculos inner join"
+                                                     " Clientes on Clientes.Id_Cli = Vehiculos.Id_Cli) where Matricula = ?"
+                                                  << QVariantList{QStringLiteral("5678-FGH")} << 1 << "Nombre" << "Clientes" << 2;
+        QTest::newRow("tables after a comma") << "select Facturas.Pagado, Departamentos.Precio from Departamentos, Facturas"
+                                                 " where Facturas.NFactura = ? and Departamentos.rowid = 3"
+                                              << f3 << 1 << "Precio" << "Departamentos" << 3;
+        QTest::newRow("tables after a comma, the second") << "select Departamentos.Precio, Facturas.Pagado from Departamentos, Facturas"
+                                                             " where Facturas.NFactura = ? and Departamentos.rowid = 3"
+                                                          << f3 << 1 << "Pagado" << "Facturas" << 3;
+        QTest::newRow("a subquery in the WHERE") << "select Pagado from Facturas where Id_Fac in (select max(Id_Fac) - 1 from Facturas)"
+                                                 << QVariantList{} << 1 << "Pagado" << "Facturas" << 3;
+        QTest::newRow("every column") << "select * from Departamentos where Departamento = 'MECANICA'"
+                                      << QVariantList{} << 2 << "Precio" << "Departamentos" << 3;
+    }
+
+    void aWriteLandsOnTheRowItRead()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(int, position);
+        QFETCH(QString, field);
+        QFETCH(QString, table);
+        QFETCH(int, rowid);
+        makeInvoices();
+        // Changed, then deleted: each time the row read and no other.
+        const QStringList before = dump(table);
+        {
+            auto rs = open(sql, params);
+            rs->setAbsolutePosition(position);
+            QCOMPARE(rs->rowidOf(table).toInt(), rowid);
+            rs->setFieldText(rs->fieldIndex(field), QStringLiteral("77"));
+            rs->Update();
+        }
+        const QStringList after = dump(table);
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            if (before.at(i).section(QLatin1Char('|'), 0, 0).toInt() == rowid)
+                QVERIFY2(after.at(i) != before.at(i), qPrintable(after.at(i)));
+            else
+                QCOMPARE(after.at(i), before.at(i));
+        }
+        // A row deleted is of the table of the first field.
+        QString first;
+        QVariant gone;
+        QStringList kept;
+        {
+            auto rs = open(sql, params);
+            rs->setAbsolutePosition(position);
+            first = rs->column(0).table;
+            gone = rs->rowidOf(first);
+            kept = dump(first);
+            rs->Delete();
+        }
+        if (first == table)
+            QCOMPARE(gone.toInt(), rowid);
+        kept.removeIf([&](const QString &row) { return row.section(QLatin1Char('|'), 0, 0) == gone.toString(); });
+        QCOMPARE(dump(first), kept);
+    }
+
+    // A record set whose rows are not single stored rows, or whose stored row cannot be told, is not written
+    // through: the write is refused with a message, and the file is as it was.
+    void aWriteWithoutTheRowItReadIsRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("DISTINCT") << "select distinct Departamento, Precio from Departamentos" << "Precio";
+        QTest::newRow("GROUP BY") << "select Departamento, Precio from Departamentos group by Departamento, Precio" << "Precio";
+        QTest::newRow("an aggregate") << "select Departamento, max(Precio) AS M, Precio from Departamentos" << "Precio";
+        QTest::newRow("UNION") << "select Departamento, Precio from Departamentos union all select NFactura, Pagado from Facturas"
+                               << "Precio";
+        QTest::newRow("a view") << "select Departamento, Precio from VistaDepartamentos" << "Precio";
+        QTest::newRow("a subquery in the FROM") << "select Departamento, Precio from (select * from Departamentos)" << "Precio";
+        QTest::newRow("a table named twice") << "select A.Precio, B.Precio AS P2 from Departamentos A inner join Departamentos B"
+                                                " on A.Departamento = B.Departamento"
+                                             << "Precio";
+        QTest::newRow("a LEFT JOIN that found no row") << "select Vehiculos.Matricula, Clientes.Nombre from Clientes left join"
+                                                          " Vehiculos on Vehiculos.Id_Cli = Clientes.Id_Cli where Clientes.Id_Cli = 3"
+                                                       << "Matricula";
+    }
+
+    void aWriteWithoutTheRowItReadIsRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, field);
+        makeInvoices();
+        db->executeNative(QStringLiteral("CREATE VIEW VistaDepartamentos AS SELECT * FROM Departamentos"));
+        const QStringList departamentos = dump(QStringLiteral("Departamentos")), vehiculos = dump(QStringLiteral("Vehiculos"));
+        auto rs = open(sql);
+        QVERIFY(rs->hasRows());
+        rs->setFieldText(rs->fieldIndex(field), QStringLiteral("77"));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Update());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs->Delete());
+        QCOMPARE(dump(QStringLiteral("Departamentos")), departamentos);
+        QCOMPARE(dump(QStringLiteral("Vehiculos")), vehiculos);
     }
 
     void joinWritesGoToTheColumnsTable()

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -71,11 +72,51 @@ BoundSql paged(const BoundSql &query)
     return {body + QStringLiteral(" LIMIT ? OFFSET ?"), query.values};
 }
 
+// The statement with the rowid of each table of its FROM read after its own columns, so that a write finds again the
+// very stored row it read, whatever the statement selects (a column of equal values in two rows is no way to tell
+// them apart). None for a view or a subquery, which have no stored rows of their own, nor for a table named twice
+// (SQLite names the same table for the columns of both); none at all when a row of the statement is not one stored
+// row of each table (DISTINCT, GROUP BY, an aggregate, UNION): such a record set is not written through. Every
+// index holds the rowid, so a list read from an index alone still is.
+BoundSql withRowids(const Database &db, const BoundSql &statement, int &added)
+{
+    added = 0;
+    const auto model = Sentencia::of(statement.sql);
+    const Sentencia::RowSource &source = model->rowSource();
+    if (!source.single || source.from < 0)
+        return statement;
+    QString ids;
+    for (const Sentencia::Table &t : source.tables) {
+        const int named = int(std::count_if(source.tables.cbegin(), source.tables.cend(), [&](const Sentencia::Table &o) {
+            return o.name.compare(t.name, Qt::CaseInsensitive) == 0;
+        }));
+        if (t.name.isEmpty() || named > 1 || !db.hasTable(t.name))
+            continue;
+        ids += QStringLiteral(", %1.rowid").arg(quoted(t.alias.isEmpty() ? t.name : t.alias));
+        ++added;
+    }
+    if (added == 0)
+        return statement;
+    return Sentencia::changed(statement, {{source.from, source.from, ids + QLatin1Char(' '), {}}});
+}
+
+Recordset::WriteWatch &writeWatch()
+{
+    static Recordset::WriteWatch watch;
+    return watch;
+}
+
 }  // namespace
 
-Recordset::Recordset(std::shared_ptr<Database> db, const QString &sql, const QVariantList &params, QObject *parent)
-    : QObject(parent), m_db(std::move(db)), m_sql(sql), m_statement{jetsql::translate(sql), params}
+void Recordset::setWriteWatch(WriteWatch watch)
 {
+    writeWatch() = std::move(watch);
+}
+
+Recordset::Recordset(std::shared_ptr<Database> db, const QString &sql, const QVariantList &params, QObject *parent)
+    : QObject(parent), m_db(std::move(db)), m_sql(sql)
+{
+    m_statement = withRowids(*m_db, {jetsql::translate(sql), params}, m_rowids);
     load();
     m_db->addRecordset(this);
 }
@@ -665,6 +706,7 @@ void Recordset::load()
     closeCursor();
     closePageCursor();
     m_columns = std::move(r.columns);
+    m_fields = std::max(0, int(m_columns.size()) - m_rowids);
     m_read = std::move(r.read);
     m_count = std::move(r.count);
     m_planKey = std::move(r.statement);
@@ -702,7 +744,7 @@ void Recordset::load()
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    for (int i = 0; i < m_columns.size(); ++i) {
+    for (int i = 0; i < m_fields; ++i) {
         if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
@@ -710,7 +752,7 @@ int Recordset::fieldIndex(const QString &name) const
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0) {
         const QString table = name.left(dot), column = name.mid(dot + 1);
-        for (int i = 0; i < m_columns.size(); ++i) {
+        for (int i = 0; i < m_fields; ++i) {
             const ColumnInfo &c = m_columns.at(i);
             if (c.table.compare(table, Qt::CaseInsensitive) == 0 && c.origin.compare(column, Qt::CaseInsensitive) == 0)
                 return i;
@@ -813,7 +855,7 @@ int Recordset::checkedCurrent() const
 QVariant Recordset::Fields(int i) const
 {
     const int row = checkedCurrent();
-    if (i < 0 || i >= m_columns.size())
+    if (!isField(i))
         throw DbError(QStringLiteral("No existe el campo %1").arg(i));
     return rowAt(row).at(i);
 }
@@ -826,9 +868,20 @@ QVariant Recordset::Fields(const QString &name) const
     return Fields(i);
 }
 
+QVariant Recordset::rowidOf(const QString &table) const
+{
+    const int row = checkedCurrent();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const ColumnInfo &c = m_columns.at(i);
+        if (c.rowKey && c.table.compare(table, Qt::CaseInsensitive) == 0 && !rowAt(row).at(i).isNull())
+            return rowAt(row).at(i);
+    }
+    return QVariant();
+}
+
 QVariant Recordset::value(int position, int field) const
 {
-    if (position < 1 || field < 0 || field >= m_columns.size())
+    if (position < 1 || !isField(field))
         return QVariant();
     if (position > knownCount() && position > RecordCount())
         return QVariant();
@@ -852,7 +905,7 @@ void Recordset::setField(int i, const QVariant &value)
 {
     noteBeforeChange();
     const int row = checkedCurrent();
-    if (i < 0 || i >= m_columns.size())
+    if (!isField(i))
         throw DbError(QStringLiteral("No existe el campo %1").arg(i));
     if (row >= int(m_rows.size()))
         fetchAll();
@@ -875,7 +928,7 @@ void Recordset::setField(const QString &name, const QVariant &value)
 
 void Recordset::setFieldText(int i, const QString &typed)
 {
-    if (i < 0 || i >= m_columns.size())
+    if (!isField(i))
         throw DbError(QStringLiteral("No existe el campo %1").arg(i));
     setField(i, valuetext::fromTyped(typed, m_columns.at(i).kind));
 }
@@ -905,36 +958,34 @@ void Recordset::AddNew()
 QStringList Recordset::baseTables() const
 {
     QStringList tables;
-    for (const ColumnInfo &c : m_columns) {
+    for (int i = 0; i < m_fields; ++i) {
+        const ColumnInfo &c = m_columns.at(i);
         if (!c.table.isEmpty() && !tables.contains(c.table, Qt::CaseInsensitive))
             tables.append(c.table);
     }
     return tables;
 }
 
-// The WHERE text that finds the stored row of a table: its counter when the record set holds it, else every
-// stored value of that table's columns (the first such row only).
+// The WHERE text that finds the stored row of a table the row was read from: by its rowid (the table's counter, or
+// the rowid read after the fields). A row without one (a table the record set reads no rowid of, a row a LEFT JOIN
+// found none of) is not written: a guess could change another row.
 QString Recordset::locator(const QString &table, const QVariantList &original, QVariantList &params) const
 {
+    bool read = false;
     for (int i = 0; i < m_columns.size(); ++i) {
         const ColumnInfo &c = m_columns.at(i);
-        if (c.rowKey && c.table.compare(table, Qt::CaseInsensitive) == 0 && original.at(i).isValid()
-            && !original.at(i).isNull()) {
+        if (!c.rowKey || c.table.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        read = true;
+        if (original.value(i).isValid() && !original.at(i).isNull()) {
             params.append(original.at(i));
             return quoted(c.origin) + QStringLiteral(" = ?");
         }
     }
-    QStringList terms;
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const ColumnInfo &c = m_columns.at(i);
-        if (c.table.compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        terms.append(quoted(c.origin) + QStringLiteral(" IS ?"));
-        params.append(original.at(i));
-    }
-    if (terms.isEmpty())
-        throw DbError(QStringLiteral("No se puede localizar el registro de %1").arg(table));
-    return QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)").arg(quoted(table), terms.join(QLatin1String(" AND ")));
+    if (!read)
+        throw DbError(QStringLiteral("Este conjunto de registros no se puede modificar"));
+    throw DbError(QStringLiteral("No se encuentra el registro que se quiere modificar: "
+                                 "otro proceso lo ha cambiado o eliminado"));
 }
 
 void Recordset::writeRow(int index)
@@ -1001,6 +1052,8 @@ void Recordset::writeRow(int index)
                 sets.append(n + QStringLiteral(" = ?"));
             QVariantList params = values;
             const QString where = locator(table, m_original, params);
+            if (writeWatch())
+                writeWatch()(m_sql, m_statement.values, false);
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(table), sets.join(QLatin1Char(',')), where);
             if (m_db->executeTranslated(sql, params) == 0)
                 throw DbError(QStringLiteral("No se encuentra el registro que se quiere modificar: "
@@ -1069,6 +1122,8 @@ void Recordset::Delete()
     QString table = tables.first();
     QVariantList params;
     const QString where = locator(table, stored, params);
+    if (writeWatch())
+        writeWatch()(m_sql, m_statement.values, true);
     m_db->executeTranslated(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(table), where), params);
     m_mode = EditNone;
     m_original.clear();

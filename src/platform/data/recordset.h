@@ -39,8 +39,9 @@ public:
     QString source() const { return m_sql; }
     QString translatedSource() const { return m_statement.sql; }
 
-    // Shape.
-    int fieldCount() const { return m_columns.size(); }
+    // Shape. The fields are the statement's own columns; the rowids the record set reads after them to write each
+    // row back to the very stored row it came from are none of them.
+    int fieldCount() const { return m_fields; }
     const ColumnInfo &column(int i) const { return m_columns.at(i); }
     int fieldIndex(const QString &name) const;  // case-insensitive; -1 when absent
     QString fieldName(int i) const { return m_columns.at(i).name; }
@@ -86,6 +87,9 @@ public:
     // Stores a value typed in Spanish form, converted by the column's kind ("185,6", "1.234,50", "d/m/yyyy";
     // empty text becomes NULL).
     void setFieldText(int i, const QString &typed);
+    // The rowid of the stored row of a table that the current row was read from; null when the record set knows
+    // none (a table it reads no rowid of, a row a LEFT JOIN found none of, a new row not stored yet).
+    QVariant rowidOf(const QString &table) const;
     // A value of any row, by position from 1 (the grid reads through this).
     QVariant value(int position, int field) const;
 
@@ -107,6 +111,10 @@ public:
     // again meanwhile (the next key) never costs a count. A count already made for the same statement and
     // values in the same state of the file is not made again.
     static constexpr int CountDelayMs = 250;
+    // For tests: told of every write made through a record set to a stored row it read (a change or a deletion,
+    // not a new row), with the statement and values the record set was opened with.
+    using WriteWatch = std::function<void(const QString &source, const QVariantList &params, bool deleted)>;
+    static void setWriteWatch(WriteWatch watch);
 
     // Reads every row still waiting in the database (before this connection writes, or when all are needed).
     void fetchAll() const;
@@ -170,12 +178,15 @@ private:
     int checkedCurrent() const;
     void writeRow(int index);
     QString locator(const QString &table, const QVariantList &original, QVariantList &params) const;
+    bool isField(int i) const { return i >= 0 && i < m_fields; }
     QStringList baseTables() const;
 
     std::shared_ptr<Database> m_db;
     QString m_sql;
     BoundSql m_statement;       // in SQLite's form, with the values it was given
-    QVector<ColumnInfo> m_columns;
+    QVector<ColumnInfo> m_columns;  // the fields, then the rowids read with them (see rowids())
+    int m_fields = 0;
+    int m_rowids = 0;
     BoundSql m_read;            // what gives the rows, as SQLite reads it
     BoundSql m_count;           // what counts the same rows (the same query, or one that counts them faster)
     QString m_planKey;          // the statement as the memory of readings knows it (readmemory)

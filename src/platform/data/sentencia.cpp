@@ -39,6 +39,126 @@ QString textOfLiteral(const QString &literal)
     return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
 }
 
+// A word that may follow a table's name in a FROM and is not its alias.
+bool notAnAlias(const Token &t)
+{
+    static const QStringList words = {
+        QStringLiteral("INNER"), QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),   QStringLiteral("OUTER"),
+        QStringLiteral("CROSS"), QStringLiteral("JOIN"),  QStringLiteral("ON"),      QStringLiteral("WHERE"),
+        QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("NATURAL"), QStringLiteral("INDEXED"),
+        QStringLiteral("NOT"),   QStringLiteral("LIMIT"), QStringLiteral("UNION"),   QStringLiteral("HAVING"),
+        QStringLiteral("USING"), QStringLiteral("FULL"),  QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT"),
+        QStringLiteral("WINDOW")};
+    return t.kind == Token::Word && words.contains(t.key);
+}
+
+// See Sentencia::RowSource.
+Sentencia::RowSource rowSourceOf(const std::vector<Token> &v)
+{
+    using Table = Sentencia::Table;
+    Sentencia::RowSource r;
+    const int n = int(v.size());
+    auto next = [&](int i) {
+        for (++i; i < n && v[i].kind == Token::Space; ++i) {}
+        return i;
+    };
+    auto endOf = [&](int i) { return v[i].at + int(v[i].text.size()); };
+    const int select = next(-1);
+    if (select >= n || !isWord(v[select], "SELECT") || (next(select) < n && isWord(v[next(select)], "DISTINCT")))
+        return {};
+    static const QStringList aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),   QStringLiteral("AVG"),
+                                           QStringLiteral("MIN"),   QStringLiteral("MAX"),   QStringLiteral("TOTAL"),
+                                           QStringLiteral("FIRST"), QStringLiteral("GROUP_CONCAT")};
+    // Each parenthesis open: whether it opens a subquery, and whether it groups tables of the FROM (opened after
+    // FROM, JOIN, a comma there or another such parenthesis) rather than a call or an expression.
+    struct Open {
+        bool subquery = false;
+        bool grouping = false;
+        bool direct = false;  // grouping right after FROM (or another such parenthesis): SQLite unfolds it
+    };
+    std::vector<Open> open;
+    auto inSubquery = [&] { return std::any_of(open.cbegin(), open.cend(), [](const Open &o) { return o.subquery; }); };
+    auto tablesLevel = [&] { return std::all_of(open.cbegin(), open.cend(), [](const Open &o) { return o.grouping; }); };
+    int from = -1;
+    bool inFrom = false;
+    int previous = -1;  // the last token that is not a blank
+    for (int i = select; i < n; previous = v[i].kind == Token::Space ? previous : i, ++i) {
+        const Token &t = v[i];
+        if (isOp(t, "(")) {
+            const bool afterIntroducer = previous >= 0 && (isWord(v[previous], "FROM") || isWord(v[previous], "JOIN")
+                                                           || (isOp(v[previous], ",") && inFrom && tablesLevel())
+                                                           || (isOp(v[previous], "(") && !open.empty() && open.back().grouping));
+            const bool grouping = inFrom && afterIntroducer && tablesLevel();
+            const bool direct = grouping && (isWord(v[previous], "FROM") || (isOp(v[previous], "(") && open.back().direct));
+            open.push_back({next(i) < n && isWord(v[next(i)], "SELECT"), grouping, direct});
+            continue;
+        }
+        if (isOp(t, ")")) {
+            if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        if (inSubquery())
+            continue;
+        if (t.kind == Token::Word && aggregates.contains(t.key) && next(i) < n && isOp(v[next(i)], "(")) {
+            // min(a, b) and max(a, b) compare their arguments: only with one argument do they gather rows.
+            bool gathers = true;
+            if (t.key == QLatin1String("MIN") || t.key == QLatin1String("MAX")) {
+                int depth = 0;
+                for (int k = next(i); k < n; ++k) {
+                    depth += isOp(v[k], "(") ? 1 : isOp(v[k], ")") ? -1 : 0;
+                    if (depth == 0)
+                        break;
+                    if (depth == 1 && isOp(v[k], ","))
+                        gathers = false;
+                }
+            }
+            if (gathers)
+                return {};
+        }
+        if (open.empty() && (isWord(t, "GROUP") || isWord(t, "HAVING") || isWord(t, "UNION") || isWord(t, "EXCEPT")
+                             || isWord(t, "INTERSECT")))
+            return {};
+        if (open.empty() && (isWord(t, "WHERE") || isWord(t, "ORDER") || isWord(t, "LIMIT") || isWord(t, "WINDOW")
+                             || isOp(t, ";")))
+            inFrom = false;
+        if (open.empty() && from < 0 && isWord(t, "FROM")) {
+            from = t.at;
+            inFrom = true;
+        }
+        if (!inFrom || !tablesLevel() || !(isWord(t, "FROM") || isWord(t, "JOIN") || isOp(t, ",")))
+            continue;
+        // A table after its introducer, opening parentheses between.
+        int name = next(i);
+        while (name < n && isOp(v[name], "("))
+            name = next(name);
+        Table table;
+        const bool nested = name < n && (!std::all_of(open.cbegin(), open.cend(), [](const Open &o) { return o.direct; })
+                                         || (next(i) != name && !isWord(t, "FROM")));
+        if (name >= n || !isNameToken(v[name]) || isWord(v[name], "SELECT") || (next(name) < n && isOp(v[next(name)], "("))
+            || nested) {
+            r.tables.append(table);  // a subquery or a function, or tables SQLite reads as one
+            continue;
+        }
+        // schema.table
+        if (next(name) < n && isOp(v[next(name)], ".") && next(next(name)) < n && isNameToken(v[next(next(name))]))
+            name = next(next(name));
+        table.name = unquoted(v[name]);
+        table.at = v[name].at;
+        table.end = endOf(name);
+        int after = next(name);
+        const int alias = after < n && isWord(v[after], "AS") ? next(after) : after;
+        if (alias < n && isNameToken(v[alias]) && !notAnAlias(v[alias])) {
+            table.alias = unquoted(v[alias]);
+            table.end = endOf(alias);
+        }
+        r.tables.append(table);
+    }
+    r.single = true;
+    r.from = from;
+    return r;
+}
+
 // The conditions of the statement's own WHERE (see Sentencia::conditions).
 QList<Sentencia::Condition> conditionsOf(const std::vector<Token> &v)
 {
@@ -175,12 +295,6 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
     for (int i = 0; i < n; ++i) {
         const Token &t = v[i];
         if (isWord(t, "FROM") || isWord(t, "JOIN")) {
-            static const QStringList notAlias = {
-                QStringLiteral("INNER"), QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),   QStringLiteral("OUTER"),
-                QStringLiteral("CROSS"), QStringLiteral("JOIN"),  QStringLiteral("ON"),      QStringLiteral("WHERE"),
-                QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("NATURAL"), QStringLiteral("INDEXED"),
-                QStringLiteral("NOT"),   QStringLiteral("LIMIT"), QStringLiteral("UNION"),   QStringLiteral("HAVING"),
-                QStringLiteral("USING"), QStringLiteral("FULL"),  QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT")};
             int name = next(i);
             while (name < n && isOp(v[name], "("))
                 name = next(name);
@@ -193,8 +307,7 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
             table.inSubquery = subqueryDepth[i] > 0;
             int after = next(name);
             int alias = after < n && isWord(v[after], "AS") ? next(after) : after;
-            if (alias < n && alias > name + 1 && isNameToken(v[alias])
-                && !(v[alias].kind == Token::Word && notAlias.contains(v[alias].key))) {
+            if (alias < n && alias > name + 1 && isNameToken(v[alias]) && !notAnAlias(v[alias])) {
                 table.alias = unquoted(v[alias]);
                 table.end = endOf(alias);
                 after = next(alias);
@@ -274,6 +387,7 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
     }
 
     m_conditions = conditionsOf(v);
+    m_rowSource = rowSourceOf(v);
 
     // The final ORDER BY outside parentheses, and its terms.
     int depth = 0, order = -1;

@@ -98,6 +98,18 @@ public:
         QString text;   // the literal's text, its quotes undone
     };
 
+    // Where each row of a plain SELECT comes from: one stored row of each table its FROM names. Not `single` when
+    // a row may stand for several stored rows or none of one table (DISTINCT, GROUP BY, HAVING, an aggregate outside
+    // a subquery, UNION and the like) or the statement is not a SELECT. `from` is where its own FROM begins (-1
+    // without one); `tables` are the tables named in that FROM (after FROM, JOIN or a comma, opening parentheses
+    // between), an empty name standing for a subquery or a function there, or for a table inside parentheses opened
+    // after a JOIN or a comma: SQLite reads such a group as a subquery, and its tables' rowids are not to be had.
+    struct RowSource {
+        bool single = false;
+        int from = -1;
+        QList<Table> tables;
+    };
+
     explicit Sentencia(const QString &sql);
 
     // The statement with those stretches of its text changed, and its values with them: how every rewriting of
@@ -130,6 +142,7 @@ public:
     // Whether the placeholder (from 0) holds the pattern of a LIKE ("operand LIKE ?"). False where the statement
     // numbers or names its placeholders up to it (?1, :a, @a, $a): values are then not bound by place.
     bool likePattern(int parameter) const;
+    const RowSource &rowSource() const { return m_rowSource; }
 
 private:
     QString m_text;
@@ -143,5 +156,6 @@ private:
     int m_orderAt = -1;
     QList<OrderTerm> m_order;
     QList<Subquery> m_subqueries;
+    RowSource m_rowSource;
     int m_namedAt = -1;  // where a placeholder is first numbered or named, -1 when none is
 };

@@ -100,6 +100,59 @@ private slots:
         QCOMPARE(whole, sql);
     }
 
+    // Where a statement's rows come from: single stored rows of the tables named (name[=alias], "-" for a subquery,
+    // a function or tables SQLite reads as one), or rows that stand for several (no tables then).
+    void rowSource_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<QStringList>("tables");
+        QTest::newRow("one table") << "SELECT Pagado FROM FacturasODT WHERE NFactura = ?" << true << QStringList{"FacturasODT"};
+        QTest::newRow("every column") << "select * from DatosEmpresa" << true << QStringList{"DatosEmpresa"};
+        QTest::newRow("aliases and joins")
+            << "SELECT o.Id FROM \"Odts\" o INNER JOIN Clientes ON Clientes.Id_Cli = o.Id_Cli LEFT JOIN Vehiculos AS v ON "
+               "v.Id = o.Id_Veh WHERE o.Fecha >= ?"
+            << true << QStringList{"Odts=o", "Clientes", "Vehiculos=v"};
+        QTest::newRow("tables after commas, a call in the WHERE")
+            << "SELECT a.x FROM A a, main.B, C WHERE Nz(a.x, 0) = B.y" << true << QStringList{"A=a", "B", "C"};
+        QTest::newRow("parentheses after FROM")
+            << "SELECT * FROM ((A INNER JOIN B ON A.i = B.i) INNER JOIN C ON C.i = B.i) LEFT JOIN D ON D.i = Nz(C.i, 1)"
+            << true << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("parentheses after JOIN")
+            << "SELECT * FROM Salidas INNER JOIN (Albaranes INNER JOIN Clientes ON Albaranes.Id_Cli = Clientes.Id_Cli) ON "
+               "Salidas.Id_Alb = Albaranes.Id_Alb WHERE Salidas.Id_Art = ?"
+            << true << QStringList{"Salidas", "-", "-"};
+        QTest::newRow("a subquery and a function in the FROM")
+            << "SELECT * FROM (SELECT * FROM T) AS s, json_each(?) INNER JOIN U ON 1" << true << QStringList{"-", "-", "U"};
+        QTest::newRow("aggregates and DISTINCT inside subqueries only")
+            << "SELECT Nombre, (SELECT count(*) FROM Odts WHERE Odts.Id_Cli = Clientes.Id_Cli) AS n FROM Clientes "
+               "WHERE Id_Cli IN (SELECT DISTINCT Id_Cli FROM Odts GROUP BY Id_Cli) ORDER BY Nombre"
+            << true << QStringList{"Clientes"};
+        QTest::newRow("min of two values") << "SELECT min(a, b) FROM T" << true << QStringList{"T"};
+        QTest::newRow("DISTINCT") << "SELECT DISTINCT a FROM T" << false << QStringList{};
+        QTest::newRow("GROUP BY") << "SELECT a FROM T GROUP BY a" << false << QStringList{};
+        QTest::newRow("an aggregate") << "SELECT Max(CCur(Total)) AS M FROM Albaranes WHERE NFactura = ?" << false << QStringList{};
+        QTest::newRow("an aggregate inside a call") << "SELECT Nz(Sum(Total), 0) FROM Albaranes" << false << QStringList{};
+        QTest::newRow("HAVING") << "SELECT a FROM T GROUP BY a HAVING count(*) > 1" << false << QStringList{};
+        QTest::newRow("UNION") << "SELECT a FROM T UNION ALL SELECT a FROM U" << false << QStringList{};
+        QTest::newRow("not a SELECT") << "UPDATE T SET a = 1" << false << QStringList{};
+    }
+
+    void rowSource()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, single);
+        QFETCH(QStringList, tables);
+        const Sentencia::RowSource &r = Sentencia::of(sql)->rowSource();
+        QCOMPARE(r.single, single);
+        QStringList got;
+        for (const Sentencia::Table &t : r.tables)
+            got << (t.name.isEmpty() ? QStringLiteral("-") : t.alias.isEmpty() ? t.name : t.name + QLatin1Char('=') + t.alias);
+        QCOMPARE(got, single ? tables : QStringList{});
+        if (single)
+            QCOMPARE(sql.mid(r.from, 4).toUpper(), QStringLiteral("FROM"));
+    }
+
     void leftEquals()
     {
         const auto s = Sentencia::of(QStringLiteral(
