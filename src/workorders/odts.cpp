@@ -489,7 +489,8 @@ QWidget *ODTS::crearTrabajos()
     TxtNODTtrabajosrealizados = oculta(p, QStringLiteral("TxtNODTtrabajosrealizados"));
     KewlButtons4 = botonDibujo(p, QStringLiteral("KewlButtons4"), QStyle::SP_DialogApplyButton,
                                QStringLiteral("Aceptar trabajo realizado"));
-    MSHTrabajosRealizados = rejillaLineas(p, QStringLiteral("MSHTrabajosRealizados"), QStringLiteral("Trabajos realizados"));
+    MSHTrabajosRealizados =
+        rejillaLineas(p, QStringLiteral("MSHTrabajosRealizados"), QStringLiteral("Trabajos realizados"));
 
     auto *g = new QGridLayout;
     g->addWidget(etiqueta(p, QStringLiteral("Operario:"), Combo1), 0, 0);
