@@ -7,6 +7,7 @@
 #include "database.h"
 #include "demodata.h"
 #include "fixture.h"
+#include "fspath.h"
 #include "indices.h"
 #include "medidas.h"
 #include "settings.h"
@@ -94,7 +95,7 @@ bool copiaComoAntes(Database &db, const QString &destino)
     const bool ok = hecha && primeraFila(copia, "PRAGMA integrity_check") == QLatin1String("ok");
     sqlite3_close(copia);
     std::error_code e;
-    std::filesystem::rename(QFile::encodeName(trabajo).constData(), QFile::encodeName(destino).constData(), e);
+    std::filesystem::rename(fsPath(trabajo), fsPath(destino), e);
     return ok && !e;
 }
 

@@ -100,10 +100,6 @@ public:
     QLineEdit *&txtAlmacen = m_nombre;
     QLineEdit *&TxtIdAlm = m_id;
     QLineEdit *&TxtArticuloAlmacen = m_cajaArticulo;
-
-    void MSHAlmacenes_EnterCell() { lista_EnterCell(); }
-    void txtAlmacen_Change() { nombre_Change(); }
-    void txtAlmacen_KeyPress(int &KeyAscii) { nombre_KeyPress(KeyAscii); }
 };
 
 class Familias : public ListaNombres {

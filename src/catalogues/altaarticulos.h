@@ -27,9 +27,6 @@ public:
     DataControl *AdodcProveedores = nullptr;
     DataControl *AdodcArticulos = nullptr;
 
-    // The code of the article stored by this opening of the window; empty until "Guardar".
-    QString codigoCreado() const { return CodigoCreado; }
-
     // Handlers.
     void CmdGuardar_Click();
     void CmdSalir_Click();

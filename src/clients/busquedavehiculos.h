@@ -38,7 +38,6 @@ public:
     static void setPartesGrua(Entrega entrega);
 
     // Handlers.
-    void TxtBusqueda_KeyPress(int &KeyAscii) { txtBusqueda_KeyPress(KeyAscii); }
     void MSHFlexGrid1_DblClick() override;
     void CmdSeleccionar_Click();
     void CmdHistorial_Click();

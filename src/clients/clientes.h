@@ -33,8 +33,6 @@ class Clientes : public Form,
     Q_OBJECT
 public:
     Clientes();
-    // A client is being written ("Nuevo" or "Modificar" not yet saved nor cancelled).
-    bool editandoCliente() const { return m_cliente.editing(); }
 
     // Always visible, above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos
     // personales", 1 "Vehículos", 2 "Historial") of ficha::Cabecera, and these.

@@ -3,6 +3,7 @@
 #include "aplicacion.h"
 #include "comprobardb.h"
 #include "datosempresa.h"
+#include "fspath.h"
 #include "iconos.h"
 #include "menu.h"
 #include "modal.h"
@@ -151,7 +152,7 @@ void Inicial2::CmdNuevo_Click()
         // the new file.
         Database::removeJournalFiles(elegido);
         std::error_code error;
-        std::filesystem::rename(trabajo.toStdString(), elegido.toStdString(), error);
+        std::filesystem::rename(fsPath(trabajo), fsPath(elegido), error);
         copiado = !error;
     }
     if (!copiado) {

@@ -52,7 +52,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 namespace {

@@ -28,7 +28,6 @@ public:
     // Saves the value under the name; a value equal to its default is not kept.
     void WriteProperty(const QString &name, const QVariant &value, const QVariant &defaultValue = QVariant());
     const QVariantMap &values() const { return m_values; }
-    void setValues(const QVariantMap &values) { m_values = values; }
 
 private:
     QVariantMap m_values;

@@ -88,8 +88,6 @@ public:
     void Totales();
     // Whether the line of the entry boxes is taken from stock (the green label) or has no stock control.
     bool desdeAlmacen() const;
-    // The sale carries an invoice: its lines and date cannot be changed.
-    bool lineasBloqueadas() const { return m_facturada; }
 
 protected:
     void createControls() override;

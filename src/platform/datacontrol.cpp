@@ -193,15 +193,6 @@ void DataControl::bind(QComboBox *box, const QString &field)
     });
 }
 
-void DataControl::unbindAll()
-{
-    for (const Binding &b : std::as_const(m_bindings)) {
-        if (b.widget)
-            b.widget->disconnect(this);
-    }
-    m_bindings.clear();
-}
-
 void DataControl::writeBack(QWidget *widget, const QString &field, const QVariant &value)
 {
     Recordset *rs = m_recordset.get();

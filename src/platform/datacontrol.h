@@ -52,7 +52,6 @@ public:
     void bind(QLabel *label, const QString &field);
     void bind(QCheckBox *box, const QString &field);
     void bind(QComboBox *box, const QString &field);
-    void unbindAll();
 
     // Shows the current row in every bound control (also called after any move of the record set).
     void showCurrent();

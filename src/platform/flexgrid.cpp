@@ -1358,13 +1358,3 @@ void FlexGrid::keyboardSearch(const QString &)
 {
     // Typing letters does not move to a matching row.
 }
-
-void FlexGrid::clearColFormats()
-{
-    if (m_model->formats.isEmpty())
-        return;
-    m_model->formats.clear();
-    if (m_model->rowCount() > 0 && m_model->columnCount() > 0)
-        emit m_model->dataChanged(m_model->index(0, 0),
-                                  m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
-}

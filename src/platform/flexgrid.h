@@ -78,7 +78,6 @@ public:
     // converting twice is impossible. Texts set by code are shown as set. An empty function removes it.
     using ColFormat = std::function<QString(const QString &text)>;
     void setColFormat(int col, ColFormat format);
-    void clearColFormats();
 
     // By default numbers are right-aligned and everything else left-aligned.
     Qt::Alignment ColAlignment(int col) const;

@@ -43,9 +43,15 @@ void soltarPendiente(DataControl *control)
 
 QVariant idDe(const QString &texto)
 {
+    const QVariant id = idONulo(texto);
+    return id.isNull() ? QVariant(qlonglong(-1)) : id;
+}
+
+QVariant idONulo(const QString &texto)
+{
     bool ok = false;
     const qlonglong id = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(qlonglong(-1));
+    return ok ? QVariant(id) : QVariant();
 }
 
 }  // namespace registroactivo

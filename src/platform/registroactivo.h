@@ -25,6 +25,8 @@ bool comprobar(const DataControl *control, modal::Icon icono = modal::Critical);
 // The id a box shows (of the current record, or of the record it belongs to) as a bound value for a statement: an
 // empty or unreadable id matches no row.
 QVariant idDe(const QString &texto);
+// The same id as a value to store: empty or unreadable text is no id (NULL).
+QVariant idONulo(const QString &texto);
 // Drops what was typed into the current record and not stored: moving or closing never stores a change, only
 // "Guardar" does.
 void soltarPendiente(DataControl *control);

@@ -141,8 +141,6 @@ public:
     bool totals = true;
     TextPattern totalCaption;
 
-    // Number of selected values per record (fields and formula fields).
-    int valueCount() const { return int(fields.size() + formulas.size()); }
     // Index of a field or of a formula field ("@Name") in the record, or -1. Names are compared without regard
     // to case.
     int indexOf(const QString &name) const;

@@ -14,6 +14,7 @@
 #include "numeracion.h"
 #include "numerosodt.h"
 #include "opcentrada.h"
+#include "registroactivo.h"
 #include "settings.h"
 #include "typedbox.h"
 #include "ultimonumero.h"
@@ -94,28 +95,21 @@ constexpr std::array<TablaLineas, 4> LineasOrden{{{"TrabajosRealizar_ODT", "Id_T
 const QString Facturada = QStringLiteral("No se puede editar una Orden de Trabajo ya facturada");
 const QString InfoGrid = QStringLiteral("Haga doble clik para Editar o pulse Supr para Eliminar.");
 
-QLineEdit *caja(QWidget *parent, const QString &nombre, int ancho = 0)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nombre);
-    if (ancho > 0)
-        e->setMinimumWidth(ancho);
-    return e;
-}
-
-QLineEdit *oculta(QWidget *parent, const QString &nombre, const QString &texto = QString())
-{
-    QLineEdit *e = caja(parent, nombre);
-    e->setText(texto);
-    e->setAccessibleName(nombre);
-    e->setVisible(false);
-    return e;
-}
-
 using controles::boton;
 using controles::botonDibujo;
+using controles::caja;
 using controles::etiqueta;
 using controles::lista;
+using controles::oculta;
+using registroactivo::idONulo;
+
+// A box at least `ancho` pixels wide.
+QLineEdit *cajaAncha(QWidget *parent, const QString &nombre, int ancho)
+{
+    QLineEdit *e = caja(parent, nombre);
+    e->setMinimumWidth(ancho);
+    return e;
+}
 
 OpcEntrada *entradaFecha(QWidget *parent, const QString &nombre, const QString &texto)
 {
@@ -126,11 +120,10 @@ OpcEntrada *entradaFecha(QWidget *parent, const QString &nombre, const QString &
     return e;
 }
 
-FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &accesible)
+// A grid of lines, with the hint of what a double click and Supr do.
+FlexGrid *rejillaLineas(QWidget *parent, const QString &nombre, const QString &accesible)
 {
-    auto *g = new FlexGrid(parent);
-    g->setObjectName(nombre);
-    g->setAccessibleName(accesible);
+    FlexGrid *g = controles::rejilla(parent, nombre, accesible);
     g->setToolTip(InfoGrid);
     return g;
 }
@@ -171,14 +164,6 @@ QWidget *pestanaLineas(QWidget *p, QGridLayout *entrada, FlexGrid *lineas)
 Decimal numeroDe(const QString &texto)
 {
     return Decimal::parse(texto).value_or(Decimal());
-}
-
-// An id typed or stored as text, as a bound value; empty text is no id.
-QVariant idDe(const QString &texto)
-{
-    bool ok = false;
-    const qlonglong id = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant();
 }
 
 // Runs the handler each time the box gets the focus.
@@ -348,10 +333,10 @@ void ODTS::createControls()
 QWidget *ODTS::crearCabecera()
 {
     auto *w = new QWidget(body());
-    TxtNODT = caja(w, QStringLiteral("TxtNODT"), 110);
-    txtNPresupuesto = caja(w, QStringLiteral("txtNPresupuesto"), 100);
-    TxtNFactura = caja(w, QStringLiteral("TxtNFactura"), 110);
-    TxtNAlbaran = caja(w, QStringLiteral("TxtNAlbaran"), 110);
+    TxtNODT = cajaAncha(w, QStringLiteral("TxtNODT"), 110);
+    txtNPresupuesto = cajaAncha(w, QStringLiteral("txtNPresupuesto"), 100);
+    TxtNFactura = cajaAncha(w, QStringLiteral("TxtNFactura"), 110);
+    TxtNAlbaran = cajaAncha(w, QStringLiteral("TxtNAlbaran"), 110);
     for (QLineEdit *e : {txtNPresupuesto, TxtNFactura, TxtNAlbaran})
         e->setText(QStringLiteral("No"));
     CheckOrden = new QCheckBox(QStringLiteral("Orden Interna"), w);
@@ -391,7 +376,7 @@ QWidget *ODTS::crearCabecera()
 
     Frame2 = new QGroupBox(QStringLiteral("Propietario:"), w);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Text4 = caja(Frame2, QStringLiteral("Text4"), 220);
+    Text4 = cajaAncha(Frame2, QStringLiteral("Text4"), 220);
     Text7 = caja(Frame2, QStringLiteral("Text7"));
     Text5 = caja(Frame2, QStringLiteral("Text5"));
     Text6 = caja(Frame2, QStringLiteral("Text6"));
@@ -409,8 +394,10 @@ QWidget *ODTS::crearCabecera()
     TxtIdVeh2 = oculta(w, QStringLiteral("TxtIdVeh2"));
     TxtIdCli = oculta(w, QStringLiteral("TxtIdCli"));
     txtIdVeh = oculta(w, QStringLiteral("txtIdVeh"));
-    banListOdt = oculta(w, QStringLiteral("banListOdt"), QStringLiteral("False"));
-    bandera = oculta(w, QStringLiteral("bandera"), QStringLiteral("False"));
+    banListOdt = oculta(w, QStringLiteral("banListOdt"));
+    banListOdt->setText(QStringLiteral("False"));
+    bandera = oculta(w, QStringLiteral("bandera"));
+    bandera->setText(QStringLiteral("False"));
 
     auto *marcos = new QHBoxLayout;
     marcos->addWidget(Frame1, 1);
@@ -443,7 +430,7 @@ QWidget *ODTS::crearOrden()
     Check2 = new QCheckBox(QStringLiteral("Continuar reparacion en caso de imprevisto"), p);
     Check2->setObjectName(QStringLiteral("Check2"));
     Combo2 = caja(p, QStringLiteral("Combo2"));
-    MSHFlexGrid1 = rejilla(p, QStringLiteral("MSHFlexGrid1"), QStringLiteral("Trabajos a realizar"));
+    MSHFlexGrid1 = rejillaLineas(p, QStringLiteral("MSHFlexGrid1"), QStringLiteral("Trabajos a realizar"));
     MSHFlexGrid1->setToolTip(QString());
 
     auto *datos = new QGridLayout;
@@ -490,7 +477,7 @@ QWidget *ODTS::crearTrabajos()
     Combo1->setMaximumWidth(fm.horizontalAdvance(QString(40, QLatin1Char('N'))) + flecha);
     ComboDepartamento->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboDepartamento->setMinimumWidth(fm.horizontalAdvance(QString(20, QLatin1Char('N'))) + flecha);
-    Combo4 = caja(p, QStringLiteral("Combo4"), 300);
+    Combo4 = cajaAncha(p, QStringLiteral("Combo4"), 300);
     OpcEntrada3 = entradaFecha(p, QStringLiteral("OpcEntrada3"), QStringLiteral("Fecha:"));
     TxtFecha = oculta(p, QStringLiteral("TxtFecha"));
     TxtTReal = caja(p, QStringLiteral("TxtTReal"));
@@ -502,7 +489,8 @@ QWidget *ODTS::crearTrabajos()
     TxtNODTtrabajosrealizados = oculta(p, QStringLiteral("TxtNODTtrabajosrealizados"));
     KewlButtons4 = botonDibujo(p, QStringLiteral("KewlButtons4"), QStyle::SP_DialogApplyButton,
                                QStringLiteral("Aceptar trabajo realizado"));
-    MSHTrabajosRealizados = rejilla(p, QStringLiteral("MSHTrabajosRealizados"), QStringLiteral("Trabajos realizados"));
+    MSHTrabajosRealizados =
+        rejillaLineas(p, QStringLiteral("MSHTrabajosRealizados"), QStringLiteral("Trabajos realizados"));
 
     auto *g = new QGridLayout;
     g->addWidget(etiqueta(p, QStringLiteral("Operario:"), Combo1), 0, 0);
@@ -530,7 +518,7 @@ QWidget *ODTS::crearMateriales()
     TxtCodArt->setMaximumWidth(150);
     CmdBuscarCli = botonDibujo(p, QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar artículo"));
-    TxtArticulo = caja(p, QStringLiteral("TxtArticulo"), 300);
+    TxtArticulo = cajaAncha(p, QStringLiteral("TxtArticulo"), 300);
     TxtUnidades = caja(p, QStringLiteral("TxtUnidades"));
     TxtPrecUnidad = caja(p, QStringLiteral("TxtPrecUnidad"));
     TxtDescArt = caja(p, QStringLiteral("TxtDescArt"));
@@ -546,7 +534,7 @@ QWidget *ODTS::crearMateriales()
     LabelSinAlmacen->setVisible(false);
     KewlButtons5 = botonDibujo(p, QStringLiteral("KewlButtons5"), QStyle::SP_DialogApplyButton,
                                QStringLiteral("Aceptar material"));
-    MSHMateriales = rejilla(p, QStringLiteral("MSHMateriales"), QStringLiteral("Materiales empleados"));
+    MSHMateriales = rejillaLineas(p, QStringLiteral("MSHMateriales"), QStringLiteral("Materiales empleados"));
 
     auto *g = new QGridLayout;
     g->addWidget(etiqueta(p, QStringLiteral("Cód. Artículo:"), TxtCodArt), 0, 0);
@@ -572,7 +560,7 @@ QWidget *ODTS::crearLibres()
 {
     auto *p = new QWidget(body());
     Text13 = caja(p, QStringLiteral("Text13"));
-    Text9 = caja(p, QStringLiteral("Text9"), 300);
+    Text9 = cajaAncha(p, QStringLiteral("Text9"), 300);
     Text10 = caja(p, QStringLiteral("Text10"));
     Text11 = caja(p, QStringLiteral("Text11"));
     Text12 = caja(p, QStringLiteral("Text12"));
@@ -580,7 +568,7 @@ QWidget *ODTS::crearLibres()
     Text13->setMaximumWidth(200);
     KewlButtons6 = botonDibujo(p, QStringLiteral("KewlButtons6"), QStyle::SP_DialogApplyButton,
                                QStringLiteral("Aceptar línea libre"));
-    MSHLibres = rejilla(p, QStringLiteral("MSHLibres"), QStringLiteral("Lineas libres"));
+    MSHLibres = rejillaLineas(p, QStringLiteral("MSHLibres"), QStringLiteral("Lineas libres"));
     auto *g = new QGridLayout;
     g->addWidget(etiqueta(p, QStringLiteral("Referencia:"), Text13), 0, 0);
     g->addWidget(Text13, 0, 1);
@@ -699,7 +687,7 @@ void ODTS::Form_Activate()
 // numbers read-only and its stored dates.
 void ODTS::ajustesActivacion()
 {
-    leerVehiculo(idDe(TxtIdCli2->text()), idDe(TxtIdVeh2->text()));
+    leerVehiculo(idONulo(TxtIdCli2->text()), idONulo(TxtIdVeh2->text()));
     // A client or vehicle no longer on file leaves the order tied to the ones it holds.
     if (TxtIdCli->text().isEmpty())
         TxtIdCli->setText(TxtIdCli2->text());
@@ -1300,8 +1288,8 @@ void ODTS::escribirCabecera(const Decimal &neto)
     rs->setField(QStringLiteral("Presupuesto"), CheckPresupuesto->isChecked());
     rs->setField(QStringLiteral("Recoge"), Check1->isChecked());
     rs->setField(QStringLiteral("Imprevisto"), Check2->isChecked());
-    rs->setField(QStringLiteral("Id_Cli"), idDe(TxtIdCli->text()));
-    rs->setField(QStringLiteral("Id_Coche"), idDe(txtIdVeh->text()));
+    rs->setField(QStringLiteral("Id_Cli"), idONulo(TxtIdCli->text()));
+    rs->setField(QStringLiteral("Id_Coche"), idONulo(txtIdVeh->text()));
     rs->setField(QStringLiteral("NAlbaran"), oNo(TxtNAlbaran));
     rs->setField(QStringLiteral("NFactura"), oNo(TxtNFactura));
     rs->setField(QStringLiteral("NPresupuesto"), oNo(txtNPresupuesto));

@@ -924,10 +924,8 @@ bool Database::leaveLog()
 }
 
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
-int Database::busyTimeout() { return busyTimeoutMs; }
 void Database::setWaitCursor(WaitCursor cursor) { waitCursor = cursor; }
 void Database::setJournalPolicy(JournalPolicy p) { policy = p; }
-Database::JournalPolicy Database::journalPolicy() { return policy; }
 
 void Database::setSimulatedNetworkShare(bool share) { simulatedShare = share; }
 

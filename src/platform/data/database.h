@@ -66,7 +66,6 @@ public:
     // How long a statement waits for another program that holds the file before it gives up with "the
     // database is in use" (milliseconds; the wait cursor shows meanwhile). Applies to connections opened after.
     static void setBusyTimeout(int milliseconds);
-    static int busyTimeout();
     // The wait cursor, shown while a statement of the main thread waits for another program (its lock, or the
     // file leaving the write-ahead log) and put back once it is done. The window layer installs it when the
     // program is loaded; without it (a program without windows) nothing is shown.
@@ -81,7 +80,6 @@ public:
     // measuring both).
     enum class JournalPolicy { Automatic, Rollback };
     static void setJournalPolicy(JournalPolicy policy);
-    static JournalPolicy journalPolicy();
     // Whether the write-ahead log is safe for a file at this path; when not, why (for the record).
     static bool walSafe(const QString &path, QString *why = nullptr);
     // The file is reached through a network or user-space file system (its desk never works in the log).
@@ -196,7 +194,6 @@ public:
         QString m_name;
         bool m_done = false;
     };
-    bool inAction() const { return m_actionDepth > 0; }
     // The user action is about to write: it starts again holding the file's write lock (BEGIN IMMEDIATE),
     // waiting up to the busy timeout for another program, so that what it reads from here on to decide (the
     // next number, whether a document is invoiced yet) is what it writes over. Nothing when it has written

@@ -2,24 +2,65 @@
 
 #include "format.h"
 
+#include <QtNumeric>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// a / b rounded half away from zero; a result beyond 64 bits is refused.
-qint64 divideRounded(__int128 a, __int128 b)
+// The magnitude of a 64-bit value, the most negative one's included.
+quint64 magnitude(qint64 v)
 {
-    if (b == 0)
+    return v < 0 ? 0 - quint64(v) : quint64(v);
+}
+
+// a x b / c rounded half away from zero, the product held exactly in 128 bits (two 64-bit halves, so that no
+// compiler's wide integer is needed); a result beyond 64 bits is refused. Division by zero gives 0.
+qint64 mulDivRounded(qint64 a, qint64 b, qint64 c)
+{
+    if (c == 0)
         return 0;
-    const bool negative = (a < 0) != (b < 0);
-    const __int128 ua = a < 0 ? -a : a;
-    const __int128 ub = b < 0 ? -b : b;
-    const __int128 q = (ua + ub / 2) / ub;
-    if (q > __int128(std::numeric_limits<qint64>::max()))
+    const bool negative = ((a < 0) != (b < 0)) != (c < 0);
+    const quint64 x = magnitude(a);
+    const quint64 y = magnitude(b);
+    const quint64 d = magnitude(c);
+    // The product from the four products of the 32-bit halves.
+    constexpr quint64 lowHalf = 0xffffffffu;
+    const quint64 ll = (x & lowHalf) * (y & lowHalf);
+    const quint64 lh = (x & lowHalf) * (y >> 32);
+    const quint64 hl = (x >> 32) * (y & lowHalf);
+    const quint64 hh = (x >> 32) * (y >> 32);
+    const quint64 middle = (ll >> 32) + (lh & lowHalf) + (hl & lowHalf);
+    quint64 high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
+    quint64 low = (middle << 32) | (ll & lowHalf);
+    // Half the divisor added first rounds the quotient half away from zero.
+    low += d / 2;
+    if (low < d / 2)
+        ++high;
+    quint64 q = 0;
+    if (high == 0) {
+        q = low / d;
+    } else {
+        // A quotient of 64 bits or more is beyond the type.
+        if (high >= d)
+            throw Decimal::Overflow();
+        // Long division a bit at a time; the remainder stays below the divisor (at most 2^63), so shifting it
+        // never loses a bit.
+        quint64 r = high;
+        for (int bit = 63; bit >= 0; --bit) {
+            r = (r << 1) | ((low >> bit) & 1);
+            q <<= 1;
+            if (r >= d) {
+                r -= d;
+                q |= 1;
+            }
+        }
+    }
+    if (q > quint64(std::numeric_limits<qint64>::max()))
         throw Decimal::Overflow();
-    return qint64(negative ? -q : q);
+    return negative ? -qint64(q) : qint64(q);
 }
 
 QString withPoint(qint64 units, int decimals, QChar point, bool grouping, bool trim)
@@ -91,7 +132,7 @@ Decimal Decimal::fromVariant(const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
         qint64 units;
-        if (__builtin_mul_overflow(value.toLongLong(), Scale, &units))
+        if (qMulOverflow(value.toLongLong(), Scale, &units))
             throw Overflow();
         return fromUnits(units);
     }
@@ -127,7 +168,7 @@ std::optional<Decimal> Decimal::parse(const QString &typed)
 Decimal Decimal::operator+(Decimal o) const
 {
     qint64 r;
-    if (__builtin_add_overflow(m_units, o.m_units, &r))
+    if (qAddOverflow(m_units, o.m_units, &r))
         throw Overflow();
     return fromUnits(r);
 }
@@ -135,19 +176,19 @@ Decimal Decimal::operator+(Decimal o) const
 Decimal Decimal::operator-(Decimal o) const
 {
     qint64 r;
-    if (__builtin_sub_overflow(m_units, o.m_units, &r))
+    if (qSubOverflow(m_units, o.m_units, &r))
         throw Overflow();
     return fromUnits(r);
 }
 
 Decimal Decimal::operator*(Decimal o) const
 {
-    return fromUnits(divideRounded(__int128(m_units) * o.m_units, Scale));
+    return fromUnits(mulDivRounded(m_units, o.m_units, Scale));
 }
 
 Decimal Decimal::operator/(Decimal o) const
 {
-    return fromUnits(divideRounded(__int128(m_units) * Scale, o.m_units));
+    return fromUnits(mulDivRounded(m_units, Scale, o.m_units));
 }
 
 Decimal::Overflow::Overflow() : std::overflow_error("El valor introducido no es un número válido") {}
@@ -158,7 +199,10 @@ Decimal Decimal::rounded(int decimals) const
     qint64 step = 1;
     for (int i = decimals; i < 4; ++i)
         step *= 10;
-    return fromUnits(divideRounded(m_units, step) * step);
+    qint64 units;
+    if (qMulOverflow(mulDivRounded(m_units, 1, step), step, &units))
+        throw Overflow();
+    return fromUnits(units);
 }
 
 QString Decimal::plain() const

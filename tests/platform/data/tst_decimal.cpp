@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <limits>
+#include <optional>
 
 class TstDecimal : public QObject {
     Q_OBJECT
@@ -54,6 +55,83 @@ private slots:
         QCOMPARE(Decimal::parse("-26,785")->rounded(2).plain(), QStringLiteral("-26,79"));
         QCOMPARE((Decimal(100) / Decimal(3)).plain(), QStringLiteral("33,3333"));
         QCOMPARE((Decimal(1) / Decimal(0)).plain(), QStringLiteral("0"));
+    }
+
+    // At the edges of what the type holds an operation gives the exact amount or is refused; it never wraps round,
+    // and a product or quotient whose working value is wider than 64 bits still comes out exact.
+    void edges_data()
+    {
+        QTest::addColumn<qint64>("a");  // units
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<qint64>("b");  // units; decimals for "rounded"; ignored for "stored"
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<qint64>("units");
+        constexpr qint64 max = std::numeric_limits<qint64>::max();
+        constexpr qint64 min = std::numeric_limits<qint64>::min();
+        constexpr qint64 one = Decimal::Scale;
+        QTest::newRow("sum up to the largest") << max - 1 << "+" << qint64(1) << false << max;
+        QTest::newRow("sum beyond the largest") << max << "+" << qint64(1) << true << qint64(0);
+        QTest::newRow("sum below the most negative") << min << "+" << qint64(-1) << true << qint64(0);
+        QTest::newRow("difference down to the most negative") << min + 1 << "-" << qint64(1) << false << min;
+        QTest::newRow("difference below the most negative") << min << "-" << qint64(1) << true << qint64(0);
+        QTest::newRow("difference beyond the largest") << max << "-" << qint64(-1) << true << qint64(0);
+        QTest::newRow("product wider than 64 bits") << qint64(3037000501) << "*" << qint64(3037000499) << false
+                                                    << qint64(922337203700025);
+        QTest::newRow("negative product wider than 64 bits") << qint64(-3037000501) << "*" << qint64(3037000499)
+                                                             << false << qint64(-922337203700025);
+        QTest::newRow("the largest by one") << max << "*" << one << false << max;
+        QTest::newRow("the largest by a half, half away from zero") << max << "*" << one / 2 << false
+                                                                    << qint64(4611686018427387904);
+        QTest::newRow("minus the largest by a half") << -max << "*" << one / 2 << false << qint64(-4611686018427387904);
+        QTest::newRow("product just beyond the largest") << max << "*" << one + 1 << true << qint64(0);
+        QTest::newRow("the largest by itself") << max << "*" << max << true << qint64(0);
+        QTest::newRow("the largest over one") << max << "/" << one << false << max;
+        QTest::newRow("the largest over two") << max << "/" << 2 * one << false << qint64(4611686018427387904);
+        QTest::newRow("the most negative over two") << min << "/" << 2 * one << false << min / 2;
+        QTest::newRow("quotient just beyond the largest") << max << "/" << one - 1 << true << qint64(0);
+        QTest::newRow("the most negative over minus one") << min << "/" << -one << true << qint64(0);
+        QTest::newRow("over the most negative") << one << "/" << min << false << qint64(0);
+        QTest::newRow("the largest over the most negative") << max << "/" << min << false << -one;
+        QTest::newRow("over zero") << max << "/" << qint64(0) << false << qint64(0);
+        QTest::newRow("the largest to the cent") << max << "rounded" << qint64(2) << false << max - 7;
+        QTest::newRow("the most negative to the cent") << min << "rounded" << qint64(2) << false << min + 8;
+        QTest::newRow("the largest to the unit") << max << "rounded" << qint64(0) << true << qint64(0);
+        QTest::newRow("the most negative to the unit") << min << "rounded" << qint64(0) << true << qint64(0);
+        QTest::newRow("the largest whole number stored") << qint64(922337203685477) << "stored" << qint64(0) << false
+                                                         << qint64(922337203685477) * one;
+        QTest::newRow("a whole number stored beyond") << qint64(922337203685478) << "stored" << qint64(0) << true
+                                                      << qint64(0);
+        QTest::newRow("a negative whole number stored beyond") << qint64(-922337203685478) << "stored" << qint64(0)
+                                                               << true << qint64(0);
+    }
+    void edges()
+    {
+        QFETCH(qint64, a);
+        QFETCH(QString, op);
+        QFETCH(qint64, b);
+        QFETCH(bool, refused);
+        QFETCH(qint64, units);
+        const Decimal x = Decimal::fromUnits(a);
+        const Decimal y = Decimal::fromUnits(b);
+        std::optional<Decimal> result;
+        try {
+            if (op == QLatin1String("+"))
+                result = x + y;
+            else if (op == QLatin1String("-"))
+                result = x - y;
+            else if (op == QLatin1String("*"))
+                result = x * y;
+            else if (op == QLatin1String("/"))
+                result = x / y;
+            else if (op == QLatin1String("rounded"))
+                result = x.rounded(int(b));
+            else
+                result = Decimal::fromVariant(QVariant(a));
+        } catch (const Decimal::Overflow &) {
+        }
+        QCOMPARE(!result.has_value(), refused);
+        if (result)
+            QCOMPARE(result->units(), units);
     }
 
     void text_data()
