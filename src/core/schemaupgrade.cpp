@@ -27,12 +27,29 @@ QString quoted(QString name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// A name as the statement writes it, without its quotes.
-QString unquoted(const QString &name)
+// The name a column's definition begins with, without its quotes.
+QString definedName(const QString &definition)
 {
-    if (name.size() >= 2 && QStringLiteral("\"`[").contains(name.front()))
-        return name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    return name;
+    const QChar first = definition.isEmpty() ? QChar() : definition.front();
+    if (first == QLatin1Char('"') || first == QLatin1Char('`') || first == QLatin1Char('[')) {
+        const QChar end = first == QLatin1Char('[') ? QLatin1Char(']') : first;
+        QString name;
+        for (qsizetype i = 1; i < definition.size(); ++i) {
+            if (definition.at(i) != end) {
+                name += definition.at(i);
+            } else if (end != QLatin1Char(']') && i + 1 < definition.size() && definition.at(i + 1) == end) {
+                name += end;  // a quote written twice
+                ++i;
+            } else {
+                break;
+            }
+        }
+        return name;
+    }
+    qsizetype i = 0;
+    while (i < definition.size() && !definition.at(i).isSpace() && definition.at(i) != QLatin1Char('('))
+        ++i;
+    return definition.left(i);
 }
 
 // The definitions of the columns of a CREATE TABLE statement as it writes them ("NFactura TEXT COLLATE NOCASE
@@ -77,25 +94,11 @@ QStringList columnDefinitions(const QString &sql)
                                             QStringLiteral("CHECK"), QStringLiteral("FOREIGN")};
     QStringList columns;
     for (const QString &p : std::as_const(parts)) {
-        const QString first = p.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('('), 0, 0);
-        if (!constraints.contains(first, Qt::CaseInsensitive))
+        const bool quotedName = !p.isEmpty() && QStringLiteral("\"`[").contains(p.front());
+        if (quotedName || !constraints.contains(definedName(p), Qt::CaseInsensitive))
             columns.append(p);
     }
     return columns;
-}
-
-QStringList columnNames(sqlite3 *db, const QString &table)
-{
-    QStringList names;
-    sqlite3_stmt *st = nullptr;
-    const QByteArray name = table.toUtf8();
-    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_STATIC);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            names.append(textAt(st, 0));
-    }
-    sqlite3_finalize(st);
-    return names;
 }
 
 }  // namespace
@@ -121,16 +124,13 @@ Template readTemplate(const QString &path)
             }
         }
         sqlite3_finalize(st);
+        // The columns' names as their definitions write them: the engine is not asked for each table (the
+        // template is read at every start-up), and the test of the upgrade compares every column it adds with
+        // the template's as the engine reads them.
         for (Table &t : model.tables) {
-            t.columns = columnNames(db, t.name);
             t.definitions = columnDefinitions(t.sql);
-            // Each definition names its column, in the engine's order; where the text is read otherwise, the
-            // table gets no column added (the upgrade would add a wrong one): the schema's test reads them all.
-            bool same = t.definitions.size() == t.columns.size();
-            for (qsizetype i = 0; same && i < t.columns.size(); ++i)
-                same = unquoted(t.definitions.at(i).section(QLatin1Char(' '), 0, 0)).compare(t.columns.at(i), Qt::CaseInsensitive) == 0;
-            if (!same)
-                t.definitions.clear();
+            for (const QString &d : std::as_const(t.definitions))
+                t.columns.append(definedName(d));
         }
     }
     sqlite3_close(db);
