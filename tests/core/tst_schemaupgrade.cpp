@@ -415,33 +415,33 @@ private slots:
         QCOMPARE(huella(ruta), antes);
     }
 
-    // A table the template gains (here "Colores": a code and a name searched by a later word, with its table of
-    // words as the word index makes it) reaches a file made before it when the program starts: the table as the
-    // template makes it, its indexes, its words kept by triggers; nothing else changes.
+    // A table the template gains (here "Muestras", colour samples: a code and a name searched by a later word, with
+    // its table of words as the word index makes it) reaches a file made before it when the program starts: the table
+    // as the template makes it, its indexes, its words kept by triggers; nothing else changes.
     void aNewTableReachesAnOlderFileAtStartUp()
     {
-        const wordindex::Entry colores{QStringLiteral("Colores"), QStringLiteral("Id_Col"), QStringLiteral("Nombre"),
-                                       QStringLiteral("ColoresPalabras")};
-        wordindex::addTable(colores);
+        const wordindex::Entry muestras{QStringLiteral("Muestras"), QStringLiteral("Id_Col"), QStringLiteral("Nombre"),
+                                       QStringLiteral("MuestrasPalabras")};
+        wordindex::addTable(muestras);
         const QString ruta = programa->databasePath();
         QStringList nueva;
         {
             Archivo modelo(programa->templatePath());
             QString sql = QStringLiteral(
-                "CREATE TABLE Colores (\n"
+                "CREATE TABLE Muestras (\n"
                 "    Id_Col INTEGER PRIMARY KEY AUTOINCREMENT,\n"
                 "    Codigo TEXT COLLATE NOCASE,\n"
                 "    Nombre TEXT COLLATE NOCASE\n"
                 ");\n"
-                "CREATE INDEX Colores_Codigo ON Colores (Codigo);\n"
-                "CREATE INDEX Colores_Nombre ON Colores (Nombre);\n");
-            for (const QString &s : wordindex::schema(colores))
+                "CREATE INDEX Muestras_Codigo ON Muestras (Codigo);\n"
+                "CREATE INDEX Muestras_Nombre ON Muestras (Nombre);\n");
+            for (const QString &s : wordindex::schema(muestras))
                 sql += s + QStringLiteral(";\n");
             QCOMPARE(modelo.ejecutar(sql), QString());
             nueva = modelo.estructura();
         }
-        QVERIFY(!Archivo(ruta).estructura().contains(QStringLiteral("Colores.Nombre TEXT NOCASE 0 <null> 0 0")));
-        QVERIFY(nueva.contains(QStringLiteral("Colores.Nombre TEXT NOCASE 0 <null> 0 0")));
+        QVERIFY(!Archivo(ruta).estructura().contains(QStringLiteral("Muestras.Nombre TEXT NOCASE 0 <null> 0 0")));
+        QVERIFY(nueva.contains(QStringLiteral("Muestras.Nombre TEXT NOCASE 0 <null> 0 0")));
 
         ScriptedModal script;
         arrancar();
@@ -450,10 +450,10 @@ private slots:
         // The indexes of the other tables are checked once the main window is painted; the new table's came with it.
         QTRY_COMPARE(Archivo(ruta).estructura(), nueva);
         Archivo a(ruta);
-        QCOMPARE(a.columna(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Colores'")),
-                 Archivo(programa->templatePath()).columna(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Colores'")));
-        QCOMPARE(a.ejecutar(QStringLiteral("INSERT INTO Colores (Codigo, Nombre) VALUES ('01', 'ROJO CEREZA')")), QString());
-        QCOMPARE(a.columna(QStringLiteral("SELECT Palabra FROM ColoresPalabras")), QStringList({QStringLiteral("CEREZA")}));
+        QCOMPARE(a.columna(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Muestras'")),
+                 Archivo(programa->templatePath()).columna(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Muestras'")));
+        QCOMPARE(a.ejecutar(QStringLiteral("INSERT INTO Muestras (Codigo, Nombre) VALUES ('01', 'ROJO CEREZA')")), QString());
+        QCOMPARE(a.columna(QStringLiteral("SELECT Palabra FROM MuestrasPalabras")), QStringList({QStringLiteral("CEREZA")}));
     }
 };
 
