@@ -102,8 +102,8 @@ void Departamentos::Form_Activate()
 void Departamentos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    // A department being written is dropped: only "Guardar" stores.
-    m_departamento.dropPending();
+    // A department being written is dropped with the list: only "Guardar" stores.
+    closeDataControls({AdodcDepartamentos});
 }
 
 void Departamentos::CmdSalir_Click()

@@ -4,6 +4,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "modal.h"
+#include "schemaupgrade.h"
 #include "settings.h"
 #include "wordindex.h"
 
@@ -45,31 +46,26 @@ bool ComprobarYActualizar()
 {
     const bool proveedor = ComprobarCampo(RutaBD, QStringLiteral("Articulos"), QStringLiteral("Id_Proveedor"));
     const bool total = ComprobarCampo(RutaBD, QStringLiteral("Facturas"), QStringLiteral("Total"));
-    if (proveedor && total) {
-        CrearIndicePalabrasSiFalta(RutaBD);
-        CrearIndicesSiFaltan(RutaBD);
-        return true;
+    const bool preguntar = !proveedor || !total;
+    if (preguntar) {
+        const int respuesta = modal::MsgBox(
+            QStringLiteral("La base de datos no está en fomato Tarvex 2007. ¿Desea actualizarla al nuevo formato?"),
+            modal::YesNo);
+        if (respuesta != modal::Yes) {
+            modal::MsgBox(QStringLiteral("Para utilizar Tarvex 2007 debe Actualizar la Base de Datos"), modal::Critical);
+            QFile::remove(settings::rutaFile());
+            TerminarPrograma();
+            return false;
+        }
     }
-    const int respuesta = modal::MsgBox(
-        QStringLiteral("La base de datos no está en fomato Tarvex 2007. ¿Desea actualizarla al nuevo formato?"),
-        modal::YesNo);
-    if (respuesta == modal::Yes) {
-        auto db = Database::open(RutaBD);
-        Database::Action accion(db);
-        if (!proveedor)
-            db->execute(QStringLiteral("ALTER TABLE Articulos ADD Id_Proveedor integer"));
-        if (!total)
-            db->execute(QStringLiteral("ALTER TABLE Facturas ADD Total double"));
-        accion.commit();
-        CrearIndicePalabrasSiFalta(RutaBD);
-        CrearIndicesSiFaltan(RutaBD);
+    // Those two columns are among what the file lacks of the template; whatever else it lacks (a table of a later
+    // version) is added with them, without a question, as the start-up does.
+    schemaupgrade::upgrade(RutaBD);
+    CrearIndicePalabrasSiFalta(RutaBD);
+    CrearIndicesSiFaltan(RutaBD);
+    if (preguntar)
         modal::MsgBox(QStringLiteral("Se ha actualizado la base de datos."), modal::Information);
-        return true;
-    }
-    modal::MsgBox(QStringLiteral("Para utilizar Tarvex 2007 debe Actualizar la Base de Datos"), modal::Critical);
-    QFile::remove(settings::rutaFile());
-    TerminarPrograma();
-    return false;
+    return true;
 }
 
 bool CrearIndicePalabrasSiFalta(const QString &ruta)

@@ -16,8 +16,11 @@ bool ComprobarCampo(const QString &ruta, const QString &tabla, const QString &ca
 void CrearConsulta(const QString &sql, const QString &nombre);
 
 // The steps every explicit open runs on the file named by RutaBD: the structure check with its upgrade
-// question, then the saved queries when the file has none. Returns false when the user refused the upgrade
-// (the settings file ruta has then been deleted and the program ended).
+// question (asked when "Id_Proveedor" or "Total" is not in its place), then what the file lacks of the template
+// (schemaupgrade::upgrade: those columns among the rest; a file that cannot take it throws DbError, as the
+// upgrade always did), its tables of words and its indexes; CrearConsultasSiFaltan then the saved queries when
+// the file has none. Returns false when the user refused the upgrade (the settings file ruta has then been
+// deleted and the program ended).
 bool ComprobarYActualizar();
 void CrearConsultasSiFaltan();
 

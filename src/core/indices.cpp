@@ -1,57 +1,15 @@
 #include "indices.h"
 
 #include "database.h"
-#include "settings.h"
+#include "schemaupgrade.h"
 
-#include <QFile>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
-#include <sqlite3.h>
 
 namespace {
-
-struct Indice {
-    QString nombre;
-    QString tabla;
-    QString sql;
-};
-
-QString rutaPlantilla()
-{
-    return settings::programFolder() + QStringLiteral("/Nueva");
-}
-
-// The indexes of the template as it stands in the program folder.
-QList<Indice> leerIndicesDeLaPlantilla(const QString &ruta)
-{
-    QList<Indice> indices;
-    const QByteArray plantilla = ruta.toUtf8();
-    if (!QFile::exists(ruta))
-        return indices;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(plantilla.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL",
-                               -1, &st, nullptr)
-            == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                auto texto = [st](int i) { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))); };
-                indices.append({texto(0), texto(1), texto(2)});
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return indices;
-}
-
-QList<Indice> indicesDeLaPlantilla()
-{
-    return leerIndicesDeLaPlantilla(rutaPlantilla());
-}
 
 // The file's tables (by name as SQLite compares them, letter case aside) and its indexes' statements by name,
 // read at once.
@@ -158,12 +116,12 @@ void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &e
     }
 }
 
-QStringList tablasDe(const QList<Indice> &plantilla)
+QStringList tablasDe(const QList<schemaupgrade::Index> &plantilla)
 {
     QStringList tablas;
-    for (const Indice &i : plantilla)
-        if (!tablas.contains(i.tabla))
-            tablas.append(i.tabla);
+    for (const schemaupgrade::Index &i : plantilla)
+        if (!tablas.contains(i.table))
+            tablas.append(i.table);
     return tablas;
 }
 
@@ -171,7 +129,8 @@ QStringList tablasDe(const QList<Indice> &plantilla)
 
 bool CrearIndicesSiFaltan(const QString &ruta)
 {
-    const QList<Indice> plantilla = indicesDeLaPlantilla();
+    const std::shared_ptr<const schemaupgrade::Template> modelo = schemaupgrade::programTemplate();
+    const QList<schemaupgrade::Index> &plantilla = modelo->indexes;
     if (plantilla.isEmpty())
         return true;
     bool todos = true;
@@ -180,19 +139,19 @@ bool CrearIndicesSiFaltan(const QString &ruta)
         const Esquema esquema = leerEsquema(*db);
         renovarEstadisticas(db, esquema, tablasDe(plantilla));
         const bool estadisticas = db->hasTable(QStringLiteral("sqlite_stat1"));
-        for (const Indice &i : plantilla) {
-            if (!esquema.tiene(i.tabla))
+        for (const schemaupgrade::Index &i : plantilla) {
+            if (!esquema.tiene(i.table))
                 continue;
-            if (esquema.indices.value(i.nombre).simplified() == i.sql.simplified())
+            if (esquema.indices.value(i.name).simplified() == i.sql.simplified())
                 continue;
             // The old index goes only when the new one is made: a file without one of its columns keeps the old.
             try {
                 Database::Action accion(db);
-                db->executeNative(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i.nombre));
+                db->executeNative(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i.name));
                 db->executeNative(i.sql);
                 accion.commit();
                 if (estadisticas)
-                    db->executeNative(QStringLiteral("ANALYZE \"%1\"").arg(i.nombre));
+                    db->executeNative(QStringLiteral("ANALYZE \"%1\"").arg(i.name));
             } catch (const DbError &) {
                 todos = false;
             }

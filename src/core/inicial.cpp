@@ -10,6 +10,7 @@
 #include "inicial2.h"
 #include "menu.h"
 #include "modal.h"
+#include "schemaupgrade.h"
 #include "settings.h"
 
 #include <QDir>
@@ -30,6 +31,13 @@ void Inicial::createControls()
 void Inicial::abrirInicial2()
 {
     form<Inicial2>()->Show();
+}
+
+void Inicial::noSeAbre(const QString &ruta, const QString &motivo)
+{
+    modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(ruta), motivo),
+                  modal::Critical);
+    abrirInicial2();
 }
 
 void Inicial::Form_Load()
@@ -63,6 +71,8 @@ void Inicial::Form_Load()
     auto visto = std::make_shared<std::promise<Database::Peek>>();
     std::future<Database::Peek> vista = visto->get_future();
     adelantar([visto, ruta] { Database::peek(ruta, [&visto](const Database::Peek &p) { visto->set_value(p); }); });
+    // The template the file is compared with, read after that look.
+    adelantar([] { schemaupgrade::programTemplate(); });
     // The memory the main window takes is made ready after that look, not beside it: together, each slowed the other.
     prepararMemoriaAntes();
     Menu::dibujarAntes();
@@ -71,12 +81,19 @@ void Inicial::Form_Load()
     // open-or-create window with the reason.
     QString motivo;
     if (!EsBaseDeDatosDelTaller(ruta, vista.get(), &motivo)) {
-        modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(ruta), motivo),
-                      modal::Critical);
-        abrirInicial2();
+        noSeAbre(ruta, motivo);
         return;
     }
     RutaBD = ruta;
+    // A file of an earlier version gets the template's tables and columns it lacks before any window reads it. A
+    // file that cannot take them (read-only) is refused with the reason, as the open action refuses it.
+    try {
+        schemaupgrade::upgrade(RutaBD);
+    } catch (const DbError &e) {
+        RutaBD.clear();
+        noSeAbre(ruta, e.text);
+        return;
+    }
     CrearIndicePalabrasSiFalta(RutaBD);
     // The template's indexes the file lacks, and the planner's figures, are checked once the main window is
     // painted (also when it opens after the company's data are filled in): only the lists use them.
@@ -91,9 +108,7 @@ void Inicial::Form_Load()
         Adodc1->Refresh();
     } catch (const DbError &e) {
         RutaBD.clear();
-        modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(ruta), e.text),
-                      modal::Critical);
-        abrirInicial2();
+        noSeAbre(ruta, e.text);
         return;
     }
     if (!Adodc1->recordset()->hasRows()) {

@@ -17,4 +17,6 @@ protected:
 
 private:
     void abrirInicial2();
+    // The file at ruta is not opened: the critical message with the reason, then the open-or-create window.
+    void noSeAbre(const QString &ruta, const QString &motivo);
 };

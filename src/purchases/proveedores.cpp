@@ -166,8 +166,8 @@ void Proveedores::Form_Load()
 void Proveedores::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    // The close box while editing drops what was being typed: only "Guardar" stores a supplier.
-    m_proveedor.dropPending();
+    // The close box while editing drops what was being typed (the close drops the row): only "Guardar" stores a
+    // supplier.
     closeDataControls({AdodcProveedores, AdodcEntradasArticulos, AdodcInutil});
 }
 

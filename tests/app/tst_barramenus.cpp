@@ -31,24 +31,10 @@ void describir(const QList<QAction *> &acciones, const QString &arriba, QStringL
     }
 }
 
-}  // namespace
-
-class TestBarraMenus : public QObject, public ProgramaEnPrueba {
-    Q_OBJECT
-private slots:
-    void init()
-    {
-        if (!prepararPrograma())
-            return;
-        taller::registrarModulos();
-    }
-
-    void cleanup() { terminar(); }
-
-    // The whole bar, entry by entry.
-    void theMenuBarReadsAsItAlwaysHas()
-    {
-        const QStringList esperada = {
+// The whole bar as the program builds it, entry by entry: a new entry is a new line here.
+QStringList barra()
+{
+    return {
         "&Archivo",
         "&Archivo > &Nuevo #mNuevo",
         "&Archivo > &Abrir #mAbrir",
@@ -113,10 +99,37 @@ private slots:
         "&Configuración",
         "&Configuración > &Numeraciones #mConfFact",
         "A&yuda #mAyuda (off)",
-        };
+    };
+}
+
+// The lines without the marks of the letters that choose them.
+QStringList sinLetras(QStringList lineas)
+{
+    for (QString &l : lineas)
+        l.remove(QLatin1Char('&'));
+    return lineas;
+}
+
+}  // namespace
+
+class TestBarraMenus : public QObject, public ProgramaEnPrueba {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (!prepararPrograma())
+            return;
+        taller::registrarModulos();
+    }
+
+    void cleanup() { terminar(); }
+
+    // The whole bar, entry by entry.
+    void theMenuBarReadsAsItAlwaysHas()
+    {
         QStringList lineas;
         describir(mostrarMenu()->MenuBar->actions(), QString(), lineas);
-        QCOMPARE(lineas, esperada);
+        QCOMPARE(lineas, barra());
     }
 
     // A module declares an entry with its place and its action: it stands there, answers, and moves nothing else;
@@ -133,7 +146,10 @@ private slots:
         QVERIFY(completo > 0);
         QCOMPARE(lineas.value(completo + 1), QStringLiteral("&Listados > &Clientes > &Por población #mPoblacion"));
         QCOMPARE(lineas.value(completo + 2), QStringLiteral("&Listados > &Clientes > Por &importe"));
-        QCOMPARE(lineas.size(), 65);
+        // The bar is the whole bar and that line (the letters of the entries beside it may change).
+        QCOMPARE(lineas.size(), barra().size() + 1);
+        lineas.removeAt(completo + 1);
+        QCOMPARE(sinLetras(lineas), sinLetras(barra()));
         menu->menuItem(QStringLiteral("mPoblacion"))->trigger();
         QCOMPARE(veces, 1);
     }

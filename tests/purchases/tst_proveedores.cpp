@@ -140,15 +140,25 @@ private slots:
         script.verifyDone();
     }
 
+    // Closed while a supplier is changed or a new one typed: the close drops it.
+    void closingWhileEditingStoresNothing_data()
+    {
+        QTest::addColumn<bool>("nuevo");
+        QTest::newRow("changed") << false;
+        QTest::newRow("new") << true;
+    }
+
     void closingWhileEditingStoresNothing()
     {
+        QFETCH(bool, nuevo);
         ScriptedModal script;
         proveedor(QStringLiteral("0001"), QStringLiteral("ALFA"));
         Proveedores *w = abrir();
-        w->CmdModificar->click();
+        (nuevo ? w->CmdNuevo : w->CmdModificar)->click();
         w->txtNombre->setText(QStringLiteral("CAMBIADO"));
+        w->TxtNif->setText(QStringLiteral("B2"));
         QVERIFY(w->close());
-        QCOMPARE(db()->scalar(QStringLiteral("select Nombre from Proveedores")).toString(), QStringLiteral("ALFA"));
+        QCOMPARE(db()->scalar(QStringLiteral("select group_concat(Nombre) from Proveedores")).toString(), QStringLiteral("ALFA"));
         QVERIFY(menu->isEnabled());
         // Opened again, it browses as before.
         w = abrir();

@@ -20,7 +20,15 @@ const QString Busqueda[] = {
     QStringLiteral("select Id_Pro,Codigo_Pro as Código,NIF,Nombre from Proveedores where Nombre like ? escape '\\'"),
 };
 
-const wordindex::Entry &entry(int i) { return wordindex::entries().at(i); }
+// The entries of the tables above, by their table: a module that tells a table more moves none of them.
+const wordindex::Entry &entry(int i)
+{
+    static const QString tablas[] = {QStringLiteral("Clientes"), QStringLiteral("Operarios"), QStringLiteral("Proveedores")};
+    for (const wordindex::Entry &e : wordindex::entries())
+        if (e.table == tablas[i])
+            return e;
+    qFatal("no word index for %s", qPrintable(tablas[i]));
+}
 
 // 2 000 names, most of them with GARCIA after the first word: a search for GAR matches many; a few odd ones.
 void llenar(Database &db, const wordindex::Entry &e)
