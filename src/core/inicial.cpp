@@ -86,13 +86,16 @@ void Inicial::Form_Load()
     }
     RutaBD = ruta;
     // A file of an earlier version gets the template's tables and columns it lacks before any window reads it. A
-    // file that cannot take them (read-only) is refused with the reason, as the open action refuses it.
+    // read-only file is read as it is (a copy kept on a disc): it takes no save, nor these. A file that cannot take
+    // them otherwise (another program holds it) is refused with the reason.
     try {
         schemaupgrade::upgrade(RutaBD);
     } catch (const DbError &e) {
-        RutaBD.clear();
-        noSeAbre(ruta, e.text);
-        return;
+        if (!e.refusedWrite() || !Database::open(RutaBD)->isReadOnly()) {
+            RutaBD.clear();
+            noSeAbre(ruta, e.text);
+            return;
+        }
     }
     CrearIndicePalabrasSiFalta(RutaBD);
     // The template's indexes the file lacks, and the planner's figures, are checked once the main window is

@@ -350,8 +350,8 @@ private slots:
         QCOMPARE(a.columna(QStringLiteral("SELECT group_concat(Id_ODT || ':' || Interna) FROM ODTS")), QStringList({QStringLiteral("1:No,2:No")}));
     }
 
-    // A read-only file: one that lacks nothing opens as ever; one that lacks a table or a column is refused with
-    // the engine's reason on both roads, as the upgrade always refused it, and stays as it was.
+    // A read-only file opens at start-up as ever, as it is (a copy kept on a disc); the open action refuses one that
+    // lacks a table or a column with the engine's reason, as it always refused it. The file stays as it was.
     void aReadOnlyFileIsOnlyRead_data()
     {
         QTest::addColumn<QString>("envejecer");
@@ -379,14 +379,9 @@ private slots:
         // The start-up.
         {
             ScriptedModal script;
-            if (falta)
-                script.expect([](const modal::Prompt &p) {
-                    return p.icon == modal::Critical && p.text.startsWith(QLatin1String("No se puede abrir la base de datos"))
-                        && p.text.contains(QLatin1String("solo lectura"));
-                }, modal::Ok, QStringLiteral("the file refused: read-only"));
             arrancar();
-            QCOMPARE(form<Menu>()->isVisible(), !falta);
-            QCOMPARE(form<Inicial2>()->isVisible(), falta);
+            QVERIFY(form<Menu>()->isVisible());
+            QVERIFY(!form<Inicial2>()->isVisible());
             script.verifyDone();
         }
         FormRegistry::clear();
