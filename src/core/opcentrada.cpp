@@ -87,7 +87,7 @@ const QChar sinRellenar = QLatin1Char('_');
 // check nothing: the user has not left them.
 int devolviendoFoco = 0;
 
-QDate hoyFijado;
+QDate hoyFijadoEntrada;
 
 // After a refusal caused by a click on another control, that click goes nowhere: the control that was
 // clicked does not act on it.
@@ -277,12 +277,12 @@ QLineEdit *OpcEntrada::MaskEd() const
 
 void OpcEntrada::setHoy(const QDate &fecha)
 {
-    hoyFijado = fecha;
+    hoyFijadoEntrada = fecha;
 }
 
 QDate OpcEntrada::hoy()
 {
-    return hoyFijado.isValid() ? hoyFijado : QDate::currentDate();
+    return hoyFijadoEntrada.isValid() ? hoyFijadoEntrada : QDate::currentDate();
 }
 
 // ---- Properties

@@ -4,11 +4,12 @@
 #include "entradasmenu.h"
 #include "modulos.h"
 #include "programa.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -155,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBarraMenus)
+TALLER_TEST_MAIN(TestBarraMenus)
 #include "tst_barramenus.moc"

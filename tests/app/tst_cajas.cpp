@@ -6,6 +6,7 @@
 
 #include "modal.h"
 #include "opcentrada.h"
+#include "testmain.h"
 #include "typedbox.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using typedbox::Kind;
@@ -366,7 +367,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     pantallaDe1024x768();
     QApplication app(argc, argv);

@@ -18,12 +18,13 @@
 #include "clients/registro.h"
 #include "purchases/registro.h"
 #include "reports/registro.h"
+#include "testmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -455,5 +456,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditores)
+TALLER_TEST_MAIN(TestEditores)
 #include "tst_editores.moc"

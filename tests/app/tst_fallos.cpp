@@ -38,6 +38,7 @@
 #include "counter_sales/registro.h"
 #include "purchases/registro.h"
 #include "reports/registro.h"
+#include "testmain.h"
 #include "towing/registro.h"
 #include "workorders/registro.h"
 
@@ -49,7 +50,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 
@@ -943,5 +944,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestFallos)
+TALLER_TEST_MAIN(TestFallos)
 #include "tst_fallos.moc"

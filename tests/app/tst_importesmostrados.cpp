@@ -7,10 +7,11 @@
 #include "importes.h"
 
 #include "form.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 class TestImportes : public QObject {
     Q_OBJECT
@@ -48,7 +49,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     pantallaDe1024x768();
     QApplication app(argc, argv);

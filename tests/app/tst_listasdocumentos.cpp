@@ -28,13 +28,14 @@
 #include "programa.h"
 #include "recordset.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -360,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListasDocumentos)
+TALLER_TEST_MAIN(TestListasDocumentos)
 #include "tst_listasdocumentos.moc"

@@ -3,6 +3,7 @@
 // be opened makes the walk fail, naming it.
 #include "capturas.h"
 #include "form.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -94,7 +95,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     pantallaDe1024x768();
     QApplication app(argc, argv);

@@ -15,6 +15,7 @@
 #include "menu.h"
 #include "ventanabusqueda.h"
 #include "flexgrid.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,7 +27,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -384,7 +385,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     pantallaDe1024x768();
     QApplication app(argc, argv);

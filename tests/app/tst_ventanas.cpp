@@ -11,6 +11,7 @@
 
 #include "flexgrid.h"
 #include "form.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -21,7 +22,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -155,7 +156,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     pantallaDe1024x768();
     QApplication app(argc, argv);

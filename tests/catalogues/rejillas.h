@@ -6,7 +6,7 @@
 
 #include <QHeaderView>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 namespace rejillas {
 

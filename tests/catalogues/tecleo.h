@@ -5,7 +5,7 @@
 #include "scriptedmodal.h"
 
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 namespace tecleo {
 

@@ -9,13 +9,14 @@
 #include "menu.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 class TestAccesibilidadArticulos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -85,5 +86,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccesibilidadArticulos)
+TALLER_TEST_MAIN(TestAccesibilidadArticulos)
 #include "tst_accesibilidadarticulos.moc"

@@ -15,12 +15,13 @@
 #include "operarios.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 class TestAccesibilidadFichas : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -120,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccesibilidadFichas)
+TALLER_TEST_MAIN(TestAccesibilidadFichas)
 #include "tst_accesibilidadfichas.moc"

@@ -7,10 +7,11 @@
 #include "programa.h"
 #include "rejillas.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 class TestAlmacen : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -289,5 +290,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAlmacen)
+TALLER_TEST_MAIN(TestAlmacen)
 #include "tst_almacen.moc"

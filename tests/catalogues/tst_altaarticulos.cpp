@@ -9,12 +9,15 @@
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "tecleo.h"
+#include "testmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
+
+namespace {
 
 // Stand-ins for the document editors of later modules, found by the quick creation by their names.
 class EditorFalso : public Form {
@@ -63,6 +66,8 @@ protected:
         AdodcArticulos->setObjectName(QStringLiteral("AdodcArticulos"));
     }
 };
+
+}  // namespace
 
 class TestAltaArticulos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -322,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAltaArticulos)
+TALLER_TEST_MAIN(TestAltaArticulos)
 #include "tst_altaarticulos.moc"

@@ -12,6 +12,7 @@
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "tecleo.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,7 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -720,5 +721,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestArticulos)
+TALLER_TEST_MAIN(TestArticulos)
 #include "tst_articulos.moc"

@@ -9,6 +9,7 @@
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
+
+namespace {
 
 // Stand-ins for the document editors of later modules, found by the picker by their names.
 class ODTS : public Form {
@@ -66,6 +69,8 @@ protected:
         TxtCodArt->setObjectName(QStringLiteral("TxtCodArt"));
     }
 };
+
+}  // namespace
 
 class TestBusquedaArticulos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -443,5 +448,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusquedaArticulos)
+TALLER_TEST_MAIN(TestBusquedaArticulos)
 #include "tst_busquedaarticulos.moc"

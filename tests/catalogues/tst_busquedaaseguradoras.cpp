@@ -11,11 +11,12 @@
 #include "rejillas.h"
 #include "catalogues/registro.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 class TestBusquedaAseguradoras : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -186,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusquedaAseguradoras)
+TALLER_TEST_MAIN(TestBusquedaAseguradoras)
 #include "tst_busquedaaseguradoras.moc"

@@ -10,11 +10,12 @@
 #include "programa.h"
 #include "rejillas.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 class TestBusquedaOperarios : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusquedaOperarios)
+TALLER_TEST_MAIN(TestBusquedaOperarios)
 #include "tst_busquedaoperarios.moc"

@@ -8,10 +8,11 @@
 #include "rejillas.h"
 #include "scriptedmodal.h"
 #include "tecleo.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 class TestDepartamentos : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDepartamentos)
+TALLER_TEST_MAIN(TestDepartamentos)
 #include "tst_departamentos.moc"

@@ -8,10 +8,11 @@
 #include "menu.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class TestEntradasFichas : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -74,5 +75,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEntradasFichas)
+TALLER_TEST_MAIN(TestEntradasFichas)
 #include "tst_entradasfichas.moc"

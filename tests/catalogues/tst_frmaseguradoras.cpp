@@ -8,11 +8,12 @@
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "tecleo.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 class TestFrmAseguradoras : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -323,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmAseguradoras)
+TALLER_TEST_MAIN(TestFrmAseguradoras)
 #include "tst_frmaseguradoras.moc"

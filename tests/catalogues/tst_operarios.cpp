@@ -9,12 +9,13 @@
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "tecleo.h"
+#include "testmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 class TestOperarios : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOperarios)
+TALLER_TEST_MAIN(TestOperarios)
 #include "tst_operarios.moc"

@@ -13,9 +13,10 @@
 #include "programa.h"
 #include "rejillas.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 class TestOrdenCabecera : public QObject, public ProgramaEnPrueba {
@@ -109,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrdenCabecera)
+TALLER_TEST_MAIN(TestOrdenCabecera)
 #include "tst_ordencabecera.moc"

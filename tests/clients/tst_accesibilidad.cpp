@@ -18,6 +18,7 @@
 #include "opcentrada.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -29,7 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 class TestAccesibilidad : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -214,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccesibilidad)
+TALLER_TEST_MAIN(TestAccesibilidad)
 #include "tst_accesibilidad.moc"

@@ -12,12 +12,13 @@
 #include "menu.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 class TestBusquedaClientes : public QObject, public ProgramaEnPrueba {
@@ -355,5 +356,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusquedaClientes)
+TALLER_TEST_MAIN(TestBusquedaClientes)
 #include "tst_busquedaclientes.moc"

@@ -12,6 +12,7 @@
 #include "menu.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 // Stands for the tow-truck report window: the search knows that opener by its name alone.
@@ -493,5 +494,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusquedaVehiculos)
+TALLER_TEST_MAIN(TestBusquedaVehiculos)
 #include "tst_busquedavehiculos.moc"

@@ -10,13 +10,14 @@
 #include "opcentrada.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 class TestClientes : public QObject, public ProgramaEnPrueba {
@@ -1141,5 +1142,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClientes)
+TALLER_TEST_MAIN(TestClientes)
 #include "tst_clientes.moc"

@@ -7,9 +7,10 @@
 #include "menu.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 // Any window that opens the history: it is disabled while the history is open.
 class Abridor : public Form {
@@ -241,5 +242,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistorialVeh)
+TALLER_TEST_MAIN(TestHistorialVeh)
 #include "tst_historialveh.moc"

@@ -10,12 +10,13 @@
 #include "programa.h"
 #include "recordset.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 namespace {
@@ -255,5 +256,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListaClientes)
+TALLER_TEST_MAIN(TestListaClientes)
 #include "tst_listaclientes.moc"

@@ -20,11 +20,12 @@
 #include "recordset.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -448,5 +449,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListas)
+TALLER_TEST_MAIN(TestListas)
 #include "tst_listas.moc"

@@ -12,11 +12,12 @@
 #include "reports/registro.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class TestMenuClientes : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -140,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMenuClientes)
+TALLER_TEST_MAIN(TestMenuClientes)
 #include "tst_menuclientes.moc"

@@ -16,11 +16,12 @@
 #include "programa.h"
 #include "reports/registro.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class TestReapertura : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReapertura)
+TALLER_TEST_MAIN(TestReapertura)
 #include "tst_reapertura.moc"

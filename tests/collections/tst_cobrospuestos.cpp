@@ -7,6 +7,7 @@
 #include "programamenu.h"
 #include "recibos.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -396,7 +397,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     registrarPuestos();
     if (const int codigo = otropuesto::ejecutarSiEsPuesto(argc, argv); codigo >= 0)

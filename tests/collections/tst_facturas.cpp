@@ -7,6 +7,7 @@
 #include "numeracion.h"
 #include "opcentrada.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -601,5 +602,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFacturas)
+TALLER_TEST_MAIN(TestFacturas)
 #include "tst_facturas.moc"

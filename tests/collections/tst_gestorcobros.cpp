@@ -3,6 +3,7 @@
 #include "entregas.h"
 #include "gestorcobros.h"
 #include "opcentrada.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGestorCobros)
+TALLER_TEST_MAIN(TestGestorCobros)
 #include "tst_gestorcobros.moc"

@@ -1,7 +1,8 @@
 // The money columns of the collection lists: what a cell's text is shown as.
 #include "comun.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -65,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportes)
+TALLER_TEST_MAIN(TestImportes)
 #include "tst_importes.moc"

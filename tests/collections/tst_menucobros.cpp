@@ -10,6 +10,7 @@
 #include "listcomisiones.h"
 #include "listfaclibres.h"
 #include "recibos.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -232,5 +233,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestMenuCobros)
+TALLER_TEST_MAIN(TestMenuCobros)
 #include "tst_menucobros.moc"

@@ -8,6 +8,7 @@
 #include "opcentrada.h"
 #include "recibos.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -494,5 +495,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecibos)
+TALLER_TEST_MAIN(TestRecibos)
 #include "tst_recibos.moc"

@@ -11,6 +11,7 @@
 #include "opcentrada.h"
 #include "recibos.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -432,5 +433,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestValoresCobros)
+TALLER_TEST_MAIN(TestValoresCobros)
 #include "tst_valorescobros.moc"

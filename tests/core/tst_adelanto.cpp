@@ -1,11 +1,12 @@
 // The start-up's work done ahead on other threads: here, the memory it makes ready. Its own program, so that the
 // memory it looks at is as fresh as the program's own at its start.
 #include "adelanto.h"
+#include "testmain.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -43,5 +44,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAdelanto)
+TALLER_TEST_MAIN(TestAdelanto)
 #include "tst_adelanto.moc"

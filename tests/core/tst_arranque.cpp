@@ -11,6 +11,7 @@
 #include "menu.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QLabel>
@@ -18,7 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -846,5 +847,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestArranque)
+TALLER_TEST_MAIN(TestArranque)
 #include "tst_arranque.moc"

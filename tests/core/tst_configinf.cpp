@@ -8,11 +8,12 @@
 #include "numeracion.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 #include "ultimonumero.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 class TestConfigInf : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConfigInf)
+TALLER_TEST_MAIN(TestConfigInf)
 #include "tst_configinf.moc"

@@ -5,6 +5,7 @@
 #include "menu.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 #include "trabajolargo.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSemaphore>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
@@ -439,5 +440,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCopiaCompactacion)
+TALLER_TEST_MAIN(TestCopiaCompactacion)
 #include "tst_copiacompactacion.moc"

@@ -1,6 +1,7 @@
 #include "core/letras.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 
@@ -102,5 +103,5 @@ void TestLetras::amountsBeyondTheWordsAreRefused()
     QVERIFY(!NumeroEnLetras(importe, QStringLiteral("Euros")).has_value());
 }
 
-QTEST_GUILESS_MAIN(TestLetras)
+TALLER_TEST_GUILESS_MAIN(TestLetras)
 #include "tst_letras.moc"

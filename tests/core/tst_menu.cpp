@@ -11,6 +11,7 @@
 #include "numeracion.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -24,7 +25,7 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 // A window whose closing action writes a row and then, while fallar holds, fails.
 class VentanaQueCierraConError : public Form {
@@ -481,5 +482,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMenu)
+TALLER_TEST_MAIN(TestMenu)
 #include "tst_menu.moc"

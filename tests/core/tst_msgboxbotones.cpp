@@ -1,5 +1,6 @@
 #include "msgboxbotones.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMsgBoxBotones)
+TALLER_TEST_MAIN(TestMsgBoxBotones)
 #include "tst_msgboxbotones.moc"

@@ -1,5 +1,6 @@
 #include "nif.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QTest>
 
@@ -138,5 +139,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNif)
+TALLER_TEST_MAIN(TestNif)
 #include "tst_nif.moc"

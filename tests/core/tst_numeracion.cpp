@@ -1,7 +1,8 @@
 #include "core/numeracion.h"
 #include "core/ultimonumero.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestNumeracion : public QObject
 {
@@ -178,5 +179,5 @@ void TestNumeracion::numeroAlGuardar()
     QCOMPARE(n.value_or(QString()), guardado);
 }
 
-QTEST_GUILESS_MAIN(TestNumeracion)
+TALLER_TEST_GUILESS_MAIN(TestNumeracion)
 #include "tst_numeracion.moc"

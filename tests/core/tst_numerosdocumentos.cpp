@@ -9,10 +9,11 @@
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 #include "ultimonumero.h"
 #include "ventas.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 
@@ -410,5 +411,5 @@ void TestNumerosDocumentos::aDuplicateNumberStoredIsNamed()
     }
 }
 
-QTEST_MAIN(TestNumerosDocumentos)
+TALLER_TEST_MAIN(TestNumerosDocumentos)
 #include "tst_numerosdocumentos.moc"

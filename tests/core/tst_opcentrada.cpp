@@ -1,5 +1,6 @@
 #include "opcentrada.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -839,5 +840,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOpcEntrada)
+TALLER_TEST_MAIN(TestOpcEntrada)
 #include "tst_opcentrada.moc"

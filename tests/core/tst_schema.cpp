@@ -4,6 +4,7 @@
 #include "core/indices.h"
 #include "core/settings.h"
 #include "platform/data/database.h"
+#include "testmain.h"
 
 #include <sqlite3.h>
 
@@ -11,7 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -851,5 +852,5 @@ void TestSchema::generatorRefusesForeignFile()
     QVERIFY_THROWS_EXCEPTION(DbError, generateDemoData(dir.filePath(QStringLiteral("no-existe.tvx"))));
 }
 
-QTEST_GUILESS_MAIN(TestSchema)
+TALLER_TEST_GUILESS_MAIN(TestSchema)
 #include "tst_schema.moc"

@@ -13,11 +13,12 @@
 #include "schemaupgrade.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 #include "wordindex.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 namespace {
@@ -452,5 +453,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSchemaUpgrade)
+TALLER_TEST_MAIN(TestSchemaUpgrade)
 #include "tst_schemaupgrade.moc"

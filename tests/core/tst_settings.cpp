@@ -1,6 +1,7 @@
 #include "core/settings.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -296,5 +297,5 @@ void TestSettings::unwritableFolderKeepsDefaultsInForce()
     QVERIFY(!settings::writeRuta(QStringLiteral("C:\\a.tvx")));
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+TALLER_TEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

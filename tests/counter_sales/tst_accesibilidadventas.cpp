@@ -3,6 +3,7 @@
 #include "accesibilidad.h"
 #include "facturacionventas.h"
 #include "lvrecambios.h"
+#include "testmain.h"
 #include "ventarecambios.h"
 #include "ventasfixture.h"
 
@@ -48,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccesibilidadVentas)
+TALLER_TEST_MAIN(TestAccesibilidadVentas)
 #include "tst_accesibilidadventas.moc"

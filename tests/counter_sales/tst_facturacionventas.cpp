@@ -4,6 +4,7 @@
 #include "flexgrid.h"
 #include "lvrecambios.h"
 #include "opcentrada.h"
+#include "testmain.h"
 #include "ventas.h"
 #include "ventasfixture.h"
 
@@ -567,5 +568,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFacturacionVentas)
+TALLER_TEST_MAIN(TestFacturacionVentas)
 #include "tst_facturacionventas.moc"

@@ -4,6 +4,7 @@
 #include "flexgrid.h"
 #include "lvrecambios.h"
 #include "opcentrada.h"
+#include "testmain.h"
 #include "ventarecambios.h"
 #include "ventas.h"
 #include "ventasfixture.h"
@@ -553,5 +554,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLVRecambios)
+TALLER_TEST_MAIN(TestLVRecambios)
 #include "tst_lvrecambios.moc"

@@ -7,6 +7,7 @@
 #include "lvrecambios.h"
 #include "otraconexion.h"
 #include "otropuesto.h"
+#include "testmain.h"
 #include "ventarecambios.h"
 #include "ventasfixture.h"
 
@@ -396,7 +397,7 @@ private:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     registrarPuestos();
     if (const int codigo = otropuesto::ejecutarSiEsPuesto(argc, argv); codigo >= 0)

@@ -2,6 +2,7 @@
 // totals, saving, discarding, and the four documents that end a sale.
 #include "busquedaclientes.h"
 #include "flexgrid.h"
+#include "testmain.h"
 #include "ventarecambios.h"
 #include "ventas.h"
 #include "ventasfixture.h"
@@ -865,5 +866,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVentaRecambios)
+TALLER_TEST_MAIN(TestVentaRecambios)
 #include "tst_ventarecambios.moc"

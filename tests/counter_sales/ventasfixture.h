@@ -9,7 +9,7 @@
 #include "settings.h"
 
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 struct VentasFixture : ProgramaConMenu {
     // Today is 15 April 2008 for every numbering: prefixes AR08/04/ and FV08/04/.

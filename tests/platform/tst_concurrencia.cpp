@@ -8,6 +8,7 @@
 #include "otropuesto.h"
 #include "recordset.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,7 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -1107,7 +1108,7 @@ static void registrarPuestos()
                            }});
 }
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     registrarPuestos();
     if (const int codigo = otropuesto::ejecutarSiEsPuesto(argc, argv); codigo >= 0)

@@ -5,12 +5,13 @@
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "recordset.h"
+#include "testmain.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class TestFlexGrid : public QObject {
     Q_OBJECT
@@ -979,5 +980,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFlexGrid)
+TALLER_TEST_MAIN(TestFlexGrid)
 #include "tst_flexgrid.moc"

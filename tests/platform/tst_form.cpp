@@ -7,6 +7,7 @@
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <stdexcept>
 
 namespace {
@@ -923,5 +924,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm)
+TALLER_TEST_MAIN(TestForm)
 #include "tst_form.moc"

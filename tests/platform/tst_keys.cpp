@@ -1,9 +1,10 @@
 // The key code of a key press, one function for the boxes' hook and the input control, with their differences
 // said as rules.
 #include "keys.h"
+#include "testmain.h"
 
 #include <QKeyEvent>
-#include <QtTest>
+#include <QTest>
 
 class TestKeys : public QObject {
     Q_OBJECT
@@ -48,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeys)
+TALLER_TEST_MAIN(TestKeys)
 #include "tst_keys.moc"

@@ -2,13 +2,14 @@
 // the application's title) and as a test script answers and records them.
 #include "platform/modal.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -341,5 +342,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModal)
+TALLER_TEST_MAIN(TestModal)
 #include "tst_modal.moc"

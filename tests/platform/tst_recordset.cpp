@@ -7,12 +7,13 @@
 #include "format.h"
 #include "likerange.h"
 #include "recordset.h"
+#include "testmain.h"
 #include "valuetext.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 class TestRecordset : public QObject {
@@ -1062,5 +1063,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordset)
+TALLER_TEST_MAIN(TestRecordset)
 #include "tst_recordset.moc"

@@ -1,12 +1,14 @@
 // Long work run by the window layer: on a thread of its own, the windows painting and taking no input
 // meanwhile, a dialog with its progress only when it lasts, what it throws thrown again to the caller.
 #include "database.h"
+#include "testmain.h"
 #include "trabajolargo.h"
 
 #include <QPushButton>
 #include <QSemaphore>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 #include <atomic>
 
 namespace {
@@ -125,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTrabajoLargo)
+TALLER_TEST_MAIN(TestTrabajoLargo)
 #include "tst_trabajolargo.moc"

@@ -7,13 +7,14 @@
 #include "form.h"
 #include "recordset.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 #include "typedbox.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 using typedbox::Kind;
 
@@ -298,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTypedBox)
+TALLER_TEST_MAIN(TestTypedBox)
 #include "tst_typedbox.moc"

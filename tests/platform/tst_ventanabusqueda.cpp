@@ -6,12 +6,13 @@
 #include "platform/ventanabusqueda.h"
 #include "fixture.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -327,5 +328,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVentanaBusqueda)
+TALLER_TEST_MAIN(TestVentanaBusqueda)
 #include "tst_ventanabusqueda.moc"

@@ -12,13 +12,14 @@
 #include "purchases/registro.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class TestCompras : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -690,5 +691,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCompras)
+TALLER_TEST_MAIN(TestCompras)
 #include "tst_compras.moc"

@@ -19,13 +19,14 @@
 #include "purchases/registro.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 #include "ventarecambios.h"
 #include "workorders/registro.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class TestEnlaces : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -195,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEnlaces)
+TALLER_TEST_MAIN(TestEnlaces)
 #include "tst_enlaces.moc"

@@ -16,6 +16,7 @@
 #include "reports/registro.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -24,7 +25,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class TestProveedores : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -500,5 +501,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProveedores)
+TALLER_TEST_MAIN(TestProveedores)
 #include "tst_proveedores.moc"

@@ -7,6 +7,7 @@
 #include "programamenu.h"
 #include "purchases/registro.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -215,7 +216,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     otropuesto::registrar(QStringLiteral("compra"),
                           {[](const QString &carpeta, const QString &ruta) { otroPuesto().iniciarPuesto(carpeta, ruta); },

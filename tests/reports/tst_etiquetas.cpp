@@ -9,6 +9,7 @@
 #include "menu.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -20,7 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -568,5 +569,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEtiquetas)
+TALLER_TEST_MAIN(TestEtiquetas)
 #include "tst_etiquetas.moc"

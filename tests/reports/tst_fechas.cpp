@@ -8,11 +8,12 @@
 #include "opcentrada.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // Another window of the program, to leave the dialog for and come back.
 class OtraVentana : public Form {
@@ -281,5 +282,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFechas)
+TALLER_TEST_MAIN(TestFechas)
 #include "tst_fechas.moc"

@@ -1,4 +1,5 @@
 #include "reports/formula.h"
+#include "testmain.h"
 
 #include <QTest>
 
@@ -203,5 +204,5 @@ void TestFormula::errorsNameThePosition()
     }
 }
 
-QTEST_GUILESS_MAIN(TestFormula)
+TALLER_TEST_GUILESS_MAIN(TestFormula)
 #include "tst_formula.moc"

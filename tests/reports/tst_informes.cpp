@@ -12,6 +12,7 @@
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "template.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QFile>
@@ -20,7 +21,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class TestInformes : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -320,5 +321,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInformes)
+TALLER_TEST_MAIN(TestInformes)
 #include "tst_informes.moc"

@@ -7,8 +7,9 @@
 #include "form.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestReglasFacturas : public QObject {
     Q_OBJECT
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReglasFacturas)
+TALLER_TEST_MAIN(TestReglasFacturas)
 #include "tst_reglasfacturas.moc"

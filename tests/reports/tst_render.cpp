@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "platform/data/database.h"
 #include "reports/render.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -717,5 +718,5 @@ void TestRender::labelsWithoutAValueAreLeftOut()
     QVERIFY(texts.contains(QStringLiteral("Sin datos")));
 }
 
-QTEST_MAIN(TestRender)
+TALLER_TEST_MAIN(TestRender)
 #include "tst_render.moc"

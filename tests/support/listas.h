@@ -7,7 +7,7 @@
 #include "platform/data/recordset.h"
 
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 struct TeclaEnLista {
     const Recordset *rs = nullptr;

@@ -12,7 +12,7 @@
 #include "opcentrada.h"
 #include "settings.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

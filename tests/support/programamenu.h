@@ -17,7 +17,7 @@
 #include "scriptedmodal.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

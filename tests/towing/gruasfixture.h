@@ -14,7 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 struct GruasFixture : ProgramaConMenu {
     void iniciar()

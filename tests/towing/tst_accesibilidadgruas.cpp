@@ -3,6 +3,7 @@
 #include "accesibilidad.h"
 #include "gestorpartes.h"
 #include "gruasfixture.h"
+#include "testmain.h"
 
 #include <QTabWidget>
 
@@ -39,5 +40,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccesibilidadGruas)
+TALLER_TEST_MAIN(TestAccesibilidadGruas)
 #include "tst_accesibilidadgruas.moc"

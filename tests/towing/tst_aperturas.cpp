@@ -8,13 +8,14 @@
 #include "modulos.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 namespace {
@@ -173,7 +174,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     QApplication app(argc, argv);
     TestAperturas test;

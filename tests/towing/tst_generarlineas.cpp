@@ -1,6 +1,7 @@
 // The tariff line generator on the real report window and a real file: the decision table over a fixture tariff
 // row, the extra lines, the questions and messages, and the refusals that write nothing.
 #include "gruasfixture.h"
+#include "testmain.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -326,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGenerarLineas)
+TALLER_TEST_MAIN(TestGenerarLineas)
 #include "tst_generarlineas.moc"

@@ -5,6 +5,7 @@
 #include "gestorpartes.h"
 #include "gruasfixture.h"
 #include "informes.h"
+#include "testmain.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -307,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGestorPartes)
+TALLER_TEST_MAIN(TestGestorPartes)
 #include "tst_gestorpartes.moc"

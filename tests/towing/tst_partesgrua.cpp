@@ -4,6 +4,7 @@
 #include "busquedavehiculos.h"
 #include "gestorpartes.h"
 #include "gruasfixture.h"
+#include "testmain.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -729,5 +730,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartesGrua)
+TALLER_TEST_MAIN(TestPartesGrua)
 #include "tst_partesgrua.moc"

@@ -3,6 +3,7 @@
 #include "gruasfixture.h"
 #include "otraconexion.h"
 #include "otropuesto.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -214,7 +215,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     otropuesto::registrar(QStringLiteral("parte"),
                           {[](const QString &carpeta, const QString &ruta) { otroPuesto().iniciarPuesto(carpeta, ruta); },

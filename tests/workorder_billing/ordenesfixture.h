@@ -10,7 +10,7 @@
 #include "workorder_billing/registro.h"
 #include "workorders/registro.h"
 
-#include <QtTest>
+#include <QTest>
 
 // What an order carries besides its number, date, client, vehicle and net amount.
 struct DatosOrden {

@@ -4,6 +4,7 @@
 #include "facturacionodt.h"
 #include "listodt.h"
 #include "ordenesfixture.h"
+#include "testmain.h"
 
 #include <QTabWidget>
 
@@ -50,6 +51,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccesibilidadFacturacionOrdenes)
+TALLER_TEST_MAIN(TestAccesibilidadFacturacionOrdenes)
 #include "tst_accesibilidadfacturacion.moc"
 

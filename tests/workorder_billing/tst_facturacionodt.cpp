@@ -5,6 +5,7 @@
 #include "flexgrid.h"
 #include "listodt.h"
 #include "ordenesfixture.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -800,5 +801,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFacturacionOdt)
+TALLER_TEST_MAIN(TestFacturacionOdt)
 #include "tst_facturacionodt.moc"

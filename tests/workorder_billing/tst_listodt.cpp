@@ -8,6 +8,7 @@
 #include "odts.h"
 #include "opcentrada.h"
 #include "ordenesfixture.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -819,5 +820,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListOdt)
+TALLER_TEST_MAIN(TestListOdt)
 #include "tst_listodt.moc"

@@ -10,6 +10,7 @@
 #include "ordenesfixture.h"
 #include "otraconexion.h"
 #include "otropuesto.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -339,7 +340,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     registrarPuestos();
     if (const int codigo = otropuesto::ejecutarSiEsPuesto(argc, argv); codigo >= 0)

@@ -6,6 +6,7 @@
 #include "listodt.h"
 #include "odts.h"
 #include "ordenesfixture.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -228,7 +229,7 @@ private slots:
 };
 
 // The program's screen is 1 024 x 768: the offscreen platform is given one of that size.
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     QTemporaryDir carpeta;
     const QString config = carpeta.filePath(QStringLiteral("pantalla.json"));

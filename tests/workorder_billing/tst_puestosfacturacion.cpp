@@ -8,6 +8,7 @@
 #include "ordenesfixture.h"
 #include "otraconexion.h"
 #include "otropuesto.h"
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -549,7 +550,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     registrarPuestos();
     if (const int codigo = otropuesto::ejecutarSiEsPuesto(argc, argv); codigo >= 0)

@@ -12,9 +12,10 @@
 #include "registro.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 class TestAccesibilidadOrdenes : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccesibilidadOrdenes)
+TALLER_TEST_MAIN(TestAccesibilidadOrdenes)
 #include "tst_accesibilidad_ordenes.moc"

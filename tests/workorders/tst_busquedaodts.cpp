@@ -6,11 +6,12 @@
 #include "menu.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "testmain.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // Stands for the purchase entry: the search knows it by its name and writes into its box TxtOdt.
 class VentanaCompras : public Form {
@@ -127,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusquedaOdts)
+TALLER_TEST_MAIN(TestBusquedaOdts)
 #include "tst_busquedaodts.moc"

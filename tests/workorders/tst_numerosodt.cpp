@@ -5,8 +5,9 @@
 #include "fixture.h"
 #include "numerosodt.h"
 #include "settings.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -136,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNumerosOdt)
+TALLER_TEST_MAIN(TestNumerosOdt)
 #include "tst_numerosodt.moc"

@@ -19,6 +19,7 @@
 #include "render.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
@@ -1735,5 +1736,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOdts)
+TALLER_TEST_MAIN(TestOdts)
 #include "tst_odts.moc"

@@ -10,6 +10,7 @@
 #include "odts.h"
 #include "otraconexion.h"
 #include "otropuesto.h"
+#include "testmain.h"
 #include "workorders/registro.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 
@@ -395,7 +396,7 @@ static void registrarPuestos()
                            }});
 }
 
-int main(int argc, char **argv)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
 {
     registrarPuestos();
     if (const int codigo = otropuesto::ejecutarSiEsPuesto(argc, argv); codigo >= 0)

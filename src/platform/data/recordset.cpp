@@ -25,9 +25,9 @@
 
 namespace {
 
-struct Statement {
+struct PreparedStatement {
     sqlite3_stmt *stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
+    ~PreparedStatement() { sqlite3_finalize(stmt); }
 };
 
 QString quoted(const QString &identifier)
@@ -343,7 +343,7 @@ int Recordset::RecordCount() const
 
 void Recordset::readFrom(int offset, int limit, const std::function<bool(sqlite3_stmt *)> &each) const
 {
-    Statement st;
+    PreparedStatement st;
     sqlite3 *h = m_db->handle();
     st.stmt = paged(m_read).prepare(h, {limit, offset});
     if (!st.stmt)
@@ -491,11 +491,11 @@ bool Recordset::holdOnReader() const
     // A statement of the reader left on its first row takes the reader's view of the file now, before this
     // connection writes, and keeps it: the list's own statement, stepped only when its rows are reached, and its
     // count, made only when it is asked for, read that same view. Nothing is read yet that nobody asks for.
-    Statement pin;
+    PreparedStatement pin;
     if (sqlite3_prepare_v2(c, "SELECT 1 FROM sqlite_schema", -1, &pin.stmt, nullptr) != SQLITE_OK
         || sqlite3_step(pin.stmt) != SQLITE_ROW)
         return false;
-    Statement st;
+    PreparedStatement st;
     st.stmt = paged(m_read).prepare(c, {-1, int(m_rows.size())});
     if (!st.stmt)
         return false;
@@ -512,7 +512,7 @@ bool Recordset::holdOnReader() const
 
 qint64 Recordset::countOn(sqlite3 *h) const
 {
-    Statement count;
+    PreparedStatement count;
     count.stmt = countworker::countOf(m_count).prepare(h);
     if (!count.stmt || sqlite3_step(count.stmt) != SQLITE_ROW)
         return -1;
@@ -1033,7 +1033,7 @@ void Recordset::writeRow(int index)
                     fields.append(i);
                 }
             }
-            Statement st;
+            PreparedStatement st;
             const QByteArray q = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
                                      .arg(selected.join(QLatin1Char(',')), quoted(table))
                                      .toUtf8();

@@ -1,10 +1,11 @@
 // The connection to a file, opened by the layer itself: the engine tells every failure by its full result code,
 // and a file whose permissions allow no writing is opened read-only. Nothing of the screen is linked.
 #include "database.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 class TestConexion : public QObject {
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConexion)
+TALLER_TEST_GUILESS_MAIN(TestConexion)
 #include "tst_conexion.moc"

@@ -6,9 +6,10 @@
 #include "database.h"
 #include "ficherovacio.h"
 #include "listreading.h"
+#include "testmain.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 class TestCountWorker : public QObject {
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCountWorker)
+TALLER_TEST_GUILESS_MAIN(TestCountWorker)
 #include "tst_countworker.moc"

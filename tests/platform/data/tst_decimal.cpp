@@ -1,5 +1,6 @@
 #include "decimal.h"
 #include "format.h"
+#include "testmain.h"
 
 #include <QTest>
 #include <limits>
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TstDecimal)
+TALLER_TEST_APPLESS_MAIN(TstDecimal)
 #include "tst_decimal.moc"

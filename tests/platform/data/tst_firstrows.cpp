@@ -10,10 +10,11 @@
 #include "readerpool.h"
 #include "readmemory.h"
 #include "recordset.h"
+#include "testmain.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 class TestFirstRows : public QObject {
@@ -823,5 +824,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFirstRows)
+TALLER_TEST_MAIN(TestFirstRows)
 #include "tst_firstrows.moc"

@@ -1,6 +1,7 @@
 #include "format.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestFormat : public QObject
 {
@@ -345,5 +346,5 @@ void TestFormat::dateTexts()
     QCOMPARE(fmt::gridDate(QDate()), QString());
 }
 
-QTEST_GUILESS_MAIN(TestFormat)
+TALLER_TEST_GUILESS_MAIN(TestFormat)
 #include "tst_format.moc"

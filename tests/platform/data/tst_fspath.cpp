@@ -1,4 +1,5 @@
 #include "fspath.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,5 +47,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TstFsPath)
+TALLER_TEST_APPLESS_MAIN(TstFsPath)
 #include "tst_fspath.moc"

@@ -1,10 +1,11 @@
 // The windows' SQL texts run on SQLite: each case translates a text, runs it on a small in-memory workshop
 // database with the engine's functions registered, and compares the rows it returns.
 #include "jetsql.h"
+#include "testmain.h"
 
 #include <sqlite3.h>
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 
@@ -701,5 +702,5 @@ void TestJetSql::dateAndNowFollowTheInjectedDay()
     QCOMPARE(jetsql::today().isNull(), false);
 }
 
-QTEST_GUILESS_MAIN(TestJetSql)
+TALLER_TEST_GUILESS_MAIN(TestJetSql)
 #include "tst_jetsql.moc"

@@ -3,8 +3,9 @@
 // parentheses matched outside them); and the rewritings that read it.
 #include "likerange.h"
 #include "sentencia.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestSentencia : public QObject {
     Q_OBJECT
@@ -355,5 +356,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSentencia)
+TALLER_TEST_GUILESS_MAIN(TestSentencia)
 #include "tst_sentencia.moc"

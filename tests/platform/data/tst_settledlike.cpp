@@ -2,6 +2,7 @@
 #include "boundsql.h"
 #include "jetsql.h"
 #include "settledlike.h"
+#include "testmain.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -94,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettledLike)
+TALLER_TEST_GUILESS_MAIN(TestSettledLike)
 #include "tst_settledlike.moc"

@@ -1,8 +1,9 @@
 // A stored value as a bound box and a bound grid show it: the same dates and numbers in both, each with its own
 // words for yes and no.
+#include "testmain.h"
 #include "valuetext.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(ColumnKind)
 
@@ -67,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestValueText)
+TALLER_TEST_GUILESS_MAIN(TestValueText)
 #include "tst_valuetext.moc"

@@ -7,9 +7,10 @@
 #include "likerange.h"
 #include "modulos.h"
 #include "recordset.h"
+#include "testmain.h"
 #include "wordindex.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWordIndex)
+TALLER_TEST_GUILESS_MAIN(TestWordIndex)
 #include "tst_wordindex.moc"
