@@ -60,7 +60,7 @@ T *abierta(Menu *menu)
 {
     T *w = form<T>();
     if (!w->isVisible())
-        menu->abrir(w);
+        menu->openWindow(w);
     return w;
 }
 

@@ -164,7 +164,7 @@ class TestEtiquetas : public QObject {
     Etiquetas *abrir()
     {
         Etiquetas *e = form<Etiquetas>();
-        menu->abrir(e);
+        menu->openWindow(e);
         return e;
     }
 

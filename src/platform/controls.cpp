@@ -1,4 +1,4 @@
-#include "controles.h"
+#include "controls.h"
 
 #include "flexgrid.h"
 #include "form.h"
@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace controles {
+namespace controls {
 
-QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud)
+QLineEdit *box(QWidget *parent, const QString &nombre, int longitud)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(nombre);
@@ -21,15 +21,15 @@ QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud)
     return e;
 }
 
-QLineEdit *oculta(QWidget *parent, const QString &nombre)
+QLineEdit *hiddenBox(QWidget *parent, const QString &nombre)
 {
-    QLineEdit *e = caja(parent, nombre);
+    QLineEdit *e = box(parent, nombre);
     e->setAccessibleName(nombre);
     e->setVisible(false);
     return e;
 }
 
-QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
+QPushButton *button(QWidget *parent, const QString &nombre, const QString &texto)
 {
     auto *b = new QPushButton(texto, parent);
     b->setObjectName(nombre);
@@ -37,16 +37,16 @@ QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto)
     return b;
 }
 
-QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible)
+QPushButton *pictureButton(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible)
 {
-    QPushButton *b = boton(parent, nombre, QString());
+    QPushButton *b = button(parent, nombre, QString());
     b->setIcon(parent->style()->standardIcon(dibujo));
     b->setAccessibleName(nombreAccesible);
     b->setToolTip(nombreAccesible);
     return b;
 }
 
-QComboBox *lista(QWidget *parent, const QString &nombre)
+QComboBox *comboBox(QWidget *parent, const QString &nombre)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(nombre);
@@ -55,37 +55,37 @@ QComboBox *lista(QWidget *parent, const QString &nombre)
     return c;
 }
 
-FlexGrid *rejilla(QWidget *parent, const QString &nombre)
+FlexGrid *grid(QWidget *parent, const QString &nombre)
 {
     auto *g = new FlexGrid(parent);
     g->setObjectName(nombre);
     return g;
 }
 
-FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &nombreAccesible)
+FlexGrid *grid(QWidget *parent, const QString &nombre, const QString &nombreAccesible)
 {
-    FlexGrid *g = rejilla(parent, nombre);
+    FlexGrid *g = grid(parent, nombre);
     g->setAccessibleName(nombreAccesible);
     return g;
 }
 
-QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box)
+QLabel *label(QWidget *parent, const QString &texto, QWidget *box)
 {
     auto *l = new QLabel(texto, parent);
     l->setBuddy(box);
     return l;
 }
 
-void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
+void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
               const QStringList &textos, int marcada)
 {
     QList<std::pair<int, QString>> indicesYTextos;
     for (int i = 0; i < textos.size(); ++i)
         indicesYTextos.append({i, textos.at(i)});
-    opciones(parent, layout, array, nombre, indicesYTextos, marcada);
+    options(parent, layout, array, nombre, indicesYTextos, marcada);
 }
 
-void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
+void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
               const QList<std::pair<int, QString>> &indicesYTextos, int marcada)
 {
     array.clear();
@@ -98,4 +98,4 @@ void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &a
     array[marcada]->setChecked(true);
 }
 
-}  // namespace controles
+}  // namespace controls

@@ -18,30 +18,30 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-namespace controles {
+namespace controls {
 
 // A text box; longitud > 0 limits what can be typed.
-QLineEdit *caja(QWidget *parent, const QString &nombre, int longitud = 0);
+QLineEdit *box(QWidget *parent, const QString &nombre, int longitud = 0);
 // A box kept out of sight that holds a working value (an id, a flag).
-QLineEdit *oculta(QWidget *parent, const QString &nombre);
+QLineEdit *hiddenBox(QWidget *parent, const QString &nombre);
 // A push button that Enter in a box does not press.
-QPushButton *boton(QWidget *parent, const QString &nombre, const QString &texto);
+QPushButton *button(QWidget *parent, const QString &nombre, const QString &texto);
 // A picture button without caption: its accessible name and tool tip say what it does.
-QPushButton *botonDibujo(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible);
+QPushButton *pictureButton(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible);
 // An editable drop-down list: the user picks an entry or types any text.
-QComboBox *lista(QWidget *parent, const QString &nombre);
-FlexGrid *rejilla(QWidget *parent, const QString &nombre);
+QComboBox *comboBox(QWidget *parent, const QString &nombre);
+FlexGrid *grid(QWidget *parent, const QString &nombre);
 // A grid with a name for assistive technology.
-FlexGrid *rejilla(QWidget *parent, const QString &nombre, const QString &nombreAccesible);
+FlexGrid *grid(QWidget *parent, const QString &nombre, const QString &nombreAccesible);
 // A label that names its box.
-QLabel *etiqueta(QWidget *parent, const QString &texto, QWidget *box);
+QLabel *label(QWidget *parent, const QString &texto, QWidget *box);
 // A group of options from their captions, one after another in the layout: option N is named nombre_N and held at
 // index N of the array (emptied first); the option at marcada starts checked.
-void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
+void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
               const QStringList &textos, int marcada = 0);
 // The same where the group gives each option its index (an index may be left out): the option is named and held
 // by its index, and marcada is an index.
-void opciones(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
+void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
               const QList<std::pair<int, QString>> &indicesYTextos, int marcada);
 
-}  // namespace controles
+}  // namespace controls

@@ -1,4 +1,4 @@
-#include "trabajolargo.h"
+#include "longwork.h"
 
 #include "modal.h"
 
@@ -16,12 +16,12 @@
 #include <exception>
 #include <memory>
 
-namespace trabajolargo {
+namespace longwork {
 
 namespace {
 
 bool g_enCurso = false;
-Observador *g_observador = nullptr;
+Observer *g_observador = nullptr;
 int g_espera = 500;
 
 // What the work has told last, read by the windows' thread on each refresh.
@@ -91,18 +91,18 @@ public:
 
 }  // namespace
 
-QString texto(const QString &paso, int porcentaje)
+QString text(const QString &paso, int porcentaje)
 {
     return QStringLiteral("%1… %2 %").arg(paso).arg(porcentaje);
 }
 
-bool enCurso() { return g_enCurso; }
+bool running() { return g_enCurso; }
 
-void setObservador(Observador *observador) { g_observador = observador; }
+void setObserver(Observer *observador) { g_observador = observador; }
 
-void setEspera(int milisegundos) { g_espera = milisegundos; }
+void setDelay(int milisegundos) { g_espera = milisegundos; }
 
-bool ejecutar(const QString &paso, const Trabajo &trabajo)
+bool run(const QString &paso, const Work &trabajo)
 {
     if (g_enCurso)
         return false;
@@ -114,13 +114,13 @@ bool ejecutar(const QString &paso, const Trabajo &trabajo)
     }
     auto estado = std::make_shared<Estado>();
     estado->paso = paso;
-    Observador *const observador = g_observador;
+    Observer *const observador = g_observador;
 
     SinEntrada sinEntrada;
     qApp->installEventFilter(&sinEntrada);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     std::unique_ptr<Dialogo> dialogo;
-    QString mostrado;
+    QString shown;
     auto refrescar = [&] {
         if (!dialogo)
             return;
@@ -128,16 +128,16 @@ bool ejecutar(const QString &paso, const Trabajo &trabajo)
         int porcentaje;
         {
             QMutexLocker cerrado(&estado->mutex);
-            ahora = texto(estado->paso, estado->porcentaje);
+            ahora = text(estado->paso, estado->porcentaje);
             porcentaje = estado->porcentaje;
         }
-        if (ahora == mostrado)
+        if (ahora == shown)
             return;
-        mostrado = ahora;
+        shown = ahora;
         dialogo->paso->setText(ahora);
         dialogo->barra->setValue(porcentaje);
         if (observador)
-            observador->mostrado(ahora, dialogo->isVisible());
+            observador->shown(ahora, dialogo->isVisible());
     };
     QTimer mostrar;
     mostrar.setSingleShot(true);
@@ -151,7 +151,7 @@ bool ejecutar(const QString &paso, const Trabajo &trabajo)
     QObject::connect(&refresco, &QTimer::timeout, refrescar);
 
     std::exception_ptr fallo;
-    const Avance avance = [estado, observador](const QString &p, int porcentaje) {
+    const Progress avance = [estado, observador](const QString &p, int porcentaje) {
         {
             QMutexLocker cerrado(&estado->mutex);
             estado->paso = p;
@@ -159,7 +159,7 @@ bool ejecutar(const QString &paso, const Trabajo &trabajo)
             ++estado->vez;
         }
         if (observador)
-            observador->informado(p, porcentaje);
+            observador->told(p, porcentaje);
     };
     std::unique_ptr<QThread> hilo(QThread::create([&] {
         try {
@@ -186,4 +186,4 @@ bool ejecutar(const QString &paso, const Trabajo &trabajo)
     return true;
 }
 
-}  // namespace trabajolargo
+}  // namespace longwork

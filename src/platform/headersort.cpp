@@ -1,8 +1,8 @@
-#include "ordencabecera.h"
+#include "headersort.h"
 
 #include "flexgrid.h"
 
-bool ordenarPorCabecera(FlexGrid *grid, bool &bandera)
+bool sortByHeader(FlexGrid *grid, bool &bandera)
 {
     if (!grid || grid->FixedRows() == 0 || grid->MouseRow() != 0 || grid->MouseCol() < 0)
         return false;
@@ -12,7 +12,7 @@ bool ordenarPorCabecera(FlexGrid *grid, bool &bandera)
     return true;
 }
 
-bool OrdenCabecera::clic(FlexGrid *grid)
+bool HeaderSort::click(FlexGrid *grid)
 {
-    return ordenarPorCabecera(grid, m_flag);
+    return sortByHeader(grid, m_flag);
 }
