@@ -12,90 +12,90 @@
 
 namespace controls {
 
-QLineEdit *box(QWidget *parent, const QString &nombre, int longitud)
+QLineEdit *box(QWidget *parent, const QString &name, int length)
 {
     auto *e = new QLineEdit(parent);
-    e->setObjectName(nombre);
-    if (longitud > 0)
-        e->setMaxLength(longitud);
+    e->setObjectName(name);
+    if (length > 0)
+        e->setMaxLength(length);
     return e;
 }
 
-QLineEdit *hiddenBox(QWidget *parent, const QString &nombre)
+QLineEdit *hiddenBox(QWidget *parent, const QString &name)
 {
-    QLineEdit *e = box(parent, nombre);
-    e->setAccessibleName(nombre);
+    QLineEdit *e = box(parent, name);
+    e->setAccessibleName(name);
     e->setVisible(false);
     return e;
 }
 
-QPushButton *button(QWidget *parent, const QString &nombre, const QString &texto)
+QPushButton *button(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(nombre);
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
 }
 
-QPushButton *pictureButton(QWidget *parent, const QString &nombre, QStyle::StandardPixmap dibujo, const QString &nombreAccesible)
+QPushButton *pictureButton(QWidget *parent, const QString &name, QStyle::StandardPixmap picture, const QString &accessibleName)
 {
-    QPushButton *b = button(parent, nombre, QString());
-    b->setIcon(parent->style()->standardIcon(dibujo));
-    b->setAccessibleName(nombreAccesible);
-    b->setToolTip(nombreAccesible);
+    QPushButton *b = button(parent, name, QString());
+    b->setIcon(parent->style()->standardIcon(picture));
+    b->setAccessibleName(accessibleName);
+    b->setToolTip(accessibleName);
     return b;
 }
 
-QComboBox *comboBox(QWidget *parent, const QString &nombre)
+QComboBox *comboBox(QWidget *parent, const QString &name)
 {
     auto *c = new QComboBox(parent);
-    c->setObjectName(nombre);
+    c->setObjectName(name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     return c;
 }
 
-FlexGrid *grid(QWidget *parent, const QString &nombre)
+FlexGrid *grid(QWidget *parent, const QString &name)
 {
     auto *g = new FlexGrid(parent);
-    g->setObjectName(nombre);
+    g->setObjectName(name);
     return g;
 }
 
-FlexGrid *grid(QWidget *parent, const QString &nombre, const QString &nombreAccesible)
+FlexGrid *grid(QWidget *parent, const QString &name, const QString &accessibleName)
 {
-    FlexGrid *g = grid(parent, nombre);
-    g->setAccessibleName(nombreAccesible);
+    FlexGrid *g = grid(parent, name);
+    g->setAccessibleName(accessibleName);
     return g;
 }
 
-QLabel *label(QWidget *parent, const QString &texto, QWidget *box)
+QLabel *label(QWidget *parent, const QString &text, QWidget *box)
 {
-    auto *l = new QLabel(texto, parent);
+    auto *l = new QLabel(text, parent);
     l->setBuddy(box);
     return l;
 }
 
-void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
-              const QStringList &textos, int marcada)
+void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &name,
+             const QStringList &texts, int checked)
 {
-    QList<std::pair<int, QString>> indicesYTextos;
-    for (int i = 0; i < textos.size(); ++i)
-        indicesYTextos.append({i, textos.at(i)});
-    options(parent, layout, array, nombre, indicesYTextos, marcada);
+    QList<std::pair<int, QString>> indexedTexts;
+    for (int i = 0; i < texts.size(); ++i)
+        indexedTexts.append({i, texts.at(i)});
+    options(parent, layout, array, name, indexedTexts, checked);
 }
 
-void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &nombre,
-              const QList<std::pair<int, QString>> &indicesYTextos, int marcada)
+void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &name,
+             const QList<std::pair<int, QString>> &indexedTexts, int checked)
 {
     array.clear();
-    for (const auto &[indice, texto] : indicesYTextos) {
-        auto *o = new QRadioButton(texto, parent);
-        o->setObjectName(QStringLiteral("%1_%2").arg(nombre).arg(indice));
-        array.add(indice, o);
+    for (const auto &[index, text] : indexedTexts) {
+        auto *o = new QRadioButton(text, parent);
+        o->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
+        array.add(index, o);
         layout->addWidget(o);
     }
-    array[marcada]->setChecked(true);
+    array[checked]->setChecked(true);
 }
 
 }  // namespace controls

@@ -26,11 +26,11 @@ bool hasRows(const DataControl *control)
     return rs->RecordCount() - (rs->editMode() == Recordset::EditAdd ? 1 : 0) > 0;
 }
 
-bool require(const DataControl *control, modal::Icon icono)
+bool require(const DataControl *control, modal::Icon icon)
 {
     if (has(control))
         return true;
-    modal::MsgBox(NoRecord, icono);
+    modal::MsgBox(NoRecord, icon);
     return false;
 }
 
@@ -41,16 +41,16 @@ void dropPending(DataControl *control)
         rs->CancelUpdate();
 }
 
-QVariant idOf(const QString &texto)
+QVariant idOf(const QString &text)
 {
-    const QVariant id = idOrNull(texto);
+    const QVariant id = idOrNull(text);
     return id.isNull() ? QVariant(qlonglong(-1)) : id;
 }
 
-QVariant idOrNull(const QString &texto)
+QVariant idOrNull(const QString &text)
 {
     bool ok = false;
-    const qlonglong id = texto.trimmed().toLongLong(&ok);
+    const qlonglong id = text.trimmed().toLongLong(&ok);
     return ok ? QVariant(id) : QVariant();
 }
 

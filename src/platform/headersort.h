@@ -6,7 +6,7 @@
 class FlexGrid;
 
 // The rule for a list that keeps its flag itself.
-bool sortByHeader(FlexGrid *grid, bool &bandera);
+bool sortByHeader(FlexGrid *grid, bool &flag);
 
 class HeaderSort {
 public:

@@ -27,8 +27,8 @@ int g_espera = 500;
 // What the work has told last, read by the windows' thread on each refresh.
 struct Estado {
     QMutex mutex;
-    QString paso;
-    int porcentaje = 0;
+    QString step;
+    int percent = 0;
     quint64 vez = 0;
 };
 
@@ -75,46 +75,46 @@ public:
         setWindowTitle(modal::applicationTitle());
         setWindowModality(Qt::ApplicationModal);
         auto *capa = new QVBoxLayout(this);
-        paso = new QLabel(this);
-        paso->setObjectName(QStringLiteral("Paso"));
-        paso->setMinimumWidth(320);
+        step = new QLabel(this);
+        step->setObjectName(QStringLiteral("Paso"));
+        step->setMinimumWidth(320);
         barra = new QProgressBar(this);
         barra->setObjectName(QStringLiteral("Barra"));
         barra->setRange(0, 100);
         barra->setTextVisible(false);
-        capa->addWidget(paso);
+        capa->addWidget(step);
         capa->addWidget(barra);
     }
-    QLabel *paso;
+    QLabel *step;
     QProgressBar *barra;
 };
 
 }  // namespace
 
-QString text(const QString &paso, int porcentaje)
+QString text(const QString &step, int percent)
 {
-    return QStringLiteral("%1… %2 %").arg(paso).arg(porcentaje);
+    return QStringLiteral("%1… %2 %").arg(step).arg(percent);
 }
 
 bool running() { return g_enCurso; }
 
-void setObserver(Observer *observador) { g_observador = observador; }
+void setObserver(Observer *observer) { g_observador = observer; }
 
-void setDelay(int milisegundos) { g_espera = milisegundos; }
+void setDelay(int milliseconds) { g_espera = milliseconds; }
 
-bool run(const QString &paso, const Work &trabajo)
+bool run(const QString &step, const Work &work)
 {
     if (g_enCurso)
         return false;
     const QScopedValueRollback enCursoAhora(g_enCurso, true);
     // Without windows (a tool) there is nothing to keep painting: the work runs here.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        trabajo([](const QString &, int) {});
+        work([](const QString &, int) {});
         return true;
     }
     auto estado = std::make_shared<Estado>();
-    estado->paso = paso;
-    Observer *const observador = g_observador;
+    estado->step = step;
+    Observer *const observer = g_observador;
 
     SinEntrada sinEntrada;
     qApp->installEventFilter(&sinEntrada);
@@ -125,19 +125,19 @@ bool run(const QString &paso, const Work &trabajo)
         if (!dialogo)
             return;
         QString ahora;
-        int porcentaje;
+        int percent;
         {
             QMutexLocker cerrado(&estado->mutex);
-            ahora = text(estado->paso, estado->porcentaje);
-            porcentaje = estado->porcentaje;
+            ahora = text(estado->step, estado->percent);
+            percent = estado->percent;
         }
         if (ahora == shown)
             return;
         shown = ahora;
-        dialogo->paso->setText(ahora);
-        dialogo->barra->setValue(porcentaje);
-        if (observador)
-            observador->shown(ahora, dialogo->isVisible());
+        dialogo->step->setText(ahora);
+        dialogo->barra->setValue(percent);
+        if (observer)
+            observer->shown(ahora, dialogo->isVisible());
     };
     QTimer mostrar;
     mostrar.setSingleShot(true);
@@ -151,19 +151,19 @@ bool run(const QString &paso, const Work &trabajo)
     QObject::connect(&refresco, &QTimer::timeout, refrescar);
 
     std::exception_ptr fallo;
-    const Progress avance = [estado, observador](const QString &p, int porcentaje) {
+    const Progress progress = [estado, observer](const QString &p, int percent) {
         {
             QMutexLocker cerrado(&estado->mutex);
-            estado->paso = p;
-            estado->porcentaje = porcentaje;
+            estado->step = p;
+            estado->percent = percent;
             ++estado->vez;
         }
-        if (observador)
-            observador->told(p, porcentaje);
+        if (observer)
+            observer->told(p, percent);
     };
     std::unique_ptr<QThread> hilo(QThread::create([&] {
         try {
-            trabajo(avance);
+            work(progress);
         } catch (...) {
             fallo = std::current_exception();
         }

@@ -15,15 +15,15 @@
 namespace longwork {
 
 // What the work is doing and the percentage of it done; may be called from any thread.
-using Progress = std::function<void(const QString &paso, int porcentaje)>;
-using Work = std::function<void(const Progress &avance)>;
+using Progress = std::function<void(const QString &step, int percent)>;
+using Work = std::function<void(const Progress &progress)>;
 
 // Runs the work and returns when it has ended. False, and nothing run, while another long work is running.
-bool run(const QString &paso, const Work &trabajo);
+bool run(const QString &step, const Work &work);
 // A long work is running.
 bool running();
 // The text the dialog shows for a step: "Copiando la base de datos… 45 %".
-QString text(const QString &paso, int porcentaje);
+QString text(const QString &step, int percent);
 
 // What a test sees. `shown` is called on the windows' thread with each text the dialog shows (and the
 // dialog's visibility); `told`, on the work's thread, with each step told, after the dialog can see it
@@ -31,15 +31,15 @@ QString text(const QString &paso, int porcentaje);
 class Observer {
 public:
     virtual ~Observer() = default;
-    virtual void shown(const QString &texto, bool visible) = 0;
-    virtual void told(const QString &paso, int porcentaje)
+    virtual void shown(const QString &text, bool visible) = 0;
+    virtual void told(const QString &step, int percent)
     {
-        Q_UNUSED(paso);
-        Q_UNUSED(porcentaje);
+        Q_UNUSED(step);
+        Q_UNUSED(percent);
     }
 };
-void setObserver(Observer *observador);
+void setObserver(Observer *observer);
 // How long the work runs before the dialog shows (500 ms; a test may show it at once).
-void setDelay(int milisegundos);
+void setDelay(int milliseconds);
 
 }  // namespace longwork
