@@ -281,7 +281,7 @@ void ListaNombres::nombre_KeyPress(int &KeyAscii)
 void ListaNombres::MSHArticulos_Click()
 {
     if (m_ajustes.articulosConCabecera)
-        m_orden.clic(MSHArticulos);
+        m_orden.click(MSHArticulos);
 }
 
 // ---- the buttons ----

@@ -70,7 +70,7 @@ void BusquedaArticulos::createControls()
 }
 
 // The panel of the current article, over "Seleccionar" and "Salir".
-void BusquedaArticulos::pie(QVBoxLayout *layout)
+void BusquedaArticulos::footer(QVBoxLayout *layout)
 {
     auto *panel = new QGroupBox(body());
     panel->setObjectName(QStringLiteral("Frame2"));
@@ -188,7 +188,7 @@ void BusquedaArticulos::Label2_Change(int Index)
 
 // ---- accept and exit ----
 
-void BusquedaArticulos::aceptar()
+void BusquedaArticulos::accept()
 {
     using passover::step;
     const Recordset *rs = AdodcArticulos->recordset();

@@ -46,7 +46,7 @@ QString BusquedaOperarios::initialQuery(QVariantList &) const
     return QStringLiteral("select Id_Ope,Codigo,Nombre,Departamento from Operarios order by Codigo asc");
 }
 
-void BusquedaOperarios::aceptar()
+void BusquedaOperarios::accept()
 {
     // The staff member of the current row; an empty list hands nothing over.
     bool elegido = false;

@@ -83,7 +83,7 @@ void BusquedaClientes::setEntrega(const QString &destino, Entrega entrega)
     entregas().insert(destino, std::move(entrega));
 }
 
-void BusquedaClientes::aceptar()
+void BusquedaClientes::accept()
 {
     using passover::step;
     // The chosen client. A search that left the list empty has none: nothing is handed over then.

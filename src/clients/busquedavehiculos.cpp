@@ -62,7 +62,7 @@ void BusquedaVehiculos::createControls()
     SearchWindow::createControls();
 }
 
-void BusquedaVehiculos::pie(QVBoxLayout *layout)
+void BusquedaVehiculos::footer(QVBoxLayout *layout)
 {
     auto boton = [this](const QString &caption, const QString &nombre, bool activo) {
         QPushButton *b = controls::button(body(), nombre, caption);
@@ -170,7 +170,7 @@ bool BusquedaVehiculos::hayVehiculoActual() const
 void BusquedaVehiculos::CmdHistorial_Click()
 {
     if (!hayVehiculoActual()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+        modal::MsgBox(NoRecord, modal::Critical);
         return;
     }
     HistorialVeh::Abrir(this, idVehiculo());
@@ -182,7 +182,7 @@ void BusquedaVehiculos::CmdNuevoVehiculo_Click()
     // The owner is the current vehicle's, unless the tow-truck report gave its client: with no current
     // vehicle there is no owner to give the new one.
     if (!partesGrua && !hayVehiculoActual()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+        modal::MsgBox(NoRecord, modal::Critical);
         return;
     }
     const Recordset *rs = AdodcVehiculos->recordset();
@@ -213,7 +213,7 @@ void BusquedaVehiculos::KewlButtons1_Click()
 void BusquedaVehiculos::KewlButtons2_Click()
 {
     if (!hayVehiculoActual()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+        modal::MsgBox(NoRecord, modal::Critical);
         return;
     }
     modal::MsgBox(QStringLiteral("Seleccione el nuevo propietario para este vehiculo."), modal::Information);

@@ -35,7 +35,7 @@ FlexGrid *grid(QWidget *parent, const QString &name);
 FlexGrid *grid(QWidget *parent, const QString &name, const QString &accessibleName);
 // A label that names its box.
 QLabel *label(QWidget *parent, const QString &text, QWidget *box);
-// A group of options from their captions, one after another in the layout: option N is named nombre_N and held at
+// A group of options from their captions, one after another in the layout: option N is named name_N and held at
 // index N of the array (emptied first); the option at index checked starts checked.
 void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &name,
              const QStringList &texts, int checked = 0);

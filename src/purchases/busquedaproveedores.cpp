@@ -50,7 +50,7 @@ void BusquedaProveedores::createControls()
 }
 
 // "Nuevo Proveedor" at the left of "Seleccionar" and "Salir".
-void BusquedaProveedores::pie(QVBoxLayout *layout)
+void BusquedaProveedores::footer(QVBoxLayout *layout)
 {
     auto *botones = new QHBoxLayout;
     CmdNuevo = controls::button(body(), QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo Proveedor"));
@@ -65,7 +65,7 @@ QString BusquedaProveedores::initialQuery(QVariantList &) const
     return QStringLiteral("select Id_Pro,Codigo_Pro as Código,NIF,Nombre from Proveedores order by Codigo_Pro asc");
 }
 
-void BusquedaProveedores::aceptar()
+void BusquedaProveedores::accept()
 {
     // The supplier under the cursor; a list emptied by a search has none, and nothing is handed on then.
     const Recordset *rs = AdodcProveedores->recordset();

@@ -28,7 +28,7 @@ void BusquedaODTS::createControls()
     MSHFlexGrid1->setDataSource(AdodcODTS);
 }
 
-void BusquedaODTS::pie(QVBoxLayout *layout)
+void BusquedaODTS::footer(QVBoxLayout *layout)
 {
     Frame2 = new QGroupBox(body());
     Frame2->setObjectName(QStringLiteral("Frame2"));

@@ -169,7 +169,7 @@ QList<Caso> casos()
                       BusquedaProveedores *b = form<BusquedaProveedores>();
                       if (!b->isVisible()) {
                           b->Desde = QStringLiteral("Informe");
-                          m->abrir(b);
+                          m->openWindow(b);
                       }
                       b->Option1[col]->setChecked(true);
                       return Busqueda{b->txtBusqueda, b->MSHFlexGrid1};
