@@ -113,7 +113,7 @@ int hijoAcciones(bool frio)
     for (int vuelta = 0; vuelta <= veces; ++vuelta) {
         contar = frio || vuelta > 0;
         Clientes *c = form<Clientes>();
-        accion(QStringLiteral("abrir \"Clientes\""), c, [&] { menu->abrir(c); });
+        accion(QStringLiteral("abrir \"Clientes\""), c, [&] { menu->openWindow(c); });
         accion(QStringLiteral("siguiente"), c, [&] { c->KewlButtons1[2]->click(); });
         accion(QStringLiteral("último"), c, [&] { c->KewlButtons1[3]->click(); });
         accion(QStringLiteral("\"Modificar\" del último"), c, [&] { c->CmdModificar->click(); });

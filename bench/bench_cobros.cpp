@@ -120,7 +120,7 @@ QList<double> abrir(Menu *menu, const std::function<FlexGrid *(T *)> &lista, int
     for (int i = 0; i < veces; ++i) {
         T *w = form<T>();
         t.start();
-        menu->abrir(w);
+        menu->openWindow(w);
         lista(w)->viewport()->repaint();
         ms << t.nsecsElapsed() / 1e6;
         w->Unload();
@@ -183,14 +183,14 @@ int runCollectionsBench()
     for (const QVariantList &f : db.rows(QStringLiteral("select Nombre from Clientes where Id_Cli % 9973 = 7 limit 10")))
         nombres << f.value(0).toString().left(8);
     GestorCobros *g = form<GestorCobros>();
-    menu->abrir(g);
+    menu->openWindow(g);
     fila("Gestor de cobros, búsqueda (reparaciones)", teclear(g->Text1, g->MSHFactRep, nombres));
     g->SSTab1->setCurrentIndex(1);
     fila("Gestor de cobros, búsqueda (recambios)", teclear(g->Text1, g->MSHFactRec, nombres));
     g->Unload();
 
     ListFacLibres *fl = form<ListFacLibres>();
-    menu->abrir(fl);
+    menu->openWindow(fl);
     fila("Facturas libres, búsqueda por cliente", teclear(fl->txtBusqueda, fl->MSHFacturas, nombres));
     fl->Option1[1]->setChecked(true);
     fila("Facturas libres, búsqueda por factura",
@@ -198,7 +198,7 @@ int runCollectionsBench()
     fl->Unload();
 
     ListComisiones *lc = form<ListComisiones>();
-    menu->abrir(lc);
+    menu->openWindow(lc);
     fila("Facturas de comisiones, búsqueda por cliente", teclear(lc->txtBusqueda, lc->MSHFacturas, nombres));
     lc->Option1[1]->setChecked(true);
     fila("Facturas de comisiones, búsqueda por factura",

@@ -11,7 +11,7 @@
 #include "indices.h"
 #include "medidas.h"
 #include "settings.h"
-#include "trabajolargo.h"
+#include "longwork.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -208,7 +208,7 @@ int runCopiasBench(const QString &fichero, int vueltas)
             // The order changes from one round to the next, so that no way always follows the same one.
             QList<std::function<void()>> copias = {
                 [&] { medir(copiar, ahoraCopia, frio, [&] {
-                    return trabajolargo::ejecutar(QStringLiteral("Copiando la base de datos"), db->backup(copia));
+                    return longwork::run(QStringLiteral("Copiando la base de datos"), db->backup(copia));
                 }, [&] { borrar(copia); }); },
                 [&] { medir(copiar, antesCopia, frio, [&] { return copiaComoAntes(*db, copia); }, [&] { borrar(copia); }); },
                 [&] { medir(copiar, motorC, frio, [&] { return motorCopia(ruta, copia); }, [&] { borrar(copia); }); },
@@ -216,7 +216,7 @@ int runCopiasBench(const QString &fichero, int vueltas)
             QList<std::function<void()>> compactaciones = {
                 [&] { medir(compactar, ahoraCompactar, frio, [&] {
                     return db->compact([](const Database::FileWork &trabajo) {
-                        return trabajolargo::ejecutar(QStringLiteral("Compactando la base de datos"), trabajo);
+                        return longwork::run(QStringLiteral("Compactando la base de datos"), trabajo);
                     });
                 }, {}); },
                 [&] { medir(compactar, antesCompactar, frio, [&] { return compactacionComoAntes(*db); }, {}); },

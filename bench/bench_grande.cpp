@@ -202,10 +202,10 @@ void cabecera(const char *titulo)
 void listaOrdenes(Menu *menu, Database &db, QRandomGenerator &azar)
 {
     cabecera("Órdenes de trabajo");
-    abrir<ListOdt>(QStringLiteral("Órdenes de trabajo"), [menu](ListOdt *l) { menu->abrir(l); },
+    abrir<ListOdt>(QStringLiteral("Órdenes de trabajo"), [menu](ListOdt *l) { menu->openWindow(l); },
                    [](ListOdt *l) { return l->MshOdts; });
     ListOdt *l = form<ListOdt>();
-    menu->abrir(l);
+    menu->openWindow(l);
     struct Pestana {
         const char *nombre;
         int indice;
@@ -257,10 +257,10 @@ void listaOrdenes(Menu *menu, Database &db, QRandomGenerator &azar)
 void listaVentas(Menu *menu, Database &db, QRandomGenerator &azar)
 {
     cabecera("Ventas");
-    abrir<LVRecambios>(QStringLiteral("Ventas"), [menu](LVRecambios *l) { menu->abrir(l); },
+    abrir<LVRecambios>(QStringLiteral("Ventas"), [menu](LVRecambios *l) { menu->openWindow(l); },
                        [](LVRecambios *l) { return l->MSHSalidas; });
     LVRecambios *l = form<LVRecambios>();
-    menu->abrir(l);
+    menu->openWindow(l);
     const QString fuentes[] = {QStringLiteral("select Id_Alb from Albaranes"),
                                QStringLiteral("select NFactura from Albaranes where NFactura <> 'No'"),
                                QStringLiteral("select Nombre from Albaranes join Clientes on Clientes.Id_Cli = Albaranes.Id_Cli"),
@@ -287,10 +287,10 @@ void listaVentas(Menu *menu, Database &db, QRandomGenerator &azar)
 void listaCompras(Menu *menu, Database &db, QRandomGenerator &azar)
 {
     cabecera("Compras");
-    abrir<ListCompras>(QStringLiteral("Compras"), [menu](ListCompras *l) { menu->abrir(l); },
+    abrir<ListCompras>(QStringLiteral("Compras"), [menu](ListCompras *l) { menu->openWindow(l); },
                        [](ListCompras *l) { return l->MSHCompras; });
     ListCompras *l = form<ListCompras>();
-    menu->abrir(l);
+    menu->openWindow(l);
     const QString fuentes[] = {
         QStringLiteral("select strftime('%d/%m/%Y', Fecha) from Entradas"),
         QStringLiteral("select Nombre from Entradas join Proveedores on Proveedores.Id_Pro = Entradas.Id_Pro"),
@@ -311,13 +311,13 @@ void listaCompras(Menu *menu, Database &db, QRandomGenerator &azar)
 void cobros(Menu *menu, Database &db, QRandomGenerator &azar)
 {
     cabecera("Cobros y facturas varias");
-    abrir<GestorCobros>(QStringLiteral("Gestor de cobros"), [menu](GestorCobros *g) { menu->abrir(g); },
+    abrir<GestorCobros>(QStringLiteral("Gestor de cobros"), [menu](GestorCobros *g) { menu->openWindow(g); },
                         [](GestorCobros *g) {
                             g->MSHFactRec->viewport()->repaint();
                             return g->MSHFactRep;
                         });
     GestorCobros *g = form<GestorCobros>();
-    menu->abrir(g);
+    menu->openWindow(g);
     const QStringList nombres = palabras(db, QStringLiteral("select Nombre from Clientes"), azar);
     teclear(QStringLiteral("Gestor de cobros"), QStringLiteral("reparaciones, cliente"), g->Text1, g->MSHFactRep, nombres);
     g->SSTab1->setCurrentIndex(1);
@@ -325,10 +325,10 @@ void cobros(Menu *menu, Database &db, QRandomGenerator &azar)
     g->Unload();
     dejarPasar();
 
-    abrir<ListFacLibres>(QStringLiteral("Facturas libres"), [menu](ListFacLibres *l) { menu->abrir(l); },
+    abrir<ListFacLibres>(QStringLiteral("Facturas libres"), [menu](ListFacLibres *l) { menu->openWindow(l); },
                          [](ListFacLibres *l) { return l->MSHFacturas; });
     ListFacLibres *fl = form<ListFacLibres>();
-    menu->abrir(fl);
+    menu->openWindow(fl);
     fl->Option1[0]->setChecked(true);
     teclear(QStringLiteral("Facturas libres"), QStringLiteral("Cliente"), fl->txtBusqueda, fl->MSHFacturas,
             palabras(db, QStringLiteral("select Nombre from FacturasLibres f join Clientes c on c.Id_Cli = f.Id_Cli"), azar));
@@ -338,10 +338,10 @@ void cobros(Menu *menu, Database &db, QRandomGenerator &azar)
     fl->Unload();
     dejarPasar();
 
-    abrir<ListComisiones>(QStringLiteral("Facturas de comisiones"), [menu](ListComisiones *l) { menu->abrir(l); },
+    abrir<ListComisiones>(QStringLiteral("Facturas de comisiones"), [menu](ListComisiones *l) { menu->openWindow(l); },
                           [](ListComisiones *l) { return l->MSHFacturas; });
     ListComisiones *lc = form<ListComisiones>();
-    menu->abrir(lc);
+    menu->openWindow(lc);
     lc->Option1[0]->setChecked(true);
     teclear(QStringLiteral("Facturas de comisiones"), QStringLiteral("Cliente"), lc->txtBusqueda, lc->MSHFacturas,
             palabras(db, QStringLiteral("select Nombre from Comisiones f join Clientes c on c.Id_Cli = f.Id_Cli"), azar));
@@ -351,20 +351,20 @@ void cobros(Menu *menu, Database &db, QRandomGenerator &azar)
     lc->Unload();
     dejarPasar();
 
-    abrir<ListadoRecibos>(QStringLiteral("Listado de recibos"), [menu](ListadoRecibos *l) { menu->abrir(l); },
+    abrir<ListadoRecibos>(QStringLiteral("Listado de recibos"), [menu](ListadoRecibos *l) { menu->openWindow(l); },
                           [](ListadoRecibos *l) { return l->MSHRecibos; });
 }
 
 void catalogos(Menu *menu, Database &db, QRandomGenerator &azar)
 {
     cabecera("Partes de grúa y catálogos");
-    abrir<GestorPartes>(QStringLiteral("Gestor de partes"), [menu](GestorPartes *g) { menu->abrir(g); },
+    abrir<GestorPartes>(QStringLiteral("Gestor de partes"), [menu](GestorPartes *g) { menu->openWindow(g); },
                         [](GestorPartes *g) { return g->MSHPartes; });
 
-    abrir<BusquedaArticulos>(QStringLiteral("Selección de artículos"), [menu](BusquedaArticulos *b) { menu->abrir(b); },
+    abrir<BusquedaArticulos>(QStringLiteral("Selección de artículos"), [menu](BusquedaArticulos *b) { menu->openWindow(b); },
                              [](BusquedaArticulos *b) { return b->MSHFlexGrid1; });
     BusquedaArticulos *a = form<BusquedaArticulos>();
-    menu->abrir(a);
+    menu->openWindow(a);
     a->Option1[0]->setChecked(true);
     teclear(QStringLiteral("Selección de artículos"), QStringLiteral("Codigo"), a->txtBusqueda, a->MSHFlexGrid1,
             palabras(db, QStringLiteral("select Codigo from Articulos"), azar));
@@ -374,10 +374,10 @@ void catalogos(Menu *menu, Database &db, QRandomGenerator &azar)
     a->Unload();
     dejarPasar();
 
-    abrir<BusquedaOperarios>(QStringLiteral("Operarios"), [menu](BusquedaOperarios *b) { menu->abrir(b); },
+    abrir<BusquedaOperarios>(QStringLiteral("Operarios"), [menu](BusquedaOperarios *b) { menu->openWindow(b); },
                              [](BusquedaOperarios *b) { return b->MSHFlexGrid1; });
     BusquedaOperarios *o = form<BusquedaOperarios>();
-    menu->abrir(o);
+    menu->openWindow(o);
     const QString fuentesO[] = {QStringLiteral("select Codigo from Operarios"), QString(),
                                 QStringLiteral("select Nombre from Operarios"),
                                 QStringLiteral("select substr(Nombre, instr(Nombre, ' ') + 1) from Operarios"),
@@ -393,12 +393,12 @@ void catalogos(Menu *menu, Database &db, QRandomGenerator &azar)
     abrir<BusquedaProveedores>(QStringLiteral("Proveedores"),
                                [menu](BusquedaProveedores *b) {
                                    b->Desde = QStringLiteral("Informe");
-                                   menu->abrir(b);
+                                   menu->openWindow(b);
                                },
                                [](BusquedaProveedores *b) { return b->MSHFlexGrid1; });
     BusquedaProveedores *p = form<BusquedaProveedores>();
     p->Desde = QStringLiteral("Informe");
-    menu->abrir(p);
+    menu->openWindow(p);
     const QString fuentesP[] = {QStringLiteral("select Codigo_Pro from Proveedores"), QStringLiteral("select NIF from Proveedores"),
                                 QStringLiteral("select Nombre from Proveedores"),
                                 QStringLiteral("select substr(Nombre, instr(Nombre, ' ') + 1) from Proveedores")};
@@ -424,7 +424,7 @@ void lotes(Menu *menu, Database &db)
     std::printf("\n### Multi Factura\n\n");
     // As a user does: the list is open a moment before the batch window, the documents are chosen there.
     ListOdt *l = form<ListOdt>();
-    menu->abrir(l);
+    menu->openWindow(l);
     QTest::qWait(500);
     const int antesOdt = db.scalar(QStringLiteral("SELECT count(*) FROM FacturasODT")).toInt();
     l->CmdMultiFactura->click();
@@ -442,7 +442,7 @@ void lotes(Menu *menu, Database &db)
     dejarPasar();
 
     LVRecambios *v = form<LVRecambios>();
-    menu->abrir(v);
+    menu->openWindow(v);
     QTest::qWait(500);
     const int antesV = db.scalar(QStringLiteral("SELECT count(*) FROM Facturas")).toInt();
     v->CmdMultiFactura->click();
@@ -594,7 +594,7 @@ int hijoMemoria()
     prepararMemoriaAntes();  // as the start-up does
     Menu *menu = menuSobreElFichero();
     BusquedaVehiculos *b = form<BusquedaVehiculos>();
-    menu->abrir(b);
+    menu->openWindow(b);
     (void)QTest::qWaitForWindowExposed(b);
     b->Option1[3]->setChecked(true);
     QList<double> ms;

@@ -172,7 +172,7 @@ int runGruasBench()
     QList<double> clientes;
     for (int vez = 0; vez < 5; ++vez) {
         Clientes *c = form<Clientes>();
-        menu->abrir(c);
+        menu->openWindow(c);
         reloj.start();
         pintar(c);
         clientes << reloj.nsecsElapsed() / 1e6;

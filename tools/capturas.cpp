@@ -171,7 +171,7 @@ int recorrerVentanas()
     form<ConfigInf>()->Unload();
 
     Clientes *clientes = form<Clientes>();
-    menu->abrir(clientes);
+    menu->openWindow(clientes);
     clientes->AdodcClientes->recordset()->setAbsolutePosition(3);
     const QStringList pestanas = {QStringLiteral("clientes-datos"), QStringLiteral("clientes-vehiculos"),
                                   QStringLiteral("clientes-historial")};
@@ -201,14 +201,14 @@ int recorrerVentanas()
     clientes->Unload();
 
     BusquedaClientes *busqueda = form<BusquedaClientes>();
-    menu->abrir(busqueda);
+    menu->openWindow(busqueda);
     busqueda->Option1[2]->click();
     QTest::keyClicks(busqueda->txtBusqueda, QStringLiteral("MA"));
     guardar(busqueda, QStringLiteral("busquedaclientes"));
     busqueda->Unload();
 
     BusquedaVehiculos *vehiculos = form<BusquedaVehiculos>();
-    menu->abrir(vehiculos);
+    menu->openWindow(vehiculos);
     guardar(vehiculos, QStringLiteral("busquedavehiculos"));
     const int idVeh = Database::open(ruta)
                           ->scalar(QStringLiteral("select Id_Coche from ODTS group by Id_Coche order by count(*) desc"))
@@ -231,7 +231,7 @@ int recorrerVentanas()
     fechas->Unload();
 
     Etiquetas *etiquetas = form<Etiquetas>();
-    menu->abrir(etiquetas);
+    menu->openWindow(etiquetas);
     etiquetas->OptionTodos->click();
     guardar(etiquetas, QStringLiteral("etiquetas"));
     etiquetas->run([etiquetas] { etiquetas->CmdImprimir_Click(); });
@@ -265,7 +265,7 @@ QStringList abrirLasDemas(Menu *menu, const QStringList &clases)
         }
         bool fallo = true;
         try {
-            menu->abrir(ventana);
+            menu->openWindow(ventana);
             fallo = false;
         } catch (const std::exception &e) {
             std::fprintf(stderr, "the window %s failed to load: %s\n", qPrintable(clase), e.what());

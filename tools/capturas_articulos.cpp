@@ -26,7 +26,7 @@ void capturasArticulos(Menu *menu)
                              .toLongLong();
 
     Articulos *articulos = form<Articulos>();
-    menu->abrir(articulos);
+    menu->openWindow(articulos);
     articulos->colocar(id);
     guardar(articulos, QStringLiteral("articulos"));
     articulos->SSTab1->setCurrentIndex(1);

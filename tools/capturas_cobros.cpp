@@ -86,7 +86,7 @@ void capturasCobros(Menu *menu)
     recibos->Unload();
 
     ListadoRecibos *listado = form<ListadoRecibos>();
-    menu->abrir(listado);
+    menu->openWindow(listado);
     guardar(listado, QStringLiteral("listadorecibos"));
     listado->MSHRecibos->setRow(1);
     listado->MSHRecibos->setCol(2);
@@ -107,7 +107,7 @@ void capturasCobros(Menu *menu)
     libre->Unload();
 
     ListFacLibres *libres = form<ListFacLibres>();
-    menu->abrir(libres);
+    menu->openWindow(libres);
     guardar(libres, QStringLiteral("listfaclibres"));
     libres->MSHFacturas->setRow(1);
     *proximaVista = QStringLiteral("factura-libre");
@@ -125,7 +125,7 @@ void capturasCobros(Menu *menu)
     comision->Unload();
 
     ListComisiones *comisiones = form<ListComisiones>();
-    menu->abrir(comisiones);
+    menu->openWindow(comisiones);
     guardar(comisiones, QStringLiteral("listcomisiones"));
     comisiones->MSHFacturas->setRow(1);
     *proximaVista = QStringLiteral("factura-comisiones");

@@ -16,7 +16,7 @@
 void capturasCompras(Menu *menu)
 {
     Proveedores *proveedores = form<Proveedores>();
-    menu->abrir(proveedores);
+    menu->openWindow(proveedores);
     proveedores->KewlButtons1[2]->click();
     guardar(proveedores, QStringLiteral("proveedores-datos"));
     proveedores->SSTab1->setCurrentIndex(1);
@@ -55,7 +55,7 @@ void capturasCompras(Menu *menu)
     compras->Unload();
 
     ListCompras *lista = form<ListCompras>();
-    menu->abrir(lista);
+    menu->openWindow(lista);
     guardar(lista, QStringLiteral("listcompras"));
     lista->Unload();
     menu->setEnabled(true);

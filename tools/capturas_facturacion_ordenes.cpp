@@ -20,7 +20,7 @@ void capturasFacturacionOrdenes(Menu *menu)
     auto db = Database::open(RutaBD);
 
     ListOdt *lista = form<ListOdt>();
-    menu->abrir(lista);
+    menu->openWindow(lista);
     const QStringList nombres = {QStringLiteral("listodt-ordenes"), QStringLiteral("listodt-presupuestos"),
                                  QStringLiteral("listodt-internas")};
     for (int t = 0; t < nombres.size(); ++t) {

@@ -19,17 +19,17 @@
 void capturasFichas(Menu *menu)
 {
     Almacen *almacen = form<Almacen>();
-    menu->abrir(almacen);
+    menu->openWindow(almacen);
     guardar(almacen, QStringLiteral("almacen"));
     almacen->Unload();
 
     Familias *familias = form<Familias>();
-    menu->abrir(familias);
+    menu->openWindow(familias);
     guardar(familias, QStringLiteral("familias"));
     familias->Unload();
 
     Operarios *operarios = form<Operarios>();
-    menu->abrir(operarios);
+    menu->openWindow(operarios);
     operarios->SSTab1->setCurrentIndex(0);
     guardar(operarios, QStringLiteral("operarios-datos"));
     operarios->SSTab1->setCurrentIndex(1);
@@ -51,7 +51,7 @@ void capturasFichas(Menu *menu)
     departamentos->Unload();
 
     frmAseguradoras *aseguradoras = form<frmAseguradoras>();
-    menu->abrir(aseguradoras);
+    menu->openWindow(aseguradoras);
     aseguradoras->SSTab1->setCurrentIndex(0);
     guardar(aseguradoras, QStringLiteral("aseguradoras-datos"));
     aseguradoras->SSTab1->setCurrentIndex(1);

@@ -26,7 +26,7 @@ void capturasGruas(Menu *menu)
 
     // The list, as the drop-down entry opens it.
     GestorPartes *lista = form<GestorPartes>();
-    menu->abrir(lista);
+    menu->openWindow(lista);
     guardar(lista, QStringLiteral("gruas-lista"));
     lista->Unload();
 

@@ -22,7 +22,7 @@ void capturasVentas(Menu *menu)
 
     // The list, as the toolbar opens it.
     LVRecambios *lista = form<LVRecambios>();
-    menu->abrir(lista);
+    menu->openWindow(lista);
     guardar(lista, QStringLiteral("ventas-lista"));
 
     // A sale reopened from the list; a line typed from stock, then one with a code no article has.

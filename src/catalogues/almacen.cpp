@@ -1,8 +1,8 @@
 #include "almacen.h"
 
 #include "database.h"
-#include "busqueda.h"
-#include "controles.h"
+#include "passover.h"
+#include "controls.h"
 #include "ficha.h"
 #include "keys.h"
 #include "modal.h"
@@ -14,12 +14,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using busqueda::paso;
+using passover::step;
 
 namespace {
 
-using controles::boton;
-using controles::oculta;
+using controls::button;
+using controls::hiddenBox;
 
 ListaNombres::Ajustes ajustesAlmacen()
 {
@@ -107,7 +107,7 @@ void ListaNombres::createControls()
     m_nombre->setMaxLength(30);
     auto *etiqueta = new QLabel(m_ajustes.etiqueta, FrameLista);
     etiqueta->setBuddy(m_nombre);
-    m_id = oculta(FrameLista, m_ajustes.nombreId);
+    m_id = hiddenBox(FrameLista, m_ajustes.nombreId);
     auto *nombre = new QHBoxLayout;
     nombre->addWidget(etiqueta);
     nombre->addWidget(m_nombre, 1);
@@ -127,7 +127,7 @@ void ListaNombres::createControls()
     } else {
         MSHArticulos->setFixedRows(0);
     }
-    m_cajaArticulo = oculta(FrameArticulos, m_ajustes.nombreCajaArticulo);
+    m_cajaArticulo = hiddenBox(FrameArticulos, m_ajustes.nombreCajaArticulo);
     auto *derecha = new QVBoxLayout(FrameArticulos);
     derecha->addWidget(MSHArticulos, 1);
     derecha->addWidget(m_cajaArticulo);
@@ -171,11 +171,11 @@ void ListaNombres::Form_Load()
 {
     centre();
     m_marcaBorrado = false;
-    paso([this] {
+    step([this] {
         m_adodcLista->setRecordSource(sqlLista());
         m_adodcLista->Refresh();
     });
-    paso([this] {
+    step([this] {
         const Recordset *rs = AdodcArticulos->recordset();
         if (!rs || !rs->hasRows())
             MSHArticulos->setDataSource(AdodcInutil);
@@ -185,7 +185,7 @@ void ListaNombres::Form_Load()
 void ListaNombres::Form_Activate()
 {
     if (m_ajustes.recargarAlActivar && !m_entrada.editing() && !m_nombre->text().isEmpty())
-        paso([this] { abrirArticulos(true); });
+        step([this] { abrirArticulos(true); });
     m_lista->setColWidth(0, 0);
     m_lista->setColWidth(1, 3225);
     m_lista->setColWidth(2, 900);
@@ -199,7 +199,7 @@ void ListaNombres::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     // What was being typed is dropped: only "Guardar" stores.
-    paso([this] { m_entrada.dropPending(); });
+    step([this] { m_entrada.dropPending(); });
     closeDataControls({m_adodcLista, AdodcArticulos});
 }
 
@@ -249,7 +249,7 @@ void ListaNombres::lista_EnterCell()
         return;
     m_entrada.dropPending();
     rs->setAbsolutePosition(registro);
-    paso([this] { abrirArticulos(true); });
+    step([this] { abrirArticulos(true); });
 }
 
 void ListaNombres::nombre_Change()
@@ -258,7 +258,7 @@ void ListaNombres::nombre_Change()
         return;
     if (m_marcaBorrado) {
         m_marcaBorrado = false;
-        paso([this] { m_adodcLista->recordset()->Requery(); });
+        step([this] { m_adodcLista->recordset()->Requery(); });
     }
     // While a new entry or a rename is being typed nothing is loaded.
     if (m_entrada.editing())
@@ -281,7 +281,7 @@ void ListaNombres::nombre_KeyPress(int &KeyAscii)
 void ListaNombres::MSHArticulos_Click()
 {
     if (m_ajustes.articulosConCabecera)
-        m_orden.clic(MSHArticulos);
+        m_orden.click(MSHArticulos);
 }
 
 // ---- the buttons ----

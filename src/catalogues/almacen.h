@@ -8,7 +8,7 @@
 #include "flexgrid.h"
 #include "ficha.h"
 #include "form.h"
-#include "ordencabecera.h"
+#include "headersort.h"
 #include "recordeditor.h"
 
 class QGroupBox;
@@ -85,10 +85,10 @@ private:
     Ajustes m_ajustes;
     // The list stands still while an entry is written (moving would drop it); "Modificar" stays usable while a
     // name is changed, which tells a rename from a new entry.
-    RecordEditor m_entrada{{.modificarWhileEditing = true}};
+    RecordEditor m_entrada{{.modifyWhileEditing = true}};
     bool m_marcaBorrado = false;  // a delete left rows: the next change of the name box re-reads the list
     QString m_nombreAnterior;     // the name as stored when a rename began
-    OrdenCabecera m_orden;        // the articles grid's sort flag, kept while the program runs
+    HeaderSort m_orden;        // the articles grid's sort flag, kept while the program runs
 };
 
 class Almacen : public ListaNombres {

@@ -2,12 +2,12 @@
 
 #include "aplicacion.h"
 #include "articulos.h"
-#include "busqueda.h"
+#include "passover.h"
 #include "cifras.h"
-#include "controles.h"
+#include "controls.h"
 #include "keys.h"
 #include "modal.h"
-#include "registroactivo.h"
+#include "currentrecord.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace controles;
+using namespace controls;
 
 namespace {
 
@@ -60,12 +60,12 @@ AltaArticulos::AltaArticulos()
 void AltaArticulos::createControls()
 {
     cajasarticulo::crear(body(), *this);
-    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdGuardar = button(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdSalir = button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     TxtCodigo->setReadOnly(true);
 
     auto *datos = new QFormLayout;
-    auto fila = [&](const QString &texto, QWidget *box) { datos->addRow(etiqueta(body(), texto, box), box); };
+    auto fila = [&](const QString &texto, QWidget *box) { datos->addRow(label(body(), texto, box), box); };
     fila(QStringLiteral("*Código:"), TxtCodigo);
     fila(QStringLiteral("*Descripción:"), txtDescripcion);
     fila(QStringLiteral("Referencia:"), TxtReferencia);
@@ -216,7 +216,7 @@ void AltaArticulos::CmdSalir_Click()
 
 void AltaArticulos::Form_Unload(bool &cancel)
 {
-    using busqueda::paso;
+    using passover::step;
     Q_UNUSED(cancel);
     // The document editors are chosen by what is open and shown, not by who opened this window.
     if (Form *compras = abierta("Compras"))
@@ -226,13 +226,13 @@ void AltaArticulos::Form_Unload(bool &cancel)
         if (!editor)
             continue;
         editor->setEnabled(true);
-        paso([&] {
+        step([&] {
             if (QLineEdit *codArt = cajaDe(editor, "TxtCodArt"))
                 codArt->setText(CodigoCreado);
             QMetaObject::invokeMethod(editor, "TxtCodArt_Change");
         });
     }
     // A new article not saved is not stored.
-    registroactivo::soltarPendiente(AdodcArticulos);
+    currentrecord::dropPending(AdodcArticulos);
     closeDataControls({AdodcAlmacenes, AdodcArticulos, AdodcFamilias, AdodcProveedores});
 }

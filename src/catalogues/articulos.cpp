@@ -3,9 +3,9 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "busquedaarticulos.h"
-#include "busqueda.h"
+#include "passover.h"
 #include "cifras.h"
-#include "controles.h"
+#include "controls.h"
 #include "ficha.h"
 #include "format.h"
 #include "keys.h"
@@ -13,8 +13,8 @@
 #include "modal.h"
 #include "navegacionficha.h"
 #include "numeracion.h"
-#include "ordencabecera.h"
-#include "registroactivo.h"
+#include "headersort.h"
+#include "currentrecord.h"
 #include "settings.h"
 
 #include <QComboBox>
@@ -30,7 +30,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using namespace controles;
+using namespace controls;
 
 const QString Articulos::ListaCompleta = QStringLiteral(
     "SELECT Articulos.*, Proveedores.Nombre FROM Articulos LEFT JOIN Proveedores ON Articulos.Id_Proveedor = "
@@ -57,7 +57,7 @@ double numero(const QString &texto)
     return fmt::parseNumber(texto.trimmed()).value_or(0.0);
 }
 
-using registroactivo::idDe;
+using currentrecord::idOf;
 
 // Fills an editable list without touching what it shows (nor the column it is bound to).
 void anadirEntradas(QComboBox *combo, const QStringList &entradas)
@@ -182,9 +182,9 @@ QWidget *Articulos::crearGeneral()
     auto *pagina = new QWidget(body());
 
     cajasarticulo::crear(pagina, *this);
-    TxtId = oculta(pagina, QStringLiteral("TxtId"));
-    TxtId_Pro = oculta(pagina, QStringLiteral("TxtId_Pro"));
-    CmdBuscarArt = botonDibujo(pagina, QStringLiteral("CmdBuscarArt"), QStyle::SP_FileDialogContentsView,
+    TxtId = hiddenBox(pagina, QStringLiteral("TxtId"));
+    TxtId_Pro = hiddenBox(pagina, QStringLiteral("TxtId_Pro"));
+    CmdBuscarArt = pictureButton(pagina, QStringLiteral("CmdBuscarArt"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar artículo"));
 
     LblAlerta = new QLabel(QStringLiteral(" STOCK BAJO MÍNIMO"), pagina);
@@ -200,14 +200,14 @@ QWidget *Articulos::crearGeneral()
                       {QStringLiteral("Primer artículo"), QStringLiteral("Artículo anterior"),
                        QStringLiteral("Artículo siguiente"), QStringLiteral("Último artículo")});
 
-    CmdNuevaUbicacion = boton(pagina, QStringLiteral("CmdNuevaUbicacion"), QStringLiteral("Nueva Ubicación"));
-    CmdNuevaFamilia = boton(pagina, QStringLiteral("CmdNuevaFamilia"), QStringLiteral("   Nueva   Familia"));
+    CmdNuevaUbicacion = button(pagina, QStringLiteral("CmdNuevaUbicacion"), QStringLiteral("Nueva Ubicación"));
+    CmdNuevaFamilia = button(pagina, QStringLiteral("CmdNuevaFamilia"), QStringLiteral("   Nueva   Familia"));
 
     auto *datos = new QGridLayout;
     datos->setColumnStretch(1, 1);
     datos->setColumnStretch(3, 1);
     int fila = 0;
-    datos->addWidget(etiqueta(pagina, QStringLiteral("*Código:"), TxtCodigo), fila, 0);
+    datos->addWidget(label(pagina, QStringLiteral("*Código:"), TxtCodigo), fila, 0);
     auto *codigo = new QHBoxLayout;
     TxtCodigo->setMinimumWidth(140);
     codigo->addWidget(TxtCodigo);
@@ -216,32 +216,32 @@ QWidget *Articulos::crearGeneral()
     codigo->addLayout(navegar);
     datos->addLayout(codigo, fila, 1, 1, 4);
     ++fila;
-    datos->addWidget(etiqueta(pagina, QStringLiteral("*Descripción:"), txtDescripcion), fila, 0);
+    datos->addWidget(label(pagina, QStringLiteral("*Descripción:"), txtDescripcion), fila, 0);
     datos->addWidget(txtDescripcion, fila, 1, 1, 4);
     ++fila;
-    datos->addWidget(etiqueta(pagina, QStringLiteral("Referencia:"), TxtReferencia), fila, 0);
+    datos->addWidget(label(pagina, QStringLiteral("Referencia:"), TxtReferencia), fila, 0);
     datos->addWidget(TxtReferencia, fila, 1, 1, 2);
     ++fila;
-    datos->addWidget(etiqueta(pagina, QStringLiteral("*Stock actual:"), txtStockA), fila, 0);
+    datos->addWidget(label(pagina, QStringLiteral("*Stock actual:"), txtStockA), fila, 0);
     datos->addWidget(txtStockA, fila, 1);
-    datos->addWidget(etiqueta(pagina, QStringLiteral("Stock mínimo:"), txtStockM), fila, 2);
+    datos->addWidget(label(pagina, QStringLiteral("Stock mínimo:"), txtStockM), fila, 2);
     datos->addWidget(txtStockM, fila, 3);
     datos->addWidget(LblAlerta, fila, 4);
     ++fila;
-    datos->addWidget(etiqueta(pagina, QStringLiteral("*Precio de venta:"), txtPrecioVenta), fila, 0);
+    datos->addWidget(label(pagina, QStringLiteral("*Precio de venta:"), txtPrecioVenta), fila, 0);
     datos->addWidget(txtPrecioVenta, fila, 1);
-    datos->addWidget(etiqueta(pagina, QStringLiteral("Desc. %:"), TxtDescuento), fila, 2);
+    datos->addWidget(label(pagina, QStringLiteral("Desc. %:"), TxtDescuento), fila, 2);
     datos->addWidget(TxtDescuento, fila, 3);
     ++fila;
-    datos->addWidget(etiqueta(pagina, QStringLiteral("Ubicación:"), ComboUbicacion), fila, 0);
+    datos->addWidget(label(pagina, QStringLiteral("Ubicación:"), ComboUbicacion), fila, 0);
     datos->addWidget(ComboUbicacion, fila, 1, 1, 2);
     datos->addWidget(CmdNuevaUbicacion, fila, 3);
     ++fila;
-    datos->addWidget(etiqueta(pagina, QStringLiteral("Familia:"), ComboFamilia), fila, 0);
+    datos->addWidget(label(pagina, QStringLiteral("Familia:"), ComboFamilia), fila, 0);
     datos->addWidget(ComboFamilia, fila, 1, 1, 2);
     datos->addWidget(CmdNuevaFamilia, fila, 3);
     ++fila;
-    datos->addWidget(etiqueta(pagina, QStringLiteral("Proveedor:"), ComboProveedor), fila, 0);
+    datos->addWidget(label(pagina, QStringLiteral("Proveedor:"), ComboProveedor), fila, 0);
     datos->addWidget(ComboProveedor, fila, 1, 1, 3);
 
     auto *barra = new QGroupBox(pagina);
@@ -260,9 +260,9 @@ QWidget *Articulos::crearHistorial()
     auto *pagina = new QWidget(body());
     SSTab2 = new QTabWidget(pagina);
     SSTab2->setObjectName(QStringLiteral("SSTab2"));
-    MSHEntradas = rejilla(SSTab2, QStringLiteral("MSHEntradas"), QStringLiteral("Entradas"));
-    MSHRecambios = rejilla(SSTab2, QStringLiteral("MSHRecambios"), QStringLiteral("Venta Recambios"));
-    MSHReparaciones = rejilla(SSTab2, QStringLiteral("MSHReparaciones"), QStringLiteral("Reparaciones"));
+    MSHEntradas = grid(SSTab2, QStringLiteral("MSHEntradas"), QStringLiteral("Entradas"));
+    MSHRecambios = grid(SSTab2, QStringLiteral("MSHRecambios"), QStringLiteral("Venta Recambios"));
+    MSHReparaciones = grid(SSTab2, QStringLiteral("MSHReparaciones"), QStringLiteral("Reparaciones"));
     SSTab2->addTab(MSHEntradas, QStringLiteral("Entradas"));
     SSTab2->addTab(MSHRecambios, QStringLiteral("Venta Recambios"));
     SSTab2->addTab(MSHReparaciones, QStringLiteral("Reparaciones"));
@@ -275,23 +275,23 @@ QWidget *Articulos::crearHistorial()
 
 void Articulos::Form_Load()
 {
-    using busqueda::paso;
+    using passover::step;
     m_cerrando = false;
     m_listasLlenas = false;
     centre();
-    paso([this] {
+    step([this] {
         AdodcArticulos->setRecordSource(ListaAlCargar);
         AdodcArticulos->Refresh();
     });
-    paso([this] {
+    step([this] {
         AdodcAlmacenes->setRecordSource(QStringLiteral("select * from Almacenes order by Almacen asc"));
         AdodcAlmacenes->Refresh();
     });
-    paso([this] {
+    step([this] {
         AdodcFamilia->setRecordSource(QStringLiteral("select * from Familias order by Familia asc"));
         AdodcFamilia->Refresh();
     });
-    m_articulo.loaded(registroactivo::hayFilas(AdodcArticulos));
+    m_articulo.loaded(currentrecord::hasRows(AdodcArticulos));
 }
 
 void Articulos::Form_Unload(bool &cancel)
@@ -482,7 +482,7 @@ void Articulos::CmdEliminar_Click()
     // Only the article goes: the purchase, sale and work-order lines that name it stay.
     rs->database()->execute(QStringLiteral("delete from Articulos where Id_Art = ?"), {rs->Fields(QStringLiteral("Id_Art"))});
     AdodcArticulos->Refresh();
-    if (registroactivo::hayFilas(AdodcArticulos))
+    if (currentrecord::hasRows(AdodcArticulos))
         return;
     for (QLineEdit *e : cajas())
         e->clear();
@@ -519,7 +519,7 @@ void Articulos::TxtId_Change()
     // The supplier's name.
     if (!TxtId_Pro->text().isEmpty()) {
         AdodcProveedores->setRecordSource(QStringLiteral("select Id_Pro,Nombre from Proveedores where Id_Pro=?"),
-                                          {idDe(TxtId_Pro->text())});
+                                          {idOf(TxtId_Pro->text())});
         AdodcProveedores->Refresh();
         const Recordset *rs = AdodcProveedores->recordset();
         ComboProveedor->setEditText(rs->hasCurrent() ? rs->Fields(1).toString() : QString());
@@ -528,7 +528,7 @@ void Articulos::TxtId_Change()
     }
     if (TxtId->text().isEmpty())
         return;
-    const QVariant id = idDe(TxtId->text());
+    const QVariant id = idOf(TxtId->text());
 
     // Its purchases.
     abrirLista(AdodcEntradas, MSHEntradas,
@@ -604,17 +604,17 @@ void Articulos::txtStockA_Change()
 
 void Articulos::MSHEntradas_Click()
 {
-    ordenarPorCabecera(MSHEntradas, m_ordenEntradas);
+    sortByHeader(MSHEntradas, m_ordenEntradas);
 }
 
 void Articulos::MSHRecambios_Click()
 {
-    ordenarPorCabecera(MSHRecambios, m_ordenRecambios);
+    sortByHeader(MSHRecambios, m_ordenRecambios);
 }
 
 void Articulos::MSHReparaciones_Click()
 {
-    ordenarPorCabecera(MSHReparaciones, m_ordenReparaciones);
+    sortByHeader(MSHReparaciones, m_ordenReparaciones);
 }
 
 // ---- other windows ----

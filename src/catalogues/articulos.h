@@ -103,5 +103,5 @@ private:
     bool m_ordenRecambios = false;
     bool m_ordenReparaciones = false;
     // "Modificar" stays usable while an article is changed; the search stays usable with no article left.
-    RecordEditor m_articulo{{.modificarWhileEditing = true, .searchWhenAllDeleted = true}};
+    RecordEditor m_articulo{{.modifyWhileEditing = true, .searchWhenAllDeleted = true}};
 };

@@ -45,17 +45,17 @@ std::optional<double> numeroMostrado(const QString &texto)
 }  // namespace
 
 BusquedaArticulos::BusquedaArticulos()
-    : VentanaBusqueda({
-          .opciones = {{0, QStringLiteral("Codigo"), ConsultaCodigo},
-                       {1, QStringLiteral("Descripcion"), ConsultaDescripcion}},
-          .cajaEnMarco = true,
-          .rejilla = QStringLiteral("Artículos"),
-          .filaLibre = true,
-          .minimo = QSize(560, 300),
-          .campoId = QStringLiteral("Id_Art"),
-          .anchos = {{0, 0}, {1, 1500}, {2, 3900}, {3, 2000}, {4, 0}, {5, 0}, {6, 0}, {7, 0}},
-          .orden = Orden::Programa,
-          .tamano = QSize(680, 520),
+    : SearchWindow({
+          .options = {{0, QStringLiteral("Codigo"), ConsultaCodigo},
+                      {1, QStringLiteral("Descripcion"), ConsultaDescripcion}},
+          .boxInFrame = true,
+          .gridName = QStringLiteral("Artículos"),
+          .spareRow = true,
+          .minimumSize = QSize(560, 300),
+          .idField = QStringLiteral("Id_Art"),
+          .widths = {{0, 0}, {1, 1500}, {2, 3900}, {3, 2000}, {4, 0}, {5, 0}, {6, 0}, {7, 0}},
+          .sorting = Sorting::KeptWhileRunning,
+          .size = QSize(680, 520),
       })
 {
     setObjectName(QStringLiteral("BusquedaArticulos"));
@@ -65,12 +65,12 @@ BusquedaArticulos::BusquedaArticulos()
 void BusquedaArticulos::createControls()
 {
     AdodcArticulos = new DataControl(body());
-    VentanaBusqueda::createControls();
+    SearchWindow::createControls();
     connect(AdodcArticulos, &DataControl::currentChanged, this, [this] { mostrarPanel(); });
 }
 
 // The panel of the current article, over "Seleccionar" and "Salir".
-void BusquedaArticulos::pie(QVBoxLayout *layout)
+void BusquedaArticulos::footer(QVBoxLayout *layout)
 {
     auto *panel = new QGroupBox(body());
     panel->setObjectName(QStringLiteral("Frame2"));
@@ -101,20 +101,20 @@ void BusquedaArticulos::pie(QVBoxLayout *layout)
     Label3->setVisible(false);
     datos->addWidget(Label3, 1, 0, 1, 8);
     layout->addWidget(panel);
-    VentanaBusqueda::pie(layout);
+    SearchWindow::footer(layout);
 }
 
 // ---- opening, activation ----
 
-QString BusquedaArticulos::consultaInicial(QVariantList &) const
+QString BusquedaArticulos::initialQuery(QVariantList &) const
 {
     return ConsultaInicial;
 }
 
 void BusquedaArticulos::Form_Load()
 {
-    VentanaBusqueda::Form_Load();
-    busqueda::paso([this] {
+    SearchWindow::Form_Load();
+    passover::step([this] {
         if (Recordset *rs = AdodcArticulos->recordset(); rs && rs->hasRows())
             rs->MoveFirst();
         bajoMinimo();
@@ -123,15 +123,15 @@ void BusquedaArticulos::Form_Load()
 
 void BusquedaArticulos::Form_Activate()
 {
-    VentanaBusqueda::Form_Activate();
+    SearchWindow::Form_Activate();
     // The search in force stays in force; the first article of its result becomes current.
-    busqueda::paso([this] { AdodcArticulos->Refresh(); });
-    mostrarResultado();
+    passover::step([this] { AdodcArticulos->Refresh(); });
+    showResult();
 }
 
 // ---- the article under the cursor ----
 
-void BusquedaArticulos::registroElegido()
+void BusquedaArticulos::recordChosen()
 {
     bajoMinimo();
 }
@@ -188,9 +188,9 @@ void BusquedaArticulos::Label2_Change(int Index)
 
 // ---- accept and exit ----
 
-void BusquedaArticulos::aceptar()
+void BusquedaArticulos::accept()
 {
-    using busqueda::paso;
+    using passover::step;
     const Recordset *rs = AdodcArticulos->recordset();
     const bool hay = rs && rs->isOpen() && rs->hasCurrent();
     const QString codigo = hay ? rs->Fields(QStringLiteral("Codigo")).toString() : QString();
@@ -225,7 +225,7 @@ void BusquedaArticulos::aceptar()
             codArt->setText(codigo);
         compras->setEnabled(true);
     } else if (Articulos *articulos = qobject_cast<Articulos *>(mostrada("Articulos"))) {
-        paso([&] { articulos->colocar(id); });
+        step([&] { articulos->colocar(id); });
         articulos->setEnabled(true);
     }
 }

@@ -4,11 +4,11 @@
 // editor that is shown.
 #pragma once
 
-#include "ventanabusqueda.h"
+#include "searchwindow.h"
 
 class QLabel;
 
-class BusquedaArticulos : public VentanaBusqueda {
+class BusquedaArticulos : public SearchWindow {
     Q_OBJECT
 public:
     BusquedaArticulos();
@@ -30,11 +30,11 @@ protected:
     void createControls() override;
     void Form_Load() override;
     void Form_Activate() override;
-    DataControl *lista() const override { return AdodcArticulos; }
-    QString consultaInicial(QVariantList &parametros) const override;
-    void pie(QVBoxLayout *layout) override;
-    void registroElegido() override;
-    void aceptar() override;
+    DataControl *list() const override { return AdodcArticulos; }
+    QString initialQuery(QVariantList &parametros) const override;
+    void footer(QVBoxLayout *layout) override;
+    void recordChosen() override;
+    void accept() override;
 
 private:
     void bajoMinimo();

@@ -3,20 +3,20 @@
 #include "fechas.h"
 #include "frmaseguradoras.h"
 
-using busqueda::paso;
+using passover::step;
 
 BusquedaAseguradoras::BusquedaAseguradoras()
-    : VentanaBusqueda({
-          .rejilla = QStringLiteral("Aseguradoras"),
-          .minimo = QSize(480, 300),
-          .campoId = QStringLiteral("Id_Ase"),
-          .anchos = {{0, 0}, {2, 3800}},
-          .orden = Orden::Programa,
-          .sinRegistrosNoSelecciona = true,
-          .avisarAlAbrir = true,
+    : SearchWindow({
+          .gridName = QStringLiteral("Aseguradoras"),
+          .minimumSize = QSize(480, 300),
+          .idField = QStringLiteral("Id_Ase"),
+          .widths = {{0, 0}, {2, 3800}},
+          .sorting = Sorting::KeptWhileRunning,
+          .noSelectWhenEmpty = true,
+          .reportOnOpen = true,
           // The list leaves its opener as it found it: the editor and the main window stay usable meanwhile.
-          .devolverUso = false,
-          .tamano = QSize(560, 440),
+          .returnUse = false,
+          .size = QSize(560, 440),
       })
 {
     setObjectName(QStringLiteral("BusquedaAseguradoras"));
@@ -27,10 +27,10 @@ void BusquedaAseguradoras::createControls()
 {
     AdodcAseguradoras = new DataControl(body());
     AdodcAseguradoras->setObjectName(QStringLiteral("AdodcAseguradoras"));
-    VentanaBusqueda::createControls();
+    SearchWindow::createControls();
 }
 
-QString BusquedaAseguradoras::consultaInicial(QVariantList &) const
+QString BusquedaAseguradoras::initialQuery(QVariantList &) const
 {
     return QStringLiteral("select Id_Ase, Codigo, Nombre from Aseguradoras");
 }
@@ -38,7 +38,7 @@ QString BusquedaAseguradoras::consultaInicial(QVariantList &) const
 void BusquedaAseguradoras::Form_Unload(bool &cancel)
 {
     Destino.clear();
-    VentanaBusqueda::Form_Unload(cancel);
+    SearchWindow::Form_Unload(cancel);
 }
 
 qlonglong BusquedaAseguradoras::aseguradoraElegida() const
@@ -57,7 +57,7 @@ void BusquedaAseguradoras::moverEditor(qlonglong id)
     if (!editor->isLoaded())
         return;
     editor->soltarEdicion();
-    paso([&] {
+    step([&] {
         if (Recordset *rs = editor->AdodcAseguradoras->recordset())
             rs->Find(QStringLiteral("Id_Ase =%1").arg(id), Recordset::FromFirst);
     });

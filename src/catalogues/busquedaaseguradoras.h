@@ -2,9 +2,9 @@
 // it or, for "informes", opening the date-range dialog of the tow-truck services listing of that insurer.
 #pragma once
 
-#include "ventanabusqueda.h"
+#include "searchwindow.h"
 
-class BusquedaAseguradoras : public VentanaBusqueda {
+class BusquedaAseguradoras : public SearchWindow {
     Q_OBJECT
 public:
     BusquedaAseguradoras();
@@ -22,8 +22,8 @@ public:
 protected:
     void createControls() override;
     void Form_Unload(bool &cancel) override;
-    DataControl *lista() const override { return AdodcAseguradoras; }
-    QString consultaInicial(QVariantList &parametros) const override;
+    DataControl *list() const override { return AdodcAseguradoras; }
+    QString initialQuery(QVariantList &parametros) const override;
 
 private:
     // The insurer of the grid's current row, or 0 with none.

@@ -2,9 +2,9 @@
 // chosen field, and moves the staff editor to the chosen staff member.
 #pragma once
 
-#include "ventanabusqueda.h"
+#include "searchwindow.h"
 
-class BusquedaOperarios : public VentanaBusqueda {
+class BusquedaOperarios : public SearchWindow {
     Q_OBJECT
 public:
     BusquedaOperarios();
@@ -15,7 +15,7 @@ public:
 
 protected:
     void createControls() override;
-    DataControl *lista() const override { return AdodcOperarios; }
-    QString consultaInicial(QVariantList &parametros) const override;
-    void aceptar() override;
+    DataControl *list() const override { return AdodcOperarios; }
+    QString initialQuery(QVariantList &parametros) const override;
+    void accept() override;
 };

@@ -1,7 +1,7 @@
 #include "cajasarticulo.h"
 
 #include "cifras.h"
-#include "controles.h"
+#include "controls.h"
 #include "keys.h"
 
 #include <QComboBox>
@@ -11,17 +11,17 @@ namespace cajasarticulo {
 
 void crear(QWidget *padre, CajasArticulo &c)
 {
-    using controles::caja;
-    c.TxtCodigo = caja(padre, QStringLiteral("TxtCodigo"), 15);
-    c.txtDescripcion = caja(padre, QStringLiteral("txtDescripcion"), 50);
-    c.TxtReferencia = caja(padre, QStringLiteral("TxtReferencia"), 30);
-    c.txtStockA = caja(padre, QStringLiteral("txtStockA"));
-    c.txtStockM = caja(padre, QStringLiteral("txtStockM"));
-    c.txtPrecioVenta = caja(padre, QStringLiteral("txtPrecioVenta"));
-    c.TxtDescuento = caja(padre, QStringLiteral("TxtDescuento"));
-    c.ComboUbicacion = controles::lista(padre, QStringLiteral("ComboUbicacion"));
-    c.ComboFamilia = controles::lista(padre, QStringLiteral("ComboFamilia"));
-    c.ComboProveedor = controles::lista(padre, QStringLiteral("ComboProveedor"));
+    using controls::box;
+    c.TxtCodigo = box(padre, QStringLiteral("TxtCodigo"), 15);
+    c.txtDescripcion = box(padre, QStringLiteral("txtDescripcion"), 50);
+    c.TxtReferencia = box(padre, QStringLiteral("TxtReferencia"), 30);
+    c.txtStockA = box(padre, QStringLiteral("txtStockA"));
+    c.txtStockM = box(padre, QStringLiteral("txtStockM"));
+    c.txtPrecioVenta = box(padre, QStringLiteral("txtPrecioVenta"));
+    c.TxtDescuento = box(padre, QStringLiteral("TxtDescuento"));
+    c.ComboUbicacion = controls::comboBox(padre, QStringLiteral("ComboUbicacion"));
+    c.ComboFamilia = controls::comboBox(padre, QStringLiteral("ComboFamilia"));
+    c.ComboProveedor = controls::comboBox(padre, QStringLiteral("ComboProveedor"));
 }
 
 void prepararTeclas(const CajasArticulo &c)

@@ -1,7 +1,7 @@
 #include "departamentos.h"
 
 #include "cifras.h"
-#include "controles.h"
+#include "controls.h"
 #include "ficha.h"
 #include "format.h"
 #include "keys.h"
@@ -19,7 +19,7 @@ namespace {
 // id comes last, hidden: saving and deleting find the row by it, never by its name.
 const QString ListaDepartamentos = QStringLiteral("select Precio,Departamento,Precio,rowid from PreciosHora");
 
-using controles::boton;
+using controls::button;
 
 }  // namespace
 

@@ -38,5 +38,5 @@ protected:
 
 private:
     // "Salir" stays usable while a department is written; "Modificar" waits; the list never stands still.
-    RecordEditor m_departamento{{.salirWhileEditing = true}};
+    RecordEditor m_departamento{{.exitWhileEditing = true}};
 };

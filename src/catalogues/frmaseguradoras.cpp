@@ -2,8 +2,8 @@
 
 #include "busquedaaseguradoras.h"
 #include "cifras.h"
-#include "busqueda.h"
-#include "controles.h"
+#include "passover.h"
+#include "controls.h"
 #include "ficha.h"
 #include "keys.h"
 #include "modal.h"
@@ -24,9 +24,9 @@ namespace {
 
 const QString ListaAseguradoras = QStringLiteral("SELECT * from Aseguradoras");
 
-using controles::caja;
-using controles::boton;
-using controles::etiqueta;
+using controls::box;
+using controls::button;
+using controls::label;
 
 // The tariff columns by box index.
 const char *const ColumnasTarifa[29] = {"UTL",  "Espera", "Rescate", "Deposito", "UTF",  "UFL",  "UFF",  "CTL",
@@ -68,12 +68,12 @@ void frmAseguradoras::createControls()
 {
     KewlButtons1.clear();
     Text1.clear();
-    TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 10);
-    txtNombre = caja(body(), QStringLiteral("txtNombre"), 50);
-    txtId_Ase = caja(body(), QStringLiteral("txtId_Ase"));
+    TxtCodigo = box(body(), QStringLiteral("TxtCodigo"), 10);
+    txtNombre = box(body(), QStringLiteral("txtNombre"), 50);
+    txtId_Ase = box(body(), QStringLiteral("txtId_Ase"));
     txtId_Ase->setAccessibleName(QStringLiteral("Id_Ase"));
     txtId_Ase->setVisible(false);
-    CmdBuscar = controles::botonDibujo(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
+    CmdBuscar = controls::pictureButton(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
                                        QStringLiteral("Buscar aseguradora"));
     QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscar,
                                             {QStringLiteral("Primera aseguradora"), QStringLiteral("Aseguradora anterior"),
@@ -132,23 +132,23 @@ void frmAseguradoras::createControls()
 QWidget *frmAseguradoras::crearDatos()
 {
     auto *pagina = new QWidget(body());
-    TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
-    TxtReferencia = caja(pagina, QStringLiteral("TxtReferencia"), 20);
-    txtCodContable = caja(pagina, QStringLiteral("txtCodContable"), 15);
+    TxtNif = box(pagina, QStringLiteral("TxtNif"), 15);
+    TxtReferencia = box(pagina, QStringLiteral("TxtReferencia"), 20);
+    txtCodContable = box(pagina, QStringLiteral("txtCodContable"), 15);
     ficha::cajasDireccion(pagina, *this, {60, 30, 20, 5});
     ficha::cajasTelefonos(pagina, *this, 15);
-    txtNotas = caja(pagina, QStringLiteral("txtNotas"), 255);
+    txtNotas = box(pagina, QStringLiteral("txtNotas"), 255);
 
     auto *izquierda = new QFormLayout;
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("*DNI, NIF:"), TxtNif), TxtNif);
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Referencia:"), TxtReferencia), TxtReferencia);
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Cod. Contable:"), txtCodContable), txtCodContable);
+    izquierda->addRow(label(pagina, QStringLiteral("*DNI, NIF:"), TxtNif), TxtNif);
+    izquierda->addRow(label(pagina, QStringLiteral("Referencia:"), TxtReferencia), TxtReferencia);
+    izquierda->addRow(label(pagina, QStringLiteral("Cod. Contable:"), txtCodContable), txtCodContable);
     QGroupBox *direccion = ficha::direccion(pagina, *this);
     auto *derecha = new QFormLayout;
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Teléfono:"), txtTelefono), txtTelefono);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Fax:"), txtFax), txtFax);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Notas:"), txtNotas), txtNotas);
+    derecha->addRow(label(pagina, QStringLiteral("Teléfono:"), txtTelefono), txtTelefono);
+    derecha->addRow(label(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
+    derecha->addRow(label(pagina, QStringLiteral("Fax:"), txtFax), txtFax);
+    derecha->addRow(label(pagina, QStringLiteral("Notas:"), txtNotas), txtNotas);
 
     auto *col = new QVBoxLayout;
     col->addLayout(izquierda);
@@ -162,7 +162,7 @@ QWidget *frmAseguradoras::crearTarifas()
     auto *pagina = new QWidget(body());
     // Each box takes any key and reads its value as every number box does.
     for (int i = 0; i < 29; ++i) {
-        QLineEdit *e = caja(pagina, QStringLiteral("Text1_%1").arg(i));
+        QLineEdit *e = box(pagina, QStringLiteral("Text1_%1").arg(i));
         cifras::preparar(e, claseTarifa(i), cifras::Teclas::Todas);
         e->setMaximumWidth(90);
         e->setAlignment(Qt::AlignRight);
@@ -209,17 +209,17 @@ QWidget *frmAseguradoras::crearTarifas()
         {QStringLiteral("Rescate:"), 2, QStringLiteral("€ /Hora")},
         {QStringLiteral("Depósito:"), 3, QStringLiteral("€")}};
     for (const auto &[texto, i, unidad] : sueltos) {
-        precios->addWidget(etiqueta(pagina, texto, Text1[i]));
+        precios->addWidget(label(pagina, texto, Text1[i]));
         precios->addWidget(Text1[i]);
         precios->addWidget(new QLabel(unidad, pagina));
         precios->addSpacing(16);
     }
     precios->addStretch(1);
 
-    CmdGuardar2 = boton(pagina, QStringLiteral("CmdGuardar2"), QStringLiteral("Guardar"));
-    CmdModificar2 = boton(pagina, QStringLiteral("CmdModificar2"), QStringLiteral("Modificar"));
-    CmdCancelar2 = boton(pagina, QStringLiteral("CmdCancelar2"), QStringLiteral("Cancelar"));
-    KewlButtons5 = boton(pagina, QStringLiteral("KewlButtons5"), QStringLiteral("Salir"));
+    CmdGuardar2 = button(pagina, QStringLiteral("CmdGuardar2"), QStringLiteral("Guardar"));
+    CmdModificar2 = button(pagina, QStringLiteral("CmdModificar2"), QStringLiteral("Modificar"));
+    CmdCancelar2 = button(pagina, QStringLiteral("CmdCancelar2"), QStringLiteral("Cancelar"));
+    KewlButtons5 = button(pagina, QStringLiteral("KewlButtons5"), QStringLiteral("Salir"));
     auto *botones = new QHBoxLayout;
     for (QPushButton *b : {CmdModificar2, CmdGuardar2, CmdCancelar2, KewlButtons5})
         botones->addWidget(b);

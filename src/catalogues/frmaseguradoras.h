@@ -77,7 +77,7 @@ private:
     bool tieneId() const;
     bool m_cerrando = false;
     // "Nuevo" and "Salir" stay usable while an insurer is written; moving from no insurer lands on the first.
-    RecordEditor m_aseguradora{{.nuevoWhileEditing = true, .salirWhileEditing = true, .moveFromNoRecord = true}};
+    RecordEditor m_aseguradora{{.newWhileEditing = true, .exitWhileEditing = true, .moveFromNoRecord = true}};
     // The tariff row has no "Nuevo" nor "Eliminar": the insurer's row is started when it has none.
-    RecordEditor m_tarifa{{.salirWhileEditing = true}};
+    RecordEditor m_tarifa{{.exitWhileEditing = true}};
 };

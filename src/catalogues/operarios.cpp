@@ -1,11 +1,11 @@
 #include "operarios.h"
 
-#include "controles.h"
+#include "controls.h"
 #include "ficha.h"
 #include "database.h"
 #include "decimal.h"
 
-#include "busqueda.h"
+#include "passover.h"
 #include "busquedaoperarios.h"
 #include "cifras.h"
 #include "format.h"
@@ -34,10 +34,10 @@ namespace {
 
 const QString ListaOperarios = QStringLiteral("select * from Operarios order by Id_Ope asc");
 
-using controles::caja;
-using controles::boton;
-using controles::botonDibujo;
-using controles::etiqueta;
+using controls::box;
+using controls::button;
+using controls::pictureButton;
+using controls::label;
 
 using ficha::fechaMostrada;
 using ficha::fechaParaCaja;
@@ -59,12 +59,12 @@ QList<QLineEdit *> Operarios::cajas() const
 void Operarios::createControls()
 {
     KewlButtons1.clear();
-    TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 15);
-    txtNombre = caja(body(), QStringLiteral("txtNombre"), 50);
-    TxtId = caja(body(), QStringLiteral("TxtId"));
+    TxtCodigo = box(body(), QStringLiteral("TxtCodigo"), 15);
+    txtNombre = box(body(), QStringLiteral("txtNombre"), 50);
+    TxtId = box(body(), QStringLiteral("TxtId"));
     TxtId->setAccessibleName(QStringLiteral("Id_Ope"));
     TxtId->setVisible(false);
-    CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
+    CmdBuscarCli = pictureButton(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar operario"));
     QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscarCli,
                                             {QStringLiteral("Primer operario"), QStringLiteral("Operario anterior"),
@@ -138,19 +138,19 @@ void Operarios::createControls()
 QWidget *Operarios::crearDatos()
 {
     auto *pagina = new QWidget(body());
-    TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
-    txtSSocial = caja(pagina, QStringLiteral("txtSSocial"), 20);
+    TxtNif = box(pagina, QStringLiteral("TxtNif"), 15);
+    txtSSocial = box(pagina, QStringLiteral("txtSSocial"), 20);
     ficha::cajasDireccion(pagina, *this, {50, 30, 20, 5});
-    txtTelefono1 = caja(pagina, QStringLiteral("txtTelefono1"), 15);
-    txtTelefono2 = caja(pagina, QStringLiteral("txtTelefono2"), 15);
-    txtMovil = caja(pagina, QStringLiteral("txtMovil"), 15);
-    txtFechaNac = caja(pagina, QStringLiteral("txtFechaNac"));
-    TxtFechaAlta = caja(pagina, QStringLiteral("TxtFechaAlta"));
-    txtCategoria = caja(pagina, QStringLiteral("txtCategoria"), 30);
+    txtTelefono1 = box(pagina, QStringLiteral("txtTelefono1"), 15);
+    txtTelefono2 = box(pagina, QStringLiteral("txtTelefono2"), 15);
+    txtMovil = box(pagina, QStringLiteral("txtMovil"), 15);
+    txtFechaNac = box(pagina, QStringLiteral("txtFechaNac"));
+    TxtFechaAlta = box(pagina, QStringLiteral("TxtFechaAlta"));
+    txtCategoria = box(pagina, QStringLiteral("txtCategoria"), 30);
     // Its limit applies to typing (createControls): the value shown back may read longer.
-    TxtCoste = caja(pagina, QStringLiteral("TxtCoste"));
+    TxtCoste = box(pagina, QStringLiteral("TxtCoste"));
     TxtCoste->setMaximumWidth(100);
-    txtObservaciones = caja(pagina, QStringLiteral("txtObservaciones"));
+    txtObservaciones = box(pagina, QStringLiteral("txtObservaciones"));
     ComboDepartamento = new QComboBox(pagina);
     ComboDepartamento->setObjectName(QStringLiteral("ComboDepartamento"));
     ComboDepartamento->setEditable(true);
@@ -167,23 +167,23 @@ QWidget *Operarios::crearDatos()
         sitio->setMaximumWidth(140);
 
     auto *izquierda = new QFormLayout;
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, *this));
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Nº Seg. Social:"), txtSSocial), txtSSocial);
+    izquierda->addRow(label(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, *this));
+    izquierda->addRow(label(pagina, QStringLiteral("Nº Seg. Social:"), txtSSocial), txtSSocial);
     izquierda->addRow(ficha::direccion(pagina, *this));
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("*Teléfono:"), txtTelefono1), txtTelefono1);
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Teléfono 2:"), txtTelefono2), txtTelefono2);
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
+    izquierda->addRow(label(pagina, QStringLiteral("*Teléfono:"), txtTelefono1), txtTelefono1);
+    izquierda->addRow(label(pagina, QStringLiteral("Teléfono 2:"), txtTelefono2), txtTelefono2);
+    izquierda->addRow(label(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
 
     auto *derecha = new QFormLayout;
     // Each date label names the box on show beneath it (mostrarFechas).
-    m_etiquetaNac = etiqueta(pagina, QStringLiteral("Fec. Nacimiento:"), txtFechaNac);
-    m_etiquetaAlta = etiqueta(pagina, QStringLiteral("Fec. Alta:"), TxtFechaAlta);
+    m_etiquetaNac = label(pagina, QStringLiteral("Fec. Nacimiento:"), txtFechaNac);
+    m_etiquetaAlta = label(pagina, QStringLiteral("Fec. Alta:"), TxtFechaAlta);
     derecha->addRow(m_etiquetaNac, sitioNac);
     derecha->addRow(m_etiquetaAlta, sitioAlta);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("*Departamento:"), ComboDepartamento), ComboDepartamento);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Categoria:"), txtCategoria), txtCategoria);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Observaciones:"), txtObservaciones), txtObservaciones);
+    derecha->addRow(label(pagina, QStringLiteral("*Departamento:"), ComboDepartamento), ComboDepartamento);
+    derecha->addRow(label(pagina, QStringLiteral("Categoria:"), txtCategoria), txtCategoria);
+    derecha->addRow(label(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
+    derecha->addRow(label(pagina, QStringLiteral("Observaciones:"), txtObservaciones), txtObservaciones);
 
     ficha::paginaDatos(pagina, izquierda, derecha, *this);
     return pagina;

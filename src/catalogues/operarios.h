@@ -84,5 +84,5 @@ private:
     bool m_cerrando = false;
     GrupoNIF m_nif;
     // Moving to another staff member, or the search, ends the edit first; previous and next move from no record.
-    RecordEditor m_operario{{.modificarWhileEditing = true, .moveFromNoRecord = true}};
+    RecordEditor m_operario{{.modifyWhileEditing = true, .moveFromNoRecord = true}};
 };

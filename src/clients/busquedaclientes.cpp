@@ -23,22 +23,22 @@ const QString Consultas[] = {
 }  // namespace
 
 BusquedaClientes::BusquedaClientes()
-    : VentanaBusqueda({
-          .opciones = {{0, QStringLiteral("Código"), Consultas[0]},
-                       {1, QStringLiteral("NIF"), Consultas[1]},
-                       {2, QStringLiteral("Nombre"), Consultas[2]},
-                       // A later word of the name begins with the text.
-                       {3, QStringLiteral("Apellido"), Consultas[2], QStringLiteral("% ")},
-                       {4, QStringLiteral("Matricula"), Consultas[3]}},
-          .rejilla = QStringLiteral("Clientes"),
-          .filaLibre = true,
-          .minimo = QSize(560, 300),
-          .campoId = QStringLiteral("Id_Cli"),
-          .oculto = QStringLiteral("Id_Cli"),
-          .anchos = {{0, 0}, {2, 1200}, {3, 3700}},
-          .orden = Orden::Apertura,
-          .sinRegistrosNoSelecciona = true,
-          .tamano = QSize(620, 480),
+    : SearchWindow({
+          .options = {{0, QStringLiteral("Código"), Consultas[0]},
+                      {1, QStringLiteral("NIF"), Consultas[1]},
+                      {2, QStringLiteral("Nombre"), Consultas[2]},
+                      // A later word of the name begins with the text.
+                      {3, QStringLiteral("Apellido"), Consultas[2], QStringLiteral("% ")},
+                      {4, QStringLiteral("Matricula"), Consultas[3]}},
+          .gridName = QStringLiteral("Clientes"),
+          .spareRow = true,
+          .minimumSize = QSize(560, 300),
+          .idField = QStringLiteral("Id_Cli"),
+          .hiddenName = QStringLiteral("Id_Cli"),
+          .widths = {{0, 0}, {2, 1200}, {3, 3700}},
+          .sorting = Sorting::AscendingAtOpening,
+          .noSelectWhenEmpty = true,
+          .size = QSize(620, 480),
       })
 {
     setObjectName(QStringLiteral("BusquedaClientes"));
@@ -49,10 +49,10 @@ void BusquedaClientes::createControls()
 {
     AdodcClientes = new DataControl(body());
     AdodcVehiculos = new DataControl(body());
-    VentanaBusqueda::createControls();
+    SearchWindow::createControls();
 }
 
-QString BusquedaClientes::consultaInicial(QVariantList &) const
+QString BusquedaClientes::initialQuery(QVariantList &) const
 {
     return QStringLiteral("select Id_Cli,Codigo,NIF,Nombre from Clientes where Codigo like '%' order by Codigo asc");
 }
@@ -65,7 +65,7 @@ bool BusquedaClientes::clientesVisible() const
 
 void BusquedaClientes::colocarClientes(int id)
 {
-    busqueda::paso([id] {
+    passover::step([id] {
         form<Clientes>()->mostrarCliente(id);
     });
 }
@@ -83,9 +83,9 @@ void BusquedaClientes::setEntrega(const QString &destino, Entrega entrega)
     entregas().insert(destino, std::move(entrega));
 }
 
-void BusquedaClientes::aceptar()
+void BusquedaClientes::accept()
 {
-    using busqueda::paso;
+    using passover::step;
     // The chosen client. A search that left the list empty has none: nothing is handed over then.
     bool elegido = false;
     const int id = Text1->text().toInt(&elegido);
@@ -103,10 +103,10 @@ void BusquedaClientes::aceptar()
         entregas().value(Destino)(this, id);
     } else if (Destino == QLatin1String("Listados")) {
         Fechas *fechas = form<Fechas>();
-        paso([&] { handOver(fechas, true); });
-        paso([&] { fechas->Cliente = id; });
+        step([&] { handOver(fechas, true); });
+        step([&] { fechas->Cliente = id; });
     } else if (Destino == QLatin1String("ListVeh")) {
-        paso([&] {
+        step([&] {
             InformeConFormula1(facturas::formula(QStringLiteral("{Clientes.Id_Cli}"), id),
                                facturas::plantilla(QStringLiteral("VORNAVEHICULOSCLI.rpt")), true);
         });
@@ -117,12 +117,12 @@ void BusquedaClientes::aceptar()
 
 void BusquedaClientes::cambiarPropietario(int id)
 {
-    using busqueda::paso;
-    paso([&] {
+    using passover::step;
+    step([&] {
         AdodcVehiculos->setRecordSource(QStringLiteral("select * from Vehiculos where Id_Veh=?"), {IdCoche});
         AdodcVehiculos->Refresh();
     });
-    paso([&] {
+    step([&] {
         Recordset *rs = AdodcVehiculos->recordset();
         if (!rs || !rs->hasCurrent())
             return;
@@ -148,5 +148,5 @@ void BusquedaClientes::Form_Unload(bool &cancel)
     // A change of owner asked for and not carried out ends here: the next plain search must not do it.
     if (Destino == QLatin1String("CambioPropietario"))
         Destino = QStringLiteral("no");
-    VentanaBusqueda::Form_Unload(cancel);
+    SearchWindow::Form_Unload(cancel);
 }

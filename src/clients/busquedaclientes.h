@@ -2,11 +2,11 @@
 // the window named by the caller tag in Destino (or to the client window while it is visible).
 #pragma once
 
-#include "ventanabusqueda.h"
+#include "searchwindow.h"
 
 #include <functional>
 
-class BusquedaClientes : public VentanaBusqueda {
+class BusquedaClientes : public SearchWindow {
     Q_OBJECT
 public:
     BusquedaClientes();
@@ -29,9 +29,9 @@ public:
 protected:
     void createControls() override;
     void Form_Unload(bool &cancel) override;
-    DataControl *lista() const override { return AdodcClientes; }
-    QString consultaInicial(QVariantList &parametros) const override;
-    void aceptar() override;
+    DataControl *list() const override { return AdodcClientes; }
+    QString initialQuery(QVariantList &parametros) const override;
+    void accept() override;
 
 private:
     // The client window, when it is open and visible.

@@ -2,7 +2,7 @@
 
 #include "busquedaclientes.h"
 #include "clientes.h"
-#include "controles.h"
+#include "controls.h"
 #include "historialveh.h"
 #include "menu.h"
 #include "modal.h"
@@ -32,24 +32,24 @@ const QString Busquedas[] = {
 }  // namespace
 
 BusquedaVehiculos::BusquedaVehiculos()
-    : VentanaBusqueda({
-          .marco = QStringLiteral("Búsqueda por:"),
-          .opciones = {{0, QStringLiteral("Matrícula"), ConsultaBase + Busquedas[0]},
-                       {1, QStringLiteral("Marca"), ConsultaBase + Busquedas[1]},
-                       {2, QStringLiteral("Modelo"), ConsultaBase + Busquedas[2]},
-                       {3, QStringLiteral("Cliente"), ConsultaBase + Busquedas[3]}},
-          .marcada = 3,
-          .caja = QStringLiteral("TxtBusqueda"),
-          .rejilla = QStringLiteral("Vehículos"),
-          .filaLibre = true,
-          .minimo = QSize(680, 300),
-          .campoId = QStringLiteral("Id_Veh"),
-          .oculto = QStringLiteral("Id_Veh"),
-          .anchos = {{0, 0}, {1, 1100}, {2, 3000}, {3, 5100}, {4, 0}},
+    : SearchWindow({
+          .frame = QStringLiteral("Búsqueda por:"),
+          .options = {{0, QStringLiteral("Matrícula"), ConsultaBase + Busquedas[0]},
+                      {1, QStringLiteral("Marca"), ConsultaBase + Busquedas[1]},
+                      {2, QStringLiteral("Modelo"), ConsultaBase + Busquedas[2]},
+                      {3, QStringLiteral("Cliente"), ConsultaBase + Busquedas[3]}},
+          .checked = 3,
+          .boxName = QStringLiteral("TxtBusqueda"),
+          .gridName = QStringLiteral("Vehículos"),
+          .spareRow = true,
+          .minimumSize = QSize(680, 300),
+          .idField = QStringLiteral("Id_Veh"),
+          .hiddenName = QStringLiteral("Id_Veh"),
+          .widths = {{0, 0}, {1, 1100}, {2, 3000}, {3, 5100}, {4, 0}},
           // A failed search is said; the grid stays on the list, and a search without hits shows its header.
-          .avisarAlBuscar = true,
-          .siempreEnLista = true,
-          .tamano = QSize(760, 500),
+          .reportOnSearch = true,
+          .alwaysOnList = true,
+          .size = QSize(760, 500),
       })
 {
     setObjectName(QStringLiteral("BusquedaVehiculos"));
@@ -59,13 +59,13 @@ BusquedaVehiculos::BusquedaVehiculos()
 void BusquedaVehiculos::createControls()
 {
     AdodcVehiculos = new DataControl(body());
-    VentanaBusqueda::createControls();
+    SearchWindow::createControls();
 }
 
-void BusquedaVehiculos::pie(QVBoxLayout *layout)
+void BusquedaVehiculos::footer(QVBoxLayout *layout)
 {
     auto boton = [this](const QString &caption, const QString &nombre, bool activo) {
-        QPushButton *b = controles::boton(body(), nombre, caption);
+        QPushButton *b = controls::button(body(), nombre, caption);
         b->setEnabled(activo);
         return b;
     };
@@ -103,7 +103,7 @@ int BusquedaVehiculos::idVehiculo() const
     return Text1 ? Text1->text().toInt() : 0;
 }
 
-QString BusquedaVehiculos::consultaInicial(QVariantList &parametros) const
+QString BusquedaVehiculos::initialQuery(QVariantList &parametros) const
 {
     if (!desdePartesGrua())
         return ConsultaBase;
@@ -113,8 +113,8 @@ QString BusquedaVehiculos::consultaInicial(QVariantList &parametros) const
 
 void BusquedaVehiculos::Form_Load()
 {
-    VentanaBusqueda::Form_Load();
-    if (hayRegistros()) {
+    SearchWindow::Form_Load();
+    if (hasRecords()) {
         for (QPushButton *b : {CmdSeleccionar, CmdHistorial, KewlButtons2, CmdNuevoVehiculo})
             b->setEnabled(true);
         if (desdePartesGrua())
@@ -170,7 +170,7 @@ bool BusquedaVehiculos::hayVehiculoActual() const
 void BusquedaVehiculos::CmdHistorial_Click()
 {
     if (!hayVehiculoActual()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+        modal::MsgBox(NoRecord, modal::Critical);
         return;
     }
     HistorialVeh::Abrir(this, idVehiculo());
@@ -182,7 +182,7 @@ void BusquedaVehiculos::CmdNuevoVehiculo_Click()
     // The owner is the current vehicle's, unless the tow-truck report gave its client: with no current
     // vehicle there is no owner to give the new one.
     if (!partesGrua && !hayVehiculoActual()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+        modal::MsgBox(NoRecord, modal::Critical);
         return;
     }
     const Recordset *rs = AdodcVehiculos->recordset();
@@ -213,7 +213,7 @@ void BusquedaVehiculos::KewlButtons1_Click()
 void BusquedaVehiculos::KewlButtons2_Click()
 {
     if (!hayVehiculoActual()) {
-        modal::MsgBox(NingunRegistro, modal::Critical);
+        modal::MsgBox(NoRecord, modal::Critical);
         return;
     }
     modal::MsgBox(QStringLiteral("Seleccione el nuevo propietario para este vehiculo."), modal::Information);

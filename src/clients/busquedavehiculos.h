@@ -3,11 +3,11 @@
 // and the change of owner through the client search.
 #pragma once
 
-#include "ventanabusqueda.h"
+#include "searchwindow.h"
 
 #include <functional>
 
-class BusquedaVehiculos : public VentanaBusqueda {
+class BusquedaVehiculos : public SearchWindow {
     Q_OBJECT
 public:
     BusquedaVehiculos();
@@ -49,9 +49,9 @@ public:
 protected:
     void createControls() override;
     void Form_Load() override;
-    DataControl *lista() const override { return AdodcVehiculos; }
-    QString consultaInicial(QVariantList &parametros) const override;
-    void pie(QVBoxLayout *layout) override;
+    DataControl *list() const override { return AdodcVehiculos; }
+    QString initialQuery(QVariantList &parametros) const override;
+    void footer(QVBoxLayout *layout) override;
 
 private:
     bool desdePartesGrua() const;

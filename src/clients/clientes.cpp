@@ -2,9 +2,9 @@
 
 #include "aplicacion.h"
 #include "database.h"
-#include "busqueda.h"
+#include "passover.h"
 #include "busquedaclientes.h"
-#include "controles.h"
+#include "controls.h"
 #include "ficha.h"
 #include "historialveh.h"
 #include "keys.h"
@@ -45,16 +45,16 @@ const QString ClienteCambiado = QStringLiteral("select * from Clientes where Id_
 const QString ListaVehiculos = QStringLiteral("select * from Vehiculos where Id_Cli = ?");
 const QString OdtsDelVehiculo = QStringLiteral("select * from ODTS where ODTS.Id_Coche = ?");
 
-using controles::caja;
-using controles::boton;
-using controles::botonDibujo;
-using controles::rejilla;
-using controles::etiqueta;
+using controls::box;
+using controls::button;
+using controls::pictureButton;
+using controls::grid;
+using controls::label;
 
-// A hidden box holding a working value; unlike controles::oculta it carries no accessible name.
+// A hidden box holding a working value; unlike controls::hiddenBox it carries no accessible name.
 QLineEdit *oculta(QWidget *parent, const QString &nombre)
 {
-    QLineEdit *e = caja(parent, nombre);
+    QLineEdit *e = box(parent, nombre);
     e->setVisible(false);
     return e;
 }
@@ -74,7 +74,7 @@ void comprobarCifra(QLineEdit *caja)
     }
 }
 
-using registroactivo::idDe;
+using currentrecord::idOf;
 
 }  // namespace
 
@@ -105,10 +105,10 @@ void Clientes::createControls()
     Frame3.clear();
     CmdSalir.clear();
 
-    TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"), 15);
-    txtNombre = caja(body(), QStringLiteral("txtNombre"), 40);
-    txtEmpresa = caja(body(), QStringLiteral("txtEmpresa"), 40);
-    CmdBuscarCli = botonDibujo(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
+    TxtCodigo = box(body(), QStringLiteral("TxtCodigo"), 15);
+    txtNombre = box(body(), QStringLiteral("txtNombre"), 40);
+    txtEmpresa = box(body(), QStringLiteral("txtEmpresa"), 40);
+    CmdBuscarCli = pictureButton(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar cliente"));
     auto *navegar = new QHBoxLayout;
     ficha::navegacion(body(), navegar, KewlButtons1,
@@ -125,7 +125,7 @@ void Clientes::createControls()
     codigo->addLayout(navegar);
     QGridLayout *cabecera =
         ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("Nombre:"));
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nombre comercial, empresa:"), txtEmpresa), 2, 0);
+    cabecera->addWidget(label(body(), QStringLiteral("Nombre comercial, empresa:"), txtEmpresa), 2, 0);
     cabecera->addWidget(txtEmpresa, 2, 1);
 
     SSTab1 = new QTabWidget(body());
@@ -253,22 +253,22 @@ QWidget *Clientes::crearDatosPersonales()
 {
     auto *pagina = new QWidget(body());
 
-    TxtNif = caja(pagina, QStringLiteral("TxtNif"), 15);
-    txtCodContable = caja(pagina, QStringLiteral("txtCodContable"));
+    TxtNif = box(pagina, QStringLiteral("TxtNif"), 15);
+    txtCodContable = box(pagina, QStringLiteral("txtCodContable"));
     ficha::cajasDireccion(pagina, *this, {40, 30, 20, 5});
     ficha::cajasTelefonos(pagina, *this, 15);
-    TxtDescuento = caja(pagina, QStringLiteral("TxtDescuento"), 3);
-    txtFormaPago = caja(pagina, QStringLiteral("txtFormaPago"), 30);
-    txtNumCuenta = caja(pagina, QStringLiteral("txtNumCuenta"), 30);
-    txtBanco = caja(pagina, QStringLiteral("txtBanco"), 50);
-    txtSucursal = caja(pagina, QStringLiteral("txtSucursal"), 50);
-    txtDiaPago = caja(pagina, QStringLiteral("txtDiaPago"), 50);
+    TxtDescuento = box(pagina, QStringLiteral("TxtDescuento"), 3);
+    txtFormaPago = box(pagina, QStringLiteral("txtFormaPago"), 30);
+    txtNumCuenta = box(pagina, QStringLiteral("txtNumCuenta"), 30);
+    txtBanco = box(pagina, QStringLiteral("txtBanco"), 50);
+    txtSucursal = box(pagina, QStringLiteral("txtSucursal"), 50);
+    txtDiaPago = box(pagina, QStringLiteral("txtDiaPago"), 50);
     TxtId = oculta(pagina, QStringLiteral("TxtId"));
 
     // The tax number with its three ways of reading it.
     QVBoxLayout *nif = BloqueNIF(pagina, *this);
     auto *fiscal = new QFormLayout;
-    fiscal->addRow(etiqueta(pagina, QStringLiteral("NIF / CIF:"), TxtNif), nif);
+    fiscal->addRow(label(pagina, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
 
     QGroupBox *direccion = ficha::direccion(pagina, *this);
@@ -290,12 +290,12 @@ QWidget *Clientes::crearDatosPersonales()
     auto *barra = new QGroupBox(pagina);
     barra->setObjectName(QStringLiteral("Frame3_0"));
     Frame3.add(0, barra);
-    CmdNuevo = boton(barra, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    CmdModificar = boton(barra, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    CmdGuardar = boton(barra, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    CmdEliminar = boton(barra, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    CmdCancelar = boton(barra, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    QPushButton *salir = boton(barra, QStringLiteral("CmdSalir_1"), QStringLiteral("Salir"));
+    CmdNuevo = button(barra, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    CmdModificar = button(barra, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    CmdGuardar = button(barra, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdEliminar = button(barra, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    CmdCancelar = button(barra, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    QPushButton *salir = button(barra, QStringLiteral("CmdSalir_1"), QStringLiteral("Salir"));
     CmdSalir.add(1, salir);
     auto *botones = new QHBoxLayout(barra);
     for (QPushButton *b : {CmdNuevo, CmdModificar, CmdGuardar, CmdEliminar, CmdCancelar, salir})
@@ -323,18 +323,18 @@ QWidget *Clientes::crearVehiculos()
 {
     auto *pagina = new QWidget(body());
 
-    txtMatricula = caja(pagina, QStringLiteral("txtMatricula"), 15);
-    txtMarca = caja(pagina, QStringLiteral("txtMarca"), 20);
-    txtFechaVenta = caja(pagina, QStringLiteral("txtFechaVenta"));
-    txtModelo = caja(pagina, QStringLiteral("txtModelo"), 20);
-    txtColor = caja(pagina, QStringLiteral("txtColor"), 20);
-    txtCodLlave = caja(pagina, QStringLiteral("txtCodLlave"), 10);
-    txtCodRadio = caja(pagina, QStringLiteral("txtCodRadio"), 10);
-    txtNumChasis = caja(pagina, QStringLiteral("txtNumChasis"), 30);
-    TxtNumMotor = caja(pagina, QStringLiteral("TxtNumMotor"), 30);
-    txtCodColor = caja(pagina, QStringLiteral("txtCodColor"), 30);
-    txtFechaItv = caja(pagina, QStringLiteral("txtFechaItv"));
-    txtNotas = caja(pagina, QStringLiteral("txtNotas"));
+    txtMatricula = box(pagina, QStringLiteral("txtMatricula"), 15);
+    txtMarca = box(pagina, QStringLiteral("txtMarca"), 20);
+    txtFechaVenta = box(pagina, QStringLiteral("txtFechaVenta"));
+    txtModelo = box(pagina, QStringLiteral("txtModelo"), 20);
+    txtColor = box(pagina, QStringLiteral("txtColor"), 20);
+    txtCodLlave = box(pagina, QStringLiteral("txtCodLlave"), 10);
+    txtCodRadio = box(pagina, QStringLiteral("txtCodRadio"), 10);
+    txtNumChasis = box(pagina, QStringLiteral("txtNumChasis"), 30);
+    TxtNumMotor = box(pagina, QStringLiteral("TxtNumMotor"), 30);
+    txtCodColor = box(pagina, QStringLiteral("txtCodColor"), 30);
+    txtFechaItv = box(pagina, QStringLiteral("txtFechaItv"));
+    txtNotas = box(pagina, QStringLiteral("txtNotas"));
     txtNotas->setMinimumHeight(48);
     TxtIdCliVeh = oculta(pagina, QStringLiteral("TxtIdCliVeh"));
     TxtVehiculosId_Veh = oculta(pagina, QStringLiteral("TxtVehiculosId_Veh"));
@@ -349,7 +349,7 @@ QWidget *Clientes::crearVehiculos()
     auto *datos = new QGridLayout;
     int fila = 0;
     auto par = [&](int columna, const QString &texto, QWidget *box, QWidget *sitio = nullptr) {
-        datos->addWidget(etiqueta(pagina, texto, box), fila, columna);
+        datos->addWidget(label(pagina, texto, box), fila, columna);
         datos->addWidget(sitio ? sitio : box, fila, columna + 1);
     };
     par(0, QStringLiteral("Matricula:"), txtMatricula);
@@ -369,35 +369,35 @@ QWidget *Clientes::crearVehiculos()
     ++fila;
     par(0, QStringLiteral("Fecha ITV:"), txtFechaItv, sitioItv);
     ++fila;
-    datos->addWidget(etiqueta(pagina, QStringLiteral("Notas:"), txtNotas), fila, 0);
+    datos->addWidget(label(pagina, QStringLiteral("Notas:"), txtNotas), fila, 0);
     datos->addWidget(txtNotas, fila, 1, 1, 3);
 
     // The vehicle button bar.
     auto *barra = new QGroupBox(pagina);
     barra->setObjectName(QStringLiteral("Frame3_1"));
     Frame3.add(1, barra);
-    CmdNuevoV = boton(barra, QStringLiteral("CmdNuevoV"), QStringLiteral("Nuevo"));
-    CmdModificarV = boton(barra, QStringLiteral("CmdModificarV"), QStringLiteral("Modificar"));
-    CmdGuardarV = boton(barra, QStringLiteral("CmdGuardarV"), QStringLiteral("Guardar"));
-    CmdEliminarV = boton(barra, QStringLiteral("CmdEliminarV"), QStringLiteral("Eliminar"));
-    CmdCancelarV = boton(barra, QStringLiteral("CmdCancelarV"), QStringLiteral("Cancelar"));
-    QPushButton *salir = boton(barra, QStringLiteral("CmdSalir_0"), QStringLiteral("Salir"));
+    CmdNuevoV = button(barra, QStringLiteral("CmdNuevoV"), QStringLiteral("Nuevo"));
+    CmdModificarV = button(barra, QStringLiteral("CmdModificarV"), QStringLiteral("Modificar"));
+    CmdGuardarV = button(barra, QStringLiteral("CmdGuardarV"), QStringLiteral("Guardar"));
+    CmdEliminarV = button(barra, QStringLiteral("CmdEliminarV"), QStringLiteral("Eliminar"));
+    CmdCancelarV = button(barra, QStringLiteral("CmdCancelarV"), QStringLiteral("Cancelar"));
+    QPushButton *salir = button(barra, QStringLiteral("CmdSalir_0"), QStringLiteral("Salir"));
     CmdSalir.add(0, salir);
     auto *botones = new QHBoxLayout(barra);
     for (QPushButton *b : {CmdNuevoV, CmdModificarV, CmdGuardarV, CmdEliminarV, CmdCancelarV, salir})
         botones->addWidget(b);
 
     // The vehicle list and the actions on its selected vehicle.
-    MSHVehiculos = rejilla(pagina, QStringLiteral("MSHVehiculos"));
+    MSHVehiculos = grid(pagina, QStringLiteral("MSHVehiculos"));
     MSHVehiculos->setAccessibleName(QStringLiteral("Vehículos del cliente"));
     auto *odt = new QGroupBox(pagina);
     odt->setObjectName(QStringLiteral("Frame3_2"));
     Frame3.add(2, odt);
-    CmdSeleccionar = boton(odt, QStringLiteral("CmdSeleccionar"), QStringLiteral("Selec. para ODT"));
+    CmdSeleccionar = button(odt, QStringLiteral("CmdSeleccionar"), QStringLiteral("Selec. para ODT"));
     auto *odtLayout = new QHBoxLayout(odt);
     odtLayout->addWidget(CmdSeleccionar);
-    CmdHistorial = boton(pagina, QStringLiteral("CmdHistorial"), QStringLiteral("Historial"));
-    KewlButtons2 = boton(pagina, QStringLiteral("KewlButtons2"), QStringLiteral("Cambiar Propietario"));
+    CmdHistorial = button(pagina, QStringLiteral("CmdHistorial"), QStringLiteral("Historial"));
+    KewlButtons2 = button(pagina, QStringLiteral("KewlButtons2"), QStringLiteral("Cambiar Propietario"));
     auto *acciones = new QVBoxLayout;
     acciones->addWidget(odt);
     acciones->addWidget(CmdHistorial);
@@ -420,16 +420,16 @@ QWidget *Clientes::crearHistorial()
     SSTab2 = new QTabWidget(pagina);
     SSTab2->setObjectName(QStringLiteral("SSTab2"));
 
-    MSHRecambios = rejilla(SSTab2, QStringLiteral("MSHRecambios"));
+    MSHRecambios = grid(SSTab2, QStringLiteral("MSHRecambios"));
     MSHRecambios->setAccessibleName(QStringLiteral("Recambios"));
     SSTab2->addTab(MSHRecambios, QStringLiteral("Recambios"));
 
     auto *reparaciones = new QWidget(SSTab2);
-    MSHVehiculos2 = rejilla(reparaciones, QStringLiteral("MSHVehiculos2"));
+    MSHVehiculos2 = grid(reparaciones, QStringLiteral("MSHVehiculos2"));
     MSHVehiculos2->setAccessibleName(QStringLiteral("Vehículos"));
-    MshOdts = rejilla(reparaciones, QStringLiteral("MshOdts"));
-    MSHTrabajosODT = rejilla(reparaciones, QStringLiteral("MSHTrabajosODT"));
-    MSHMateriales = rejilla(reparaciones, QStringLiteral("MSHMateriales"));
+    MshOdts = grid(reparaciones, QStringLiteral("MshOdts"));
+    MSHTrabajosODT = grid(reparaciones, QStringLiteral("MSHTrabajosODT"));
+    MSHMateriales = grid(reparaciones, QStringLiteral("MSHMateriales"));
     TxtOculto = oculta(reparaciones, QStringLiteral("TxtOculto"));
     // Grids are named for assistive technology like their captions.
     MshOdts->setAccessibleName(QStringLiteral("ODTS (Ordenes de Trabajo)"));
@@ -437,10 +437,10 @@ QWidget *Clientes::crearHistorial()
     MSHMateriales->setAccessibleName(QStringLiteral("Materiales empleados"));
     auto *rep = new QGridLayout(reparaciones);
     rep->addWidget(MSHVehiculos2, 0, 0, 1, 2);
-    rep->addWidget(etiqueta(reparaciones, QStringLiteral("ODTS (Ordenes de Trabajo)"), MshOdts), 1, 0, 1, 2);
+    rep->addWidget(label(reparaciones, QStringLiteral("ODTS (Ordenes de Trabajo)"), MshOdts), 1, 0, 1, 2);
     rep->addWidget(MshOdts, 2, 0, 1, 2);
-    rep->addWidget(etiqueta(reparaciones, QStringLiteral("Trabajos realizados para la odt seleccionada"), MSHTrabajosODT), 3, 0);
-    rep->addWidget(etiqueta(reparaciones, QStringLiteral("Materiales empleados"), MSHMateriales), 3, 1);
+    rep->addWidget(label(reparaciones, QStringLiteral("Trabajos realizados para la odt seleccionada"), MSHTrabajosODT), 3, 0);
+    rep->addWidget(label(reparaciones, QStringLiteral("Materiales empleados"), MSHMateriales), 3, 1);
     rep->addWidget(MSHTrabajosODT, 4, 0);
     rep->addWidget(MSHMateriales, 4, 1);
     SSTab2->addTab(reparaciones, QStringLiteral("Reparaciones"));
@@ -864,7 +864,7 @@ static int vehiculoElegido(FlexGrid *grid)
     bool ok = false;
     const int id = grid->Rows() > 1 && grid->Row() >= 1 ? grid->TextMatrix(grid->Row(), 0).toInt(&ok) : 0;
     if (!ok) {
-        modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
+        modal::MsgBox(currentrecord::NoRecord, modal::Critical);
         return 0;
     }
     return id;
@@ -873,7 +873,7 @@ static int vehiculoElegido(FlexGrid *grid)
 void Clientes::CmdHistorial_Click()
 {
     if (MSHVehiculos->DataSource() != AdodcVehiculos) {
-        modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
+        modal::MsgBox(currentrecord::NoRecord, modal::Critical);
         return;
     }
     const int idVeh = vehiculoElegido(MSHVehiculos);
@@ -885,7 +885,7 @@ void Clientes::CmdHistorial_Click()
 void Clientes::KewlButtons2_Click()
 {
     if (MSHVehiculos->DataSource() != AdodcVehiculos) {
-        modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
+        modal::MsgBox(currentrecord::NoRecord, modal::Critical);
         return;
     }
     const int idVeh = vehiculoElegido(MSHVehiculos);
@@ -912,7 +912,7 @@ void Clientes::abrirLista(DataControl *adodc, FlexGrid *grid, const QString &sql
 
 void Clientes::abrirVehiculos()
 {
-    AdodcVehiculos->setRecordSource(ListaVehiculos, {idDe(idCliente())});
+    AdodcVehiculos->setRecordSource(ListaVehiculos, {idOf(idCliente())});
     AdodcVehiculos->Refresh();
 }
 
@@ -968,7 +968,7 @@ void Clientes::TxtId_Change()
                QStringLiteral("SELECT Salidas.Id, Salidas.Id_Alb AS Albaran, Salidas.Cantidad AS Cant, Salidas.Dto, "
                               "Salidas.Codigo, Salidas.Descripcion, CCur([Precio]) AS Precio FROM Albaranes INNER JOIN "
                               "Salidas ON Albaranes.Id_Alb = Salidas.Id_Alb where Albaranes.Id_Cli = ?"),
-               {idDe(idCliente())});
+               {idOf(idCliente())});
 }
 
 void Clientes::MSHVehiculos2_EnterCell()

@@ -11,7 +11,7 @@
 #include "form.h"
 #include "nif.h"
 #include "recordeditor.h"
-#include "registroactivo.h"
+#include "currentrecord.h"
 
 class OpcEntrada;
 class QGroupBox;
@@ -21,7 +21,7 @@ class QPushButton;
 class QTabWidget;
 
 // What an action that needs a current client or vehicle says when there is none (the vehicle search says it too).
-using registroactivo::NingunRegistro;
+using currentrecord::NoRecord;
 
 class Database;
 
@@ -173,6 +173,6 @@ private:
     // stores, and moving drops it). While a client is written the other tabs wait; moving to another client
     // drops what was typed and the edit goes on. A vehicle belongs to the client shown: its "Nuevo" waits for a
     // client, and both lists of vehicles stand still while one is written.
-    RecordEditor m_cliente{{.modificarWhileEditing = true, .saveLocks = false}};
-    RecordEditor m_vehiculo{{.modificarWhileEditing = true, .saveLocks = false}};
+    RecordEditor m_cliente{{.modifyWhileEditing = true, .saveLocks = false}};
+    RecordEditor m_vehiculo{{.modifyWhileEditing = true, .saveLocks = false}};
 };

@@ -154,12 +154,12 @@ void HistorialVeh::listaNueva()
 
 void HistorialVeh::mostrarLineas(const QString &nodt)
 {
-    using busqueda::paso;
-    paso([&] {
+    using passover::step;
+    step([&] {
         AdodcTrabajos->setRecordSource(ConsultaTrabajos, {nodt});
         AdodcTrabajos->Refresh();
     });
-    paso([&] {
+    step([&] {
         AdodcMateriales->setRecordSource(ConsultaMateriales, {nodt});
         AdodcMateriales->Refresh();
     });

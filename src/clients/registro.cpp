@@ -4,7 +4,7 @@
 #include "busquedavehiculos.h"
 #include "clientes.h"
 #include "fechas.h"
-#include "entradasmenu.h"
+#include "menuentries.h"
 #include "menu.h"
 #include "wordindex.h"
 
@@ -27,26 +27,26 @@ void registrarClientes()
 {
     // The client search finds a later word of a name ("% GAR") through the file's index of words.
     wordindex::addTable({QStringLiteral("Clientes"), QStringLiteral("Id_Cli"), QStringLiteral("Nombre"), QStringLiteral("ClientesPalabras")});
-    Menu::setAccion(QStringLiteral("Clientes"), [](Menu *menu) { menu->abrir(form<Clientes>()); });
+    Menu::setAction(QStringLiteral("Clientes"), [](Menu *menu) { menu->openWindow(form<Clientes>()); });
     // No tag: accepting a vehicle there starts a new work order.
-    Menu::setAccion(QStringLiteral("Ord. Trabajo"), [](Menu *menu) { menu->abrir(form<BusquedaVehiculos>()); });
+    Menu::setAction(QStringLiteral("Ord. Trabajo"), [](Menu *menu) { menu->openWindow(form<BusquedaVehiculos>()); });
 
     // The vehicle browser, an entry of the menu bar itself: its accept button stays disabled.
-    declararEntradaMenu({QString(), QStringLiteral("Vehículos"), QStringLiteral("mVehiculo"), 4000}, [](Menu *menu) {
+    declareMenuEntry({QString(), QStringLiteral("Vehículos"), QStringLiteral("mVehiculo"), 4000}, [](Menu *menu) {
         BusquedaVehiculos *busqueda = form<BusquedaVehiculos>();
         menu->openChild(busqueda);
         busqueda->CmdSeleccionar->setEnabled(false);
     });
     // The listings of one client start in the client search.
-    declararEntradaMenu({QStringLiteral("Listados/Vehículos"), QStringLiteral("Por cliente"), QStringLiteral("mVehCli"), 3310},
+    declareMenuEntry({QStringLiteral("Listados/Vehículos"), QStringLiteral("Por cliente"), QStringLiteral("mVehCli"), 3310},
                         [](Menu *menu) { buscarParaListado(menu, QStringLiteral("ListVeh")); });
-    declararEntradaMenu({QStringLiteral("Listados/Facturas emitidas/Reparaciones"), QStringLiteral("De un cliente"),
+    declareMenuEntry({QStringLiteral("Listados/Facturas emitidas/Reparaciones"), QStringLiteral("De un cliente"),
                          QStringLiteral("mReparacionescliente"), 3513},
                         [](Menu *menu) {
                             buscarParaListado(menu, QStringLiteral("Listados"));
                             form<Fechas>()->Opcion = QStringLiteral("vornalfac2.rpt");
                         });
-    declararEntradaMenu({QStringLiteral("Listados/Facturas emitidas/Recambios"), QStringLiteral("De un cliente"),
+    declareMenuEntry({QStringLiteral("Listados/Facturas emitidas/Recambios"), QStringLiteral("De un cliente"),
                          QStringLiteral("mRecambiosdecliente"), 3523},
                         [](Menu *menu) {
                             buscarParaListado(menu, QStringLiteral("Listados"));

@@ -1,7 +1,7 @@
 #include "comun.h"
 
 #include "aplicacion.h"
-#include "controles.h"
+#include "controls.h"
 #include "database.h"
 #include "datacontrol.h"
 #include "form.h"
@@ -179,9 +179,9 @@ QGroupBox *marcoCliente(QWidget *parent, const QString &nombreMarco, QLineEdit *
     id->setAccessibleName(QStringLiteral("Id_Cli"));
     id->hide();
     auto *l = new QHBoxLayout(marco);
-    l->addWidget(controles::etiqueta(marco, QStringLiteral("Código:"), codigo));
+    l->addWidget(controls::label(marco, QStringLiteral("Código:"), codigo));
     l->addWidget(codigo);
-    l->addWidget(controles::etiqueta(marco, QStringLiteral("Nombre:"), nombre));
+    l->addWidget(controls::label(marco, QStringLiteral("Nombre:"), nombre));
     l->addWidget(nombre, 1);
     l->addWidget(id);
     return marco;
@@ -211,7 +211,7 @@ QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&uni
                                                          {QStringLiteral("Precio Und:"), precio},
                                                          {QStringLiteral("Desc:"), descuento}};
     for (int i = 0; i < entradas.size(); ++i) {
-        linea->addWidget(controles::etiqueta(parent, entradas.at(i).first, entradas.at(i).second), 0, i);
+        linea->addWidget(controls::label(parent, entradas.at(i).first, entradas.at(i).second), 0, i);
         linea->addWidget(entradas.at(i).second, 1, i);
     }
     linea->setColumnStretch(0, 6);

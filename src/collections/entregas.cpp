@@ -1,7 +1,7 @@
 #include "entregas.h"
 
 #include "comun.h"
-#include "controles.h"
+#include "controls.h"
 #include "database.h"
 #include "gestorcobros.h"
 
@@ -39,7 +39,7 @@ const QString PagadoRecambios = QStringLiteral("SELECT Facturas.Pagado From Fact
 
 }  // namespace
 
-using namespace controles;
+using namespace controls;
 
 Entregas::Entregas()
 {
@@ -49,7 +49,7 @@ Entregas::Entregas()
 
 void Entregas::createControls()
 {
-    MSHCobros = rejilla(body(), QStringLiteral("MSHCobros"), QStringLiteral("Entregas"));
+    MSHCobros = grid(body(), QStringLiteral("MSHCobros"), QStringLiteral("Entregas"));
     MSHCobros->setMinimumSize(300, 220);
     cobros::columnaMoneda(MSHCobros, 2);
 
@@ -63,28 +63,28 @@ void Entregas::createControls()
     OpcFecha = new OpcEntrada(Frame1);
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setTypeInput(OpcEntrada::TipoFecha);
-    TxtCantidad = caja(Frame1, QStringLiteral("TxtCantidad"));
+    TxtCantidad = box(Frame1, QStringLiteral("TxtCantidad"));
     TxtCantidad->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A payment is stored to the cent: the box shows it so when it is left.
     cobros::importeAlCentimo(TxtCantidad);
     keys::install(TxtCantidad, keys::Number);
-    CmdHacer = controles::boton(Frame1, QStringLiteral("CmdHacer"), QStringLiteral("Hacer entrega"));
+    CmdHacer = controls::button(Frame1, QStringLiteral("CmdHacer"), QStringLiteral("Hacer entrega"));
     auto *lf = new QFormLayout(Frame1);
     OpcFecha->setAccessibleName(QStringLiteral("Fecha:"));
-    lf->addRow(etiqueta(Frame1, QStringLiteral("Fecha:"), OpcFecha->MaskEd()), OpcFecha);
-    lf->addRow(etiqueta(Frame1, QStringLiteral("Cantidad:"), TxtCantidad), TxtCantidad);
+    lf->addRow(label(Frame1, QStringLiteral("Fecha:"), OpcFecha->MaskEd()), OpcFecha);
+    lf->addRow(label(Frame1, QStringLiteral("Cantidad:"), TxtCantidad), TxtCantidad);
     lf->addRow(CmdHacer);
 
-    CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar entrega"));
-    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdEliminar = controls::button(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar entrega"));
+    CmdSalir = controls::button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
 
-    TxtNFactura = caja(body(), QStringLiteral("TxtNFactura"));
+    TxtNFactura = box(body(), QStringLiteral("TxtNFactura"));
     TxtNFactura->setAccessibleName(QStringLiteral("Factura"));
     TxtNFactura->hide();
 
     auto *totales = new QFormLayout;
-    totales->addRow(etiqueta(body(), QStringLiteral("Total:"), TxtTotal), TxtTotal);
-    totales->addRow(etiqueta(body(), QStringLiteral("Pendiente de cobro:"), TxtPendiente), TxtPendiente);
+    totales->addRow(label(body(), QStringLiteral("Total:"), TxtTotal), TxtTotal);
+    totales->addRow(label(body(), QStringLiteral("Pendiente de cobro:"), TxtPendiente), TxtPendiente);
 
     auto *derecha = new QVBoxLayout;
     derecha->addLayout(totales);

@@ -3,7 +3,7 @@
 #include "comun.h"
 
 #include "aplicacion.h"
-#include "controles.h"
+#include "controls.h"
 #include "database.h"
 #include "facturas.h"
 #include "format.h"
@@ -49,7 +49,7 @@ FacturaManual::FacturaManual(const QString &nombre, const QString &titulo, const
 void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,
                                 QLineEdit *&nombre)
 {
-    using controles::etiqueta;
+    using controls::label;
     OpcFecha = new OpcEntrada(body());
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
@@ -58,9 +58,9 @@ void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     if (m_clase.largoNumero > 0)
         TxtNFactura->setMaxLength(m_clase.largoNumero);
     m_cabecera = new QHBoxLayout;
-    m_cabecera->addWidget(etiqueta(body(), QStringLiteral("FECHA:"), OpcFecha->MaskEd()));
+    m_cabecera->addWidget(label(body(), QStringLiteral("FECHA:"), OpcFecha->MaskEd()));
     m_cabecera->addWidget(OpcFecha);
-    m_cabecera->addWidget(etiqueta(body(), QStringLiteral("Nº FACTURA:"), TxtNFactura));
+    m_cabecera->addWidget(label(body(), QStringLiteral("Nº FACTURA:"), TxtNFactura));
     m_cabecera->addWidget(TxtNFactura);
     m_cabecera->addStretch(1);
     for (QWidget *w : cabecera)
@@ -88,14 +88,14 @@ QFormLayout *FacturaManual::filas(const QList<QPair<QString, QLineEdit *>> &caja
 {
     auto *form = new QFormLayout;
     for (const auto &[texto, caja] : cajas)
-        form->addRow(controles::etiqueta(body(), texto, caja), caja);
+        form->addRow(controls::label(body(), texto, caja), caja);
     return form;
 }
 
 QList<QPushButton *> FacturaManual::crearBotones(const QList<QPair<QString, QString>> &otros)
 {
     const auto boton = [this](const QString &texto, const QString &nombre) {
-        QPushButton *b = controles::boton(body(), nombre, texto);
+        QPushButton *b = controls::button(body(), nombre, texto);
         m_botones.append(b);
         return b;
     };

@@ -1,7 +1,7 @@
 #include "gestorcobros.h"
 
 #include "comun.h"
-#include "controles.h"
+#include "controls.h"
 #include "entregas.h"
 #include "keys.h"
 #include "likerange.h"
@@ -46,7 +46,7 @@ const QString BusquedaRecambios = QStringLiteral(
 // The list of a tab, under its title.
 FlexGrid *nuevaLista(QWidget *parent, const QString &nombre, const QString &titulo)
 {
-    FlexGrid *g = controles::rejilla(parent, nombre);
+    FlexGrid *g = controls::grid(parent, nombre);
     g->setMinimumSize(640, 300);
     for (int c = 4; c <= 6; ++c)
         g->setColWidth(c, 1150);
@@ -54,7 +54,7 @@ FlexGrid *nuevaLista(QWidget *parent, const QString &nombre, const QString &titu
         cobros::columnaMoneda(g, c);
     g->setAccessibleName(titulo);
     auto *layout = new QVBoxLayout(parent);
-    layout->addWidget(controles::etiqueta(parent, titulo, g));
+    layout->addWidget(controls::label(parent, titulo, g));
     layout->addWidget(g, 1);
     return g;
 }
@@ -78,17 +78,17 @@ void GestorCobros::createControls()
 
     Frame1 = new QGroupBox(QStringLiteral("Búsqueda por cliente"), body());
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Text1 = controles::caja(Frame1, QStringLiteral("Text1"));
+    Text1 = controls::box(Frame1, QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Búsqueda por cliente"));
     auto *lf = new QHBoxLayout(Frame1);
     lf->addWidget(Text1);
 
-    CmdCobrar = controles::boton(body(), QStringLiteral("CmdCobrar"), QStringLiteral("Cobrar    Ver pagos"));
-    Command2 = controles::boton(body(), QStringLiteral("Command2"), QStringLiteral("Salir"));
+    CmdCobrar = controls::button(body(), QStringLiteral("CmdCobrar"), QStringLiteral("Cobrar    Ver pagos"));
+    Command2 = controls::button(body(), QStringLiteral("Command2"), QStringLiteral("Salir"));
 
-    TxtfactRep = controles::oculta(body(), QStringLiteral("TxtfactRep"));
+    TxtfactRep = controls::hiddenBox(body(), QStringLiteral("TxtfactRep"));
     TxtfactRep->setAccessibleName(QStringLiteral("Factura de reparaciones elegida"));
-    TxtFactRec = controles::oculta(body(), QStringLiteral("TxtFactRec"));
+    TxtFactRec = controls::hiddenBox(body(), QStringLiteral("TxtFactRec"));
     TxtFactRec->setAccessibleName(QStringLiteral("Factura de recambios elegida"));
 
     auto *abajo = new QHBoxLayout;

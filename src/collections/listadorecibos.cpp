@@ -1,9 +1,9 @@
 #include "listadorecibos.h"
 
 #include "comun.h"
-#include "controles.h"
+#include "controls.h"
 
-#include "controles.h"
+#include "controls.h"
 #include "database.h"
 #include "facturas.h"
 
@@ -31,7 +31,7 @@ ListadoRecibos::ListadoRecibos() : Form(OpenerOnClose::Always)
 
 void ListadoRecibos::createControls()
 {
-    MSHRecibos = controles::rejilla(body(), QStringLiteral("MSHRecibos"), QStringLiteral("Recibos"));
+    MSHRecibos = controls::grid(body(), QStringLiteral("MSHRecibos"), QStringLiteral("Recibos"));
     MSHRecibos->setMinimumSize(720, 320);
     cobros::columnaMoneda(MSHRecibos, 5);
 
@@ -41,7 +41,7 @@ void ListadoRecibos::createControls()
     OptionManual = new QRadioButton(QStringLiteral("Selección manual"), seleccion);
     OptionManual->setObjectName(QStringLiteral("OptionManual"));
     OptionManual->setChecked(true);
-    KewlButtons1 = controles::boton(seleccion, QStringLiteral("KewlButtons1"), QStringLiteral("Limpiar selección"));
+    KewlButtons1 = controls::button(seleccion, QStringLiteral("KewlButtons1"), QStringLiteral("Limpiar selección"));
     auto *ls = new QHBoxLayout(seleccion);
     ls->addWidget(OptionTodos);
     ls->addWidget(OptionManual);
@@ -49,9 +49,9 @@ void ListadoRecibos::createControls()
     ls->addStretch(1);
 
     CmdImprimir =
-        controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Recibo Seleccionado"));
-    CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Recibo"));
-    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+        controls::button(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Recibo Seleccionado"));
+    CmdEliminar = controls::button(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Recibo"));
+    CmdSalir = controls::button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     CmdImprimir->setEnabled(false);
     CmdEliminar->setEnabled(false);
 

@@ -7,7 +7,7 @@
 #include "comun.h"
 
 #include "aplicacion.h"
-#include "controles.h"
+#include "controls.h"
 #include "database.h"
 #include "facturas.h"
 
@@ -58,9 +58,9 @@ void ListaFacturas::createControls()
     for (int c : m_clase.moneda)
         cobros::columnaMoneda(MSHFacturas, c);
 
-    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
-    CmdEliminarFact = controles::boton(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
-    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdImprimir = controls::button(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
+    CmdEliminarFact = controls::button(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
+    CmdSalir = controls::button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(Frame1);
     layout->addWidget(MSHFacturas, 1);

@@ -1,7 +1,7 @@
 #include "recibos.h"
 
 #include "comun.h"
-#include "controles.h"
+#include "controls.h"
 
 #include "busquedaclientes.h"
 #include "aplicacion.h"
@@ -188,8 +188,8 @@ void Recibos::createControls()
         }
     }
 
-    CmdCrearRecibos = controles::boton(body(), QStringLiteral("CmdCrearRecibos"), QStringLiteral("Crear Recibo/s"));
-    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdCrearRecibos = controls::button(body(), QStringLiteral("CmdCrearRecibos"), QStringLiteral("Crear Recibo/s"));
+    CmdSalir = controls::button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     CmdBuscar->setAutoDefault(false);
 
     auto *arriba = new QHBoxLayout;

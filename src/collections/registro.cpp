@@ -28,16 +28,16 @@ void buscarCliente(Menu *menu, const QString &destino)
 
 void registrarCobros()
 {
-    Menu::setAccion(QStringLiteral("G. Cobros"), [](Menu *menu) { menu->abrir(form<GestorCobros>()); });
-    Menu::setAccion(QStringLiteral("Recibos Bancarios"),
+    Menu::setAction(QStringLiteral("G. Cobros"), [](Menu *menu) { menu->openWindow(form<GestorCobros>()); });
+    Menu::setAction(QStringLiteral("Recibos Bancarios"),
                     [](Menu *menu) { buscarCliente(menu, QStringLiteral("Recibos")); });
-    Menu::setAccion(QStringLiteral("Lista de Recibos"), [](Menu *menu) { menu->abrir(form<ListadoRecibos>()); });
-    Menu::setAccion(QStringLiteral("Facturas Libres"),
+    Menu::setAction(QStringLiteral("Lista de Recibos"), [](Menu *menu) { menu->openWindow(form<ListadoRecibos>()); });
+    Menu::setAction(QStringLiteral("Facturas Libres"),
                     [](Menu *menu) { buscarCliente(menu, QStringLiteral("Facturas Libres")); });
-    Menu::setAccion(QStringLiteral("L. Fac. Libres"), [](Menu *menu) { menu->abrir(form<ListFacLibres>()); });
-    Menu::setAccion(QStringLiteral("Facturas Comisiones"),
+    Menu::setAction(QStringLiteral("L. Fac. Libres"), [](Menu *menu) { menu->openWindow(form<ListFacLibres>()); });
+    Menu::setAction(QStringLiteral("Facturas Comisiones"),
                     [](Menu *menu) { buscarCliente(menu, QStringLiteral("Comisiones")); });
-    Menu::setAccion(QStringLiteral("L. F. Comisiones"), [](Menu *menu) { menu->abrir(form<ListComisiones>()); });
+    Menu::setAction(QStringLiteral("L. F. Comisiones"), [](Menu *menu) { menu->openWindow(form<ListComisiones>()); });
 
     // The client search hands the chosen client over, then closes itself.
     BusquedaClientes::setEntrega(QStringLiteral("Recibos"), [](BusquedaClientes *busqueda, int id) {

@@ -50,5 +50,5 @@ private:
     bool algunaVacia() const;
     GrupoNIF m_nif;
     // The one row has no "Nuevo" nor "Eliminar"; "Salir" stays usable while it is changed.
-    RecordEditor m_datos{{.salirWhileEditing = true}};
+    RecordEditor m_datos{{.exitWhileEditing = true}};
 };

@@ -1,6 +1,6 @@
 #include "ficha.h"
 
-#include "controles.h"
+#include "controls.h"
 #include "database.h"
 #include "datacontrol.h"
 #include "format.h"
@@ -22,16 +22,16 @@
 
 namespace ficha {
 
-using controles::boton;
+using controls::button;
 
 QHBoxLayout *botones(QWidget *padre, Botones &b)
 {
-    b.CmdNuevo = boton(padre, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
-    b.CmdModificar = boton(padre, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
-    b.CmdGuardar = boton(padre, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    b.CmdCancelar = boton(padre, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    b.CmdEliminar = boton(padre, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    b.CmdSalir = boton(padre, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    b.CmdNuevo = button(padre, QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo"));
+    b.CmdModificar = button(padre, QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    b.CmdGuardar = button(padre, QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    b.CmdCancelar = button(padre, QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    b.CmdEliminar = button(padre, QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    b.CmdSalir = button(padre, QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *fila = new QHBoxLayout;
     for (QPushButton *cada : {b.CmdNuevo, b.CmdModificar, b.CmdGuardar, b.CmdCancelar, b.CmdEliminar, b.CmdSalir})
         fila->addWidget(cada);
@@ -60,7 +60,7 @@ void navegacion(QWidget *padre, QBoxLayout *fila, ControlArray<QPushButton> &bot
     const QStyle::StandardPixmap dibujos[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
                                               QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
     for (int i = 0; i < 4; ++i) {
-        QPushButton *b = controles::botonDibujo(padre, QStringLiteral("KewlButtons1_%1").arg(i), dibujos[i], nombres.value(i));
+        QPushButton *b = controls::pictureButton(padre, QStringLiteral("KewlButtons1_%1").arg(i), dibujos[i], nombres.value(i));
         botones.add(i, b);
         fila->addWidget(b);
     }
@@ -68,10 +68,10 @@ void navegacion(QWidget *padre, QBoxLayout *fila, ControlArray<QPushButton> &bot
 
 void cajasDireccion(QWidget *padre, Direccion &d, const std::array<int, 4> &largos)
 {
-    d.txtCalle = controles::caja(padre, QStringLiteral("txtCalle"), largos[0]);
-    d.txtLocalidad = controles::caja(padre, QStringLiteral("txtLocalidad"), largos[1]);
-    d.txtProvincia = controles::caja(padre, QStringLiteral("txtProvincia"), largos[2]);
-    d.txtCodPostal = controles::caja(padre, QStringLiteral("txtCodPostal"), largos[3]);
+    d.txtCalle = controls::box(padre, QStringLiteral("txtCalle"), largos[0]);
+    d.txtLocalidad = controls::box(padre, QStringLiteral("txtLocalidad"), largos[1]);
+    d.txtProvincia = controls::box(padre, QStringLiteral("txtProvincia"), largos[2]);
+    d.txtCodPostal = controls::box(padre, QStringLiteral("txtCodPostal"), largos[3]);
 }
 
 QHBoxLayout *filaCodigo(QWidget *padre, Cabecera &c, QPushButton *buscar, const QStringList &nombres)
@@ -89,9 +89,9 @@ QGridLayout *cabecera(QWidget *padre, const Cabecera &c, QHBoxLayout *codigo, co
                       const QString &textoNombre)
 {
     auto *rejilla = new QGridLayout;
-    rejilla->addWidget(controles::etiqueta(padre, textoCodigo, c.TxtCodigo), 0, 0);
+    rejilla->addWidget(controls::label(padre, textoCodigo, c.TxtCodigo), 0, 0);
     rejilla->addLayout(codigo, 0, 1);
-    rejilla->addWidget(controles::etiqueta(padre, textoNombre, c.txtNombre), 1, 0);
+    rejilla->addWidget(controls::label(padre, textoNombre, c.txtNombre), 1, 0);
     rejilla->addWidget(c.txtNombre, 1, 1);
     return rejilla;
 }
@@ -100,19 +100,19 @@ QGroupBox *direccion(QWidget *padre, const Direccion &d)
 {
     auto *grupo = new QGroupBox(QStringLiteral("Dirección"), padre);
     auto *filas = new QFormLayout(grupo);
-    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Calle / Barrio..."), d.txtCalle), d.txtCalle);
-    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Localidad:"), d.txtLocalidad), d.txtLocalidad);
-    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Provincia:"), d.txtProvincia), d.txtProvincia);
+    filas->addRow(controls::label(grupo, QStringLiteral("Calle / Barrio..."), d.txtCalle), d.txtCalle);
+    filas->addRow(controls::label(grupo, QStringLiteral("Localidad:"), d.txtLocalidad), d.txtLocalidad);
+    filas->addRow(controls::label(grupo, QStringLiteral("Provincia:"), d.txtProvincia), d.txtProvincia);
     d.txtCodPostal->setMaximumWidth(80);
-    filas->addRow(controles::etiqueta(grupo, QStringLiteral("Cód. Postal:"), d.txtCodPostal), d.txtCodPostal);
+    filas->addRow(controls::label(grupo, QStringLiteral("Cód. Postal:"), d.txtCodPostal), d.txtCodPostal);
     return grupo;
 }
 
 void cajasTelefonos(QWidget *padre, Telefonos &t, int largo)
 {
-    t.txtTelefono = controles::caja(padre, QStringLiteral("txtTelefono"), largo);
-    t.txtMovil = controles::caja(padre, QStringLiteral("txtMovil"), largo);
-    t.txtFax = controles::caja(padre, QStringLiteral("txtFax"), largo);
+    t.txtTelefono = controls::box(padre, QStringLiteral("txtTelefono"), largo);
+    t.txtMovil = controls::box(padre, QStringLiteral("txtMovil"), largo);
+    t.txtFax = controls::box(padre, QStringLiteral("txtFax"), largo);
 }
 
 QFormLayout *telefonos(const Telefonos &t)

@@ -1,6 +1,6 @@
 #include "menu.h"
 
-#include "entradasmenu.h"
+#include "menuentries.h"
 
 #include "aplicacion.h"
 #include "comprobardb.h"
@@ -15,7 +15,7 @@
 #include "modal.h"
 #include "numeracion.h"
 #include "settings.h"
-#include "trabajolargo.h"
+#include "longwork.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -55,9 +55,9 @@
 #include <functional>
 
 namespace {
-QHash<QString, Menu::Accion> &acciones()
+QHash<QString, Menu::Action> &acciones()
 {
-    static QHash<QString, Menu::Accion> todas;
+    static QHash<QString, Menu::Action> todas;
     return todas;
 }
 
@@ -75,21 +75,21 @@ const QStringList &accionesPropias()
 
 // A menu entry and, for the main window's own, what it does.
 struct Declarada {
-    EntradaMenu entrada;
-    Menu::Accion accion;
+    MenuEntry entrada;
+    Menu::Action accion;
 };
 
 // The menu entries the modules declared (their actions are registered under their names).
-QList<EntradaMenu> &declaradas()
+QList<MenuEntry> &declaradas()
 {
-    static QList<EntradaMenu> todas;
+    static QList<MenuEntry> todas;
     return todas;
 }
 
 // The main window's own menu entries: those it answers, and those that have no window yet.
 QList<Declarada> propias()
 {
-    using E = EntradaMenu;
+    using E = MenuEntry;
     return {
         {E{QStringLiteral("Archivo"), QStringLiteral("Nuevo"), QStringLiteral("mNuevo"), 1010}, [](Menu *m) { m->mNuevo_Click(); }},
         {E{QStringLiteral("Archivo"), QStringLiteral("Abrir"), QStringLiteral("mAbrir"), 1020}, [](Menu *m) { m->mAbrir_Click(); }},
@@ -173,32 +173,32 @@ protected:
 
 }  // namespace
 
-void Menu::setAccion(const QString &nombre, Accion accion)
+void Menu::setAction(const QString &nombre, Action accion)
 {
     acciones().insert(nombre, std::move(accion));
 }
 
-bool Menu::tieneAccion(const QString &nombre)
+bool Menu::hasAction(const QString &nombre)
 {
     return accionesPropias().contains(nombre) || acciones().contains(nombre);
 }
 
-void Menu::borrarAcciones()
+void Menu::clearActions()
 {
     acciones().clear();
     declaradas().clear();
 }
 
-void declararEntradaMenu(const EntradaMenu &entrada, Menu::Accion accion)
+void declareMenuEntry(const MenuEntry &entrada, Menu::Action accion)
 {
-    QList<EntradaMenu> &todas = declaradas();
-    const auto igual = std::find_if(todas.begin(), todas.end(), [&](const EntradaMenu &e) { return e.nombre == entrada.nombre; });
+    QList<MenuEntry> &todas = declaradas();
+    const auto igual = std::find_if(todas.begin(), todas.end(), [&](const MenuEntry &e) { return e.name == entrada.name; });
     if (igual != todas.end())
         *igual = entrada;
     else
         todas.append(entrada);
     if (accion)
-        Menu::setAccion(entrada.nombre, std::move(accion));
+        Menu::setAction(entrada.name, std::move(accion));
 }
 
 Menu::Menu()
@@ -222,11 +222,11 @@ void Menu::buildMenus()
     // The main window's own entries and those the modules declared, in their order; each menu is made as its
     // first entry comes.
     QList<Declarada> todas = propias();
-    for (const EntradaMenu &e : std::as_const(declaradas()))
-        if (!std::any_of(todas.cbegin(), todas.cend(), [&](const Declarada &p) { return p.entrada.nombre == e.nombre; }))
+    for (const MenuEntry &e : std::as_const(declaradas()))
+        if (!std::any_of(todas.cbegin(), todas.cend(), [&](const Declarada &p) { return p.entrada.name == e.name; }))
             todas.append({e, {}});
     std::stable_sort(todas.begin(), todas.end(),
-                     [](const Declarada &a, const Declarada &b) { return a.entrada.orden < b.entrada.orden; });
+                     [](const Declarada &a, const Declarada &b) { return a.entrada.order < b.entrada.order; });
     QHash<QString, QMenu *> menus;
     const std::function<QMenu *(const QString &)> menuDe = [&](const QString &ruta) -> QMenu * {
         if (QMenu *hecho = menus.value(ruta))
@@ -244,16 +244,16 @@ void Menu::buildMenus()
             a = menuDe(entrada.menu)->addSeparator();
         else
             a = menuDe(entrada.menu)->addAction(entrada.caption);
-        a->setObjectName(entrada.nombre);
+        a->setObjectName(entrada.name);
         if (a->isSeparator())
             continue;
-        m_items.insert(entrada.nombre, a);
+        m_items.insert(entrada.name, a);
         // An entry answered here runs its own action; one answered by a module, the action registered under its
         // name; the rest are shown, but cannot be chosen yet.
         if (accion)
             connect(a, &QAction::triggered, this, handler([this, accion] { accion(this); }));
-        else if (acciones().contains(entrada.nombre))
-            connect(a, &QAction::triggered, this, handler([this, nombre = entrada.nombre] { acciones().value(nombre)(this); }));
+        else if (acciones().contains(entrada.name))
+            connect(a, &QAction::triggered, this, handler([this, nombre = entrada.name] { acciones().value(nombre)(this); }));
         else
             a->setEnabled(false);
     }
@@ -363,10 +363,10 @@ void Menu::buildToolbar()
     }
     // Buttons of windows the program does not have yet stay visible but disabled; so do drop-down entries.
     for (auto it = m_tools.cbegin(); it != m_tools.cend(); ++it) {
-        bool activo = tieneAccion(it.key());
+        bool activo = hasAction(it.key());
         if (QMenu *menu = m_menus.value(it.key())) {
             for (QAction *e : menu->actions()) {
-                e->setEnabled(tieneAccion(e->text()));
+                e->setEnabled(hasAction(e->text()));
                 activo = activo || e->isEnabled();
             }
             activo = true;  // the body of a drop-down does nothing, but opens its entries
@@ -675,7 +675,7 @@ void Menu::Toolbar1_ButtonMenuClick(const QString &text)
         acciones().value(text)(this);
 }
 
-void Menu::abrir(Form *ventana)
+void Menu::openWindow(Form *ventana)
 {
     openChild(ventana);
 }
@@ -817,7 +817,7 @@ void Menu::mAbrir_Click()
 
 void Menu::mCopiaSeguridad_Click()
 {
-    if (trabajolargo::enCurso())
+    if (longwork::running())
         return;
     QString destino = modal::SaveFileName(QStringLiteral("Abrir base de datos"),
                                           QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
@@ -839,7 +839,7 @@ void Menu::mCopiaSeguridad_Click()
     // and only a whole copy takes the chosen name. The windows keep painting meanwhile.
     try {
         UserActionPause pausa;
-        if (!trabajolargo::ejecutar(QStringLiteral("Copiando la base de datos"), Database::open(RutaBD)->backup(destino)))
+        if (!longwork::run(QStringLiteral("Copiando la base de datos"), Database::open(RutaBD)->backup(destino)))
             return;
     } catch (const DbError &e) {
         modal::MsgBox(QStringLiteral("No se ha podido realizar la copia de seguridad en %1.\n\n%2")
@@ -879,7 +879,7 @@ static void borrarRestosDeCompactacion()
 
 void Menu::mCompactar_Click()
 {
-    if (trabajolargo::enCurso())
+    if (longwork::running())
         return;
     // The compacted file takes the database's name when this desk is alone with it; with another desk or program
     // the file is compacted in place. Either way another program keeps every save, a run killed midway leaves
@@ -888,7 +888,7 @@ void Menu::mCompactar_Click()
         borrarRestosDeCompactacion();
         UserActionPause pausa;
         const auto enSuHilo = [](const Database::FileWork &trabajo) {
-            return trabajolargo::ejecutar(QStringLiteral("Compactando la base de datos"), trabajo);
+            return longwork::run(QStringLiteral("Compactando la base de datos"), trabajo);
         };
         if (!Database::open(RutaBD)->compact(enSuHilo))
             return;

@@ -28,10 +28,10 @@ public:
     // What a menu item (by control name), a toolbar button (by caption) or a drop-down entry (by text) does,
     // when the window it opens lives in a library above this one. Libraries register their entries once at
     // start-up; an entry nobody registered is shown disabled.
-    using Accion = std::function<void(Menu *)>;
-    static void setAccion(const QString &nombre, Accion accion);
-    static bool tieneAccion(const QString &nombre);
-    static void borrarAcciones();
+    using Action = std::function<void(Menu *)>;
+    static void setAction(const QString &nombre, Action accion);
+    static bool hasAction(const QString &nombre);
+    static void clearActions();
 
     // Controls other windows use.
     QStatusBar *StatusBar1 = nullptr;
@@ -68,7 +68,7 @@ public:
     void mConfFact_Click();
     void mDatosTaller_Click();
     // Opens a window in the usual way (openChild): this window waits disabled until the other closes.
-    void abrir(Form *ventana);
+    void openWindow(Form *ventana);
     // The outside programs of the "Otros" drop-down.
     void Calculadora();
     void Internet();

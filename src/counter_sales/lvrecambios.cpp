@@ -3,7 +3,7 @@
 #include "aplicacion.h"
 #include "database.h"
 #include "busquedaclientes.h"
-#include "controles.h"
+#include "controls.h"
 #include "elegirdocumentos.h"
 #include "facturacionventas.h"
 #include "format.h"
@@ -13,7 +13,7 @@
 #include "modal.h"
 #include "msgboxbotones.h"
 #include "opcentrada.h"
-#include "registroactivo.h"
+#include "currentrecord.h"
 #include "typedbox.h"
 #include "ultimonumero.h"
 #include "ventarecambios.h"
@@ -60,7 +60,7 @@ void LVRecambios::createControls()
     auto grupo = [this](const QString &titulo, ControlArray<QRadioButton> &arr, const QString &nombre,
                         const QStringList &textos, int marcada) {
         auto *g = new QGroupBox(titulo, body());
-        controles::opciones(g, new QHBoxLayout(g), arr, nombre, textos, marcada);
+        controls::options(g, new QHBoxLayout(g), arr, nombre, textos, marcada);
         return g;
     };
     QGroupBox *mostrar = grupo(QStringLiteral("Mostrar:"), Option2, QStringLiteral("Option2"),
@@ -101,18 +101,18 @@ void LVRecambios::createControls()
     MSHSalidas->setSpareRow(true);
     MSHSalidas->setMinimumSize(760, 320);
 
-    CmdEditar = controles::boton(body(), QStringLiteral("CmdEditar"), QStringLiteral("Editar Albaran"));
-    CmdFacturar = controles::boton(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
+    CmdEditar = controls::button(body(), QStringLiteral("CmdEditar"), QStringLiteral("Editar Albaran"));
+    CmdFacturar = controls::button(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
     CmdFacturasPendientes =
-        controles::boton(body(), QStringLiteral("CmdFacturasPendientes"), QStringLiteral("Uni Factura"));
-    CmdMultiFactura = controles::boton(body(), QStringLiteral("CmdMultiFactura"), QStringLiteral("Multi Factura"));
-    CmdEliminar = controles::boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Albaran"));
-    CmdEliminarFact = controles::boton(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
-    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
-    CmdImprimirAlb = controles::boton(body(), QStringLiteral("CmdImprimirAlb"), QStringLiteral("Imprimir Albaran"));
-    KewlButtons9 = controles::boton(body(), QStringLiteral("KewlButtons9"), QStringLiteral("Factura interna"));
-    KewlButtons2 = controles::boton(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
-    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+        controls::button(body(), QStringLiteral("CmdFacturasPendientes"), QStringLiteral("Uni Factura"));
+    CmdMultiFactura = controls::button(body(), QStringLiteral("CmdMultiFactura"), QStringLiteral("Multi Factura"));
+    CmdEliminar = controls::button(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Albaran"));
+    CmdEliminarFact = controls::button(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
+    CmdImprimir = controls::button(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
+    CmdImprimirAlb = controls::button(body(), QStringLiteral("CmdImprimirAlb"), QStringLiteral("Imprimir Albaran"));
+    KewlButtons9 = controls::button(body(), QStringLiteral("KewlButtons9"), QStringLiteral("Factura interna"));
+    KewlButtons2 = controls::button(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Ticket"));
+    CmdSalir = controls::button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *botones = new QGridLayout;
     const QList<QPushButton *> orden = {CmdEditar, CmdFacturar, CmdFacturasPendientes, CmdMultiFactura,
                                         CmdEliminar, CmdEliminarFact, CmdImprimir, CmdImprimirAlb,
@@ -231,7 +231,7 @@ void LVRecambios::MSHSalidas_EnterCell()
 
 Recordset *LVRecambios::ventaElegida()
 {
-    if (!registroactivo::comprobar(AdodcSalidas, modal::Exclamation))
+    if (!currentrecord::require(AdodcSalidas, modal::Exclamation))
         return nullptr;
     return AdodcSalidas->recordset();
 }

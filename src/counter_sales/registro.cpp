@@ -8,12 +8,12 @@
 void registrarVentas()
 {
     // A new sale starts in the client search; the main window stays disabled until the editor closes.
-    Menu::setAccion(QStringLiteral("V. Recambios"), [](Menu *menu) {
+    Menu::setAction(QStringLiteral("V. Recambios"), [](Menu *menu) {
         BusquedaClientes *busqueda = form<BusquedaClientes>();
         menu->openChild(busqueda);
         busqueda->Destino = QStringLiteral("Venta Recambios");
     });
-    Menu::setAccion(QStringLiteral("L.V. Recambios"), [](Menu *menu) { menu->abrir(form<LVRecambios>()); });
+    Menu::setAction(QStringLiteral("L.V. Recambios"), [](Menu *menu) { menu->openWindow(form<LVRecambios>()); });
 
     // The chosen client's new sale: the editor takes the search's opener.
     BusquedaClientes::setEntrega(QStringLiteral("Venta Recambios"), [](BusquedaClientes *busqueda, int idCliente) {

@@ -4,7 +4,7 @@
 #include "busquedaarticulos.h"
 
 #include "aplicacion.h"
-#include "controles.h"
+#include "controls.h"
 #include "database.h"
 #include "format.h"
 #include "informes.h"
@@ -57,12 +57,12 @@ VentaRecambios::VentaRecambios() : Form(OpenerOnClose::Always)
 void VentaRecambios::createControls()
 {
     auto caja = [this](QLineEdit *&box, const QString &nombre, const QString &etiqueta) {
-        box = controles::caja(body(), nombre);
+        box = controls::box(body(), nombre);
         box->setAccessibleName(etiqueta);
         return box;
     };
     auto fila = [this](QFormLayout *form, const QString &texto, QWidget *w) {
-        form->addRow(controles::etiqueta(body(), texto, w), w);
+        form->addRow(controls::label(body(), texto, w), w);
     };
 
     // Header.
@@ -96,7 +96,7 @@ void VentaRecambios::createControls()
 
     // Line entry.
     caja(TxtCodArt, QStringLiteral("TxtCodArt"), QStringLiteral("Cód. Artículo:"));
-    CmdBuscarCli = controles::boton(body(), QStringLiteral("CmdBuscarCli"), QStringLiteral("..."));
+    CmdBuscarCli = controls::button(body(), QStringLiteral("CmdBuscarCli"), QStringLiteral("..."));
     CmdBuscarCli->setAccessibleName(QStringLiteral("Buscar artículo"));
     CmdBuscarCli->setMaximumWidth(32);
     caja(TxtArticulo, QStringLiteral("TxtArticulo"), QStringLiteral("Artículo:"));
@@ -117,13 +117,13 @@ void VentaRecambios::createControls()
     LabelSinAlmacen->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     LabelDesdeAlmacen->hide();
     LabelSinAlmacen->hide();
-    KewlButtons5 = controles::boton(body(), QStringLiteral("KewlButtons5"), QStringLiteral("✔"));
+    KewlButtons5 = controls::button(body(), QStringLiteral("KewlButtons5"), QStringLiteral("✔"));
     KewlButtons5->setAccessibleName(QStringLiteral("Aceptar línea"));
 
     auto *lineaBox = new QGroupBox(body());
     auto *linea = new QGridLayout(lineaBox);
     auto etiqueta = [this, linea](const QString &texto, QWidget *w, int col) {
-        linea->addWidget(controles::etiqueta(body(), texto, w), 0, col);
+        linea->addWidget(controls::label(body(), texto, w), 0, col);
         linea->addWidget(w, 1, col);
     };
     etiqueta(QStringLiteral("Cód. Artículo:"), TxtCodArt, 0);
@@ -141,7 +141,7 @@ void VentaRecambios::createControls()
     linea->addLayout(modos, 2, 0, 1, 8);
     linea->setColumnStretch(2, 1);
 
-    MSHSalidas = controles::rejilla(body(), QStringLiteral("MSHSalidas"), QStringLiteral("Líneas de la venta"));
+    MSHSalidas = controls::grid(body(), QStringLiteral("MSHSalidas"), QStringLiteral("Líneas de la venta"));
     MSHSalidas->setToolTip(QStringLiteral("Haga doble clik para Editar o pulse Supr para Eliminar."));
     MSHSalidas->setMinimumHeight(220);
     ListBorradas = new QListWidget(body());
@@ -162,9 +162,9 @@ void VentaRecambios::createControls()
     fila(totales, QStringLiteral("IVA:"), TxtIVA);
     fila(totales, QStringLiteral("IMPORTE:"), TxtImporte);
 
-    using controles::boton;
+    using controls::button;
     botonesdocumento::crear(body(), *this, QStringLiteral("Guardar"), QStringLiteral("Impr. albaran"));
-    Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
+    Command6 = button(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
     // The buttons stand in a column of their own beside the whole sale: Tab reaches them after the sale's boxes.
     auto *columnaBotones = new QWidget(body());
     columnaBotones->setObjectName(QStringLiteral("Botones"));

@@ -3,7 +3,7 @@
 #include "datacontrol.h"
 #include "modal.h"
 #include "recordset.h"
-#include "registroactivo.h"
+#include "currentrecord.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -111,12 +111,12 @@ Recordset *RecordEditor::recordset() const
 
 bool RecordEditor::hasCurrent() const
 {
-    return registroactivo::hay(m_data.data());
+    return currentrecord::has(m_data.data());
 }
 
 bool RecordEditor::requireCurrent() const
 {
-    return registroactivo::comprobar(m_data.data());
+    return currentrecord::require(m_data.data());
 }
 
 bool RecordEditor::hasStored() const
@@ -129,7 +129,7 @@ bool RecordEditor::requireStored() const
 {
     if (hasStored())
         return true;
-    modal::MsgBox(registroactivo::NingunRegistro, modal::Critical);
+    modal::MsgBox(currentrecord::NoRecord, modal::Critical);
     return false;
 }
 
@@ -146,12 +146,12 @@ void RecordEditor::apply()
         if (w)
             usos.append({w, usable});
     };
-    uso(m_nuevo, (!editando || m_options.nuevoWhileEditing) && (!m_owner || m_owner->m_records));
-    uso(m_modificar, m_state == State::Browsing || (m_state == State::Editing && m_options.modificarWhileEditing));
+    uso(m_nuevo, (!editando || m_options.newWhileEditing) && (!m_owner || m_owner->m_records));
+    uso(m_modificar, m_state == State::Browsing || (m_state == State::Editing && m_options.modifyWhileEditing));
     uso(m_guardar, editando);
     uso(m_cancelar, editando);
     uso(m_eliminar, m_state == State::Browsing);
-    uso(m_salir, !editando || m_options.salirWhileEditing);
+    uso(m_salir, !editando || m_options.exitWhileEditing);
     for (const QPointer<QPushButton> &b : std::as_const(m_navigation))
         uso(b, navegar);
     uso(m_search, navegar && (!m_emptied || m_options.searchWhenAllDeleted));
@@ -274,7 +274,7 @@ void RecordEditor::lockBoxes()
 
 void RecordEditor::dropPending()
 {
-    registroactivo::soltarPendiente(m_data.data());
+    currentrecord::dropPending(m_data.data());
 }
 
 void RecordEditor::move(int button)

@@ -39,9 +39,9 @@ public:
 
     // What differs between the record windows.
     struct Options {
-        bool nuevoWhileEditing = false;      // "Nuevo" stays usable while a record is written (it starts afresh)
-        bool modificarWhileEditing = false;  // "Modificar" stays usable while the stored record is changed
-        bool salirWhileEditing = false;      // "Salir" stays usable while a record is written (closing drops it)
+        bool newWhileEditing = false;        // "Nuevo" stays usable while a record is written (it starts afresh)
+        bool modifyWhileEditing = false;     // "Modificar" stays usable while the stored record is changed
+        bool exitWhileEditing = false;       // "Salir" stays usable while a record is written (closing drops it)
         bool navigateWhileEditing = true;    // navigation and search stay usable while a record is written
         bool searchWhenAllDeleted = false;   // the search stays usable after the last record was deleted
         bool searchAfterCancel = false;      // "Cancelar" gives the search back, after the last record was deleted too

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "decimal.h"
-#include "rechazo.h"
+#include "refusal.h"
 
 #include <QDate>
 #include <QList>
@@ -28,11 +28,11 @@ enum class Kind {
 };
 
 // The messages of a refused text (the data layer refuses values with them too).
-using rechazo::notADate;
-using rechazo::notADiscount;
-using rechazo::notANumber;
-using rechazo::notAPercent;
-using rechazo::notAWhole;
+using refusal::notADate;
+using refusal::notADiscount;
+using refusal::notANumber;
+using refusal::notAPercent;
+using refusal::notAWhole;
 
 // What a text stands for in a box of a kind.
 struct Reading {
@@ -62,7 +62,7 @@ QList<QLineEdit *> boxesOf(const QWidget *window);
 Kind kindOf(const QLineEdit *box);
 
 // A refused value: the message is what the user is shown.
-using rechazo::Refused;
+using refusal::Refused;
 
 // The value a box holds, read as its kind. A text that is not a value throws Refused with its message; an empty
 // box reads as 0 (a null date) unless `required`, when it is refused as well.

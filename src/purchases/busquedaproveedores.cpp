@@ -1,7 +1,7 @@
 #include "busquedaproveedores.h"
 
 #include "compras.h"
-#include "controles.h"
+#include "controls.h"
 #include "facturas.h"
 #include "informes.h"
 #include "proveedores.h"
@@ -23,20 +23,20 @@ const QString Consultas[] = {
 }  // namespace
 
 BusquedaProveedores::BusquedaProveedores()
-    : VentanaBusqueda({
-          .opciones = {{0, QStringLiteral("Código"), Consultas[0]},
-                       {1, QStringLiteral("NIF"), Consultas[1]},
-                       {2, QStringLiteral("Nombre"), Consultas[2]},
-                       // A later word of the name begins with the text.
-                       {3, QStringLiteral("Apellido"), Consultas[2], QStringLiteral("% ")}},
-          .marcada = 2,
-          .rejilla = QStringLiteral("Proveedores"),
-          .minimo = QSize(520, 300),
-          .campoId = QStringLiteral("Id_Pro"),
-          .oculto = QStringLiteral("Text1"),
-          .anchos = {{0, 0}, {2, 1200}, {3, 3905}},
-          .sinRegistrosNoSelecciona = true,
-          .tamano = QSize(600, 460),
+    : SearchWindow({
+          .options = {{0, QStringLiteral("Código"), Consultas[0]},
+                      {1, QStringLiteral("NIF"), Consultas[1]},
+                      {2, QStringLiteral("Nombre"), Consultas[2]},
+                      // A later word of the name begins with the text.
+                      {3, QStringLiteral("Apellido"), Consultas[2], QStringLiteral("% ")}},
+          .checked = 2,
+          .gridName = QStringLiteral("Proveedores"),
+          .minimumSize = QSize(520, 300),
+          .idField = QStringLiteral("Id_Pro"),
+          .hiddenName = QStringLiteral("Text1"),
+          .widths = {{0, 0}, {2, 1200}, {3, 3905}},
+          .noSelectWhenEmpty = true,
+          .size = QSize(600, 460),
       })
 {
     setObjectName(QStringLiteral("BusquedaProveedores"));
@@ -46,26 +46,26 @@ BusquedaProveedores::BusquedaProveedores()
 void BusquedaProveedores::createControls()
 {
     AdodcProveedores = new DataControl(body());
-    VentanaBusqueda::createControls();
+    SearchWindow::createControls();
 }
 
 // "Nuevo Proveedor" at the left of "Seleccionar" and "Salir".
-void BusquedaProveedores::pie(QVBoxLayout *layout)
+void BusquedaProveedores::footer(QVBoxLayout *layout)
 {
     auto *botones = new QHBoxLayout;
-    CmdNuevo = controles::boton(body(), QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo Proveedor"));
+    CmdNuevo = controls::button(body(), QStringLiteral("CmdNuevo"), QStringLiteral("Nuevo Proveedor"));
     botones->addWidget(CmdNuevo);
-    botonesAcciones(botones);
+    actionButtons(botones);
     layout->addLayout(botones);
     connect(CmdNuevo, &QPushButton::clicked, this, handler([this] { CmdNuevo_Click(); }));
 }
 
-QString BusquedaProveedores::consultaInicial(QVariantList &) const
+QString BusquedaProveedores::initialQuery(QVariantList &) const
 {
     return QStringLiteral("select Id_Pro,Codigo_Pro as Código,NIF,Nombre from Proveedores order by Codigo_Pro asc");
 }
 
-void BusquedaProveedores::aceptar()
+void BusquedaProveedores::accept()
 {
     // The supplier under the cursor; a list emptied by a search has none, and nothing is handed on then.
     const Recordset *rs = AdodcProveedores->recordset();

@@ -3,9 +3,9 @@
 // a date formula) the purchases-by-supplier listing. "Nuevo Proveedor" opens the supplier record on a new one.
 #pragma once
 
-#include "ventanabusqueda.h"
+#include "searchwindow.h"
 
-class BusquedaProveedores : public VentanaBusqueda {
+class BusquedaProveedores : public SearchWindow {
     Q_OBJECT
 public:
     BusquedaProveedores();
@@ -22,10 +22,10 @@ public:
 
 protected:
     void createControls() override;
-    DataControl *lista() const override { return AdodcProveedores; }
-    QString consultaInicial(QVariantList &parametros) const override;
-    void pie(QVBoxLayout *layout) override;
-    void aceptar() override;
+    DataControl *list() const override { return AdodcProveedores; }
+    QString initialQuery(QVariantList &parametros) const override;
+    void footer(QVBoxLayout *layout) override;
+    void accept() override;
 
 private:
     void aCompras(qint64 id);

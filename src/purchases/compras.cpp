@@ -3,7 +3,7 @@
 #include "altaarticulos.h"
 #include "busquedaarticulos.h"
 #include "busquedaodts.h"
-#include "controles.h"
+#include "controls.h"
 #include "format.h"
 #include "keys.h"
 #include "menu.h"
@@ -23,7 +23,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-using namespace controles;
+using namespace controls;
 
 namespace {
 
@@ -43,39 +43,39 @@ void Compras::createControls()
 {
     // Supplier.
     auto *proveedor = new QGroupBox(QStringLiteral("Proveedor:"), body());
-    Text2 = caja(proveedor, QStringLiteral("Text2"));
-    Text4 = caja(proveedor, QStringLiteral("Text4"));
-    TxtId_Pro = oculta(proveedor, QStringLiteral("TxtId_Pro"));
+    Text2 = box(proveedor, QStringLiteral("Text2"));
+    Text4 = box(proveedor, QStringLiteral("Text4"));
+    TxtId_Pro = hiddenBox(proveedor, QStringLiteral("TxtId_Pro"));
     for (QLineEdit *e : {Text2, Text4})
         e->setReadOnly(true);
     Text2->setMaximumWidth(100);
     auto *prov = new QHBoxLayout(proveedor);
-    prov->addWidget(etiqueta(proveedor, QStringLiteral("Código:"), Text2));
+    prov->addWidget(label(proveedor, QStringLiteral("Código:"), Text2));
     prov->addWidget(Text2);
-    prov->addWidget(etiqueta(proveedor, QStringLiteral("Nombre:"), Text4));
+    prov->addWidget(label(proveedor, QStringLiteral("Nombre:"), Text4));
     prov->addWidget(Text4, 1);
     prov->addWidget(TxtId_Pro);
 
     // Entry.
-    TxtNAlbaran = caja(body(), QStringLiteral("TxtNAlbaran"), 15);
+    TxtNAlbaran = box(body(), QStringLiteral("TxtNAlbaran"), 15);
     OpcFecha = new OpcEntrada(body());
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setTypeInput(OpcEntrada::TipoFecha);
     OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
-    TxtEntrada = caja(body(), QStringLiteral("TxtEntrada"), 20);
-    TxtOdt = caja(body(), QStringLiteral("TxtOdt"));
-    CmdBuscarODT = botonDibujo(body(), QStringLiteral("CmdBuscarODT"), QStyle::SP_FileDialogContentsView,
+    TxtEntrada = box(body(), QStringLiteral("TxtEntrada"), 20);
+    TxtOdt = box(body(), QStringLiteral("TxtOdt"));
+    CmdBuscarODT = pictureButton(body(), QStringLiteral("CmdBuscarODT"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar orden de trabajo"));
     auto *entrada = new QGridLayout;
-    entrada->addWidget(etiqueta(body(), QStringLiteral("Nº ALBARAN:"), TxtNAlbaran), 0, 0);
+    entrada->addWidget(label(body(), QStringLiteral("Nº ALBARAN:"), TxtNAlbaran), 0, 0);
     entrada->addWidget(TxtNAlbaran, 0, 1);
     auto *fecha = new QLabel(QStringLiteral("FECHA:"), body());
     fecha->setBuddy(OpcFecha->MaskEd());
     entrada->addWidget(fecha, 0, 2);
     entrada->addWidget(OpcFecha, 0, 3);
-    entrada->addWidget(etiqueta(body(), QStringLiteral("Nº Entrada:"), TxtEntrada), 1, 0);
+    entrada->addWidget(label(body(), QStringLiteral("Nº Entrada:"), TxtEntrada), 1, 0);
     entrada->addWidget(TxtEntrada, 1, 1);
-    entrada->addWidget(etiqueta(body(), QStringLiteral("Enviar a ODT:"), TxtOdt), 1, 2);
+    entrada->addWidget(label(body(), QStringLiteral("Enviar a ODT:"), TxtOdt), 1, 2);
     auto *odt = new QHBoxLayout;
     odt->addWidget(TxtOdt);
     odt->addWidget(CmdBuscarODT);
@@ -83,26 +83,26 @@ void Compras::createControls()
 
     // Line.
     auto *linea = new QGroupBox(body());
-    TxtCodArt = caja(linea, QStringLiteral("TxtCodArt"), 50);
-    CmdBuscarCli = botonDibujo(linea, QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
+    TxtCodArt = box(linea, QStringLiteral("TxtCodArt"), 50);
+    CmdBuscarCli = pictureButton(linea, QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar artículo"));
-    TxtArticulo = caja(linea, QStringLiteral("TxtArticulo"));
-    TxtUnidades = caja(linea, QStringLiteral("TxtUnidades"));
-    TxtPrecUnidad = caja(linea, QStringLiteral("TxtPrecUnidad"));
-    TxtDescArt = caja(linea, QStringLiteral("TxtDescArt"));
+    TxtArticulo = box(linea, QStringLiteral("TxtArticulo"));
+    TxtUnidades = box(linea, QStringLiteral("TxtUnidades"));
+    TxtPrecUnidad = box(linea, QStringLiteral("TxtPrecUnidad"));
+    TxtDescArt = box(linea, QStringLiteral("TxtDescArt"));
     // Units, price and discount read as the program reads every typed number, and show back when left what the
     // line will take. Units and price take as many characters as the value shown back needs ("99.999.999,99"); the
     // discount is a whole percent.
     typedbox::attach(TxtUnidades, typedbox::Kind::Quantity);
     typedbox::attach(TxtPrecUnidad, typedbox::Kind::Amount);
     typedbox::attach(TxtDescArt, typedbox::Kind::Discount);
-    KewlButtons5 = botonDibujo(linea, QStringLiteral("KewlButtons5"), QStyle::SP_ArrowDown, QStringLiteral("Añadir línea"));
+    KewlButtons5 = pictureButton(linea, QStringLiteral("KewlButtons5"), QStyle::SP_ArrowDown, QStringLiteral("Añadir línea"));
     auto *lin = new QGridLayout(linea);
-    lin->addWidget(etiqueta(linea, QStringLiteral("Cód. Artículo:"), TxtCodArt), 0, 0);
-    lin->addWidget(etiqueta(linea, QStringLiteral("Artículo:"), TxtArticulo), 0, 2);
-    lin->addWidget(etiqueta(linea, QStringLiteral("Unidades:"), TxtUnidades), 0, 3);
-    lin->addWidget(etiqueta(linea, QStringLiteral("Precio Und:"), TxtPrecUnidad), 0, 4);
-    lin->addWidget(etiqueta(linea, QStringLiteral("Desc:"), TxtDescArt), 0, 5);
+    lin->addWidget(label(linea, QStringLiteral("Cód. Artículo:"), TxtCodArt), 0, 0);
+    lin->addWidget(label(linea, QStringLiteral("Artículo:"), TxtArticulo), 0, 2);
+    lin->addWidget(label(linea, QStringLiteral("Unidades:"), TxtUnidades), 0, 3);
+    lin->addWidget(label(linea, QStringLiteral("Precio Und:"), TxtPrecUnidad), 0, 4);
+    lin->addWidget(label(linea, QStringLiteral("Desc:"), TxtDescArt), 0, 5);
     auto *codigo = new QHBoxLayout;
     codigo->addWidget(TxtCodArt);
     codigo->addWidget(CmdBuscarCli);
@@ -117,19 +117,19 @@ void Compras::createControls()
         e->setMaximumWidth(120);
     TxtDescArt->setMaximumWidth(50);
 
-    MSHEntradas = rejilla(body(), QStringLiteral("MSHEntradas"));
+    MSHEntradas = grid(body(), QStringLiteral("MSHEntradas"));
     MSHEntradas->setAccessibleName(QStringLiteral("Líneas de la compra"));
     MSHEntradas->setToolTip(QStringLiteral("Haga doble clik para Editar o pulse Supr para Eliminar."));
     MSHEntradas->setMinimumHeight(220);
 
-    TxtTotal = caja(body(), QStringLiteral("TxtTotal"));
+    TxtTotal = box(body(), QStringLiteral("TxtTotal"));
     TxtTotal->setReadOnly(true);
     TxtTotal->setMaximumWidth(140);
     TxtTotal->setAlignment(Qt::AlignRight);
-    CmdGuardar = boton(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
-    Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
+    CmdGuardar = button(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    Command6 = button(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
     auto *pie = new QHBoxLayout;
-    pie->addWidget(etiqueta(body(), QStringLiteral("TOTAL:"), TxtTotal));
+    pie->addWidget(label(body(), QStringLiteral("TOTAL:"), TxtTotal));
     pie->addWidget(TxtTotal);
     pie->addStretch(1);
     pie->addWidget(CmdGuardar);

@@ -1,7 +1,7 @@
 #include "listcompras.h"
 
 #include "busquedaclientes.h"
-#include "controles.h"
+#include "controls.h"
 #include "decimal.h"
 #include "keys.h"
 #include "numeracion.h"
@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using namespace controles;
+using namespace controls;
 
 namespace {
 
@@ -57,18 +57,18 @@ void ListCompras::createControls()
 {
     Frame1 = new QGroupBox(QStringLiteral("Búsqueda por:"), body());
     auto *opciones = new QHBoxLayout(Frame1);
-    controles::opciones(Frame1, opciones, Option1, QStringLiteral("Option1"),
+    controls::options(Frame1, opciones, Option1, QStringLiteral("Option1"),
                         {QStringLiteral("Fecha"), QStringLiteral("Proveedor"), QStringLiteral("Articulo"),
                          QStringLiteral("Nº Entrada"), QStringLiteral("Nº Albaran")});
-    txtBusqueda = caja(body(), QStringLiteral("txtBusqueda"));
+    txtBusqueda = box(body(), QStringLiteral("txtBusqueda"));
     txtBusqueda->setAccessibleName(QStringLiteral("Búsqueda"));
     opciones->addWidget(txtBusqueda, 1);
 
-    MSHCompras = rejilla(body(), QStringLiteral("MSHCompras"));
+    MSHCompras = grid(body(), QStringLiteral("MSHCompras"));
     MSHCompras->setAccessibleName(QStringLiteral("Listado de compras"));
     MSHCompras->setMinimumSize(760, 320);
-    CmdEliminar = boton(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
-    CmdSalir = boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdEliminar = button(body(), QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar"));
+    CmdSalir = button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
     botones->addWidget(CmdEliminar);
@@ -144,7 +144,7 @@ void ListCompras::txtBusqueda_Change()
         opcion == 0 ? likerange::dayFirstDate(ColumnasBusqueda[0], txtBusqueda->text())
                     : likerange::Condition{ColumnasBusqueda[opcion] + QStringLiteral(" like ? escape '\\'"),
                                            {likerange::literal(txtBusqueda->text()) + QLatin1Char('%')}};
-    busqueda::paso([&] {
+    passover::step([&] {
         AdodcCompras->setRecordSource(Columnas + QStringLiteral(" where ") + condicion.sql + Orden, condicion.values);
         AdodcCompras->Refresh();
         // The grid keeps the columns' widths, conversions and alignments that the opening gave it, and lays the

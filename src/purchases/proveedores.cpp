@@ -2,14 +2,14 @@
 
 #include "database.h"
 #include "busquedaproveedores.h"
-#include "busqueda.h"
-#include "controles.h"
+#include "passover.h"
+#include "controls.h"
 #include "ficha.h"
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
 #include "navegacionficha.h"
-#include "registroactivo.h"
+#include "currentrecord.h"
 #include "nif.h"
 #include "numeracion.h"
 
@@ -25,7 +25,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using namespace controles;
+using namespace controls;
 
 namespace {
 
@@ -36,7 +36,7 @@ const QString Historial = QStringLiteral(
     "Articulos.Id_Art where Entradas.Id_Pro = ?");
 const int AnchosHistorial[] = {0, 1950, 1250, 4975, 1000, 800, 1100};
 
-using registroactivo::idDe;
+using currentrecord::idOf;
 
 // The code the window proposes for the n-th supplier: four digits with leading zeros, longer numbers as they are.
 QString codigoPropuesto(qlonglong n)
@@ -61,10 +61,10 @@ QList<QLineEdit *> Proveedores::cajas() const
 void Proveedores::createControls()
 {
     KewlButtons1.clear();
-    TxtCodigo = caja(body(), QStringLiteral("TxtCodigo"));
-    txtNombre = caja(body(), QStringLiteral("txtNombre"));
-    TxtId = oculta(body(), QStringLiteral("TxtId"));
-    CmdBuscar = botonDibujo(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
+    TxtCodigo = box(body(), QStringLiteral("TxtCodigo"));
+    txtNombre = box(body(), QStringLiteral("txtNombre"));
+    TxtId = hiddenBox(body(), QStringLiteral("TxtId"));
+    CmdBuscar = pictureButton(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
                             QStringLiteral("Buscar proveedor"));
     QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscar,
                                             {QStringLiteral("Primer proveedor"), QStringLiteral("Proveedor anterior"),
@@ -75,16 +75,16 @@ void Proveedores::createControls()
 
     // Tab "Datos".
     auto *datos = new QWidget(body());
-    TxtNif = caja(datos, QStringLiteral("TxtNif"));
-    txtCodContable = caja(datos, QStringLiteral("txtCodContable"));
+    TxtNif = box(datos, QStringLiteral("TxtNif"));
+    txtCodContable = box(datos, QStringLiteral("txtCodContable"));
     ficha::cajasDireccion(datos, *this, {0, 0, 0, 0});
     ficha::cajasTelefonos(datos, *this, 0);
-    txtNotas = caja(datos, QStringLiteral("txtNotas"));
+    txtNotas = box(datos, QStringLiteral("txtNotas"));
     txtNotas->setMinimumHeight(48);
 
     QVBoxLayout *nif = BloqueNIF(datos, *this);
     auto *fiscal = new QFormLayout;
-    fiscal->addRow(etiqueta(datos, QStringLiteral("NIF / CIF:"), TxtNif), nif);
+    fiscal->addRow(label(datos, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
     QGroupBox *direccion = ficha::direccion(datos, *this);
     QFormLayout *telefonos = ficha::telefonos(*this);
@@ -104,7 +104,7 @@ void Proveedores::createControls()
 
     // Tab "Historial".
     auto *historial = new QWidget(body());
-    MSHEntradasArticulos = rejilla(historial, QStringLiteral("MSHEntradasArticulos"));
+    MSHEntradasArticulos = grid(historial, QStringLiteral("MSHEntradasArticulos"));
     MSHEntradasArticulos->setAccessibleName(QStringLiteral("Historial de compras"));
     auto *histLayout = new QVBoxLayout(historial);
     histLayout->addWidget(MSHEntradasArticulos);
@@ -302,7 +302,7 @@ void Proveedores::cargarHistorial(const QString &id)
     MSHEntradasArticulos->setRows(0);
     if (!id.isEmpty()) {
         try {
-            AdodcEntradasArticulos->setRecordSource(Historial, {idDe(id)});
+            AdodcEntradasArticulos->setRecordSource(Historial, {idOf(id)});
             AdodcEntradasArticulos->Refresh();
             if (AdodcEntradasArticulos->recordset()->hasRows())
                 MSHEntradasArticulos->setDataSource(AdodcEntradasArticulos);

@@ -72,5 +72,5 @@ private:
     GrupoNIF m_nif;
     // While a supplier is written nothing moves away from it (navigation, search, the history tab wait);
     // "Modificar" stays usable meanwhile. "Cancelar" gives the search back.
-    RecordEditor m_proveedor{{.modificarWhileEditing = true, .navigateWhileEditing = false, .searchAfterCancel = true}};
+    RecordEditor m_proveedor{{.modifyWhileEditing = true, .navigateWhileEditing = false, .searchAfterCancel = true}};
 };

@@ -3,7 +3,7 @@
 #include "busquedaproveedores.h"
 #include "fechas.h"
 #include "listcompras.h"
-#include "entradasmenu.h"
+#include "menuentries.h"
 #include "menu.h"
 #include "proveedores.h"
 #include "wordindex.h"
@@ -12,22 +12,22 @@ void registrarCompras()
 {
     // The supplier search finds a later word of a name ("% GAR") through the file's index of words.
     wordindex::addTable({QStringLiteral("Proveedores"), QStringLiteral("Id_Pro"), QStringLiteral("Nombre"), QStringLiteral("ProveedoresPalabras")});
-    Menu::setAccion(QStringLiteral("Proveedores"), [](Menu *menu) { menu->abrir(form<Proveedores>()); });
-    Menu::setAccion(QStringLiteral("L. Compras"), [](Menu *menu) { menu->abrir(form<ListCompras>()); });
+    Menu::setAction(QStringLiteral("Proveedores"), [](Menu *menu) { menu->openWindow(form<Proveedores>()); });
+    Menu::setAction(QStringLiteral("L. Compras"), [](Menu *menu) { menu->openWindow(form<ListCompras>()); });
     // A purchase starts with its supplier: the search hands the chosen one to the purchase entry.
-    Menu::setAccion(QStringLiteral("Compras"), [](Menu *menu) {
+    Menu::setAction(QStringLiteral("Compras"), [](Menu *menu) {
         BusquedaProveedores *busqueda = form<BusquedaProveedores>();
         busqueda->Desde = QStringLiteral("Compras");
         menu->openChild(busqueda);
     });
     // Listings by supplier: the main window stays usable.
-    declararEntradaMenu({QStringLiteral("Listados/Artículos"), QStringLiteral("Por proveedor"), QStringLiteral("mPorproveedor"), 3430},
+    declareMenuEntry({QStringLiteral("Listados/Artículos"), QStringLiteral("Por proveedor"), QStringLiteral("mPorproveedor"), 3430},
                         [](Menu *menu) {
                             BusquedaProveedores *busqueda = form<BusquedaProveedores>();
                             busqueda->Desde = QStringLiteral("Informe");
                             menu->openChild(busqueda, true);
                         });
-    declararEntradaMenu({QStringLiteral("Listados/Compras"), QStringLiteral("Por proveedor"), QStringLiteral("mComprasporproveedor"), 3630},
+    declareMenuEntry({QStringLiteral("Listados/Compras"), QStringLiteral("Por proveedor"), QStringLiteral("mComprasporproveedor"), 3630},
                         [](Menu *menu) {
                             Fechas *fechas = form<Fechas>();
                             menu->openChild(fechas, true);

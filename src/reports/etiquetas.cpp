@@ -1,7 +1,7 @@
 #include "etiquetas.h"
 
 #include "flexgrid.h"
-#include "controles.h"
+#include "controls.h"
 #include "likerange.h"
 
 #include <QFocusEvent>
@@ -49,7 +49,7 @@ struct EtiquetaImpresa {
 
 const QColor azulClaro(176, 224, 238);
 
-const QString consultaInicial = QStringLiteral(
+const QString initialQuery = QStringLiteral(
     "select Id_Cli,Codigo,NIF,Nombre,Direccion,Localidad,Provincia,CP from Clientes where Codigo like '%' "
     "order by Codigo asc");
 const QString columnasClientes =
@@ -119,17 +119,17 @@ void Etiquetas::createControls()
     Frame1 = new QGroupBox(QStringLiteral("Busqueda por:"), body());
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *opciones = new QHBoxLayout;
-    controles::opciones(Frame1, opciones, Option1, QStringLiteral("Option1"),
+    controls::options(Frame1, opciones, Option1, QStringLiteral("Option1"),
                         {QStringLiteral("Código"), QStringLiteral("NIF"), QStringLiteral("Nombre"),
                          QStringLiteral("Apellido"), QStringLiteral("Matricula")},
                         2);
-    txtBusqueda = controles::caja(Frame1, QStringLiteral("txtBusqueda"));
+    txtBusqueda = controls::box(Frame1, QStringLiteral("txtBusqueda"));
     txtBusqueda->setAccessibleName(QStringLiteral("Busqueda"));
     auto *frameLayout = new QVBoxLayout(Frame1);
     frameLayout->addLayout(opciones);
     frameLayout->addWidget(txtBusqueda);
 
-    MSHFlexGrid1 = controles::rejilla(body(), QStringLiteral("MSHFlexGrid1"), QStringLiteral("Clientes"));
+    MSHFlexGrid1 = controls::grid(body(), QStringLiteral("MSHFlexGrid1"), QStringLiteral("Clientes"));
     MSHFlexGrid1->setSpareRow(true);
     // The marks are told apart by the grid's colours: a disabled grid, or a grid in a window that is not the
     // active one, keeps the colours it has when it is in use.
@@ -166,9 +166,9 @@ void Etiquetas::createControls()
         pintarCelda(k, k == 1 ? azulClaro : QColor(Qt::white));
     }
 
-    CmdImprimir = controles::boton(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"));
-    KewlButtons1 = controles::boton(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Borrar selección"));
-    CmdSalir = controles::boton(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
+    CmdImprimir = controls::button(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"));
+    KewlButtons1 = controls::button(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Borrar selección"));
+    CmdSalir = controls::button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
     for (QPushButton *b : {CmdImprimir, KewlButtons1, CmdSalir})
@@ -221,7 +221,7 @@ bool Etiquetas::eventFilter(QObject *watched, QEvent *event)
 void Etiquetas::Form_Load()
 {
     centre();
-    AdodcClientes->setRecordSource(consultaInicial);
+    AdodcClientes->setRecordSource(initialQuery);
     AdodcClientes->Refresh();
     MSHFlexGrid1->setDataSource(AdodcInutil);
     if (AdodcClientes->recordset()->hasRows())

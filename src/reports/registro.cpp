@@ -5,7 +5,7 @@
 #include "fechas.h"
 #include "frminfexternos.h"
 #include "informes.h"
-#include "entradasmenu.h"
+#include "menuentries.h"
 #include "menu.h"
 #include "modal.h"
 
@@ -39,7 +39,7 @@ void registrarInformes()
 
     // The listings of "Listados" this module answers, each where it stands and what it shows. Some entries of
     // those menus belong to the searches of other modules (a client's, a supplier's, an insurer's).
-    using E = EntradaMenu;
+    using E = MenuEntry;
     const QString clientes = QStringLiteral("Listados/Clientes");
     const QString proveedores = QStringLiteral("Listados/Proveedores");
     const QString reparaciones = QStringLiteral("Listados/Facturas emitidas/Reparaciones");
@@ -63,7 +63,7 @@ void registrarInformes()
          [] { VerListado2(plantilla(QStringLiteral("VORNAARTICULOS2.rpt"))); }},
     };
     for (const auto &[entrada, accion] : directos)
-        declararEntradaMenu(entrada, [accion](Menu *) { accion(); });
+        declareMenuEntry(entrada, [accion](Menu *) { accion(); });
 
     // Period listings: the date-range dialog with the listing's key.
     const QString importeClientes = QStringLiteral("Listados/Clientes/Por importe");
@@ -99,10 +99,10 @@ void registrarInformes()
         {E{QStringLiteral("Listados/ODTS"), QStringLiteral("ODTS"), QStringLiteral("mOdts2"), 3720}, QStringLiteral("vornalodt.rpt")},
     };
     for (const auto &[entrada, clave] : periodos)
-        declararEntradaMenu(entrada, [clave](Menu *menu) { porFechas(menu, clave); });
+        declareMenuEntry(entrada, [clave](Menu *menu) { porFechas(menu, clave); });
 
     // The profit of the work orders has no window yet: its entry is shown disabled.
-    declararEntradaMenu({QStringLiteral("Listados/ODTS"), QStringLiteral("Beneficios ODT"), QStringLiteral("mBenef"), 3710});
-    declararEntradaMenu({QStringLiteral("Listados"), QStringLiteral("Etiquetas"), QStringLiteral("mEtiquetas"), 3800},
-                        [](Menu *menu) { menu->abrir(form<Etiquetas>()); });
+    declareMenuEntry({QStringLiteral("Listados/ODTS"), QStringLiteral("Beneficios ODT"), QStringLiteral("mBenef"), 3710});
+    declareMenuEntry({QStringLiteral("Listados"), QStringLiteral("Etiquetas"), QStringLiteral("mEtiquetas"), 3800},
+                        [](Menu *menu) { menu->openWindow(form<Etiquetas>()); });
 }

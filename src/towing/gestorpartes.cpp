@@ -2,7 +2,7 @@
 
 #include "aplicacion.h"
 #include "busquedaclientes.h"
-#include "controles.h"
+#include "controls.h"
 #include "elegirdocumentos.h"
 #include "modal.h"
 #include "partesgrua.h"
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using controles::boton;
+using controls::button;
 
 const QString GestorPartes::Consulta = QStringLiteral(
     "SELECT Partes.Id, Partes.NParte as NºParte, Partes.Fecha, Partes.Compañia, Partes.Nombre as Cliente, "
@@ -27,17 +27,17 @@ GestorPartes::GestorPartes()
 
 void GestorPartes::createControls()
 {
-    MSHPartes = controles::rejilla(body(), QStringLiteral("MSHPartes"), QStringLiteral("Partes de grúa"));
+    MSHPartes = controls::grid(body(), QStringLiteral("MSHPartes"), QStringLiteral("Partes de grúa"));
     MSHPartes->setMinimumSize(760, 360);
 
-    CmdEditar = boton(body(), QStringLiteral("CmdEditar"), QStringLiteral("Editar Parte"));
-    CmdEliminarP = boton(body(), QStringLiteral("CmdEliminarP"), QStringLiteral("Eliminar Parte"));
-    CmdImprimirP = boton(body(), QStringLiteral("CmdImprimirP"), QStringLiteral("Imprimir Parte"));
-    CmdFacturar = boton(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
-    CmdEliminarF = boton(body(), QStringLiteral("CmdEliminarF"), QStringLiteral("Eliminar Factura"));
-    CmdImprimirF = boton(body(), QStringLiteral("CmdImprimirF"), QStringLiteral("Imprimir Factura"));
+    CmdEditar = button(body(), QStringLiteral("CmdEditar"), QStringLiteral("Editar Parte"));
+    CmdEliminarP = button(body(), QStringLiteral("CmdEliminarP"), QStringLiteral("Eliminar Parte"));
+    CmdImprimirP = button(body(), QStringLiteral("CmdImprimirP"), QStringLiteral("Imprimir Parte"));
+    CmdFacturar = button(body(), QStringLiteral("CmdFacturar"), QStringLiteral("Facturar"));
+    CmdEliminarF = button(body(), QStringLiteral("CmdEliminarF"), QStringLiteral("Eliminar Factura"));
+    CmdImprimirF = button(body(), QStringLiteral("CmdImprimirF"), QStringLiteral("Imprimir Factura"));
     CmdSalir.clear();
-    QPushButton *salir = boton(body(), QStringLiteral("CmdSalir_1"), QStringLiteral("Salir"));
+    QPushButton *salir = button(body(), QStringLiteral("CmdSalir_1"), QStringLiteral("Salir"));
     CmdSalir.add(1, salir);
 
     auto *botones = new QHBoxLayout;

@@ -10,7 +10,7 @@
 #include "aplicacion.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
-#include "controles.h"
+#include "controls.h"
 #include "facturas.h"
 #include "format.h"
 #include "informes.h"
@@ -159,8 +159,8 @@ namespace {
 
 const QString ConsultaAseguradoras = QStringLiteral("Select Id_Ase, Nombre from Aseguradoras");
 
-using controles::etiqueta;
-using controles::boton;
+using controls::label;
+using controls::button;
 
 QComboBox *combo(QWidget *parent, const QString &nombre, const QStringList &items, bool editable)
 {
@@ -258,13 +258,13 @@ void PartesGrua::createControls()
     Text1[27]->setAccessibleName(QStringLiteral("Id_Ase"));
     Text1[0]->setMaximumWidth(160);
     auto *cabecera = new QGridLayout;
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Nº Parte:"), Text1[0]), 0, 0);
+    cabecera->addWidget(label(body(), QStringLiteral("Nº Parte:"), Text1[0]), 0, 0);
     cabecera->addWidget(Text1[0], 0, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Referencia:"), Text1[1]), 0, 2);
+    cabecera->addWidget(label(body(), QStringLiteral("Referencia:"), Text1[1]), 0, 2);
     cabecera->addWidget(Text1[1], 0, 3);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Fecha:"), OpcEntrada3), 1, 0);
+    cabecera->addWidget(label(body(), QStringLiteral("Fecha:"), OpcEntrada3), 1, 0);
     cabecera->addWidget(OpcEntrada3, 1, 1);
-    cabecera->addWidget(etiqueta(body(), QStringLiteral("Compañía:"), Combo1), 1, 2);
+    cabecera->addWidget(label(body(), QStringLiteral("Compañía:"), Combo1), 1, 2);
     cabecera->addWidget(Combo1, 1, 3);
     cabecera->setColumnStretch(3, 1);
 
@@ -275,18 +275,18 @@ void PartesGrua::createControls()
     SSTab1->addTab(crearNotas(), QStringLiteral("Notas"));
 
     // The manual line.
-    KewlButtons4 = boton(body(), QStringLiteral("KewlButtons4"), QString());
+    KewlButtons4 = button(body(), QStringLiteral("KewlButtons4"), QString());
     KewlButtons4->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     KewlButtons4->setAccessibleName(QStringLiteral("Añadir línea"));
     KewlButtons4->setToolTip(QStringLiteral("Añadir línea"));
     Text1[3]->setMaximumWidth(70);
     Text1[5]->setMaximumWidth(100);
     auto *manual = new QHBoxLayout;
-    manual->addWidget(etiqueta(body(), QStringLiteral("Und.:"), Text1[3]));
+    manual->addWidget(label(body(), QStringLiteral("Und.:"), Text1[3]));
     manual->addWidget(Text1[3]);
-    manual->addWidget(etiqueta(body(), QStringLiteral("Concepto:"), Text1[4]));
+    manual->addWidget(label(body(), QStringLiteral("Concepto:"), Text1[4]));
     manual->addWidget(Text1[4], 1);
-    manual->addWidget(etiqueta(body(), QStringLiteral("Precio Und::"), Text1[5]));
+    manual->addWidget(label(body(), QStringLiteral("Precio Und::"), Text1[5]));
     manual->addWidget(Text1[5]);
     manual->addWidget(KewlButtons4);
 
@@ -295,10 +295,10 @@ void PartesGrua::createControls()
     MSHLineas->setAccessibleName(QStringLiteral("Líneas del parte"));
     MSHLineas->setMinimumHeight(150);
 
-    KewlButtons2 = boton(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Generar Lineas"));
-    CmdCancelar = boton(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
-    KewlButtons1 = boton(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Guardar e imprimir"));
-    Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
+    KewlButtons2 = button(body(), QStringLiteral("KewlButtons2"), QStringLiteral("Generar Lineas"));
+    CmdCancelar = button(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    KewlButtons1 = button(body(), QStringLiteral("KewlButtons1"), QStringLiteral("Guardar e imprimir"));
+    Command6 = button(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
     CmdCancelar->setVisible(false);
     KewlButtons1->setEnabled(false);
     auto *botones = new QHBoxLayout;
@@ -365,11 +365,11 @@ QWidget *PartesGrua::crearVehiculo()
     for (int i = 6; i <= 18; ++i)
         Text1[i]->setParent(pagina);
     Combo2 = combo(pagina, QStringLiteral("Combo2"), {QStringLiteral("TURISMO"), QStringLiteral("FURGON")}, true);
-    cmdBuscarVehiculo = boton(pagina, QStringLiteral("cmdBuscarVehiculo"), QString());
+    cmdBuscarVehiculo = button(pagina, QStringLiteral("cmdBuscarVehiculo"), QString());
     cmdBuscarVehiculo->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     cmdBuscarVehiculo->setAccessibleName(QStringLiteral("Buscar vehículo"));
     cmdBuscarVehiculo->setToolTip(QStringLiteral("Buscar vehículo"));
-    CmdBuscar = boton(pagina, QStringLiteral("CmdBuscar"), QString());
+    CmdBuscar = button(pagina, QStringLiteral("CmdBuscar"), QString());
     CmdBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     CmdBuscar->setAccessibleName(QStringLiteral("Buscar cliente"));
     CmdBuscar->setToolTip(QStringLiteral("Buscar cliente"));
@@ -383,33 +383,33 @@ QWidget *PartesGrua::crearVehiculo()
     auto *matricula = new QHBoxLayout;
     matricula->addWidget(Text1[6], 1);
     matricula->addWidget(cmdBuscarVehiculo);
-    v->addRow(etiqueta(vehiculo, QStringLiteral("Matrícula:"), Text1[6]), matricula);
-    v->addRow(etiqueta(vehiculo, QStringLiteral("Marca:"), Text1[7]), Text1[7]);
-    v->addRow(etiqueta(vehiculo, QStringLiteral("Modelo:"), Text1[8]), Text1[8]);
-    v->addRow(etiqueta(vehiculo, QStringLiteral("Color:"), Text1[9]), Text1[9]);
-    v->addRow(etiqueta(vehiculo, QStringLiteral("Tipo Vehículo:"), Combo2), Combo2);
-    v->addRow(etiqueta(vehiculo, QStringLiteral("Número Póliza:"), Text1[10]), Text1[10]);
+    v->addRow(label(vehiculo, QStringLiteral("Matrícula:"), Text1[6]), matricula);
+    v->addRow(label(vehiculo, QStringLiteral("Marca:"), Text1[7]), Text1[7]);
+    v->addRow(label(vehiculo, QStringLiteral("Modelo:"), Text1[8]), Text1[8]);
+    v->addRow(label(vehiculo, QStringLiteral("Color:"), Text1[9]), Text1[9]);
+    v->addRow(label(vehiculo, QStringLiteral("Tipo Vehículo:"), Combo2), Combo2);
+    v->addRow(label(vehiculo, QStringLiteral("Número Póliza:"), Text1[10]), Text1[10]);
 
     auto *propietario = new QGroupBox(QStringLiteral("Propietario"), pagina);
     auto *p = new QGridLayout(propietario);
     auto *nombre = new QHBoxLayout;
     nombre->addWidget(Text1[11], 1);
     nombre->addWidget(CmdBuscar);
-    p->addWidget(etiqueta(propietario, QStringLiteral("Nombre:"), Text1[11]), 0, 0);
+    p->addWidget(label(propietario, QStringLiteral("Nombre:"), Text1[11]), 0, 0);
     p->addLayout(nombre, 0, 1, 1, 3);
-    p->addWidget(etiqueta(propietario, QStringLiteral("Direccion:"), Text1[12]), 1, 0);
+    p->addWidget(label(propietario, QStringLiteral("Direccion:"), Text1[12]), 1, 0);
     p->addWidget(Text1[12], 1, 1, 1, 3);
-    p->addWidget(etiqueta(propietario, QStringLiteral("CP:"), Text1[13]), 2, 0);
+    p->addWidget(label(propietario, QStringLiteral("CP:"), Text1[13]), 2, 0);
     p->addWidget(Text1[13], 2, 1);
-    p->addWidget(etiqueta(propietario, QStringLiteral("Localidad:"), Text1[14]), 2, 2);
+    p->addWidget(label(propietario, QStringLiteral("Localidad:"), Text1[14]), 2, 2);
     p->addWidget(Text1[14], 2, 3);
-    p->addWidget(etiqueta(propietario, QStringLiteral("Provincia:"), Text1[15]), 3, 0);
+    p->addWidget(label(propietario, QStringLiteral("Provincia:"), Text1[15]), 3, 0);
     p->addWidget(Text1[15], 3, 1);
-    p->addWidget(etiqueta(propietario, QStringLiteral("NIF/CIF:"), Text1[16]), 3, 2);
+    p->addWidget(label(propietario, QStringLiteral("NIF/CIF:"), Text1[16]), 3, 2);
     p->addWidget(Text1[16], 3, 3);
-    p->addWidget(etiqueta(propietario, QStringLiteral("Teléfono:"), Text1[17]), 4, 0);
+    p->addWidget(label(propietario, QStringLiteral("Teléfono:"), Text1[17]), 4, 0);
     p->addWidget(Text1[17], 4, 1);
-    p->addWidget(etiqueta(propietario, QStringLiteral("Móvil:"), Text1[18]), 4, 2);
+    p->addWidget(label(propietario, QStringLiteral("Móvil:"), Text1[18]), 4, 2);
     p->addWidget(Text1[18], 4, 3);
     p->addWidget(TxtIdCli, 5, 0);
     p->setColumnStretch(1, 1);
@@ -439,11 +439,11 @@ QWidget *PartesGrua::crearServicio()
     Check1->setObjectName(QStringLiteral("Check1"));
 
     auto *izquierda = new QFormLayout;
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Autor del servicio:"), Text1[19]), Text1[19]);
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Tipo servicio:"), Combo3), Combo3);
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Tipo Salida:"), Combo4), Combo4);
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Desde:"), Text1[20]), Text1[20]);
-    izquierda->addRow(etiqueta(pagina, QStringLiteral("Hasta:"), Text1[21]), Text1[21]);
+    izquierda->addRow(label(pagina, QStringLiteral("Autor del servicio:"), Text1[19]), Text1[19]);
+    izquierda->addRow(label(pagina, QStringLiteral("Tipo servicio:"), Combo3), Combo3);
+    izquierda->addRow(label(pagina, QStringLiteral("Tipo Salida:"), Combo4), Combo4);
+    izquierda->addRow(label(pagina, QStringLiteral("Desde:"), Text1[20]), Text1[20]);
+    izquierda->addRow(label(pagina, QStringLiteral("Hasta:"), Text1[21]), Text1[21]);
     auto tiempo = [pagina](OpcEntrada *o) {
         auto *h = new QHBoxLayout;
         h->addWidget(o);
@@ -452,11 +452,11 @@ QWidget *PartesGrua::crearServicio()
         return h;
     };
     auto *derecha = new QFormLayout;
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Nº Km:"), Text1[22]), Text1[22]);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Tpo. Espera:"), OpcEntrada1), tiempo(OpcEntrada1));
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Tpo. Rescate:"), OpcEntrada2), tiempo(OpcEntrada2));
-    derecha->addRow(etiqueta(pagina, QStringLiteral("Dias Deposito:"), Text1[23]), Text1[23]);
-    derecha->addRow(etiqueta(pagina, QStringLiteral("I.V.A."), Text1[24]), Text1[24]);
+    derecha->addRow(label(pagina, QStringLiteral("Nº Km:"), Text1[22]), Text1[22]);
+    derecha->addRow(label(pagina, QStringLiteral("Tpo. Espera:"), OpcEntrada1), tiempo(OpcEntrada1));
+    derecha->addRow(label(pagina, QStringLiteral("Tpo. Rescate:"), OpcEntrada2), tiempo(OpcEntrada2));
+    derecha->addRow(label(pagina, QStringLiteral("Dias Deposito:"), Text1[23]), Text1[23]);
+    derecha->addRow(label(pagina, QStringLiteral("I.V.A."), Text1[24]), Text1[24]);
     derecha->addRow(Check1);
 
     auto *layout = new QHBoxLayout(pagina);
@@ -472,7 +472,7 @@ QWidget *PartesGrua::crearNotas()
     Text2 = new QPlainTextEdit(pagina);
     Text2->setObjectName(QStringLiteral("Text2"));
     auto *layout = new QVBoxLayout(pagina);
-    layout->addWidget(etiqueta(pagina, QStringLiteral("Observaciones:"), Text2));
+    layout->addWidget(label(pagina, QStringLiteral("Observaciones:"), Text2));
     layout->addWidget(Text2, 1);
     return pagina;
 }
@@ -546,7 +546,7 @@ void PartesGrua::NuevoParte(Form *llamadoDesde)
     p->abrirNumerando(llamadoDesde, false);
     // The first free four-digit number of the pattern takes the place of the load's proposal; should it fail,
     // the proposal is worked out after all.
-    busqueda::paso([p] { p->proponer(Menu::numeroNuevoParte(), Numeracion::Menu); });
+    passover::step([p] { p->proponer(Menu::numeroNuevoParte(), Numeracion::Menu); });
     if (p->numero().isEmpty())
         p->proponerNumero();
 }
@@ -621,7 +621,7 @@ void PartesGrua::Text1_Change(int Index)
 {
     // Errors here pass without a message.
     if (Index == 27 && !Text1[27]->text().isEmpty()) {
-        busqueda::paso([this] {
+        passover::step([this] {
             AdodcTarifas->setRecordSource(QStringLiteral("Select * from Tarifas where Id_Ase=?"), {Text1[27]->text()});
             AdodcTarifas->Refresh();
         });

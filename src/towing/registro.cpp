@@ -9,8 +9,8 @@
 void registrarGruas()
 {
     // "Partes Grúa" > "Nuevo Parte": the main window waits for the report window, which enables it on closing.
-    Menu::setAccion(QStringLiteral("Nuevo Parte"), [](Menu *menu) { PartesGrua::NuevoParte(menu); });
-    Menu::setAccion(QStringLiteral("Gestor de Partes"), [](Menu *menu) { menu->abrir(form<GestorPartes>()); });
+    Menu::setAction(QStringLiteral("Nuevo Parte"), [](Menu *menu) { PartesGrua::NuevoParte(menu); });
+    Menu::setAction(QStringLiteral("Gestor de Partes"), [](Menu *menu) { menu->openWindow(form<GestorPartes>()); });
     // "Listados" > "Facturas emitidas" > "Gruas" > "Por compañía" is registered with the insurer search.
 
     // The chosen client becomes the report's owner.

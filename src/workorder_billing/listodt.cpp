@@ -1,7 +1,7 @@
 #include "listodt.h"
 
 #include "aplicacion.h"
-#include "controles.h"
+#include "controls.h"
 #include "database.h"
 #include "decimal.h"
 #include "elegirdocumentos.h"
@@ -18,7 +18,7 @@
 #include "numeracion.h"
 #include "odts.h"
 #include "opcentrada.h"
-#include "registroactivo.h"
+#include "currentrecord.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -90,15 +90,15 @@ void ListOdt::createControls()
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
 
     auto caja = [](QWidget *padre, QLineEdit *&c, const QString &nombre, const QString &accesible) {
-        c = controles::caja(padre, nombre);
+        c = controls::box(padre, nombre);
         c->setAccessibleName(accesible);
     };
-    auto oculta = [](QWidget *padre, QLineEdit *&c, const QString &nombre) { c = controles::oculta(padre, nombre); };
+    auto oculta = [](QWidget *padre, QLineEdit *&c, const QString &nombre) { c = controls::hiddenBox(padre, nombre); };
     auto boton = [](QWidget *padre, QPushButton *&b, const QString &nombre, const QString &texto) {
-        b = controles::boton(padre, nombre, texto);
+        b = controls::button(padre, nombre, texto);
     };
     auto rejilla = [](QWidget *padre, FlexGrid *&g, const QString &nombre, const QString &accesible) {
-        g = controles::rejilla(padre, nombre, accesible);
+        g = controls::grid(padre, nombre, accesible);
         g->setSpareRow(true);
         g->setMinimumSize(700, 260);
     };
@@ -119,7 +119,7 @@ void ListOdt::createControls()
         auto *marco = new QGroupBox(QStringLiteral("Búsqueda por:"), pagina);
         auto *lm = new QVBoxLayout(marco);
         auto *lo = new QHBoxLayout;
-        controles::opciones(marco, lo, columnas, nombreColumnas, textosColumnas, 3);
+        controls::options(marco, lo, columnas, nombreColumnas, textosColumnas, 3);
         lm->addLayout(lo);
         caja(marco, busqueda, nombreBusqueda, QStringLiteral("Búsqueda"));
         lm->addWidget(busqueda);
@@ -127,7 +127,7 @@ void ListOdt::createControls()
         if (filtros) {
             auto *mostrar = new QGroupBox(QStringLiteral("Mostrar:"), pagina);
             auto *lf = new QVBoxLayout(mostrar);
-            controles::opciones(mostrar, lf, *filtros, nombreFiltros,
+            controls::options(mostrar, lf, *filtros, nombreFiltros,
                                 {QStringLiteral("Todas"), QStringLiteral("Facturadas"), QStringLiteral("Sin Facturar")});
             arriba->addWidget(mostrar);
         }
@@ -430,7 +430,7 @@ void ListOdt::MSHPresupuestos_EnterCell()
 
 Recordset *ListOdt::elegida(Pestana p)
 {
-    if (!registroactivo::comprobar(control(p)))
+    if (!currentrecord::require(control(p)))
         return nullptr;
     return control(p)->recordset();
 }
@@ -528,8 +528,8 @@ void ListOdt::CmdFacturar_Click()
     // question, and again under the write lock.
     auto rehusada = [&](const std::function<void(const QString &, int)> &avisar) {
         Recordset *fila = filaOdt(idOdt);
-        if (!registroactivo::hay(fila))
-            avisar(registroactivo::NingunRegistro, modal::Critical);
+        if (!currentrecord::has(fila))
+            avisar(currentrecord::NoRecord, modal::Critical);
         else if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No"))
             avisar(yaFacturada, modal::Critical);
         else
@@ -619,8 +619,8 @@ void ListOdt::CmdCrearAlb_Click()
     // The order is read again and the number taken under the write lock: no other desk takes the same number.
     UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
-    if (!registroactivo::hay(fila)) {
-        facturas::Rehusar(registroactivo::NingunRegistro, modal::Critical);
+    if (!currentrecord::has(fila)) {
+        facturas::Rehusar(currentrecord::NoRecord, modal::Critical);
         return;
     }
     if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {

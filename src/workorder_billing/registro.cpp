@@ -6,5 +6,5 @@
 void registrarFacturacionOrdenes()
 {
     // The work-order list: the main window stays disabled while it is open.
-    Menu::setAccion(QStringLiteral("List. ODT"), [](Menu *menu) { menu->abrir(form<ListOdt>()); });
+    Menu::setAction(QStringLiteral("List. ODT"), [](Menu *menu) { menu->openWindow(form<ListOdt>()); });
 }

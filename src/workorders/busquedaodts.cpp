@@ -7,14 +7,14 @@
 #include <QVBoxLayout>
 
 BusquedaODTS::BusquedaODTS()
-    : VentanaBusqueda({
-          .rejilla = QStringLiteral("Ordenes de trabajo"),
-          .filaLibre = true,
-          .minimo = QSize(460, 320),
-          .orden = Orden::Programa,
+    : SearchWindow({
+          .gridName = QStringLiteral("Ordenes de trabajo"),
+          .spareRow = true,
+          .minimumSize = QSize(460, 320),
+          .sorting = Sorting::KeptWhileRunning,
           // A list that cannot be read is said, and the window does not open.
-          .avisarAlAbrir = true,
-          .tamano = QSize(520, 440),
+          .reportOnOpen = true,
+          .size = QSize(520, 440),
       })
 {
     setObjectName(QStringLiteral("BusquedaODTS"));
@@ -24,11 +24,11 @@ BusquedaODTS::BusquedaODTS()
 void BusquedaODTS::createControls()
 {
     AdodcODTS = new DataControl(body());
-    VentanaBusqueda::createControls();
+    SearchWindow::createControls();
     MSHFlexGrid1->setDataSource(AdodcODTS);
 }
 
-void BusquedaODTS::pie(QVBoxLayout *layout)
+void BusquedaODTS::footer(QVBoxLayout *layout)
 {
     Frame2 = new QGroupBox(body());
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -45,7 +45,7 @@ void BusquedaODTS::pie(QVBoxLayout *layout)
     connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
 }
 
-QString BusquedaODTS::consultaInicial(QVariantList &) const
+QString BusquedaODTS::initialQuery(QVariantList &) const
 {
     return QStringLiteral(
         "SELECT ODTS.Id_ODT, ODTS.NODT, ODTS.Fecha, Clientes.Nombre FROM Clientes INNER JOIN ODTS ON Clientes.Id_Cli = "
@@ -54,7 +54,7 @@ QString BusquedaODTS::consultaInicial(QVariantList &) const
 
 void BusquedaODTS::Form_Load()
 {
-    VentanaBusqueda::Form_Load();
+    SearchWindow::Form_Load();
     MSHFlexGrid1->setRowHeight(1, 0);
     MSHFlexGrid1->setColWidth(0, 0);
     MSHFlexGrid1->setColWidth(1, 1400);

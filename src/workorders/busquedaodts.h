@@ -2,11 +2,11 @@
 // number goes into the purchase entry's order box.
 #pragma once
 
-#include "ventanabusqueda.h"
+#include "searchwindow.h"
 
 class QGroupBox;
 
-class BusquedaODTS : public VentanaBusqueda {
+class BusquedaODTS : public SearchWindow {
     Q_OBJECT
 public:
     BusquedaODTS();
@@ -24,7 +24,7 @@ public:
 protected:
     void createControls() override;
     void Form_Load() override;
-    DataControl *lista() const override { return AdodcODTS; }
-    QString consultaInicial(QVariantList &parametros) const override;
-    void pie(QVBoxLayout *layout) override;
+    DataControl *list() const override { return AdodcODTS; }
+    QString initialQuery(QVariantList &parametros) const override;
+    void footer(QVBoxLayout *layout) override;
 };

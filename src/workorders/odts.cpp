@@ -3,7 +3,7 @@
 
 #include "aplicacion.h"
 #include "busquedavehiculos.h"
-#include "controles.h"
+#include "controls.h"
 #include "facturas.h"
 #include "frmimprodt.h"
 #include "importesodt.h"
@@ -14,7 +14,7 @@
 #include "numeracion.h"
 #include "numerosodt.h"
 #include "opcentrada.h"
-#include "registroactivo.h"
+#include "currentrecord.h"
 #include "settings.h"
 #include "typedbox.h"
 #include "ultimonumero.h"
@@ -95,18 +95,18 @@ constexpr std::array<TablaLineas, 4> LineasOrden{{{"TrabajosRealizar_ODT", "Id_T
 const QString Facturada = QStringLiteral("No se puede editar una Orden de Trabajo ya facturada");
 const QString InfoGrid = QStringLiteral("Haga doble clik para Editar o pulse Supr para Eliminar.");
 
-using controles::boton;
-using controles::botonDibujo;
-using controles::caja;
-using controles::etiqueta;
-using controles::lista;
-using controles::oculta;
-using registroactivo::idONulo;
+using controls::button;
+using controls::pictureButton;
+using controls::box;
+using controls::label;
+using controls::comboBox;
+using controls::hiddenBox;
+using currentrecord::idOrNull;
 
 // A box at least `ancho` pixels wide.
 QLineEdit *cajaAncha(QWidget *parent, const QString &nombre, int ancho)
 {
-    QLineEdit *e = caja(parent, nombre);
+    QLineEdit *e = box(parent, nombre);
     e->setMinimumWidth(ancho);
     return e;
 }
@@ -123,7 +123,7 @@ OpcEntrada *entradaFecha(QWidget *parent, const QString &nombre, const QString &
 // A grid of lines, with the hint of what a double click and Supr do.
 FlexGrid *rejillaLineas(QWidget *parent, const QString &nombre, const QString &accesible)
 {
-    FlexGrid *g = controles::rejilla(parent, nombre, accesible);
+    FlexGrid *g = controls::grid(parent, nombre, accesible);
     g->setToolTip(InfoGrid);
     return g;
 }
@@ -135,7 +135,7 @@ QHBoxLayout *filaCifras(QWidget *p, std::initializer_list<std::pair<QString, QLi
     auto *n = new QHBoxLayout;
     for (const auto &[texto, box] : cifras) {
         box->setMaximumWidth(90);
-        n->addWidget(etiqueta(p, texto, box));
+        n->addWidget(label(p, texto, box));
         n->addWidget(box);
     }
     n->addStretch(1);
@@ -271,9 +271,9 @@ void ODTS::createControls()
     SSTab1->addTab(crearMateriales(), QStringLiteral("Materiales empleados"));
     SSTab1->addTab(crearLibres(), QStringLiteral("Lineas libres"));
 
-    TxtTotal = caja(body(), QStringLiteral("TxtTotal"));
-    TxtIVA = caja(body(), QStringLiteral("TxtIVA"));
-    TxtImporte = caja(body(), QStringLiteral("TxtImporte"));
+    TxtTotal = box(body(), QStringLiteral("TxtTotal"));
+    TxtIVA = box(body(), QStringLiteral("TxtIVA"));
+    TxtImporte = box(body(), QStringLiteral("TxtImporte"));
     for (QLineEdit *e : {TxtTotal, TxtIVA, TxtImporte}) {
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
@@ -281,16 +281,16 @@ void ODTS::createControls()
     }
     auto *totales = new QHBoxLayout;
     totales->addStretch(1);
-    totales->addWidget(etiqueta(body(), QStringLiteral("Total:"), TxtTotal));
+    totales->addWidget(label(body(), QStringLiteral("Total:"), TxtTotal));
     totales->addWidget(TxtTotal);
-    totales->addWidget(etiqueta(body(), QStringLiteral("IVA:"), TxtIVA));
+    totales->addWidget(label(body(), QStringLiteral("IVA:"), TxtIVA));
     totales->addWidget(TxtIVA);
-    totales->addWidget(etiqueta(body(), QStringLiteral("IMPORTE:"), TxtImporte));
+    totales->addWidget(label(body(), QStringLiteral("IMPORTE:"), TxtImporte));
     totales->addWidget(TxtImporte);
 
     botonesdocumento::crear(body(), *this, QStringLiteral("Guardar ODT"), QStringLiteral("Crear albaran"));
-    CmdPresupuesto = boton(body(), QStringLiteral("CmdPresupuesto"), QStringLiteral("Presup."));
-    Command6 = boton(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
+    CmdPresupuesto = button(body(), QStringLiteral("CmdPresupuesto"), QStringLiteral("Presup."));
+    Command6 = button(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
     auto *botones = new QHBoxLayout;
     for (QPushButton *b : {CmdGuardar, CmdAlbaran, CmdFacturar, KewlButtons1, KewlButtons2, CmdPresupuesto})
         botones->addWidget(b);
@@ -342,13 +342,13 @@ QWidget *ODTS::crearCabecera()
     CheckOrden = new QCheckBox(QStringLiteral("Orden Interna"), w);
     CheckOrden->setObjectName(QStringLiteral("CheckOrden"));
     auto *numeros = new QHBoxLayout;
-    numeros->addWidget(etiqueta(w, QStringLiteral("Nº ODT:"), TxtNODT));
+    numeros->addWidget(label(w, QStringLiteral("Nº ODT:"), TxtNODT));
     numeros->addWidget(TxtNODT);
-    LabelPresupuesto = etiqueta(w, QStringLiteral("Nº PRESUPUESTO:"), txtNPresupuesto);
+    LabelPresupuesto = label(w, QStringLiteral("Nº PRESUPUESTO:"), txtNPresupuesto);
     LabelPresupuesto->setObjectName(QStringLiteral("Label1_1"));
-    LabelFactura = etiqueta(w, QStringLiteral("Nº FACTURA:"), TxtNFactura);
+    LabelFactura = label(w, QStringLiteral("Nº FACTURA:"), TxtNFactura);
     LabelFactura->setObjectName(QStringLiteral("Label1_9"));
-    LabelAlbaran = etiqueta(w, QStringLiteral("Nº ALBARAN:"), TxtNAlbaran);
+    LabelAlbaran = label(w, QStringLiteral("Nº ALBARAN:"), TxtNAlbaran);
     LabelAlbaran->setObjectName(QStringLiteral("Label1_10"));
     numeros->addWidget(LabelPresupuesto);
     numeros->addWidget(txtNPresupuesto);
@@ -361,42 +361,42 @@ QWidget *ODTS::crearCabecera()
 
     Frame1 = new QGroupBox(QStringLiteral("Vehículo:"), w);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Text1 = caja(Frame1, QStringLiteral("Text1"));
-    Text2 = caja(Frame1, QStringLiteral("Text2"));
-    Text3 = caja(Frame1, QStringLiteral("Text3"));
-    Command1 = botonDibujo(Frame1, QStringLiteral("Command1"), QStyle::SP_FileDialogContentsView,
+    Text1 = box(Frame1, QStringLiteral("Text1"));
+    Text2 = box(Frame1, QStringLiteral("Text2"));
+    Text3 = box(Frame1, QStringLiteral("Text3"));
+    Command1 = pictureButton(Frame1, QStringLiteral("Command1"), QStyle::SP_FileDialogContentsView,
                            QStringLiteral("Buscar vehículo"));
     auto *veh = new QFormLayout(Frame1);
-    veh->addRow(etiqueta(Frame1, QStringLiteral("Marca:"), Text1), Text1);
-    veh->addRow(etiqueta(Frame1, QStringLiteral("Modelo:"), Text2), Text2);
+    veh->addRow(label(Frame1, QStringLiteral("Marca:"), Text1), Text1);
+    veh->addRow(label(Frame1, QStringLiteral("Modelo:"), Text2), Text2);
     auto *mat = new QHBoxLayout;
     mat->addWidget(Text3);
     mat->addWidget(Command1);
-    veh->addRow(etiqueta(Frame1, QStringLiteral("Matrícula:"), Text3), mat);
+    veh->addRow(label(Frame1, QStringLiteral("Matrícula:"), Text3), mat);
 
     Frame2 = new QGroupBox(QStringLiteral("Propietario:"), w);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Text4 = cajaAncha(Frame2, QStringLiteral("Text4"), 220);
-    Text7 = caja(Frame2, QStringLiteral("Text7"));
-    Text5 = caja(Frame2, QStringLiteral("Text5"));
-    Text6 = caja(Frame2, QStringLiteral("Text6"));
+    Text7 = box(Frame2, QStringLiteral("Text7"));
+    Text5 = box(Frame2, QStringLiteral("Text5"));
+    Text6 = box(Frame2, QStringLiteral("Text6"));
     auto *prop = new QGridLayout(Frame2);
-    prop->addWidget(etiqueta(Frame2, QStringLiteral("Nombre:"), Text4), 0, 0);
+    prop->addWidget(label(Frame2, QStringLiteral("Nombre:"), Text4), 0, 0);
     prop->addWidget(Text4, 0, 1, 1, 3);
-    prop->addWidget(etiqueta(Frame2, QStringLiteral("Nombre comercial:"), Text7), 1, 0);
+    prop->addWidget(label(Frame2, QStringLiteral("Nombre comercial:"), Text7), 1, 0);
     prop->addWidget(Text7, 1, 1, 1, 3);
-    prop->addWidget(etiqueta(Frame2, QStringLiteral("Teléfono:"), Text5), 2, 0);
+    prop->addWidget(label(Frame2, QStringLiteral("Teléfono:"), Text5), 2, 0);
     prop->addWidget(Text5, 2, 1);
-    prop->addWidget(etiqueta(Frame2, QStringLiteral("Tel. Móvil:"), Text6), 2, 2);
+    prop->addWidget(label(Frame2, QStringLiteral("Tel. Móvil:"), Text6), 2, 2);
     prop->addWidget(Text6, 2, 3);
 
-    TxtIdCli2 = oculta(w, QStringLiteral("TxtIdCli2"));
-    TxtIdVeh2 = oculta(w, QStringLiteral("TxtIdVeh2"));
-    TxtIdCli = oculta(w, QStringLiteral("TxtIdCli"));
-    txtIdVeh = oculta(w, QStringLiteral("txtIdVeh"));
-    banListOdt = oculta(w, QStringLiteral("banListOdt"));
+    TxtIdCli2 = hiddenBox(w, QStringLiteral("TxtIdCli2"));
+    TxtIdVeh2 = hiddenBox(w, QStringLiteral("TxtIdVeh2"));
+    TxtIdCli = hiddenBox(w, QStringLiteral("TxtIdCli"));
+    txtIdVeh = hiddenBox(w, QStringLiteral("txtIdVeh"));
+    banListOdt = hiddenBox(w, QStringLiteral("banListOdt"));
     banListOdt->setText(QStringLiteral("False"));
-    bandera = oculta(w, QStringLiteral("bandera"));
+    bandera = hiddenBox(w, QStringLiteral("bandera"));
     bandera->setText(QStringLiteral("False"));
 
     auto *marcos = new QHBoxLayout;
@@ -414,11 +414,11 @@ QWidget *ODTS::crearOrden()
     auto *p = new QWidget(body());
     OpcEntrada1 = entradaFecha(p, QStringLiteral("OpcEntrada1"), QStringLiteral("Fecha Entrada:"));
     OpcEntrada2 = entradaFecha(p, QStringLiteral("OpcEntrada2"), QStringLiteral("Fecha Salida:"));
-    txtFechaEntrada = oculta(p, QStringLiteral("txtFechaEntrada"));
-    txtFechaSalida = oculta(p, QStringLiteral("txtFechaSalida"));
-    txtKm = caja(p, QStringLiteral("txtKm"));
+    txtFechaEntrada = hiddenBox(p, QStringLiteral("txtFechaEntrada"));
+    txtFechaSalida = hiddenBox(p, QStringLiteral("txtFechaSalida"));
+    txtKm = box(p, QStringLiteral("txtKm"));
     txtKm->setMaximumWidth(120);
-    ComboCombustible = lista(p, QStringLiteral("ComboCombustible"));
+    ComboCombustible = comboBox(p, QStringLiteral("ComboCombustible"));
     ComboCombustible->addItems({QStringLiteral("Desconocido"), QStringLiteral("Depósito lleno"),
                                 QStringLiteral("3/4 depósito"), QStringLiteral("1/2 depósito"),
                                 QStringLiteral("1/4 deposito")});
@@ -429,18 +429,18 @@ QWidget *ODTS::crearOrden()
     Check1->setObjectName(QStringLiteral("Check1"));
     Check2 = new QCheckBox(QStringLiteral("Continuar reparacion en caso de imprevisto"), p);
     Check2->setObjectName(QStringLiteral("Check2"));
-    Combo2 = caja(p, QStringLiteral("Combo2"));
+    Combo2 = box(p, QStringLiteral("Combo2"));
     MSHFlexGrid1 = rejillaLineas(p, QStringLiteral("MSHFlexGrid1"), QStringLiteral("Trabajos a realizar"));
     MSHFlexGrid1->setToolTip(QString());
 
     auto *datos = new QGridLayout;
-    datos->addWidget(etiqueta(p, QStringLiteral("Fecha Entrada:"), OpcEntrada1->MaskEd()), 0, 0);
+    datos->addWidget(label(p, QStringLiteral("Fecha Entrada:"), OpcEntrada1->MaskEd()), 0, 0);
     datos->addWidget(OpcEntrada1, 0, 1);
-    datos->addWidget(etiqueta(p, QStringLiteral("Fecha Salida:"), OpcEntrada2->MaskEd()), 0, 2);
+    datos->addWidget(label(p, QStringLiteral("Fecha Salida:"), OpcEntrada2->MaskEd()), 0, 2);
     datos->addWidget(OpcEntrada2, 0, 3);
-    datos->addWidget(etiqueta(p, QStringLiteral("Kilometros:"), txtKm), 1, 0);
+    datos->addWidget(label(p, QStringLiteral("Kilometros:"), txtKm), 1, 0);
     datos->addWidget(txtKm, 1, 1);
-    datos->addWidget(etiqueta(p, QStringLiteral("Combustible:"), ComboCombustible), 1, 2);
+    datos->addWidget(label(p, QStringLiteral("Combustible:"), ComboCombustible), 1, 2);
     datos->addWidget(ComboCombustible, 1, 3);
     datos->setColumnStretch(4, 1);
     auto *opciones = new QVBoxLayout;
@@ -466,8 +466,8 @@ QWidget *ODTS::crearOrden()
 QWidget *ODTS::crearTrabajos()
 {
     auto *p = new QWidget(body());
-    Combo1 = lista(p, QStringLiteral("Combo1"));
-    ComboDepartamento = lista(p, QStringLiteral("ComboDepartamento"));
+    Combo1 = comboBox(p, QStringLiteral("Combo1"));
+    ComboDepartamento = comboBox(p, QStringLiteral("ComboDepartamento"));
     // Wide enough for a staff member's whole name and a department's (its window takes 20 characters), in the
     // capitals they are typed in; a longer name widens the list as far as the window allows.
     const QFontMetrics fm(Combo1->font());
@@ -479,27 +479,27 @@ QWidget *ODTS::crearTrabajos()
     ComboDepartamento->setMinimumWidth(fm.horizontalAdvance(QString(20, QLatin1Char('N'))) + flecha);
     Combo4 = cajaAncha(p, QStringLiteral("Combo4"), 300);
     OpcEntrada3 = entradaFecha(p, QStringLiteral("OpcEntrada3"), QStringLiteral("Fecha:"));
-    TxtFecha = oculta(p, QStringLiteral("TxtFecha"));
-    TxtTReal = caja(p, QStringLiteral("TxtTReal"));
-    TxtTFact = caja(p, QStringLiteral("TxtTFact"));
-    TxtPrecioHr = caja(p, QStringLiteral("TxtPrecioHr"));
-    TxtDesc = caja(p, QStringLiteral("TxtDesc"));
+    TxtFecha = hiddenBox(p, QStringLiteral("TxtFecha"));
+    TxtTReal = box(p, QStringLiteral("TxtTReal"));
+    TxtTFact = box(p, QStringLiteral("TxtTFact"));
+    TxtPrecioHr = box(p, QStringLiteral("TxtPrecioHr"));
+    TxtDesc = box(p, QStringLiteral("TxtDesc"));
     TxtDesc->setText(QStringLiteral("0"));
-    TxtCodigoOperario = oculta(p, QStringLiteral("TxtCodigoOperario"));
-    TxtNODTtrabajosrealizados = oculta(p, QStringLiteral("TxtNODTtrabajosrealizados"));
-    KewlButtons4 = botonDibujo(p, QStringLiteral("KewlButtons4"), QStyle::SP_DialogApplyButton,
+    TxtCodigoOperario = hiddenBox(p, QStringLiteral("TxtCodigoOperario"));
+    TxtNODTtrabajosrealizados = hiddenBox(p, QStringLiteral("TxtNODTtrabajosrealizados"));
+    KewlButtons4 = pictureButton(p, QStringLiteral("KewlButtons4"), QStyle::SP_DialogApplyButton,
                                QStringLiteral("Aceptar trabajo realizado"));
     MSHTrabajosRealizados =
         rejillaLineas(p, QStringLiteral("MSHTrabajosRealizados"), QStringLiteral("Trabajos realizados"));
 
     auto *g = new QGridLayout;
-    g->addWidget(etiqueta(p, QStringLiteral("Operario:"), Combo1), 0, 0);
+    g->addWidget(label(p, QStringLiteral("Operario:"), Combo1), 0, 0);
     g->addWidget(Combo1, 0, 1);
-    g->addWidget(etiqueta(p, QStringLiteral("Departamento:"), ComboDepartamento), 0, 2);
+    g->addWidget(label(p, QStringLiteral("Departamento:"), ComboDepartamento), 0, 2);
     g->addWidget(ComboDepartamento, 0, 3);
-    g->addWidget(etiqueta(p, QStringLiteral("Fecha:"), OpcEntrada3->MaskEd()), 0, 4);
+    g->addWidget(label(p, QStringLiteral("Fecha:"), OpcEntrada3->MaskEd()), 0, 4);
     g->addWidget(OpcEntrada3, 0, 5);
-    g->addWidget(etiqueta(p, QStringLiteral("Trabajo realizado:"), Combo4), 1, 0);
+    g->addWidget(label(p, QStringLiteral("Trabajo realizado:"), Combo4), 1, 0);
     g->addWidget(Combo4, 1, 1, 1, 5);
     g->addLayout(filaCifras(p,
                             {{QStringLiteral("Tpo. real:"), TxtTReal},
@@ -514,16 +514,16 @@ QWidget *ODTS::crearTrabajos()
 QWidget *ODTS::crearMateriales()
 {
     auto *p = new QWidget(body());
-    TxtCodArt = caja(p, QStringLiteral("TxtCodArt"));
+    TxtCodArt = box(p, QStringLiteral("TxtCodArt"));
     TxtCodArt->setMaximumWidth(150);
-    CmdBuscarCli = botonDibujo(p, QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
+    CmdBuscarCli = pictureButton(p, QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar artículo"));
     TxtArticulo = cajaAncha(p, QStringLiteral("TxtArticulo"), 300);
-    TxtUnidades = caja(p, QStringLiteral("TxtUnidades"));
-    TxtPrecUnidad = caja(p, QStringLiteral("TxtPrecUnidad"));
-    TxtDescArt = caja(p, QStringLiteral("TxtDescArt"));
-    TxtNODTmateriales = oculta(p, QStringLiteral("TxtNODTmateriales"));
-    TxtStock = oculta(p, QStringLiteral("TxtStock"));
+    TxtUnidades = box(p, QStringLiteral("TxtUnidades"));
+    TxtPrecUnidad = box(p, QStringLiteral("TxtPrecUnidad"));
+    TxtDescArt = box(p, QStringLiteral("TxtDescArt"));
+    TxtNODTmateriales = hiddenBox(p, QStringLiteral("TxtNODTmateriales"));
+    TxtStock = hiddenBox(p, QStringLiteral("TxtStock"));
     LabelDesdeAlmacen = new QLabel(QStringLiteral("Salida desde almacen"), p);
     LabelDesdeAlmacen->setObjectName(QStringLiteral("LabelDesdeAlmacen"));
     LabelDesdeAlmacen->setStyleSheet(QStringLiteral("color: #1a7f1a; font-weight: bold;"));
@@ -532,12 +532,12 @@ QWidget *ODTS::crearMateriales()
     LabelSinAlmacen->setObjectName(QStringLiteral("LabelSinAlmacen"));
     LabelSinAlmacen->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     LabelSinAlmacen->setVisible(false);
-    KewlButtons5 = botonDibujo(p, QStringLiteral("KewlButtons5"), QStyle::SP_DialogApplyButton,
+    KewlButtons5 = pictureButton(p, QStringLiteral("KewlButtons5"), QStyle::SP_DialogApplyButton,
                                QStringLiteral("Aceptar material"));
     MSHMateriales = rejillaLineas(p, QStringLiteral("MSHMateriales"), QStringLiteral("Materiales empleados"));
 
     auto *g = new QGridLayout;
-    g->addWidget(etiqueta(p, QStringLiteral("Cód. Artículo:"), TxtCodArt), 0, 0);
+    g->addWidget(label(p, QStringLiteral("Cód. Artículo:"), TxtCodArt), 0, 0);
     auto *cod = new QHBoxLayout;
     cod->addWidget(TxtCodArt);
     cod->addWidget(CmdBuscarCli);
@@ -545,7 +545,7 @@ QWidget *ODTS::crearMateriales()
     cod->addWidget(LabelSinAlmacen);
     cod->addStretch(1);
     g->addLayout(cod, 0, 1);
-    g->addWidget(etiqueta(p, QStringLiteral("Artículo:"), TxtArticulo), 1, 0);
+    g->addWidget(label(p, QStringLiteral("Artículo:"), TxtArticulo), 1, 0);
     g->addWidget(TxtArticulo, 1, 1);
     g->addLayout(filaCifras(p,
                             {{QStringLiteral("Unidades:"), TxtUnidades},
@@ -559,20 +559,20 @@ QWidget *ODTS::crearMateriales()
 QWidget *ODTS::crearLibres()
 {
     auto *p = new QWidget(body());
-    Text13 = caja(p, QStringLiteral("Text13"));
+    Text13 = box(p, QStringLiteral("Text13"));
     Text9 = cajaAncha(p, QStringLiteral("Text9"), 300);
-    Text10 = caja(p, QStringLiteral("Text10"));
-    Text11 = caja(p, QStringLiteral("Text11"));
-    Text12 = caja(p, QStringLiteral("Text12"));
+    Text10 = box(p, QStringLiteral("Text10"));
+    Text11 = box(p, QStringLiteral("Text11"));
+    Text12 = box(p, QStringLiteral("Text12"));
     Text12->setText(QStringLiteral("0"));
     Text13->setMaximumWidth(200);
-    KewlButtons6 = botonDibujo(p, QStringLiteral("KewlButtons6"), QStyle::SP_DialogApplyButton,
+    KewlButtons6 = pictureButton(p, QStringLiteral("KewlButtons6"), QStyle::SP_DialogApplyButton,
                                QStringLiteral("Aceptar línea libre"));
     MSHLibres = rejillaLineas(p, QStringLiteral("MSHLibres"), QStringLiteral("Lineas libres"));
     auto *g = new QGridLayout;
-    g->addWidget(etiqueta(p, QStringLiteral("Referencia:"), Text13), 0, 0);
+    g->addWidget(label(p, QStringLiteral("Referencia:"), Text13), 0, 0);
     g->addWidget(Text13, 0, 1);
-    g->addWidget(etiqueta(p, QStringLiteral("Concepto:"), Text9), 1, 0);
+    g->addWidget(label(p, QStringLiteral("Concepto:"), Text9), 1, 0);
     g->addWidget(Text9, 1, 1);
     g->addLayout(filaCifras(p,
                             {{QStringLiteral("Unidades:"), Text10},
@@ -687,7 +687,7 @@ void ODTS::Form_Activate()
 // numbers read-only and its stored dates.
 void ODTS::ajustesActivacion()
 {
-    leerVehiculo(idONulo(TxtIdCli2->text()), idONulo(TxtIdVeh2->text()));
+    leerVehiculo(idOrNull(TxtIdCli2->text()), idOrNull(TxtIdVeh2->text()));
     // A client or vehicle no longer on file leaves the order tied to the ones it holds.
     if (TxtIdCli->text().isEmpty())
         TxtIdCli->setText(TxtIdCli2->text());
@@ -1288,8 +1288,8 @@ void ODTS::escribirCabecera(const Decimal &neto)
     rs->setField(QStringLiteral("Presupuesto"), CheckPresupuesto->isChecked());
     rs->setField(QStringLiteral("Recoge"), Check1->isChecked());
     rs->setField(QStringLiteral("Imprevisto"), Check2->isChecked());
-    rs->setField(QStringLiteral("Id_Cli"), idONulo(TxtIdCli->text()));
-    rs->setField(QStringLiteral("Id_Coche"), idONulo(txtIdVeh->text()));
+    rs->setField(QStringLiteral("Id_Cli"), idOrNull(TxtIdCli->text()));
+    rs->setField(QStringLiteral("Id_Coche"), idOrNull(txtIdVeh->text()));
     rs->setField(QStringLiteral("NAlbaran"), oNo(TxtNAlbaran));
     rs->setField(QStringLiteral("NFactura"), oNo(TxtNFactura));
     rs->setField(QStringLiteral("NPresupuesto"), oNo(txtNPresupuesto));

@@ -1,7 +1,7 @@
 // The main window's menu bar as the whole program builds it, from the entries the main window and the modules
 // declare: every entry, where it stands, its caption with the letter that chooses it, its name, whether it can be
 // chosen and its shortcut.
-#include "entradasmenu.h"
+#include "menuentries.h"
 #include "modulos.h"
 #include "programa.h"
 #include "testmain.h"
@@ -139,7 +139,7 @@ private slots:
     {
         int veces = 0;
         for (int i = 0; i < 2; ++i)
-            declararEntradaMenu({QStringLiteral("Listados/Clientes"), QStringLiteral("Por población"), QStringLiteral("mPoblacion"), 3125},
+            declareMenuEntry({QStringLiteral("Listados/Clientes"), QStringLiteral("Por población"), QStringLiteral("mPoblacion"), 3125},
                                   [&veces](Menu *) { ++veces; });
         QStringList lineas;
         describir(mostrarMenu()->MenuBar->actions(), QString(), lineas);

@@ -439,7 +439,7 @@ private slots:
             script.answerWith([](const modal::Prompt &) { return modal::Answer{modal::Yes, QString()}; });
 
         Form *w = v.abrir();
-        form<Menu>()->abrir(w);
+        form<Menu>()->openWindow(w);
         QVERIFY(w->isVisible());
         Barra barra = v.barra(w);
         for (const QString &paso : pasos.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

@@ -94,7 +94,7 @@ template <class W>
 Form *desdeMenu()
 {
     W *w = form<W>();
-    form<Menu>()->abrir(w);
+    form<Menu>()->openWindow(w);
     return w;
 }
 

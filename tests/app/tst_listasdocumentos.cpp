@@ -61,7 +61,7 @@ T *abierta(Menu *menu)
 {
     T *w = form<T>();
     if (!w->isVisible())
-        menu->abrir(w);
+        menu->openWindow(w);
     return w;
 }
 
@@ -170,7 +170,7 @@ QList<Caso> casos()
                       BusquedaProveedores *b = form<BusquedaProveedores>();
                       if (!b->isVisible()) {
                           b->Desde = QStringLiteral("Informe");
-                          m->abrir(b);
+                          m->openWindow(b);
                       }
                       b->Option1[col]->setChecked(true);
                       return Busqueda{b->txtBusqueda, b->MSHFlexGrid1};

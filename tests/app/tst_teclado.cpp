@@ -13,7 +13,7 @@
 
 #include "form.h"
 #include "menu.h"
-#include "ventanabusqueda.h"
+#include "searchwindow.h"
 #include "flexgrid.h"
 #include "testmain.h"
 
@@ -336,8 +336,8 @@ private slots:
                 if (!pulsa(b, b, Qt::Key_Return))
                     fallos << donde + QStringLiteral("Enter does not press %1").arg(nombreDe(b));
             }
-            if (auto *busqueda = qobject_cast<VentanaBusqueda *>(f)) {
-                QPushButton *seleccionar = busqueda->botonSeleccionar();
+            if (auto *busqueda = qobject_cast<SearchWindow *>(f)) {
+                QPushButton *seleccionar = busqueda->selectButton();
                 if (!seleccionar)
                     fallos << donde + QStringLiteral("no \"Seleccionar\"");
                 else if (busqueda->MSHFlexGrid1->currentIndex().isValid() && seleccionar->isEnabled()) {

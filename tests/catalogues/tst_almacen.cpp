@@ -36,7 +36,7 @@ class TestAlmacen : public QObject, public ProgramaEnPrueba {
     ListaNombres *abrir(bool familias)
     {
         ListaNombres *w = familias ? static_cast<ListaNombres *>(form<Familias>()) : form<Almacen>();
-        menu->abrir(w);
+        menu->openWindow(w);
         return w;
     }
 

@@ -65,7 +65,7 @@ class TestArticulos : public QObject, public ProgramaEnPrueba {
     {
         Menu *menu = form<Menu>();
         Articulos *w = form<Articulos>();
-        menu->abrir(w);
+        menu->openWindow(w);
         return w;
     }
 

@@ -384,7 +384,7 @@ private slots:
         ScriptedModal script;
         catalogo();
         Articulos *w = form<Articulos>();
-        menu->abrir(w);
+        menu->openWindow(w);
         QCOMPARE(w->TxtCodigo->text(), QStringLiteral("50%"));
         w->CmdBuscarArt->click();
         BusquedaArticulos *b = form<BusquedaArticulos>();
@@ -402,7 +402,7 @@ private slots:
         ScriptedModal script;
         catalogo();
         Articulos *w = form<Articulos>();
-        menu->abrir(w);
+        menu->openWindow(w);
         w->CmdModificar->click();
         w->txtDescripcion->setText(QStringLiteral("NO GUARDADO"));
         w->CmdBuscarArt->click();

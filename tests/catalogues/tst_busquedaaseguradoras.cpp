@@ -37,7 +37,7 @@ class TestBusquedaAseguradoras : public QObject, public ProgramaEnPrueba {
     BusquedaAseguradoras *abrirDesdeEditor()
     {
         frmAseguradoras *editor = form<frmAseguradoras>();
-        menu->abrir(editor);
+        menu->openWindow(editor);
         editor->CmdBuscar->click();
         return form<BusquedaAseguradoras>();
     }

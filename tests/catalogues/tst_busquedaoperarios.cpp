@@ -29,7 +29,7 @@ class TestBusquedaOperarios : public QObject, public ProgramaEnPrueba {
     BusquedaOperarios *abrirDesdeEditor()
     {
         Operarios *editor = form<Operarios>();
-        menu->abrir(editor);
+        menu->openWindow(editor);
         editor->CmdBuscarCli->click();
         return form<BusquedaOperarios>();
     }

@@ -34,7 +34,7 @@ class TestFrmAseguradoras : public QObject, public ProgramaEnPrueba {
     frmAseguradoras *abrir()
     {
         frmAseguradoras *w = form<frmAseguradoras>();
-        menu->abrir(w);
+        menu->openWindow(w);
         return w;
     }
 

@@ -36,7 +36,7 @@ class TestOperarios : public QObject, public ProgramaEnPrueba {
     Operarios *abrir()
     {
         Operarios *w = form<Operarios>();
-        menu->abrir(w);
+        menu->openWindow(w);
         return w;
     }
 

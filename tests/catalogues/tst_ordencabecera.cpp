@@ -9,7 +9,7 @@
 #include "fixture.h"
 #include "frmaseguradoras.h"
 #include "menu.h"
-#include "ordencabecera.h"
+#include "headersort.h"
 #include "programa.h"
 #include "rejillas.h"
 #include "scriptedmodal.h"
@@ -40,7 +40,7 @@ class TestOrdenCabecera : public QObject, public ProgramaEnPrueba {
     {
         if (lista == QLatin1String("warehouse articles")) {
             Almacen *w = form<Almacen>();
-            menu->abrir(w);
+            menu->openWindow(w);
             return {w->MSHArticulos, 2};
         }
         BusquedaAseguradoras *b = form<BusquedaAseguradoras>();
@@ -102,11 +102,11 @@ private slots:
     void theRuleOnABareGrid()
     {
         // The flag alone: a grid without a header row never sorts.
-        OrdenCabecera orden;
+        HeaderSort orden;
         FlexGrid sinCabecera;
         sinCabecera.setFixedRows(0);
-        QVERIFY(!orden.clic(&sinCabecera));
-        QVERIFY(!orden.ascendente());
+        QVERIFY(!orden.click(&sinCabecera));
+        QVERIFY(!orden.ascending());
     }
 };
 

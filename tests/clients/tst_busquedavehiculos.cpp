@@ -453,7 +453,7 @@ private slots:
         QTest::mouseClick(c->CmdGuardarV, Qt::LeftButton);
         QCOMPARE(db()->scalar(QStringLiteral("select Id_Cli from Vehiculos where Matricula = '7777KKK'")).toInt(), jose);
         QCOMPARE(db()->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), clientesAntes);
-        Menu::borrarAcciones();
+        Menu::clearActions();
         script.verifyDone();
     }
 

@@ -227,7 +227,7 @@ private:
             else if (ventana == QLatin1String("ListadoRecibos")) w = form<ListadoRecibos>();
             else if (ventana == QLatin1String("ListFacLibres")) w = form<ListFacLibres>();
             else if (ventana == QLatin1String("ListComisiones")) w = form<ListComisiones>();
-            menu->abrir(w);
+            menu->openWindow(w);
         }
         return w;
     }

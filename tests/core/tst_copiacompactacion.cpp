@@ -6,7 +6,7 @@
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "testmain.h"
-#include "trabajolargo.h"
+#include "longwork.h"
 
 #include <QAction>
 #include <QLabel>
@@ -97,7 +97,7 @@ private:
 
 // Watches the long work from the test: every text the dialog shows, and the work held halfway (on its own
 // thread) while the test looks at the windows (on theirs, from a timer of the windows' event loop).
-class Mirada : public trabajolargo::Observador {
+class Mirada : public longwork::Observer {
 public:
     std::function<void()> enMedio;  // run on the windows' thread once, with the work held halfway
     QStringList textos;
@@ -106,7 +106,7 @@ public:
 
     Mirada()
     {
-        trabajolargo::setObservador(this);
+        longwork::setObserver(this);
         QObject::connect(&reloj, &QTimer::timeout, [this] {
             if (mirado || !retenido.load())
                 return;
@@ -119,16 +119,16 @@ public:
     }
     ~Mirada() override
     {
-        trabajolargo::setObservador(nullptr);
+        longwork::setObserver(nullptr);
         seguir.release(100);
     }
 
-    void mostrado(const QString &texto, bool visible) override
+    void shown(const QString &texto, bool visible) override
     {
         textos.append(texto);
         visibles.append(visible);
     }
-    void informado(const QString &, int porcentaje) override
+    void told(const QString &, int porcentaje) override
     {
         if (porcentaje > 0 && porcentaje < 100 && !retenido.exchange(true))
             seguir.tryAcquire(1, 20000);
@@ -180,12 +180,12 @@ private slots:
     {
         if (!prepararPrograma())
             return;
-        trabajolargo::setEspera(500);
+        longwork::setDelay(500);
     }
 
     void cleanup()
     {
-        trabajolargo::setEspera(500);
+        longwork::setDelay(500);
         terminar();
     }
 
@@ -208,7 +208,7 @@ private slots:
         const qint64 clientes = filas(QStringLiteral("select count(*) from Clientes"));
         const qint64 tamano = QFileInfo(programa->databasePath()).size();
         mostrarMenu(true);
-        trabajolargo::setEspera(0);
+        longwork::setDelay(0);
         const QString copia = programa->folder() + QStringLiteral("/copia.tvx");
 
         ScriptedModal script;
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(!(w->objectName() == QLatin1String("TrabajoLargo") && w->isVisible()));
-        QVERIFY(!trabajolargo::enCurso());
+        QVERIFY(!longwork::running());
         if (accion == QLatin1String("mCopiaSeguridad")) {
             QCOMPARE(filas(QStringLiteral("select count(*) from Clientes"), copia), clientes);
             QCOMPARE(Database::open(copia)->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

@@ -6,7 +6,7 @@
 #include "fixture.h"
 #include "iconos.h"
 #include "programa.h"
-#include "entradasmenu.h"
+#include "menuentries.h"
 #include "menu.h"
 #include "numeracion.h"
 #include "scriptedmodal.h"
@@ -176,9 +176,9 @@ private slots:
 
     void entriesWithoutTheirWindowAreShownDisabled()
     {
-        Menu::setAccion(QStringLiteral("Clientes"), [](Menu *) {});
+        Menu::setAction(QStringLiteral("Clientes"), [](Menu *) {});
         // A menu entry a module declares without its window.
-        declararEntradaMenu({QStringLiteral("Opciones"), QStringLiteral("Departamentos"), QStringLiteral("mDepartamentos"), 2020});
+        declareMenuEntry({QStringLiteral("Opciones"), QStringLiteral("Departamentos"), QStringLiteral("mDepartamentos"), 2020});
         Menu *menu = form<Menu>();
         menu->Show();
         QVERIFY(menu->toolbarItem(QStringLiteral("Clientes"))->isEnabled());
@@ -192,7 +192,7 @@ private slots:
             QVERIFY2(!e->isEnabled(), qPrintable(e->text()));
         // A registered entry runs from its button.
         int veces = 0;
-        Menu::setAccion(QStringLiteral("Aseguradoras"), [&](Menu *) { ++veces; });
+        Menu::setAction(QStringLiteral("Aseguradoras"), [&](Menu *) { ++veces; });
         menu->Toolbar1_ButtonClick(QStringLiteral("Aseguradoras"));
         menu->Toolbar1_ButtonClick(QStringLiteral("Partes Grúa"));  // the body of a drop-down does nothing
         QCOMPARE(veces, 1);
@@ -217,7 +217,7 @@ private slots:
         QStringList pulsadas;
         if (pulsar)
             for (const QString &e : entradas)
-                Menu::setAccion(e, [&pulsadas, e](Menu *) { pulsadas << e; });
+                Menu::setAction(e, [&pulsadas, e](Menu *) { pulsadas << e; });
         Menu *menu = form<Menu>();
         menu->Show();
         QToolButton *b = menu->toolbarButton(boton);

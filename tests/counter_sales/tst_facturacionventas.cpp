@@ -20,7 +20,7 @@ class TestFacturacionVentas : public QObject {
 
     LVRecambios *abrirLista()
     {
-        f.menu->abrir(form<LVRecambios>());
+        f.menu->openWindow(form<LVRecambios>());
         return form<LVRecambios>();
     }
     static void elegir(LVRecambios *l, const QString &albaran)

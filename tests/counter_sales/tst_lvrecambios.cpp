@@ -21,7 +21,7 @@ class TestLVRecambios : public QObject {
 
     LVRecambios *abrir()
     {
-        f.menu->abrir(form<LVRecambios>());
+        f.menu->openWindow(form<LVRecambios>());
         return form<LVRecambios>();
     }
     // Sale numbers in the order listed (grid rows from 2).

@@ -270,7 +270,7 @@ private slots:
         f.venta(QStringLiteral("AR08/03/00002"), ana, QStringLiteral("2008-03-02"), QStringLiteral("20"));
         f.venta(QStringLiteral("AR08/03/00003"), ana, QStringLiteral("2008-03-03"), QStringLiteral("30"));
         ScriptedModal script;
-        f.menu->abrir(form<LVRecambios>());
+        f.menu->openWindow(form<LVRecambios>());
         LVRecambios *l = form<LVRecambios>();
         QCOMPARE(l->txtProxFact->text(), QStringLiteral("FV08/04/00001"));
 

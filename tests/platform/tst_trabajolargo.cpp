@@ -2,7 +2,7 @@
 // meanwhile, a dialog with its progress only when it lasts, what it throws thrown again to the caller.
 #include "database.h"
 #include "testmain.h"
-#include "trabajolargo.h"
+#include "longwork.h"
 
 #include <QPushButton>
 #include <QSemaphore>
@@ -13,13 +13,13 @@
 
 namespace {
 
-class Textos : public trabajolargo::Observador {
+class Textos : public longwork::Observer {
 public:
     QStringList textos;
     bool ocupado = true;  // the busy cursor whenever the dialog showed a text
-    Textos() { trabajolargo::setObservador(this); }
-    ~Textos() override { trabajolargo::setObservador(nullptr); }
-    void mostrado(const QString &texto, bool visible) override
+    Textos() { longwork::setObserver(this); }
+    ~Textos() override { longwork::setObserver(nullptr); }
+    void shown(const QString &texto, bool visible) override
     {
         textos.append(texto);
         ocupado = ocupado && visible && QGuiApplication::overrideCursor()
@@ -33,11 +33,11 @@ class TestTrabajoLargo : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { trabajolargo::setEspera(500); }
+    void cleanup() { longwork::setDelay(500); }
 
     void theTextSaysTheStepAndHowFar()
     {
-        QCOMPARE(trabajolargo::texto(QStringLiteral("Copiando la base de datos"), 45), QStringLiteral("Copiando la base de datos… 45 %"));
+        QCOMPARE(longwork::text(QStringLiteral("Copiando la base de datos"), 45), QStringLiteral("Copiando la base de datos… 45 %"));
     }
 
     // The dialog shows only for work that lasts longer than the wait; the busy cursor is there from the start.
@@ -53,11 +53,11 @@ private slots:
     {
         QFETCH(int, dura);
         QFETCH(bool, dialogo);
-        trabajolargo::setEspera(300);
+        longwork::setDelay(300);
         Textos textos;
         std::atomic<bool> otroHilo{false};
         QThread *principal = QThread::currentThread();
-        QVERIFY(trabajolargo::ejecutar(QStringLiteral("Trabajando"), [&](const trabajolargo::Avance &avance) {
+        QVERIFY(longwork::run(QStringLiteral("Trabajando"), [&](const longwork::Progress &avance) {
             otroHilo = QThread::currentThread() != principal;
             for (int i = 0; i <= 10; ++i) {
                 avance(QStringLiteral("Trabajando"), i * 10);
@@ -70,14 +70,14 @@ private slots:
         for (const QString &t : std::as_const(textos.textos))
             QVERIFY2(t.startsWith(QStringLiteral("Trabajando… ")) && t.endsWith(QStringLiteral(" %")), qPrintable(t));
         QVERIFY(!QGuiApplication::overrideCursor());
-        QVERIFY(!trabajolargo::enCurso());
+        QVERIFY(!longwork::running());
     }
 
     // What the work throws reaches the caller, on the caller's thread, as it was thrown.
     void whatTheWorkThrowsReachesTheCaller()
     {
         try {
-            trabajolargo::ejecutar(QStringLiteral("Trabajando"), [](const trabajolargo::Avance &) {
+            longwork::run(QStringLiteral("Trabajando"), [](const longwork::Progress &) {
                 throw DbError(QStringLiteral("No queda espacio en el disco"));
             });
             QFAIL("the failure was lost");
@@ -85,7 +85,7 @@ private slots:
             QCOMPARE(e.text, QStringLiteral("No queda espacio en el disco"));
         }
         QVERIFY(!QGuiApplication::overrideCursor());
-        QVERIFY(!trabajolargo::enCurso());
+        QVERIFY(!longwork::running());
     }
 
     // While it runs: another long work is refused, a click on a window and a request to close it are dropped
@@ -105,14 +105,14 @@ private slots:
         connect(&reloj, &QTimer::timeout, [&] { ++ticks; });
         reloj.start(5);
         QTimer::singleShot(50, [&] {
-            otraRechazada = !trabajolargo::ejecutar(QStringLiteral("Otra"), [](const trabajolargo::Avance &) {});
+            otraRechazada = !longwork::run(QStringLiteral("Otra"), [](const longwork::Progress &) {});
             QTest::mouseClick(boton, Qt::LeftButton);
             QTest::keyClick(boton, Qt::Key_Space);
             ventana.close();
             sigueAbierta = ventana.isVisible();
             seguir.release();
         });
-        QVERIFY(trabajolargo::ejecutar(QStringLiteral("Trabajando"), [&](const trabajolargo::Avance &) {
+        QVERIFY(longwork::run(QStringLiteral("Trabajando"), [&](const longwork::Progress &) {
             seguir.tryAcquire(1, 10000);
             QThread::msleep(50);
         }));

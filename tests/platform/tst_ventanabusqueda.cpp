@@ -3,7 +3,7 @@
 // from the row entered to its record, what closing does to the opener, and a list that cannot be read.
 #include "platform/data/database.h"
 #include "platform/datacontrol.h"
-#include "platform/ventanabusqueda.h"
+#include "platform/searchwindow.h"
 #include "fixture.h"
 #include "scriptedmodal.h"
 #include "testmain.h"
@@ -16,14 +16,14 @@
 
 namespace {
 
-class BusquedaPrueba : public VentanaBusqueda {
+class BusquedaPrueba : public SearchWindow {
 public:
-    using VentanaBusqueda::Forma;
-    using VentanaBusqueda::Opcion;
-    using VentanaBusqueda::Orden;
+    using SearchWindow::Shape;
+    using SearchWindow::Option;
+    using SearchWindow::Sorting;
 
-    explicit BusquedaPrueba(Forma forma, QString inicial = QString())
-        : VentanaBusqueda(std::move(forma)), m_inicial(std::move(inicial))
+    explicit BusquedaPrueba(Shape forma, QString inicial = QString())
+        : SearchWindow(std::move(forma)), m_inicial(std::move(inicial))
     {
     }
 
@@ -34,14 +34,14 @@ protected:
     void createControls() override
     {
         AdodcLista = new DataControl(body());
-        VentanaBusqueda::createControls();
+        SearchWindow::createControls();
     }
-    DataControl *lista() const override { return AdodcLista; }
-    QString consultaInicial(QVariantList &) const override
+    DataControl *list() const override { return AdodcLista; }
+    QString initialQuery(QVariantList &) const override
     {
         return m_inicial.isEmpty() ? QStringLiteral("select Id_Cli,Codigo,Nombre from Clientes order by Codigo") : m_inicial;
     }
-    void aceptar() override { aceptados << Text1->text(); }
+    void accept() override { aceptados << Text1->text(); }
 
 private:
     QString m_inicial;
@@ -53,25 +53,25 @@ protected:
     void createControls() override {}
 };
 
-using Forma = BusquedaPrueba::Forma;
-using Orden = BusquedaPrueba::Orden;
+using Shape = BusquedaPrueba::Shape;
+using Sorting = BusquedaPrueba::Sorting;
 
 const QString PorCodigo = QStringLiteral("select Id_Cli,Codigo,Nombre from Clientes where Codigo like ? escape '\\'");
 const QString PorNombre = QStringLiteral("select Id_Cli,Codigo,Nombre from Clientes where Nombre like ? escape '\\'");
 
-Forma forma(Orden orden = Orden::No, bool filaLibre = true)
+Shape forma(Sorting orden = Sorting::None, bool filaLibre = true)
 {
-    return Forma{
-        .opciones = {{0, QStringLiteral("Código"), PorCodigo},
-                     {2, QStringLiteral("Nombre"), PorNombre},
-                     {3, QStringLiteral("Apellido"), PorNombre, QStringLiteral("% ")}},
-        .marcada = 2,
-        .rejilla = QStringLiteral("Clientes"),
-        .filaLibre = filaLibre,
-        .campoId = QStringLiteral("Id_Cli"),
-        .oculto = QStringLiteral("Id_Cli"),
-        .orden = orden,
-        .tamano = QSize(500, 400),
+    return Shape{
+        .options = {{0, QStringLiteral("Código"), PorCodigo},
+                    {2, QStringLiteral("Nombre"), PorNombre},
+                    {3, QStringLiteral("Apellido"), PorNombre, QStringLiteral("% ")}},
+        .checked = 2,
+        .gridName = QStringLiteral("Clientes"),
+        .spareRow = filaLibre,
+        .idField = QStringLiteral("Id_Cli"),
+        .hiddenName = QStringLiteral("Id_Cli"),
+        .sorting = orden,
+        .size = QSize(500, 400),
     };
 }
 
@@ -165,8 +165,8 @@ private slots:
         QFETCH(bool, siempreEnLista);
         QFETCH(QStringList, codigos);
         ScriptedModal script;
-        Forma f = forma();
-        f.siempreEnLista = siempreEnLista;
+        Shape f = forma();
+        f.alwaysOnList = siempreEnLista;
         BusquedaPrueba b(f);
         abrir(b);
         QCOMPARE(columna(b.MSHFlexGrid1, 1), (QStringList{"A1", "A_4", "B2", "C3"}));
@@ -191,11 +191,11 @@ private slots:
         QTest::addColumn<int>("orden");
         QTest::addColumn<QStringList>("primero");
         QTest::addColumn<QStringList>("segundo");
-        QTest::newRow("no sort") << int(Orden::No) << QStringList{"A1", "A_4", "B2", "C3"}
+        QTest::newRow("no sort") << int(Sorting::None) << QStringList{"A1", "A_4", "B2", "C3"}
                                  << QStringList{"A1", "A_4", "B2", "C3"};
-        QTest::newRow("kept while the program runs") << int(Orden::Programa) << QStringList{"B2", "A_4", "C3", "A1"}
+        QTest::newRow("kept while the program runs") << int(Sorting::KeptWhileRunning) << QStringList{"B2", "A_4", "C3", "A1"}
                                                      << QStringList{"A1", "C3", "A_4", "B2"};
-        QTest::newRow("again at each opening") << int(Orden::Apertura) << QStringList{"B2", "A_4", "C3", "A1"}
+        QTest::newRow("again at each opening") << int(Sorting::AscendingAtOpening) << QStringList{"B2", "A_4", "C3", "A1"}
                                                << QStringList{"B2", "A_4", "C3", "A1"};
     }
 
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QStringList, primero);
         QFETCH(QStringList, segundo);
         ScriptedModal script;
-        BusquedaPrueba b(forma(Orden(orden)));
+        BusquedaPrueba b(forma(Sorting(orden)));
         abrir(b);
         QVERIFY(QTest::qWaitForWindowExposed(&b));
         pulsarCabecera(b.MSHFlexGrid1, 2);
@@ -224,9 +224,9 @@ private slots:
     {
         QTest::addColumn<int>("orden");
         QTest::addColumn<bool>("filaLibre");
-        QTest::newRow("list order") << int(Orden::No) << false;
-        QTest::newRow("list order under a spare row") << int(Orden::No) << true;
-        QTest::newRow("sorted") << int(Orden::Programa) << true;
+        QTest::newRow("list order") << int(Sorting::None) << false;
+        QTest::newRow("list order under a spare row") << int(Sorting::None) << true;
+        QTest::newRow("sorted") << int(Sorting::KeptWhileRunning) << true;
     }
 
     void theRowEnteredIsTheRecordHandedOn()
@@ -234,11 +234,11 @@ private slots:
         QFETCH(int, orden);
         QFETCH(bool, filaLibre);
         ScriptedModal script;
-        BusquedaPrueba b(forma(Orden(orden), filaLibre));
+        BusquedaPrueba b(forma(Sorting(orden), filaLibre));
         abrir(b);
         QVERIFY(QTest::qWaitForWindowExposed(&b));
         FlexGrid *g = b.MSHFlexGrid1;
-        if (Orden(orden) != Orden::No)
+        if (Sorting(orden) != Sorting::None)
             pulsarCabecera(g, 2);
         const QString id = db()->scalar(QStringLiteral("select Id_Cli from Clientes where Codigo = 'C3'")).toString();
         const int fila = int(columna(g, 1).indexOf(QStringLiteral("C3"))) + (filaLibre ? 2 : 1);
@@ -268,8 +268,8 @@ private slots:
         QFETCH(bool, abridorAbierto);
         QFETCH(bool, habilitado);
         ScriptedModal script;
-        Forma f = forma();
-        f.devolverUso = devolverUso;
+        Shape f = forma();
+        f.returnUse = devolverUso;
         BusquedaPrueba b(f);
         abrir(b);
         if (!abridorAbierto)
@@ -300,12 +300,12 @@ private slots:
         QFETCH(bool, avisar);
         ScriptedModal script;
         const QString mala = QStringLiteral("select Id_Cli,Codigo,Nombre from NoHayTabla where Nombre like ? escape '\\'");
-        Forma f = forma();
-        f.avisarAlAbrir = avisar;
-        f.avisarAlBuscar = avisar;
-        f.sinRegistrosNoSelecciona = true;
+        Shape f = forma();
+        f.reportOnOpen = avisar;
+        f.reportOnSearch = avisar;
+        f.noSelectWhenEmpty = true;
         if (!alAbrir)
-            f.opciones.append({4, QStringLiteral("Otra"), mala});
+            f.options.append({4, QStringLiteral("Otra"), mala});
         BusquedaPrueba b(f, alAbrir ? QStringLiteral("select Id_Cli,Codigo,Nombre from NoHayTabla") : QString());
         if (avisar)
             script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, "the error");

@@ -490,7 +490,7 @@ private slots:
             w = form<Compras>();
         else
             w = form<ListCompras>();
-        menu->abrir(w);
+        menu->openWindow(w);
         const QStringList faltan = cajasSinNombreEnPestanas(w);
         QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1String(", "))));
         if (ventana == QLatin1String("Compras"))

@@ -165,7 +165,7 @@ class TestEtiquetas : public QObject {
     Etiquetas *abrir()
     {
         Etiquetas *e = form<Etiquetas>();
-        menu->abrir(e);
+        menu->openWindow(e);
         return e;
     }
 

@@ -66,7 +66,7 @@ struct ProgramaEnPrueba {
     {
         const QStringList fallos =
             comprobar && programa && programa->isValid() && !QTest::currentTestFailed() ? comprobar() : QStringList();
-        Menu::borrarAcciones();
+        Menu::clearActions();
         FormRegistry::clear();
         menu = nullptr;
         Database::closeAll();

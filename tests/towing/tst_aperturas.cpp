@@ -47,7 +47,7 @@ class TestAperturas : public QObject, public ProgramaEnPrueba {
         for (QAction *a : menu->Toolbar1->actions()) {
             if (a->isSeparator() || a->objectName().isEmpty())
                 continue;
-            if (a->isEnabled() && !sinVentana().contains(a->objectName()) && Menu::tieneAccion(a->objectName()))
+            if (a->isEnabled() && !sinVentana().contains(a->objectName()) && Menu::hasAction(a->objectName()))
                 todas.append({QStringLiteral("boton"), a->objectName()});
             if (QMenu *m = a->menu()) {
                 for (QAction *e : m->actions()) {

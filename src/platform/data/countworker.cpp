@@ -2,7 +2,7 @@
 
 #include "database.h"
 #include "readerpool.h"
-#include "sentencia.h"
+#include "sqlstatement.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -46,7 +46,7 @@ QString nameOf(const jetsql::Token &t)
 // the statement's tokens: a number ("1.5") is one token, a quoted text is never taken for a name.
 void countDrivingTable(sqlite3 *h, const BoundSql &list, Request &r)
 {
-    const auto statement = Sentencia::of(list.sql);
+    const auto statement = SqlStatement::of(list.sql);
     // The tokens other than blanks, up to the final order (which changes no count).
     const int end = statement->orderAt() < 0 ? int(list.sql.size()) : statement->orderAt();
     std::vector<const jetsql::Token *> v;
@@ -132,9 +132,9 @@ void countDrivingTable(sqlite3 *h, const BoundSql &list, Request &r)
     const int size = int(list.sql.size());
     const QString count = QStringLiteral("SELECT count(*) FROM ") + driving;
     const jetsql::Token &last = *v.back();
-    r.driving = Sentencia::changed(list, where ? QList<Sentencia::Change>{{0, v[whereAt]->at, count + QStringLiteral(" WHERE "), {}},
+    r.driving = SqlStatement::changed(list, where ? QList<SqlStatement::Change>{{0, v[whereAt]->at, count + QStringLiteral(" WHERE "), {}},
                                                                           {last.at + int(last.text.size()), size, QString(), {}}}
-                                               : QList<Sentencia::Change>{{0, size, count, {}}});
+                                               : QList<SqlStatement::Change>{{0, size, count, {}}});
     r.orphans = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%4))")
                     .arg(driving, owner, ownerKey, drivingKey);
 }
@@ -334,9 +334,9 @@ BoundSql countOf(const BoundSql &list)
 {
     // Without the final order (a statement that limits its rows keeps it): it changes no count, and without it SQLite
     // counts from the index alone.
-    const int order = Sentencia::of(list.sql)->orderAt();
+    const int order = SqlStatement::of(list.sql)->orderAt();
     const int size = int(list.sql.size());
-    return Sentencia::changed(list, {{0, 0, QStringLiteral("SELECT count(*) FROM ("), {}},
+    return SqlStatement::changed(list, {{0, 0, QStringLiteral("SELECT count(*) FROM ("), {}},
                                      {order < 0 ? size : order, size, QStringLiteral(")"), {}}});
 }
 

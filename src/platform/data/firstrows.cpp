@@ -1,7 +1,7 @@
 #include "firstrows.h"
 
 #include "database.h"
-#include "sentencia.h"
+#include "sqlstatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -69,7 +69,7 @@ QString unquoted(const QString &name)
 // The table of the statement's own level (not one of its subqueries) whose column the order begins with, as FROM
 // or JOIN names it (its place among the statement's tables); -1 when the order does not begin with a plain column
 // of one.
-int orderingTable(const Sentencia &statement)
+int orderingTable(const SqlStatement &statement)
 {
     const int at = statement.orderAt();
     if (at < 0 || !statement.order().first().plain)
@@ -77,14 +77,14 @@ int orderingTable(const Sentencia &statement)
     const QString qualifier = statement.order().first().qualifier;
     QList<int> from;
     for (int i = 0; i < statement.tables().size(); ++i) {
-        const Sentencia::Table &t = statement.tables().at(i);
+        const SqlStatement::Table &t = statement.tables().at(i);
         if (!t.inSubquery && t.at < at)
             from.append(i);
     }
     if (qualifier.isEmpty())
         return from.size() == 1 ? from.at(0) : -1;
     for (const int i : std::as_const(from)) {
-        const Sentencia::Table &s = statement.tables().at(i);
+        const SqlStatement::Table &s = statement.tables().at(i);
         if (s.alias.compare(qualifier, Qt::CaseInsensitive) == 0
             || (s.alias.isEmpty() && s.name.compare(qualifier, Qt::CaseInsensitive) == 0))
             return i;
@@ -96,13 +96,13 @@ int orderingTable(const Sentencia &statement)
 
 BoundSql throughIndex(const BoundSql &statement, const Forced &forced)
 {
-    const auto model = Sentencia::of(statement.sql);
+    const auto model = SqlStatement::of(statement.sql);
     if (forced.isEmpty() || forced.table >= model->tables().size())
         return {};
     QString index = forced.index;
     index.replace(QLatin1Char('"'), QLatin1String("\"\""));
     const int end = model->tables().at(forced.table).end;
-    return Sentencia::changed(statement, {{end, end, QStringLiteral(" INDEXED BY \"") + index + QLatin1Char('"'), {}}});
+    return SqlStatement::changed(statement, {{end, end, QStringLiteral(" INDEXED BY \"") + index + QLatin1Char('"'), {}}});
 }
 
 namespace {
@@ -126,7 +126,7 @@ QStringList indexNames(sqlite3 *h, const char *question, const QString &table, c
 
 Forced findWalk(sqlite3 *h, const QString &sql)
 {
-    const auto statement = Sentencia::of(sql);
+    const auto statement = SqlStatement::of(sql);
     const int chosen = orderingTable(*statement);
     if (chosen < 0 || !sortsAll(h, sql))
         return {};
@@ -157,7 +157,7 @@ Forced findWalk(sqlite3 *h, const QString &sql)
 // the one.
 Forced findMatchesFirst(sqlite3 *h, const QString &sql)
 {
-    const auto statement = Sentencia::of(sql);
+    const auto statement = SqlStatement::of(sql);
     // Only a search narrows the list to a few matches: a statement with no LIKE (a list as it opens) reads along
     // its order anyway, and trying each index for it would only cost its first reading.
     if (statement->likes().isEmpty())
@@ -258,7 +258,7 @@ struct Stretch {
     int end = -1;
 };
 
-QString textOf(const Sentencia &statement, const Stretch &s)
+QString textOf(const SqlStatement &statement, const Stretch &s)
 {
     return statement.text().mid(s.from, s.end - s.from);
 }
@@ -274,7 +274,7 @@ bool isWord(const jetsql::Token &t, const char *upper)
 }
 
 // The tokens of a stretch of the statement, blanks left out.
-std::vector<const jetsql::Token *> wordsIn(const Sentencia &statement, const Stretch &s)
+std::vector<const jetsql::Token *> wordsIn(const SqlStatement &statement, const Stretch &s)
 {
     std::vector<const jetsql::Token *> out;
     for (const jetsql::Token &t : statement.tokens()) {
@@ -287,7 +287,7 @@ std::vector<const jetsql::Token *> wordsIn(const Sentencia &statement, const Str
 }
 
 // Where the keyword first stands in that stretch of the statement outside its subqueries; -1 when it does not.
-int keywordOutsideSubqueries(const Sentencia &statement, const char *upper, const Stretch &s)
+int keywordOutsideSubqueries(const SqlStatement &statement, const char *upper, const Stretch &s)
 {
     for (const jetsql::Token *t : wordsIn(statement, s)) {
         if (isWord(*t, upper) && !statement.inSubquery(t->at))
@@ -300,7 +300,7 @@ int keywordOutsideSubqueries(const Sentencia &statement, const char *upper, cons
 // so that which table it reads cannot be told. Names right after FROM or JOIN are the tables of a subquery; letters
 // that follow a number with no blank between are the number's ("0x1F"). A named placeholder (":a") is refused too:
 // the texts made of the conditions bind their values by place.
-bool qualifiersOf(const Sentencia &statement, const Stretch &condition, QSet<QString> &qualifiers)
+bool qualifiersOf(const SqlStatement &statement, const Stretch &condition, QSet<QString> &qualifiers)
 {
     static const QStringList keywords = {
         QStringLiteral("AND"),  QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("LIKE"),
@@ -341,12 +341,12 @@ bool qualifiersOf(const Sentencia &statement, const Stretch &condition, QSet<QSt
 }
 
 // The conditions of the WHERE (its stretch): the ones the statement's own WHERE joins with AND (see
-// Sentencia::conditions; the AND of a BETWEEN joins nothing), each as written; the whole WHERE as one condition
+// SqlStatement::conditions; the AND of a BETWEEN joins nothing), each as written; the whole WHERE as one condition
 // where an OR joins them, or a CASE (or an END) stands outside parentheses: the ANDs of a CASE are not taken apart
 // from the WHERE's here.
-QList<Stretch> conditionsOf(const Sentencia &statement, const Stretch &where)
+QList<Stretch> conditionsOf(const SqlStatement &statement, const Stretch &where)
 {
-    const QList<Sentencia::Condition> &found = statement.conditions();
+    const QList<SqlStatement::Condition> &found = statement.conditions();
     if (found.isEmpty() || found.constFirst().from != where.from || found.constLast().end != where.end)
         return {where};
     int depth = 0;
@@ -359,18 +359,18 @@ QList<Stretch> conditionsOf(const Sentencia &statement, const Stretch &where)
             return {where};
     }
     QList<Stretch> conditions;
-    for (const Sentencia::Condition &c : found)
+    for (const SqlStatement::Condition &c : found)
         conditions.append({c.from, c.end});
     return conditions;
 }
 
 // A condition that asks a subquery and takes no value of its own: it can be asked of each row read whole, after
 // the order, without moving a value to bind. (A "?" in a quoted text counts as a value: it only spares less.)
-bool asksAfterTheOrder(const Sentencia &statement, const Stretch &condition)
+bool asksAfterTheOrder(const SqlStatement &statement, const Stretch &condition)
 {
     if (textOf(statement, condition).contains(QLatin1Char('?')))
         return false;
-    for (const Sentencia::Subquery &q : statement.subqueries()) {
+    for (const SqlStatement::Subquery &q : statement.subqueries()) {
         if (q.open >= condition.from && q.open < condition.end)
             return true;
     }
@@ -391,7 +391,7 @@ struct Parts {
 // Decides whether the statement is a plain SELECT with a final order: no DISTINCT, grouping, compound or limit, every
 // column named (a "*" would bring the counters' column along) and values bound in the conditions only (the
 // counters' statement comes first and takes them all). Its keywords are looked for outside its subqueries.
-std::optional<Parts> plainSelect(const Sentencia &statement)
+std::optional<Parts> plainSelect(const SqlStatement &statement)
 {
     const QString &sql = statement.text();
     const int at = statement.orderAt();
@@ -528,10 +528,10 @@ std::optional<Join> innerJoins(const std::vector<jetsql::Token> &tokens, const P
 
 // Decides which table orders the list: every term of the order is one of its columns, named by its qualifier. -1
 // when there is none; `descending` is the last term's direction.
-int orderingTable(const Sentencia &statement, const Join &join, bool &descending)
+int orderingTable(const SqlStatement &statement, const Join &join, bool &descending)
 {
     int ordering = -1;
-    for (const Sentencia::OrderTerm &t : statement.order()) {
+    for (const SqlStatement::OrderTerm &t : statement.order()) {
         const int i = t.plain && !t.qualifier.isEmpty() ? join.index(t.qualifier) : -1;
         if (i < 0 || (ordering >= 0 && i != ordering))
             return -1;
@@ -549,7 +549,7 @@ struct Conditions {
 
 // Decides where each condition is asked: one that asks a subquery of each row and takes no value is asked of the
 // first rows only, after the order, not of every match; the others narrow the counters, and at least one does.
-Conditions splitConditions(const Sentencia &statement, const Stretch &where)
+Conditions splitConditions(const SqlStatement &statement, const Stretch &where)
 {
     Conditions c;
     if (where.from < 0)
@@ -566,7 +566,7 @@ Conditions splitConditions(const Sentencia &statement, const Stretch &where)
 // the rest); never the ordering table. A condition asked afterwards names its tables by qualifier too (a bare name
 // could be the counters' column). False when a condition names a column without its table, or when there is
 // nothing to spare: no table left out and no condition asked of the first rows only.
-bool keptTables(sqlite3 *h, const Sentencia &statement, const Join &join, int ordering, const Conditions &conditions,
+bool keptTables(sqlite3 *h, const SqlStatement &statement, const Join &join, int ordering, const Conditions &conditions,
                 QVector<bool> &kept)
 {
     QSet<QString> named;
@@ -641,7 +641,7 @@ std::optional<Sequence> reachedInTurn(sqlite3 *h, const Join &join, int ordering
 // counters' statement comes first and takes the narrowing conditions in their order, and a condition asked
 // afterwards has none. So they bind the statement's values as they are (keysFirst gives them theirs), `again` one
 // more, last.
-Keys keysTexts(const Sentencia &statement, const Parts &p, const Join &join, int ordering, bool descending,
+Keys keysTexts(const SqlStatement &statement, const Parts &p, const Join &join, int ordering, bool descending,
                const Conditions &conditions, const QVector<bool> &kept, const Sequence &sequence)
 {
     // The ordering table is read again by its counter.
@@ -705,7 +705,7 @@ Keys keysTexts(const Sentencia &statement, const Parts &p, const Join &join, int
 // prepare, or are not used.
 Keys findKeysFirst(sqlite3 *h, const QString &sql)
 {
-    const auto statement = Sentencia::of(sql);
+    const auto statement = SqlStatement::of(sql);
     const std::optional<Parts> parts = plainSelect(*statement);
     if (!parts)
         return {};
@@ -743,7 +743,7 @@ Keys findKeys(sqlite3 *h, const QString &sql)
 
 BoundSql carryWalk(const BoundSql &statement, const Forced &walk, const BoundSql &other)
 {
-    const auto model = Sentencia::of(statement.sql), otherModel = Sentencia::of(other.sql);
+    const auto model = SqlStatement::of(statement.sql), otherModel = SqlStatement::of(other.sql);
     if (walk.isEmpty() || walk.table >= model->tables().size() || walk.table >= otherModel->tables().size())
         return {};
     // The same tables up to that one, its name ending at the same place: the same text up to there.

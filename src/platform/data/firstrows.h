@@ -13,7 +13,7 @@ struct sqlite3;
 namespace firstrows {
 
 // What the walk and the matches first decide for a statement: one of its tables (its place among the tables of the
-// statement's model, Sentencia::tables()) read through one of its indexes. Applied to a text as a change of it
+// statement's model, SqlStatement::tables()) read through one of its indexes. Applied to a text as a change of it
 // ("INDEXED BY" after the table), its values with it (throughIndex).
 struct Forced {
     int table = -1;

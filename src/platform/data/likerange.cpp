@@ -1,6 +1,6 @@
 #include "likerange.h"
 
-#include "sentencia.h"
+#include "sqlstatement.h"
 
 #include <algorithm>
 
@@ -96,11 +96,11 @@ void addRanges(BoundSql &statement)
     const QVariantList &params = statement.values;
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("left"), Qt::CaseInsensitive))
         return;
-    const auto read = Sentencia::of(sql);
-    QList<Sentencia::Change> changes;
+    const auto read = SqlStatement::of(sql);
+    QList<SqlStatement::Change> changes;
     // "Left(column, n) = 'TEXT'" holds only where the column begins with that text: the same range as a LIKE of that
     // prefix goes in front of it, so the column's index finds the few rows (or none) instead of the whole table.
-    for (const Sentencia::LeftEquals &left : read->leftEquals()) {
+    for (const SqlStatement::LeftEquals &left : read->leftEquals()) {
         const QString prefix = literalPrefix(left.text, QChar());
         if (prefix.isEmpty())
             continue;
@@ -110,17 +110,17 @@ void addRanges(BoundSql &statement)
                         {}});
     }
     const qsizetype lefts = changes.size();
-    for (const Sentencia::Like &like : read->likes()) {
+    for (const SqlStatement::Like &like : read->likes()) {
         // A column, or a parenthesised expression that an index on that expression can answer (the day-first text
         // of a date, for instance), never a function's arguments nor a subquery. "NOT ... LIKE ?" keeps its meaning
         // only without the range.
-        const bool expression = like.operand == Sentencia::Like::Expression && !like.call && !like.subquery
+        const bool expression = like.operand == SqlStatement::Like::Expression && !like.call && !like.subquery
             && !like.placeholdersInside;
-        if ((like.operand != Sentencia::Like::Column && !expression) || like.notLike || like.negated)
+        if ((like.operand != SqlStatement::Like::Column && !expression) || like.notLike || like.negated)
             continue;
         // One within a "Left(...) = 'TEXT'" already changed stays as it is.
         if (std::any_of(changes.cbegin(), changes.cbegin() + lefts,
-                        [&](const Sentencia::Change &c) { return like.from < c.end && c.from < like.end; }))
+                        [&](const SqlStatement::Change &c) { return like.from < c.end && c.from < like.end; }))
             continue;
         const int param = like.parameter;
         if (param >= params.size() || params.at(param).typeId() != QMetaType::QString)
@@ -140,7 +140,7 @@ void addRanges(BoundSql &statement)
                             .arg(like.operandText, sql.mid(like.from, like.end - like.from)),
                         {prefix, upperBound(prefix), pattern}});
     }
-    statement = Sentencia::changed(statement, changes);
+    statement = SqlStatement::changed(statement, changes);
 }
 
 }  // namespace likerange

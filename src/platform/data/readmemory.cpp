@@ -1,6 +1,6 @@
 #include "readmemory.h"
 
-#include "sentencia.h"
+#include "sqlstatement.h"
 
 #include <QHash>
 #include <QMutex>
@@ -77,7 +77,7 @@ Values valuesOf(const BoundSql &statement)
 {
     const QVariantList &values = statement.values;
     Values v{values, QVector<bool>(values.size(), false)};
-    const auto read = Sentencia::of(statement.sql);
+    const auto read = SqlStatement::of(statement.sql);
     for (int i = 0; i < values.size(); ++i)
         v.patterns[i] = read->likePattern(i);
     return v;

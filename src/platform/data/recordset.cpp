@@ -1,13 +1,13 @@
 #include "recordset.h"
 
-#include "rechazo.h"
+#include "refusal.h"
 
 #include "listreading.h"
 #include "format.h"
 #include "jetsql.h"
 #include "readerpool.h"
 #include "readmemory.h"
-#include "sentencia.h"
+#include "sqlstatement.h"
 #include "valuetext.h"
 
 #include "countworker.h"
@@ -41,7 +41,7 @@ QString quoted(const QString &identifier)
 // index alone. A query that limits its rows keeps everything.
 QString withoutFinalOrder(const QString &sql)
 {
-    const int at = Sentencia::of(sql)->orderAt();
+    const int at = SqlStatement::of(sql)->orderAt();
     return at < 0 ? sql : sql.left(at);
 }
 
@@ -81,13 +81,13 @@ BoundSql paged(const BoundSql &query)
 BoundSql withRowids(const Database &db, const BoundSql &statement, int &added)
 {
     added = 0;
-    const auto model = Sentencia::of(statement.sql);
-    const Sentencia::RowSource &source = model->rowSource();
+    const auto model = SqlStatement::of(statement.sql);
+    const SqlStatement::RowSource &source = model->rowSource();
     if (!source.single || source.from < 0)
         return statement;
     QString ids;
-    for (const Sentencia::Table &t : source.tables) {
-        const int named = int(std::count_if(source.tables.cbegin(), source.tables.cend(), [&](const Sentencia::Table &o) {
+    for (const SqlStatement::Table &t : source.tables) {
+        const int named = int(std::count_if(source.tables.cbegin(), source.tables.cend(), [&](const SqlStatement::Table &o) {
             return o.name.compare(t.name, Qt::CaseInsensitive) == 0;
         }));
         if (t.name.isEmpty() || named > 1 || !db.hasTable(t.name))
@@ -97,7 +97,7 @@ BoundSql withRowids(const Database &db, const BoundSql &statement, int &added)
     }
     if (added == 0)
         return statement;
-    return Sentencia::changed(statement, {{source.from, source.from, ids + QLatin1Char(' '), {}}});
+    return SqlStatement::changed(statement, {{source.from, source.from, ids + QLatin1Char(' '), {}}});
 }
 
 Recordset::WriteWatch &writeWatch()
@@ -1006,7 +1006,7 @@ void Recordset::writeRow(int index)
                 continue;
             // A number or date column never receives a value of another kind: the save is refused instead.
             if (const QString why = valuetext::refusal(now, c.kind); !why.isEmpty())
-                throw rechazo::Refused(why);
+                throw refusal::Refused(why);
             names.append(quoted(c.origin));
             values.append(now);
         }

@@ -2,7 +2,7 @@
 
 #include "decimal.h"
 #include "format.h"
-#include "rechazo.h"
+#include "refusal.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -144,23 +144,23 @@ QString refusal(const QVariant &value, ColumnKind kind)
     case ColumnKind::Counter:
     case ColumnKind::Whole:
         if (!number || (value.typeId() == QMetaType::Double && value.toDouble() != std::trunc(value.toDouble())))
-            return rechazo::notANumber();
+            return refusal::notANumber();
         break;
     case ColumnKind::Number:
     case ColumnKind::Money:
         if (!number || !std::isfinite(value.toDouble()) || std::fabs(value.toDouble()) >= 1e15)
-            return rechazo::notANumber();
+            return refusal::notANumber();
         break;
     case ColumnKind::AmountText: {
         static const QRegularExpression plain(QStringLiteral("^-?\\d{1,15}(\\.\\d+)?$"));
         if (!number && !plain.match(value.toString()).hasMatch())
-            return rechazo::notANumber();
+            return refusal::notANumber();
         break;
     }
     case ColumnKind::Date:
     case ColumnKind::DateTime:
         if (!fmt::parseIsoDate(value.toString()))
-            return rechazo::notADate();
+            return refusal::notADate();
         break;
     default:
         break;

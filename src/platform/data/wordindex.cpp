@@ -1,7 +1,7 @@
 #include "wordindex.h"
 
 #include "database.h"
-#include "sentencia.h"
+#include "sqlstatement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,15 +105,15 @@ bool useWordIndex(Database &db, BoundSql &statement)
 {
     const QString &sql = statement.sql;
     const QVariantList &params = statement.values;
-    std::shared_ptr<const Sentencia> read;
+    std::shared_ptr<const SqlStatement> read;
     for (const Entry &e : toldEntries) {
         if (!sql.contains(e.name, Qt::CaseInsensitive) || !sql.contains(e.table, Qt::CaseInsensitive))
             continue;
         if (!read)
-            read = Sentencia::of(sql);
+            read = SqlStatement::of(sql);
         // The first "FROM table WHERE", and after it the first LIKE of the names (the table's or its own).
         int after = -1;
-        for (const Sentencia::Table &t : read->tables()) {
+        for (const SqlStatement::Table &t : read->tables()) {
             if (t.whereNext && t.name.compare(e.table, Qt::CaseInsensitive) == 0) {
                 after = t.at;
                 break;
@@ -121,9 +121,9 @@ bool useWordIndex(Database &db, BoundSql &statement)
         }
         if (after < 0)
             continue;
-        const Sentencia::Like *found = nullptr;
-        for (const Sentencia::Like &like : read->likes()) {
-            if (like.from > after && like.operand == Sentencia::Like::Column && !like.notLike
+        const SqlStatement::Like *found = nullptr;
+        for (const SqlStatement::Like &like : read->likes()) {
+            if (like.from > after && like.operand == SqlStatement::Like::Column && !like.notLike
                 && like.column.compare(e.name, Qt::CaseInsensitive) == 0
                 && (like.table.isEmpty() || like.table.compare(e.table, Qt::CaseInsensitive) == 0)) {
                 found = &like;
@@ -140,7 +140,7 @@ bool useWordIndex(Database &db, BoundSql &statement)
             return false;
         // The LIKE asks the words instead, with the pattern without its "% " (and its ESCAPE clause, if any).
         const QString escape = sql.mid(found->placeholderEnd, found->end - found->placeholderEnd);
-        statement = Sentencia::changed(statement, {{found->from, found->end,
+        statement = SqlStatement::changed(statement, {{found->from, found->end,
                                                     QStringLiteral("%1.%2 IN (SELECT %2 FROM %3 WHERE Palabra LIKE ?%4)")
                                                         .arg(e.table, e.key, e.words, escape),
                                                     {pattern.mid(2)}}});
@@ -153,17 +153,17 @@ bool useWordIndex(Database &db, BoundSql &statement)
 // looked at and 1 us a match gathered); at most that many matches are looked at to tell.
 void readInTableOrder(sqlite3 *h, BoundSql &statement)
 {
-    const auto read = Sentencia::of(statement.sql);
+    const auto read = SqlStatement::of(statement.sql);
     const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     for (const Entry &e : entries()) {
         // "table.key IN (SELECT key FROM words WHERE condition)", as useWordIndex left it: the subquery of the
         // table's counter whose first table is the words' table, WHERE after it.
-        const Sentencia::Subquery *in = nullptr;
-        const Sentencia::Table *words = nullptr;
-        for (const Sentencia::Subquery &s : read->subqueries()) {
+        const SqlStatement::Subquery *in = nullptr;
+        const SqlStatement::Table *words = nullptr;
+        for (const SqlStatement::Subquery &s : read->subqueries()) {
             if (s.inFrom < 0 || !same(s.inTable, e.table) || !same(s.inColumn, e.key))
                 continue;
-            for (const Sentencia::Table &t : read->tables()) {
+            for (const SqlStatement::Table &t : read->tables()) {
                 if (t.at > s.open && (s.close < 0 || t.at < s.close)) {
                     if (t.whereNext && same(t.name, e.words))
                         words = &t;
@@ -214,7 +214,7 @@ void readInTableOrder(sqlite3 *h, BoundSql &statement)
         if (!probe.stmt || sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)
             return;
         // Each row of the table asks the words whether it is one of theirs.
-        statement = Sentencia::changed(
+        statement = SqlStatement::changed(
             statement, {{in->inFrom, from, QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%2 AND ").arg(e.words, e.key, e.table), {}}});
         return;
     }

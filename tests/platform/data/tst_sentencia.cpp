@@ -2,7 +2,7 @@
 // order, on statements such as the lists and searches of the program send (quoted texts and names read whole, the
 // parentheses matched outside them); and the rewritings that read it.
 #include "likerange.h"
-#include "sentencia.h"
+#include "sqlstatement.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -61,8 +61,8 @@ private slots:
         QFETCH(QStringList, likes);
         QFETCH(QStringList, order);
         QFETCH(int, placeholders);
-        const auto s = Sentencia::of(sql);
-        QCOMPARE(Sentencia::of(sql).get(), s.get());
+        const auto s = SqlStatement::of(sql);
+        QCOMPARE(SqlStatement::of(sql).get(), s.get());
         QStringList gotTables;
         for (const auto &t : s->tables()) {
             gotTables << t.name + (t.alias.isEmpty() ? "" : "=" + t.alias) + (t.whereNext ? "+W" : "") + (t.inSubquery ? "+S" : "");
@@ -144,10 +144,10 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(bool, single);
         QFETCH(QStringList, tables);
-        const Sentencia::RowSource &r = Sentencia::of(sql)->rowSource();
+        const SqlStatement::RowSource &r = SqlStatement::of(sql)->rowSource();
         QCOMPARE(r.single, single);
         QStringList got;
-        for (const Sentencia::Table &t : r.tables)
+        for (const SqlStatement::Table &t : r.tables)
             got << (t.name.isEmpty() ? QStringLiteral("-") : t.alias.isEmpty() ? t.name : t.name + QLatin1Char('=') + t.alias);
         QCOMPARE(got, single ? tables : QStringList{});
         if (single)
@@ -156,7 +156,7 @@ private slots:
 
     void leftEquals()
     {
-        const auto s = Sentencia::of(QStringLiteral(
+        const auto s = SqlStatement::of(QStringLiteral(
             "SELECT * FROM T WHERE \"Left\"(T.Ref, 3) = 'O''B' AND Left(x, 2.5) = 'A' AND x.Left(a, 1) = 'B' AND Left (b, 1) = 'C'"));
         QCOMPARE(s->leftEquals().size(), 1);
         QCOMPARE(s->leftEquals().at(0).column, QStringLiteral("T.Ref"));
@@ -196,7 +196,7 @@ private slots:
     {
         const QString sql = QStringLiteral(
             "SELECT * FROM T WHERE a IN (SELECT b FROM U WHERE c IN (SELECT d FROM W)) AND (e) = 1 AND f IN (SELECT g");
-        const auto s = Sentencia::of(sql);
+        const auto s = SqlStatement::of(sql);
         for (const char *inside : {"(SELECT b", "WHERE c", "SELECT d", "W)", "))", "SELECT g"})
             QVERIFY2(s->inSubquery(int(sql.indexOf(QLatin1String(inside)))), inside);
         for (const char *outside : {"WHERE a", "a IN", " AND (e)", "(e)", "f IN"})
@@ -224,7 +224,7 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(int, at);
-        QCOMPARE(Sentencia::of(sql)->orderAt(), at);
+        QCOMPARE(SqlStatement::of(sql)->orderAt(), at);
     }
 
     // Which placeholder holds a LIKE's pattern: counted outside quoted texts and names, none where the statement
@@ -253,7 +253,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(int, parameter);
         QFETCH(bool, pattern);
-        QCOMPARE(Sentencia::of(sql)->likePattern(parameter), pattern);
+        QCOMPARE(SqlStatement::of(sql)->likePattern(parameter), pattern);
     }
 
     void subqueries()
@@ -261,7 +261,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QStringList, subqueries);
         QStringList got;
-        for (const Sentencia::Subquery &q : Sentencia::of(sql)->subqueries()) {
+        for (const SqlStatement::Subquery &q : SqlStatement::of(sql)->subqueries()) {
             const QString text = q.close < 0 ? sql.mid(q.open) + "..." : sql.mid(q.open, q.close + 1 - q.open);
             got << text + "|" + (q.inFrom < 0 ? QString() : q.inTable + "." + q.inColumn + " " + sql.mid(q.inFrom, q.open - q.inFrom));
         }
@@ -320,7 +320,7 @@ private slots:
     // value in its place (a "?" inside a quoted text or a name is no placeholder).
     void changes_data()
     {
-        using Change = Sentencia::Change;
+        using Change = SqlStatement::Change;
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantList>("params");
         QTest::addColumn<QList<Change>>("changes");
@@ -347,10 +347,10 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QVariantList, params);
-        QFETCH(QList<Sentencia::Change>, changes);
+        QFETCH(QList<SqlStatement::Change>, changes);
         QFETCH(QString, changedSql);
         QFETCH(QVariantList, values);
-        const BoundSql changed = Sentencia::changed({sql, params}, changes);
+        const BoundSql changed = SqlStatement::changed({sql, params}, changes);
         QCOMPARE(changed.sql, changedSql);
         QCOMPARE(changed.values, values);
     }

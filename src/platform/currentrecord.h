@@ -11,24 +11,24 @@
 class DataControl;
 class Recordset;
 
-namespace registroactivo {
+namespace currentrecord {
 
-extern const QString NingunRegistro;
+extern const QString NoRecord;
 
 // True when the data control has a current record; false, without a message.
-bool hay(const DataControl *control);
-bool hay(const Recordset *rs);
+bool has(const DataControl *control);
+bool has(const Recordset *rs);
 // True when the record set is open and holds at least one stored row (a pending new row does not count).
-bool hayFilas(const DataControl *control);
+bool hasRows(const DataControl *control);
 // The same, telling the user when there is none (with the icon given: a list may warn rather than refuse).
-bool comprobar(const DataControl *control, modal::Icon icono = modal::Critical);
+bool require(const DataControl *control, modal::Icon icon = modal::Critical);
 // The id a box shows (of the current record, or of the record it belongs to) as a bound value for a statement: an
 // empty or unreadable id matches no row.
-QVariant idDe(const QString &texto);
+QVariant idOf(const QString &text);
 // The same id as a value to store: empty or unreadable text is no id (NULL).
-QVariant idONulo(const QString &texto);
+QVariant idOrNull(const QString &text);
 // Drops what was typed into the current record and not stored: moving or closing never stores a change, only
 // "Guardar" does.
-void soltarPendiente(DataControl *control);
+void dropPending(DataControl *control);
 
-}  // namespace registroactivo
+}  // namespace currentrecord

@@ -1,10 +1,10 @@
-#include "busqueda.h"
+#include "passover.h"
 
 #include "database.h"
 
-namespace busqueda {
+namespace passover {
 
-void paso(const std::function<void()> &step)
+void step(const std::function<void()> &step)
 {
     try {
         step();
@@ -13,4 +13,4 @@ void paso(const std::function<void()> &step)
     }
 }
 
-}  // namespace busqueda
+}  // namespace passover

@@ -1,24 +1,24 @@
-#include "registroactivo.h"
+#include "currentrecord.h"
 
 #include "datacontrol.h"
 #include "modal.h"
 #include "recordset.h"
 
-namespace registroactivo {
+namespace currentrecord {
 
-const QString NingunRegistro = QStringLiteral("Ningún registro activo");
+const QString NoRecord = QStringLiteral("Ningún registro activo");
 
-bool hay(const Recordset *rs)
+bool has(const Recordset *rs)
 {
     return rs && rs->isOpen() && (rs->editMode() == Recordset::EditAdd || rs->hasCurrent());
 }
 
-bool hay(const DataControl *control)
+bool has(const DataControl *control)
 {
-    return control && hay(control->recordset());
+    return control && has(control->recordset());
 }
 
-bool hayFilas(const DataControl *control)
+bool hasRows(const DataControl *control)
 {
     const Recordset *rs = control ? control->recordset() : nullptr;
     if (!rs || !rs->isOpen())
@@ -26,32 +26,32 @@ bool hayFilas(const DataControl *control)
     return rs->RecordCount() - (rs->editMode() == Recordset::EditAdd ? 1 : 0) > 0;
 }
 
-bool comprobar(const DataControl *control, modal::Icon icono)
+bool require(const DataControl *control, modal::Icon icon)
 {
-    if (hay(control))
+    if (has(control))
         return true;
-    modal::MsgBox(NingunRegistro, icono);
+    modal::MsgBox(NoRecord, icon);
     return false;
 }
 
-void soltarPendiente(DataControl *control)
+void dropPending(DataControl *control)
 {
     Recordset *rs = control ? control->recordset() : nullptr;
     if (rs && rs->isOpen() && rs->editMode() != Recordset::EditNone)
         rs->CancelUpdate();
 }
 
-QVariant idDe(const QString &texto)
+QVariant idOf(const QString &text)
 {
-    const QVariant id = idONulo(texto);
+    const QVariant id = idOrNull(text);
     return id.isNull() ? QVariant(qlonglong(-1)) : id;
 }
 
-QVariant idONulo(const QString &texto)
+QVariant idOrNull(const QString &text)
 {
     bool ok = false;
-    const qlonglong id = texto.trimmed().toLongLong(&ok);
+    const qlonglong id = text.trimmed().toLongLong(&ok);
     return ok ? QVariant(id) : QVariant();
 }
 
-}  // namespace registroactivo
+}  // namespace currentrecord

@@ -6,7 +6,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace rechazo {
+namespace refusal {
 
 QString notANumber();     // "El valor introducido no es un número válido"
 QString notAPercent();    // "El porcentaje debe estar entre 0 y 100"
@@ -21,4 +21,4 @@ public:
     QString message;
 };
 
-}  // namespace rechazo
+}  // namespace refusal

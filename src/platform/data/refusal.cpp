@@ -1,6 +1,6 @@
-#include "rechazo.h"
+#include "refusal.h"
 
-namespace rechazo {
+namespace refusal {
 
 QString notANumber() { return QStringLiteral("El valor introducido no es un número válido"); }
 QString notAPercent() { return QStringLiteral("El porcentaje debe estar entre 0 y 100"); }
@@ -10,4 +10,4 @@ QString notADiscount() { return QStringLiteral("El descuento debe ser un número
 
 Refused::Refused(const QString &text) : std::runtime_error(text.toStdString()), message(text) {}
 
-}  // namespace rechazo
+}  // namespace refusal

@@ -1,7 +1,7 @@
-#include "ventanabusqueda.h"
+#include "searchwindow.h"
 
-#include "busqueda.h"
-#include "controles.h"
+#include "passover.h"
+#include "controls.h"
 #include "keys.h"
 #include "likerange.h"
 
@@ -20,43 +20,43 @@ void leer(bool avisar, const std::function<void()> &paso)
     if (avisar)
         paso();
     else
-        busqueda::paso(paso);
+        passover::step(paso);
 }
 
 }  // namespace
 
-VentanaBusqueda::VentanaBusqueda(Forma forma)
-    : Form(forma.devolverUso ? OpenerOnClose::Always : OpenerOnClose::WhenDisabledByOpening), m_forma(std::move(forma))
+SearchWindow::SearchWindow(Shape shape)
+    : Form(shape.returnUse ? OpenerOnClose::Always : OpenerOnClose::WhenDisabledByOpening), m_shape(std::move(shape))
 {
 }
 
-void VentanaBusqueda::createControls()
+void SearchWindow::createControls()
 {
     QHBoxLayout *opciones = nullptr;
-    if (!m_forma.opciones.isEmpty()) {
-        Frame1 = new QGroupBox(m_forma.marco, body());
+    if (!m_shape.options.isEmpty()) {
+        Frame1 = new QGroupBox(m_shape.frame, body());
         opciones = new QHBoxLayout(Frame1);
         QList<std::pair<int, QString>> botones;
-        for (const Opcion &o : std::as_const(m_forma.opciones))
-            botones.append({o.indice, o.texto});
-        controles::opciones(Frame1, opciones, Option1, QStringLiteral("Option1"), botones, m_forma.marcada);
-        txtBusqueda = new QLineEdit(m_forma.cajaEnMarco ? static_cast<QWidget *>(Frame1) : body());
-        txtBusqueda->setObjectName(m_forma.caja);
+        for (const Option &o : std::as_const(m_shape.options))
+            botones.append({o.index, o.text});
+        controls::options(Frame1, opciones, Option1, QStringLiteral("Option1"), botones, m_shape.checked);
+        txtBusqueda = new QLineEdit(m_shape.boxInFrame ? static_cast<QWidget *>(Frame1) : body());
+        txtBusqueda->setObjectName(m_shape.boxName);
         txtBusqueda->setAccessibleName(QStringLiteral("Búsqueda"));
-        if (m_forma.cajaEnMarco)
+        if (m_shape.boxInFrame)
             opciones->addWidget(txtBusqueda, 1);
     }
 
     MSHFlexGrid1 = new FlexGrid(body());
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
-    MSHFlexGrid1->setAccessibleName(m_forma.rejilla);
-    MSHFlexGrid1->setSpareRow(m_forma.filaLibre);
-    MSHFlexGrid1->setMinimumSize(m_forma.minimo);
+    MSHFlexGrid1->setAccessibleName(m_shape.gridName);
+    MSHFlexGrid1->setSpareRow(m_shape.spareRow);
+    MSHFlexGrid1->setMinimumSize(m_shape.minimumSize);
 
-    if (!m_forma.oculto.isEmpty()) {
+    if (!m_shape.hiddenName.isEmpty()) {
         Text1 = new QLineEdit(body());
         Text1->setObjectName(QStringLiteral("Text1"));
-        Text1->setAccessibleName(m_forma.oculto);
+        Text1->setAccessibleName(m_shape.hiddenName);
         Text1->hide();
     }
 
@@ -64,40 +64,40 @@ void VentanaBusqueda::createControls()
     auto *layout = new QVBoxLayout(body());
     if (Frame1)
         layout->addWidget(Frame1);
-    if (txtBusqueda && !m_forma.cajaEnMarco)
+    if (txtBusqueda && !m_shape.boxInFrame)
         layout->addWidget(txtBusqueda);
     layout->addWidget(MSHFlexGrid1, 1);
     if (Text1)
         layout->addWidget(Text1);
-    pie(layout);
+    footer(layout);
 
     if (txtBusqueda) {
         AdodcInutil = new DataControl(body());
         AdodcInutil->setObjectName(QStringLiteral("AdodcInutil"));
     }
     if (Text1)
-        lista()->bind(Text1, m_forma.campoId);
+        list()->bind(Text1, m_shape.idField);
 
     if (txtBusqueda) {
         keys::onKeyPress(txtBusqueda, [this](int &k) { txtBusqueda_KeyPress(k); });
         connect(txtBusqueda, &QLineEdit::textChanged, this, handler([this] { txtBusqueda_Change(); }));
     }
-    if (m_forma.orden != Orden::No)
+    if (m_shape.sorting != Sorting::None)
         connect(MSHFlexGrid1, &FlexGrid::Click, this, handler([this] { MSHFlexGrid1_Click(); }));
     connect(MSHFlexGrid1, &FlexGrid::DblClick, this, handler([this] { MSHFlexGrid1_DblClick(); }));
     // Enter on a row presses "Seleccionar", when it can be pressed.
     connect(MSHFlexGrid1, &FlexGrid::EnterKey, this, [this] {
-        if (QPushButton *seleccionar = botonSeleccionar(); seleccionar && seleccionar->isEnabled())
+        if (QPushButton *seleccionar = selectButton(); seleccionar && seleccionar->isEnabled())
             seleccionar->click();
     });
     // A sorted list without an id column has no row step: its accepting reads the grid.
-    if (m_forma.orden == Orden::No || !m_forma.campoId.isEmpty())
+    if (m_shape.sorting == Sorting::None || !m_shape.idField.isEmpty())
         connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
     CmdAcciones.connect(&QPushButton::clicked, this, [this](int i) { CmdAcciones_Click(i); });
-    resize(m_forma.tamano);
+    resize(m_shape.size);
 }
 
-QPushButton *VentanaBusqueda::botonSeleccionar() const
+QPushButton *SearchWindow::selectButton() const
 {
     if (CmdAcciones[1])
         return CmdAcciones[1];
@@ -107,14 +107,14 @@ QPushButton *VentanaBusqueda::botonSeleccionar() const
     return nullptr;
 }
 
-void VentanaBusqueda::pie(QVBoxLayout *layout)
+void SearchWindow::footer(QVBoxLayout *layout)
 {
     auto *fila = new QHBoxLayout;
-    botonesAcciones(fila);
+    actionButtons(fila);
     layout->addLayout(fila);
 }
 
-void VentanaBusqueda::botonesAcciones(QHBoxLayout *fila)
+void SearchWindow::actionButtons(QHBoxLayout *fila)
 {
     fila->addStretch(1);
     const QStringList captions = {QStringLiteral("Seleccionar"), QStringLiteral("Salir")};
@@ -129,112 +129,112 @@ void VentanaBusqueda::botonesAcciones(QHBoxLayout *fila)
 
 // ---- opening, activation, closing ----
 
-void VentanaBusqueda::Form_Load()
+void SearchWindow::Form_Load()
 {
     centre();
-    if (m_forma.orden == Orden::Apertura)
-        m_orden = OrdenCabecera();
-    leer(m_forma.avisarAlAbrir, [this] {
+    if (m_shape.sorting == Sorting::AscendingAtOpening)
+        m_headerSort = HeaderSort();
+    leer(m_shape.reportOnOpen, [this] {
         QVariantList parametros;
-        const QString sql = consultaInicial(parametros);
-        lista()->setRecordSource(sql, parametros);
-        lista()->Refresh();
+        const QString sql = initialQuery(parametros);
+        list()->setRecordSource(sql, parametros);
+        list()->Refresh();
     });
-    if (hayRegistros())
-        mostrarLista();
+    if (hasRecords())
+        showList();
     else if (AdodcInutil)
         MSHFlexGrid1->setDataSource(AdodcInutil);
-    if (!hayRegistros() && m_forma.sinRegistrosNoSelecciona)
+    if (!hasRecords() && m_shape.noSelectWhenEmpty)
         CmdAcciones[1]->setEnabled(false);
 }
 
-void VentanaBusqueda::Form_Activate()
+void SearchWindow::Form_Activate()
 {
-    if (m_forma.filaLibre)
+    if (m_shape.spareRow)
         MSHFlexGrid1->setRowHeight(1, 0);
-    for (const auto &[columna, ancho] : std::as_const(m_forma.anchos))
+    for (const auto &[columna, ancho] : std::as_const(m_shape.widths))
         MSHFlexGrid1->setColWidth(columna, ancho);
 }
 
-void VentanaBusqueda::Form_Unload(bool &cancel)
+void SearchWindow::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    busqueda::paso([this] { lista()->Close(); });
+    passover::step([this] { list()->Close(); });
 }
 
-bool VentanaBusqueda::hayRegistros() const
+bool SearchWindow::hasRecords() const
 {
-    const Recordset *rs = lista()->recordset();
+    const Recordset *rs = list()->recordset();
     return rs && rs->isOpen() && rs->hasRows();
 }
 
-void VentanaBusqueda::mostrarLista()
+void SearchWindow::showList()
 {
-    if (MSHFlexGrid1->DataSource() != lista())
-        MSHFlexGrid1->setDataSource(lista());
-    if (m_forma.filaLibre)
+    if (MSHFlexGrid1->DataSource() != list())
+        MSHFlexGrid1->setDataSource(list());
+    if (m_shape.spareRow)
         MSHFlexGrid1->setRowHeight(1, 0);
 }
 
-void VentanaBusqueda::mostrarResultado()
+void SearchWindow::showResult()
 {
-    if (hayRegistros() || m_forma.siempreEnLista)
-        mostrarLista();
+    if (hasRecords() || m_shape.alwaysOnList)
+        showList();
     else if (MSHFlexGrid1->DataSource() != AdodcInutil)
         MSHFlexGrid1->setDataSource(AdodcInutil);
 }
 
 // ---- searching ----
 
-const VentanaBusqueda::Opcion *VentanaBusqueda::opcionMarcada() const
+const SearchWindow::Option *SearchWindow::checkedOption() const
 {
-    for (const Opcion &o : m_forma.opciones) {
-        if (Option1[o.indice] && Option1[o.indice]->isChecked())
+    for (const Option &o : m_shape.options) {
+        if (Option1[o.index] && Option1[o.index]->isChecked())
             return &o;
     }
     return nullptr;
 }
 
-void VentanaBusqueda::txtBusqueda_Change()
+void SearchWindow::txtBusqueda_Change()
 {
     // The grid lets go of the list while it is read again, unless it stays on it.
-    if (!m_forma.siempreEnLista)
+    if (!m_shape.alwaysOnList)
         MSHFlexGrid1->setDataSource(AdodcInutil);
-    if (const Opcion *o = opcionMarcada()) {
-        const QString patron = o->delante + likerange::literal(txtBusqueda->text()) + QLatin1Char('%');
-        lista()->setRecordSource(o->consulta, {patron});
+    if (const Option *o = checkedOption()) {
+        const QString patron = o->before + likerange::literal(txtBusqueda->text()) + QLatin1Char('%');
+        list()->setRecordSource(o->query, {patron});
     }
     try {
-        leer(m_forma.avisarAlBuscar, [this] { lista()->Refresh(); });
+        leer(m_shape.reportOnSearch, [this] { list()->Refresh(); });
     } catch (...) {
         // The list that could not be read again stays as it was.
-        mostrarResultado();
+        showResult();
         throw;
     }
-    mostrarResultado();
+    showResult();
 }
 
-void VentanaBusqueda::txtBusqueda_KeyPress(int &KeyAscii)
+void SearchWindow::txtBusqueda_KeyPress(int &KeyAscii)
 {
     keys::upperCase(KeyAscii);
 }
 
 // ---- the grid ----
 
-void VentanaBusqueda::MSHFlexGrid1_Click()
+void SearchWindow::MSHFlexGrid1_Click()
 {
-    if (m_forma.orden != Orden::No)
-        m_orden.clic(MSHFlexGrid1);
+    if (m_shape.sorting != Sorting::None)
+        m_headerSort.click(MSHFlexGrid1);
 }
 
-void VentanaBusqueda::MSHFlexGrid1_EnterCell()
+void SearchWindow::MSHFlexGrid1_EnterCell()
 {
-    Recordset *rs = lista()->recordset();
-    if (!rs || !rs->isOpen() || MSHFlexGrid1->DataSource() != lista())
+    Recordset *rs = list()->recordset();
+    if (!rs || !rs->isOpen() || MSHFlexGrid1->DataSource() != list())
         return;
-    if (m_forma.orden == Orden::No) {
+    if (m_shape.sorting == Sorting::None) {
         // Rows keep the list's order: the record of a row is its place under the header (and the spare row).
-        const int registro = MSHFlexGrid1->Row() - (m_forma.filaLibre ? 1 : 0);
+        const int registro = MSHFlexGrid1->Row() - (m_shape.spareRow ? 1 : 0);
         if (!rs->hasPosition(registro))
             return;
         rs->setAbsolutePosition(registro);
@@ -245,27 +245,27 @@ void VentanaBusqueda::MSHFlexGrid1_EnterCell()
         if (!ok)
             return;
         const int antes = rs->hasCurrent() ? rs->AbsolutePosition() : 0;
-        if (!rs->Find(QStringLiteral("%1=%2").arg(m_forma.campoId).arg(id), Recordset::FromFirst)) {
+        if (!rs->Find(QStringLiteral("%1=%2").arg(m_shape.idField).arg(id), Recordset::FromFirst)) {
             // No record has that id: the current one stays.
             if (antes > 0)
                 rs->setAbsolutePosition(antes);
             return;
         }
     }
-    registroElegido();
+    recordChosen();
 }
 
-void VentanaBusqueda::MSHFlexGrid1_DblClick()
+void SearchWindow::MSHFlexGrid1_DblClick()
 {
     CmdAcciones_Click(1);
 }
 
 // ---- accept and exit ----
 
-void VentanaBusqueda::CmdAcciones_Click(int Index)
+void SearchWindow::CmdAcciones_Click(int Index)
 {
     // "Salir" hands nothing on.
     if (Index == 1)
-        aceptar();
+        accept();
     Unload();
 }

@@ -1,4 +1,4 @@
-#include "sentencia.h"
+#include "sqlstatement.h"
 
 #include <QHash>
 #include <QMutex>
@@ -52,11 +52,11 @@ bool notAnAlias(const Token &t)
     return t.kind == Token::Word && words.contains(t.key);
 }
 
-// See Sentencia::RowSource.
-Sentencia::RowSource rowSourceOf(const std::vector<Token> &v)
+// See SqlStatement::RowSource.
+SqlStatement::RowSource rowSourceOf(const std::vector<Token> &v)
 {
-    using Table = Sentencia::Table;
-    Sentencia::RowSource r;
+    using Table = SqlStatement::Table;
+    SqlStatement::RowSource r;
     const int n = int(v.size());
     auto next = [&](int i) {
         for (++i; i < n && v[i].kind == Token::Space; ++i) {}
@@ -159,10 +159,10 @@ Sentencia::RowSource rowSourceOf(const std::vector<Token> &v)
     return r;
 }
 
-// The conditions of the statement's own WHERE (see Sentencia::conditions).
-QList<Sentencia::Condition> conditionsOf(const std::vector<Token> &v)
+// The conditions of the statement's own WHERE (see SqlStatement::conditions).
+QList<SqlStatement::Condition> conditionsOf(const std::vector<Token> &v)
 {
-    using Condition = Sentencia::Condition;
+    using Condition = SqlStatement::Condition;
     const int n = int(v.size());
     auto next = [&](int i) {
         for (++i; i < n && v[i].kind == Token::Space; ++i) {}
@@ -229,7 +229,7 @@ QList<Sentencia::Condition> conditionsOf(const std::vector<Token> &v)
 
 }  // namespace
 
-Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(sql))
+SqlStatement::SqlStatement(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(sql))
 {
     const std::vector<Token> &v = m_tokens;
     const int n = int(v.size());
@@ -445,7 +445,7 @@ Sentencia::Sentencia(const QString &sql) : m_text(sql), m_tokens(jetsql::tokens(
     }
 }
 
-bool Sentencia::inSubquery(int at) const
+bool SqlStatement::inSubquery(int at) const
 {
     for (const Subquery &s : m_subqueries) {
         if (s.open <= at && (s.close < 0 || at <= s.close))
@@ -454,24 +454,24 @@ bool Sentencia::inSubquery(int at) const
     return false;
 }
 
-bool Sentencia::likePattern(int parameter) const
+bool SqlStatement::likePattern(int parameter) const
 {
     if (parameter < 0 || parameter >= m_placeholders || (m_namedAt >= 0 && m_placeholderAt[parameter] >= m_namedAt))
         return false;
     return std::any_of(m_likes.cbegin(), m_likes.cend(), [parameter](const Like &l) { return l.parameter == parameter; });
 }
 
-std::shared_ptr<const Sentencia> Sentencia::of(const QString &sql)
+std::shared_ptr<const SqlStatement> SqlStatement::of(const QString &sql)
 {
     static QMutex mutex;
-    static QHash<QString, std::shared_ptr<const Sentencia>> kept;
+    static QHash<QString, std::shared_ptr<const SqlStatement>> kept;
     {
         QMutexLocker lock(&mutex);
         const auto found = kept.constFind(sql);
         if (found != kept.constEnd())
             return found.value();
     }
-    auto made = std::make_shared<const Sentencia>(sql);
+    auto made = std::make_shared<const SqlStatement>(sql);
     QMutexLocker lock(&mutex);
     // The statements of a session are few (one for each list and search); a bound keeps a long one small.
     if (kept.size() >= 1024)
@@ -480,7 +480,7 @@ std::shared_ptr<const Sentencia> Sentencia::of(const QString &sql)
     return made;
 }
 
-BoundSql Sentencia::changed(const BoundSql &statement, QList<Change> changes)
+BoundSql SqlStatement::changed(const BoundSql &statement, QList<Change> changes)
 {
     if (changes.isEmpty())
         return statement;

@@ -3,7 +3,7 @@
 // anything else be done halfway through it. At once the busy cursor; after half a second a dialog that says
 // what is being done and how far ("Copiando la base de datos… 45 %").
 //
-//     trabajolargo::ejecutar(QStringLiteral("Copiando la base de datos"), db->backup(destino));
+//     longwork::run(QStringLiteral("Copiando la base de datos"), db->backup(destino));
 //
 // The work opens connections of its own (a connection is never shared between threads) and tells its progress
 // through the function it is given; what it throws is thrown again here, on the windows' thread.
@@ -12,34 +12,34 @@
 #include <QString>
 #include <functional>
 
-namespace trabajolargo {
+namespace longwork {
 
 // What the work is doing and the percentage of it done; may be called from any thread.
-using Avance = std::function<void(const QString &paso, int porcentaje)>;
-using Trabajo = std::function<void(const Avance &avance)>;
+using Progress = std::function<void(const QString &step, int percent)>;
+using Work = std::function<void(const Progress &progress)>;
 
 // Runs the work and returns when it has ended. False, and nothing run, while another long work is running.
-bool ejecutar(const QString &paso, const Trabajo &trabajo);
+bool run(const QString &step, const Work &work);
 // A long work is running.
-bool enCurso();
+bool running();
 // The text the dialog shows for a step: "Copiando la base de datos… 45 %".
-QString texto(const QString &paso, int porcentaje);
+QString text(const QString &step, int percent);
 
-// What a test sees. `mostrado` is called on the windows' thread with each text the dialog shows (and the
-// dialog's visibility); `informado`, on the work's thread, with each step told, after the dialog can see it
+// What a test sees. `shown` is called on the windows' thread with each text the dialog shows (and the
+// dialog's visibility); `told`, on the work's thread, with each step told, after the dialog can see it
 // (a test may hold the work there while it looks at the windows).
-class Observador {
+class Observer {
 public:
-    virtual ~Observador() = default;
-    virtual void mostrado(const QString &texto, bool visible) = 0;
-    virtual void informado(const QString &paso, int porcentaje)
+    virtual ~Observer() = default;
+    virtual void shown(const QString &text, bool visible) = 0;
+    virtual void told(const QString &step, int percent)
     {
-        Q_UNUSED(paso);
-        Q_UNUSED(porcentaje);
+        Q_UNUSED(step);
+        Q_UNUSED(percent);
     }
 };
-void setObservador(Observador *observador);
+void setObserver(Observer *observer);
 // How long the work runs before the dialog shows (500 ms; a test may show it at once).
-void setEspera(int milisegundos);
+void setDelay(int milliseconds);
 
-}  // namespace trabajolargo
+}  // namespace longwork

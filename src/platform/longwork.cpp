@@ -1,4 +1,4 @@
-#include "trabajolargo.h"
+#include "longwork.h"
 
 #include "modal.h"
 
@@ -16,19 +16,19 @@
 #include <exception>
 #include <memory>
 
-namespace trabajolargo {
+namespace longwork {
 
 namespace {
 
 bool g_enCurso = false;
-Observador *g_observador = nullptr;
+Observer *g_observador = nullptr;
 int g_espera = 500;
 
 // What the work has told last, read by the windows' thread on each refresh.
 struct Estado {
     QMutex mutex;
-    QString paso;
-    int porcentaje = 0;
+    QString step;
+    int percent = 0;
     quint64 vez = 0;
 };
 
@@ -75,69 +75,69 @@ public:
         setWindowTitle(modal::applicationTitle());
         setWindowModality(Qt::ApplicationModal);
         auto *capa = new QVBoxLayout(this);
-        paso = new QLabel(this);
-        paso->setObjectName(QStringLiteral("Paso"));
-        paso->setMinimumWidth(320);
+        step = new QLabel(this);
+        step->setObjectName(QStringLiteral("Paso"));
+        step->setMinimumWidth(320);
         barra = new QProgressBar(this);
         barra->setObjectName(QStringLiteral("Barra"));
         barra->setRange(0, 100);
         barra->setTextVisible(false);
-        capa->addWidget(paso);
+        capa->addWidget(step);
         capa->addWidget(barra);
     }
-    QLabel *paso;
+    QLabel *step;
     QProgressBar *barra;
 };
 
 }  // namespace
 
-QString texto(const QString &paso, int porcentaje)
+QString text(const QString &step, int percent)
 {
-    return QStringLiteral("%1… %2 %").arg(paso).arg(porcentaje);
+    return QStringLiteral("%1… %2 %").arg(step).arg(percent);
 }
 
-bool enCurso() { return g_enCurso; }
+bool running() { return g_enCurso; }
 
-void setObservador(Observador *observador) { g_observador = observador; }
+void setObserver(Observer *observer) { g_observador = observer; }
 
-void setEspera(int milisegundos) { g_espera = milisegundos; }
+void setDelay(int milliseconds) { g_espera = milliseconds; }
 
-bool ejecutar(const QString &paso, const Trabajo &trabajo)
+bool run(const QString &step, const Work &work)
 {
     if (g_enCurso)
         return false;
     const QScopedValueRollback enCursoAhora(g_enCurso, true);
     // Without windows (a tool) there is nothing to keep painting: the work runs here.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        trabajo([](const QString &, int) {});
+        work([](const QString &, int) {});
         return true;
     }
     auto estado = std::make_shared<Estado>();
-    estado->paso = paso;
-    Observador *const observador = g_observador;
+    estado->step = step;
+    Observer *const observer = g_observador;
 
     SinEntrada sinEntrada;
     qApp->installEventFilter(&sinEntrada);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     std::unique_ptr<Dialogo> dialogo;
-    QString mostrado;
+    QString shown;
     auto refrescar = [&] {
         if (!dialogo)
             return;
         QString ahora;
-        int porcentaje;
+        int percent;
         {
             QMutexLocker cerrado(&estado->mutex);
-            ahora = texto(estado->paso, estado->porcentaje);
-            porcentaje = estado->porcentaje;
+            ahora = text(estado->step, estado->percent);
+            percent = estado->percent;
         }
-        if (ahora == mostrado)
+        if (ahora == shown)
             return;
-        mostrado = ahora;
-        dialogo->paso->setText(ahora);
-        dialogo->barra->setValue(porcentaje);
-        if (observador)
-            observador->mostrado(ahora, dialogo->isVisible());
+        shown = ahora;
+        dialogo->step->setText(ahora);
+        dialogo->barra->setValue(percent);
+        if (observer)
+            observer->shown(ahora, dialogo->isVisible());
     };
     QTimer mostrar;
     mostrar.setSingleShot(true);
@@ -151,19 +151,19 @@ bool ejecutar(const QString &paso, const Trabajo &trabajo)
     QObject::connect(&refresco, &QTimer::timeout, refrescar);
 
     std::exception_ptr fallo;
-    const Avance avance = [estado, observador](const QString &p, int porcentaje) {
+    const Progress progress = [estado, observer](const QString &p, int percent) {
         {
             QMutexLocker cerrado(&estado->mutex);
-            estado->paso = p;
-            estado->porcentaje = porcentaje;
+            estado->step = p;
+            estado->percent = percent;
             ++estado->vez;
         }
-        if (observador)
-            observador->informado(p, porcentaje);
+        if (observer)
+            observer->told(p, percent);
     };
     std::unique_ptr<QThread> hilo(QThread::create([&] {
         try {
-            trabajo(avance);
+            work(progress);
         } catch (...) {
             fallo = std::current_exception();
         }
@@ -186,4 +186,4 @@ bool ejecutar(const QString &paso, const Trabajo &trabajo)
     return true;
 }
 
-}  // namespace trabajolargo
+}  // namespace longwork

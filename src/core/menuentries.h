@@ -7,17 +7,17 @@
 #include <QString>
 
 // An entry: `menu` names the menus it stands in ("Listados/Facturas emitidas/Reparaciones"; empty: the bar
-// itself), `caption` what it reads ("-" a separator), `nombre` the control name Menu::menuItem() finds, and `orden`
-// its place: the bar and every menu list their entries by `orden`, and a menu stands where its first entry does.
+// itself), `caption` what it reads ("-" a separator), `name` the control name Menu::menuItem() finds, and `order`
+// its place: the bar and every menu list their entries by `order`, and a menu stands where its first entry does.
 // The bar's menus take the thousands (Archivo 1000, Opciones 2000, Listados 3000, Vehículos 4000, Base de Datos
 // 5000, Configuración 6000, Ayuda 7000), a submenu of theirs a hundred, an entry ten or one.
-struct EntradaMenu {
+struct MenuEntry {
     QString menu;
     QString caption;
-    QString nombre;
-    int orden = 0;
+    QString name;
+    int order = 0;
 };
 
-// Declares an entry and registers its action under its name (Menu::setAccion). An entry with no action is shown
-// disabled until one is registered. Declaring a name again replaces its entry; Menu::borrarAcciones() forgets them.
-void declararEntradaMenu(const EntradaMenu &entrada, Menu::Accion accion = {});
+// Declares an entry and registers its action under its name (Menu::setAction). An entry with no action is shown
+// disabled until one is registered. Declaring a name again replaces its entry; Menu::clearActions() forgets them.
+void declareMenuEntry(const MenuEntry &entrada, Menu::Action accion = {});

@@ -6,15 +6,15 @@
 class FlexGrid;
 
 // The rule for a list that keeps its flag itself.
-bool ordenarPorCabecera(FlexGrid *grid, bool &bandera);
+bool sortByHeader(FlexGrid *grid, bool &flag);
 
-class OrdenCabecera {
+class HeaderSort {
 public:
     // Runs the rule for a click on the grid: a click that does not fall on the header row does nothing.
     // Returns true when the grid was sorted.
-    bool clic(FlexGrid *grid);
+    bool click(FlexGrid *grid);
     // The flag: true when the last sort went upwards (the next one goes downwards).
-    bool ascendente() const { return m_flag; }
+    bool ascending() const { return m_flag; }
 
 private:
     bool m_flag = false;

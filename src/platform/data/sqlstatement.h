@@ -1,8 +1,8 @@
 // One statement in SQLite's form, read once into what the rewritings of the data layer ask of it: its tokens, the
 // tables it reads, its placeholders, the LIKEs with a bound pattern, the "Left(column, n) = 'TEXT'" tests, its
-// subqueries and its final order. Made from jetsql's tokens, once for each text (Sentencia::of keeps the ones
+// subqueries and its final order. Made from jetsql's tokens, once for each text (SqlStatement::of keeps the ones
 // already read), so a rewriting finds where to change the text without reading it again; it changes it through
-// Sentencia::changed, which moves the bound values with the text.
+// SqlStatement::changed, which moves the bound values with the text.
 #pragma once
 
 #include "boundsql.h"
@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-class Sentencia {
+class SqlStatement {
 public:
     // A table after FROM or JOIN (opening parentheses between pass), as named and its alias (without their quotes),
     // and whether WHERE follows its name straight away (with no alias). A subquery, or a function, there is no table.
@@ -110,14 +110,14 @@ public:
         QList<Table> tables;
     };
 
-    explicit Sentencia(const QString &sql);
+    explicit SqlStatement(const QString &sql);
 
     // The statement with those stretches of its text changed, and its values with them: how every rewriting of
     // the data layer changes a statement. The stretches do not overlap; their order does not matter.
     static BoundSql changed(const BoundSql &statement, QList<Change> changes);
 
     // The statement read from that text: the same object for the same text while it is kept.
-    static std::shared_ptr<const Sentencia> of(const QString &sql);
+    static std::shared_ptr<const SqlStatement> of(const QString &sql);
 
     const QString &text() const { return m_text; }
     const std::vector<jetsql::Token> &tokens() const { return m_tokens; }

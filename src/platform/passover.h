@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-namespace busqueda {
+namespace passover {
 // One step of a handler that passes over errors: a database error skips the step and the handler goes on.
-void paso(const std::function<void()> &step);
-}  // namespace busqueda
+void step(const std::function<void()> &step);
+}  // namespace passover
