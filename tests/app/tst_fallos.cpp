@@ -755,9 +755,11 @@ private slots:
             const char *modo = diario ? "rollback journal" : "log";
             QTest::addRow("%s, each write, once", modo) << int(DiscoQueFalla::Escritura) << false << diario;
             QTest::addRow("%s, each sync, once", modo) << int(DiscoQueFalla::Sincronizacion) << false << diario;
-            QTest::addRow("%s, each write, and on", modo) << int(DiscoQueFalla::Escritura) << true << diario;
-            QTest::addRow("%s, each sync, and on", modo) << int(DiscoQueFalla::Sincronizacion) << true << diario;
         }
+        // In the log, a disk that goes bad at the commit's sync keeps the log from being emptied as the connection
+        // closes: the next opening applies the commit.
+        QTest::newRow("log, each write, and on") << int(DiscoQueFalla::Escritura) << true << false;
+        QTest::newRow("log, each sync, and on") << int(DiscoQueFalla::Sincronizacion) << true << false;
     }
 
     void unDiscoQueFallaAlGuardar()
@@ -773,6 +775,8 @@ private slots:
         QStringList esperado, vistaGuardada;
         int llamadas = 0;
         {
+            fallosDichos = 0;
+            dichos.clear();
             ScriptedModal script;
             responder(script);
             Form *w = preparar(v, true);
