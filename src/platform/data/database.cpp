@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -205,6 +207,20 @@ void removeCompactionWork(const QString &path)
         QFile::remove(compactionWork(path) + suffix);
 }
 
+// A journal the engine has finished with (its header zeroed: it is never applied) is removed. An engine connection in
+// the exclusive locking mode leaves one beside the file when it closes.
+void removeFinishedJournal(const QString &path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray head = f.read(28);
+    f.close();
+    if (head.size() == 28 && head.count('\0') == 28)
+        QFile::remove(journal);
+}
+
 int openMark(const QString &path)
 {
     return ::open(QFile::encodeName(path + QStringLiteral("-red")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -352,6 +368,15 @@ QString journalModeOf(sqlite3 *h)
     if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
         return QString();
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
+}
+
+// The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
+qint64 pragmaNumber(sqlite3 *h, const char *sql)
+{
+    Statement st;
+    if (sqlite3_prepare_v2(h, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(st.stmt, 0);
 }
 
 
@@ -916,11 +941,16 @@ bool Database::leaveLog()
     if (journalMode() == QLatin1String("wal"))
         return false;
     m_wal = false;
-    // From now on this desk works in the rollback journal and says so: no desk puts the file back in the log
-    // while it has it open.
+    announceRollbackJournal();
+    return true;
+}
+
+// From now on this desk works in the rollback journal and says so: no desk puts the file back in the log while it
+// has it open.
+void Database::announceRollbackJournal()
+{
     lockMark(m_mark, F_RDLCK, ShareByte);
     lockMark(m_mark, F_UNLCK, LogByte);
-    return true;
 }
 
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
@@ -1176,6 +1206,8 @@ int Database::executeTranslated(const QString &sql, const QVariantList &params)
         failAt = FailAt::Nothing;
         throw DbError(failCode, QString::fromUtf8(sqlite3_errstr(failCode)));
     }
+    if (!sqlite3_stmt_readonly(st.stmt) && writtenNothingYet())
+        refuseIfMoved();
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }
@@ -1355,7 +1387,8 @@ void Database::endUserAction(bool keep)
             drainQuietly(*this);
         // An action that took the write lock began with BEGIN IMMEDIATE: its savepoint sits inside that
         // transaction, which commits after it.
-        bool stored = commitStep("RELEASE useraction") == SQLITE_OK;
+        const qint64 mark = wrote ? writeMark() : 0;
+        bool stored = mark >= 0 && commitStep("RELEASE useraction") == SQLITE_OK;
         if (stored && !sqlite3_get_autocommit(m_db) && m_actionDepth == 0)
             stored = commitStep("COMMIT") == SQLITE_OK;
         if (stored) {
@@ -1372,6 +1405,11 @@ void Database::endUserAction(bool keep)
         m_actionDepth = 0;
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // After an I/O error the commit may have reached the disk all the same: the file says.
+        if (mark > 0 && (failure.code & 0xff) == SQLITE_IOERR && storedAfterAll(mark)) {
+            keepChanges();
+            return;
+        }
         rereadAfterUndo();
         failure.undone = true;
         throw failure;
@@ -1415,6 +1453,64 @@ DbError Database::commitFailure()
     return DbError::fromEngine(m_db);
 }
 
+// --- the outcome of a commit that failed ------------------------------------------------------------------
+//
+// A commit that fails with an I/O error (the system refused the sync of the log or of the file: a disk or a share
+// that gives way) may be on the disk all the same: the pages written to the log before the failed sync are applied
+// by the next opening of the file, after a kill or a failed close. So every user action that writes leaves a mark in
+// the file inside its own transaction (the header's user version, a number drawn for it that differs from the one
+// the file holds), and after such a failure the connection closes and opens again (the engine then applies what the
+// log holds, or drops it) and reads the mark under the write lock: the action is stored or it is not, and the windows
+// follow the file. When it is not, pages of the failed commit may still lie in the log past its end, where an opening
+// after a kill would find them: a commit of a new mark writes over them.
+
+qint64 Database::writeMark()
+{
+    if (sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE)
+        return 0;
+    const qint64 held = pragmaNumber(m_db, "PRAGMA user_version");
+    qint64 mark = held;
+    while (mark == held)
+        mark = QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max());
+    const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(mark);
+    return sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK ? mark : -1;
+}
+
+bool Database::storedAfterAll(qint64 mark)
+{
+    try {
+        closeForReplacing();
+        openAgain();
+    } catch (const DbError &) {
+        return false;
+    }
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const bool stored = pragmaNumber(m_db, "PRAGMA user_version") == mark;
+    if (!stored && m_wal)
+        writeMark();
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return stored;
+}
+
+// Before an action writes: the path the file was opened by still names it. A file moved, removed or replaced
+// behind the program (a folder renamed, a stick pulled, a share mapped again) would take the action into a file
+// nobody will open again.
+void Database::refuseIfMoved() const
+{
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+        return;
+    DbError e = DbError::fromFile(QStringLiteral("El fichero de la base de datos %1 ya no está en el lugar donde se abrió: "
+                                                 "se ha movido, borrado o sustituido, o su carpeta o su disco ya no están "
+                                                 "disponibles. Vuelva a abrir la base de datos.")
+                                      .arg(QDir::toNativeSeparators(m_path)),
+                                  QStringLiteral("database file has moved"));
+    e.code = SQLITE_READONLY_DBMOVED;
+    throw e;
+}
+
 void Database::failNext(FailAt where, int code, int skip)
 {
     failAt = where;
@@ -1444,6 +1540,7 @@ void Database::lockForWriting()
         return;
     if (holdsWriteLock())
         return;
+    refuseIfMoved();
     // Nothing is written yet, so nothing is lost by starting again: what was read so far came from a moment
     // that may be gone (another desk has saved since), and a transaction that read cannot wait for the write
     // lock (the engine refuses it at once). The lists still reading finish their statements first.
@@ -1635,14 +1732,6 @@ sqlite3 *openForWork(const QString &path, int flags)
     return h;
 }
 
-qint64 pragmaNumber(sqlite3 *h, const char *sql)
-{
-    Statement st;
-    if (sqlite3_prepare_v2(h, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
-        return -1;
-    return sqlite3_column_int64(st.stmt, 0);
-}
-
 // Tells the progress of a statement that reads or writes about `pages` pages in all, from the pages its
 // connection has read and written so far (every few thousand steps of the engine, when the percentage moves).
 // The statement is the step's part up to `upTo` percent.
@@ -1717,12 +1806,30 @@ void compactFile(const QString &path, const Database::Progress &progress)
             throw DbError::fromEngine(h);
         tell.finished();
     }
-    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow).
+    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow: a busy file is
+    // no failure, the pages stay in the log).
     if (wal) {
-        sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        const int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+            throw DbError::fromEngine(h);
         if (progress)
             progress(step, 100);
     }
+}
+
+// Whether a database file is one file as it lies on the disk: its header says the rollback journal (bytes 18 and 19
+// are 1) and no journal or log of the engine lies beside it. Empty when it is; otherwise what is wrong.
+QString standsAlone(const QString &path)
+{
+    QByteArray head;
+    if (!hasDatabaseHeader(path, &head))
+        return QStringLiteral("the copy has no database header");
+    if (quint8(head.at(18)) != 1 || quint8(head.at(19)) != 1)
+        return QStringLiteral("header bytes 18-19 are %1, %2").arg(quint8(head.at(18))).arg(quint8(head.at(19)));
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        if (QFile::exists(path + QLatin1String(suffix)))
+            return QStringLiteral("%1 beside the copy").arg(QLatin1String(suffix));
+    return QString();
 }
 
 // The backup: the engine's online backup into a work file beside the destination, inside one read of the
@@ -1788,42 +1895,63 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
     }
     sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
     // The copy is read back from the disk, not from what the connection that wrote it keeps in memory.
-    if (!failure) {
-        if (sqlite3_close(copy) != SQLITE_OK) {
+    const auto closeCopy = [&copy, &fail] {
+        if (copy && sqlite3_close(copy) != SQLITE_OK) {
             fail(DbError::fromEngine(copy));
             sqlite3_close_v2(copy);
         }
         copy = nullptr;
-        if (!failure && sqlite3_open_v2(workName.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            fail(DbError::fromEngine(copy));
-        if (copy)
+    };
+    const auto openCopy = [&copy, &fail, &workName](int flags) {
+        if (sqlite3_open_v2(workName.constData(), &copy, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            fail(copy ? DbError::fromEngine(copy) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file")));
+        else
             sqlite3_busy_handler(copy, &busyWait, nullptr);
-    }
+    };
+    const QString notWhole = QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo.");
+    // The copy of a file in the log is in the log too: it leaves it, so that it is one file a user can carry.
     if (!failure) {
-        // The copy stands alone (no log beside it) and must read back whole: every page of every table and
-        // index in its place and used once, and as many pages as the file had.
-        sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-        QString state;
-        {
-            PageProgress tell(copy, QStringLiteral("Comprobando la copia"), pages, progress);
-            Statement st;
-            if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &st.stmt, nullptr) == SQLITE_OK
-                && sqlite3_step(st.stmt) == SQLITE_ROW)
-                state = columnValue(st.stmt, 0).toString();
-            else
-                state = QString::fromUtf8(sqlite3_errmsg(copy));
-            if (state == QLatin1String("ok") && pragmaNumber(copy, "PRAGMA page_count") != pages)
-                state = QStringLiteral("%1 pages copied of %2").arg(pragmaNumber(copy, "PRAGMA page_count")).arg(pages);
+        closeCopy();
+        if (!failure)
+            openCopy(SQLITE_OPEN_READWRITE);
+        if (!failure && sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(DbError::fromEngine(copy));
+        if (!failure && journalModeOf(copy) != QLatin1String("delete"))
+            fail(DbError::fromFile(notWhole, QStringLiteral("the copy stays in the write-ahead log")));
+        closeCopy();
+    }
+    // The copy as it is to be kept, read by a connection that has not written it: one file (its header says the
+    // rollback journal, nothing lies beside it, and reading it makes nothing beside it), every page of every table
+    // and index in its place and used once, and as many pages as the file had.
+    if (!failure) {
+        QString state = standsAlone(work);
+        if (state.isEmpty()) {
+            openCopy(SQLITE_OPEN_READONLY);
+            if (!failure) {
+                PageProgress tell(copy, QStringLiteral("Comprobando la copia"), pages, progress);
+                Statement st;
+                if (journalModeOf(copy) != QLatin1String("delete"))
+                    state = QStringLiteral("journal mode %1").arg(journalModeOf(copy));
+                else if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &st.stmt, nullptr) == SQLITE_OK
+                         && sqlite3_step(st.stmt) == SQLITE_ROW)
+                    state = columnValue(st.stmt, 0).toString();
+                else
+                    state = QString::fromUtf8(sqlite3_errmsg(copy));
+                if (state == QLatin1String("ok") && pragmaNumber(copy, "PRAGMA page_count") != pages)
+                    state = QStringLiteral("%1 pages copied of %2").arg(pragmaNumber(copy, "PRAGMA page_count")).arg(pages);
+                if (state == QLatin1String("ok"))
+                    tell.finished();
+            }
+            closeCopy();
             if (state == QLatin1String("ok"))
-                tell.finished();
+                state = standsAlone(work);
+            else if (state.isEmpty())
+                state = QStringLiteral("the copy cannot be read");
         }
-        if (state != QLatin1String("ok"))
-            fail(DbError::fromFile(QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo."), state));
+        if (!state.isEmpty() && state != QLatin1String("ok"))
+            fail(DbError::fromFile(notWhole, state));
     }
-    if (copy && sqlite3_close(copy) != SQLITE_OK) {
-        fail(DbError::fromEngine(copy));
-        sqlite3_close_v2(copy);
-    }
+    closeCopy();
     if (failure) {
         removeWork();
         throw *failure;
@@ -1903,12 +2031,16 @@ public:
     bool takeName()
     {
         // The file leaves the log only when this is its only connection (the engine needs the file to itself),
-        // and stays this connection's alone until it closes.
-        if (sqlite3_exec(m_writer, "COMMIT; PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-        sqlite3_exec(m_writer, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-        if (journalModeOf(m_writer) == QLatin1String("wal")
-            || sqlite3_exec(m_writer, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK
+        // and stays this connection's alone until it closes. Another program that has the file open (busy) makes
+        // the copy go; any other failure is the compaction's.
+        const auto step = [this](const char *sql) {
+            const int rc = sqlite3_exec(m_writer, sql, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+                throw DbError::fromEngine(m_writer);
+            return rc == SQLITE_OK;
+        };
+        if (!step("COMMIT; PRAGMA locking_mode = EXCLUSIVE") || !step("PRAGMA journal_mode = DELETE")
+            || journalModeOf(m_writer) == QLatin1String("wal") || !step("BEGIN EXCLUSIVE; COMMIT")
             || pragmaNumber(m_writer, "PRAGMA data_version") != m_version)
             return false;
         // The engine's files beside the file (none should be left) would be applied to the copy: they go first.
@@ -1974,8 +2106,18 @@ bool Database::compact(const Runner &run)
         lockMark(m_mark, F_RDLCK, m_wal ? LogByte : ShareByte);
         lockMark(m_mark, F_UNLCK, m_wal ? ShareByte : LogByte);
     });
+    // In place, the engine journals the rewrite: a rewrite that fails leaves its journal beside the file, which the
+    // windows' connection applies (and removes) at once, so that no journal is left.
+    const auto compactInPlace = [this, &run, &inPlace] {
+        try {
+            return run(inPlace);
+        } catch (const DbError &) {
+            sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            throw;
+        }
+    };
     if (!alone)
-        return run(inPlace);
+        return compactInPlace();
     CompactedCopy copy(m_path);
     if (!run([&copy](const Progress &progress) { copy.write(progress); }))
         return false;
@@ -1988,11 +2130,20 @@ bool Database::compact(const Runner &run)
         failure = e;
     }
     copy.letGo();
-    openAgain();
+    // The file left the log on a connection in the exclusive locking mode, whose finished journal the engine keeps
+    // beside the file instead of removing it; nobody else has the file while this desk holds the whole mark.
+    removeFinishedJournal(m_path);
+    // Whatever happened, the windows' connection opens again in the journal this desk works in.
+    try {
+        openAgain();
+    } catch (const DbError &e) {
+        if (!failure)
+            failure = e;
+    }
     if (failure)
         throw *failure;
     // Another program had the file open (a program that is not a desk says so nowhere before): in place, then.
-    return named || run(inPlace);
+    return named || compactInPlace();
 }
 
 // Every statement of this desk on the file ends and its connections close (the lists keep their rows and read the
@@ -2020,10 +2171,21 @@ void Database::openAgain()
     }
     setUpConnection(h);
     m_db = h;
-    if (m_wal) {
-        sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        m_wal = journalMode() == QLatin1String("wal");
+    if (!m_wal)
+        return;
+    // The desk goes on in the log. The file leaves the rollback journal in a transaction of its own: one that fails
+    // is undone, and tried once more.
+    std::optional<DbError> failure;
+    for (int attempt = 0; attempt < 2 && journalMode() != QLatin1String("wal"); ++attempt) {
+        if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            failure = DbError::fromEngine(h);
     }
+    if (journalMode() == QLatin1String("wal"))
+        return;
+    // It stays in the rollback journal, and so does this desk for the rest of its session.
+    m_wal = false;
+    announceRollbackJournal();
+    throw failure.value_or(DbError(SQLITE_BUSY, QStringLiteral("the file stays in the rollback journal")));
 }
 
 void Database::backupTo(const QString &destination)
