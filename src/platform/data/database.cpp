@@ -8,6 +8,7 @@
 #include "readerpool.h"
 #include "readmemory.h"
 #include "recordset.h"
+#include "system.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,23 +18,13 @@
 #include <QHash>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
 #include <QScopeGuard>
 #include <QUrl>
-#include <fcntl.h>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#ifdef __linux__
-#include <sys/vfs.h>
-#endif
 
 namespace {
 
@@ -101,44 +92,8 @@ bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
 // Each process keeps one descriptor of the mark per file (closing another would drop its locks). A folder that
 // takes no new files has no mark: its desks keep the journal they find, and a desk on a share takes the file out
 // of the log or is refused.
-enum MarkByte : off_t { ShareByte = 0, LogByte = 1 };
-
-// One byte of the mark, for a lock of the given type.
-struct flock markByte(short type, off_t byte)
-{
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
-    return fl;
-}
-
-bool lockMark(int fd, short type, off_t byte, int waitMs = 0)
-{
-    if (fd < 0)
-        return true;
-    struct flock fl = markByte(type, byte);
-    for (int waited = 0;; waited += 10) {
-        if (::fcntl(fd, F_SETLK, &fl) == 0)
-            return true;
-        if (waited >= waitMs)
-            return false;
-        ::usleep(10000);
-    }
-}
-
-// What another process holds on a byte of the mark: F_UNLCK (nothing), F_RDLCK or F_WRLCK.
-short heldOnMark(int fd, off_t byte)
-{
-    if (fd < 0)
-        return F_UNLCK;
-    struct flock fl = markByte(F_WRLCK, byte);
-    if (::fcntl(fd, F_GETLK, &fl) != 0)
-        return F_UNLCK;
-    return fl.l_type;
-}
+// The locks are the system's byte-range locks (os::lockByte; a descriptor of -1, no mark, grants every lock).
+enum MarkByte : qint64 { ShareByte = 0, LogByte = 1 };
 
 // Bytes 18 and 19 of the file's header say 2 when it is in the log.
 bool headerInLog(const QByteArray &head)
@@ -180,18 +135,18 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (lockMark(mark, F_WRLCK, LogByte)) {
+        if (os::lockByte(mark, os::ByteLock::Exclusive, LogByte)) {
             // Read again under the byte: the desks in the log may have left it meanwhile.
             if (hasDatabaseHeader(file, &head) && headerInLog(head))
                 return true;
-            lockMark(mark, F_UNLCK, LogByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, LogByte);
             return false;
         }
         if (!hasDatabaseHeader(file, &head) || !headerInLog(head))
             return false;
         if (clock.elapsed() >= HandOverWaitMs)
             throw DbError(refused);
-        ::usleep(20000);
+        os::sleepMs(20);
     }
 }
 
@@ -223,7 +178,7 @@ void removeFinishedJournal(const QString &path)
 
 int openMark(const QString &path)
 {
-    return ::open(QFile::encodeName(path + QStringLiteral("-red")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return os::openLockFile(path + QStringLiteral("-red"));
 }
 
 int userActionDepth = 0;
@@ -335,24 +290,6 @@ int busyWait(void *, int count)
     }
     sqlite3_sleep(delay);
     return 1;
-}
-
-// The file's permissions allow no writing (checked on the permission bits too, so that a file marked
-// read-only stays so for a user the system would let write anyway).
-bool readOnlyFile(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0)
-        return false;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return true;
-    return ::access(native.constData(), W_OK) != 0;
-}
-
-bool writableFolder(const QString &folder)
-{
-    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
 // A prepared statement that finalizes itself.
@@ -769,11 +706,7 @@ void Database::shutdown()
     sqlite3_update_hook(m_db, nullptr, nullptr);
     sqlite3 *const handle = std::exchange(m_db, nullptr);
     // The mark goes once the connection is closed: a desk on the machine may then put the file in the log.
-    auto releaseMark = qScopeGuard([this] {
-        if (m_mark >= 0)
-            ::close(m_mark);
-        m_mark = -1;
-    });
+    auto releaseMark = qScopeGuard([this] { os::closeLockFile(std::exchange(m_mark, -1)); });
     sqlite3_close(handle);
 }
 
@@ -798,15 +731,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
 
     configureEngine();
     // A file whose permissions allow no writing is opened read-only: nothing can change it behind them.
-    const bool readOnly = readOnlyFile(info.absoluteFilePath());
+    const bool readOnly = os::readOnlyFile(info.absoluteFilePath());
     // A desk on a share takes its mark before the engine reads the file, and never reads a file that a desk on
     // the machine works on in the log (see the mark above).
     const bool share = !readOnly && onNetworkShare(info.absoluteFilePath());
     int mark = readOnly ? -1 : openMark(info.absoluteFilePath());
-    auto dropMark = qScopeGuard([&mark] {
-        if (mark >= 0)
-            ::close(mark);
-    });
+    auto dropMark = qScopeGuard([&mark] { os::closeLockFile(mark); });
     const QString inUse = QStringLiteral("La base de datos %1 está abierta en el equipo donde se guarda, de un modo que no "
                                          "se puede usar a través de la red. Cierre Tarvex en ese equipo y vuelva a abrirla "
                                          "aquí; después podrá abrirla también en ese equipo.")
@@ -820,12 +750,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
     bool takingOut = false;
     if (mark >= 0) {
         logDesk = !share && policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath())
-                  && lockMark(mark, F_WRLCK, ShareByte);
+                  && os::lockByte(mark, os::ByteLock::Exclusive, ShareByte);
         if (!logDesk) {
             // Byte 0 is held for a moment by a desk putting the file in the log, and for the whole of it by a
             // compaction that gives the file a new copy: a desk that cannot say it is there is refused, as a file
             // in use, rather than read a file that is about to be replaced.
-            if (!lockMark(mark, F_RDLCK, ShareByte, busyTimeoutMs))
+            if (!os::lockByte(mark, os::ByteLock::Shared, ShareByte, busyTimeoutMs))
                 throw DbError(SQLITE_BUSY, QStringLiteral("the file is being replaced by its compacted copy"));
             takingOut = waitOutOfLog(info.absoluteFilePath(), mark, inUse);
         }
@@ -875,13 +805,13 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // The desk says on the mark, for as long as it has the file open, which journal it works in (a desk that
     // held a byte for itself turns its lock into that shared one at once).
     if (db->m_wal) {
-        lockMark(mark, F_RDLCK, LogByte);
+        os::lockByte(mark, os::ByteLock::Shared, LogByte);
         if (logDesk)
-            lockMark(mark, F_UNLCK, ShareByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, ShareByte);
     } else {
-        lockMark(mark, F_RDLCK, ShareByte);
+        os::lockByte(mark, os::ByteLock::Shared, ShareByte);
         if (takingOut)
-            lockMark(mark, F_UNLCK, LogByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, LogByte);
     }
     db->m_mark = std::exchange(mark, -1);
     if (db->m_wal && db->m_mark >= 0)
@@ -908,7 +838,7 @@ void Database::answerWaitingDesks()
     for (const auto &db : openFiles()) {
         if (db->isClosed() || !db->m_wal)
             continue;
-        if (heldOnMark(db->m_mark, ShareByte) == F_RDLCK)
+        if (os::heldByOthers(db->m_mark, ShareByte) == os::ByteLock::Shared)
             db->leaveLog();
         inLog = inLog || db->m_wal;
     }
@@ -949,8 +879,8 @@ bool Database::leaveLog()
 // has it open.
 void Database::announceRollbackJournal()
 {
-    lockMark(m_mark, F_RDLCK, ShareByte);
-    lockMark(m_mark, F_UNLCK, LogByte);
+    os::lockByte(m_mark, os::ByteLock::Shared, ShareByte);
+    os::lockByte(m_mark, os::ByteLock::Unlocked, LogByte);
 }
 
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
@@ -1015,48 +945,12 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
 
 bool Database::onNetworkShare(const QString &path, QString *why)
 {
-    auto share = [why](const QString &reason) {
+    if (simulatedShare) {
         if (why)
-            *why = reason;
+            *why = QStringLiteral("sistema de ficheros de red (simulado)");
         return true;
-    };
-    if (simulatedShare)
-        return share(QStringLiteral("sistema de ficheros de red (simulado)"));
-    const QString folder = QFileInfo(path).absolutePath();
-#ifdef __linux__
-    struct statfs fs;
-    if (::statfs(QFile::encodeName(folder).constData(), &fs) == 0) {
-        // Network and user-space file systems: their locks and shared memory cannot be trusted across machines.
-        switch (static_cast<unsigned long>(fs.f_type)) {
-        case 0x6969UL:      // NFS
-        case 0x517BUL:      // SMB
-        case 0xFF534D42UL:  // CIFS
-        case 0xFE534D42UL:  // SMB2/3
-        case 0x65735546UL:  // FUSE (sshfs, network drives, ...)
-        case 0x564CUL:      // NCP
-        case 0x73757245UL:  // Coda
-        case 0x6B414653UL:  // AFS
-        case 0x5346414FUL:  // OpenAFS
-        case 0x00C36400UL:  // Ceph
-        case 0x01021997UL:  // 9P
-        case 0x47504653UL:  // GPFS
-        case 0x7461636FUL:  // OCFS2
-        case 0x01161970UL:  // GFS2
-            return share(QStringLiteral("sistema de ficheros de red (tipo 0x%1)").arg(qulonglong(fs.f_type), 0, 16));
-        default:
-            break;
-        }
     }
-#endif
-    const QString type = QString::fromLatin1(QStorageInfo(folder).fileSystemType()).toLower();
-    static const QStringList network = {QStringLiteral("nfs"), QStringLiteral("cifs"), QStringLiteral("smb"),
-                                        QStringLiteral("fuse"), QStringLiteral("afp"), QStringLiteral("webdav"),
-                                        QStringLiteral("9p"), QStringLiteral("sshfs")};
-    for (const QString &n : network) {
-        if (type.startsWith(n))
-            return share(QStringLiteral("sistema de ficheros de red (%1)").arg(type));
-    }
-    return false;
+    return os::networkVolume(QFileInfo(path).absolutePath(), why);
 }
 
 bool Database::walSafe(const QString &path, QString *why)
@@ -1064,7 +958,7 @@ bool Database::walSafe(const QString &path, QString *why)
     if (onNetworkShare(path, why))
         return false;
     // The shared-memory index "-shm" and the log "-wal" are made beside the file.
-    if (!writableFolder(QFileInfo(path).absolutePath())) {
+    if (!os::writableFolder(QFileInfo(path).absolutePath())) {
         if (why)
             *why = QStringLiteral("la carpeta no admite ficheros nuevos");
         return false;
@@ -1499,8 +1393,7 @@ bool Database::storedAfterAll(qint64 mark)
 // nobody will open again.
 void Database::refuseIfMoved() const
 {
-    int moved = 0;
-    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+    if (!os::movedAway(m_db))
         return;
     DbError e = DbError::fromFile(QStringLiteral("El fichero de la base de datos %1 ya no está en el lugar donde se abrió: "
                                                  "se ha movido, borrado o sustituido, o su carpeta o su disco ya no están "
@@ -1959,14 +1852,11 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
     // The finished copy takes the chosen name in one step (same folder, so the same file system); the journal
     // of a file that had that name goes first, so that it is never applied to the copy.
     Database::removeJournalFiles(target.absoluteFilePath());
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(workName.constData()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()), error);
-    if (error) {
+    if (const QString error = os::replaceFile(work, target.absoluteFilePath()); !error.isEmpty()) {
         removeWork();
         throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
                                     .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
-                                QString::fromLocal8Bit(error.message().c_str()));
+                                error);
     }
 }
 
@@ -2045,12 +1935,9 @@ public:
             return false;
         // The engine's files beside the file (none should be left) would be applied to the copy: they go first.
         Database::removeJournalFiles(m_path);
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(m_work).constData()),
-                                std::filesystem::path(QFile::encodeName(m_path).constData()), error);
-        if (error)
+        if (const QString error = os::replaceFile(m_work, m_path); !error.isEmpty())
             throw DbError::fromFile(QStringLiteral("No se ha podido poner la base de datos compactada en lugar de la anterior."),
-                                    QString::fromLocal8Bit(error.message().c_str()));
+                                    error);
         m_named = true;
         syncToDisk(QFileInfo(m_path).absolutePath());
         return true;
@@ -2060,14 +1947,8 @@ private:
     // A file (or a folder: its entries) written through to the disk.
     static void syncToDisk(const QString &path)
     {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        const bool ok = fd >= 0 && ::fsync(fd) == 0;
-        const int why = errno;
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok)
-            throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."),
-                                    QString::fromLocal8Bit(std::strerror(why)));
+        if (const QString error = os::syncToDisk(path); !error.isEmpty())
+            throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."), error);
     }
 
     QString m_path;
@@ -2089,7 +1970,7 @@ void Database::compact()
 
 bool Database::compact(const Runner &run)
 {
-    if (isReadOnly() || readOnlyFile(m_path))
+    if (isReadOnly() || os::readOnlyFile(m_path))
         throw DbError(QStringLiteral("La base de datos %1 es de solo lectura: no se puede compactar. "
                                      "Compruebe los permisos del fichero.").arg(QDir::toNativeSeparators(m_path)));
     // Lists still reading finish first: no read of this connection stays open while the file is rewritten.
@@ -2100,11 +1981,12 @@ bool Database::compact(const Runner &run)
     const FileWork inPlace = [path](const Progress &progress) { compactFile(path, progress); };
     // This desk is alone with the file when it can hold both bytes of the mark for itself: it keeps them while it
     // works, so that a desk that comes meanwhile waits, and is refused should the work outlast its wait.
-    const bool alone = m_wal && m_mark >= 0 && lockMark(m_mark, F_WRLCK, ShareByte) && lockMark(m_mark, F_WRLCK, LogByte);
+    const bool alone = m_wal && m_mark >= 0 && os::lockByte(m_mark, os::ByteLock::Exclusive, ShareByte)
+                       && os::lockByte(m_mark, os::ByteLock::Exclusive, LogByte);
     auto markBack = qScopeGuard([this] {
         // The desk says again which journal it works in (see open()).
-        lockMark(m_mark, F_RDLCK, m_wal ? LogByte : ShareByte);
-        lockMark(m_mark, F_UNLCK, m_wal ? ShareByte : LogByte);
+        os::lockByte(m_mark, os::ByteLock::Shared, m_wal ? LogByte : ShareByte);
+        os::lockByte(m_mark, os::ByteLock::Unlocked, m_wal ? ShareByte : LogByte);
     });
     // In place, the engine journals the rewrite: a rewrite that fails leaves its journal beside the file, which the
     // windows' connection applies (and removes) at once, so that no journal is left.
