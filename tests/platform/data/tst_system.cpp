@@ -76,11 +76,10 @@ private:
 };
 #endif
 
-void writeFile(const QString &path, const QByteArray &content)
+bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
 QByteArray readFile(const QString &path)
@@ -229,7 +228,7 @@ private slots:
         if (change == QLatin1String("remove"))
             QVERIFY(QFile::remove(path));
         if (change == QLatin1String("replace")) {
-            writeFile(away, "otro");
+            QVERIFY(writeFile(away, "otro"));
             QVERIFY(os::replaceFile(away, path).isEmpty());
         }
         QCOMPARE(os::movedAway(db), moved);
@@ -258,9 +257,9 @@ private slots:
         QTemporaryDir here;
         const QString work = here.filePath(QStringLiteral("taller.tvx-compactada"));
         const QString to = here.filePath(target);
-        writeFile(work, "nuevo");
+        QVERIFY(writeFile(work, "nuevo"));
         if (existing)
-            writeFile(to, "viejo");
+            QVERIFY(writeFile(to, "viejo"));
         QFile held(to);
         if (heldOpen)
             QVERIFY(held.open(QIODevice::ReadOnly));
@@ -300,7 +299,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("permisos.tvx"));
         QFile::remove(path);
         if (exists) {
-            writeFile(path, "x");
+            QVERIFY(writeFile(path, "x"));
             QVERIFY(QFile::setPermissions(path, permissions));
         }
         QCOMPARE(os::readOnlyFile(path), readOnly);
