@@ -67,9 +67,10 @@ ByteLock heldByOthers(int file, qint64 byte);
 // Whether the path a connection of the engine opened its main file by no longer names that file: the file was
 // moved, removed, or replaced by another of the same name (SQLite's Unix file layer compares the device and inode
 // of the open descriptor with those of the path). False when the engine cannot tell.
-// Windows: SQLite's Windows file layer does not answer this question (SQLITE_FCNTL_HAS_MOVED), so this would say
-// false for ever; a port compares the volume serial number and file index of GetFileInformationByHandle for the
-// connection's handle (SQLITE_FCNTL_WIN32_GET_HANDLE) and for the path, opened again.
+// Windows: check first that SQLite's Windows file layer answers SQLITE_FCNTL_HAS_MOVED (the Unix layer's
+// device-and-inode test is its own; a layer that does not answer makes this false for ever, and a moved file would
+// receive the action's writes). If not, a port compares the volume serial number and file index of
+// GetFileInformationByHandle for the connection's handle (SQLITE_FCNTL_WIN32_GET_HANDLE) and for the path.
 bool movedAway(sqlite3 *connection);
 
 // --- durable replace -----------------------------------------------------------------------------------------
