@@ -12,6 +12,7 @@
 #include "compras.h"
 #include "database.h"
 #include "decimal.h"
+#include "discoquefalla.h"
 #include "entregas.h"
 #include "factcomisiones.h"
 #include "factlibres.h"
@@ -48,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
@@ -663,10 +665,19 @@ class TestFallos : public QObject, public ProgramaEnPrueba {
     }
 
     // A fresh program with the window's file, the window open with its record typed, ready for "Guardar".
-    Form *preparar(const Ventana &v, bool nuevo)
+    // `ruta`, when given, is where the program's file lies (a copy of the fresh one).
+    Form *preparar(const Ventana &v, bool nuevo, const QString &ruta = QString())
     {
         if (!prepararPrograma())
             return nullptr;
+        if (!ruta.isEmpty()) {
+            QDir().mkpath(QFileInfo(ruta).absolutePath());
+            if (!QFile::copy(programa->databasePath(), ruta)) {
+                QTest::qFail("the file could not be copied", __FILE__, __LINE__);
+                return nullptr;
+            }
+            setRutaBD(ruta);
+        }
         fijarHoy(QDate(2024, 9, 23));
         settings::loadConf();
         // The main window's entries (the program's end forgets them).
@@ -680,7 +691,7 @@ class TestFallos : public QObject, public ProgramaEnPrueba {
         registrarCobros();
         mostrarMenu(true);
         for (const QString &sql : v.datos)
-            db()->execute(sql);
+            Database::open(RutaBD)->execute(sql);
         Form *w = v.abrir();
         if (!w || !w->isVisible()) {
             QTest::qFail("the window did not open", __FILE__, __LINE__);
@@ -694,6 +705,7 @@ private slots:
     void cleanup()
     {
         Database::failNext(Database::FailAt::Nothing);
+        Database::setJournalPolicy(Database::JournalPolicy::Automatic);
         terminar();
     }
 
@@ -781,7 +793,177 @@ private slots:
         QVERIFY(probadas > 0);
     }
 
+    // The disk fails at each write and at each sync of the file that a client's save makes (through the real
+    // window), one at a time: once, or from there on until the message is read (a disk that has gone bad). The
+    // outcome of a commit whose sync failed is not known to the engine: the pages it wrote to the log may be
+    // applied at the next opening. After each failure the window and the file agree, the file being what an
+    // opening finds after the program is killed (the file and its log copied as they lie): what the window
+    // says was not saved is not in it, what it took as saved is; then the user's next save, and the file opened
+    // again, hold the client once.
+    void unDiscoQueFallaAlGuardar_data()
+    {
+        QTest::addColumn<int>("llamada");  // DiscoQueFalla::Llamada
+        QTest::addColumn<bool>("enAdelante");
+        QTest::addColumn<bool>("diario");  // the desk works in the rollback journal
+        for (const bool diario : {false, true}) {
+            const char *modo = diario ? "rollback journal" : "log";
+            QTest::addRow("%s, each write, once", modo) << int(DiscoQueFalla::Escritura) << false << diario;
+            QTest::addRow("%s, each sync, once", modo) << int(DiscoQueFalla::Sincronizacion) << false << diario;
+        }
+        // In the log, a disk that goes bad at the commit's sync keeps the log from being emptied as the connection
+        // closes: the next opening applies the commit.
+        QTest::newRow("log, each write, and on") << int(DiscoQueFalla::Escritura) << true << false;
+        QTest::newRow("log, each sync, and on") << int(DiscoQueFalla::Sincronizacion) << true << false;
+    }
+
+    void unDiscoQueFallaAlGuardar()
+    {
+        QFETCH(int, llamada);
+        QFETCH(bool, enAdelante);
+        QFETCH(bool, diario);
+        Database::setJournalPolicy(diario ? Database::JournalPolicy::Rollback : Database::JournalPolicy::Automatic);
+        const auto tipo = DiscoQueFalla::Llamada(llamada);
+        const Ventana &v = ventanas()[QStringLiteral("Clientes")];
+        DiscoQueFalla disco;
+        // The save where nothing fails: its calls counted, the file and the window it leaves.
+        QStringList esperado, vistaGuardada;
+        int llamadas = 0;
+        {
+            fallosDichos = 0;
+            dichos.clear();
+            ScriptedModal script;
+            responder(script);
+            Form *w = preparar(v, true);
+            if (!w)
+                return;
+            disco.vigilar(RutaBD);
+            pulsar(v.guardar(w));
+            llamadas = disco.cuenta(tipo);
+            qInfo("a client's save in the %s: %d writes, %d syncs (%s)", diario ? "rollback journal" : "log",
+                  disco.cuenta(DiscoQueFalla::Escritura), disco.cuenta(DiscoQueFalla::Sincronizacion), qPrintable(disco.llamadas().join(QStringLiteral(", "))));
+            script.clear();
+            QCOMPARE(fallosDichos, 0);
+            esperado = volcado(*db());
+            vistaGuardada = vista(w);
+            terminar();
+        }
+        QVERIFY(llamadas > 0);
+        int guardados = 0;
+        for (int n = 1; n <= llamadas; ++n) {
+            const QString caso = QStringLiteral("call %1 of %2").arg(n).arg(llamadas);
+            fallosDichos = 0;
+            dichos.clear();
+            ScriptedModal script;
+            responder(script);
+            Form *w = preparar(v, true);
+            if (!w)
+                return;
+            const QStringList fichero = volcado(*db());
+            const QStringList pantalla = vista(w);
+            disco.vigilar(RutaBD);
+            disco.fallar(tipo, n, enAdelante);
+            pulsar(v.guardar(w));
+            disco.sanar();
+            QVERIFY2(disco.hafallado(), qPrintable(caso));
+            QVERIFY2(fallosDichos <= 1, qPrintable(caso + QStringLiteral(": told ") + dichos.join(QStringLiteral(" / "))));
+            const bool guardado = fallosDichos == 0;
+            guardados += guardado;
+            const QStringList tras = guardado ? esperado : fichero;
+            QVERIFY2(volcado(*db()) == tras, qPrintable(caso + QStringLiteral(", the file:\n") + diferencias(tras, volcado(*db()))));
+            const QStringList enDisco = trasMatarlo();
+            QVERIFY2(enDisco == tras, qPrintable(caso + QStringLiteral(", told ") + (guardado ? "saved" : "not saved")
+                                                 + QStringLiteral(", the file after a kill:\n") + diferencias(tras, enDisco)));
+            QVERIFY2(vista(w) == (guardado ? vistaGuardada : pantalla),
+                     qPrintable(caso + QStringLiteral(", the window:\n") + diferencias(guardado ? vistaGuardada : pantalla, vista(w))));
+            if (!guardado) {
+                fallosDichos = 0;
+                pulsar(v.guardar(w));
+                QVERIFY2(fallosDichos == 0, qPrintable(caso + QStringLiteral(", the next save: ") + dichos.join(QStringLiteral(" / "))));
+            }
+            QVERIFY2(volcado(*db()) == esperado, qPrintable(caso + QStringLiteral(", after the next save:\n") + diferencias(esperado, volcado(*db()))));
+            script.clear();
+            Database::closeAll();
+            QVERIFY2(volcado(*db()) == esperado, qPrintable(caso + QStringLiteral(", opened again:\n") + diferencias(esperado, volcado(*db()))));
+            terminar();
+        }
+        qInfo("%d failures, %d of them found stored", llamadas, guardados);
+    }
+
+    // The file the connection opened is no longer at its path (removed, renamed, its folder renamed away and
+    // removed): "Guardar" on a new client is refused with a message that names the path and says to open the file
+    // again; nothing is stored, and the window keeps what was typed.
+    void unFicheroQueYaNoEstaNoRecibeNada_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("the file removed") << "borrado";
+        QTest::newRow("the file renamed") << "renombrado";
+        QTest::newRow("the file replaced") << "sustituido";
+        QTest::newRow("its folder renamed away and removed") << "carpeta";
+    }
+
+    void unFicheroQueYaNoEstaNoRecibeNada()
+    {
+        QFETCH(QString, como);
+        const Ventana &v = ventanas()[QStringLiteral("Clientes")];
+        fallosDichos = 0;
+        dichos.clear();
+        ScriptedModal script;
+        responder(script);
+        Form *w = preparar(v, true, QDir::tempPath() + QStringLiteral("/taller-unidad-%1/datos/taller.tvx").arg(QCoreApplication::applicationPid()));
+        if (!w)
+            return;
+        const QString ruta = RutaBD;
+        const QString carpeta = QFileInfo(ruta).absolutePath();
+        auto limpiar = qScopeGuard([carpeta] { QDir(QFileInfo(carpeta).absolutePath()).removeRecursively(); });
+        const qint64 clientes = Database::open(ruta)->scalar(QStringLiteral("select count(*) from Clientes")).toLongLong();
+        const QStringList pantalla = vista(w);
+        // What the log holds goes into the file first, so that the file moved is whole.
+        Database::open(ruta)->executeNative(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString otra = ruta + QStringLiteral(".movido");
+        if (como == QLatin1String("borrado")) {
+            QVERIFY(QFile::remove(ruta));
+        } else if (como == QLatin1String("renombrado")) {
+            QVERIFY(QFile::rename(ruta, otra));
+        } else if (como == QLatin1String("sustituido")) {
+            QVERIFY(QFile::rename(ruta, otra));
+            QVERIFY(QFile::copy(otra, ruta));
+        } else {
+            QVERIFY(QDir().rename(carpeta, carpeta + QStringLiteral("-fuera")));
+            QVERIFY(QDir(carpeta + QStringLiteral("-fuera")).removeRecursively());
+        }
+        pulsar(v.guardar(w));
+        script.clear();
+        QVERIFY2(fallosDichos == 1, qPrintable(dichos.join(QStringLiteral(" / "))));
+        QVERIFY2(dichos.size() == 1 && dichos.first().contains(QDir::toNativeSeparators(ruta))
+                     && dichos.first().contains(QStringLiteral("Vuelva a abrir la base de datos")),
+                 qPrintable(dichos.join(QStringLiteral(" / "))));
+        QVERIFY2(vista(w) == pantalla, qPrintable(diferencias(pantalla, vista(w))));
+        Database::closeAll();
+        for (const QString &f : {ruta, otra}) {
+            if (QFile::exists(f))
+                QCOMPARE(Database::open(f)->scalar(QStringLiteral("select count(*) from Clientes")).toLongLong(), clientes);
+        }
+        terminar();
+    }
+
 private:
+    // What an opening of the file finds after the program is killed now: the file and its log copied as they lie
+    // on the disk, and opened.
+    QStringList trasMatarlo()
+    {
+        const QString copia = programa->folder() + QStringLiteral("/tras-matarlo.tvx");
+        Database::close(copia);
+        for (const QString &sufijo : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+            QFile::remove(copia + sufijo);
+            if (QFile::exists(RutaBD + sufijo))
+                QFile::copy(RutaBD + sufijo, copia + sufijo);
+        }
+        QFile::remove(copia + QStringLiteral("-shm"));
+        const QStringList filas = volcado(*Database::open(copia));
+        Database::close(copia);
+        return filas;
+    }
+
     // See cadaEscrituraCaeEnLaFilaLeida.
     void caeEnLaFilaLeida(const QString &sql, const QVariantList &valores, bool borrado, int &probadas, int &sinFilas)
     {

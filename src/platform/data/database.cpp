@@ -8,6 +8,7 @@
 #include "readerpool.h"
 #include "readmemory.h"
 #include "recordset.h"
+#include "system.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,22 +17,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
-#include <QStorageInfo>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 #include <QScopeGuard>
 #include <QUrl>
-#include <fcntl.h>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#ifdef __linux__
-#include <sys/vfs.h>
-#endif
 
 namespace {
 
@@ -99,44 +92,8 @@ bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
 // Each process keeps one descriptor of the mark per file (closing another would drop its locks). A folder that
 // takes no new files has no mark: its desks keep the journal they find, and a desk on a share takes the file out
 // of the log or is refused.
-enum MarkByte : off_t { ShareByte = 0, LogByte = 1 };
-
-// One byte of the mark, for a lock of the given type.
-struct flock markByte(short type, off_t byte)
-{
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
-    return fl;
-}
-
-bool lockMark(int fd, short type, off_t byte, int waitMs = 0)
-{
-    if (fd < 0)
-        return true;
-    struct flock fl = markByte(type, byte);
-    for (int waited = 0;; waited += 10) {
-        if (::fcntl(fd, F_SETLK, &fl) == 0)
-            return true;
-        if (waited >= waitMs)
-            return false;
-        ::usleep(10000);
-    }
-}
-
-// What another process holds on a byte of the mark: F_UNLCK (nothing), F_RDLCK or F_WRLCK.
-short heldOnMark(int fd, off_t byte)
-{
-    if (fd < 0)
-        return F_UNLCK;
-    struct flock fl = markByte(F_WRLCK, byte);
-    if (::fcntl(fd, F_GETLK, &fl) != 0)
-        return F_UNLCK;
-    return fl.l_type;
-}
+// The locks are the system's byte-range locks (os::lockByte; a descriptor of -1, no mark, grants every lock).
+enum MarkByte : qint64 { ShareByte = 0, LogByte = 1 };
 
 // Bytes 18 and 19 of the file's header say 2 when it is in the log.
 bool headerInLog(const QByteArray &head)
@@ -178,18 +135,18 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (lockMark(mark, F_WRLCK, LogByte)) {
+        if (os::lockByte(mark, os::ByteLock::Exclusive, LogByte)) {
             // Read again under the byte: the desks in the log may have left it meanwhile.
             if (hasDatabaseHeader(file, &head) && headerInLog(head))
                 return true;
-            lockMark(mark, F_UNLCK, LogByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, LogByte);
             return false;
         }
         if (!hasDatabaseHeader(file, &head) || !headerInLog(head))
             return false;
         if (clock.elapsed() >= HandOverWaitMs)
             throw DbError(refused);
-        ::usleep(20000);
+        os::sleepMs(20);
     }
 }
 
@@ -205,9 +162,23 @@ void removeCompactionWork(const QString &path)
         QFile::remove(compactionWork(path) + suffix);
 }
 
+// A journal the engine has finished with (its header zeroed: it is never applied) is removed. An engine connection in
+// the exclusive locking mode leaves one beside the file when it closes.
+void removeFinishedJournal(const QString &path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray head = f.read(28);
+    f.close();
+    if (head.size() == 28 && head.count('\0') == 28)
+        QFile::remove(journal);
+}
+
 int openMark(const QString &path)
 {
-    return ::open(QFile::encodeName(path + QStringLiteral("-red")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return os::openLockFile(path + QStringLiteral("-red"));
 }
 
 int userActionDepth = 0;
@@ -321,24 +292,6 @@ int busyWait(void *, int count)
     return 1;
 }
 
-// The file's permissions allow no writing (checked on the permission bits too, so that a file marked
-// read-only stays so for a user the system would let write anyway).
-bool readOnlyFile(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0)
-        return false;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return true;
-    return ::access(native.constData(), W_OK) != 0;
-}
-
-bool writableFolder(const QString &folder)
-{
-    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-}
-
 // A prepared statement that finalizes itself.
 struct Statement {
     sqlite3_stmt *stmt = nullptr;
@@ -352,6 +305,15 @@ QString journalModeOf(sqlite3 *h)
     if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
         return QString();
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
+}
+
+// The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
+qint64 pragmaNumber(sqlite3 *h, const char *sql)
+{
+    Statement st;
+    if (sqlite3_prepare_v2(h, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(st.stmt, 0);
 }
 
 
@@ -744,11 +706,7 @@ void Database::shutdown()
     sqlite3_update_hook(m_db, nullptr, nullptr);
     sqlite3 *const handle = std::exchange(m_db, nullptr);
     // The mark goes once the connection is closed: a desk on the machine may then put the file in the log.
-    auto releaseMark = qScopeGuard([this] {
-        if (m_mark >= 0)
-            ::close(m_mark);
-        m_mark = -1;
-    });
+    auto releaseMark = qScopeGuard([this] { os::closeLockFile(std::exchange(m_mark, -1)); });
     sqlite3_close(handle);
 }
 
@@ -773,15 +731,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
 
     configureEngine();
     // A file whose permissions allow no writing is opened read-only: nothing can change it behind them.
-    const bool readOnly = readOnlyFile(info.absoluteFilePath());
+    const bool readOnly = os::readOnlyFile(info.absoluteFilePath());
     // A desk on a share takes its mark before the engine reads the file, and never reads a file that a desk on
     // the machine works on in the log (see the mark above).
     const bool share = !readOnly && onNetworkShare(info.absoluteFilePath());
     int mark = readOnly ? -1 : openMark(info.absoluteFilePath());
-    auto dropMark = qScopeGuard([&mark] {
-        if (mark >= 0)
-            ::close(mark);
-    });
+    auto dropMark = qScopeGuard([&mark] { os::closeLockFile(mark); });
     const QString inUse = QStringLiteral("La base de datos %1 está abierta en el equipo donde se guarda, de un modo que no "
                                          "se puede usar a través de la red. Cierre Tarvex en ese equipo y vuelva a abrirla "
                                          "aquí; después podrá abrirla también en ese equipo.")
@@ -795,12 +750,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
     bool takingOut = false;
     if (mark >= 0) {
         logDesk = !share && policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath())
-                  && lockMark(mark, F_WRLCK, ShareByte);
+                  && os::lockByte(mark, os::ByteLock::Exclusive, ShareByte);
         if (!logDesk) {
             // Byte 0 is held for a moment by a desk putting the file in the log, and for the whole of it by a
             // compaction that gives the file a new copy: a desk that cannot say it is there is refused, as a file
             // in use, rather than read a file that is about to be replaced.
-            if (!lockMark(mark, F_RDLCK, ShareByte, busyTimeoutMs))
+            if (!os::lockByte(mark, os::ByteLock::Shared, ShareByte, busyTimeoutMs))
                 throw DbError(SQLITE_BUSY, QStringLiteral("the file is being replaced by its compacted copy"));
             takingOut = waitOutOfLog(info.absoluteFilePath(), mark, inUse);
         }
@@ -850,13 +805,13 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // The desk says on the mark, for as long as it has the file open, which journal it works in (a desk that
     // held a byte for itself turns its lock into that shared one at once).
     if (db->m_wal) {
-        lockMark(mark, F_RDLCK, LogByte);
+        os::lockByte(mark, os::ByteLock::Shared, LogByte);
         if (logDesk)
-            lockMark(mark, F_UNLCK, ShareByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, ShareByte);
     } else {
-        lockMark(mark, F_RDLCK, ShareByte);
+        os::lockByte(mark, os::ByteLock::Shared, ShareByte);
         if (takingOut)
-            lockMark(mark, F_UNLCK, LogByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, LogByte);
     }
     db->m_mark = std::exchange(mark, -1);
     if (db->m_wal && db->m_mark >= 0)
@@ -883,7 +838,7 @@ void Database::answerWaitingDesks()
     for (const auto &db : openFiles()) {
         if (db->isClosed() || !db->m_wal)
             continue;
-        if (heldOnMark(db->m_mark, ShareByte) == F_RDLCK)
+        if (os::heldByOthers(db->m_mark, ShareByte) == os::ByteLock::Shared)
             db->leaveLog();
         inLog = inLog || db->m_wal;
     }
@@ -916,11 +871,16 @@ bool Database::leaveLog()
     if (journalMode() == QLatin1String("wal"))
         return false;
     m_wal = false;
-    // From now on this desk works in the rollback journal and says so: no desk puts the file back in the log
-    // while it has it open.
-    lockMark(m_mark, F_RDLCK, ShareByte);
-    lockMark(m_mark, F_UNLCK, LogByte);
+    announceRollbackJournal();
     return true;
+}
+
+// From now on this desk works in the rollback journal and says so: no desk puts the file back in the log while it
+// has it open.
+void Database::announceRollbackJournal()
+{
+    os::lockByte(m_mark, os::ByteLock::Shared, ShareByte);
+    os::lockByte(m_mark, os::ByteLock::Unlocked, LogByte);
 }
 
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
@@ -985,48 +945,12 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
 
 bool Database::onNetworkShare(const QString &path, QString *why)
 {
-    auto share = [why](const QString &reason) {
+    if (simulatedShare) {
         if (why)
-            *why = reason;
+            *why = QStringLiteral("sistema de ficheros de red (simulado)");
         return true;
-    };
-    if (simulatedShare)
-        return share(QStringLiteral("sistema de ficheros de red (simulado)"));
-    const QString folder = QFileInfo(path).absolutePath();
-#ifdef __linux__
-    struct statfs fs;
-    if (::statfs(QFile::encodeName(folder).constData(), &fs) == 0) {
-        // Network and user-space file systems: their locks and shared memory cannot be trusted across machines.
-        switch (static_cast<unsigned long>(fs.f_type)) {
-        case 0x6969UL:      // NFS
-        case 0x517BUL:      // SMB
-        case 0xFF534D42UL:  // CIFS
-        case 0xFE534D42UL:  // SMB2/3
-        case 0x65735546UL:  // FUSE (sshfs, network drives, ...)
-        case 0x564CUL:      // NCP
-        case 0x73757245UL:  // Coda
-        case 0x6B414653UL:  // AFS
-        case 0x5346414FUL:  // OpenAFS
-        case 0x00C36400UL:  // Ceph
-        case 0x01021997UL:  // 9P
-        case 0x47504653UL:  // GPFS
-        case 0x7461636FUL:  // OCFS2
-        case 0x01161970UL:  // GFS2
-            return share(QStringLiteral("sistema de ficheros de red (tipo 0x%1)").arg(qulonglong(fs.f_type), 0, 16));
-        default:
-            break;
-        }
     }
-#endif
-    const QString type = QString::fromLatin1(QStorageInfo(folder).fileSystemType()).toLower();
-    static const QStringList network = {QStringLiteral("nfs"), QStringLiteral("cifs"), QStringLiteral("smb"),
-                                        QStringLiteral("fuse"), QStringLiteral("afp"), QStringLiteral("webdav"),
-                                        QStringLiteral("9p"), QStringLiteral("sshfs")};
-    for (const QString &n : network) {
-        if (type.startsWith(n))
-            return share(QStringLiteral("sistema de ficheros de red (%1)").arg(type));
-    }
-    return false;
+    return os::networkVolume(QFileInfo(path).absolutePath(), why);
 }
 
 bool Database::walSafe(const QString &path, QString *why)
@@ -1034,7 +958,7 @@ bool Database::walSafe(const QString &path, QString *why)
     if (onNetworkShare(path, why))
         return false;
     // The shared-memory index "-shm" and the log "-wal" are made beside the file.
-    if (!writableFolder(QFileInfo(path).absolutePath())) {
+    if (!os::writableFolder(QFileInfo(path).absolutePath())) {
         if (why)
             *why = QStringLiteral("la carpeta no admite ficheros nuevos");
         return false;
@@ -1176,6 +1100,8 @@ int Database::executeTranslated(const QString &sql, const QVariantList &params)
         failAt = FailAt::Nothing;
         throw DbError(failCode, QString::fromUtf8(sqlite3_errstr(failCode)));
     }
+    if (!sqlite3_stmt_readonly(st.stmt) && writtenNothingYet())
+        refuseIfMoved();
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }
@@ -1355,7 +1281,8 @@ void Database::endUserAction(bool keep)
             drainQuietly(*this);
         // An action that took the write lock began with BEGIN IMMEDIATE: its savepoint sits inside that
         // transaction, which commits after it.
-        bool stored = commitStep("RELEASE useraction") == SQLITE_OK;
+        const qint64 mark = wrote ? writeMark() : 0;
+        bool stored = mark >= 0 && commitStep("RELEASE useraction") == SQLITE_OK;
         if (stored && !sqlite3_get_autocommit(m_db) && m_actionDepth == 0)
             stored = commitStep("COMMIT") == SQLITE_OK;
         if (stored) {
@@ -1372,6 +1299,11 @@ void Database::endUserAction(bool keep)
         m_actionDepth = 0;
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // After an I/O error the commit may have reached the disk all the same: the file says.
+        if (mark > 0 && (failure.code & 0xff) == SQLITE_IOERR && storedAfterAll(mark)) {
+            keepChanges();
+            return;
+        }
         rereadAfterUndo();
         failure.undone = true;
         throw failure;
@@ -1415,6 +1347,63 @@ DbError Database::commitFailure()
     return DbError::fromEngine(m_db);
 }
 
+// --- the outcome of a commit that failed ------------------------------------------------------------------
+//
+// A commit that fails with an I/O error (the system refused the sync of the log or of the file: a disk or a share
+// that gives way) may be on the disk all the same: the pages written to the log before the failed sync are applied
+// by the next opening of the file, after a kill or a failed close. So every user action that writes leaves a mark in
+// the file inside its own transaction (the header's user version, a number drawn for it that differs from the one
+// the file holds), and after such a failure the connection closes and opens again (the engine then applies what the
+// log holds, or drops it) and reads the mark under the write lock: the action is stored or it is not, and the windows
+// follow the file. When it is not, pages of the failed commit may still lie in the log past its end, where an opening
+// after a kill would find them: a commit of a new mark writes over them.
+
+qint64 Database::writeMark()
+{
+    if (sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE)
+        return 0;
+    const qint64 held = pragmaNumber(m_db, "PRAGMA user_version");
+    qint64 mark = held;
+    while (mark == held)
+        mark = QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max());
+    const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(mark);
+    return sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK ? mark : -1;
+}
+
+bool Database::storedAfterAll(qint64 mark)
+{
+    try {
+        closeForReplacing();
+        openAgain();
+    } catch (const DbError &) {
+        return false;
+    }
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const bool stored = pragmaNumber(m_db, "PRAGMA user_version") == mark;
+    if (!stored && m_wal)
+        writeMark();
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return stored;
+}
+
+// Before an action writes: the path the file was opened by still names it. A file moved, removed or replaced
+// behind the program (a folder renamed, a stick pulled, a share mapped again) would take the action into a file
+// nobody will open again.
+void Database::refuseIfMoved() const
+{
+    if (!os::movedAway(m_db))
+        return;
+    DbError e = DbError::fromFile(QStringLiteral("El fichero de la base de datos %1 ya no está en el lugar donde se abrió: "
+                                                 "se ha movido, borrado o sustituido, o su carpeta o su disco ya no están "
+                                                 "disponibles. Vuelva a abrir la base de datos.")
+                                      .arg(QDir::toNativeSeparators(m_path)),
+                                  QStringLiteral("database file has moved"));
+    e.code = SQLITE_READONLY_DBMOVED;
+    throw e;
+}
+
 void Database::failNext(FailAt where, int code, int skip)
 {
     failAt = where;
@@ -1444,6 +1433,7 @@ void Database::lockForWriting()
         return;
     if (holdsWriteLock())
         return;
+    refuseIfMoved();
     // Nothing is written yet, so nothing is lost by starting again: what was read so far came from a moment
     // that may be gone (another desk has saved since), and a transaction that read cannot wait for the write
     // lock (the engine refuses it at once). The lists still reading finish their statements first.
@@ -1635,14 +1625,6 @@ sqlite3 *openForWork(const QString &path, int flags)
     return h;
 }
 
-qint64 pragmaNumber(sqlite3 *h, const char *sql)
-{
-    Statement st;
-    if (sqlite3_prepare_v2(h, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
-        return -1;
-    return sqlite3_column_int64(st.stmt, 0);
-}
-
 // Tells the progress of a statement that reads or writes about `pages` pages in all, from the pages its
 // connection has read and written so far (every few thousand steps of the engine, when the percentage moves).
 // The statement is the step's part up to `upTo` percent.
@@ -1717,12 +1699,30 @@ void compactFile(const QString &path, const Database::Progress &progress)
             throw DbError::fromEngine(h);
         tell.finished();
     }
-    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow).
+    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow: a busy file is
+    // no failure, the pages stay in the log).
     if (wal) {
-        sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        const int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+            throw DbError::fromEngine(h);
         if (progress)
             progress(step, 100);
     }
+}
+
+// Whether a database file is one file as it lies on the disk: its header says the rollback journal (bytes 18 and 19
+// are 1) and no journal or log of the engine lies beside it. Empty when it is; otherwise what is wrong.
+QString standsAlone(const QString &path)
+{
+    QByteArray head;
+    if (!hasDatabaseHeader(path, &head))
+        return QStringLiteral("the copy has no database header");
+    if (quint8(head.at(18)) != 1 || quint8(head.at(19)) != 1)
+        return QStringLiteral("header bytes 18-19 are %1, %2").arg(quint8(head.at(18))).arg(quint8(head.at(19)));
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        if (QFile::exists(path + QLatin1String(suffix)))
+            return QStringLiteral("%1 beside the copy").arg(QLatin1String(suffix));
+    return QString();
 }
 
 // The backup: the engine's online backup into a work file beside the destination, inside one read of the
@@ -1788,42 +1788,63 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
     }
     sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
     // The copy is read back from the disk, not from what the connection that wrote it keeps in memory.
-    if (!failure) {
-        if (sqlite3_close(copy) != SQLITE_OK) {
+    const auto closeCopy = [&copy, &fail] {
+        if (copy && sqlite3_close(copy) != SQLITE_OK) {
             fail(DbError::fromEngine(copy));
             sqlite3_close_v2(copy);
         }
         copy = nullptr;
-        if (!failure && sqlite3_open_v2(workName.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            fail(DbError::fromEngine(copy));
-        if (copy)
+    };
+    const auto openCopy = [&copy, &fail, &workName](int flags) {
+        if (sqlite3_open_v2(workName.constData(), &copy, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            fail(copy ? DbError::fromEngine(copy) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file")));
+        else
             sqlite3_busy_handler(copy, &busyWait, nullptr);
-    }
+    };
+    const QString notWhole = QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo.");
+    // The copy of a file in the log is in the log too: it leaves it, so that it is one file a user can carry.
     if (!failure) {
-        // The copy stands alone (no log beside it) and must read back whole: every page of every table and
-        // index in its place and used once, and as many pages as the file had.
-        sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-        QString state;
-        {
-            PageProgress tell(copy, QStringLiteral("Comprobando la copia"), pages, progress);
-            Statement st;
-            if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &st.stmt, nullptr) == SQLITE_OK
-                && sqlite3_step(st.stmt) == SQLITE_ROW)
-                state = columnValue(st.stmt, 0).toString();
-            else
-                state = QString::fromUtf8(sqlite3_errmsg(copy));
-            if (state == QLatin1String("ok") && pragmaNumber(copy, "PRAGMA page_count") != pages)
-                state = QStringLiteral("%1 pages copied of %2").arg(pragmaNumber(copy, "PRAGMA page_count")).arg(pages);
+        closeCopy();
+        if (!failure)
+            openCopy(SQLITE_OPEN_READWRITE);
+        if (!failure && sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(DbError::fromEngine(copy));
+        if (!failure && journalModeOf(copy) != QLatin1String("delete"))
+            fail(DbError::fromFile(notWhole, QStringLiteral("the copy stays in the write-ahead log")));
+        closeCopy();
+    }
+    // The copy as it is to be kept, read by a connection that has not written it: one file (its header says the
+    // rollback journal, nothing lies beside it, and reading it makes nothing beside it), every page of every table
+    // and index in its place and used once, and as many pages as the file had.
+    if (!failure) {
+        QString state = standsAlone(work);
+        if (state.isEmpty()) {
+            openCopy(SQLITE_OPEN_READONLY);
+            if (!failure) {
+                PageProgress tell(copy, QStringLiteral("Comprobando la copia"), pages, progress);
+                Statement st;
+                if (journalModeOf(copy) != QLatin1String("delete"))
+                    state = QStringLiteral("journal mode %1").arg(journalModeOf(copy));
+                else if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &st.stmt, nullptr) == SQLITE_OK
+                         && sqlite3_step(st.stmt) == SQLITE_ROW)
+                    state = columnValue(st.stmt, 0).toString();
+                else
+                    state = QString::fromUtf8(sqlite3_errmsg(copy));
+                if (state == QLatin1String("ok") && pragmaNumber(copy, "PRAGMA page_count") != pages)
+                    state = QStringLiteral("%1 pages copied of %2").arg(pragmaNumber(copy, "PRAGMA page_count")).arg(pages);
+                if (state == QLatin1String("ok"))
+                    tell.finished();
+            }
+            closeCopy();
             if (state == QLatin1String("ok"))
-                tell.finished();
+                state = standsAlone(work);
+            else if (state.isEmpty())
+                state = QStringLiteral("the copy cannot be read");
         }
-        if (state != QLatin1String("ok"))
-            fail(DbError::fromFile(QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo."), state));
+        if (!state.isEmpty() && state != QLatin1String("ok"))
+            fail(DbError::fromFile(notWhole, state));
     }
-    if (copy && sqlite3_close(copy) != SQLITE_OK) {
-        fail(DbError::fromEngine(copy));
-        sqlite3_close_v2(copy);
-    }
+    closeCopy();
     if (failure) {
         removeWork();
         throw *failure;
@@ -1831,14 +1852,11 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
     // The finished copy takes the chosen name in one step (same folder, so the same file system); the journal
     // of a file that had that name goes first, so that it is never applied to the copy.
     Database::removeJournalFiles(target.absoluteFilePath());
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(workName.constData()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()), error);
-    if (error) {
+    if (const QString error = os::replaceFile(work, target.absoluteFilePath()); !error.isEmpty()) {
         removeWork();
         throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
                                     .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
-                                QString::fromLocal8Bit(error.message().c_str()));
+                                error);
     }
 }
 
@@ -1903,22 +1921,23 @@ public:
     bool takeName()
     {
         // The file leaves the log only when this is its only connection (the engine needs the file to itself),
-        // and stays this connection's alone until it closes.
-        if (sqlite3_exec(m_writer, "COMMIT; PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-        sqlite3_exec(m_writer, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-        if (journalModeOf(m_writer) == QLatin1String("wal")
-            || sqlite3_exec(m_writer, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK
+        // and stays this connection's alone until it closes. Another program that has the file open (busy) makes
+        // the copy go; any other failure is the compaction's.
+        const auto step = [this](const char *sql) {
+            const int rc = sqlite3_exec(m_writer, sql, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+                throw DbError::fromEngine(m_writer);
+            return rc == SQLITE_OK;
+        };
+        if (!step("COMMIT; PRAGMA locking_mode = EXCLUSIVE") || !step("PRAGMA journal_mode = DELETE")
+            || journalModeOf(m_writer) == QLatin1String("wal") || !step("BEGIN EXCLUSIVE; COMMIT")
             || pragmaNumber(m_writer, "PRAGMA data_version") != m_version)
             return false;
         // The engine's files beside the file (none should be left) would be applied to the copy: they go first.
         Database::removeJournalFiles(m_path);
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(m_work).constData()),
-                                std::filesystem::path(QFile::encodeName(m_path).constData()), error);
-        if (error)
+        if (const QString error = os::replaceFile(m_work, m_path); !error.isEmpty())
             throw DbError::fromFile(QStringLiteral("No se ha podido poner la base de datos compactada en lugar de la anterior."),
-                                    QString::fromLocal8Bit(error.message().c_str()));
+                                    error);
         m_named = true;
         syncToDisk(QFileInfo(m_path).absolutePath());
         return true;
@@ -1928,14 +1947,8 @@ private:
     // A file (or a folder: its entries) written through to the disk.
     static void syncToDisk(const QString &path)
     {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        const bool ok = fd >= 0 && ::fsync(fd) == 0;
-        const int why = errno;
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok)
-            throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."),
-                                    QString::fromLocal8Bit(std::strerror(why)));
+        if (const QString error = os::syncToDisk(path); !error.isEmpty())
+            throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."), error);
     }
 
     QString m_path;
@@ -1957,7 +1970,7 @@ void Database::compact()
 
 bool Database::compact(const Runner &run)
 {
-    if (isReadOnly() || readOnlyFile(m_path))
+    if (isReadOnly() || os::readOnlyFile(m_path))
         throw DbError(QStringLiteral("La base de datos %1 es de solo lectura: no se puede compactar. "
                                      "Compruebe los permisos del fichero.").arg(QDir::toNativeSeparators(m_path)));
     // Lists still reading finish first: no read of this connection stays open while the file is rewritten.
@@ -1968,14 +1981,25 @@ bool Database::compact(const Runner &run)
     const FileWork inPlace = [path](const Progress &progress) { compactFile(path, progress); };
     // This desk is alone with the file when it can hold both bytes of the mark for itself: it keeps them while it
     // works, so that a desk that comes meanwhile waits, and is refused should the work outlast its wait.
-    const bool alone = m_wal && m_mark >= 0 && lockMark(m_mark, F_WRLCK, ShareByte) && lockMark(m_mark, F_WRLCK, LogByte);
+    const bool alone = m_wal && m_mark >= 0 && os::lockByte(m_mark, os::ByteLock::Exclusive, ShareByte)
+                       && os::lockByte(m_mark, os::ByteLock::Exclusive, LogByte);
     auto markBack = qScopeGuard([this] {
         // The desk says again which journal it works in (see open()).
-        lockMark(m_mark, F_RDLCK, m_wal ? LogByte : ShareByte);
-        lockMark(m_mark, F_UNLCK, m_wal ? ShareByte : LogByte);
+        os::lockByte(m_mark, os::ByteLock::Shared, m_wal ? LogByte : ShareByte);
+        os::lockByte(m_mark, os::ByteLock::Unlocked, m_wal ? ShareByte : LogByte);
     });
+    // In place, the engine journals the rewrite: a rewrite that fails leaves its journal beside the file, which the
+    // windows' connection applies (and removes) at once, so that no journal is left.
+    const auto compactInPlace = [this, &run, &inPlace] {
+        try {
+            return run(inPlace);
+        } catch (const DbError &) {
+            sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            throw;
+        }
+    };
     if (!alone)
-        return run(inPlace);
+        return compactInPlace();
     CompactedCopy copy(m_path);
     if (!run([&copy](const Progress &progress) { copy.write(progress); }))
         return false;
@@ -1988,11 +2012,20 @@ bool Database::compact(const Runner &run)
         failure = e;
     }
     copy.letGo();
-    openAgain();
+    // The file left the log on a connection in the exclusive locking mode, whose finished journal the engine keeps
+    // beside the file instead of removing it; nobody else has the file while this desk holds the whole mark.
+    removeFinishedJournal(m_path);
+    // Whatever happened, the windows' connection opens again in the journal this desk works in.
+    try {
+        openAgain();
+    } catch (const DbError &e) {
+        if (!failure)
+            failure = e;
+    }
     if (failure)
         throw *failure;
     // Another program had the file open (a program that is not a desk says so nowhere before): in place, then.
-    return named || run(inPlace);
+    return named || compactInPlace();
 }
 
 // Every statement of this desk on the file ends and its connections close (the lists keep their rows and read the
@@ -2020,10 +2053,21 @@ void Database::openAgain()
     }
     setUpConnection(h);
     m_db = h;
-    if (m_wal) {
-        sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        m_wal = journalMode() == QLatin1String("wal");
+    if (!m_wal)
+        return;
+    // The desk goes on in the log. The file leaves the rollback journal in a transaction of its own: one that fails
+    // is undone, and tried once more.
+    std::optional<DbError> failure;
+    for (int attempt = 0; attempt < 2 && journalMode() != QLatin1String("wal"); ++attempt) {
+        if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            failure = DbError::fromEngine(h);
     }
+    if (journalMode() == QLatin1String("wal"))
+        return;
+    // It stays in the rollback journal, and so does this desk for the rest of its session.
+    m_wal = false;
+    announceRollbackJournal();
+    throw failure.value_or(DbError(SQLITE_BUSY, QStringLiteral("the file stays in the rollback journal")));
 }
 
 void Database::backupTo(const QString &destination)

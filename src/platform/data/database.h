@@ -235,6 +235,15 @@ private:
     void openAgain();
     int commitStep(const char *sql);
     DbError commitFailure();
+    // The user action's mark written in its transaction: the number, 0 when the transaction writes nothing, -1 when
+    // the engine refused it.
+    qint64 writeMark();
+    // After a commit that failed with an I/O error: whether the file holds the action of that mark.
+    bool storedAfterAll(qint64 mark);
+    // Throws when the file's path no longer names the file the connection has open.
+    void refuseIfMoved() const;
+    // The desk says on the file's mark that it works in the rollback journal from now on.
+    void announceRollbackJournal();
     void shutdown();
     QString m_path;
     sqlite3 *m_db = nullptr;

@@ -1,0 +1,174 @@
+#include "discoquefalla.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <sqlite3.h>
+
+#include <cstddef>
+
+namespace {
+
+// The engine's file wrapped: ours first (its methods forward to the engine's file, which follows it in memory).
+struct Fichero {
+    sqlite3_file base;
+    sqlite3_file *real;
+    char nombre[512];  // the full name, to tell whether it is watched
+};
+
+constexpr int Cabecera = int((sizeof(Fichero) + 7) / 8 * 8);
+
+sqlite3_vfs *motor = nullptr;  // the engine's default, wrapped
+sqlite3_vfs propio;
+
+QMutex cerrojo;
+QByteArray prefijo;       // the files watched (empty: none)
+int cuentas[2] = {0, 0};
+int fallaEn[2] = {0, 0};  // the nth call that fails (0: none)
+bool enAdelante = false;
+bool malo = false;        // the disk has gone bad: every call fails
+bool ocurrido = false;
+QStringList registro;
+
+// The call is counted when its file is watched; true when it must fail.
+bool falla(const Fichero *f, DiscoQueFalla::Llamada llamada)
+{
+    QMutexLocker bloqueo(&cerrojo);
+    const QByteArray nombre(f->nombre);
+    if (prefijo.isEmpty() || !nombre.startsWith(prefijo))
+        return false;
+    const int n = ++cuentas[llamada];
+    registro.append(QString::fromLatin1(llamada == DiscoQueFalla::Escritura ? "write " : "sync ")
+                    + QFile::decodeName(nombre.mid(prefijo.size())));
+    if (malo)
+        return true;
+    if (fallaEn[llamada] != n)
+        return false;
+    ocurrido = true;
+    malo = enAdelante;
+    return true;
+}
+
+sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<Fichero *>(f)->real; }
+
+int cerrar(sqlite3_file *f)
+{
+    sqlite3_file *r = real(f);
+    const int rc = r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+    f->pMethods = nullptr;
+    return rc;
+}
+int leer(sqlite3_file *f, void *d, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), d, n, o); }
+int escribir(sqlite3_file *f, const void *d, int n, sqlite3_int64 o)
+{
+    if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Escritura))
+        return SQLITE_IOERR_WRITE;
+    return real(f)->pMethods->xWrite(real(f), d, n, o);
+}
+int truncar(sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
+int sincronizar(sqlite3_file *f, int flags)
+{
+    if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Sincronizacion))
+        return SQLITE_IOERR_FSYNC;
+    return real(f)->pMethods->xSync(real(f), flags);
+}
+int tamano(sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); }
+int bloquear(sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); }
+int desbloquear(sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
+int reservado(sqlite3_file *f, int *r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
+int control(sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
+int sector(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
+int capacidades(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+int shmMap(sqlite3_file *f, int i, int n, int w, void volatile **p) { return real(f)->pMethods->xShmMap(real(f), i, n, w, p); }
+int shmLock(sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); }
+void shmBarrier(sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); }
+int shmUnmap(sqlite3_file *f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); }
+int traer(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
+int soltar(sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
+
+const sqlite3_io_methods metodos = {3,       cerrar,  leer,     escribir,   truncar,   sincronizar, tamano,
+                                    bloquear, desbloquear, reservado, control, sector, capacidades, shmMap,
+                                    shmLock, shmBarrier, shmUnmap, traer, soltar};
+
+int abrir(sqlite3_vfs *, sqlite3_filename nombre, sqlite3_file *f, int flags, int *salida)
+{
+    auto *p = reinterpret_cast<Fichero *>(f);
+    p->base.pMethods = nullptr;
+    p->real = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(f) + Cabecera);
+    p->nombre[0] = '\0';
+    if (nombre)
+        qstrncpy(p->nombre, nombre, sizeof p->nombre);
+    const int rc = motor->xOpen(motor, nombre, p->real, flags, salida);
+    if (p->real->pMethods)
+        p->base.pMethods = &metodos;
+    return rc;
+}
+
+}  // namespace
+
+DiscoQueFalla::DiscoQueFalla()
+{
+    motor = sqlite3_vfs_find(nullptr);
+    propio = *motor;
+    propio.zName = "disco-que-falla";
+    propio.szOsFile = Cabecera + motor->szOsFile;
+    propio.xOpen = &abrir;
+    propio.pNext = nullptr;
+    sqlite3_vfs_register(&propio, 1);
+    vigilar(QString());
+}
+
+DiscoQueFalla::~DiscoQueFalla()
+{
+    sanar();
+    vigilar(QString());
+    sqlite3_vfs_unregister(&propio);
+    sqlite3_vfs_register(motor, 1);
+}
+
+void DiscoQueFalla::vigilar(const QString &nuevo)
+{
+    QMutexLocker bloqueo(&cerrojo);
+    prefijo = QFile::encodeName(nuevo);
+    cuentas[0] = cuentas[1] = 0;
+    registro.clear();
+    ocurrido = false;
+}
+
+void DiscoQueFalla::fallar(Llamada llamada, int n, bool adelante)
+{
+    QMutexLocker bloqueo(&cerrojo);
+    fallaEn[0] = fallaEn[1] = 0;
+    fallaEn[llamada] = n;
+    enAdelante = adelante;
+    malo = false;
+    ocurrido = false;
+}
+
+void DiscoQueFalla::sanar()
+{
+    QMutexLocker bloqueo(&cerrojo);
+    fallaEn[0] = fallaEn[1] = 0;
+    enAdelante = false;
+    malo = false;
+}
+
+int DiscoQueFalla::cuenta(Llamada llamada) const
+{
+    QMutexLocker bloqueo(&cerrojo);
+    return cuentas[llamada];
+}
+
+bool DiscoQueFalla::hafallado() const
+{
+    QMutexLocker bloqueo(&cerrojo);
+    return ocurrido;
+}
+
+QStringList DiscoQueFalla::llamadas() const
+{
+    QMutexLocker bloqueo(&cerrojo);
+    return registro;
+}

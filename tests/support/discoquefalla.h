@@ -1,0 +1,36 @@
+// A disk that fails when a test says: the engine's own way to the files, wrapped, so that the nth write or sync of
+// the files a test watches fails as the system fails them on a disk or a share that gives way (EIO: the engine's
+// SQLITE_IOERR_WRITE and SQLITE_IOERR_FSYNC). A failed write writes nothing; a failed sync leaves what was written
+// where the system keeps it, as a real one does (a later reading sees it). It is the engine's default while it
+// lives, for every connection opened meanwhile, on any thread. Every write and sync of the watched files is counted,
+// so that a test can first count the calls an operation makes and then fail each of them in turn.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class DiscoQueFalla {
+public:
+    enum Llamada { Escritura, Sincronizacion };
+
+    DiscoQueFalla();
+    ~DiscoQueFalla();
+    DiscoQueFalla(const DiscoQueFalla &) = delete;
+    DiscoQueFalla &operator=(const DiscoQueFalla &) = delete;
+
+    // The files watched: those whose full name begins with `prefijo` (a database's path watches the database, its
+    // log, its journal and the compaction's copy beside it; a copy's path, the copy and its work file), among those
+    // opened while the disk is installed. The counts start again at 0.
+    void vigilar(const QString &prefijo);
+    // The nth call (from 1) of that kind to a watched file fails; with `enAdelante`, every later one of either kind
+    // too (the disk has gone bad) until sanar(). 0: nothing fails, the calls are only counted.
+    void fallar(Llamada llamada, int n, bool enAdelante = false);
+    void sanar();
+    // The calls of that kind made to the watched files since vigilar().
+    int cuenta(Llamada llamada) const;
+    // Whether the failure asked for has come.
+    bool hafallado() const;
+    // Each call counted, in order: "write NAME" or "sync NAME", NAME the file's name after the prefix (the
+    // database "", its log "-wal", ...).
+    QStringList llamadas() const;
+};
