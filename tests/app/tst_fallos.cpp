@@ -825,31 +825,11 @@ private slots:
         const auto tipo = DiscoQueFalla::Llamada(llamada);
         const Ventana &v = ventanas()[QStringLiteral("Clientes")];
         DiscoQueFalla disco;
-        // The save where nothing fails: its calls counted, the file and the window it leaves.
+        // First the save where nothing fails (n = 0): its calls counted, the file and the window it leaves.
         QStringList esperado, vistaGuardada;
         int llamadas = 0;
-        {
-            fallosDichos = 0;
-            dichos.clear();
-            ScriptedModal script;
-            responder(script);
-            Form *w = preparar(v, true);
-            if (!w)
-                return;
-            disco.vigilar(RutaBD);
-            pulsar(v.guardar(w));
-            llamadas = disco.cuenta(tipo);
-            qInfo("a client's save in the %s: %d writes, %d syncs (%s)", diario ? "rollback journal" : "log",
-                  disco.cuenta(DiscoQueFalla::Escritura), disco.cuenta(DiscoQueFalla::Sincronizacion), qPrintable(disco.llamadas().join(QStringLiteral(", "))));
-            script.clear();
-            QCOMPARE(fallosDichos, 0);
-            esperado = volcado(*db());
-            vistaGuardada = vista(w);
-            terminar();
-        }
-        QVERIFY(llamadas > 0);
         int guardados = 0;
-        for (int n = 1; n <= llamadas; ++n) {
+        for (int n = 0; n <= llamadas; ++n) {
             const QString caso = QStringLiteral("call %1 of %2").arg(n).arg(llamadas);
             fallosDichos = 0;
             dichos.clear();
@@ -864,6 +844,19 @@ private slots:
             disco.fallar(tipo, n, enAdelante);
             pulsar(v.guardar(w));
             disco.sanar();
+            if (n == 0) {
+                llamadas = disco.cuenta(tipo);
+                qInfo("a client's save in the %s: %d writes, %d syncs (%s)", diario ? "rollback journal" : "log",
+                      disco.cuenta(DiscoQueFalla::Escritura), disco.cuenta(DiscoQueFalla::Sincronizacion),
+                      qPrintable(disco.llamadas().join(QStringLiteral(", "))));
+                script.clear();
+                QCOMPARE(fallosDichos, 0);
+                QVERIFY(llamadas > 0);
+                esperado = volcado(*db());
+                vistaGuardada = vista(w);
+                terminar();
+                continue;
+            }
             QVERIFY2(disco.hafallado(), qPrintable(caso));
             QVERIFY2(fallosDichos <= 1, qPrintable(caso + QStringLiteral(": told ") + dichos.join(QStringLiteral(" / "))));
             const bool guardado = fallosDichos == 0;
