@@ -6,25 +6,14 @@
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "testmain.h"
-#include "longwork.h"
 
 #include <QTest>
 
 class TestCopiasDiscoQueFalla : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
 
-    qint64 filas(const QString &sql, const QString &ruta = QString())
-    {
-        return Database::open(ruta.isEmpty() ? programa->databasePath() : ruta)->scalar(sql).toLongLong();
-    }
-
 private slots:
-    void init()
-    {
-        if (!prepararPrograma())
-            return;
-        longwork::setDelay(500);
-    }
+    void init() { prepararPrograma(); }
 
     void cleanup()
     {
@@ -67,7 +56,7 @@ private slots:
                                      "insert into Clientes (Codigo, Nombre, Direccion) select printf('%05d', i), "
                                      "'CLIENTE ' || i, replace(printf('%.40c', '-'), '-', 'CALLE ' || i || ' ') from n"));
         db()->execute(QStringLiteral("delete from Clientes where Id_Cli % 3 = 0"));
-        const qint64 clientes = filas(QStringLiteral("select count(*) from Clientes"));
+        const qint64 clientes = cuenta(QStringLiteral("select count(*) from Clientes"));
         Database::closeAll();
         const QString original = programa->folder() + QStringLiteral("/original.tvx");
         QVERIFY(QFile::copy(ruta, original));
@@ -125,7 +114,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray cabecera = f.read(20);
             QVERIFY2(cabecera.size() == 20 && cabecera.at(18) == 1 && cabecera.at(19) == 1, qPrintable(caso + QStringLiteral(": the copy's header")));
-            QCOMPARE(filas(QStringLiteral("select count(*) from Clientes"), copia), clientes);
+            QCOMPARE(Database::open(copia)->scalar(QStringLiteral("select count(*) from Clientes")).toLongLong(), clientes);
             QCOMPARE(Database::open(copia)->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
             Database::close(copia);
             QVERIFY2(!QFile::exists(copia + QStringLiteral("-wal")) && !QFile::exists(copia + QStringLiteral("-shm")),
