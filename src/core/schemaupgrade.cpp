@@ -1,6 +1,7 @@
 #include "schemaupgrade.h"
 
 #include "database.h"
+#include "jetsql.h"
 #include "settings.h"
 #include "wordindex.h"
 
@@ -10,6 +11,8 @@
 #include <QMutex>
 #include <QSet>
 #include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 namespace schemaupgrade {
 
@@ -27,76 +30,56 @@ QString quoted(QString name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// A column's definition as SQLite's tokens (jetsql::tokens), without blanks at either end.
+using Tokens = std::vector<jetsql::Token>;
+
 // The name a column's definition begins with, without its quotes.
-QString definedName(const QString &definition)
+QString definedName(const Tokens &definition)
 {
-    const QChar first = definition.isEmpty() ? QChar() : definition.front();
-    if (first == QLatin1Char('"') || first == QLatin1Char('`') || first == QLatin1Char('[')) {
-        const QChar end = first == QLatin1Char('[') ? QLatin1Char(']') : first;
-        QString name;
-        for (qsizetype i = 1; i < definition.size(); ++i) {
-            if (definition.at(i) != end) {
-                name += definition.at(i);
-            } else if (end != QLatin1Char(']') && i + 1 < definition.size() && definition.at(i + 1) == end) {
-                name += end;  // a quote written twice
-                ++i;
-            } else {
-                break;
-            }
-        }
-        return name;
-    }
-    qsizetype i = 0;
-    while (i < definition.size() && !definition.at(i).isSpace() && definition.at(i) != QLatin1Char('('))
-        ++i;
-    return definition.left(i);
+    if (definition.empty())
+        return QString();
+    const jetsql::Token &t = definition.front();
+    if (t.kind != jetsql::Token::Name || t.text.size() < 2)
+        return t.text;
+    QString inner = t.text.mid(1, t.text.size() - 2);
+    const QChar quote = t.text.front();
+    if (quote != QLatin1Char('['))
+        inner.replace(QString(2, quote), QString(quote));
+    return inner;
 }
 
 // The definitions of the columns of a CREATE TABLE statement as it writes them ("NFactura TEXT COLLATE NOCASE
-// DEFAULT 'No'", blanks collapsed): its text between the outer parentheses cut at the commas that stand outside
-// parentheses, quotes and comments, without the constraints of the whole table.
-QStringList columnDefinitions(const QString &sql)
+// DEFAULT 'No'", blanks collapsed), each with its name: its text between the outer parentheses cut at the commas
+// that stand outside inner ones, without the constraints of the whole table.
+QList<std::pair<QString, QString>> columnDefinitions(const QString &sql)
 {
-    const qsizetype open = sql.indexOf(QLatin1Char('('));
-    const qsizetype close = sql.lastIndexOf(QLatin1Char(')'));
-    if (open < 0 || close < open)
-        return {};
-    QStringList parts;
-    QString part;
+    QList<Tokens> parts;
+    Tokens part;
     int depth = 0;
-    for (qsizetype i = open + 1; i < close; ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar end = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            qsizetype j = sql.indexOf(end, i + 1);
-            if (j < 0 || j >= close)
-                j = close - 1;
-            part += sql.mid(i, j - i + 1);
-            i = j;
-        } else if (sql.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-            i = j < 0 || j >= close ? close : j;
-            part += QLatin1Char(' ');
-        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = j < 0 || j >= close ? close : j + 1;
-            part += QLatin1Char(' ');
-        } else if (c == QLatin1Char(',') && depth == 0) {
-            parts.append(part.simplified());
-            part.clear();
-        } else {
-            depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
-            part += c;
+    for (const jetsql::Token &t : jetsql::tokens(sql)) {
+        const bool op = t.kind == jetsql::Token::Op;
+        if (op && t.text == QLatin1String("(") && depth++ == 0)
+            continue;
+        if (op && t.text == QLatin1String(")") && --depth == 0)
+            break;
+        if (depth == 1 && op && t.text == QLatin1String(",")) {
+            parts.append(std::exchange(part, {}));
+            continue;
         }
+        if (depth >= 1 && !(part.empty() && t.kind == jetsql::Token::Space))
+            part.push_back(t);
     }
-    parts.append(part.simplified());
+    parts.append(part);
     static const QStringList constraints = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"),
                                             QStringLiteral("CHECK"), QStringLiteral("FOREIGN")};
-    QStringList columns;
-    for (const QString &p : std::as_const(parts)) {
-        const bool quotedName = !p.isEmpty() && QStringLiteral("\"`[").contains(p.front());
-        if (quotedName || !constraints.contains(definedName(p), Qt::CaseInsensitive))
-            columns.append(p);
+    QList<std::pair<QString, QString>> columns;
+    for (const Tokens &p : std::as_const(parts)) {
+        if (p.empty() || (p.front().kind == jetsql::Token::Word && constraints.contains(p.front().key)))
+            continue;
+        QString text;
+        for (const jetsql::Token &t : p)
+            text += t.text;
+        columns.append({definedName(p), text.simplified()});
     }
     return columns;
 }
@@ -128,9 +111,10 @@ Template readTemplate(const QString &path)
         // template is read at every start-up), and the test of the upgrade compares every column it adds with
         // the template's as the engine reads them.
         for (Table &t : model.tables) {
-            t.definitions = columnDefinitions(t.sql);
-            for (const QString &d : std::as_const(t.definitions))
-                t.columns.append(definedName(d));
+            for (const auto &[name, definition] : columnDefinitions(t.sql)) {
+                t.columns.append(name);
+                t.definitions.append(definition);
+            }
         }
     }
     sqlite3_close(db);
