@@ -44,6 +44,8 @@ class TestRecordset : public QObject {
         db->executeNative(QStringLiteral(
             "CREATE TABLE Facturas (Id_Fac INTEGER PRIMARY KEY AUTOINCREMENT, NFactura TEXT, Pagado MONEY);"
             "INSERT INTO Facturas (NFactura, Pagado) VALUES ('F1', 0), ('F2', 0), ('F3', 0), ('F4', 5);"
+            "CREATE TABLE Palabras (Id INTEGER PRIMARY KEY, Palabra TEXT) WITHOUT ROWID;"
+            "INSERT INTO Palabras VALUES (1, 'A'), (2, 'B');"
             "UPDATE Clientes SET Nombre = 'ANA';"));
     }
 
@@ -51,7 +53,9 @@ class TestRecordset : public QObject {
     QStringList dump(const QString &table)
     {
         QStringList out;
-        for (const QVariantList &row : db->rows(QStringLiteral("select rowid, * from %1 order by rowid").arg(table))) {
+        // A table without rowid is in the order of its key.
+        const QString key = table == QLatin1String("Palabras") ? QStringLiteral("Id") : QStringLiteral("rowid");
+        for (const QVariantList &row : db->rows(QStringLiteral("select %2, * from %1 order by %2").arg(table, key))) {
             QStringList values;
             for (const QVariant &v : row)
                 values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
@@ -458,6 +462,8 @@ private slots:
                                                           << f3 << 1 << "Pagado" << "Facturas" << 3;
         QTest::newRow("a subquery in the WHERE") << "select Pagado from Facturas where Id_Fac in (select max(Id_Fac) - 1 from Facturas)"
                                                  << QVariantList{} << 1 << "Pagado" << "Facturas" << 3;
+        QTest::newRow("a table without rowid, its key selected") << "select Id, Palabra from Palabras where Id = 2"
+                                                                 << QVariantList{} << 1 << "Palabra" << "Palabras" << 2;
         QTest::newRow("every column") << "select * from Departamentos where Departamento = 'MECANICA'"
                                       << QVariantList{} << 2 << "Precio" << "Departamentos" << 3;
     }

@@ -90,7 +90,8 @@ BoundSql withRowids(const Database &db, const BoundSql &statement, int &added)
         const int named = int(std::count_if(source.tables.cbegin(), source.tables.cend(), [&](const SqlStatement::Table &o) {
             return o.name.compare(t.name, Qt::CaseInsensitive) == 0;
         }));
-        if (t.name.isEmpty() || named > 1 || !db.hasTable(t.name))
+        // A table without rowid (the words tables) has none to read.
+        if (t.name.isEmpty() || named > 1 || !db.hasTable(t.name) || !isRowKey(db.handle(), t.name, QStringLiteral("rowid")))
             continue;
         ids += QStringLiteral(", %1.rowid").arg(quoted(t.alias.isEmpty() ? t.name : t.alias));
         ++added;
@@ -870,13 +871,9 @@ QVariant Recordset::Fields(const QString &name) const
 
 QVariant Recordset::rowidOf(const QString &table) const
 {
-    const int row = checkedCurrent();
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const ColumnInfo &c = m_columns.at(i);
-        if (c.rowKey && c.table.compare(table, Qt::CaseInsensitive) == 0 && !rowAt(row).at(i).isNull())
-            return rowAt(row).at(i);
-    }
-    return QVariant();
+    const QVariantList &row = rowAt(checkedCurrent());
+    const int i = rowidColumn(table, row);
+    return i < 0 ? QVariant() : row.at(i);
 }
 
 QVariant Recordset::value(int position, int field) const
@@ -971,21 +968,26 @@ QStringList Recordset::baseTables() const
 // found none of) is not written: a guess could change another row.
 QString Recordset::locator(const QString &table, const QVariantList &original, QVariantList &params) const
 {
-    bool read = false;
+    const int i = rowidColumn(table, original);
+    if (i < 0 && !std::any_of(m_columns.cbegin(), m_columns.cend(), [&](const ColumnInfo &c) {
+            return c.rowKey && c.table.compare(table, Qt::CaseInsensitive) == 0;
+        }))
+        throw DbError(QStringLiteral("Este conjunto de registros no se puede modificar"));
+    if (i < 0)
+        throw DbError(QStringLiteral("No se encuentra el registro que se quiere modificar: "
+                                     "otro proceso lo ha cambiado o eliminado"));
+    params.append(original.at(i));
+    return quoted(m_columns.at(i).origin) + QStringLiteral(" = ?");
+}
+
+int Recordset::rowidColumn(const QString &table, const QVariantList &row) const
+{
     for (int i = 0; i < m_columns.size(); ++i) {
         const ColumnInfo &c = m_columns.at(i);
-        if (!c.rowKey || c.table.compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        read = true;
-        if (original.value(i).isValid() && !original.at(i).isNull()) {
-            params.append(original.at(i));
-            return quoted(c.origin) + QStringLiteral(" = ?");
-        }
+        if (c.rowKey && c.table.compare(table, Qt::CaseInsensitive) == 0 && !row.value(i).isNull())
+            return i;
     }
-    if (!read)
-        throw DbError(QStringLiteral("Este conjunto de registros no se puede modificar"));
-    throw DbError(QStringLiteral("No se encuentra el registro que se quiere modificar: "
-                                 "otro proceso lo ha cambiado o eliminado"));
+    return -1;
 }
 
 void Recordset::writeRow(int index)

@@ -178,6 +178,8 @@ private:
     int checkedCurrent() const;
     void writeRow(int index);
     QString locator(const QString &table, const QVariantList &original, QVariantList &params) const;
+    // The column of a row that holds the rowid of the table's stored row it was read from; -1 when none does.
+    int rowidColumn(const QString &table, const QVariantList &row) const;
     bool isField(int i) const { return i >= 0 && i < m_fields; }
     QStringList baseTables() const;
 
