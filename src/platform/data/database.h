@@ -1,5 +1,111 @@
 // One open database file: a SQLite connection shared by every data control that names the same path.
-// Statements are written in the windows' own SQL dialect and translated here before SQLite reads them.
+// Statements are written in the windows' own SQL dialect and translated here before SQLite reads them (jetsql.h);
+// text a user typed never becomes SQL: it reaches a statement as a bound value.
+//
+// The file. The ".tvx" file is a SQLite database. resources/schema.sql is the one definition of its schema; the
+// build runs tools/mknueva on it to make the template "Nueva" in the program folder. Declared column types carry
+// each column's kind (MONEY, DATE, YESNO, AMOUNTTEXT, ...), by which the data layer converts values (valuetext.h);
+// text columns are COLLATE NOCASE, dates are ISO text (docs/schema.md).
+//
+// One connection per file. open() gives the one connection of a path (sqlite3_open_v2, extended result codes on,
+// the dialect's functions registered); close() closes the handle at once, so nothing can write to a file that is
+// being compacted or replaced, and a record set that still holds it reports a closed connection. The connection
+// reads the file into a page cache of its own (24 MB; the readers beside it have theirs, readerpool.h) instead of
+// mapping it: every mapped page a list or a count touched counted in the memory the system shows for the program,
+// and the system keeps the file's pages in its own cache anyway. The statements execute, scalar and rows run are
+// prepared once per text and kept ready (a batch runs the same few for every document), and the windows' texts are
+// translated once. configureEngine turns SQLite's memory statistics off (SQLITE_CONFIG_MEMSTATUS, before the first
+// connection): they cost a lock shared by every connection on each allocation. Every connection turns off SQLite's
+// Bloom-filter optimization (SQLITE_TESTCTRL_OPTIMIZATIONS, keepFirstRowsCheap): with the planner's figures SQLite
+// built a Bloom filter over a whole joined table before the first row (a sales search by client read every client
+// for an ordered index read that needs a few rows; listreading.h). SQLite's testing interface is the only switch for
+// it; without it the lists would read the same rows, only such a join at the filter's cost.
+//
+// Several programs on one file. A workshop opens its file from two workstations, twice on one workstation, or while
+// a backup tool reads it. The rule: no read stays open between user events, and no save waits for ever.
+// - Journal mode: one per file, handed over. On a local file system a workstation alone with the file runs it in the
+//   write-ahead log (PRAGMA journal_mode = WAL): readers never block a save and a save never blocks readers, and the
+//   lists read beside SQLite's plan and hold the file as it was (listreading.h, recordset.h). WAL needs its
+//   shared-memory index beside the file ("-shm"), which network and user-space file systems do not share across
+//   machines (onNetworkShare, os::networkVolume), so no workstation that reaches the file through a share ever works
+//   in WAL. The journal mode belongs to the file, and a connection in WAL keeps the file in it for as long as it is
+//   open (SQLite refuses journal_mode = DELETE then, even when the other connection is idle), so only the
+//   workstations in WAL can take the file out of it.
+//   The workstations agree through the lock file beside the database, "NAME-red" (byte-range locks, which network
+//   file systems pass between machines: os::lockByte), "the lock file" below: every workstation that works in the
+//   rollback journal holds a shared lock on byte 0 while it has the file open, every workstation in WAL one on
+//   byte 1. A workstation puts the file in WAL (or joins those in it) only while it can lock byte 0 for itself. Any
+//   other takes its lock on byte 0 before SQLite reads the file (its announcement) and, finding the file in WAL,
+//   waits up to 8 s, with the wait cursor, for it to leave. A workstation in WAL sees the announcement at its next
+//   idle moment (a 250 ms timer of the event loop while a file is in WAL, and before each user action: one
+//   os::heldByOthers) and leaves WAL for the rest of its session (leaveLog: only outside any action; the lists read
+//   what they still have to read, the count worker's count ends and the next ones wait, the readers of the pool
+//   close, then journal_mode = DELETE, and the workstation moves its lock from byte 1 to byte 0, so nobody puts the
+//   file back in WAL while it is open). A waiting workstation that finds nobody in WAL (byte 1 free: a program was
+//   killed in it) holds byte 1 for itself and takes the file out; one still facing WAL after the wait (the
+//   workstation in it is inside a long action, or two programs on one machine keep each other in WAL) is refused
+//   with a message that says which program to close. A kill at any moment leaves the file whole: SQLite's own
+//   write-ahead log and rollback journal see to it, and the data layer removes neither of a file in use
+//   (removeJournalFiles clears a name for another file). Each workstation reads back the journal mode it got. A file
+//   whose permissions allow no writing is opened read-only and its journal mode is left as it is. synchronous = FULL: a
+//   save acknowledged is on the disk.
+// - Lists. In WAL a list still reading keeps only its own snapshot; at the start of the next user action the lists
+//   finish reading (beginUserAction), so the action sees the file as it is now (a save from a stale snapshot would
+//   be refused). In the rollback journal a reading list holds a shared lock that blocks every other workstation's
+//   commit, so there the lists read to the end before the action ends and control returns to the user. Why WAL,
+//   when short statements alone would serve: both journal modes answer a keystroke and a whole list alike and a
+//   save costs about the same, but only WAL lets another program save at once while a long list is open; in the
+//   rollback journal the list must be read whole first (docs/benchmarks.md, taller_bench diario).
+// - Waiting. A statement that meets the file held by another program waits up to the busy timeout (five seconds,
+//   setBusyTimeout), with the wait cursor, then fails with the Spanish message, and the user action is undone.
+//
+// User actions. Every handler runs through Form::run inside a UserAction: all writes of one user action are kept
+// together or undone together, and a database error shows a critical message and leaves the window usable instead
+// of ending the program. A handler run inside another's action (a window closed by the handler that opens the next)
+// belongs to it: its failure undoes the whole action. File copies and compaction pause the action
+// (UserActionPause) so the file on the disk is whole. Every window that stores a document follows four rules:
+//   1. Ask first, write after. No transaction is open while a person reads: the modal seam stores what the action
+//      has written before it shows anything (modal.h), so no other workstation waits on a question; in the tests a
+//      prompt shown while a file is held for writing fails the test (ScriptedModal::shownWhileWriting), so the
+//      whole suite checks every path.
+//   2. The write lock at the start of the writing (lockForWriting, BEGIN IMMEDIATE): after its questions, before it
+//      reads what it decides on (the next number, whether a document is invoiced, stock), waiting up to the busy
+//      timeout; what it reads then is what it writes over.
+//   3. Numbers are taken in the write (NumeroAlGuardar, src/core/ultimonumero.h): the box shows the number stored.
+//      Header numbers have unique indexes where the file holds no duplicates (CrearIndicesSiFaltan adds them to
+//      older files).
+//   4. One document, one action, stored before it is shown: header, lines, stock and payment are written together,
+//      then UserAction::storeNow() commits before any preview, print or question about the document. A crash leaves
+//      the whole document or nothing: counter sales, free and commission invoices and tow-truck reports keep their
+//      lines in the window until their save; the work-order editor stores each line as it is accepted, under a
+//      number that its first line claims (src/workorders/odts.h).
+//   Tested with a second workstation (tests/support/otropuesto.h: documents made through the real windows,
+//   alternately and at once) and with that workstation killed while it saves.
+//
+// A failed action. When a statement or the commit fails, the reason is read from SQLite first (a rollback would
+// replace it), then the action is undone: ROLLBACK TO the action's savepoint, and when SQLite refuses that too (the
+// file locked, the disk failing) a plain ROLLBACK; the connection is always back in autocommit afterwards
+// (sqlite3_get_autocommit), so a failure never leaves a transaction open that holds the file and swallows every
+// later save. The action is undone before the message is shown (no lock is held while the user reads it). Every
+// record set of the file then reads again what the file holds and stays on its position; a change the user typed
+// and did not get stored (a new row, a changed row) stays pending on top of it, to be saved again or cancelled
+// (Recordset::rereadAfterUndo). The message says that nothing of the operation was stored (DbError::undone).
+// Windows the action disabled are enabled again when it fails before any new window appeared (UsableWindows,
+// form.h): an opener whose window cannot load never leaves the main window disabled.
+//
+// A commit whose outcome is unknown. A commit that fails with an I/O error (the sync of the write-ahead log or of
+// the file refused) may have left its pages on the disk, to be applied at the next opening. So every user action
+// that writes sets the database header's user version to a number of its own in its transaction ("the action's
+// number", writeMark). After such a failure the connection is closed and opened again, and the number is read under
+// the write lock (storedAfterAll): there, the action is a success; not there, a failure, after the commit of a new
+// number that writes over whatever the write-ahead log may hold past its end. A save that comes back after a
+// restart is never told as "nothing stored".
+//
+// A moved file. Before the first write of an action, and before it takes the write lock, refuseIfMoved asks SQLite
+// whether the path still names the open file (SQLITE_FCNTL_HAS_MOVED, os::movedAway): a file removed, renamed or
+// replaced behind the program receives nothing, and the action is refused with a message that names the path.
+//
+// The rest of the data layer: docs/DATALAYER.md maps it.
 #pragma once
 
 #include <QSet>
@@ -12,8 +118,10 @@
 
 struct sqlite3;
 
-// A database failure: the message is what the user is shown. A failure of the engine is told in Spanish
-// (what happened and what to do), followed by the engine's own text for support.
+// A database failure: the message is what the user is shown. DbError is the one place that turns a SQLite result
+// code into a Spanish sentence that says what happened and what to do ("La base de datos está siendo usada por otro
+// programa. Inténtelo de nuevo."), followed by SQLite's own text for support ("Detalle técnico: database is
+// locked").
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), text(message), sentence(message) {}
@@ -59,8 +167,9 @@ public:
     static void close(const QString &path);
     static void closeAll();
     static QList<std::shared_ptr<Database>> openDatabases();
-    // Removes the journal files the engine keeps beside a database file ("-wal", "-shm", "-journal"): before
-    // another file takes that name, so that a log left by a program that was killed is never applied to it.
+    // Removes the files SQLite keeps beside a database file (the write-ahead log "-wal", its shared-memory index
+    // "-shm", the rollback journal "-journal"): before another file takes that name, so that what a program that
+    // was killed left in them is never applied to it.
     static void removeJournalFiles(const QString &path);
 
     // How long a statement waits for another program that holds the file before it gives up with "the
@@ -74,22 +183,25 @@ public:
         void (*restore)() = nullptr;
     };
     static void setWaitCursor(WaitCursor cursor);
-    // The journal: write-ahead log where the file sits on a local file system that can hold its shared-memory
-    // index and no desk works in the rollback journal (readers never block a save, and a save never blocks
-    // readers), the rollback journal elsewhere. Rollback forces the rollback journal (for tests and for
+    // The journal mode: the write-ahead log where the file sits on a local file system that can hold its
+    // shared-memory index and no workstation works in the rollback journal (readers never block a save, and a save
+    // never blocks readers), the rollback journal elsewhere. Rollback forces the rollback journal (for tests and for
     // measuring both).
     enum class JournalPolicy { Automatic, Rollback };
     static void setJournalPolicy(JournalPolicy policy);
     // Whether the write-ahead log is safe for a file at this path; when not, why (for the record).
     static bool walSafe(const QString &path, QString *why = nullptr);
-    // The file is reached through a network or user-space file system (its desk never works in the log).
+    // The file is reached through a network or user-space file system (this workstation never works in WAL on it):
+    // os::networkVolume (statfs: NFS, SMB/CIFS, FUSE, AFS, Ceph, 9P, ...; QStorageInfo elsewhere).
     static bool onNetworkShare(const QString &path, QString *why = nullptr);
-    // Makes every file behave as one on a network share (for tests: a second desk that reaches the file
+    // Makes every file behave as one on a network share (for tests: a second workstation that reaches the file
     // through the network).
     static void setSimulatedNetworkShare(bool share);
     // A look at a file before it is accepted, which changes nothing in it nor makes anything beside it (a file
-    // that is refused stays byte for byte as it was): whether it is a database, and its tables. `known` is false
-    // when the engine must first mend the file (a save cut short left its journal) or another program holds it:
+    // that is refused stays byte for byte as it was): whether it is a database (its header bytes), and its tables
+    // (read on a read-only connection, or from the file as it lies when its write-ahead log is gone): an empty file
+    // or another program's database is refused with nothing made beside it. `known` is false
+    // when the engine must first mend the file (a save cut short left its rollback journal or write-ahead log) or another program holds it:
     // the tables are then read after opening it.
     struct Peek {
         bool database = false;
@@ -103,14 +215,15 @@ public:
     // Settings of the engine that only hold when made before its first use by any thread (called by peek and
     // open; a program that starts threads reading files calls it first).
     static void configureEngine();
-    // A desk that works in the rollback journal (a desk on a network share) is waiting for the file to leave the
-    // write-ahead log: every open file in the log on which one waits leaves it (see leaveLog). Called at the
-    // event loop's idle moments (a timer while a file is in the log) and before each user action.
+    // A workstation that works in the rollback journal (one on a network share) is waiting for the file to leave the
+    // write-ahead log: every open file in WAL on which one waits leaves it (see leaveLog and the top of this file).
+    // Called at the event loop's idle moments (a timer while a file is in WAL) and before each user action.
     static void answerWaitingDesks();
     // Takes the file out of the write-ahead log for the rest of this connection's life, at a moment when no
     // action is open: the lists read what they still have to read and the connections that read beside this one
-    // close first. False when the file stays in the log (another program on this machine has it open in the
-    // log, or a statement is halfway); tried again at the next idle moment.
+    // close first (countworker::hold, readerpool::close, countworker::resume). False when the file stays in WAL
+    // (another program on this machine has it open in WAL, or a statement is halfway); tried again at the next idle
+    // moment.
     bool leaveLog();
     // The journal mode of this connection ("wal", "delete", ...).
     QString journalMode() const;
@@ -162,22 +275,38 @@ public:
     // The work itself, which may run on another thread: it opens connections of its own to the file, so that
     // this one stays free for the windows meanwhile. Throws DbError.
     using FileWork = std::function<void(const Progress &progress)>;
-    // Compacts the file: its long parts are given to `run`, which runs them to their end on another thread while
-    // the windows keep painting (false: it ran nothing, and nothing was done); the rest runs here. A read-only
-    // file and an operation in course are refused; the lists still reading finish first.
-    // When this desk is alone with the file (no other desk holds the mark and the file is in the log), the work
-    // writes the compacted file beside it (VACUUM INTO) while it holds the file's write lock, so that nothing is
-    // saved meanwhile, and the new file then takes the file's name, once it is on the disk and no other program
-    // has the file open; this connection is opened again on it. Otherwise (another desk, the rollback journal, or
-    // a program that came meanwhile) the file is compacted in place with VACUUM: the engine journals the rewrite,
-    // so that other programs that have the file open keep working and keep their saves. Either way a program
-    // killed at any moment leaves the file whole, compacted or not. Throws DbError.
+    // Compacts the file: its long parts are given to `run` (longwork::run, for one), which runs them to their end
+    // on another thread while the windows keep painting (false: it ran nothing, and nothing was done); the rest
+    // runs here. A read-only file and an operation in course are refused; the lists still reading finish first.
+    // When this workstation is alone with the file (it can hold both bytes of the lock file for itself, and the
+    // file is in WAL), a connection of its own holds the file's write lock, so that nothing is saved meanwhile,
+    // while another writes the compacted copy beside the file (VACUUM INTO "FILE-compactada"), written through to
+    // the disk; then every connection of this workstation to the file closes (the lists keep their rows), the file
+    // leaves WAL, which SQLite allows only to its one connection, and the copy takes the file's name
+    // (CompactedCopy); this connection opens again on it (openAgain), back in WAL (a reopening that fails is tried
+    // once more, and told when it fails again). The rollback journal that connection leaves behind (the exclusive
+    // locking mode keeps it, zeroed) is removed whatever happened; a failure other than another program's hold is
+    // told, not taken for one. Meanwhile a workstation that comes waits for its byte of the lock file and is
+    // refused as "in use" when the wait runs out. Otherwise (another workstation, the rollback journal, or a
+    // program that is no workstation, which shows only when the file cannot leave WAL) the file is compacted in
+    // place with VACUUM: SQLite journals the rewrite, so that other programs that have the file open keep working
+    // and keep their saves. Either way a program killed at any moment leaves the file whole, compacted or not; a
+    // copy left half-written goes when a workstation next opens the file. Work files of the earlier compaction
+    // ("DBT_mmss.mdb") found beside the database or in the program folder are removed. Throws DbError.
     using Runner = std::function<bool(const FileWork &work)>;
     bool compact(const Runner &run);
     // The same, all on this thread.
     void compact();
-    // Makes a whole copy of the file at destination with the engine's online backup, checks it and only
-    // then puts it in place (atomic rename); a failed copy leaves nothing at destination. Throws DbError.
+    // Makes a whole copy of the file at destination with SQLite's online backup, checks it and only then puts it in
+    // place (atomic rename); a failed copy leaves nothing at destination. The copy is made on connections of its
+    // own inside one read transaction (the file as one moment saw it, whatever other programs save meanwhile;
+    // copied a part at a time only to tell the progress) into "NAME.parcial" beside the destination, put in the
+    // rollback journal (one file), then read back from the disk in that final form by a new connection and
+    // checked: its header says the rollback journal and nothing lies beside it before or after the reading, its
+    // journal mode, quick_check (every page of every table and index in its place and used once) and its page
+    // count. Success is announced only for a copy that passed. The full integrity_check would also compare every
+    // index with its table, which a page-by-page copy cannot change (its cost: docs/benchmarks.md, taller_bench
+    // copias). Throws DbError.
     void backupTo(const QString &destination);
     // The same as work for another thread.
     FileWork backup(const QString &destination) const;
@@ -235,14 +364,14 @@ private:
     void openAgain();
     int commitStep(const char *sql);
     DbError commitFailure();
-    // The user action's mark written in its transaction: the number, 0 when the transaction writes nothing, -1 when
-    // the engine refused it.
+    // The action's number (see the top of this file) written to the header's user version in its transaction: the
+    // number, 0 when the transaction writes nothing, -1 when SQLite refused it.
     qint64 writeMark();
-    // After a commit that failed with an I/O error: whether the file holds the action of that mark.
+    // After a commit that failed with an I/O error: whether the file holds the action of that number.
     bool storedAfterAll(qint64 mark);
     // Throws when the file's path no longer names the file the connection has open.
     void refuseIfMoved() const;
-    // The desk says on the file's mark that it works in the rollback journal from now on.
+    // This workstation says on the lock file that it works in the rollback journal from now on.
     void announceRollbackJournal();
     void shutdown();
     QString m_path;
@@ -258,7 +387,7 @@ private:
     QHash<QByteArray, struct sqlite3_stmt *> m_statements;
     friend struct CachedStatement;
     bool m_wal = false;
-    int m_mark = -1;  // this process's descriptor of the file's journal mark (see open())
+    int m_mark = -1;  // this process's descriptor of the file's lock file (see the top of this file)
     QSet<QString> m_written;  // tables (lower case) written since the user action began
     friend class Action;
     friend class UserAction;
@@ -307,8 +436,8 @@ public:
 };
 
 // A read-only connection of its own to a file, for reading beside the program's connection on another thread:
-// a page cache of its own of cacheKiB (the file is not mapped), the dialect's functions, a wait of up to a second for a file that
-// another program holds. `threading` is SQLITE_OPEN_NOMUTEX or SQLITE_OPEN_FULLMUTEX. Null when it cannot be
+// a page cache of its own of cacheKiB (the file is not mapped), the dialect's functions, Bloom filters off (see the
+// top of this file), a wait of up to a second for a file that another program holds. `threading` is SQLITE_OPEN_NOMUTEX or SQLITE_OPEN_FULLMUTEX. Null when it cannot be
 // opened.
 sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading);
 
@@ -322,5 +451,5 @@ void bindAll(sqlite3_stmt *stmt, const QVariantList &params);
 QVariant columnValue(sqlite3_stmt *stmt, int i);
 // The first `columns` columns of the current row.
 QVariantList rowValues(sqlite3_stmt *stmt, int columns);
-// The column is the table's counter (its INTEGER PRIMARY KEY): one row at most has each value.
+// The column is the table's rowid (its INTEGER PRIMARY KEY): one row at most has each value.
 bool isRowKey(sqlite3 *h, const QString &table, const QString &column);
