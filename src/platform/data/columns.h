@@ -12,5 +12,5 @@ struct ColumnInfo {
     QString table;    // base table, empty for computed columns
     QString origin;   // base column name in that table
     ColumnKind kind = ColumnKind::Other;
-    bool rowKey = false;  // the table's counter (its rowid)
+    bool rowKey = false;  // the table's rowid (its INTEGER PRIMARY KEY)
 };

@@ -40,7 +40,7 @@ QString nameOf(const jetsql::Token &t)
     return t.text.mid(1, t.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
-// A count over "driving INNER JOIN owner ON driving.key = owner.counter" whose conditions read the driving table
+// A count over "driving INNER JOIN owner ON driving.key = owner.rowid" whose conditions read the driving table
 // only: the driving table alone gives the same number while every row of it has its owner (the plate, make
 // and model indexes hold the owner's id, so such a count reads one index). Fills the request's cheap form. Read on
 // the statement's tokens: a number ("1.5") is one token, a quoted text is never taken for a name.

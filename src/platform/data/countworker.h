@@ -39,7 +39,7 @@ struct Request {
 // order, counted.
 BoundSql countOf(const BoundSql &list);
 // The request that counts a list on the connection's file: countOf, and the driving table alone where the
-// statement is "SELECT ... FROM driving INNER JOIN owner ON driving.key = owner.counter", its conditions reading the
+// statement is "SELECT ... FROM driving INNER JOIN owner ON driving.key = owner.rowid", its conditions reading the
 // driving table only.
 Request requestFor(sqlite3 *owner, const BoundSql &list);
 

@@ -201,8 +201,8 @@ public:
     // that is refused stays byte for byte as it was): whether it is a database (its header bytes), and its tables
     // (read on a read-only connection, or from the file as it lies when its write-ahead log is gone): an empty file
     // or another program's database is refused with nothing made beside it. `known` is false
-    // when the engine must first mend the file (a save cut short left its rollback journal or write-ahead log) or another program holds it:
-    // the tables are then read after opening it.
+    // when the engine must first mend the file (a save cut short left its rollback journal or write-ahead log) or
+    // another program holds it: the tables are then read after opening it.
     struct Peek {
         bool database = false;
         bool known = false;
@@ -437,8 +437,8 @@ public:
 
 // A read-only connection of its own to a file, for reading beside the program's connection on another thread:
 // a page cache of its own of cacheKiB (the file is not mapped), the dialect's functions, Bloom filters off (see the
-// top of this file), a wait of up to a second for a file that another program holds. `threading` is SQLITE_OPEN_NOMUTEX or SQLITE_OPEN_FULLMUTEX. Null when it cannot be
-// opened.
+// top of this file), a wait of up to a second for a file that another program holds. `threading` is SQLITE_OPEN_NOMUTEX
+// or SQLITE_OPEN_FULLMUTEX. Null when it cannot be opened.
 sqlite3 *openReader(const QByteArray &path, int cacheKiB, int threading);
 
 // Binds a value to a prepared statement parameter (1-based), as SQLite stores our kinds; an amount

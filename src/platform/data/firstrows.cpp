@@ -134,8 +134,8 @@ Forced findWalk(sqlite3 *h, const QString &sql)
     // The indexes of that table that begin with the ordering column, or with one column before it.
     // An index of part of the table first: when the statement's conditions name that part, walking it passes only
     // the rows that can match (SQLite refuses it otherwise, and the next is tried). Then one whose first column the
-    // conditions fix ("Interna = 'Si'"), so that the walk passes only the rows of that value; where they do not fix
-    // it, SQLite would sort the rows read through it, and it is passed over.
+    // conditions fix ("Interna = 'Si'"), so that the ordered index read passes only the rows of that value; where they
+    // do not fix it, SQLite would sort the rows read through it, and it is passed over.
     const QStringList indexes = indexNames(h,
                                            "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
                                            "WHERE ii.seqno <= 1 AND ii.name = ?2 COLLATE NOCASE "
@@ -180,7 +180,7 @@ Forced findMatchesFirst(sqlite3 *h, const QString &sql)
 
 namespace {
 
-// ---- the counters first ----------------------------------------------------------------------------------
+// ---- the rowids first ----------------------------------------------------------------------------------
 
 // A token of a part of the statement, blanks left out: `spaced` when a blank comes before it (or a parenthesis,
 // where they only group).
@@ -377,7 +377,7 @@ bool asksAfterTheOrder(const SqlStatement &statement, const Stretch &condition)
     return false;
 }
 
-// The parts of a statement that can read its counters first: "SELECT columns FROM tables [WHERE conditions] ORDER
+// The parts of a statement that can read its rowids first: "SELECT columns FROM tables [WHERE conditions] ORDER
 // BY ...", as written.
 struct Parts {
     QString columns;
@@ -389,8 +389,8 @@ struct Parts {
 };
 
 // Decides whether the statement is a plain SELECT with a final order: no DISTINCT, grouping, compound or limit, every
-// column named (a "*" would bring the counters' column along) and values bound in the conditions only (the
-// counters' statement comes first and takes them all). Its keywords are looked for outside its subqueries.
+// column named (a "*" would bring the rowids' column along) and values bound in the conditions only (the
+// rowids' statement comes first and takes them all). Its keywords are looked for outside its subqueries.
 std::optional<Parts> plainSelect(const SqlStatement &statement)
 {
     const QString &sql = statement.text();
@@ -541,14 +541,14 @@ int orderingTable(const SqlStatement &statement, const Join &join, bool &descend
     return ordering;
 }
 
-// The conditions of the WHERE: those that narrow the counters, and those asked of the rows read whole.
+// The conditions of the WHERE: those that narrow the rowids, and those asked of the rows read whole.
 struct Conditions {
     QList<Stretch> narrowing;
     QList<Stretch> askedAfter;
 };
 
 // Decides where each condition is asked: one that asks a subquery of each row and takes no value is asked of the
-// first rows only, after the order, not of every match; the others narrow the counters, and at least one does.
+// first rows only, after the order, not of every match; the others narrow the rowids, and at least one does.
 Conditions splitConditions(const SqlStatement &statement, const Stretch &where)
 {
     Conditions c;
@@ -561,10 +561,10 @@ Conditions splitConditions(const SqlStatement &statement, const Stretch &where)
     return c;
 }
 
-// Decides which tables the counters' statement may leave out (false in `kept`): each that the conditions do not name
-// and that is joined on its counter by its one condition (it adds no row, and removing it parts no other table from
+// Decides which tables the rowids' statement may leave out (false in `kept`): each that the conditions do not name
+// and that is joined on its rowid by its one condition (it adds no row, and removing it parts no other table from
 // the rest); never the ordering table. A condition asked afterwards names its tables by qualifier too (a bare name
-// could be the counters' column). False when a condition names a column without its table, or when there is
+// could be the rowids' column). False when a condition names a column without its table, or when there is
 // nothing to spare: no table left out and no condition asked of the first rows only.
 bool keptTables(sqlite3 *h, const SqlStatement &statement, const Join &join, int ordering, const Conditions &conditions,
                 QVector<bool> &kept)
@@ -610,8 +610,8 @@ struct Sequence {
     QVector<QString> joinedBy;  // by table
 };
 
-// Decides the order the rows are read whole in: each table is reached on its counter from one before it, so it gives
-// at most one row for a row of that one (otherwise the counters would come once for each of its rows, and the rows
+// Decides the order the rows are read whole in: each table is reached on its rowid from one before it, so it gives
+// at most one row for a row of that one (otherwise the rowids would come once for each of its rows, and the rows
 // again). Empty when a table cannot be reached so.
 std::optional<Sequence> reachedInTurn(sqlite3 *h, const Join &join, int ordering)
 {
@@ -635,16 +635,16 @@ std::optional<Sequence> reachedInTurn(sqlite3 *h, const Join &join, int ordering
     return s;
 }
 
-// The texts of the counters first (see Keys) from what was decided: wholly new statements, composed of the model's
+// The texts of the rowids first (see Keys) from what was decided: wholly new statements, composed of the model's
 // parts (the columns, the tables and their joins, the conditions, the order), not changes of the statement's text.
 // Their placeholders are the statement's own, in its order: plainSelect admits them in the conditions only, the
-// counters' statement comes first and takes the narrowing conditions in their order, and a condition asked
+// rowids' statement comes first and takes the narrowing conditions in their order, and a condition asked
 // afterwards has none. So they bind the statement's values as they are (keysFirst gives them theirs), `again` one
 // more, last.
 Keys keysTexts(const SqlStatement &statement, const Parts &p, const Join &join, int ordering, bool descending,
                const Conditions &conditions, const QVector<bool> &kept, const Sequence &sequence)
 {
-    // The ordering table is read again by its counter.
+    // The ordering table is read again by its rowid.
     QString quotedRowid = join.tables.at(ordering).qualifier;
     quotedRowid.replace(QLatin1Char('"'), QLatin1String("\"\""));
     quotedRowid = QLatin1Char('"') + quotedRowid + QStringLiteral("\".rowid");
@@ -652,8 +652,8 @@ Keys keysTexts(const SqlStatement &statement, const Parts &p, const Join &join, 
     QString keysFrom = join.tables.at(ordering).text;
     QString rowsFrom = QStringLiteral("\"claves$\" CROSS JOIN ") + join.tables.at(ordering).text;
     QStringList rowsJoin{quotedRowid + QStringLiteral(" = \"claves$\".k")};
-    // The first rows' reading gives a row for every counter kept, with whether the row is one of the list's: a
-    // table left out of the counters joined by its counter may lack the row, a condition asked afterwards may
+    // The first rows' reading gives a row for every rowid kept, with whether the row is one of the list's: a
+    // table left out of the rowids joined by its rowid may lack the row, a condition asked afterwards may
     // refuse it.
     QString firstFrom = rowsFrom + QStringLiteral(" ON ") + rowsJoin.constFirst();
     QStringList passes{QStringLiteral("1")};
@@ -679,18 +679,18 @@ Keys keysTexts(const SqlStatement &statement, const Parts &p, const Join &join, 
     for (const Stretch &c : conditions.narrowing)
         narrowing.append(textOf(statement, c));
     const QString narrowed = narrowing.join(QStringLiteral(" AND "));
-    // Rows of one ordering value in the order of their counters: the first rows and the rest read later agree.
+    // Rows of one ordering value in the order of their rowids: the first rows and the rest read later agree.
     const QString countersFrom = QStringLiteral("WITH \"claves$\" AS MATERIALIZED (SELECT ") + quotedRowid
                                  + QStringLiteral(" AS k FROM ") + keysFrom;
     const QString countersOrder = QLatin1Char(' ') + p.order + QStringLiteral(", ") + quotedRowid
                                   + (descending ? QStringLiteral(" DESC") : QString());
     const QString counters = countersFrom + (narrowed.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowed)
                              + countersOrder;
-    // The same counters among those given (the value bound last).
+    // The same rowids among those given (the value bound last).
     const QString among = countersFrom + QStringLiteral(" WHERE ")
                           + (narrowed.isEmpty() ? QString() : QLatin1Char('(') + narrowed + QStringLiteral(") AND "))
                           + quotedRowid + QStringLiteral(" IN (SELECT value FROM json_each(?))") + countersOrder;
-    // The counters are kept in their order (a limit, even none, keeps the engine from dropping an order it deems of
+    // The rowids are kept in their order (a limit, even none, keeps the engine from dropping an order it deems of
     // no effect) and read in it (CROSS JOIN and LEFT JOIN keep the tables in the order written).
     const QString firstRows = QStringLiteral(" LIMIT %1) SELECT ").arg(KeysFirstRows) + p.columns.trimmed()
                               + QStringLiteral(", coalesce(") + passes.join(QStringLiteral(" AND "))
@@ -701,7 +701,7 @@ Keys keysTexts(const SqlStatement &statement, const Parts &p, const Join &join, 
             {among + firstRows, {}}};
 }
 
-// The counters first of a statement, in the steps above; empty Keys where one decides against them. The texts
+// The rowids first of a statement, in the steps above; empty Keys where one decides against them. The texts
 // prepare, or are not used.
 Keys findKeysFirst(sqlite3 *h, const QString &sql)
 {

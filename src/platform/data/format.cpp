@@ -31,7 +31,7 @@ QString shortNumber(double value, QChar decimalSeparator)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    // A whole number of up to 15 digits is its digits (the lists show counters and quantities by the thousand).
+    // A whole number of up to 15 digits is its digits (the lists show rowids and quantities by the thousand).
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
         return QString::number(qlonglong(value));
     NumberText d = shownDigits(value);

@@ -46,7 +46,7 @@ struct RaceJob {
     int columns = 0;
     int wanted = 0;
     std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};  // the walk has its rows: the result below is complete
+    std::atomic<bool> done{false};  // the ordered index read has its rows: the result below is complete
     // Written by the race's thread until `over`, then read by the caller.
     QVector<QVariantList> rows;
     int code = SQLITE_ERROR;
@@ -94,7 +94,7 @@ void runWalk(RaceJob &job)
     job.done.store(true, std::memory_order_release);
 }
 
-// The thread the walks run on: one walk at a time (the caller waits for its list).
+// The thread the ordered index reads run on: one ordered index read at a time (the caller waits for its list).
 class Runner {
 public:
     std::mutex mutex;
@@ -274,7 +274,7 @@ int Budget::tick(void *self)
 {
     auto *b = static_cast<Budget *>(self);
     if (b->m_race && b->m_race->started()) {
-        // Racing: SQLite's plan goes on until the walk has its rows.
+        // Racing: SQLite's plan goes on until the ordered index read has its rows.
         if (!b->m_race->walkDone())
             return 0;
         b->m_spent = true;
@@ -299,8 +299,8 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-// The counters first's first rows have a column more, after the list's, that is 0 for a row that is not the list's,
-// and then the row's counter: `stepped` counts every row the statement gave, `keys` their counters.
+// The rowids first's first rows have a column more, after the list's, that is 0 for a row that is not the list's,
+// and then the row's rowid: `stepped` counts every row the statement gave, `keys` their rowids.
 struct Passes {
     bool column = false;
     int stepped = 0;
@@ -369,7 +369,7 @@ T foundOnce(sqlite3 *h, const QString &sql, std::optional<T> (*held)(sqlite3 *, 
     return found;
 }
 
-// The walk of a statement's text, found once per connection and text.
+// The ordered index read of a statement's text, found once per connection and text.
 firstrows::Forced walkOf(sqlite3 *h, const QString &sql)
 {
     return foundOnce(h, sql, &readmemory::walk, &firstrows::findWalk, &readmemory::keepWalk);
@@ -380,9 +380,9 @@ struct Texts {
     BoundSql planned;        // with the words index and the ranges: what SQLite's plan reads
     BoundSql unranged;       // with the words index, without the ranges
     BoundSql count;          // what counts the rows (before the words index is read in table order)
-    BoundSql walk;           // the walk, empty when there is none
+    BoundSql walk;           // the ordered index read, empty when there is none
     bool words = false;      // read through the words index
-    firstrows::Keys keys;    // the counters first, when they serve
+    firstrows::Keys keys;    // the rowids first, when they serve
 };
 
 Texts rewrite(Database &db, const BoundSql &statement)
@@ -392,22 +392,23 @@ Texts rewrite(Database &db, const BoundSql &statement)
     t.planned = statement;
     settledlike::settle(t.planned);
     t.words = wordindex::useWordIndex(db, t.planned);
-    // The walk tests every row it passes: the ranges only lead SQLite's plan to an index, and cost it their tests.
+    // The ordered index read tests every row it passes: the ranges only lead SQLite's plan to an index, and cost it
+    // their tests.
     t.unranged = t.planned;
     likerange::addRanges(t.planned);
     // The count gathers the matching words; the rows may be read client by client.
     t.count = t.planned;
     if (t.words)
         wordindex::readInTableOrder(h, t.planned);
-    // SQLite's plan reads the counters first where that spares it the joined rows of every match.
+    // SQLite's plan reads the rowids first where that spares it the joined rows of every match.
     static_assert(FirstRows + 1 == firstrows::KeysFirstRows);
     if (!t.words)
         t.keys = keysFirst(h, t.planned);
     return t;
 }
 
-// The walk, for a statement that only reads: on the text without ranges when it can be (not through the words
-// index).
+// The ordered index read, for a statement that only reads: on the text without ranges when it can be (not through the
+// words index).
 void findWalk(sqlite3 *h, Texts &t)
 {
     t.walk = orderedWalk(h, t.planned);
@@ -425,7 +426,7 @@ Reading read(Database &db, const BoundSql &statement)
     sqlite3 *h = db.handle();
     Texts t = rewrite(db, statement);
     const BoundSql &planned = t.keys.whole.isEmpty() ? t.planned : t.keys.first;
-    // SQLite's plan (or a text of the counters first) prepared with its values bound.
+    // SQLite's plan (or a text of the rowids first) prepared with its values bound.
     auto prepareBound = [&](Statement &into, const BoundSql &text, const QVariant &last = QVariant()) {
         sqlite3_finalize(std::exchange(into.stmt, nullptr));
         const QByteArray utf8 = text.sql.toUtf8();
@@ -449,7 +450,7 @@ Reading read(Database &db, const BoundSql &statement)
     const readmemory::Values remembered = readmemory::valuesOf(statement);
     if (readOnly)
         findWalk(h, t);
-    // Where SQLite's plan reads along the order, the matches first take the walk's place.
+    // Where SQLite's plan reads along the order, the matches first take the ordered index read's place.
     bool walkSorts = false;
     if (readOnly && t.walk.isEmpty() && !t.words) {
         t.walk = matchesFirst(h, t.planned);
@@ -457,7 +458,8 @@ Reading read(Database &db, const BoundSql &statement)
     }
     const readmemory::Way expected = !readOnly ? readmemory::Way::Planned
         : readmemory::expectedWay(h, t.planned.sql, remembered, walkSorts ? readmemory::Way::Walk : readmemory::Way::Planned);
-    // Reads through the walk within the budget; false (and no rows) when there is none or the budget is spent.
+    // Reads through the ordered index read within the budget; false (and no rows) when there is none or the budget is
+    // spent.
     auto walked = [&](int budget, int &code) {
         if (t.walk.isEmpty() || !(walkSt.stmt = t.walk.prepare(h))
             || sqlite3_bind_parameter_count(walkSt.stmt) != t.walk.values.size())
@@ -474,7 +476,7 @@ Reading read(Database &db, const BoundSql &statement)
     };
     int rc = SQLITE_INTERRUPT;
 
-    // 1. The kept counters.
+    // 1. The kept rowids.
     const readmemory::FileState state = readOnly && passes.column ? readmemory::fileState(h) : readmemory::FileState{};
     bool fromKept = false;
     if (state.known()) {
@@ -513,8 +515,8 @@ Reading read(Database &db, const BoundSql &statement)
         walked(0, rc);
     }
     if (!fromKept && rc == SQLITE_INTERRUPT && (race || expected != readmemory::Way::Planned)) {
-        // A search that narrows one the walk answered starts the walk at once: SQLite's plan reads beside it. In
-        // turns the way along the order has the larger allowance.
+        // A search that narrows one the ordered index read answered starts the ordered index read at once: SQLite's
+        // plan reads beside it. In turns the way along the order has the larger allowance.
         rc = readFirst(st.stmt, n, FirstRows + 1, walkSorts ? budgets().walk : budgets().planned, first, race.get(),
                        race && expected == readmemory::Way::Walk ? Budget::WalkFirst : Budget::FirstReading, &passes);
         if (race) {
@@ -541,8 +543,8 @@ Reading read(Database &db, const BoundSql &statement)
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw DbError::fromEngine(h);
-    // The first rows of the counters first: the rest come from the whole list when they are reached. Fewer rows
-    // than asked are the whole list when fewer counters than kept were found; otherwise (a joined row missing, or a
+    // The first rows of the rowids first: the rest come from the whole list when they are reached. Fewer rows
+    // than asked are the whole list when fewer rowids than kept were found; otherwise (a joined row missing, or a
     // condition asked afterwards, passed over some) the whole list is read now.
     bool firstOnly = reading == st.stmt && passes.column;
     if (firstOnly) {

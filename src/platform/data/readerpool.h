@@ -1,20 +1,21 @@
 // The read-only connections that read a file beside the program's own connection: one pool per connection, for
-// the walk of a race, for a list that goes on reading the file as it was while this connection writes, and for the
-// count worker. A reader is opened when it is first wanted and closed with the pool: when the connection closes,
-// or when the file leaves the write-ahead log (no connection of this desk but the program's own may hold it then).
+// the ordered index read of a race, for a list that goes on reading the file as it was while this connection writes,
+// and for the count worker. A reader is opened when it is first wanted and closed with the pool: when the connection
+// closes, or when the file leaves the write-ahead log (no connection of this workstation but the program's own may hold
+// it then).
 //
-// Readers read the file into caches of their own rather than mapping it: every mapped page a walk or a count
-// touched counted in the memory the system shows for the program.
+// Readers read the file into caches of their own rather than mapping it: every mapped page an ordered index read or a
+// count touched counted in the memory the system shows for the program.
 #pragma once
 
 struct sqlite3;
 
 namespace readerpool {
 
-// A reader for a walk or a held list on which no statement is left unfinished, so that its next read sees the file
-// as it is now; null when the pool has no room (at most MaxReaders per connection, all of them busy). Stepped on
-// the race's thread and then on the caller's, one after the other: it is opened serialized. A walk that would have
-// to wait for the file gives way (no busy timeout): SQLite's plan is reading meanwhile.
+// A reader for an ordered index read or a held list on which no statement is left unfinished, so that its next read
+// sees the file as it is now; null when the pool has no room (at most MaxReaders per connection, all of them busy).
+// Stepped on the race's thread and then on the caller's, one after the other: it is opened serialized. An ordered index
+// read that would have to wait for the file gives way (no busy timeout): SQLite's plan is reading meanwhile.
 constexpr int MaxReaders = 4;
 sqlite3 *reader(sqlite3 *owner);
 

@@ -1,10 +1,10 @@
 // What the lists remember of their earlier readings: one memory per connection and statement (its text as SQLite
 // reads it). A list is read again at every key typed into its search box, and searches as you type narrow; what an
 // earlier reading of the same statement learnt spares the next one work:
-// - the rewritings found for the text (the walk, the matches first, the counters first: firstrows finds them,
-//   listreading keeps them here), which never change for one text and file;
-// - the last reading: its values, the way its first rows came (SQLite's plan or the walk), its count once known,
-//   and the counters of its first rows when it read the counters first;
+// - the rewritings found for the text (the ordered index read, the matches first, the rowids first: firstrows finds
+//   them, listreading keeps them here), which never change for one text and file;
+// - the last reading: its values, the way its first rows came (SQLite's plan or the ordered index read), its count once
+//   known, and the rowids of its first rows when it read the rowids first;
 // - the counts made, with their values and the state of the file, so that a broad answer read again (the box
 //   emptied, a key taken back) is known at once while nothing was written.
 //
@@ -47,8 +47,8 @@ struct FileState {
 };
 FileState fileState(sqlite3 *h);
 
-// The rewritings found for a text, kept once found: for the walk and the matches first, which table of the
-// statement reads through which index; for the counters first, their texts (without values). None until kept.
+// The rewritings found for a text, kept once found: for the ordered index read and the matches first, which table of
+// the statement reads through which index; for the rowids first, their texts (without values). None until kept.
 std::optional<firstrows::Forced> walk(sqlite3 *h, const QString &sql);
 std::optional<firstrows::Forced> matchesFirst(sqlite3 *h, const QString &sql);
 std::optional<firstrows::Keys> keys(sqlite3 *h, const QString &sql);
@@ -59,8 +59,8 @@ void keepKeys(sqlite3 *h, const QString &sql, const firstrows::Keys &keys);
 // The way the first rows of a list came.
 enum class Way { Unknown, Planned, Walk };
 
-// The last reading of a statement, replacing the one before: its values, its way, and the counters of its first
-// rows when it read the counters first (fewer than KeysFirstRows when they are the whole list), with the state of
+// The last reading of a statement, replacing the one before: its values, its way, and the rowids of its first
+// rows when it read the rowids first (fewer than KeysFirstRows when they are the whole list), with the state of
 // the file it read them in.
 void remember(sqlite3 *h, const QString &sql, const Values &values, Way way, const QVector<qint64> &keys = {},
               FileState state = {});
@@ -68,17 +68,18 @@ void remember(sqlite3 *h, const QString &sql, const Values &values, Way way, con
 void rememberCount(sqlite3 *h, const QString &sql, const QVariantList &values, int count);
 
 // A search that narrows the last reading of its statement expects the way that one took: SQLite's plan only gets
-// cheaper as the matches get fewer, so a search expected to take it takes it at once; the walk gets dearer, so one
-// that took the walk tries both again (SQLite's plan first, within its small budget). One that narrows a reading
-// of few rows (at most CheapRows counted) takes SQLite's plan at once, whatever way that one took.
-// Where the walk is the matches first (`sorting` is Way::Walk: SQLite's plan reads along the order) the two change
-// places: a search that narrows one the matches first answered expects them, and one that narrows one SQLite's plan
-// answered, or few rows, expects nothing (that plan gets dearer; few rows along the order can be many to pass).
+// cheaper as the matches get fewer, so a search expected to take it takes it at once; the ordered index read gets
+// dearer, so one that took the ordered index read tries both again (SQLite's plan first, within its small budget). One
+// that narrows a reading of few rows (at most CheapRows counted) takes SQLite's plan at once, whatever way that one
+// took. Where the ordered index read is the matches first (`sorting` is Way::Walk: SQLite's plan reads along the order)
+// the two change places: a search that narrows one the matches first answered expects them, and one that narrows one
+// SQLite's plan answered, or few rows, expects nothing (that plan gets dearer; few rows along the order can be many to
+// pass).
 constexpr int CheapRows = 4000;
 Way expectedWay(sqlite3 *h, const QString &sql, const Values &values, Way sorting = Way::Planned);
 
-// The counters the last reading kept, when the file is as it was and these values narrow that reading's: the
-// narrower search's matches are among the broader one's, so its first counters are among those kept when they are
+// The rowids the last reading kept, when the file is as it was and these values narrow that reading's: the
+// narrower search's matches are among the broader one's, so its first rowids are among those kept when they are
 // the whole list, and are all of them when every one still matches. Empty otherwise.
 QVector<qint64> keptKeys(sqlite3 *h, const QString &sql, const Values &values, FileState state);
 

@@ -189,7 +189,7 @@ void Recordset::rereadAfterUndo()
         return;
     }
     // The row of the file that stood at `index` with these stored values: there when it still does, else looked
-    // for by its counter; -1 when it is gone.
+    // for by its rowid; -1 when it is gone.
     auto rowOf = [&](int index, const QVariantList &stored) -> int {
         if (stored.size() != m_columns.size())
             return -1;
@@ -224,7 +224,7 @@ void Recordset::rereadAfterUndo()
         m_indexBeforeAdd = b.indexBeforeAdd >= 0 && b.indexBeforeAdd < m_rows.size() ? b.indexBeforeAdd : -2;
         QVariantList pending = b.current;
         if (key >= 0)
-            pending[key] = QVariant();  // a counter read back from an undone insert is not the row's
+            pending[key] = QVariant();  // a rowid read back from an undone insert is not the row's
         m_rows.append(pending);
         ++m_total;
         m_known = m_total;
@@ -963,8 +963,8 @@ QStringList Recordset::baseTables() const
     return tables;
 }
 
-// The WHERE text that finds the stored row of a table the row was read from: by its rowid (the table's counter, or
-// the rowid read after the fields). A row without one (a table the record set reads no rowid of, a row a LEFT JOIN
+// The WHERE text that finds the stored row of a table the row was read from: by its rowid (its INTEGER PRIMARY KEY
+// column, or the rowid read after the fields). A row without one (a table the record set reads no rowid of, a row a LEFT JOIN
 // found none of) is not written: a guess could change another row.
 QString Recordset::locator(const QString &table, const QVariantList &original, QVariantList &params) const
 {
@@ -1025,7 +1025,7 @@ void Recordset::writeRow(int index)
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(table), names.join(QLatin1Char(',')),
                                                                         marks.join(QLatin1Char(',')));
             m_db->executeTranslated(sql, values);
-            // Read back what the database gave the row: its counter and the columns' defaults.
+            // Read back what the database gave the row: its rowid and the columns' defaults.
             const qint64 rowid = m_db->lastInsertId();
             QStringList selected;
             QList<int> fields;
@@ -1257,7 +1257,7 @@ bool Recordset::Find(const QString &criteria, FindStart start)
     if (!m_all && c.op == QLatin1String("=") && m_columns.at(field).rowKey && baseTables().size() == 1
         && !m_read.sql.contains(QLatin1String("JOIN"), Qt::CaseInsensitive)
         && !m_read.sql.contains(QLatin1String("UNION"), Qt::CaseInsensitive)) {
-        // A counter of the one table the list reads is in one row at most: a row in memory (the one on screen)
+        // A rowid of the one table the list reads is in one row at most: a row in memory (the one on screen)
         // that has it is the first.
         for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
             for (int k = 0; k < it->size(); ++k) {

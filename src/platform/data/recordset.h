@@ -124,7 +124,7 @@ public:
     // it reads them all now.
     void holdBeforeWrite() const;
     // After a user action was undone: the record set reads again what the file holds and is put back as it was
-    // before the action: the same current row, a new row still pending (as typed, without a counter), a change
+    // before the action: the same current row, a new row still pending (as typed, without a rowid), a change
     // still pending on its row. Whatever the action did to it (a row stored, another made current, a pending row
     // dropped) is forgotten, so that doing the same again stores what the window shows.
     void rereadAfterUndo();

@@ -16,7 +16,7 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-// The rests of a name after each of its blanks, as a SELECT of (Palabra, counter): the positions of a name come
+// The rests of a name after each of its blanks, as a SELECT of (Palabra, rowid): the positions of a name come
 // from json_each over a list of as many zeros as the name has characters. `tables` is what the FROM reads before
 // json_each: nothing in a trigger, the table with its alias when the names already there are filled in.
 QString rests(const QString &name, const QString &key, const QString &tables, const QString &condition)
@@ -157,7 +157,7 @@ void readInTableOrder(sqlite3 *h, BoundSql &statement)
     const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     for (const Entry &e : entries()) {
         // "table.key IN (SELECT key FROM words WHERE condition)", as useWordIndex left it: the subquery of the
-        // table's counter whose first table is the words' table, WHERE after it.
+        // table's rowid whose first table is the words' table, WHERE after it.
         const SqlStatement::Subquery *in = nullptr;
         const SqlStatement::Table *words = nullptr;
         for (const SqlStatement::Subquery &s : read->subqueries()) {

@@ -18,8 +18,8 @@ struct sqlite3;
 
 namespace wordindex {
 
-// A table whose names have an index of words: the table, its counter, the column of the names and the table
-// of the words (columns Palabra and the counter's name).
+// A table whose names have an index of words: the table, its rowid column (its INTEGER PRIMARY KEY), the column of
+// the names and the table of the words (columns Palabra and the rowid column's name).
 struct Entry {
     QString table;
     QString key;
@@ -32,7 +32,7 @@ struct Entry {
 void addTable(const Entry &e);
 const QList<Entry> &entries();
 
-// The statements that make the index of one table in a file: its table, the index by counter and the three
+// The statements that make the index of one table in a file: its table, the index by rowid and the three
 // triggers that keep it, as the template "Nueva" has them; then fill() gives it the names already there.
 QStringList schema(const Entry &e);
 QString fill(const Entry &e);
