@@ -1,11 +1,13 @@
 // The read-only connections that read a file beside the program's own connection: one pool per connection, for
-// the ordered index read of a race, for a list that goes on reading the file as it was while this connection writes,
-// and for the count worker. A reader is opened when it is first wanted and closed with the pool: when the connection
-// closes, or when the file leaves the write-ahead log (no connection of this workstation but the program's own may hold
-// it then).
+// the ordered index read of a race (the statement forced onto an index that begins with the ordering column, read
+// beside SQLite's plan: listreading.h), for a held list (one that goes on reading the file as it was while this
+// connection writes: Recordset::holdBeforeWrite), and for the count worker. A reader is opened when it is first wanted
+// and closed with the pool: when the connection closes, or when the file leaves the write-ahead log (no connection of
+// this workstation but the program's own may hold it then; Database::leaveLog).
 //
-// Readers read the file into caches of their own rather than mapping it: every mapped page an ordered index read or a
-// count touched counted in the memory the system shows for the program.
+// Readers read the file into page caches of their own rather than mapping it (see database.h): 16 MB for each reader
+// of an ordered index read, which looks up a vehicle or a client for every order it passes, spread over the whole
+// table, and 12 MB for the count worker's reader.
 #pragma once
 
 struct sqlite3;

@@ -10,8 +10,15 @@
 //
 // One rule says when a search narrows another: every value is the same, or is the pattern of a LIKE that grew by
 // letters at its end ("GA%" then "GAR%"), the broader pattern holding no wildcard but its last "%". Its matches are
-// then among the other's. A value compared otherwise narrows nothing however it looks ("X055%" lets in more than
-// "X05%" as a bound of "<").
+// then among the other's. Only a value the statement reads as a LIKE's pattern (SqlStatement::likePattern) counts
+// as one; a value compared otherwise narrows nothing however it looks ("X055%" lets in more than "X05%" as a bound
+// of "<").
+//
+// The rowids kept spare a narrowing search the whole reading: typing a model's name reads 65 rows by their rowids
+// (firstrows::Keys::again) instead of looking up every order of every vehicle of that model once its first letters
+// have found the model. A reading the ordered index read answered (the statement forced onto an index that begins
+// with the ordering column; listreading.h) keeps no rowids: its rows are not in the rowids' order among rows of one
+// ordering value.
 #pragma once
 
 #include "boundsql.h"
