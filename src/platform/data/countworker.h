@@ -21,7 +21,8 @@ struct Job;
 
 // What to count: the statement (SQLite's form, one row with one number) with its bound values. When `driving` is
 // set, it counts only the driving table of a many-to-one join, which is exact only while every row of it has its
-// owner: `orphans` answers whether one has not, and the worker runs `driving` only when none has.
+// owner: `orphans` answers whether one has not (asked once per state of the file), and the worker runs `driving` only
+// when none has; else it counts the whole join.
 struct Request {
     sqlite3 *owner = nullptr;  // the connection whose file is counted
     BoundSql count;
@@ -39,8 +40,8 @@ struct Request {
 // order, counted.
 BoundSql countOf(const BoundSql &list);
 // The request that counts a list on the connection's file: countOf, and the driving table alone where the
-// statement is "SELECT ... FROM driving INNER JOIN owner ON driving.key = owner.rowid", its conditions reading the
-// driving table only.
+// statement is "SELECT ... FROM driving INNER JOIN owner ON driving.key = owner.rowid" (the owner's
+// INTEGER PRIMARY KEY), its conditions reading the driving table only.
 Request requestFor(sqlite3 *owner, const BoundSql &list);
 
 // Queues a count. `done` runs on the thread that called submit (through its event loop) with the number,

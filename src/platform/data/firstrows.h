@@ -48,9 +48,8 @@ Forced findMatchesFirst(sqlite3 *h, const QString &sql);
 // of no effect). First the rowids of the ordering table's rows that match, in the list's order, found through only
 // the tables the conditions and the order name (each other table is joined on its rowid, so it adds no row, and only
 // its lookups are spared: a vehicle per work order searched by client); then each row whole by its rowid, in that
-// order. The same rows in the same order, for the cost of sorting the
-// rowids instead of whole rows read from every table. Rows of one ordering value come in the order of their
-// rowids, so that the list has one order however much of it is read. A condition that asks a subquery of each
+// order. The same rows in the same order, for the cost of sorting the rowids instead of whole rows read from every
+// table. Rows of one ordering value come in the order of their rowids, so that the list has one order however much of it is read. A condition that asks a subquery of each
 // row and takes no value ("EXISTS (SELECT ...)") is asked after the order, of the rows read whole, where a
 // condition of the ordering table or a searched table is left to narrow the rowids; such a condition alone is
 // reason enough to read the rowids first, with no table left out. A row whose joined row is missing is left out by

@@ -50,7 +50,7 @@ QString withoutFinalOrder(const QString &sql)
 // from a short query of their own that steps past the rows in between without reading their values, so the
 // memory a list takes stays the same whatever its length. Its count comes from the count worker. The first rows
 // are what a grid shows and measures its columns by (64 rows): a search that matches few rows of a long list
-// walks far to find each of them, so none is read before it is wanted. Past them, once the list is shown (the
+// passes many rows to find each of them, so none is read before it is wanted. Past them, once the list is shown (the
 // event loop free again), rows that come cheaply are read on up to ReadyRows (a list of a few screens is then
 // whole without a count); a reading that costs more stops there.
 constexpr int FirstRows = listreading::FirstRows;

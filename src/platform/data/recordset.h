@@ -1,5 +1,38 @@
 // A record set: the rows of one query held in memory with a current row, in the manner the windows expect
 // of it (positions from 1, a pending new row, edits written back to the base table of each column).
+//
+// Reading. The first rows (listreading::read: 64 the grid shows and measures its columns by, one more to tell that
+// more follow) are read at once; once the event loop is free again (the list painted) the list reads on up to 256
+// rows while that costs under 0,2 ms of the thread's processor time, so a short list is whole without a count and the
+// grid grows to it. Further rows come in order from the same statement up to 4 096 rows; a row more than 512 past
+// those read, or past 4 096, comes from a page of its own (eight pages of 128 rows kept), so a list's memory does not
+// grow with its length (recordset.cpp says how).
+//
+// Counting. The count is asked of the count worker (countworker.h) once the list has stayed as it is for
+// CountDelayMs; one made before for the same statement, values and state of the file is taken at once
+// (readmemory::countMade). A record set read again (the next key) drops its count, interrupting it
+// (sqlite3_interrupt) when it runs, and with it the reading of the last rows that the worker does after a long count
+// (listreading::readTail, kept by keepTail), since either would slow the new reading down. RecordCount, EOF,
+// MoveLast, the grid's Rows() and going to the end finish the count first: they wait for the worker when it is
+// counting that list, or count on the program's connection when it has not started. A count the worker cannot see
+// (this connection has written in the open action) runs on the program's own connection.
+//
+// Before this connection writes, every record set still reading takes its remaining rows, so a list never mixes the
+// file before and after a change (Database::drainCursors). A held list (holdBeforeWrite: in the write-ahead log,
+// while the action has written nothing yet) goes on reading them on a reader of the pool that sees the file as it
+// was, its count taken in the same view. A record set about to be edited holds the rows up to the one edited (all of
+// them for a far row read on its own, and for a new row appended at the end).
+//
+// Writing. Each changed column is written to the base table SQLite reports for it, on the very stored row the record
+// set read: by the rowid of each table of its FROM, read after its own columns (SqlStatement::rowSource says which
+// tables have one; recordset.cpp, withRowids), never by the values the statement selects (two unpaid invoices both
+// hold paid 0). No rowid is read of a table without rowid (the words tables: their own key serves); a row with no
+// rowid read is refused ("Este conjunto de registros no se puede modificar"). AddNew appends a pending row; Update
+// stores it and reads back its rowid; CancelUpdate removes it. A pending row is stored only by an explicit Update,
+// which its window calls after checking it; a move made while a row is pending (Move*, Find, AddNew, Requery, Close,
+// a data control's Refresh), by the window itself, another window or code, drops the change instead. A value that
+// is not of its column's kind (text in a number or date column) is refused before it is written
+// (valuetext::refusal).
 #pragma once
 
 #include "boundsql.h"
