@@ -1,8 +1,13 @@
 // Exact amounts: money, prices, units and rates held as a whole number of ten-thousandths (4 decimals, as money
 // is stored), so that sums and products come out to the digit where binary floating point would drift
 // (0,1 + 0,2 is 0,3; 5 - 0,1 - 0,2 is 4,7). Products and quotients are rounded half away from zero to 4
-// decimals; rounded(2) rounds to the cent the same way. An amount goes to the file as it is: a record set's
-// setField and a statement's values take a Decimal, and a REAL column stores the nearest binary number of it.
+// decimals; rounded(2) rounds to the cent the same way. Money, prices, units and stock that are stored or totalled
+// are computed so and stored rounded to 4 decimals; binary floating point only carries a value to and from the file.
+// A document's own amounts (base, tax, total, amount paid, each payment) are rounded to the cent when it is made (tax
+// on the rounded base, the total their sum: what is stored is what is printed, and a paid document leaves nothing
+// pending); its lines keep four decimals. An amount goes to the file as it is: a record set's setField and a
+// statement's values take a Decimal, which becomes the nearest binary number once, when it is bound (a REAL column
+// stores that).
 #pragma once
 
 #include <QMetaType>
