@@ -23,7 +23,8 @@ extern QString NumPartes;
 
 namespace settings {
 
-// The folder of the executable, unless set otherwise (tests). An empty folder restores the default.
+// The folder of the executable, unless set otherwise (tests): it holds the template "Nueva", the report templates
+// and the settings files. An empty folder restores the default.
 QString programFolder();
 void setProgramFolder(const QString &folder);
 

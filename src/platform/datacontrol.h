@@ -1,7 +1,7 @@
 // The data control every window keeps for each of its lists and records (the members named Adodc...):
 // a connection text, a record source, and the record set that Refresh opens. Boxes, labels, check boxes and
 // combo boxes are bound to its columns: every move shows the current row and raises the box's change
-// handler, and what is typed (or set from code) goes into the current row.
+// handler, and what is typed (or set from code) goes into the current row. Showing a row never writes it back.
 #pragma once
 
 #include "recordset.h"
