@@ -11,7 +11,7 @@
 //   a name has a letter outside it. SQLite takes UTF-8 on every system: sqlite3_open_v2 is given
 //   QString::toUtf8(), not QFile::encodeName (database.cpp still passes encodeName in openForWork, openAgain and the
 //   backup's work file, which is the same text on POSIX).
-// - The journal protocol between workstations (database.cpp, the lock file "NAME-red") is built on two things
+// - The journal mode protocol between workstations (database.h, the lock file "NAME-red") is built on two things
 //   Windows does not have: a query of what another process holds (heldByOthers) and turning a shared lock into an
 //   exclusive one in place (a workstation that holds its shared lock asks for the exclusive lock of the same byte).
 //   LockFileEx locks are mandatory and cannot be converted: a port unlocks and locks again, and meanwhile another
@@ -107,7 +107,7 @@ bool networkVolume(const QString &folder, QString *why = nullptr);
 // ERROR_ACCESS_DENIED); _waccess looks at the attribute only.
 bool readOnlyFile(const QString &path);
 
-// Whether this user may make files in a folder (the engine makes its journal, write-ahead log and shared-memory
+// Whether this user may make files in a folder (SQLite makes its rollback journal, write-ahead log and shared-memory
 // index beside the database file).
 // Windows: the folder's read-only attribute means nothing there; only making a file tells (CreateFileW with
 // CREATE_NEW and FILE_FLAG_DELETE_ON_CLOSE), which also covers "Program Files" for a user without elevation.
