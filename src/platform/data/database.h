@@ -18,8 +18,9 @@
 // connection): they cost a lock shared by every connection on each allocation. Every connection turns off SQLite's
 // Bloom-filter optimization (SQLITE_TESTCTRL_OPTIMIZATIONS, keepFirstRowsCheap): with the planner's figures SQLite
 // built a Bloom filter over a whole joined table before the first row (a sales search by client read every client
-// for an ordered index read that needs a few rows; listreading.h). SQLite's testing interface is the only switch for
-// it; without it the lists would read the same rows, only such a join at the filter's cost.
+// for an ordered index read, the statement forced onto an index that begins with the ordering column, that needs a few
+// rows; listreading.h). SQLite's testing interface is the only switch for it; without it the lists would read the same
+// rows, only such a join at the filter's cost.
 //
 // Several programs on one file. A workshop opens its file from two workstations, twice on one workstation, or while
 // a backup tool reads it. The rule: no read stays open between user events, and no save waits for ever.

@@ -132,10 +132,11 @@ Forced findWalk(sqlite3 *h, const QString &sql)
         return {};
     const QString column = statement->order().first().column;
     // The indexes of that table that begin with the ordering column, or with one column before it.
-    // An index of part of the table first: when the statement's conditions name that part, walking it passes only
-    // the rows that can match (SQLite refuses it otherwise, and the next is tried). Then one whose first column the
-    // conditions fix ("Interna = 'Si'"), so that the ordered index read passes only the rows of that value; where they
-    // do not fix it, SQLite would sort the rows read through it, and it is passed over.
+    // An index of part of the table first: when the statement's conditions name that part, reading it in order passes
+    // only the rows that can match (SQLite refuses it otherwise, and the next is tried). Then one whose first column
+    // the conditions fix ("Interna = 'Si'"), so that the ordered index read (the statement forced onto that index)
+    // passes only the rows of that value; where they do not fix it, SQLite would sort the rows read through it, and it
+    // is passed over.
     const QStringList indexes = indexNames(h,
                                            "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
                                            "WHERE ii.seqno <= 1 AND ii.name = ?2 COLLATE NOCASE "

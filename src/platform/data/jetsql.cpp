@@ -960,7 +960,7 @@ void concatFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         resultText(ctx, out);
 }
 
-// UTF-8 walking. A byte that does not start a valid sequence stands for itself.
+// UTF-8 decoding, byte by byte. A byte that does not start a valid sequence stands for itself.
 inline char32_t decode(const unsigned char *&p, const unsigned char *e)
 {
     const unsigned c = *p++;

@@ -46,7 +46,7 @@ struct RaceJob {
     int columns = 0;
     int wanted = 0;
     std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};  // the ordered index read has its rows: the result below is complete
+    std::atomic<bool> done{false};  // the ordered index read (listreading.h) has its rows: the result is complete
     // Written by the race's thread until `over`, then read by the caller.
     QVector<QVariantList> rows;
     int code = SQLITE_ERROR;

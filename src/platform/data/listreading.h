@@ -99,7 +99,7 @@ struct RaceJob;
 // on it is finished before any save, as every list's is.
 class Race {
 public:
-    // Null when no race can run for the connection (the caller checks the journal).
+    // Null when no race can run for the connection (the caller checks the journal mode).
     static std::unique_ptr<Race> prepare(sqlite3 *h, const BoundSql &walk, int columns, int wanted);
     ~Race();
     Race(const Race &) = delete;

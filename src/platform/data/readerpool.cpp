@@ -52,8 +52,9 @@ sqlite3 *reader(sqlite3 *owner)
     const QByteArray file = fileOf(owner);
     if (file.isEmpty())
         return nullptr;
-    // An ordered index read tests a joined row for each row it passes (a vehicle, a client), pages spread over the
-    // whole table: its cache holds those of a few searches.
+    // An ordered index read (the statement forced onto an index that begins with the ordering column) tests a joined
+    // row for each row it passes (a vehicle, a client), pages spread over the whole table: its cache holds those of a
+    // few searches.
     sqlite3 *c = openReader(file, 16384, SQLITE_OPEN_FULLMUTEX);
     if (!c)
         return nullptr;

@@ -1,8 +1,9 @@
 // What the lists remember of their earlier readings: one memory per connection and statement (its text as SQLite
 // reads it). A list is read again at every key typed into its search box, and searches as you type narrow; what an
 // earlier reading of the same statement learnt spares the next one work:
-// - the rewritings found for the text (the ordered index read, the matches first, the rowids first: firstrows finds
-//   them, listreading keeps them here), which never change for one text and file;
+// - the rewritings found for the text (the ordered index read, the statement forced onto an index that begins with the
+//   ordering column; the matches first; the rowids first: firstrows finds them, listreading keeps them here), which
+//   never change for one text and file;
 // - the last reading: its values, the way its first rows came (SQLite's plan or the ordered index read), its count once
 //   known, and the rowids of its first rows when it read the rowids first;
 // - the counts made, with their values and the state of the file, so that a broad answer read again (the box

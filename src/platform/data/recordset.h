@@ -8,14 +8,14 @@
 // those read, or past 4 096, comes from a page of its own (eight pages of 128 rows kept), so a list's memory does not
 // grow with its length (recordset.cpp says how).
 //
-// Counting. The count is asked of the count worker (countworker.h) once the list has stayed as it is for
-// CountDelayMs; one made before for the same statement, values and state of the file is taken at once
-// (readmemory::countMade). A record set read again (the next key) drops its count, interrupting it
-// (sqlite3_interrupt) when it runs, and with it the reading of the last rows that the worker does after a long count
-// (listreading::readTail, kept by keepTail), since either would slow the new reading down. RecordCount, EOF,
-// MoveLast, the grid's Rows() and going to the end finish the count first: they wait for the worker when it is
-// counting that list, or count on the program's connection when it has not started. A count the worker cannot see
-// (this connection has written in the open action) runs on the program's own connection.
+// Counting. The count is asked of the count worker (countworker.h) once the list has stayed as it is for CountDelayMs;
+// one made before for the same statement, values and state of the file is taken at once (readmemory::countMade). A
+// record set read again (the next key) drops its count, interrupting it (sqlite3_interrupt) when it runs, and with it
+// the reading of the last rows that the worker does after a long count (above 4 608 rows, which a jump to the end would
+// read as a page of its own: listreading::readTail, kept by keepTail), since either would slow the new reading down.
+// RecordCount, EOF, MoveLast, the grid's Rows() and going to the end finish the count first: they wait for the worker
+// when it is counting that list, or count on the program's connection when it has not started. A count the worker
+// cannot see (this connection has written in the open action) runs on the program's own connection.
 //
 // Before this connection writes, every record set still reading takes its remaining rows, so a list never mixes the
 // file before and after a change (Database::drainCursors). A held list (holdBeforeWrite: in the write-ahead log,
