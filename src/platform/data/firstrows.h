@@ -49,14 +49,14 @@ Forced findMatchesFirst(sqlite3 *h, const QString &sql);
 // the tables the conditions and the order name (each other table is joined on its rowid, so it adds no row, and only
 // its lookups are spared: a vehicle per work order searched by client); then each row whole by its rowid, in that
 // order. The same rows in the same order, for the cost of sorting the rowids instead of whole rows read from every
-// table. Rows of one ordering value come in the order of their rowids, so that the list has one order however much of it is read. A condition that asks a subquery of each
-// row and takes no value ("EXISTS (SELECT ...)") is asked after the order, of the rows read whole, where a
-// condition of the ordering table or a searched table is left to narrow the rowids; such a condition alone is
-// reason enough to read the rowids first, with no table left out. A row whose joined row is missing is left out by
-// the second step as the join leaves it out. Only a SELECT of named columns over "INNER JOIN ... ON a.x = b.y" where
-// each table is joined on its own rowid (a table that may give a row several rows, a sale's lines, would bring its
-// rowid once for each, and the second step would repeat them again), every condition's column qualified, is read
-// so; any other shape is read as written.
+// table. Rows of one ordering value come in the order of their rowids, so that the list has one order however much of
+// it is read. A condition that asks a subquery of each row and takes no value ("EXISTS (SELECT ...)") is asked after
+// the order, of the rows read whole, where a condition of the ordering table or a searched table is left to narrow the
+// rowids; such a condition alone is reason enough to read the rowids first, with no table left out. A row whose joined
+// row is missing is left out by the second step as the join leaves it out. Only a SELECT of named columns over "INNER
+// JOIN ... ON a.x = b.y" where each table is joined on its own rowid (a table that may give a row several rows, a
+// sale's lines, would bring its rowid once for each, and the second step would repeat them again), every condition's
+// column qualified, is read so; any other shape is read as written.
 // `first` reads only the rows of the first KeysFirstRows rowids: the engine keeps those while it sorts instead
 // of sorting them all (a search that matches a whole year sorts 15 000 rowids to show 65). It gives a row for
 // each rowid kept (its second step joins the other tables with LEFT JOIN), with one more column last: 1 where the

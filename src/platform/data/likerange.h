@@ -27,9 +27,10 @@ using Condition = BoundSql;
 Condition dayFirstDate(const QString &column, const QString &typed);
 
 // Rewrites a statement already in SQLite's form, with its bound values, in place. Only "column LIKE ?" (or
-// "(expression) LIKE ?": the day-first text of a date, which has an index of its own) with a text value is touched; everything else stays as it is. A pattern that is "%" alone (an empty search box)
-// becomes "column IS NOT NULL", which is what it matches, with no LIKE to test on every row. "Left(column, n) =
-// 'TEXT'" gets the range of its prefix in front of it too.
+// "(expression) LIKE ?": the day-first text of a date, which has an index of its own) with a text value is touched;
+// everything else stays as it is. A pattern that is "%" alone (an empty search box) becomes "column IS NOT NULL", which
+// is what it matches, with no LIKE to test on every row. "Left(column, n) = 'TEXT'" gets the range of its prefix in
+// front of it too.
 void addRanges(BoundSql &statement);
 
 }  // namespace likerange

@@ -964,8 +964,8 @@ QStringList Recordset::baseTables() const
 }
 
 // The WHERE text that finds the stored row of a table the row was read from: by its rowid (its INTEGER PRIMARY KEY
-// column, or the rowid read after the fields). A row without one (a table the record set reads no rowid of, a row a LEFT JOIN
-// found none of) is not written: a guess could change another row.
+// column, or the rowid read after the fields). A row without one (a table the record set reads no rowid of, a row a
+// LEFT JOIN found none of) is not written: a guess could change another row.
 QString Recordset::locator(const QString &table, const QVariantList &original, QVariantList &params) const
 {
     const int i = rowidColumn(table, original);
