@@ -7,7 +7,10 @@
 // start of the code once blanks, tabs and line feeds are taken out: for a code with no decimal point, exponent
 // letter (e, d), carriage return, vertical tab or form feed and at most 15 characters, that is Val's value exactly.
 // While the file holds no other code (Clientes_CodigoRaro answers that at once) the list is read in the order of
-// that index; else it is sorted by Val as ever.
+// that index; else it is sorted by Val as ever. A client's place is counted on that index (the clients of lower value,
+// on the shorter side, and those of the same value stored before), not looked for row by row. "Nuevo" appends its
+// row to a list of the first client alone; "Modificar" holds the client alone (moving, searching, "Cancelar" and
+// "Guardar" read the whole list again).
 #pragma once
 
 #include <QString>

@@ -2,7 +2,8 @@
 // openers (a new order from the client window or the vehicle search, a stored order from the work-order list)
 // prepare it; the user adds jobs, labour, materials and free lines, each stored when accepted, and saves the
 // order, closes it, or turns it into a delivery note, an invoice, an internal invoice or a ticket.
-// A new order's number is a proposal until its first write settles it (fijarNumero); closing an order not saved
+// A new order's header row is appended to a list of no stored order, and its number is a proposal until its first
+// write settles it (fijarNumero); closing an order not saved
 // removes the lines this editor stored. The document buttons ask "¿Marcar como pagada?" first, then settle the
 // order's and the document's numbers, and write payment, invoice and order as one action, stored before the preview
 // (the rules of a document on a shared file: src/platform/data/database.h).
