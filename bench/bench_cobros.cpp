@@ -30,12 +30,6 @@ namespace {
 
 constexpr int N = 100000;
 
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 // The time nine keystrokes in ten stay under.
 double p90(QList<double> v)
 {

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "datacontrol.h"
 #include "demodata.h"
+#include "medidas.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,16 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
-
-namespace {
-
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-}  // namespace
 
 int runJournalBench()
 {

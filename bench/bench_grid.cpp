@@ -140,12 +140,4 @@ int runGridBench(int argc, char **argv)
     return QTest::qExec(&bench, argc, argv);
 }
 
-// Until the bench program has a main of its own, this one runs the grid figures; a main defined elsewhere
-// takes its place.
-__attribute__((weak)) int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    return runGridBench(argc, argv);
-}
-
 #include "bench_grid.moc"

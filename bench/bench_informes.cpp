@@ -2,6 +2,7 @@
 // out and written to PDF. Median of several runs each.
 #include "database.h"
 #include "demodata.h"
+#include "medidas.h"
 #include "render.h"
 
 #include <QElapsedTimer>
@@ -9,16 +10,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-}  // namespace
 
 int runReportBench()
 {

@@ -29,12 +29,6 @@ public:
     }
 };
 
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 }  // namespace
 
 int runOdtBench()

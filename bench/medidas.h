@@ -12,6 +12,8 @@ class QAbstractButton;
 
 // The value at the fraction p (0: the least, 0.5: the median, 1: the greatest) of the times; 0 for none.
 double percentil(QList<double> v, double p);
+// The median of the times (the upper one of an even count); 0 for none.
+inline double mediana(QList<double> v) { return percentil(std::move(v), 0.5); }
 
 // "Facturar" of a batch window clicked with the answers a user gives (Yes to "paid", OK to each invoice's preview):
 // how many previews were asked for, and the milliseconds from the click to the first of them.

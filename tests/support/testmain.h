@@ -26,10 +26,14 @@ bool add(const char *file, Entry entry);
 
 }  // namespace testmain
 
-#define TALLER_TEST_MAIN_FUNCTION(argc, argv)                                                                   \
-    static int tallerTestMain(int argc, char **argv);                                                           \
-    [[maybe_unused]] static const bool tallerTestAdded = testmain::add(__FILE__, &tallerTestMain);              \
-    static int tallerTestMain(int argc, char **argv)
+// The registered main and its registration get a number of their own (__COUNTER__), so that the test files of a
+// program compiled together as one (a unity build, tests/CMakeLists.txt) do not define one name twice.
+#define TALLER_TEST_MAIN_FUNCTION(argc, argv) TALLER_TEST_MAIN_FUNCTION_NUMBERED(argc, argv, __COUNTER__)
+#define TALLER_TEST_MAIN_FUNCTION_NUMBERED(argc, argv, n) TALLER_TEST_MAIN_FUNCTION_NAMED(argc, argv, n)
+#define TALLER_TEST_MAIN_FUNCTION_NAMED(argc, argv, n)                                                         \
+    static int tallerTestMain##n(int argc, char **argv);                                                        \
+    [[maybe_unused]] static const bool tallerTestAdded##n = testmain::add(__FILE__, &tallerTestMain##n);        \
+    static int tallerTestMain##n(int argc, char **argv)
 
 // Qt Test's own main (QTEST_MAIN_WRAPPER), as the test file's registered main.
 #define TALLER_TEST_WRAPPER(TestObject, ...)                                                                    \
