@@ -11,8 +11,8 @@
 // GRANDE_PARTES=ordenes,ventas,compras,cobros,catalogos,lotes,arranque,memoria runs only those parts;
 // GRANDE_OPCION=TEXT types only into the options whose "list: option" contains TEXT; GRANDE_TRAZA=1 prints each key
 // and each opening.
-// GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone desk) or in the rollback journal (a desk
-// once a network desk has come; for measuring both; by
+// GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone workstation) or in the rollback journal (a
+// workstation once a network workstation has come; for measuring both; by
 // default the journal the program chooses).
 #include "adelanto.h"
 #include "aplicacion.h"

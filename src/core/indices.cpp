@@ -111,7 +111,7 @@ void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &e
             db.executeNative(QStringLiteral("ANALYZE \"%1\"").arg(tabla));
             accion.commit();
         } catch (const DbError &) {
-            // Another desk holds the file, or it cannot be written: the plans stay as they were.
+            // Another workstation holds the file, or it cannot be written: the plans stay as they were.
         }
     }
 }

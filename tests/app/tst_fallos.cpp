@@ -804,7 +804,7 @@ private slots:
     {
         QTest::addColumn<int>("llamada");  // DiscoQueFalla::Llamada
         QTest::addColumn<bool>("enAdelante");
-        QTest::addColumn<bool>("diario");  // the desk works in the rollback journal
+        QTest::addColumn<bool>("diario");  // the workstation works in the rollback journal
         for (const bool diario : {false, true}) {
             const char *modo = diario ? "rollback journal" : "log";
             QTest::addRow("%s, each write, once", modo) << int(DiscoQueFalla::Escritura) << false << diario;
