@@ -752,7 +752,7 @@ private slots:
     // it and the number box locked), with exactly its own lines; a line on file stays where it is.
     void aNewOrderKeepsItsOwnLinesUnderItsOwnNumber_data()
     {
-        QTest::addColumn<QString>("otro");       // stored meanwhile: "cabecera" (another workstation's order) or "linea"
+        QTest::addColumn<QString>("otro");       // meanwhile: "cabecera" (another workstation's order) or "linea"
         QTest::addColumn<bool>("antesDeLineas");  // before this editor's first line (else before its save)
         QTest::addColumn<QString>("tecleado");    // a number typed over the proposal, before the first line
         QTest::addColumn<bool>("guardar");        // saved (else closed without saving)
