@@ -13,7 +13,7 @@
 // and each opening.
 // GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone workstation) or in the rollback journal (a
 // workstation once a network workstation has come; for measuring both; by
-// default the journal the program chooses).
+// default the journal mode the program chooses).
 #include "adelanto.h"
 #include "aplicacion.h"
 #include "busquedaarticulos.h"
@@ -672,7 +672,7 @@ double cargaMedia()
 }  // namespace
 
 // Children of the benchmark (start-up and memory), run by it in processes of their own.
-// The journal asked for by GRANDE_DIARIO, before the file is opened (the children started inherit it).
+// The journal mode asked for by GRANDE_DIARIO, before the file is opened (the children started inherit it).
 static void diarioPedido()
 {
     const QString diario = qEnvironmentVariable("GRANDE_DIARIO");

@@ -415,7 +415,7 @@ private slots:
         QVERIFY(hechas >= 10);
     }
 
-    // A backup over a file a killed program left with its journal beside it: the journal belongs to the old
+    // A backup over a file a killed program left with its rollback journal beside it: the journal belongs to the old
     // file and is never applied to the copy.
     void aBackupOverAFileWithALeftoverJournalIsWhole()
     {
@@ -515,9 +515,9 @@ private slots:
     }
 
     // A workstation alone with the file compacts it into a new file that takes its name, and goes on with it: its lists
-    // read on, it saves, the file is back in the log. With another workstation or another program on the file, the file
-    // is compacted in place, and the other one keeps working on it. A workstation that comes while the new file is
-    // written waits, and is refused when the work outlasts its wait.
+    // read on, it saves, the file is back in WAL mode (the write-ahead log). With another workstation or another
+    // program on the file, the file is compacted in place, and the other one keeps working on it. A workstation that
+    // comes while the new file is written waits, and is refused when the work outlasts its wait.
     void compactionTakesANewFileOnlyWhenAlone_data()
     {
         QTest::addColumn<QString>("acompanado");
@@ -577,7 +577,7 @@ private slots:
             QCOMPARE(tercera.numero(QStringLiteral("select count(*) from Prueba")), 1000LL);
             QCOMPARE(tercera.numero(QStringLiteral("PRAGMA freelist_count")), 0LL);
         }
-        // This workstation goes on: in the log, its list reads on, it saves.
+        // This workstation goes on: in WAL mode, its list reads on, it saves.
         QCOMPARE(db->journalMode(), QStringLiteral("wal"));
         QCOMPARE(lista.value(901, 1).toLongLong(), 901LL);
         QCOMPARE(db->execute(QStringLiteral("insert into Prueba (n, texto) values (-1, 'DESPUES')")), 1);
@@ -819,15 +819,15 @@ private slots:
         QCOMPARE(otra.texto(QStringLiteral("select group_concat(n) from Prueba")), QStringLiteral("1,2,3"));
     }
 
-    // The journal belongs to the file: a workstation that reaches it through a network share never works in the
+    // The journal mode belongs to the file: a workstation that reaches it through a network share never works in the
     // write-ahead log, whichever workstation opened it first, and a workstation on the machine that cannot switch works
     // in the file's mode and knows it.
     void aDeskOnAShareNeverWorksInTheLog()
     {
         crear(3);
         auto compartido = [this](QProcess &hijo) { return otroPuesto(hijo, QStringLiteral("--compartido")); };
-        // The workstation on the machine first, in the middle of an action: the file stays in the log, so the
-        // workstation on the share waits, then is refused, and says which program to close.
+        // The workstation on the machine first, in the middle of an action: the file stays in WAL mode (the write-ahead
+        // log), so the workstation on the share waits, then is refused, and says which program to close.
         {
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
@@ -843,8 +843,8 @@ private slots:
             accion.commit();
         }
         Database::closeAll();
-        // The workstation on the machine first, idle: it leaves the log for the workstation on the share, which opens
-        // the file; both save, and the workstation on the machine stays in the rollback journal.
+        // The workstation on the machine first, idle: it takes the file out of WAL mode for the workstation on the
+        // share, which opens the file; both save, and the workstation on the machine stays in the rollback journal.
         {
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
@@ -859,7 +859,7 @@ private slots:
             QVERIFY(!QFile::exists(ruta + QStringLiteral("-wal")));
         }
         Database::closeAll();
-        // The workstation on the share first (the file in the log as the other workstation left it): it puts the file
+        // The workstation on the share first (the file in WAL mode as the other workstation left it): it puts the file
         // back to the rollback journal; the workstation on the machine that comes later keeps that journal while the
         // share workstation has the file open, and works.
         {
@@ -874,14 +874,15 @@ private slots:
             QCOMPARE(QString::fromUtf8(hijo.readAllStandardOutput()).trimmed(), QStringLiteral("filas 6"));
         }
         Database::closeAll();
-        // Nobody on the share any more: the workstation on the machine puts the file in the log again.
+        // Nobody on the share any more: the workstation on the machine puts the file in WAL mode again.
         QCOMPARE(Database::open(ruta)->journalMode(), QStringLiteral("wal"));
     }
 
     // The workshop's usual set-up: the file in a shared folder of the office PC, which is a workstation too, and two
     // workstations on other PCs that reach it through the network. In either order of opening, every workstation opens
     // the file and saves documents, one after another and all at once; nobody works in the write-ahead log (there is no
-    // log nor its index beside the file while they work) and nobody is told to close the program elsewhere.
+    // WAL file nor its shared-memory index beside the file while they work) and nobody is told to close the program
+    // elsewhere.
     void everyDeskOfTheWorkshopOpensAndSaves_data()
     {
         QTest::addColumn<bool>("maquinaPrimero");
@@ -1021,9 +1022,10 @@ private slots:
             QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), filas);
             QCOMPARE(otra.numero(QStringLiteral("select filas from Total")), filas);
         }
-        // Nothing but the file, the workstations' journal mark (empty, kept) and, when the kill came as the engine
-        // began its journal, that empty journal (the engine's own, harmless, reused by the next save), once a
-        // workstation has opened the file again: a compacted copy that a killed run was writing beside it goes then.
+        // Nothing but the file, the lock file beside it through which the workstations agree on the journal mode
+        // ("taller.tvx-red", empty, kept) and, when the kill came as the engine began its rollback journal, that empty
+        // journal (the engine's own, harmless, reused by the next save), once a workstation has opened the file again:
+        // a compacted copy that a killed run was writing beside it goes then.
         Database::open(ruta);
         Database::closeAll();
         for (const QString &f : QDir(dir->path()).entryList(QDir::Files))
@@ -1050,7 +1052,7 @@ static int escritor(const QString &ruta, int politica)
 }
 
 // Another workstation (on a network share, or on this machine with a short wait for a file in use): opens the file,
-// says in which journal or why not, and keeps it open until told.
+// says in which journal mode or why not, and keeps it open until told.
 static int puesto(const QString &ruta, bool enLaRed)
 {
     Database::setSimulatedNetworkShare(enLaRed);

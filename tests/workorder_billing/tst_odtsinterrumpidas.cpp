@@ -28,7 +28,7 @@ OrdenesFixture *puesto = nullptr;
 const QString Articulo = QStringLiteral("A");
 
 // A plain connection of a third program that reads the file as it is on disk (read-write, so that it can recover
-// the journal a killed workstation left).
+// what a killed workstation left in its rollback journal or write-ahead log).
 struct Fichero : OtraConexion {
     explicit Fichero(const QString &ruta) : OtraConexion(ruta, 10000) {}
 };

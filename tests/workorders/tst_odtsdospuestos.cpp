@@ -144,7 +144,7 @@ QString ordenDe(const QString &formula)
 }
 
 // A plain connection of the test's own, apart from the program's (it only reads; read-write so that it can
-// recover a log left by a workstation that was killed).
+// recover a rollback journal or write-ahead log left by a workstation that was killed).
 struct Lectura : OtraConexion {
     explicit Lectura(const QString &ruta) : OtraConexion(ruta, 10000) {}
 };

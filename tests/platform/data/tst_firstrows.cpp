@@ -733,7 +733,7 @@ private slots:
     // SQLite's testing interface. It holds on this SQLite; were it gone, the list would read the same rows, only
     // at the filter's cost. (A file of its own: the planner's figures would change the plans of the other tests.)
     // The readers beside a connection: an idle one is handed out again, a busy one is not, there are at most
-    // MaxReaders, and closing the pool (the connection closes, the file leaves the log) lets new ones open.
+    // MaxReaders, and closing the pool (the connection closes, the file leaves WAL mode) lets new ones open.
     void theReadersBesideAConnection()
     {
         sqlite3 *h = db->handle();
