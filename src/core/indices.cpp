@@ -57,8 +57,8 @@ void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &e
     for (const QString &tabla : tablas)
         if (esquema.tiene(tabla))
             medidas.append(tabla);
-    // The greatest counter stands for the rows stored (one step of the table's tree to find). A table without
-    // counters (the words indexes, read by the start of their key) is left as it is: counting it would read it
+    // The greatest rowid stands for the rows stored (one step of the table's tree to find). A table without
+    // rowids (the words indexes, read by the start of their key) is left as it is: counting it would read it
     // whole at every start. The ordinary tables are asked in one statement, each other one by itself.
     QHash<QString, qint64> filasDe;
     QStringList juntas, sueltas;
