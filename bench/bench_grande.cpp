@@ -731,7 +731,8 @@ int runGrandeBench(const QString &fichero)
     (void)QTest::qWaitForWindowExposed(menu);
     QRandomGenerator azar(2026);
 
-    // GRANDE_SIN_CARRERA=1: the walk along the ordering index only after SQLite's plan, never beside it.
+    // GRANDE_SIN_CARRERA=1: the ordered index read (the statement forced with INDEXED BY onto the ordering column's
+    // index) only after SQLite's plan, never beside it.
     if (qEnvironmentVariableIntValue("GRANDE_SIN_CARRERA") == 1)
         listreading::budgets().race = false;
     const QStringList partes = qEnvironmentVariable("GRANDE_PARTES").split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -523,8 +523,8 @@ CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
 -- A delivery-note number of work orders is one order's ('No' and '' stand for none).
 CREATE UNIQUE INDEX ODTS_NAlbaran_Numero ON ODTS (NAlbaran) WHERE NAlbaran <> 'No' AND NAlbaran <> '';
--- Newest first: the work-order lists walk this index, and test their filters and joins from it before they
--- read an order.
+-- Newest first: the work-order lists read along this index in its order, and test their filters and joins from it
+-- before they read an order.
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha, Interna, NFactura, NODT, Id_Cli, Id_Coche);
 -- One kind of order newest first (the internal orders' tab, the other two tabs): its rows lie together, so that a
 -- filter that few or none of them pass is answered without passing every order of the other kind.
