@@ -119,8 +119,7 @@ private:
     modal::Handler *m_antes;
 };
 
-// --- what a workstation does, through the list as a person would
-// ---------------------------------------------------------
+// --- what a workstation does, through the list as a person would -----------------------------------------------------
 
 ListOdt *lista()
 {
