@@ -12,8 +12,8 @@
 // GRANDE_OPCION=TEXT types only into the options whose "list: option" contains TEXT; GRANDE_TRAZA=1 prints each key
 // and each opening.
 // GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone workstation) or in the rollback journal (a
-// workstation once a network workstation has come; for measuring both; by
-// default the journal mode the program chooses).
+// workstation once a network workstation has come), for measuring both; by default the journal mode the program
+// chooses.
 #include "adelanto.h"
 #include "aplicacion.h"
 #include "busquedaarticulos.h"

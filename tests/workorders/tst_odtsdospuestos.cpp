@@ -34,8 +34,7 @@ namespace {
 const QString Articulo = QStringLiteral("A");
 constexpr int StockInicial = 100000;
 
-// The program as both workstations run it: patterns from "conf.cfx", the work-order openers registered, the main
-// window.
+// The program as both workstations run it: patterns from "conf.cfx", the work-order openers registered, main window.
 struct Taller : ProgramaConMenu {
     void comunes()
     {
