@@ -10,8 +10,8 @@
 // ACCIONES_VECES=N measured runs per process (5; one more run first, not counted, warms the caches);
 // ACCIONES_PROCESOS=N processes of each build, warm and cold (3); ACCIONES_FORMAS=1,2 the shapes;
 // ACCIONES_FRIO=sistema drops the whole page cache (`echo 3 > /proc/sys/vm/drop_caches`, where allowed) before each
-// cold action, instead of only the file's pages (posix_fadvise DONTNEED on the file and its log); ACCIONES_TRAZA=1
-// shows what the runs write on their error output.
+// cold action, instead of only the file's pages (posix_fadvise DONTNEED on the file and its write-ahead log);
+// ACCIONES_TRAZA=1 shows what the runs write on their error output.
 #include "aplicacion.h"
 #include "clientes.h"
 #include "comprobardb.h"

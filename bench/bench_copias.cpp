@@ -99,7 +99,7 @@ bool copiaComoAntes(Database &db, const QString &destino)
     return ok && !e;
 }
 
-// The starting build's compaction: VACUUM in place on the program's connection, then the log emptied.
+// The starting build's compaction: VACUUM in place on the program's connection, then the write-ahead log emptied.
 bool compactacionComoAntes(Database &db)
 {
     const bool ok = ejecutarSql(db.handle(), "VACUUM");

@@ -1,4 +1,4 @@
-// The journal of the file, measured both ways on a workshop of 100 000 clients: the write-ahead log (local
+// The journal mode of the file, measured both ways on a workshop of 100 000 clients: the write-ahead log (local
 // file systems) and the rollback journal (network shares). A keystroke of the client search, the whole client
 // list, one save of the program, and a save of another program while a long list stays open in this one.
 #include "database.h"

@@ -11,9 +11,9 @@
 // GRANDE_PARTES=ordenes,ventas,compras,cobros,catalogos,lotes,arranque,memoria runs only those parts;
 // GRANDE_OPCION=TEXT types only into the options whose "list: option" contains TEXT; GRANDE_TRAZA=1 prints each key
 // and each opening.
-// GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone desk) or in the rollback journal (a desk
-// once a network desk has come; for measuring both; by
-// default the journal the program chooses).
+// GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone workstation) or in the rollback journal (a
+// workstation once a network workstation has come), for measuring both; by default the journal mode the program
+// chooses.
 #include "adelanto.h"
 #include "aplicacion.h"
 #include "busquedaarticulos.h"
@@ -672,7 +672,7 @@ double cargaMedia()
 }  // namespace
 
 // Children of the benchmark (start-up and memory), run by it in processes of their own.
-// The journal asked for by GRANDE_DIARIO, before the file is opened (the children started inherit it).
+// The journal mode asked for by GRANDE_DIARIO, before the file is opened (the children started inherit it).
 static void diarioPedido()
 {
     const QString diario = qEnvironmentVariable("GRANDE_DIARIO");
@@ -731,7 +731,8 @@ int runGrandeBench(const QString &fichero)
     (void)QTest::qWaitForWindowExposed(menu);
     QRandomGenerator azar(2026);
 
-    // GRANDE_SIN_CARRERA=1: the walk along the ordering index only after SQLite's plan, never beside it.
+    // GRANDE_SIN_CARRERA=1: the ordered index read (the statement forced with INDEXED BY onto the ordering column's
+    // index) only after SQLite's plan, never beside it.
     if (qEnvironmentVariableIntValue("GRANDE_SIN_CARRERA") == 1)
         listreading::budgets().race = false;
     const QStringList partes = qEnvironmentVariable("GRANDE_PARTES").split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -4,7 +4,7 @@
 -- every table below is part of the schema: never reorder columns, only append.
 --
 -- Declared types carry the kind of value, which the data layer reads to convert what it stores and shows:
---   INTEGER PRIMARY KEY AUTOINCREMENT  counter, assigned by the database
+--   INTEGER PRIMARY KEY AUTOINCREMENT  autonumber: the table's rowid, assigned by the database
 --   INTEGER                            whole number
 --   DOUBLE                             number with decimals
 --   MONEY                              currency amount, stored rounded to 4 decimals
@@ -454,8 +454,8 @@ CREATE TABLE Vehiculos (
 -- the same number twice keeps the plain index of that column until the duplicates are mended).
 CREATE UNIQUE INDEX Albaranes_Id_Alb ON Albaranes (Id_Alb);
 -- The collections manager's search by client reads the delivery notes of an invoice from the index alone.
--- In this index and the four like it below, the counter comes second so that a look-up by the first column
--- gives its rows in the order they were stored, as an index of that column alone does.
+-- In this index and the four like it below, the rowid (the Id column) comes second so that a look-up by the first
+-- column gives its rows in the order they were stored, as an index of that column alone does.
 CREATE INDEX Albaranes_NFactura ON Albaranes (NFactura, Id, Total);
 CREATE INDEX Albaranes_Id_Cli ON Albaranes (Id_Cli);
 CREATE INDEX Albaranes_Fecha ON Albaranes (Fecha);
@@ -514,7 +514,7 @@ CREATE UNIQUE INDEX ODTS_NODT ON ODTS (NODT);
 CREATE INDEX ODTS_NODT_Largo ON ODTS (length(NODT), NODT);
 -- A client's (a vehicle's) work orders with their invoice number, kind, number and date: the collections
 -- manager's search by client, the work-order lists' filters and estimates, and the order of a list searched by
--- client or vehicle are answered from the index (the counter second keeps a look-up's rows in the order they
+-- client or vehicle are answered from the index (the rowid Id_ODT second keeps a look-up's rows in the order they
 -- were stored).
 CREATE INDEX ODTS_Id_Cli ON ODTS (Id_Cli, Id_ODT, NFactura, Interna, NODT, Fecha);
 CREATE INDEX ODTS_Id_Coche ON ODTS (Id_Coche, Id_ODT, NFactura, Interna, NODT, Fecha);
@@ -523,8 +523,8 @@ CREATE INDEX ODTS_NFactura_Id_Cli ON ODTS (NFactura, Id_Cli);
 CREATE INDEX ODTS_NAlbaran ON ODTS (NAlbaran);
 -- A delivery-note number of work orders is one order's ('No' and '' stand for none).
 CREATE UNIQUE INDEX ODTS_NAlbaran_Numero ON ODTS (NAlbaran) WHERE NAlbaran <> 'No' AND NAlbaran <> '';
--- Newest first: the work-order lists walk this index, and test their filters and joins from it before they
--- read an order.
+-- Newest first: the work-order lists read along this index in its order, and test their filters and joins from it
+-- before they read an order.
 CREATE INDEX ODTS_Fecha ON ODTS (Fecha, Interna, NFactura, NODT, Id_Cli, Id_Coche);
 -- One kind of order newest first (the internal orders' tab, the other two tabs): its rows lie together, so that a
 -- filter that few or none of them pass is answered without passing every order of the other kind.

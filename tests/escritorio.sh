@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a test program on a desk of its own: an X server of 1 024 x 768 (Xvfb) with a window manager (openbox), so
-# that every window gets the frame and the placing a user's desk gives it (the offscreen platform gives neither).
+# Runs a test program on a desktop of its own: an X server of 1 024 x 768 (Xvfb) with a window manager (openbox), so
+# that every window gets the frame and the placing a user's desktop gives it (the offscreen platform gives neither).
 #
 #   tests/escritorio.sh PROGRAM [ARGS...]
 #

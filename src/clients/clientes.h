@@ -142,7 +142,7 @@ public:
     QList<QLineEdit *> cajasCliente() const;
     QList<QLineEdit *> cajasVehiculo() const;
 
-    // Makes the client with that counter current in the list (the client search's choice); false when the list
+    // Makes the client with that rowid (Id_Cli) current in the list (the client search's choice); false when the list
     // has no such client.
     bool mostrarCliente(qint64 idCli);
 

@@ -48,7 +48,7 @@ qint64 antesDelValor(Database &db, const QString &expr, const QVariant &valor)
     }
 }
 
-// The clients of one value in the list's order (their counters), with their codes.
+// The clients of one value in the list's order (their rowids), with their codes.
 QList<QVariantList> delValor(Database &db, const QString &expr, const QVariant &valor)
 {
     if (valor.isNull())

@@ -31,7 +31,7 @@ QString primerCliente(Database &db);
 // Clientes_CodigoNumero (halving the run that has a gap), never reads them all.
 QString primerCodigoLibre(Database &db);
 
-// The position (from 1) in the list of the client with that counter; 0 when there is none.
+// The position (from 1) in the list of the client with that rowid (Id_Cli); 0 when there is none.
 int posicionCliente(Database &db, qint64 idCli);
 
 // The position (from 1) in the list of the first client whose code equals the text, letter case aside (as the

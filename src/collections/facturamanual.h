@@ -95,7 +95,7 @@ protected:
     // that is no value is refused (typedbox::Refused).
     std::optional<Linea> lineaTecleada() const;
     // The number of the invoice stored, settled inside the storing action: takes the write lock, then the proposal
-    // or, when another desk has stored it meanwhile, the next free number; the box shows the number stored.
+    // or, when another workstation has stored it meanwhile, the next free number; the box shows the number stored.
     QString numeroAlGuardar();
     // The next number of this kind (`desplazamiento` more), proposed when the window opens and taken when the
     // proposal is in use.

@@ -155,7 +155,7 @@ void ListaFacturas::eliminar(const QString &numeroMostrado, qlonglong id)
     // Lines and header go together or not at all.
     QString numero = numeroMostrado;
     if (m_clase.filaDeCabecera) {
-        // The lines are those of the header's own number, as the file holds it now (another desk may have
+        // The lines are those of the header's own number, as the file holds it now (another workstation may have
         // deleted the invoice since the list was read).
         const QVariant guardado = Database::open(RutaBD)->scalar(
             QStringLiteral("SELECT NFactura FROM %1 WHERE Id=?").arg(m_clase.cabeceras), {id});

@@ -32,7 +32,7 @@ public:
         QString formula{};                         // "{Table.NFactura}" of the listing
         QString plantilla{};                       // the listing's template
         QString cabeceras{}, lineas{};             // the tables of the headers and of the lines, keyed by NFactura
-        // A row is a header, found again by its counter (column 0) with the number the file holds now; otherwise a
+        // A row is a header, found again by its rowid (column 0) with the number the file holds now; otherwise a
         // row is a line, and the invoice is the number it shows.
         bool filaDeCabecera = false;
         bool botonesSegunFilas = false;            // the buttons follow whether the list has rows at every search
@@ -67,7 +67,7 @@ protected:
 private:
     void cargar();
     bool hayFila() const;
-    // Removes the invoice of the grid's current row (the number it shows and its counter): lines and header(s).
+    // Removes the invoice of the grid's current row (the number it shows and its rowid): lines and header(s).
     void eliminar(const QString &numero, qlonglong id);
     // Deletes every row of a statement through AdodcEliminar.
     void borrar(const QString &consulta, const QVariant &valor);

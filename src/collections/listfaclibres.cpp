@@ -4,7 +4,7 @@ namespace {
 
 ListaFacturas::Clase clase()
 {
-    // A row is a header: the invoice is found again by its counter.
+    // A row is a header: the invoice is found again by its rowid.
     return {.rejilla = QStringLiteral("Facturas Libres"), .minimo = QSize(600, 300), .anchos = {{1, 1300}, {2, 1100}},
             .anchosAlActivar = {{0, 0}, {3, 5250}, {4, 900}}, .moneda = {4}, .tamano = QSize(720, 480),
             .consulta = QStringLiteral(

@@ -470,7 +470,7 @@ void Recibos::CmdCrearRecibos_Click()
     }
 
     // The receipts of a plan are one action, which holds the file from here on: each number is settled inside it.
-    // The plan's numbers were proposals; one that another desk has taken meanwhile moves on to the next free one.
+    // The plan's numbers were proposals; one another workstation took meanwhile moves on to the next free one.
     UserAction::lockForWriting();
     auto db = Database::open(RutaBD);
     const QString prefijo = ExpandirPatron(NumRecibos);

@@ -103,7 +103,7 @@ void CrearConsultasSiFaltan()
 
 bool EsBaseDeDatosDelTaller(const QString &ruta, QString *motivo)
 {
-    // Checked before the file is opened for work (which may change its journal): a file that is refused is left
+    // Checked before the file is opened for work (which may change its journal mode): a file that is refused is left
     // as it was, with nothing new beside it.
     return EsBaseDeDatosDelTaller(ruta, Database::peek(ruta), motivo);
 }

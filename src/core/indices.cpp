@@ -40,13 +40,13 @@ Esquema leerEsquema(Database &db)
 
 // The planner's figures of each table that has indexes, where the file has none yet or the table has grown or
 // shrunk more than twice since they were taken: without them SQLite takes every table for a large one and may
-// walk a whole list in its order to find the few rows a search names (a plate among 100 000 work orders), while
-// with them it reads those rows through the searched column's index. Tables of a few rows are left alone: any
+// read a whole list along its ordering index to find the few rows a search names (a plate among 100 000 work orders),
+// while with them it reads those rows through the searched column's index. Tables of a few rows are left alone: any
 // plan reads them at once. Each table is measured whole, in an action of its own: a fraction of a second on a
 // file of years, once (the figures stay until the table has doubled or halved). A sample of each index would
 // take milliseconds, but it misleads the planner where an index starts with a column of few values: a sample of
 // a thousand orders, all of them not internal, says that "not internal" picks a thousand orders of a hundred
-// thousand, and the plate search walks every order in date order again.
+// thousand, and the plate search reads every order along the date index again.
 constexpr qint64 FilasMinimas = 1000;
 
 void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &esquema, const QStringList &tablas)
@@ -57,8 +57,8 @@ void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &e
     for (const QString &tabla : tablas)
         if (esquema.tiene(tabla))
             medidas.append(tabla);
-    // The greatest counter stands for the rows stored (one step of the table's tree to find). A table without
-    // counters (the words indexes, read by the start of their key) is left as it is: counting it would read it
+    // The greatest rowid stands for the rows stored (one step of the table's tree to find). A table without
+    // rowids (the words indexes, read by the start of their key) is left as it is: counting it would read it
     // whole at every start. The ordinary tables are asked in one statement, each other one by itself.
     QHash<QString, qint64> filasDe;
     QStringList juntas, sueltas;
@@ -111,7 +111,7 @@ void renovarEstadisticas(const std::shared_ptr<Database> &base, const Esquema &e
             db.executeNative(QStringLiteral("ANALYZE \"%1\"").arg(tabla));
             accion.commit();
         } catch (const DbError &) {
-            // Another desk holds the file, or it cannot be written: the plans stay as they were.
+            // Another workstation holds the file, or it cannot be written: the plans stay as they were.
         }
     }
 }

@@ -10,5 +10,5 @@
 // its old index): the lists then read the table, with the same answer.
 // The planner's figures are taken again first of each table with indexes that has grown or shrunk more than twice
 // since they were taken, or that has none. The start-up does all this once the main window is painted: the lists
-// are not read before, and it reads the template and the last counter of every table.
+// are not read before, and it reads the template and the greatest rowid of every table.
 bool CrearIndicesSiFaltan(const QString &ruta);

@@ -148,8 +148,8 @@ void Inicial2::CmdNuevo_Click()
     if (copiado) {
         QFile(trabajo).setPermissions(QFile(trabajo).permissions() | QFileDevice::WriteOwner);
         Database::close(elegido);
-        // A log the replaced file left beside it (a program killed while using it) must never be applied to
-        // the new file.
+        // A write-ahead log or rollback journal the replaced file left beside it (a program killed while using it) must
+        // never be applied to the new file.
         Database::removeJournalFiles(elegido);
         std::error_code error;
         std::filesystem::rename(fsPath(trabajo), fsPath(elegido), error);

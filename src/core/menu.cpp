@@ -881,8 +881,8 @@ void Menu::mCompactar_Click()
 {
     if (longwork::running())
         return;
-    // The compacted file takes the database's name when this desk is alone with it; with another desk or program
-    // the file is compacted in place. Either way another program keeps every save, a run killed midway leaves
+    // The compacted file takes the database's name when this workstation is alone with it; with another workstation or
+    // program the file is compacted in place. Either way another program keeps every save, a run killed midway leaves
     // the file whole, and a file the user may not write is refused. The windows keep painting meanwhile.
     try {
         borrarRestosDeCompactacion();

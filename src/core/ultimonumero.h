@@ -35,9 +35,9 @@ QString NuevoNumero(const std::shared_ptr<Database> &db, const QString &tabla, c
                     const QString &patron, int desplazamiento = 0);
 
 // The number a document is stored with, settled inside the action that stores it (after
-// UserAction::lockForWriting(), so that no other desk can take it before the commit). `enCaja` is what the
+// UserAction::lockForWriting(), so that no other workstation can take it before the commit). `enCaja` is what the
 // window's number box holds and `propuesto` what the window proposed in it. A proposal left as it was is kept
-// while it is free; when it is in use (another desk has stored it meanwhile, or a number of the same counter in
+// while it is free; when it is in use (another workstation has stored it meanwhile, or a number of the same counter in
 // other capitals stands in the file) the next free number takes its place without a question: `siguiente()`
 // first, then the numbers after it, their counter one more each, as wide as it was. A number the user typed is
 // taken without the blanks around it while it is free; when it is in use the answer is empty, and the window shows

@@ -274,7 +274,7 @@ bool LVRecambios::numeroLibre()
         CalcularProximaFactura();
         return false;
     }
-    // A proposal taken meanwhile by another desk moves on when the invoice is stored; a typed number is refused.
+    // A proposal taken meanwhile by another workstation moves on when the invoice is stored; a typed number is refused.
     if (facturas::RehusadoAntes(ventas::Numeracion(), numero, m_propuesto)) {
         CalcularProximaFactura();
         return false;
@@ -321,7 +321,7 @@ void LVRecambios::CmdFacturar_Click()
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
     auto db = Database::fromConnectionString(conexion());
-    // The sale as the file holds it now: another desk may have invoiced or deleted it since the list was read.
+    // The sale as the file holds it now: another workstation may have invoiced or deleted it since the list was read.
     const QVariantList venta = db->rows(QStringLiteral("select NFactura, Total from Albaranes where Id=?"), {id}).value(0);
     if (venta.isEmpty() || venta.at(0).toString().compare(QLatin1String("No"), Qt::CaseInsensitive) != 0) {
         UserAction::storeNow();

@@ -707,8 +707,8 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
     Totales();
     QString numero;
     if (m_idCabecera == 0) {
-        // A new sale takes its number now: a proposal another desk stored meanwhile moves on to the next free one.
-        // Lines stored under a number with no header (left by an older version) count as a sale of theirs.
+        // A new sale takes its number now: a proposal another workstation stored meanwhile moves on to the next free
+        // one. Lines stored under a number with no header (left by an older version) count as a sale of theirs.
         const auto enUso = [&db](const QString &n) {
             return db->scalar(QStringLiteral("select 1 from Albaranes where Id_Alb=?"), {n}).isValid()
                    || db->scalar(QStringLiteral("select 1 from Salidas where Id_Alb=?"), {n}).isValid();
@@ -725,7 +725,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
             return rehusar(QStringLiteral("La venta ") + TxtNAlbaran->text()
                            + QStringLiteral(" ya no existe: se ha eliminado desde otro puesto."));
         numero = cab.at(0).toString();
-        // Invoiced from another desk since the window opened: its invoice stands as made.
+        // Invoiced from another workstation since the window opened: its invoice stands as made.
         if (!m_facturada && cab.at(1).toString().compare(QLatin1String("No"), Qt::CaseInsensitive) != 0)
             return rehusar(QStringLiteral("Esta venta ya se ha facturado."));
     }

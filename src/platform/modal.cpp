@@ -175,7 +175,7 @@ Answer answer(const Prompt &prompt)
 {
     QWidget *parent = dialogParent();
     Handler *h = installed();
-    // No transaction stays open while a person reads: the file is free for the other desks, and a document
+    // No transaction stays open while a person reads: the file is free for the other workstations, and a document
     // on a preview or a question is already stored. The action goes on after the answer.
     if (const QStringList held = Database::filesHoldingWrites(); !held.isEmpty() && h)
         h->shownWhileWriting(prompt, held);

@@ -46,7 +46,7 @@ public:
     virtual ~Handler() = default;
     virtual Answer ask(const Prompt &prompt, QWidget *parent) = 0;
     // The prompt came while these files were held for writing: the action wrote (or took the write lock)
-    // and asked before storing. The seam stores what was written before it shows anything, so no desk waits
+    // and asked before storing. The seam stores what was written before it shows anything, so no workstation waits
     // on a person reading; a handler that must keep its writes whole asks first and writes after.
     virtual void shownWhileWriting(const Prompt &prompt, const QStringList &files)
     {

@@ -477,8 +477,8 @@ Compras::Guardar Compras::GuardarCompra()
     // and the work orders the materials go to.
     UserAction::lockForWriting();
     auto db = Database::open(AdodcEntradas->databasePath());
-    // The proposal, when another desk has stored it meanwhile, moves on to the next free number. A number typed by
-    // hand is kept even when it is in use (the window warned as it was typed): the lines join that entry.
+    // The proposal, when another workstation has stored it meanwhile, moves on to the next free number. A number typed
+    // by hand is kept even when it is in use (the window warned as it was typed): the lines join that entry.
     int desplazamiento = 0;
     const QString tecleado = TxtEntrada->text().trimmed();
     const bool propuesta = tecleado == m_propuesto.trimmed();

@@ -1,7 +1,7 @@
 // The purchase entry: one delivery of goods from one supplier, its lines (article, units, price, discount, and
 // the work order each line may be sent to) kept in the window until the save stores them all at once: one
 // purchase line per line, the articles' stock, price, discount and supplier, and the work orders' material lines.
-// The entry number is settled inside that same action, so two desks never store one entry number.
+// The entry number is settled inside that same action, so two workstations never store one entry number.
 #pragma once
 
 #include "cajasarticulo.h"

@@ -151,7 +151,7 @@ private:
     QString numero() const;
     // The load's proposal: the greatest counter + 1.
     void proponerNumero();
-    // The number shown as the window's proposal, and how the next free one is found when another desk takes it.
+    // The number shown as the window's proposal, and how the next free one is found when another workstation takes it.
     enum class Numeracion { Carga, Menu };
     void proponer(const QString &numero, Numeracion como);
     // Shows the window for an opener that writes the report's number itself; the opener waits disabled unless

@@ -26,7 +26,7 @@ public:
 
     // Set by the opener before Show().
     QString NumFact;   // the number the (first) invoice takes
-    QString Propuesta; // the number the opener proposed: NumFact left equal to it moves on when another desk
+    QString Propuesta; // the number the opener proposed: NumFact left equal to it moves on when another workstation
                        // takes it before the invoice is stored; any other number was typed and is kept or refused
     QString Fecha;     // the invoice date, day/month/year
     int Id_Cli = 0;    // the client whose documents are offered (the batch windows receive 1 and ignore it)

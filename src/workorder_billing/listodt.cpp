@@ -473,7 +473,7 @@ void ListOdt::txtProxFact_LostFocus()
         CalcularProximaFactura();
         return;
     }
-    // The proposal is checked when the invoice is stored (it moves on if another desk has taken it meanwhile).
+    // The proposal is checked when the invoice is stored (it moves on if another workstation has taken it meanwhile).
     if (numero.trimmed() == m_propuesta)
         return;
     if (facturasodt::FacturaEnUso(numero.trimmed())) {
@@ -524,7 +524,7 @@ void ListOdt::CmdFacturar_Click()
     }
     const QString nodt = rs->Fields(1).toString();
     const QVariant idOdt = rs->Fields(8);
-    // Invoiced meanwhile from another window or desk: its invoice is never overwritten. Looked at before the
+    // Invoiced meanwhile from another window or workstation: its invoice is never overwritten. Looked at before the
     // question, and again under the write lock.
     auto rehusada = [&](const std::function<void(const QString &, int)> &avisar) {
         Recordset *fila = filaOdt(idOdt);
@@ -616,7 +616,7 @@ void ListOdt::CmdCrearAlb_Click()
         modal::MsgBox(facturada, modal::Critical);
         return;
     }
-    // The order is read again and the number taken under the write lock: no other desk takes the same number.
+    // The order is read again and the number taken under the write lock: no other workstation takes the same number.
     UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
     if (!currentrecord::has(fila)) {

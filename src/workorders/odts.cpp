@@ -1361,7 +1361,7 @@ void ODTS::Form_Unload(bool &cancel)
 
 // Closing without saving. A new order loses every line this window stored for it, its materials' units going back
 // to stock (another window's lines are never touched), and the header stored with its first line, unless the
-// order holds lines or a document of another desk's meanwhile; a stored order loses the jobs and labour lines
+// order holds lines or a document of another workstation's meanwhile; a stored order loses the jobs and labour lines
 // added in this opening.
 void ODTS::deshacer()
 {
@@ -1509,7 +1509,7 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     if (!fijarNumero())
         return;
     const auto db = base();
-    // An order in the file invoiced meanwhile (from another desk) is not invoiced twice.
+    // An order in the file invoiced meanwhile (from another workstation) is not invoiced twice.
     if (m_num.cabecera) {
         const QString guardada = db->scalar(QStringLiteral("SELECT NFactura FROM ODTS WHERE Id_ODT=?"),
                                             {AdodcODT->recordset()->Fields(QStringLiteral("Id_ODT"))})

@@ -227,7 +227,7 @@ private:
     bool comprobarGuardar();
     // The number of the order the action writes under, settled inside it: the action takes the write lock
     // first. An order whose header is in the file keeps its number while the header is there; one deleted
-    // meanwhile (from another desk) is refused with "La orden de trabajo ... ya no existe ..." and nothing is
+    // meanwhile (from another workstation) is refused with "La orden de trabajo ... ya no existe ..." and nothing is
     // written, so that no line is ever stored without its header. A new order's first write (its first line,
     // or a document) takes the number in its box while no header and no line have it: a proposal left as it
     // was and taken meanwhile moves on to the next free number (the box shows it); a number typed that is in

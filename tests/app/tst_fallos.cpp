@@ -795,22 +795,22 @@ private slots:
 
     // The disk fails at each write and at each sync of the file that a client's save makes (through the real
     // window), one at a time: once, or from there on until the message is read (a disk that has gone bad). The
-    // outcome of a commit whose sync failed is not known to the engine: the pages it wrote to the log may be
-    // applied at the next opening. After each failure the window and the file agree, the file being what an
-    // opening finds after the program is killed (the file and its log copied as they lie): what the window
+    // outcome of a commit whose sync failed is not known to the engine: the pages it wrote to the write-ahead log (WAL)
+    // may be applied at the next opening. After each failure the window and the file agree, the file being what an
+    // opening finds after the program is killed (the file and its WAL copied as they lie): what the window
     // says was not saved is not in it, what it took as saved is; then the user's next save, and the file opened
     // again, hold the client once.
     void unDiscoQueFallaAlGuardar_data()
     {
         QTest::addColumn<int>("llamada");  // DiscoQueFalla::Llamada
         QTest::addColumn<bool>("enAdelante");
-        QTest::addColumn<bool>("diario");  // the desk works in the rollback journal
+        QTest::addColumn<bool>("diario");  // the workstation works in the rollback journal
         for (const bool diario : {false, true}) {
             const char *modo = diario ? "rollback journal" : "log";
             QTest::addRow("%s, each write, once", modo) << int(DiscoQueFalla::Escritura) << false << diario;
             QTest::addRow("%s, each sync, once", modo) << int(DiscoQueFalla::Sincronizacion) << false << diario;
         }
-        // In the log, a disk that goes bad at the commit's sync keeps the log from being emptied as the connection
+        // In WAL mode, a disk that goes bad at the commit's sync keeps the WAL from being emptied as the connection
         // closes: the next opening applies the commit.
         QTest::newRow("log, each write, and on") << int(DiscoQueFalla::Escritura) << true << false;
         QTest::newRow("log, each sync, and on") << int(DiscoQueFalla::Sincronizacion) << true << false;
@@ -910,7 +910,7 @@ private slots:
         auto limpiar = qScopeGuard([carpeta] { QDir(QFileInfo(carpeta).absolutePath()).removeRecursively(); });
         const qint64 clientes = Database::open(ruta)->scalar(QStringLiteral("select count(*) from Clientes")).toLongLong();
         const QStringList pantalla = vista(w);
-        // What the log holds goes into the file first, so that the file moved is whole.
+        // What the write-ahead log holds goes into the file first (a checkpoint), so that the file moved is whole.
         Database::open(ruta)->executeNative(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const QString otra = ruta + QStringLiteral(".movido");
         if (como == QLatin1String("borrado")) {
@@ -940,8 +940,8 @@ private slots:
     }
 
 private:
-    // What an opening of the file finds after the program is killed now: the file and its log copied as they lie
-    // on the disk, and opened.
+    // What an opening of the file finds after the program is killed now: the file and its write-ahead log copied as
+    // they lie on the disk, and opened.
     QStringList trasMatarlo()
     {
         const QString copia = programa->folder() + QStringLiteral("/tras-matarlo.tvx");

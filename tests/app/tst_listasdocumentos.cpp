@@ -1,8 +1,8 @@
 // Every document list of the program on a workshop's file of years (the generator's, small): whatever way the data
-// layer reads a list (SQLite's plan, the walk along the date index beside it, the planner's figures of the file,
-// ranges in front of the searches, the words indexes, counts made later or remembered), the real window shows the
-// rows of its plain statement, in its order, key by key. Rows with the same ordering value may come in another
-// order among themselves; nothing else may differ.
+// layer reads a list (SQLite's plan; beside it the ordered index read, the statement forced with INDEXED BY onto the
+// date index; the planner's figures of the file, ranges in front of the searches, the words indexes, counts made
+// later or remembered), the real window shows the rows of its plain statement, in its order, key by key. Rows with
+// the same ordering value may come in another order among themselves; nothing else may differ.
 #include "busquedaarticulos.h"
 #include "busquedaaseguradoras.h"
 #include "busquedaoperarios.h"
@@ -326,7 +326,7 @@ private slots:
         const QList<Caso> c = casos();
         for (int i = 0; i < c.size(); ++i) {
             QTest::addRow("%s", qPrintable(c.at(i).nombre)) << i << false;
-            // Tiny budgets: the walk along the ordering index starts at once beside SQLite's plan, and wins where it can.
+            // Tiny budgets: the ordered index read starts at once beside SQLite's plan, and wins where it can.
             QTest::addRow("%s, recorrido", qPrintable(c.at(i).nombre)) << i << true;
         }
     }

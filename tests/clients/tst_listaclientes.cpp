@@ -35,7 +35,7 @@ Q_DECLARE_METATYPE(Fichero)
 class TestListaClientes : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
 
-    // The counters of the clients in the plain statement's order: SQLite's own sort, no index used.
+    // The rowids of the clients in the plain statement's order: SQLite's own sort, no index used.
     QList<qint64> listaPlana()
     {
         QList<qint64> ids;

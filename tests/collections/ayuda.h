@@ -90,8 +90,9 @@ inline void aceptarCliente(int id)
 }
 
 // The documents these windows make are stored to the cent: every header amount (free and commission invoices'
-// figures, each receipt, each payment) of a row added since the mark has two decimals at most. Rows that were in
-// the file at the mark (an older program's, which the windows never rewrite) are not looked at.
+// figures, each receipt, each payment) of a row added since marcar() noted each table's greatest rowid has two
+// decimals at most. Rows that were in the file then (an older program's, which the windows never rewrite) are not
+// looked at.
 class DocumentosAlCentimo {
 public:
     DocumentosAlCentimo() = default;

@@ -1,5 +1,6 @@
-// Free invoices, commission invoices and bank receipts made from two desks on one file (this program started again
-// as a second desk), one after the other and at the same time, and a desk killed while it saves invoices.
+// Free invoices, commission invoices and bank receipts made from two workstations on one file (this program started
+// again as a second workstation), one after the other and at the same time, and a workstation killed while it saves
+// invoices.
 #include "ayuda.h"
 #include "factcomisiones.h"
 #include "factlibres.h"
@@ -25,7 +26,7 @@ namespace {
 
 const QString NadaGuardado = QStringLiteral("No se ha guardado ningún cambio de esta operación.");
 
-// The numbering and the entries both desks work with.
+// The numbering and the entries both workstations work with.
 void prepararEntradas()
 {
     NumFacLibres = QStringLiteral("FL/&");
@@ -119,7 +120,7 @@ Documento abrir(const QString &tipo, int cliente, const QString &marca)
     return d;
 }
 
-// The second desk: the program on the test's folder and file; each document it makes is for client 2 and carries
+// The second workstation: the program on the test's folder and file; each document it makes is for client 2 and carries
 // the mark "H" and its count.
 ProgramaConMenu puesto;
 
@@ -144,7 +145,7 @@ void registrarPuestos()
     }
 }
 
-// Answers the test's own desk as a person would (previews closed, Ok, Yes), keeps what it showed, and notes a
+// Answers the test's own workstation as a person would (previews closed, Ok, Yes), keeps what it showed, and notes a
 // prompt shown while the file was held.
 struct Respondedor : modal::Handler {
     QStringList avisos;
@@ -196,12 +197,12 @@ QString numeroDe(const QString &formula)
 class TestCobrosPuestos : public QObject, public ProgramaConMenu {
     Q_OBJECT
 
-    // Documents made by each desk: the number stored ("" when refused) for each mark.
+    // Documents made by each workstation: the number stored ("" when refused) for each mark.
     using Hechos = QList<QPair<QString, QString>>;
 
     // Every document of the file is whole and its own: numbers distinct, an invoice's two lines its own and none
-    // without its header, the documents each desk stored are in the file, the ones refused left nothing, and
-    // receipts belong to the client of the desk that made them.
+    // without its header, the documents each workstation stored are in the file, the ones refused left nothing, and
+    // receipts belong to the client of the workstation that made them.
     void comprobar(const QString &tipo, const Hechos &padre, const Hechos &hijo)
     {
         const Tablas t = tablas(tipo);
@@ -273,13 +274,13 @@ private slots:
 
     void cleanup()
     {
-        // Whatever either desk stored is stored to the cent.
+        // Whatever either workstation stored is stored to the cent.
         terminar([this] { return DocumentosAlCentimo::todos(programa->databasePath()).conMasDeDosDecimales(); });
     }
 
-    // This desk opens its document and gets a proposal; the other desk makes one meanwhile and takes it; this
-    // desk's save stores the next number, shows it, and keeps its own lines. The preview (of an invoice) comes
-    // once the invoice is in the file.
+    // This workstation opens its document and gets a proposal; the other workstation makes one meanwhile and takes it;
+    // this workstation's save stores the next number, shows it, and keeps its own lines. The preview (of an invoice)
+    // comes once the invoice is in the file.
     void oneDeskAfterTheOther_data() { tiposDeDocumento(); }
     void oneDeskAfterTheOther()
     {
@@ -316,7 +317,7 @@ private slots:
         comprobar(tipo, {{QStringLiteral("P1"), numero}}, {{QStringLiteral("H1"), primero}});
     }
 
-    // Both desks make documents at the same time: every attempt is stored whole under a number of its own or
+    // Both workstations make documents at the same time: every attempt is stored whole under a number of its own or
     // refused in Spanish with nothing written.
     void bothDesksAtOnce_data() { tiposDeDocumento(); }
     void bothDesksAtOnce()
@@ -348,12 +349,12 @@ private slots:
             QVERIFY2(aviso.contains(NadaGuardado), qPrintable(aviso));
         QCOMPARE(respuestas.retenidos, QStringList());
         comprobar(tipo, padre, hijo);
-        // Most attempts go through: a desk waits for the other instead of failing at once.
+        // Most attempts go through: a workstation waits for the other instead of failing at once.
         QVERIFY2(rechazadosPadre + rechazadosHijo <= porPuesto / 2,
                  qPrintable(QStringLiteral("%1 + %2 refused").arg(rechazadosPadre).arg(rechazadosHijo)));
     }
 
-    // A desk killed at any moment while it saves free and commission invoices leaves each invoice whole or
+    // A workstation killed at any moment while it saves free and commission invoices leaves each invoice whole or
     // absent, and every number it showed on a preview is in the file.
     void aDeskKilledWhileSaving()
     {

@@ -418,7 +418,7 @@ private slots:
         script.verifyDone();
     }
 
-    // Another desk stores the number this window proposed while it is open: the invoice is stored under the next
+    // Another workstation stores the number this window proposed while it is open: the invoice is stored under the next
     // free number without a question, the box and the preview show that number, and each invoice keeps its own
     // lines. The preview comes once the invoice is in the file.
     void aNumberTakenMeanwhileMovesOnWithItsOwnLines_data()
@@ -486,7 +486,8 @@ private slots:
     }
 
     // A save undone after its number was settled (the disk failed) leaves the invoice in the window with that number
-    // as its proposal: saved again once another desk has taken it too, it moves on once more instead of being refused.
+    // as its proposal: saved again once another workstation has taken it too, it moves on once more instead of being
+    // refused.
     void aSaveUndoneAndRetriedMovesOnAgain_data()
     {
         QTest::addColumn<bool>("libre");

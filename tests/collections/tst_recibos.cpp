@@ -311,8 +311,8 @@ private slots:
         script.verifyDone();
     }
 
-    // Another desk stores a receipt while the plan is on screen: the plan's numbers were proposals, and its receipts
-    // are stored under the next free numbers, which the boxes then show.
+    // Another workstation stores a receipt while the plan is on screen: the plan's numbers were proposals, and its
+    // receipts are stored under the next free numbers, which the boxes then show.
     void aPlanNumberTakenMeanwhileMovesOn()
     {
         ScriptedModal script;

@@ -386,7 +386,7 @@ private slots:
     {
         QTest::addColumn<QString>("ventana");
         QTest::addColumn<QString>("enCaja");
-        QTest::addColumn<QString>("otroPuesto");  // a number another desk stores meanwhile, or ""
+        QTest::addColumn<QString>("otroPuesto");  // a number another workstation stores meanwhile, or ""
         QTest::addColumn<QString>("guardado");
         QTest::newRow("free invoice") << "libre" << " FL/00001 " << "" << "FL/00001";
         QTest::newRow("free invoice, taken meanwhile") << "libre" << "FL/00001 " << "FL/00001" << "FL/00002";

@@ -721,7 +721,7 @@ private slots:
         menu->run([menu] { menu->mCopiaSeguridad_Click(); });
         QCOMPARE(filas(QStringLiteral("select count(*) from Clientes"), copia), 250);
 
-        // With the write-ahead log the file's latest pages may still sit in the log beside it.
+        // With the write-ahead log the file's latest pages may still sit in the WAL file beside it.
         auto tamano = [&] {
             return QFileInfo(programa->databasePath()).size() + QFileInfo(programa->databasePath() + QStringLiteral("-wal")).size();
         };

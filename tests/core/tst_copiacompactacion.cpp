@@ -23,8 +23,8 @@
 namespace {
 
 // The disk under the engine, as a test wants it: while `lleno`, every write to any file (the database, its
-// journal or log, a temporary file) is refused as the system refuses it when no space is left; while
-// `estropeaCopias`, the disk writes one page of every backup's work file wrong and says nothing. It stands in
+// rollback journal or write-ahead log, a temporary file) is refused as the system refuses it when no space is left;
+// while `estropeaCopias`, the disk writes one page of every backup's work file wrong and says nothing. It stands in
 // the engine's way to the files for every connection opened while it is installed.
 // The engine's own ways to each kind of file, and ours in their place (the same but for writing).
 struct Metodos {

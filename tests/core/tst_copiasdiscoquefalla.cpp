@@ -22,16 +22,16 @@ private slots:
     }
 
     // The disk fails at each write and at each sync that a backup makes to its copy, or a compaction to the file
-    // (the file, its log and journal, the compacted copy beside it), one at a time, from the menu. Success is told only
-    // for a whole job: a copy that is one file (the rollback journal in its header, nothing made beside it when it
-    // is opened) with every row, a file compacted; every failure is told with its message and leaves no copy and no
-    // work file, and the file in the journal this desk works in. The same job again then succeeds, and the file
-    // opened again holds every row.
+    // (the file, its write-ahead log and rollback journal, the compacted copy beside it), one at a time, from the menu.
+    // Success is told only for a whole job: a copy that is one file (the rollback journal in its header, nothing made
+    // beside it when it is opened) with every row, a file compacted; every failure is told with its message and leaves
+    // no copy and no work file, and the file in the journal mode this workstation works in. The same job again then
+    // succeeds, and the file opened again holds every row.
     void aDiskThatFailsIsToldAndLeavesNothingHalfDone_data()
     {
         QTest::addColumn<QString>("accion");
         QTest::addColumn<int>("llamada");  // DiscoQueFalla::Llamada
-        QTest::addColumn<bool>("diario");  // the desk works in the rollback journal
+        QTest::addColumn<bool>("diario");  // the workstation works in the rollback journal
         for (const char *accion : {"backup", "compaction"}) {
             for (const bool diario : {false, true}) {
                 const char *modo = diario ? "rollback journal" : "log";
@@ -93,8 +93,8 @@ private slots:
             script.clear();
             return dicho == QStringList{copiar ? QStringLiteral("Copia de seguridad realizada con éxito") : QStringLiteral(" Base de datos compactada.")};
         };
-        // What is left after the job, whatever it told: the file whole in this desk's journal, no work file; the
-        // copy, when it was told made, one whole file.
+        // What is left after the job, whatever it told: the file whole and in this workstation's journal mode, no work
+        // file; the copy, when it was told made, one whole file.
         const auto comprobar = [&](const QString &caso, bool exito) {
             auto base = db();
             QVERIFY2(base->journalMode() == modo, qPrintable(caso + QStringLiteral(": journal ") + base->journalMode()));

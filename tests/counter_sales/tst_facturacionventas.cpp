@@ -313,7 +313,7 @@ private slots:
         script.verifyDone();
     }
 
-    // A number typed in the list's box that another desk has used by the time the choosing window invoices is
+    // A number typed in the list's box that another workstation has used by the time the choosing window invoices is
     // refused with nothing written, and the next free number is taken on the next try; a proposal left as it was
     // would have moved on by itself.
     void aTypedNumberTakenMeanwhileIsRefused_data()

@@ -203,8 +203,8 @@ private slots:
         script.verifyDone();
     }
 
-    // What the list shows may be old: a sale invoiced by another desk meanwhile is refused when "Facturar" writes,
-    // and a number typed in the box that is in use is refused before the question. Nothing is written.
+    // What the list shows may be old: a sale invoiced by another workstation meanwhile is refused when "Facturar"
+    // writes, and a number typed in the box that is in use is refused before the question. Nothing is written.
     void invoiceFromTheListIsRefusedWithoutWriting_data()
     {
         QTest::addColumn<QString>("cambio");

@@ -1,6 +1,6 @@
-// Counter sales made from two desks on one file (this test program started again is the other desk), and a desk
-// killed while it saves: every number is one sale's or one invoice's, every line belongs to its own sale, the
-// stock follows the stored lines, and nothing shown on a preview is missing from the file.
+// Counter sales made from two workstations on one file (this test program started again is the other workstation), and
+// a workstation killed while it saves: every number is one sale's or one invoice's, every line belongs to its own sale,
+// the stock follows the stored lines, and nothing shown on a preview is missing from the file.
 #include "database.h"
 #include "facturacionventas.h"
 #include "flexgrid.h"
@@ -75,7 +75,7 @@ VentasFixture &puesto()
     return f;
 }
 
-// The other desk's documents: sales ended by each button in turn, or sales invoiced in the editor (their invoice
+// The other workstation's documents: sales ended by each button in turn, or sales invoiced in the editor (their invoice
 // number).
 void registrarPuestos()
 {
@@ -103,8 +103,8 @@ struct Lector : OtraConexion {
     explicit Lector(const QString &ruta) : OtraConexion(ruta, 10000, SoloLectura) {}
 };
 
-// What must hold of the file whatever happened to the desks: "" when it does, else the first fault found. `vistos`
-// are the report and print requests shown ("template|formula").
+// What must hold of the file whatever happened to the workstations: "" when it does, else the first fault found.
+// `vistos` are the report and print requests shown ("template|formula").
 QString comprobarFichero(const QString &ruta, const QStringList &vistos)
 {
     Lector l(ruta);
@@ -162,7 +162,7 @@ QString comprobarFichero(const QString &ruta, const QStringList &vistos)
     return QString();
 }
 
-// The test's own desk when it works beside the other: yes to every question, previews closed; keeps what it was
+// The test's own workstation when it works beside the other: yes to every question, previews closed; keeps what it was
 // shown and any prompt that came while the file was held.
 class Mostrador : public modal::Handler {
 public:
@@ -225,8 +225,8 @@ private slots:
     }
     void cleanup() { f.terminar(); }
 
-    // The sale window shows a number; meanwhile the other desk stores a sale with it. The save takes the next free
-    // number without a question, shows it, and keeps only its own lines.
+    // The sale window shows a number; meanwhile the other workstation stores a sale with it. The save takes the next
+    // free number without a question, shows it, and keeps only its own lines.
     void aSaleProposalTakenMeanwhileMovesOn()
     {
         ScriptedModal script;
@@ -262,8 +262,8 @@ private slots:
         script.verifyDone();
     }
 
-    // Invoices alternately: the list proposes a number, the other desk invoices a sale in its editor with it; the
-    // list's "Facturar" and a batch from "Multi Factura" then take the next free numbers, without a question.
+    // Invoices alternately: the list proposes a number, the other workstation invoices a sale in its editor with it;
+    // the list's "Facturar" and a batch from "Multi Factura" then take the next free numbers, without a question.
     void invoiceProposalsTakenMeanwhileMoveOn()
     {
         f.venta(QStringLiteral("AR08/03/00001"), ana, QStringLiteral("2008-03-01"), QStringLiteral("10"));
@@ -319,7 +319,7 @@ private slots:
         script.verifyDone();
     }
 
-    // Both desks make sales at the same time, ended by every button: each attempt is stored whole or refused in
+    // Both workstations make sales at the same time, ended by every button: each attempt is stored whole or refused in
     // Spanish with nothing written, and nothing of one sale is mixed into another.
     void twoDesksSellAtOnce()
     {
@@ -358,8 +358,8 @@ private slots:
         QVERIFY(mios.size() + suyos.size() >= Cada);
     }
 
-    // The other desk is killed at random moments while it makes sales with lines, stock and invoices: each time the
-    // file is whole, no line stands without its sale, the stock is what the stored lines took, and every sale or
+    // The other workstation is killed at random moments while it makes sales with lines, stock and invoices: each time
+    // the file is whole, no line stands without its sale, the stock is what the stored lines took, and every sale or
     // invoice it had shown on a preview or sent to the printer is in the file.
     void killedWhileSellingLeavesWholeSalesOnly()
     {
@@ -381,7 +381,7 @@ private slots:
     }
 
 private:
-    // The file checks for a test whose sales carry no desk's tag line (the parent's own sales).
+    // The file checks for a test whose sales carry no workstation's tag line (the parent's own sales).
     QString comprobarFicheroSinEtiquetas() const
     {
         Lector l(ruta());

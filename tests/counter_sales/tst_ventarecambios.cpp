@@ -604,7 +604,7 @@ private slots:
         script.verifyDone();
     }
 
-    // Another desk invoices or deletes the sale while it is being changed here: the save is refused with nothing
+    // Another workstation invoices or deletes the sale while it is being changed here: the save is refused with nothing
     // written, and the window stays open with its lines.
     void savingASaleChangedElsewhereIsRefused_data()
     {

@@ -20,7 +20,7 @@ struct VentasFixture : ProgramaConMenu {
             return;
         registrarVentanas();
     }
-    // Another desk (a child process, see otropuesto.h) on the folder and file of the test that started it.
+    // Another workstation (a child process, see otropuesto.h) on the folder and file of the test that started it.
     void iniciarPuesto(const QString &carpeta, const QString &ruta)
     {
         prepararPuesto(carpeta, ruta);

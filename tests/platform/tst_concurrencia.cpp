@@ -1,4 +1,4 @@
-// One database file used by two programs at once (another desk, a backup tool, a second copy of the
+// One database file used by two programs at once (another workstation, a backup tool, a second copy of the
 // program): locks, failed commits, backups and compaction never wedge the file nor lose a save. The other
 // program is a second connection (in another thread or another process) on the same file.
 #include "database.h"
@@ -61,7 +61,7 @@ struct EscritorEnBucle {
                 ok = ok && otra.exec(QStringLiteral("UPDATE Total SET filas = filas + 20")) == SQLITE_OK;
                 if (ok && otra.exec(QStringLiteral("COMMIT")) == SQLITE_OK) {
                     ++guardados;
-                    // A desk saves often, not without pause: with the rollback journal a program that
+                    // A workstation saves often, not without pause: with the rollback journal a program that
                     // writes without pause shuts every reader out.
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 } else {
@@ -122,8 +122,8 @@ class TestConcurrencia : public QObject {
         QCOMPARE(otra.exec(QStringLiteral("COMMIT")), SQLITE_OK);
     }
 
-    // Another desk started as a program of its own ("--compartido": through the network; "--puesto": on this
-    // machine): what it says once it has tried to open the file (this desk idles meanwhile, as a program waiting
+    // Another workstation started as a program of its own ("--compartido": through the network; "--puesto": on this
+    // machine): what it says once it has tried to open the file (this workstation idles meanwhile, as a program waiting
     // for its user does). It keeps the file open until a line reaches it.
     QString otroPuesto(QProcess &hijo, const QString &como)
     {
@@ -309,11 +309,11 @@ private slots:
         v->Load();
         v->run([&] { v->rs = std::make_unique<Recordset>(db, QStringLiteral("select id, n, texto from Prueba order by n")); });
         QCOMPARE(v->rs->RecordCount(), 10000);
-        // Control is back with the user, the list on screen. The other desk saves within the busy timeout.
-        // The other desk waits at most 300 ms for a lock: a list that held one would make it fail.
+        // Control is back with the user, the list on screen. The other workstation saves within the busy timeout.
+        // The other workstation waits at most 300 ms for a lock: a list that held one would make it fail.
         Otra otra(ruta, 300);
         QCOMPARE(otra.exec(QStringLiteral("INSERT INTO Prueba (n, texto) VALUES (-1, 'OTRA')")), SQLITE_OK);
-        // The list still reads its rows, and the next action sees the other desk's save.
+        // The list still reads its rows, and the next action sees the other workstation's save.
         QCOMPARE(v->rs->value(10000, 1).toLongLong(), 10000LL);
         v->run([&] { v->rs->Requery(); });
         QCOMPARE(v->rs->RecordCount(), 10001);
@@ -415,7 +415,7 @@ private slots:
         QVERIFY(hechas >= 10);
     }
 
-    // A backup over a file a killed program left with its journal beside it: the journal belongs to the old
+    // A backup over a file a killed program left with its rollback journal beside it: the journal belongs to the old
     // file and is never applied to the copy.
     void aBackupOverAFileWithALeftoverJournalIsWhole()
     {
@@ -514,10 +514,10 @@ private slots:
         QCOMPARE(db->execute(QStringLiteral("insert into Prueba (n, texto) values (-5, 'DESPUES')")), 1);
     }
 
-    // A desk alone with the file compacts it into a new file that takes its name, and goes on with it: its lists
-    // read on, it saves, the file is back in the log. With another desk or another program on the file, the file
-    // is compacted in place, and the other one keeps working on it. A desk that comes while the new file is
-    // written waits, and is refused when the work outlasts its wait.
+    // A workstation alone with the file compacts it into a new file that takes its name, and goes on with it: its lists
+    // read on, it saves, the file is back in WAL mode (the write-ahead log). With another workstation or another
+    // program on the file, the file is compacted in place, and the other one keeps working on it. A workstation that
+    // comes while the new file is written waits, and is refused when the work outlasts its wait.
     void compactionTakesANewFileOnlyWhenAlone_data()
     {
         QTest::addColumn<QString>("acompanado");
@@ -555,7 +555,8 @@ private slots:
         }
         QString llegado;
         const bool hecho = db->compact([&](const Database::FileWork &trabajo) {
-            // A desk that comes now, while the file is this desk's alone, waits for it and is then refused.
+            // A workstation that comes now, while the file is this workstation's alone, waits for it and is then
+            // refused.
             if (nuevo && llegado.isEmpty()) {
                 QProcess tarde;
                 llegado = local(tarde);
@@ -576,7 +577,7 @@ private slots:
             QCOMPARE(tercera.numero(QStringLiteral("select count(*) from Prueba")), 1000LL);
             QCOMPARE(tercera.numero(QStringLiteral("PRAGMA freelist_count")), 0LL);
         }
-        // This desk goes on: in the log, its list reads on, it saves.
+        // This workstation goes on: in WAL mode, its list reads on, it saves.
         QCOMPARE(db->journalMode(), QStringLiteral("wal"));
         QCOMPARE(lista.value(901, 1).toLongLong(), 901LL);
         QCOMPARE(db->execute(QStringLiteral("insert into Prueba (n, texto) values (-1, 'DESPUES')")), 1);
@@ -591,7 +592,7 @@ private slots:
             QVERIFY(puesto.waitForFinished(20000));
             QCOMPARE(QString::fromUtf8(puesto.readAll()).trimmed(), QStringLiteral("filas 1001"));
         }
-        // And a desk that comes afterwards opens the file as usual.
+        // And a workstation that comes afterwards opens the file as usual.
         QProcess despues;
         QCOMPARE(local(despues), QStringLiteral("abierta wal"));
         despues.closeWriteChannel();
@@ -663,8 +664,8 @@ private slots:
         QVERIFY(e.text.endsWith(QStringLiteral("Detalle técnico: ") + motor));
     }
 
-    // An action that writes takes the write lock when it starts and waits for a desk that holds it: what it
-    // reads after the lock (the next number) is what that desk stored, and its save goes through.
+    // An action that writes takes the write lock when it starts and waits for a workstation that holds it: what it
+    // reads after the lock (the next number) is what that workstation stored, and its save goes through.
     void aWritingActionWaitsForTheWriteLock_data()
     {
         QTest::addColumn<int>("politica");
@@ -756,7 +757,7 @@ private slots:
     }
 
     // A prompt never shows while a file is held: the seam stores what was written first (a document on a
-    // preview is in the file, and another desk can save while the person reads), and tells the handler of
+    // preview is in the file, and another workstation can save while the person reads), and tells the handler of
     // the test that the action asked while writing.
     void aPromptNeverShowsWhileTheFileIsHeld_data()
     {
@@ -802,7 +803,7 @@ private slots:
                                             QString::number(SQLITE_OK)}));
     }
 
-    // Another desk (this program started again) makes documents on the same file and says what it stored and
+    // Another workstation (this program started again) makes documents on the same file and says what it stored and
     // what it showed.
     void anotherDeskMakesDocumentsOnTheSameFile()
     {
@@ -818,15 +819,15 @@ private slots:
         QCOMPARE(otra.texto(QStringLiteral("select group_concat(n) from Prueba")), QStringLiteral("1,2,3"));
     }
 
-    // The journal belongs to the file: a desk that reaches it through a network share never works in the
-    // write-ahead log, whichever desk opened it first, and a desk on the machine that cannot switch works in the
-    // file's mode and knows it.
+    // The journal mode belongs to the file: a workstation that reaches it through a network share never works in the
+    // write-ahead log, whichever workstation opened it first, and a workstation on the machine that cannot switch works
+    // in the file's mode and knows it.
     void aDeskOnAShareNeverWorksInTheLog()
     {
         crear(3);
         auto compartido = [this](QProcess &hijo) { return otroPuesto(hijo, QStringLiteral("--compartido")); };
-        // The desk on the machine first, in the middle of an action: the file stays in the log, so the desk on the
-        // share waits, then is refused, and says which program to close.
+        // The workstation on the machine first, in the middle of an action: the file stays in WAL mode (the write-ahead
+        // log), so the workstation on the share waits, then is refused, and says which program to close.
         {
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
@@ -842,8 +843,8 @@ private slots:
             accion.commit();
         }
         Database::closeAll();
-        // The desk on the machine first, idle: it leaves the log for the desk on the share, which opens the file;
-        // both save, and the desk on the machine stays in the rollback journal.
+        // The workstation on the machine first, idle: it takes the file out of WAL mode for the workstation on the
+        // share, which opens the file; both save, and the workstation on the machine stays in the rollback journal.
         {
             auto local = Database::open(ruta);
             QCOMPARE(local->journalMode(), QStringLiteral("wal"));
@@ -858,9 +859,9 @@ private slots:
             QVERIFY(!QFile::exists(ruta + QStringLiteral("-wal")));
         }
         Database::closeAll();
-        // The desk on the share first (the file in the log as the other desk left it): it puts the file back to
-        // the rollback journal; the desk on the machine that comes later keeps that journal while the share desk
-        // has the file open, and works.
+        // The workstation on the share first (the file in WAL mode as the other workstation left it): it puts the file
+        // back to the rollback journal; the workstation on the machine that comes later keeps that journal while the
+        // share workstation has the file open, and works.
         {
             QProcess hijo;
             QCOMPARE(compartido(hijo), QStringLiteral("abierta delete"));
@@ -873,14 +874,15 @@ private slots:
             QCOMPARE(QString::fromUtf8(hijo.readAllStandardOutput()).trimmed(), QStringLiteral("filas 6"));
         }
         Database::closeAll();
-        // Nobody on the share any more: the desk on the machine puts the file in the log again.
+        // Nobody on the share any more: the workstation on the machine puts the file in WAL mode again.
         QCOMPARE(Database::open(ruta)->journalMode(), QStringLiteral("wal"));
     }
 
-    // The workshop's usual set-up: the file in a shared folder of the office PC, which is a desk too, and two
-    // desks on other PCs that reach it through the network. In either order of opening, every desk opens the file
-    // and saves documents, one after another and all at once; nobody works in the write-ahead log (there is no
-    // log nor its index beside the file while they work) and nobody is told to close the program elsewhere.
+    // The workshop's usual set-up: the file in a shared folder of the office PC, which is a workstation too, and two
+    // workstations on other PCs that reach it through the network. In either order of opening, every workstation opens
+    // the file and saves documents, one after another and all at once; nobody works in the write-ahead log (there is no
+    // WAL file nor its shared-memory index beside the file while they work) and nobody is told to close the program
+    // elsewhere.
     void everyDeskOfTheWorkshopOpensAndSaves_data()
     {
         QTest::addColumn<bool>("maquinaPrimero");
@@ -896,7 +898,7 @@ private slots:
         const QList<Acceso> orden = maquinaPrimero ? QList<Acceso>{Acceso::Local, Acceso::Red, Acceso::Red}
                                                    : QList<Acceso>{Acceso::Red, Acceso::Red, Acceso::Local};
         std::vector<std::unique_ptr<otropuesto::Puesto>> puestos;
-        // Each desk has the file open before the next one starts.
+        // Each workstation has the file open before the next one starts.
         for (const Acceso acceso : orden) {
             puestos.push_back(std::make_unique<otropuesto::Puesto>(QStringLiteral("fila"), dir->path(), ruta, acceso));
             QVERIFY2(puestos.back()->listo(), qPrintable(puestos.back()->salidaDeError()));
@@ -1020,9 +1022,10 @@ private slots:
             QCOMPARE(otra.numero(QStringLiteral("select count(*) from Prueba")), filas);
             QCOMPARE(otra.numero(QStringLiteral("select filas from Total")), filas);
         }
-        // Nothing but the file, the desks' journal mark (empty, kept) and, when the kill came as the engine began
-        // its journal, that empty journal (the engine's own, harmless, reused by the next save), once a desk has
-        // opened the file again: a compacted copy that a killed run was writing beside it goes then.
+        // Nothing but the file, the lock file beside it through which the workstations agree on the journal mode
+        // ("taller.tvx-red", empty, kept) and, when the kill came as the engine began its rollback journal, that empty
+        // journal (the engine's own, harmless, reused by the next save), once a workstation has opened the file again:
+        // a compacted copy that a killed run was writing beside it goes then.
         Database::open(ruta);
         Database::closeAll();
         for (const QString &f : QDir(dir->path()).entryList(QDir::Files))
@@ -1048,8 +1051,8 @@ static int escritor(const QString &ruta, int politica)
     }
 }
 
-// Another desk (on a network share, or on this machine with a short wait for a file in use): opens the file, says
-// in which journal or why not, and keeps it open until told.
+// Another workstation (on a network share, or on this machine with a short wait for a file in use): opens the file,
+// says in which journal mode or why not, and keeps it open until told.
 static int puesto(const QString &ruta, bool enLaRed)
 {
     Database::setSimulatedNetworkShare(enLaRed);
@@ -1083,7 +1086,7 @@ static int compactador(const QString &ruta, int politica)
     }
 }
 
-// The other desk's document: the next numbered row, stored, then shown on a "preview".
+// The other workstation's document: the next numbered row, stored, then shown on a "preview".
 static void registrarPuestos()
 {
     otropuesto::registrar(QStringLiteral("fila"),

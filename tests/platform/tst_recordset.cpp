@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), 3);
         rs->Update();
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Clientes")).toInt(), 4);
-        QCOMPARE(rs->Fields(0).toLongLong(), 4);  // the counter the database gave it
+        QCOMPARE(rs->Fields(0).toLongLong(), 4);  // the rowid the database gave it
         QCOMPARE(rs->Fields(QStringLiteral("Moroso")).toLongLong(), 0);  // the column's default, read back
         const auto row = db->rows(QStringLiteral("select Alta, Saldo from Clientes where Codigo = '0003'")).value(0);
         QCOMPARE(row.value(0).toString(), QStringLiteral("2024-03-05"));
@@ -559,7 +559,7 @@ private slots:
         rs->setField(QStringLiteral("Dueno"), QStringLiteral("ANA B."));
         rs->Update();
         QCOMPARE(db->scalar(QStringLiteral("select Matricula from Vehiculos where Id_Veh = 1")).toString(), QStringLiteral("0000-XYZ"));
-        // Without the client's counter in the set, the client row is found by its shown values.
+        // Without the client's rowid in the set, the client row is found by its shown values.
         QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Id_Cli = 1")).toString(), QStringLiteral("ANA B."));
         QCOMPARE(db->scalar(QStringLiteral("select Nombre from Clientes where Id_Cli = 2")).toString(), QStringLiteral("LUIS"));
     }

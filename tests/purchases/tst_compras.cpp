@@ -245,10 +245,10 @@ private slots:
         script.verifyDone();
     }
 
-    // The entry number is settled when the purchase is stored: a proposal taken meanwhile by another desk moves
+    // The entry number is settled when the purchase is stored: a proposal taken meanwhile by another workstation moves
     // on to the next free number, a number typed that is in use is refused with nothing stored (two deliveries
     // never share one entry), and one typed with blanks around it is stored without them.
-    // The proposal that another desk took meanwhile moves on; a number typed by hand is stored as typed (without
+    // The proposal that another workstation took meanwhile moves on; a number typed by hand is stored as typed (without
     // the blanks around it), and when it is in use (the window warned as it was typed) the lines join that entry.
     void entryNumberIsSettledWhenStored_data()
     {
@@ -277,7 +277,7 @@ private slots:
         Compras *c = abrir();
         QCOMPARE(c->TxtEntrada->text(), QStringLiteral("EN08/04/00001"));
         linea(c, QStringLiteral("F1"), QStringLiteral("2"));
-        // Another desk stores its delivery as EN08/04/00001 meanwhile.
+        // Another workstation stores its delivery as EN08/04/00001 meanwhile.
         db()->execute(otra, {idProveedor, f1, QStringLiteral("EN08/04/00001"), QStringLiteral("OTRO")});
         if (!tecleado.isNull()) {
             if (aviso)
@@ -297,7 +297,7 @@ private slots:
         script.verifyDone();
     }
 
-    // A work order removed on another desk after its lines were added gets no material line: the save is refused
+    // A work order removed on another workstation after its lines were added gets no material line: the save is refused
     // with nothing stored, and goes through once that line is taken away.
     void aWorkOrderRemovedMeanwhileGetsNoMaterial()
     {

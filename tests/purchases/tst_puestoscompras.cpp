@@ -1,4 +1,4 @@
-// Two desks on one file entering purchases through the real windows: this program and a second copy of it
+// Two workstations on one file entering purchases through the real windows: this program and a second copy of it
 // (otropuesto.h), taking turns and at once, and the second copy killed at random moments while it saves.
 #include "busquedaproveedores.h"
 #include "compras.h"
@@ -36,7 +36,7 @@ struct ComprasFixture : ProgramaConMenu {
                                          "values (?, 'PIEZA', 100, 1, 0)"),
                           {QString::fromLatin1(codigo)});
     }
-    // The same program on another desk's folder and file, its settings as that desk wrote them.
+    // The same program on another workstation's folder and file, its settings as that workstation wrote them.
     void iniciarPuesto(const QString &carpeta, const QString &ruta)
     {
         prepararPuesto(carpeta, ruta);
@@ -50,7 +50,7 @@ struct ComprasFixture : ProgramaConMenu {
     }
 };
 
-// A purchase as a person enters it on a desk: the supplier chosen, the delivery note's number (the purchase's
+// A purchase as a person enters it on a workstation: the supplier chosen, the delivery note's number (the purchase's
 // mark) and two lines, A1 × 2 and B1 × 3. Everything but the save.
 Compras *rellenar(Menu *menu, const QString &marca)
 {
@@ -68,7 +68,7 @@ Compras *rellenar(Menu *menu, const QString &marca)
 }
 
 // The entry number the purchase was stored with, or "" when it was not stored (the window is then closed: this
-// desk answers No to saving on the way out, the other desk Yes).
+// workstation answers No to saving on the way out, the other workstation Yes).
 QString guardar(Compras *c)
 {
     c->CmdGuardar->click();
@@ -101,8 +101,8 @@ class TestPuestosCompras : public QObject {
 
     std::unique_ptr<otropuesto::Puesto> otro() { return f.arrancarPuesto(QStringLiteral("compra")); }
 
-    // Every entry holds exactly the two lines of one purchase, under the mark of the desk that stored that number,
-    // and the stock has grown by the units of the entries stored.
+    // Every entry holds exactly the two lines of one purchase, under the mark of the workstation that stored that
+    // number, and the stock has grown by the units of the entries stored.
     void cadaEntradaConSusLineas(const QStringList &aqui, const QStringList &alli)
     {
         const QList<QVariantList> entradas = f.db()->rows(
@@ -126,8 +126,8 @@ private slots:
     void init() { f.iniciar(); }
     void cleanup() { f.terminar(); }
 
-    // This desk opens its purchase, the other stores one meanwhile: the proposal moves on, with this desk's lines
-    // only. Then the other way round.
+    // This workstation opens its purchase, the other stores one meanwhile: the proposal moves on, with this
+    // workstation's lines only. Then the other way round.
     void desksTakingTurns()
     {
         auto alli = otro();
@@ -149,7 +149,7 @@ private slots:
         script.verifyDone();
     }
 
-    // Both desks enter purchases at the same time: every attempt is stored or refused in Spanish, all entry
+    // Both workstations enter purchases at the same time: every attempt is stored or refused in Spanish, all entry
     // numbers are distinct, every entry holds its own lines and the stock is right.
     void desksAtOnce()
     {
@@ -186,7 +186,7 @@ private slots:
         cadaEntradaConSusLineas(guardadosAqui, guardadosAlli);
     }
 
-    // The other desk is killed at random moments while it enters purchases: after each kill the file is whole,
+    // The other workstation is killed at random moments while it enters purchases: after each kill the file is whole,
     // every entry holds both its lines and the stock is the initial stock plus the units of the entries stored.
     void killedWhileSaving()
     {

@@ -19,8 +19,8 @@ public:
     DiscoQueFalla &operator=(const DiscoQueFalla &) = delete;
 
     // The files watched: those whose full name begins with `prefijo` (a database's path watches the database, its
-    // log, its journal and the compaction's copy beside it; a copy's path, the copy and its work file), among those
-    // opened while the disk is installed. The counts start again at 0.
+    // write-ahead log, its rollback journal and the compaction's copy beside it; a copy's path, the copy and its work
+    // file), among those opened while the disk is installed. The counts start again at 0.
     void vigilar(const QString &prefijo);
     // The nth call (from 1) of that kind to a watched file fails; with `enAdelante`, every later one of either kind
     // too (the disk has gone bad) until sanar(). 0: nothing fails, the calls are only counted.
@@ -31,6 +31,6 @@ public:
     // Whether the failure asked for has come.
     bool hafallado() const;
     // Each call counted, in order: "write NAME" or "sync NAME", NAME the file's name after the prefix (the
-    // database "", its log "-wal", ...).
+    // database "", its write-ahead log "-wal", ...).
     QStringList llamadas() const;
 };

@@ -1,6 +1,6 @@
 // Another program on the same database file: a plain SQLite connection of its own, beside the program's, which
 // sees only what has been committed and takes the file's locks as any other program would. The tests read with
-// it what is really on disk, and write with it as another desk.
+// it what is really on disk, and write with it as another workstation.
 #pragma once
 
 #include <QList>

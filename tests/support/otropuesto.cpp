@@ -17,7 +17,7 @@ namespace otropuesto {
 
 namespace {
 
-// Set in a child's environment when it stands for a desk that reaches the file through the network.
+// Set in a child's environment when it stands for a workstation that reaches the file through the network.
 const char *const EnLaRed = "TALLER_PUESTO_EN_LA_RED";
 
 QMap<QString, Tipo> &tipos()
@@ -87,14 +87,14 @@ int ejecutarSiEsPuesto(int argc, char **argv)
         return 2;
     }
     const Tipo &t = tipos()[tipo];
-    // A desk on another machine: the file is reached through a network share.
+    // A workstation on another machine: the file is reached through a network share.
     if (qEnvironmentVariableIntValue(EnLaRed) == 1)
         Database::setSimulatedNetworkShare(true);
     Respuestas respuestas;
     modal::setHandler(&respuestas);
     t.preparar(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     decir("listo", QString());
-    // Between documents the desk idles in its event loop, as the program does while it waits for its user.
+    // Between documents the workstation idles in its event loop, as the program does while it waits for its user.
     std::string leido;
     for (;;) {
         pollfd entrada{STDIN_FILENO, POLLIN, 0};

@@ -1,7 +1,7 @@
-// Another desk on the same file: this test program started again as a child process that makes documents
-// through the real windows, as a second copy of the program would on another desk.
+// Another workstation on the same file: this test program started again as a child process that makes documents
+// through the real windows, as a second copy of the program would on another workstation.
 //
-// The test registers the kinds of document it makes (how a desk gets ready, how it makes one document) and
+// The test registers the kinds of document it makes (how a workstation gets ready, how it makes one document) and
 // calls ejecutarSiEsPuesto() first thing in main(). A Puesto then starts the child on the test's file; the
 // child makes as many documents as it is asked for and says, one line each and at once:
 //   "hecho NUMBER"    a document was made (NUMBER as the maker returns it; "" when it was refused),
@@ -30,20 +30,20 @@ struct Tipo {
 // Registers a kind under a name (before the tests run).
 void registrar(const QString &nombre, const Tipo &tipo);
 
-// First thing in main(): when this process was started as a desk, runs it and returns its exit code; -1 for
+// First thing in main(): when this process was started as a workstation, runs it and returns its exit code; -1 for
 // the test program itself.
 int ejecutarSiEsPuesto(int argc, char **argv);
 
-// Where a desk reaches the file from: the machine that holds it, or another machine through a network share
+// Where a workstation reaches the file from: the machine that holds it, or another machine through a network share
 // (in the child, the data layer's seam that makes every file behave as one on a share).
 enum class Acceso { Local, Red };
 
-// The test's handle on a desk of its own.
+// The test's handle on a workstation of its own.
 class Puesto {
 public:
     // Starts the child for that kind on the program folder and database file; it prepares itself and waits.
     Puesto(const QString &tipo, const QString &carpeta, const QString &ruta);
-    // The same, for a desk that reaches the file as said.
+    // The same, for a workstation that reaches the file as said.
     Puesto(const QString &tipo, const QString &carpeta, const QString &ruta, Acceso acceso);
     ~Puesto();
     Puesto(const Puesto &) = delete;

@@ -34,8 +34,8 @@ struct ProgramaConMenu : ProgramaEnPrueba {
         return true;
     }
 
-    // The same program state on a folder and file that another process made (a second desk on the test's
-    // file, see otropuesto.h): nothing is copied, and the folder stays when the desk ends.
+    // The same program state on a folder and file that another process made (a second workstation on the test's
+    // file, see otropuesto.h): nothing is copied, and the folder stays when the workstation ends.
     void prepararPuesto(const QString &carpeta, const QString &ruta)
     {
         settings::setProgramFolder(carpeta);
@@ -44,7 +44,7 @@ struct ProgramaConMenu : ProgramaEnPrueba {
         fijarHoy(hoy());
     }
 
-    // Another desk on this program's folder and file, started for that kind (see otropuesto.h); when it is not
+    // Another workstation on this program's folder and file, started for that kind (see otropuesto.h); when it is not
     // ready, a warning says why.
     std::unique_ptr<otropuesto::Puesto> arrancarPuesto(const QString &tipo) const
     {

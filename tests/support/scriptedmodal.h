@@ -59,7 +59,7 @@ public:
 
     modal::Answer ask(const modal::Prompt &prompt, QWidget *parent) override;
     // A prompt shown while a file was held for writing fails the running test at once: a person must never
-    // read a question, a preview or a message while the other desks wait on the file.
+    // read a question, a preview or a message while the other workstations wait on the file.
     void shownWhileWriting(const modal::Prompt &prompt, const QStringList &files) override;
     // The prompts shown while a file was held for writing (kept by clear()).
     QStringList shownWhileWriting() const { return m_writeHeld; }

@@ -5,7 +5,7 @@
 //   tests_clients tst_clientes -functions
 //
 // so that each test class still runs in a process of its own. A test's name is its file's name (tst_clientes).
-// A process a test starts again from its own program (QCoreApplication::applicationFilePath(), a second desk)
+// A process a test starts again from its own program (QCoreApplication::applicationFilePath(), a second workstation)
 // runs the same test: the test's name is passed on in the environment (TALLER_TEST).
 //
 //   TALLER_TEST_MAIN(TestX)           as QTEST_MAIN: a QApplication (QGuiApplication, QCoreApplication for a test

@@ -25,7 +25,7 @@ struct GruasFixture : ProgramaConMenu {
         settings::loadConf();  // writes "conf.cfx" with the default patterns
         registrarYMostrar();
     }
-    // The same program on another desk's folder and file (see otropuesto.h), its settings as that desk wrote them.
+    // The same program on another workstation's folder and file (see otropuesto.h), with the settings it wrote.
     void iniciarPuesto(const QString &carpeta, const QString &ruta)
     {
         prepararPuesto(carpeta, ruta);

@@ -646,7 +646,7 @@ private slots:
         script.verifyDone();
     }
 
-    // The proposal is settled when the report is stored: taken meanwhile by another desk, or standing over lines
+    // The proposal is settled when the report is stored: taken meanwhile by another workstation, or standing over lines
     // left without their report, it moves on to the next free number, which the box and the preview show; the
     // report is in the file, with its own lines only, before the preview comes.
     void aProposalTakenMeanwhileMovesOn_data()
@@ -682,7 +682,7 @@ private slots:
         p->Combo4->setEditText(QStringLiteral("URBANA"));
         p->Text1[23]->clear();
         p->KewlButtons2->click();
-        // Meanwhile, on another desk.
+        // Meanwhile, on another workstation.
         if (conCabecera)
             f.parte(propuesto, QStringLiteral("2008-04-15"), QStringLiteral("ALLIANZ"), 7, QStringLiteral("OTRO"), QStringLiteral("No"),
                     {{"OTRA SALIDA", "1", 9, 9}});

@@ -1,4 +1,4 @@
-// Two desks on one file making tow-truck reports through the real windows: this program and a second copy of it
+// Two workstations on one file making tow-truck reports through the real windows: this program and a second copy of it
 // (otropuesto.h), taking turns and at once, and the second copy killed at random moments while it saves.
 #include "gruasfixture.h"
 #include "otraconexion.h"
@@ -17,7 +17,7 @@ using modal::Prompt;
 
 namespace {
 
-// A report as a person fills it on a desk: the insurer, a service, the tariff's lines and a line typed with the
+// A report as a person fills it on a workstation: the insurer, a service, the tariff's lines and a line typed with the
 // report's mark, which is also its reference. Everything but the save.
 void rellenar(PartesGrua *p, const QString &marca, const QString &salida)
 {
@@ -53,7 +53,8 @@ QString hacerParte(Menu *menu, const QString &marca, const QString &salida)
     return QString();
 }
 
-// What each desk's reports hold besides their typed line: this desk makes urban services, the other road ones.
+// What each workstation's reports hold besides their typed line: this workstation makes urban services, the other road
+// ones.
 const QString Aqui = QStringLiteral("URBANA");
 const QString Alli = QStringLiteral("CARRETERA");
 QStringList lineasDe(const QString &marca)
@@ -105,8 +106,8 @@ private slots:
     }
     void cleanup() { f.terminar(); }
 
-    // This desk opens its report, the other stores one meanwhile: the proposal moves on, with this desk's lines
-    // only. Then the other way round.
+    // This workstation opens its report, the other stores one meanwhile: the proposal moves on, with this workstation's
+    // lines only. Then the other way round.
     void desksTakingTurns()
     {
         auto alli = otro();
@@ -139,7 +140,7 @@ private slots:
         script.verifyDone();
     }
 
-    // Both desks make reports at the same time: every attempt is stored or refused in Spanish, all numbers are
+    // Both workstations make reports at the same time: every attempt is stored or refused in Spanish, all numbers are
     // distinct, every report holds its own lines, and every report previewed is in the file.
     void desksAtOnce()
     {
@@ -182,7 +183,7 @@ private slots:
         cadaParteConSusLineas();
     }
 
-    // The other desk is killed at random moments while it makes reports: after each kill the file is whole, no
+    // The other workstation is killed at random moments while it makes reports: after each kill the file is whole, no
     // line stands without its report, every report holds all its lines, and every report previewed is in it.
     void killedWhileSaving()
     {

@@ -29,7 +29,7 @@ struct OrdenesFixture : ProgramaConMenu {
             return;
         registrarEntradas();
     }
-    // Another desk on the folder and file of a test (otropuesto.h), ready as iniciar() leaves the test itself.
+    // Another workstation on the folder and file of a test (otropuesto.h), ready as iniciar() leaves the test itself.
     void iniciarPuesto(const QString &carpeta, const QString &ruta)
     {
         prepararPuesto(carpeta, ruta);

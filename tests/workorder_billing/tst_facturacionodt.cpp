@@ -417,7 +417,7 @@ private slots:
         script.verifyDone();
     }
 
-    // The invoice number is settled when the invoice is stored. Another desk stores the number first, before the
+    // The invoice number is settled when the invoice is stored. Another workstation stores the number first, before the
     // click or while "¿Marcar como pagada?" is open: a proposal left as it was moves on to the next free number
     // without a question; a number typed in the list is refused with nothing written, and the next free number is
     // proposed in its place.
@@ -443,7 +443,7 @@ private slots:
         f.orden(QStringLiteral("ODT/00001"), QStringLiteral("2008-04-01"), ana, cocheAna, 100);
         f.orden(QStringLiteral("ODT/00002"), QStringLiteral("2008-04-02"), ana, cocheAna, 50);
         const QString numero = tecleado ? QStringLiteral("FR08/04/00030") : QStringLiteral("FR08/04/00001");
-        // The other desk: its own connection stores an order of another client with its invoice.
+        // The other workstation: its own connection stores an order of another client with its invoice.
         const QString ruta = f.programa->databasePath();
         const int otroCliente = luis;
         auto tomar = [ruta, numero, otroCliente] {
@@ -490,7 +490,7 @@ private slots:
         const bool rehusado = tecleado;
         if (!(tecleado && !durante))
             script.answerWith([&](const modal::Prompt &p) {
-                // The other desk stores while the question is open: the file is free meanwhile.
+                // The other workstation stores while the question is open: the file is free meanwhile.
                 if (durante)
                     tomar();
                 if (p.text != QStringLiteral("¿Marcar como pagada?"))

@@ -1,7 +1,7 @@
-// A desk killed (SIGKILL) while it fills a new work order: the file holds the order as far as it was filled, its
+// A workstation killed (SIGKILL) while it fills a new work order: the file holds the order as far as it was filled, its
 // header with its lines and the stock they took, or nothing of it; never a line without its header. An order in the
 // file is one the list shows and the user can open or delete, and the next order follows the numbers stored. The
-// other desk is this program started again (otropuesto.h).
+// other workstation is this program started again (otropuesto.h).
 #include "busquedavehiculos.h"
 #include "flexgrid.h"
 #include "lineasodt.h"
@@ -21,14 +21,14 @@
 
 namespace {
 
-// The desk this process plays: the test's own fixture, or the child's.
+// The workstation this process plays: the test's own fixture, or the child's.
 OrdenesFixture *puesto = nullptr;
 
 // The article the material lines take, two units each.
 const QString Articulo = QStringLiteral("A");
 
 // A plain connection of a third program that reads the file as it is on disk (read-write, so that it can recover
-// the journal a killed desk left).
+// what a killed workstation left in its rollback journal or write-ahead log).
 struct Fichero : OtraConexion {
     explicit Fichero(const QString &ruta) : OtraConexion(ruta, 10000) {}
 };
@@ -191,8 +191,8 @@ class TestOdtsInterrumpidas : public QObject {
         QFAIL(qPrintable(QStringLiteral("not listed: ") + nodt));
     }
 
-    // What must hold of the file whatever moment the desk was killed at: whole; no line without its header; every
-    // header one the list can show (its client and vehicle) under a number of its own, with the net amount of the
+    // What must hold of the file whatever moment the workstation was killed at: whole; no line without its header;
+    // every header one the list can show (its client and vehicle) under a number of its own, with the net amount of the
     // lines it holds; the article's stock what the material lines of the stored orders took; and the orders a
     // preview showed stored with their delivery note.
     void comprobarFichero(int stockInicial, const QStringList &vistas = {})
@@ -288,10 +288,10 @@ private slots:
         script.verifyDone();
     }
 
-    // The crash test: a desk filling new orders one after another is killed a dozen times at moments spread over
+    // The crash test: a workstation filling new orders one after another is killed a dozen times at moments spread over
     // the filling (after a given number of steps, and at random): after each kill the file is whole, holds no line
     // without its header, and the stock is what the stored orders took. Then the list shows every order in the
-    // file, and this desk's next order follows the highest number stored.
+    // file, and this workstation's next order follows the highest number stored.
     void aDeskKilledWhileItFillsNewOrders()
     {
         constexpr int Stock = 100000;

@@ -1,7 +1,7 @@
-// Two desks on one file invoicing work orders from the list ("Facturar", "Multi Factura") and making delivery
-// notes, one after the other and at the same time, and a desk killed while it invoices: numbers stay distinct, no
-// order is invoiced twice, every attempt is stored or refused in Spanish with nothing written, and nothing is shown
-// that the file does not hold. The other desk is this program started again (otropuesto.h).
+// Two workstations on one file invoicing work orders from the list ("Facturar", "Multi Factura") and making delivery
+// notes, one after the other and at the same time, and a workstation killed while it invoices: numbers stay distinct,
+// no order is invoiced twice, every attempt is stored or refused in Spanish with nothing written, and nothing is shown
+// that the file does not hold. The other workstation is this program started again (otropuesto.h).
 #include "facturacionodt.h"
 #include "flexgrid.h"
 #include "listodt.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-// The desk this process plays: the test's own fixture, or the child's.
+// The workstation this process plays: the test's own fixture, or the child's.
 OrdenesFixture *puesto = nullptr;
 
 // A plain connection of a third program that reads the file as it is on disk.
@@ -53,13 +53,13 @@ QString facturaEnFichero(const Fichero &fichero, const QString &formula)
     return QString();
 }
 
-// The refusals a desk may meet when the other desk was quicker.
+// The refusals a workstation may meet when the other workstation was quicker.
 const QStringList Rehusos = {QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"),
                              QStringLiteral("No se puede crear el albarán después de haber facturado"),
                              QStringLiteral("Ningún registro activo"),
                              QStringLiteral("No existen trabajos pendientes de facturar")};
 
-// Watches one action of a desk, passing every prompt on to the handler installed before it: the critical
+// Watches one action of a workstation, passing every prompt on to the handler installed before it: the critical
 // messages shown (a refusal) and the selection formulas of the previews.
 class Vigia : public modal::Handler {
 public:
@@ -86,7 +86,7 @@ private:
     modal::Handler *m_antes;
 };
 
-// The test's own desk when it works at the same time as the other: answers as a person in a hurry would (yes to
+// The test's own workstation when it works at the same time as the other: answers as a person in a hurry would (yes to
 // every question, previews closed), keeps the refusals, and at each preview looks in the file for what it shows.
 class Escritorio : public modal::Handler {
 public:
@@ -119,7 +119,7 @@ private:
     modal::Handler *m_antes;
 };
 
-// --- what a desk does, through the list as a person would ---------------------------------------------------------
+// --- what a workstation does, through the list as a person would -----------------------------------------------------
 
 ListOdt *lista()
 {
@@ -182,7 +182,7 @@ QString facturar()
 }
 
 // "Multi Factura" of the first two orders the batch window offers: the numbers stored, comma-separated (an order
-// invoiced meanwhile by the other desk is passed over), or "" when nothing was.
+// invoiced meanwhile by the other workstation is passed over), or "" when nothing was.
 QString multiFactura()
 {
     ListOdt *l = lista();
@@ -321,8 +321,9 @@ private slots:
     void init() { f.iniciar(); }
     void cleanup() { f.terminarAlCentimo(); }
 
-    // "Facturar": the other desk takes the number this list proposes; this desk's invoice takes the next free one
-    // without a question, and an order the other desk invoiced while this list still shows it free is refused.
+    // "Facturar": the other workstation takes the number this list proposes; this workstation's invoice takes the next
+    // free one without a question, and an order the other workstation invoiced while this list still shows it free is
+    // refused.
     void invoicesOneDeskAfterTheOther()
     {
         ordenes(6);
@@ -346,7 +347,7 @@ private slots:
         QCOMPARE(enRejilla(l, QStringLiteral("ODT/00001"), 7), QStringLiteral("FR08/04/00002"));
         QCOMPARE(l->txtProxFact->text(), QStringLiteral("FR08/04/00003"));
 
-        // The other desk's proposal is one behind now: it moves on as well.
+        // The other workstation's proposal is one behind now: it moves on as well.
         otro->pedir(1);
         QVERIFY2(otro->esperar(2), qPrintable(otro->salidaDeError()));
         QCOMPARE(otro->hechos().value(1), QStringLiteral("FR08/04/00003"));
@@ -372,7 +373,7 @@ private slots:
         script.verifyDone();
     }
 
-    // "Multi Factura": the batch window opened with the list's number; the other desk invoices two orders, one
+    // "Multi Factura": the batch window opened with the list's number; the other workstation invoices two orders, one
     // of them chosen here too. The batch starts at the next free number and passes over the order taken.
     void batchesOneDeskAfterTheOther()
     {
@@ -425,7 +426,7 @@ private slots:
         script.verifyDone();
     }
 
-    // "Crear Albaran" on both desks in turn: each note takes the next number of the file, whoever made the last.
+    // "Crear Albaran" on both workstations in turn: each note takes the next number of the file, whoever made the last.
     void deliveryNotesOneDeskAfterTheOther()
     {
         ordenes(4);
@@ -450,8 +451,8 @@ private slots:
         script.verifyDone();
     }
 
-    // Both desks make documents at the same time, each through its own list: every number is taken once, no order
-    // is invoiced twice, every attempt is stored or refused with one of the list's messages and nothing written.
+    // Both workstations make documents at the same time, each through its own list: every number is taken once, no
+    // order is invoiced twice, every attempt is stored or refused with one of the list's messages and nothing written.
     void documentsAtOnce_data()
     {
         QTest::addColumn<QString>("tipo");
@@ -474,7 +475,7 @@ private slots:
             lista();
             otro->pedir(Intentos);
             for (int i = 0; i < Intentos; ++i) {
-                // This desk takes delivery notes from the oldest end: a note made twice for one order replaces
+                // This workstation takes delivery notes from the oldest end: a note made twice for one order replaces
                 // the first, as the list does, and would leave nothing to compare.
                 propios << (tipo == QLatin1String("facturar")       ? facturar()
                             : tipo == QLatin1String("multifactura") ? multiFactura()
@@ -507,7 +508,7 @@ private slots:
             return;
         }
         facturasEnteras(fichero);
-        // Nothing but the invoices the desks were told of.
+        // Nothing but the invoices the workstations were told of.
         QCOMPARE(fichero.numero(QStringLiteral("select count(*) from FacturasODT")), int(todos.size()));
         for (const QString &n : todos)
             QCOMPARE(fichero.numero(QStringLiteral("select count(*) from FacturasODT where NFactura = ?"), {n}), 1);
@@ -515,7 +516,7 @@ private slots:
             QCOMPARE(facturaEnFichero(fichero, v.section(QLatin1Char('|'), 1)), QString());
     }
 
-    // The other desk invoices with payment and preview without end and is killed at random moments: after each
+    // The other workstation invoices with payment and preview without end and is killed at random moments: after each
     // kill the file is whole, every invoice has its order and its payment, and every order a preview showed
     // carries an invoice the file holds.
     void killedWhileInvoicing()

@@ -746,13 +746,13 @@ private slots:
 
     // ---- the number a new order is stored with ----
 
-    // Another desk stores an order (under the number it is given, as a desk numbers), or a line is on file under the
-    // number this editor proposed (an older version left it), or the user types a number before the first line:
-    // the order is stored under a number nobody else has, taken with its first line (the header stored with it and
-    // the number box locked), with exactly its own lines; a line on file stays where it is.
+    // Another workstation stores an order (under the number it is given, as a workstation numbers), or a line is on
+    // file under the number this editor proposed (an older version left it), or the user types a number before the
+    // first line: the order is stored under a number nobody else has, taken with its first line (the header stored with
+    // it and the number box locked), with exactly its own lines; a line on file stays where it is.
     void aNewOrderKeepsItsOwnLinesUnderItsOwnNumber_data()
     {
-        QTest::addColumn<QString>("otro");       // what is stored meanwhile: "cabecera" (another desk's order) or "linea"
+        QTest::addColumn<QString>("otro");       // meanwhile: "cabecera" (another workstation's order) or "linea"
         QTest::addColumn<bool>("antesDeLineas");  // before this editor's first line (else before its save)
         QTest::addColumn<QString>("tecleado");    // a number typed over the proposal, before the first line
         QTest::addColumn<bool>("guardar");        // saved (else closed without saving)
@@ -801,7 +801,7 @@ private slots:
         QCOMPARE(e->MSHFlexGrid1->TextMatrix(0, 2), QStringLiteral("PROPIO"));
         if (!antesDeLineas)
             otroPuesto();
-        // Another desk numbering after this order's first line takes the next number.
+        // Another workstation numbering after this order's first line takes the next number.
         if (!antesDeLineas && otro == QLatin1String("cabecera"))
             QCOMPARE(suyo, QStringLiteral("ODT/00002"));
         e->txtKm->setText(QStringLiteral("100"));
@@ -919,7 +919,7 @@ private slots:
         script.verifyDone();
     }
 
-    // An order deleted from another desk while it is open takes no more lines: each would be a line without its
+    // An order deleted from another workstation while it is open takes no more lines: each would be a line without its
     // header. The line is refused with a message and nothing is written, for a new order stored with its first
     // line as for an order opened from the list.
     void anOrderDeletedMeanwhileTakesNoLine_data()
@@ -1174,7 +1174,7 @@ private slots:
         script.verifyDone();
     }
 
-    // A stored order that another desk invoiced while it was open here is not invoiced a second time.
+    // A stored order that another workstation invoiced while it was open here is not invoiced a second time.
     void anOrderInvoicedMeanwhileIsNotInvoicedAgain()
     {
         cabecera(QStringLiteral("ODT/0001"));

@@ -1,7 +1,8 @@
-// Two desks on one file making work orders through the editor: a new order with a job, labour, a material and a free
-// line, its delivery note ("Crear albaran") and, opened again, its invoice ("Facturar", marked paid). One desk after
-// the other and both at once: every order, delivery-note and invoice number is one document's, and every order holds
-// its own lines. Then a desk killed at random moments while it works: the file stays whole and holds nothing half made.
+// Two workstations on one file making work orders through the editor: a new order with a job, labour, a material and a
+// free line, its delivery note ("Crear albaran") and, opened again, its invoice ("Facturar", marked paid). One
+// workstation after the other and both at once: every order, delivery-note and invoice number is one document's, and
+// every order holds its own lines. Then a workstation killed at random moments while it works: the file stays whole and
+// holds nothing half made.
 #include "programamenu.h"
 
 #include "busquedavehiculos.h"
@@ -33,7 +34,7 @@ namespace {
 const QString Articulo = QStringLiteral("A");
 constexpr int StockInicial = 100000;
 
-// The program as both desks run it: patterns from "conf.cfx", the work-order openers registered, the main window.
+// The program as both workstations run it: patterns from "conf.cfx", the work-order openers registered, main window.
 struct Taller : ProgramaConMenu {
     void comunes()
     {
@@ -41,7 +42,7 @@ struct Taller : ProgramaConMenu {
         registrarOrdenes();
         mostrarMenu();
     }
-    // The test's own desk: a fresh file with a client, a vehicle, a member of staff and the article.
+    // The test's own workstation: a fresh file with a client, a vehicle, a member of staff and the article.
     void iniciar()
     {
         prepararPrograma();
@@ -142,7 +143,7 @@ QString ordenDe(const QString &formula)
 }
 
 // A plain connection of the test's own, apart from the program's (it only reads; read-write so that it can
-// recover a log left by a desk that was killed).
+// recover a rollback journal or write-ahead log left by a workstation that was killed).
 struct Lectura : OtraConexion {
     explicit Lectura(const QString &ruta) : OtraConexion(ruta, 10000) {}
 };
@@ -159,7 +160,7 @@ class TestOdtsDosPuestos : public QObject {
     QString carpeta() const { return t.programa->folder(); }
     QString ruta() const { return t.programa->databasePath(); }
 
-    // The prompts of one document of this desk: the delivery note shown, "¿Marcar como pagada?" answered Yes,
+    // The prompts of one document of this workstation: the delivery note shown, "¿Marcar como pagada?" answered Yes,
     // the invoice shown. Each preview is checked against the file as another program reads it.
     void guion(ScriptedModal &s)
     {
@@ -172,10 +173,10 @@ class TestOdtsDosPuestos : public QObject {
         s.answerWith(vista);
     }
 
-    // What must hold of the file whatever happened to the desks: whole, every number one document's, every order
+    // What must hold of the file whatever happened to the workstations: whole, every number one document's, every order
     // with its own lines (all four kinds once saved; an order killed while it was filled holds those accepted
     // by then), no line without its order, no payment or invoice without its order, the stock as the stored
-    // orders' material lines leave it, and every document that a preview showed (or a desk said was made) stored
+    // orders' material lines leave it, and every document that a preview showed (or a workstation said was made) stored
     // whole.
     void comprobarFichero(const QStringList &vistas, const QStringList &hechos)
     {
@@ -252,15 +253,15 @@ private slots:
     }
     void cleanup()
     {
-        // No document either desk made holds a fraction of a cent.
+        // No document either workstation made holds a fraction of a cent.
         t.terminar([this] { return importesConFraccionDeCentimo(*t.db()); });
     }
 
-    // One desk after the other. This desk's new order is open with its proposal when the other desk makes a whole
-    // document: with no line stored yet here, the other desk takes the proposal and this order is stored under the
-    // next number, shown in the box when the save says so; with this desk's lines stored first, the proposal is
-    // this order's and the other desk takes the next one. Then this order's delivery note and invoice, each
-    // while the other desk makes one of its own in between.
+    // One workstation after the other. This workstation's new order is open with its proposal when the other
+    // workstation makes a whole document: with no line stored yet here, the other workstation takes the proposal and
+    // this order is stored under the next number, shown in the box when the save says so; with this workstation's lines
+    // stored first, the proposal is this order's and the other workstation takes the next one. Then this order's
+    // delivery note and invoice, each while the other workstation makes one of its own in between.
     void oneDeskAfterTheOther_data()
     {
         QTest::addColumn<bool>("lineasAntes");
@@ -297,7 +298,7 @@ private slots:
         QCOMPARE(lineasAntes ? mio : suyo.first(), propuesto);
         QVERIFY(mio != suyo.first());
 
-        // The delivery note, the other desk's document, the invoice.
+        // The delivery note, the other workstation's document, the invoice.
         QVERIFY(AbrirOdtExistente(mio, t.menu, PestanaOdt::OrdenTrabajo));
         s.answerWith([this](const Prompt &p) {
             vistasPropias << p.text + QLatin1Char('|') + p.detail;
@@ -317,7 +318,7 @@ private slots:
         otro.terminar();
         QVERIFY2(otro.avisos().isEmpty(), qPrintable(otro.avisos().join(QLatin1Char('\n'))));
 
-        // Delivery notes and invoices in the order they were made: the other desk's, this one's, the other's.
+        // Delivery notes and invoices in the order they were made: the other workstation's, this one's, the other's.
         const QStringList mios = numeros(QStringLiteral("PROPIA"));
         const QStringList segundo = otro.hechos().at(1).split(QLatin1Char(' '));
         QVERIFY(suyo[1] < mios[1] && mios[1] < segundo[1]);
@@ -325,7 +326,7 @@ private slots:
         comprobarFichero(otro.vistos() + vistasPropias, otro.hechos() + QStringList{mios.join(QLatin1Char(' '))});
     }
 
-    // Both desks make documents at the same time: all of them stored, every number distinct, every order's lines
+    // Both workstations make documents at the same time: all of them stored, every number distinct, every order's lines
     // its own, the stock taken once per material line.
     void bothDesksAtOnce()
     {
@@ -351,11 +352,11 @@ private slots:
         comprobarFichero(otro.vistos() + vistasPropias, otro.hechos() + mios);
     }
 
-    // The other desk makes documents without end and is killed at random moments (SIGKILL), twenty times: after
+    // The other workstation makes documents without end and is killed at random moments (SIGKILL), twenty times: after
     // each kill the file is whole, holds no payment or invoice without its order, no line without its order, no
     // preview showed a document it does not hold, and the stock is what the stored orders' material lines took (an
     // order killed before its save is stored with the lines accepted by then, its header taken with the first).
-    // This desk then makes a document.
+    // This workstation then makes a document.
     void aDeskKilledWhileItWorks()
     {
         QRandomGenerator azar(2412);
@@ -382,7 +383,7 @@ private slots:
     }
 };
 
-// The other desk: the same program on the test's folder and file, making whole documents.
+// The other workstation: the same program on the test's folder and file, making whole documents.
 static void registrarPuestos()
 {
     otropuesto::registrar(QStringLiteral("orden"),

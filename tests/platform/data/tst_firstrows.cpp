@@ -1,8 +1,10 @@
-// A list's first rows: which statements may walk the index of their ordering column, which may read their matches
-// first where SQLite's plan walks it, and that a list read either way (SQLite's own plan, the walk, SQLite's plan
-// after both budgets are spent, or the two side by side) holds the same rows in the order asked for, from its first
-// page to its last. A walk read beside SQLite's plan on a connection of its own sees what the file holds, and never
-// runs where that connection would not see it.
+// A list's first rows: which statements may get an ordered index read (the statement forced with INDEXED BY onto an
+// index that begins with the ordering column, so that rows come in order), which may read their matches first where
+// SQLite's plan reads along that index, and that a list read either way (SQLite's own plan, the ordered index read,
+// SQLite's plan after both budgets are spent, or the two side by side) holds the same rows in the order asked for,
+// from its first page to its last. An ordered index read beside SQLite's plan on a connection of its own sees what
+// the file holds, and never runs where that connection would not see it. "The rowids first": the rowids of the
+// matching rows sorted, each whole row read afterwards; "matches first", "race" and "narrows" as in DATALAYER.md.
 #include "database.h"
 #include "ficherovacio.h"
 #include "firstrows.h"
@@ -73,7 +75,7 @@ private slots:
         Database::closeAll();
     }
 
-    // Which statements get a walk, and where the index is named.
+    // Which statements get an ordered index read, and where the index is named.
     void walkIsOfferedOnlyWhereItAvoidsTheSort_data()
     {
         QTest::addColumn<QString>("sql");
@@ -119,7 +121,7 @@ private slots:
     }
 
     // What the lists remember of a text answers before anything is looked for, and what is found is remembered:
-    // the walk, the matches first and the counters first, per connection and text.
+    // the ordered index read, the matches first and the rowids first, per connection and text.
     void theMemoryAnswersFirst()
     {
         sqlite3 *h = db->handle();
@@ -140,12 +142,12 @@ private slots:
         QCOMPARE(listreading::keysFirst(h, {sql, {7}}).again, BoundSql({QStringLiteral("SELECT ?, ?"), {7}}));
     }
 
-    // The walk carried to the statement's text without the ranges added in front of its LIKEs: only where the
-    // two texts agree up to the table the walk names; the other text's values go with it.
+    // The ordered index read carried to the statement's text without the ranges added in front of its LIKEs: only
+    // where the two texts agree up to the table the read names; the other text's values go with it.
     void walkIsCarriedToTheTextWithoutRanges_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<int>("table");  // the walk: which table of the statement, -1 for none
+        QTest::addColumn<int>("table");  // the ordered index read: which table, -1 for none
         QTest::addColumn<QString>("index");
         QTest::addColumn<QString>("other");
         QTest::addColumn<QString>("carried");  // empty: none
@@ -195,7 +197,7 @@ private slots:
     void narrowingSearchesStartTheWayTheLastOneTook_data()
     {
         QTest::addColumn<QVariantList>("before");
-        QTest::addColumn<bool>("planned");  // the way the last one took: SQLite's plan, or else the walk
+        QTest::addColumn<bool>("planned");  // the way the last one took: SQLite's plan, else the ordered index read
         QTest::addColumn<QVariantList>("now");
         QTest::addColumn<bool>("keep");
         const QVariant ab = QStringLiteral("AB%");
@@ -209,7 +211,7 @@ private slots:
         QTest::newRow("a wildcard before") << QVariantList{QStringLiteral("A_%")} << true << QVariantList{QStringLiteral("A_B%")} << false;
         QTest::newRow("more values") << QVariantList{ab} << true << QVariantList{ab, 5} << false;
         QTest::newRow("the walk, few rows counted") << QVariantList{ab, 5} << false << QVariantList{QStringLiteral("ABC%"), 5} << true;
-        // One rule of narrowing for the way and the counters kept: only a LIKE's pattern narrows as it grows.
+        // One rule of narrowing for the way and the rowids kept: only a LIKE's pattern narrows as it grows.
         QTest::newRow("a value compared, not a pattern")
             << QVariantList{ab, QStringLiteral("X5%")} << true << QVariantList{ab, QStringLiteral("X55%")} << false;
     }
@@ -232,12 +234,12 @@ private slots:
         QCOMPARE(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf({sql, now})), keep ? (few ? Way::Planned : way) : Way::Unknown);
     }
 
-    // Where the walk is the matches first, it is the way that gets cheaper as a search narrows: a narrower search
-    // expects it when the last one took it, and nothing after SQLite's plan read along the order, however few rows
-    // that one counted.
+    // Where the ordered index read is the matches first, it is the way that gets cheaper as a search narrows: a
+    // narrower search expects it when the last one took it, and nothing after SQLite's plan read along the order,
+    // however few rows that one counted.
     void narrowingSearchesExpectTheMatchesFirst_data()
     {
-        QTest::addColumn<bool>("walked");  // the last reading took the walk, else SQLite's plan
+        QTest::addColumn<bool>("walked");  // the last reading took the ordered index read, else SQLite's plan
         QTest::addColumn<int>("counted");  // its count, -1 when none came
         QTest::addColumn<QString>("now");
         QTest::addColumn<int>("expected");
@@ -265,7 +267,7 @@ private slots:
         QCOMPARE(int(readmemory::expectedWay(db->handle(), sql, readmemory::valuesOf({sql, {now}}), Way::Walk)), expected);
     }
 
-    // The counters first: only where a joined table can be left out of the sorting (joined on its counter, named
+    // The rowids first: only where a joined table can be left out of the sorting (joined on its rowid, named
     // by no condition nor the order) and SQLite's plan sorts; a statement of any other shape is read as it is.
     void keysFirstOnlyWhereATableCanBeLeftOut_data()
     {
@@ -293,7 +295,7 @@ private slots:
         QTest::newRow("joined on a column that is not its counter")
             << QStringLiteral("SELECT Ventas.Id, Ventas.Fecha FROM Ventas INNER JOIN Lineas ON Lineas.Numero = Ventas.Numero ") + range + order
             << false;
-        // A searched table that may give a sale several rows (its lines): the counters would come once for each.
+        // A searched table that may give a sale several rows (its lines): the rowids would come once for each.
         QTest::newRow("a searched table with several rows for one")
             << QStringLiteral("SELECT Ventas.Id, Lineas.Id, Ventas.Fecha, Clientes.Nombre FROM (Ventas INNER JOIN Clientes ON "
                               "Ventas.Id_Cli = Clientes.Id_Cli) INNER JOIN Lineas ON Lineas.Numero = Ventas.Numero WHERE "
@@ -397,7 +399,7 @@ private slots:
         }
     }
 
-    // A search narrowed by a letter, read again on a file as it was, takes its first counters from those the broader
+    // A search narrowed by a letter, read again on a file as it was, takes its first rowids from those the broader
     // one kept where that gives its list: all of them still match, or they were the whole list. Where a kept one no
     // longer matches, a value changed is not a LIKE's pattern, or the file changed between, it is read as ever. The
     // list is the plain statement's every time.
@@ -426,7 +428,7 @@ private slots:
         QTest::newRow("written on another connection between")
             << newest << ar << ar0 << QStringLiteral("otra:") + newer << false;
         // "X055%" grows "X05%" as a pattern would, but compared it lets in the newest sale of all (X05100 < 'X055%'
-        // and not < 'X05%'), which no counter kept holds, while every one kept still matches.
+        // and not < 'X05%'), which no rowid kept holds, while every one kept still matches.
         QTest::newRow("a value compared, not a pattern")
             << QStringLiteral("SELECT Ventas.Id, Ventas.Numero, Ventas.Fecha, Clientes.Nombre FROM Ventas INNER JOIN "
                               "Clientes ON Ventas.Id_Cli = Clientes.Id_Cli WHERE Ventas.Numero LIKE ? AND Ventas.Numero < ? "
@@ -446,7 +448,7 @@ private slots:
             "INSERT INTO Ventas (Id, Numero, Fecha, Id_Cli, Factura) VALUES (90004, 'X05100', '2031-01-01', 1, 'No')"));
         const auto gone = qScopeGuard([this] { db->executeNative(QStringLiteral("DELETE FROM Ventas WHERE Id > 90000")); });
         QVERIFY(!listreading::keysFirst(db->handle(), {sql}).whole.isEmpty());
-        // SQLite's plan has all the time it needs: the counters first are what it reads.
+        // SQLite's plan has all the time it needs: the rowids first are what it reads.
         listreading::budgets() = {1000000, 1000000, 10, 1000000, false};
         { Recordset first(db, sql, broad); }
         if (between.startsWith(QStringLiteral("otra:"))) {
@@ -500,7 +502,7 @@ private slots:
         QFETCH(int, planned);
         QFETCH(int, walk);
         QFETCH(bool, race);
-        // What SQLite gives for the statement, ordered by the date and then the counter to compare.
+        // What SQLite gives for the statement, ordered by the date and then the rowid to compare.
         QList<QVariantList> expected = db->rows(sql, {typed});
         auto byDateThenId = [&](const QVariantList &a, const QVariantList &b) {
             const bool desc = sql.endsWith(QLatin1String("DESC"));
@@ -613,7 +615,7 @@ private slots:
     }
 
     // SQLite's plan, reading along the order, gets dearer as a search narrows: its having answered a broader search
-    // does not keep a narrower one from the matches first (the walk along an ordering index it would). Once they
+    // does not keep a narrower one from the matches first (the ordered index read would). Once they
     // answered, a narrower search reads them first, however long SQLite's plan would be let work.
     void aNarrowerSearchTriesTheMatchesFirstAgain()
     {
@@ -634,9 +636,9 @@ private slots:
         QVERIFY(!taken(QStringLiteral("00%")));  // broader: nothing expected, SQLite's plan has the time it needs
     }
 
-    // 200 000 rows that all match: SQLite's plan sorts them all, the walk gives the first ones at once. What the
-    // walk read on its own connection is the list, to its last row; a save made afterwards is in the next reading
-    // (that connection is not held to the file as it was).
+    // 200 000 rows that all match: SQLite's plan sorts them all, the ordered index read gives the first ones at
+    // once. What it read on its own connection is the list, to its last row; a save made afterwards is in the next
+    // reading (that connection is not held to the file as it was).
     void walkReadBesideIsTheListAndSeesLaterSaves()
     {
         db->executeNative(QStringLiteral(
@@ -690,8 +692,8 @@ private slots:
         // Undone: the row was never saved.
     }
 
-    // A search again, or a narrower one, after one the walk answered starts the walk beside SQLite's plan at
-    // once, whatever the plan's allowance; after one SQLite's plan answered it does not. The list is the same.
+    // A search again, or a narrower one, after one the ordered index read answered starts that read beside SQLite's
+    // plan at once, whatever the plan's allowance; after one SQLite's plan answered it does not. The list is the same.
     void searchingAgainAfterTheWalkStartsItAtOnce_data()
     {
         QTest::addColumn<bool>("walkedBefore");
@@ -706,14 +708,15 @@ private slots:
         const QString sql = QStringLiteral("SELECT Id, Numero, Fecha FROM Muchas WHERE Numero LIKE ? ORDER BY Fecha DESC");
         const QVariantList values{QStringLiteral("AR%")}, narrower{QStringLiteral("AR00001%")};
         const QList<QVariantList> plain = db->rows(sql, narrower);
-        // The first time the walk wins a race that starts at once, or SQLite's plan has all the time it needs.
+        // The first time the ordered index read wins a race that starts at once, or SQLite's plan has all the time it
+        // needs.
         const listreading::Budgets ample = {1000000, 1000000, 10, 1000000, true};
         listreading::budgets() = walkedBefore ? listreading::Budgets{0, 0, 10, 0, true} : ample;
         const int won = listreading::racesWon();
         { Recordset first(db, sql, values); }
         QCOMPARE(listreading::racesWon(), won + (walkedBefore ? 1 : 0));
         // Then SQLite's plan is let work far longer than this list takes it: only the way taken before starts
-        // the walk.
+        // the ordered index read.
         listreading::budgets() = ample;
         const int races = listreading::racesStarted();
         Recordset rs(db, sql, narrower);
@@ -733,7 +736,7 @@ private slots:
     // SQLite's testing interface. It holds on this SQLite; were it gone, the list would read the same rows, only
     // at the filter's cost. (A file of its own: the planner's figures would change the plans of the other tests.)
     // The readers beside a connection: an idle one is handed out again, a busy one is not, there are at most
-    // MaxReaders, and closing the pool (the connection closes, the file leaves the log) lets new ones open.
+    // MaxReaders, and closing the pool (the connection closes, the file leaves WAL mode) lets new ones open.
     void theReadersBesideAConnection()
     {
         sqlite3 *h = db->handle();
@@ -786,7 +789,7 @@ private slots:
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
             " INSERT INTO Ventas SELECT i, date('2024-01-01', printf('+%d days', i % 300)), 1 + i % 200 FROM n;"
             "ANALYZE"));
-        // Sales walked by date, their client's name tested.
+        // Sales read along the date index, their client's name tested.
         const QString sql = QStringLiteral("SELECT Ventas.Id, Ventas.Fecha, Clientes.Nombre FROM Ventas INNER JOIN Clientes"
                                            " ON Clientes.Id_Cli = Ventas.Id_Cli WHERE Clientes.Nombre LIKE ?"
                                            " ORDER BY Ventas.Fecha, Ventas.Id");

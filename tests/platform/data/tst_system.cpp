@@ -1,5 +1,5 @@
-// The data layer's calls to the operating system (system.h) as the connection uses them: the byte-range locks of the
-// journal protocol between workstations, held by another process, the check that a connection's path still names
+// The data layer's calls to the operating system (system.h) as the connection uses them: the byte-range locks through
+// which workstations agree on the journal mode, held by another process, the check that a connection's path still names
 // its file, the replace that puts a backup or a compacted copy in place, and the tests of the volume and the
 // permissions that decide how a file is opened.
 #include "system.h"

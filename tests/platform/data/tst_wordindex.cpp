@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(leida.sql, antes);
     }
 
-    // Every change of a name, a counter or a row leaves each table of words with the rests of the names.
+    // Every change of a name, a rowid or a row leaves each table of words with the rests of the names.
     void theTriggersKeepTheWords_data()
     {
         QTest::addColumn<int>("tabla");
