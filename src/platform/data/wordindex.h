@@ -27,7 +27,7 @@ struct Entry {
     QString words;
 };
 
-// The modules whose lists are searched that way tell their tables at start-up (registrarClientes and the others),
+// The modules whose lists are searched that way tell their tables at start-up (registerClients and the others),
 // before the first file is opened; a table told again replaces its entry. entries() gives them in the order told.
 void addTable(const Entry &e);
 const QList<Entry> &entries();
