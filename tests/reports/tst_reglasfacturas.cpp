@@ -180,7 +180,7 @@ private slots:
         insertar(documento, {QStringLiteral("D3"), QStringLiteral("F2")});
         insertar(documento, {QStringLiteral("D4"), QStringLiteral("No")});
         for (const char *n : {"F1", "F2"}) {
-            insertar(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(serie.facturas, serie.numero),
+            insertar(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(serie.invoices, serie.number),
                      {QString::fromLatin1(n)});
             insertar(QStringLiteral("INSERT INTO Cobros (NFactura, Cantidad) VALUES (?, 10)"),
                      {QString::fromLatin1(n)});
@@ -191,10 +191,10 @@ private slots:
 
         QVERIFY(!invoices::inUse(serie, QStringLiteral("F1")));
         QVERIFY(invoices::inUse(serie, QStringLiteral("F2")));
-        QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM %1").arg(serie.facturas)), 1);
+        QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM %1").arg(serie.invoices)), 1);
         QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM Cobros WHERE NFactura='F2'")), 1);
         QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM Cobros")), 1);
-        QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM %1 WHERE NFactura='No'").arg(serie.documentos)), 3);
+        QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM %1 WHERE NFactura='No'").arg(serie.documents)), 3);
     }
 };
 
