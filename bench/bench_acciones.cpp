@@ -12,18 +12,18 @@
 // ACCIONES_FRIO=sistema drops the whole page cache (`echo 3 > /proc/sys/vm/drop_caches`, where allowed) before each
 // cold action, instead of only the file's pages (posix_fadvise DONTNEED on the file and its write-ahead log);
 // ACCIONES_TRAZA=1 shows what the runs write on their error output.
-#include "aplicacion.h"
+#include "application.h"
 #include "clientes.h"
 #include "comprobardb.h"
 #include "database.h"
 #include "demodata.h"
 #include "fixture.h"
-#include "indices.h"
+#include "indexes.h"
 #include "medidas.h"
 #include "menu.h"
-#include "modulos.h"
+#include "app.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "odts.h"
 #include "scriptedmodal.h"
 #include "settings.h"
@@ -81,7 +81,7 @@ void sacarDeCache(const QString &ruta)
 // counted (warm), or once with the file's pages dropped before each action (cold); prints "accion NAME MS".
 int hijoAcciones(bool frio)
 {
-    taller::iniciar();  // as the program's main does
+    app::start();  // as the program's main does
     // As the start-up does; a preparation run before this one made whatever it makes.
     Menu *menu = menuSobreElFichero();
     (void)QTest::qWaitForWindowExposed(menu);
@@ -213,11 +213,11 @@ int runAccionesChild(const char *which)
 {
     const QString carpeta = qEnvironmentVariable("TALLER_CARPETA");
     settings::setProgramFolder(carpeta);
-    numeracion::setHoy(Hoy);
+    numbering::setToday(Hoy);
     if (qstrcmp(which, "acciones-preparar") == 0) {
         settings::loadConf();
-        CrearIndicePalabrasSiFalta(settings::readRuta());
-        CrearIndicesSiFaltan(settings::readRuta());
+        addWordIndexIfMissing(settings::readRuta());
+        createIndexesIfMissing(settings::readRuta());
         return 0;
     }
     return hijoAcciones(qstrcmp(which, "acciones-frio") == 0);

@@ -2,7 +2,7 @@
 // offscreen, typing codes and descriptions taken from the data one key at a time. Each keystroke is timed from
 // the key press to the painted grid (key filter, re-query, record set, grid rebind, panel, paint); the same query
 // read whole through Database::rows is timed for comparison.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaarticulos.h"
 #include "busquedaclientes.h"
 #include "database.h"

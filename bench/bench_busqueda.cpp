@@ -2,7 +2,7 @@
 // 200 000 vehicles): the real windows, offscreen, typing words taken from the data one key at a time. Each
 // keystroke is timed from the key press to the painted grid (key filter, re-query, record set, grid rebind,
 // paint); the same query run directly through Database::rows is timed for comparison.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "database.h"

@@ -3,7 +3,7 @@
 // free and commission invoices and their lines), for 100 000 clients. The real windows run offscreen; an
 // opening is timed from Show to the painted list, a keystroke from the key press to the painted grid.
 // COBROS_FICHERO=path keeps the generated file there and uses it again on later runs.
-#include "aplicacion.h"
+#include "application.h"
 #include "comprobardb.h"
 #include "database.h"
 #include "demodata.h"
@@ -146,7 +146,7 @@ int runCollectionsBench()
     if (reutilizado) {
         QFile::remove(programa.databasePath());
         QFile::copy(guardado, programa.databasePath());
-        CrearIndicesSiFaltan(programa.databasePath());
+        createIndexesIfMissing(programa.databasePath());
     } else {
         generateDemoData(programa.databasePath(), opciones);
     }

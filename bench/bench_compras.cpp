@@ -1,7 +1,7 @@
 // How fast the supplier search, the purchase list and the purchase entry's article lookup answer a keystroke with
 // 100 000 suppliers and 100 000 purchase lines: the real windows, offscreen, each key timed from the key press to
 // the painted grid.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaproveedores.h"
 #include "compras.h"
 #include "database.h"

@@ -8,7 +8,7 @@
 #include "demodata.h"
 #include "fixture.h"
 #include "fspath.h"
-#include "indices.h"
+#include "indexes.h"
 #include "medidas.h"
 #include "settings.h"
 #include "longwork.h"
@@ -146,8 +146,8 @@ int runCopiasBench(const QString &fichero, int vueltas)
         return 1;
     QFile::setPermissions(ruta, QFile::permissions(ruta) | QFile::WriteOwner);
     // As the program's start-up leaves it: the word indexes and the template's indexes in the file.
-    CrearIndicePalabrasSiFalta(ruta);
-    CrearIndicesSiFaltan(ruta);
+    addWordIndexIfMissing(ruta);
+    createIndexesIfMissing(ruta);
     auto db = Database::open(ruta);
     const bool puedeEnfriar = vaciarCache();
     std::printf("Fichero: %s, %.0f MB (%s), diario %s; caché del sistema %s; carga media al empezar %.1f (8 núcleos)\n\n",

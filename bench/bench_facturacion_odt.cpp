@@ -2,7 +2,7 @@
 // work-order invoices is made, in a workshop with 100 000 work orders: the real windows, offscreen. A keystroke
 // is timed from the key press to the painted grid; the batch from the click on "Facturar" to the request of the
 // first preview.
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "demodata.h"
 #include "facturacionodt.h"
@@ -11,7 +11,7 @@
 #include "listodt.h"
 #include "medidas.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 
@@ -82,7 +82,7 @@ int runFacturacionOdtBench()
     generarOrdenes(db);
     std::printf("Órdenes de trabajo: %d órdenes, 20 000 clientes y vehículos (generados en %.1f s)\n\n", Ordenes,
                 reloj.elapsed() / 1000.0);
-    numeracion::setHoy(QDate(2008, 4, 9));
+    numbering::setToday(QDate(2008, 4, 9));
     NumFacturasODT = QStringLiteral("FR&Año&/&Mes&/&");
     NumAlbaranesODT = QStringLiteral("AL&Año&/&Mes&/&");
     Menu *menu = loadedForm<Menu>();

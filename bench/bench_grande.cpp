@@ -14,8 +14,8 @@
 // GRANDE_DIARIO=wal or =delete: the file in the write-ahead log (a lone workstation) or in the rollback journal (a
 // workstation once a network workstation has come), for measuring both; by default the journal mode the program
 // chooses.
-#include "adelanto.h"
-#include "aplicacion.h"
+#include "ahead.h"
+#include "application.h"
 #include "busquedaarticulos.h"
 #include "busquedaaseguradoras.h"
 #include "busquedaoperarios.h"
@@ -31,7 +31,7 @@
 #include "fixture.h"
 #include "gestorcobros.h"
 #include "gestorpartes.h"
-#include "indices.h"
+#include "indexes.h"
 #include "inicial.h"
 #include "listadorecibos.h"
 #include "listcomisiones.h"
@@ -42,10 +42,10 @@
 #include "medidas.h"
 #include "menu.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "settings.h"
 
-#include "modulos.h"
+#include "app.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -504,7 +504,7 @@ int hijoArranque(bool programa)
     QMainWindow vacia;
     if (programa) {
         // As the program's main does.
-        taller::iniciar();
+        app::start();
         loadedForm<Inicial>();
     } else {
         vacia.setWindowTitle(QStringLiteral("Tarvex 2007"));
@@ -591,7 +591,7 @@ QMap<QString, double> memoriaKb()
 // scrolled to the end; prints the memory the system counts for the process, and the keystrokes' times.
 int hijoMemoria()
 {
-    prepararMemoriaAntes();  // as the start-up does
+    prepareMemoryAhead();  // as the start-up does
     Menu *menu = menuSobreElFichero();
     BusquedaVehiculos *b = form<BusquedaVehiculos>();
     menu->openWindow(b);
@@ -687,7 +687,7 @@ int runGrandeChild(const char *which)
     diarioPedido();
     const QString carpeta = qEnvironmentVariable("TALLER_CARPETA");
     settings::setProgramFolder(carpeta);
-    numeracion::setHoy(Hoy);
+    numbering::setToday(Hoy);
     if (qstrcmp(which, "grande-memoria") == 0)
         return hijoMemoria();
     return hijoArranque(QCoreApplication::arguments().value(2) == QLatin1String("programa"));
@@ -709,12 +709,12 @@ int runGrandeBench(const QString &fichero)
         return 1;
     QFile::setPermissions(programa.databasePath(), QFile::permissions(programa.databasePath()) | QFile::WriteOwner);
     // As the program's start-up does: the word indexes and the template's indexes brought to the file.
-    CrearIndicePalabrasSiFalta(programa.databasePath());
-    CrearIndicesSiFaltan(programa.databasePath());
+    addWordIndexIfMissing(programa.databasePath());
+    createIndexesIfMissing(programa.databasePath());
     RutaBD = programa.databasePath();
     settings::writeRuta(RutaBD);
     settings::loadConf();
-    numeracion::setHoy(Hoy);
+    numbering::setToday(Hoy);
     diarioPedido();
     Database &db = *Database::open(RutaBD);
     std::printf("Fichero grande: %s (%.0f MB), preparado en %.1f s; carga media al empezar %.1f (8 núcleos); diario %s\n",

@@ -1,7 +1,7 @@
 // How fast the tow-truck windows answer in a workshop with 100 000 reports of 400 000 lines: the report list
 // opening, "Nuevo Parte" (its numbering included) and "Editar Parte" showing the report, and one run of the
 // tariff line generator. The real windows, offscreen; each time runs to the painted window.
-#include "aplicacion.h"
+#include "application.h"
 #include "clientes.h"
 #include "database.h"
 #include "demodata.h"
@@ -9,12 +9,12 @@
 #include "gestorpartes.h"
 #include "medidas.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "partesgrua.h"
 #include "scriptedmodal.h"
 #include "settings.h"
-#include "towing/registro.h"
+#include "towing/registration.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -93,10 +93,10 @@ int runGruasBench()
     std::printf("Gruas: %d partes, %d líneas (generados en %.1f s)\n\n", Partes,
                 db.scalar(QStringLiteral("SELECT count(*) FROM LineasPartes")).toInt(), reloj.elapsed() / 1000.0);
     settings::loadConf();  // "conf.cfx" with the default patterns
-    numeracion::setHoy(QDate(2008, 4, 9));
+    numbering::setToday(QDate(2008, 4, 9));
     OpcEntrada::setHoy(QDate(2008, 4, 9));
     NumPartes = QStringLiteral("PG&Mes&/&");
-    registrarGruas();
+    registerTowing();
     Menu *menu = form<Menu>();
     menu->Show();
     menu->setPanelRuta(RutaBD);

@@ -1,7 +1,7 @@
 // Opening a stored work order of 200 lines (50 jobs to do, 50 labour lines, 50 material lines, 50 free lines) in
 // the editor, formatted and totalled, and saving it again: the real window, offscreen, timed from the opener's call
 // to the editor's close.
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "fixture.h"
 #include "medidas.h"

@@ -1,7 +1,7 @@
 // How fast the staff search answers a keystroke with 100 000 staff records: the real window, offscreen, typing
 // words taken from the data one key at a time under each of its options. Each keystroke is timed from the key
 // press to the painted grid; the same query run directly through Database::rows is timed for comparison.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedaoperarios.h"
 #include "database.h"

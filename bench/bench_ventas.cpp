@@ -1,7 +1,7 @@
 // How fast the list of counter sales answers a keystroke, and how fast a batch of invoices is made, in a
 // workshop with 100 000 sales of 300 000 lines: the real windows, offscreen. A keystroke is timed from the key
 // press to the painted grid; the batch from the click on "Facturar" to the request of the first preview.
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "demodata.h"
 #include "facturacionventas.h"
@@ -9,7 +9,7 @@
 #include "lvrecambios.h"
 #include "medidas.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 
@@ -72,7 +72,7 @@ int runVentasBench()
     generarVentas(db);
     std::printf("Ventas: %d ventas, %d líneas, 20 000 clientes (generados en %.1f s)\n\n", Ventas, Ventas * 3,
                 reloj.elapsed() / 1000.0);
-    numeracion::setHoy(QDate(2008, 4, 9));
+    numbering::setToday(QDate(2008, 4, 9));
     NumAlbVentas = QStringLiteral("AR&Año&/&Mes&/&");
     NumFacVentas = QStringLiteral("FV&Año&/&Mes&/&");
     Menu *menu = loadedForm<Menu>();

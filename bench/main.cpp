@@ -19,7 +19,7 @@
 //   copias [FILE] [ROUNDS]  the backup and the compaction of the large file (FILE when given), warm and cold, as
 //               the program does them, as the starting build did and the engine's own work alone; not part of
 //               the run of all
-#include "modulos.h"
+#include "app.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -48,7 +48,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     // As the program starts: the modules tell the data layer what it needs of them (the word index its tables).
-    taller::registrarModulos();
+    app::registerModules();
     const char *which = argc > 1 ? argv[1] : "";
     if (std::strncmp(which, "grande-", 7) == 0)
         return runGrandeChild(which);

@@ -1,9 +1,9 @@
 #include "medidas.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "comprobardb.h"
 #include "demodata.h"
-#include "indices.h"
+#include "indexes.h"
 #include "menu.h"
 #include "scriptedmodal.h"
 #include "settings.h"
@@ -87,8 +87,8 @@ Menu *menuSobreElFichero()
 {
     settings::loadConf();
     RutaBD = settings::readRuta();
-    CrearIndicePalabrasSiFalta(RutaBD);
-    CrearIndicesSiFaltan(RutaBD);
+    addWordIndexIfMissing(RutaBD);
+    createIndexesIfMissing(RutaBD);
     Menu *menu = loadedForm<Menu>();
     menu->setPanelRuta(RutaBD);
     menu->show();

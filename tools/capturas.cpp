@@ -3,7 +3,7 @@
 // checks that it is whole on the screen).
 #include "capturas.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
@@ -19,7 +19,7 @@
 #include "menu.h"
 #include "modal.h"
 #include "opcentrada.h"
-#include "modulos.h"
+#include "app.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -87,7 +87,7 @@ public:
                 QPdfWriter escritor(pdf);
                 escritor.setPageSize(QPageSize(QPageSize::A4));
                 escritor.setResolution(150);
-                pintarDibujo(p, escritor);
+                paintDrawing(p, escritor);
             }
             QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                              QStringLiteral("-singlefile"), pdf, salida + QStringLiteral("/etiquetas-pagina")});
@@ -119,7 +119,7 @@ int recorrerVentanas()
     proximaVista = &respuestas.proxima;
     modal::setHandler(&respuestas);
     modal::setApplicationTitle(QStringLiteral("Tarvex 2007"));
-    taller::registrarModulos();
+    app::registerModules();
 
     Inicial2 *inicial2 = form<Inicial2>();
     inicial2->Show();

@@ -1,12 +1,12 @@
 // Pictures of the article windows: the editor on each of its tabs, the quick creation and the picker.
 #include "altaarticulos.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "articulos.h"
 #include "busquedaarticulos.h"
 #include "capturas.h"
 #include "database.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,7 +38,7 @@ void capturasArticulos(Menu *menu)
     }
     articulos->SSTab1->setCurrentIndex(0);
     // New codes as on the last day of the demonstration workshop.
-    numeracion::setHoy(QDate(2008, 5, 31));
+    numbering::setToday(QDate(2008, 5, 31));
     articulos->CmdNuevo->click();
     QTest::keyClicks(articulos->txtDescripcion, QStringLiteral("ESCOBILLA LIMPIAPARABRISAS 600 MM"));
     QTest::keyClicks(articulos->txtStockM, QStringLiteral("4"));
@@ -46,7 +46,7 @@ void capturasArticulos(Menu *menu)
     QTest::keyClicks(articulos->txtPrecioVenta, QStringLiteral("14,90"));
     guardar(articulos, QStringLiteral("articulos-nuevo"));
     articulos->CmdCancelar->click();
-    numeracion::setHoy(QDate());
+    numbering::setToday(QDate());
 
     articulos->CmdBuscarArt->click();
     BusquedaArticulos *busqueda = form<BusquedaArticulos>();

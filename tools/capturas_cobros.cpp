@@ -1,6 +1,6 @@
 #include "capturas.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "database.h"
 #include "entregas.h"
@@ -11,7 +11,7 @@
 #include "listcomisiones.h"
 #include "listfaclibres.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "recibos.h"
 
@@ -47,7 +47,7 @@ void capturasCobros(Menu *menu)
 {
     auto db = Database::open(RutaBD);
     // The demonstration workshop's today.
-    numeracion::setHoy(QDate(2008, 5, 31));
+    numbering::setToday(QDate(2008, 5, 31));
     OpcEntrada::setHoy(QDate(2008, 5, 31));
 
     menu->Toolbar1_ButtonClick(QStringLiteral("G. Cobros"));
@@ -132,6 +132,6 @@ void capturasCobros(Menu *menu)
     comisiones->CmdImprimir->click();
     comisiones->Unload();
 
-    numeracion::setHoy(QDate());
+    numbering::setToday(QDate());
     OpcEntrada::setHoy(QDate());
 }

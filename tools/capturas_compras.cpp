@@ -3,7 +3,7 @@
 #include "busquedaproveedores.h"
 #include "compras.h"
 #include "database.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "flexgrid.h"
 #include "listcompras.h"
 #include "menu.h"

@@ -1,11 +1,11 @@
 #include "capturas.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "facturacionodt.h"
 #include "listodt.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 
 #include "opcentrada.h"
 
@@ -16,7 +16,7 @@
 // orders to invoice.
 void capturasFacturacionOrdenes(Menu *menu)
 {
-    numeracion::setHoy(QDate(2008, 5, 31));
+    numbering::setToday(QDate(2008, 5, 31));
     auto db = Database::open(RutaBD);
 
     ListOdt *lista = form<ListOdt>();
@@ -53,5 +53,5 @@ void capturasFacturacionOrdenes(Menu *menu)
     guardar(multi, QStringLiteral("multifacturaodt"));
     multi->Unload();
     menu->setEnabled(true);
-    numeracion::setHoy(QDate());
+    numbering::setToday(QDate());
 }

@@ -1,10 +1,10 @@
 #include "capturas.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "gestorpartes.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "partesgrua.h"
 
@@ -20,7 +20,7 @@
 // from the insurer's tariff, on each of its three tabs.
 void capturasGruas(Menu *menu)
 {
-    numeracion::setHoy(QDate(2008, 5, 31));
+    numbering::setToday(QDate(2008, 5, 31));
     OpcEntrada::setHoy(QDate(2008, 5, 31));
     auto db = Database::open(RutaBD);
 
@@ -66,6 +66,6 @@ void capturasGruas(Menu *menu)
     }
     // Closed unsaved: its lines go.
     p->Unload();
-    numeracion::setHoy(QDate());
+    numbering::setToday(QDate());
     OpcEntrada::setHoy(QDate());
 }

@@ -1,6 +1,6 @@
 #include "capturas.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaodts.h"
 #include "database.h"
 #include "form.h"

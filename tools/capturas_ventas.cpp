@@ -1,11 +1,11 @@
 #include "capturas.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "facturacionventas.h"
 #include "lvrecambios.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "ventarecambios.h"
 
 #include <QLabel>
@@ -17,7 +17,7 @@
 // the two windows that choose sales to invoice.
 void capturasVentas(Menu *menu)
 {
-    numeracion::setHoy(QDate(2008, 5, 31));
+    numbering::setToday(QDate(2008, 5, 31));
     auto db = Database::open(RutaBD);
 
     // The list, as the toolbar opens it.
@@ -86,5 +86,5 @@ void capturasVentas(Menu *menu)
     });
     guardar(multi, QStringLiteral("ventas-multifactura"));
     multi->Unload();
-    numeracion::setHoy(QDate());
+    numbering::setToday(QDate());
 }

@@ -1,6 +1,6 @@
 #include "demodata.h"
 
-#include "letras.h"
+#include "amountinwords.h"
 
 #include "platform/data/database.h"
 

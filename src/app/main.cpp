@@ -1,12 +1,12 @@
 #include "inicial.h"
-#include "modulos.h"
+#include "app.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    taller::iniciar();
+    app::start();
     loadedForm<Inicial>();
     return app.exec();
 }

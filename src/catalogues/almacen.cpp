@@ -3,7 +3,7 @@
 #include "database.h"
 #include "passover.h"
 #include "controls.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "keys.h"
 #include "modal.h"
 
@@ -132,7 +132,7 @@ void ListaNombres::createControls()
     derecha->addWidget(MSHArticulos, 1);
     derecha->addWidget(m_cajaArticulo);
 
-    QHBoxLayout *botones = ficha::botones(body(), *this);
+    QHBoxLayout *botones = recordwindow::buttons(body(), *this);
 
     auto *columnas = new QHBoxLayout;
     columnas->addWidget(FrameLista, 1);
@@ -153,7 +153,7 @@ void ListaNombres::createControls()
     m_lista->setDataSource(m_adodcLista);
 
     // As designed: the name locked, only "Nuevo" and "Salir" enabled.
-    m_entrada.attach(m_adodcLista, ficha::botonesEditor(*this));
+    m_entrada.attach(m_adodcLista, recordwindow::editorButtons(*this));
     m_entrada.setBoxes({m_nombre});
     m_entrada.setFrozen({m_lista});
 
@@ -161,7 +161,7 @@ void ListaNombres::createControls()
     connect(m_nombre, &QLineEdit::textChanged, this, handler([this] { nombre_Change(); }));
     connect(m_lista, &FlexGrid::EnterCell, this, handler([this] { lista_EnterCell(); }));
     connect(MSHArticulos, &FlexGrid::Click, this, handler([this] { MSHArticulos_Click(); }));
-    m_entrada.connect(this, ficha::manejadores<ListaNombres>());
+    m_entrada.connect(this, recordwindow::handlers<ListaNombres>());
     resize(760, 460);
 }
 

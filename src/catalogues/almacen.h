@@ -6,7 +6,7 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "form.h"
 #include "headersort.h"
 #include "recordeditor.h"
@@ -15,7 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-class ListaNombres : public Form, public ficha::Botones {
+class ListaNombres : public Form, public recordwindow::Buttons {
     Q_OBJECT
 public:
     // What tells the two windows apart.

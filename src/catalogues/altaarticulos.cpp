@@ -1,6 +1,6 @@
 #include "altaarticulos.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "articulos.h"
 #include "passover.h"
 #include "cifras.h"

@@ -1,18 +1,18 @@
 #include "articulos.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "busquedaarticulos.h"
 #include "passover.h"
 #include "cifras.h"
 #include "controls.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "format.h"
 #include "keys.h"
 #include "likerange.h"
 #include "modal.h"
-#include "navegacionficha.h"
-#include "numeracion.h"
+#include "recordnavigation.h"
+#include "numbering.h"
 #include "headersort.h"
 #include "currentrecord.h"
 #include "settings.h"
@@ -149,8 +149,8 @@ void Articulos::createControls()
     AdodcArticulos->bind(TxtId, QStringLiteral("Id_Art"));
 
     // As designed: boxes and lists locked; Nuevo, Salir, the search and the navigation enabled.
-    m_articulo.attach(AdodcArticulos, ficha::botonesEditor(*this));
-    ficha::navegacionYBusqueda(*this, m_articulo, CmdBuscarArt, &Articulos::CmdBuscarArt_Click);
+    m_articulo.attach(AdodcArticulos, recordwindow::editorButtons(*this));
+    recordwindow::navigationAndSearch(*this, m_articulo, CmdBuscarArt, &Articulos::CmdBuscarArt_Click);
     m_articulo.setBoxes(cajas());
     m_articulo.setEditOnly({ComboUbicacion, ComboFamilia, ComboProveedor, CmdNuevaFamilia, CmdNuevaUbicacion});
     LblAlerta->setVisible(false);
@@ -161,7 +161,7 @@ void Articulos::createControls()
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 
     // Handlers.
-    m_articulo.connect(this, ficha::manejadores<Articulos>());
+    m_articulo.connect(this, recordwindow::handlers<Articulos>());
     connect(CmdNuevaFamilia, &QPushButton::clicked, this, handler([this] { CmdNuevaFamilia_Click(); }));
     connect(CmdNuevaUbicacion, &QPushButton::clicked, this, handler([this] { CmdNuevaUbicacion_Click(); }));
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
@@ -196,7 +196,7 @@ QWidget *Articulos::crearGeneral()
     LblAlerta->setSizePolicy(sitio);
 
     auto *navegar = new QHBoxLayout;
-    ficha::navegacion(pagina, navegar, KewlButtons1,
+    recordwindow::navigation(pagina, navegar, KewlButtons1,
                       {QStringLiteral("Primer artículo"), QStringLiteral("Artículo anterior"),
                        QStringLiteral("Artículo siguiente"), QStringLiteral("Último artículo")});
 
@@ -246,7 +246,7 @@ QWidget *Articulos::crearGeneral()
 
     auto *barra = new QGroupBox(pagina);
     barra->setObjectName(QStringLiteral("FrameBotones"));
-    barra->setLayout(ficha::botones(barra, *this));
+    barra->setLayout(recordwindow::buttons(barra, *this));
 
     auto *layout = new QVBoxLayout(pagina);
     layout->addLayout(datos);

@@ -5,7 +5,7 @@
 #include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "flexgrid.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "form.h"
 #include "recordeditor.h"
 
@@ -16,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class Articulos : public Form, public ficha::Botones, public CajasArticulo {
+class Articulos : public Form, public recordwindow::Buttons, public CajasArticulo {
     Q_OBJECT
 public:
     Articulos();

@@ -2,7 +2,7 @@
 
 #include "cifras.h"
 #include "controls.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "format.h"
 #include "keys.h"
 
@@ -51,7 +51,7 @@ void Departamentos::createControls()
     cajas->addRow(etDep, txtDepartamento);
     cajas->addRow(etPrecio, TxtPrecio);
 
-    QHBoxLayout *fila = ficha::botones(body(), *this);
+    QHBoxLayout *fila = recordwindow::buttons(body(), *this);
 
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(MSHFlexGrid1, 1);
@@ -64,7 +64,7 @@ void Departamentos::createControls()
     AdodcDepartamentos->bind(TxtPrecio, QStringLiteral("Precio"));
     MSHFlexGrid1->setDataSource(AdodcDepartamentos);
 
-    m_departamento.attach(AdodcDepartamentos, ficha::botonesEditor(*this));
+    m_departamento.attach(AdodcDepartamentos, recordwindow::editorButtons(*this));
     m_departamento.setBoxes({txtDepartamento, TxtPrecio});
 
     keys::onKeyPress(txtDepartamento, [this](int &k) { txtDepartamento_KeyPress(k); });
@@ -72,7 +72,7 @@ void Departamentos::createControls()
     // The price reads what is typed as every amount box does.
     cifras::preparar(TxtPrecio, typedbox::Kind::Amount, cifras::Teclas::Todas);
     connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
-    m_departamento.connect(this, ficha::manejadores<Departamentos>());
+    m_departamento.connect(this, recordwindow::handlers<Departamentos>());
     resize(520, 420);
 }
 

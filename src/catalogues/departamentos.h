@@ -4,13 +4,13 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "form.h"
 #include "recordeditor.h"
 
 class QLineEdit;
 
-class Departamentos : public Form, public ficha::Botones {
+class Departamentos : public Form, public recordwindow::Buttons {
     Q_OBJECT
 public:
     Departamentos();

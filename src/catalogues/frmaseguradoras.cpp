@@ -4,10 +4,10 @@
 #include "cifras.h"
 #include "passover.h"
 #include "controls.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "keys.h"
 #include "modal.h"
-#include "navegacionficha.h"
+#include "recordnavigation.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -75,11 +75,11 @@ void frmAseguradoras::createControls()
     txtId_Ase->setVisible(false);
     CmdBuscar = controls::pictureButton(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
                                        QStringLiteral("Buscar aseguradora"));
-    QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscar,
+    QHBoxLayout *codigo = recordwindow::codeRow(body(), *this, CmdBuscar,
                                             {QStringLiteral("Primera aseguradora"), QStringLiteral("Aseguradora anterior"),
                                              QStringLiteral("Aseguradora siguiente"), QStringLiteral("Última aseguradora")});
     QGridLayout *cabecera =
-        ficha::cabecera(body(), *this, codigo, QStringLiteral("*Código:"), QStringLiteral("*Nombre:"));
+        recordwindow::head(body(), *this, codigo, QStringLiteral("*Código:"), QStringLiteral("*Nombre:"));
 
     SSTab1 = new QTabWidget(body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -112,20 +112,20 @@ void frmAseguradoras::createControls()
         keys::install(e, keys::UpperCase);
 
     // As designed.
-    m_aseguradora.attach(AdodcAseguradoras, ficha::botonesEditor(*this));
-    ficha::navegacionYBusqueda(*this, m_aseguradora, CmdBuscar, &frmAseguradoras::CmdBuscar_Click);
+    m_aseguradora.attach(AdodcAseguradoras, recordwindow::editorButtons(*this));
+    recordwindow::navigationAndSearch(*this, m_aseguradora, CmdBuscar, &frmAseguradoras::CmdBuscar_Click);
     m_aseguradora.setBoxes(cajas());
-    m_tarifa.attach(AdodcTarifas, {.modificar = CmdModificar2, .guardar = CmdGuardar2, .cancelar = CmdCancelar2,
-                                   .salir = KewlButtons5});
+    m_tarifa.attach(AdodcTarifas, {.modify = CmdModificar2, .save = CmdGuardar2, .cancel = CmdCancelar2,
+                                   .exit = KewlButtons5});
     QList<QLineEdit *> tarifa;
     for (int i : Text1.indexes())
         tarifa.append(Text1[i]);
     m_tarifa.setBoxes(tarifa);
 
     connect(TxtCodigo, &QLineEdit::textChanged, this, handler([this] { TxtCodigo_Change(); }));
-    m_aseguradora.connect(this, ficha::manejadores<frmAseguradoras>());
-    m_tarifa.connect(this, {.modificar = &frmAseguradoras::CmdModificar2_Click, .guardar = &frmAseguradoras::CmdGuardar2_Click,
-                            .cancelar = &frmAseguradoras::CmdCancelar2_Click, .salir = &frmAseguradoras::KewlButtons5_Click});
+    m_aseguradora.connect(this, recordwindow::handlers<frmAseguradoras>());
+    m_tarifa.connect(this, {.modify = &frmAseguradoras::CmdModificar2_Click, .save = &frmAseguradoras::CmdGuardar2_Click,
+                            .cancel = &frmAseguradoras::CmdCancelar2_Click, .exit = &frmAseguradoras::KewlButtons5_Click});
     resize(780, 560);
 }
 
@@ -135,15 +135,15 @@ QWidget *frmAseguradoras::crearDatos()
     TxtNif = box(pagina, QStringLiteral("TxtNif"), 15);
     TxtReferencia = box(pagina, QStringLiteral("TxtReferencia"), 20);
     txtCodContable = box(pagina, QStringLiteral("txtCodContable"), 15);
-    ficha::cajasDireccion(pagina, *this, {60, 30, 20, 5});
-    ficha::cajasTelefonos(pagina, *this, 15);
+    recordwindow::addressBoxes(pagina, *this, {60, 30, 20, 5});
+    recordwindow::phoneBoxes(pagina, *this, 15);
     txtNotas = box(pagina, QStringLiteral("txtNotas"), 255);
 
     auto *izquierda = new QFormLayout;
     izquierda->addRow(label(pagina, QStringLiteral("*DNI, NIF:"), TxtNif), TxtNif);
     izquierda->addRow(label(pagina, QStringLiteral("Referencia:"), TxtReferencia), TxtReferencia);
     izquierda->addRow(label(pagina, QStringLiteral("Cod. Contable:"), txtCodContable), txtCodContable);
-    QGroupBox *direccion = ficha::direccion(pagina, *this);
+    QGroupBox *direccion = recordwindow::address(pagina, *this);
     auto *derecha = new QFormLayout;
     derecha->addRow(label(pagina, QStringLiteral("Teléfono:"), txtTelefono), txtTelefono);
     derecha->addRow(label(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
@@ -153,7 +153,7 @@ QWidget *frmAseguradoras::crearDatos()
     auto *col = new QVBoxLayout;
     col->addLayout(izquierda);
     col->addWidget(direccion);
-    ficha::paginaDatos(pagina, col, derecha, *this);
+    recordwindow::dataPage(pagina, col, derecha, *this);
     return pagina;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "datacontrol.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "form.h"
 #include "recordeditor.h"
 
@@ -12,16 +12,16 @@ class QLineEdit;
 class QPushButton;
 
 class frmAseguradoras : public Form,
-                        public ficha::Cabecera,
-                        public ficha::Botones,
-                        public ficha::Direccion,
-                        public ficha::Telefonos {
+                        public recordwindow::Head,
+                        public recordwindow::Buttons,
+                        public recordwindow::Address,
+                        public recordwindow::Phones {
     Q_OBJECT
 public:
     frmAseguradoras();
 
     // Above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos", 1 "Tarifas")
-    // of ficha::Cabecera, and these.
+    // of recordwindow::Head, and these.
     QLineEdit *txtId_Ase = nullptr;  // hidden
     QPushButton *CmdBuscar = nullptr;
 

@@ -1,7 +1,7 @@
 #include "operarios.h"
 
 #include "controls.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "database.h"
 #include "decimal.h"
 
@@ -11,8 +11,8 @@
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
-#include "navegacionficha.h"
-#include "nif.h"
+#include "recordnavigation.h"
+#include "taxnumber.h"
 #include "opcentrada.h"
 
 #include <QComboBox>
@@ -39,8 +39,8 @@ using controls::button;
 using controls::pictureButton;
 using controls::label;
 
-using ficha::fechaMostrada;
-using ficha::fechaParaCaja;
+using recordwindow::shownDate;
+using recordwindow::dateForBox;
 
 }  // namespace
 
@@ -66,11 +66,11 @@ void Operarios::createControls()
     TxtId->setVisible(false);
     CmdBuscarCli = pictureButton(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar operario"));
-    QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscarCli,
+    QHBoxLayout *codigo = recordwindow::codeRow(body(), *this, CmdBuscarCli,
                                             {QStringLiteral("Primer operario"), QStringLiteral("Operario anterior"),
                                              QStringLiteral("Operario siguiente"), QStringLiteral("Último operario")});
     QGridLayout *cabecera =
-        ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("*Nombre:"));
+        recordwindow::head(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("*Nombre:"));
 
     SSTab1 = new QTabWidget(body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -116,8 +116,8 @@ void Operarios::createControls()
 
     // As designed: every box locked, the date inputs hidden; "Nuevo", "Salir", search and navigation enabled.
     // The date boxes are never typed into: the date inputs over them are.
-    m_operario.attach(AdodcOperarios, ficha::botonesEditor(*this));
-    ficha::navegacionYBusqueda(*this, m_operario, CmdBuscarCli, &Operarios::CmdBuscarCli_Click);
+    m_operario.attach(AdodcOperarios, recordwindow::editorButtons(*this));
+    recordwindow::navigationAndSearch(*this, m_operario, CmdBuscarCli, &Operarios::CmdBuscarCli_Click);
     QList<QLineEdit *> abiertas = cajas();
     abiertas.removeOne(txtFechaNac);
     abiertas.removeOne(TxtFechaAlta);
@@ -127,8 +127,8 @@ void Operarios::createControls()
     TxtFechaAlta->setReadOnly(true);
     mostrarFechas(false);
 
-    m_operario.connect(this, ficha::manejadores<Operarios>());
-    m_nif.conectar(this, AdodcOperarios, txtSSocial);
+    m_operario.connect(this, recordwindow::handlers<Operarios>());
+    m_nif.connect(this, AdodcOperarios, txtSSocial);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
     connect(OpcFechaNac, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaNac_LostFocus(); }));
     connect(OpcFechaAlta, &OpcEntrada::LostFocus, this, handler([this] { OpcFechaAlta_LostFocus(); }));
@@ -140,7 +140,7 @@ QWidget *Operarios::crearDatos()
     auto *pagina = new QWidget(body());
     TxtNif = box(pagina, QStringLiteral("TxtNif"), 15);
     txtSSocial = box(pagina, QStringLiteral("txtSSocial"), 20);
-    ficha::cajasDireccion(pagina, *this, {50, 30, 20, 5});
+    recordwindow::addressBoxes(pagina, *this, {50, 30, 20, 5});
     txtTelefono1 = box(pagina, QStringLiteral("txtTelefono1"), 15);
     txtTelefono2 = box(pagina, QStringLiteral("txtTelefono2"), 15);
     txtMovil = box(pagina, QStringLiteral("txtMovil"), 15);
@@ -159,17 +159,17 @@ QWidget *Operarios::crearDatos()
     ComboDepartamento->setCurrentIndex(-1);
 
     // Each date input lies over its bound date box: one or the other is on show.
-    QWidget *sitioNac = ficha::sitioFecha(pagina, txtFechaNac, OpcFechaNac, QStringLiteral("OpcFechaNac"),
+    QWidget *sitioNac = recordwindow::dateSlot(pagina, txtFechaNac, OpcFechaNac, QStringLiteral("OpcFechaNac"),
                                           QStringLiteral("Fec. Nacimiento:"));
-    QWidget *sitioAlta = ficha::sitioFecha(pagina, TxtFechaAlta, OpcFechaAlta, QStringLiteral("OpcFechaAlta"),
+    QWidget *sitioAlta = recordwindow::dateSlot(pagina, TxtFechaAlta, OpcFechaAlta, QStringLiteral("OpcFechaAlta"),
                                            QStringLiteral("Fec. Alta:"));
     for (QWidget *sitio : {sitioNac, sitioAlta})
         sitio->setMaximumWidth(140);
 
     auto *izquierda = new QFormLayout;
-    izquierda->addRow(label(pagina, QStringLiteral("NIF / CIF:"), TxtNif), BloqueNIF(pagina, *this));
+    izquierda->addRow(label(pagina, QStringLiteral("NIF / CIF:"), TxtNif), nifBlock(pagina, *this));
     izquierda->addRow(label(pagina, QStringLiteral("Nº Seg. Social:"), txtSSocial), txtSSocial);
-    izquierda->addRow(ficha::direccion(pagina, *this));
+    izquierda->addRow(recordwindow::address(pagina, *this));
     izquierda->addRow(label(pagina, QStringLiteral("*Teléfono:"), txtTelefono1), txtTelefono1);
     izquierda->addRow(label(pagina, QStringLiteral("Teléfono 2:"), txtTelefono2), txtTelefono2);
     izquierda->addRow(label(pagina, QStringLiteral("Telf. Móvil:"), txtMovil), txtMovil);
@@ -185,7 +185,7 @@ QWidget *Operarios::crearDatos()
     derecha->addRow(label(pagina, QStringLiteral("Coste por hora:"), TxtCoste), TxtCoste);
     derecha->addRow(label(pagina, QStringLiteral("Observaciones:"), txtObservaciones), txtObservaciones);
 
-    ficha::paginaDatos(pagina, izquierda, derecha, *this);
+    recordwindow::dataPage(pagina, izquierda, derecha, *this);
     return pagina;
 }
 
@@ -220,7 +220,7 @@ void Operarios::CmdSalir_Click()
 
 void Operarios::mostrarFechas(bool visibles)
 {
-    ficha::mostrarFechas({OpcFechaNac, OpcFechaAlta}, visibles);
+    recordwindow::showDates({OpcFechaNac, OpcFechaAlta}, visibles);
     // Assistive technology finds each date under its label: the label's buddy is the box on show.
     m_etiquetaNac->setBuddy(visibles ? OpcFechaNac->MaskEd() : txtFechaNac);
     m_etiquetaAlta->setBuddy(visibles ? OpcFechaAlta->MaskEd() : TxtFechaAlta);
@@ -274,8 +274,8 @@ void Operarios::CmdGuardar_Click()
     }
     cifras::leer(TxtCoste);
     // The dates stored are those the date inputs show, whether or not they were entered and left.
-    const QString nacimiento = fechaMostrada(OpcFechaNac);
-    const QString alta = fechaMostrada(OpcFechaAlta);
+    const QString nacimiento = shownDate(OpcFechaNac);
+    const QString alta = shownDate(OpcFechaAlta);
     txtFechaNac->setText(nacimiento);
     TxtFechaAlta->setText(alta);
     AdodcOperarios->recordset()->Update();
@@ -338,12 +338,12 @@ void Operarios::TxtNif_Change()
 {
     // Only what the user types is completed: showing a stored staff member never changes its tax number.
     if (isLoaded())
-        m_nif.cambio();
+        m_nif.changed();
 }
 
-void Operarios::TxtNif_LostFocus() { m_nif.alSalir(); }
-void Operarios::OptNIF_Click() { m_nif.nifElegido(); }
-void Operarios::OptCIF_Click() { m_nif.cifElegido(); }
+void Operarios::TxtNif_LostFocus() { m_nif.left(); }
+void Operarios::OptNIF_Click() { m_nif.nifChosen(); }
+void Operarios::OptCIF_Click() { m_nif.cifChosen(); }
 
 // ---- dates ----
 
@@ -351,14 +351,14 @@ void Operarios::OpcFechaNac_LostFocus()
 {
     if (!m_operario.editing())
         return;
-    txtFechaNac->setText(fechaParaCaja(OpcFechaNac));
+    txtFechaNac->setText(dateForBox(OpcFechaNac));
 }
 
 void Operarios::OpcFechaAlta_LostFocus()
 {
     if (!m_operario.editing())
         return;
-    TxtFechaAlta->setText(fechaParaCaja(OpcFechaAlta));
+    TxtFechaAlta->setText(dateForBox(OpcFechaAlta));
 }
 
 // ---- history ----

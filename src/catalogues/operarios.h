@@ -4,9 +4,9 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "form.h"
-#include "nif.h"
+#include "taxnumber.h"
 #include "recordeditor.h"
 
 class OpcEntrada;
@@ -16,16 +16,16 @@ class QLineEdit;
 class QPushButton;
 
 class Operarios : public Form,
-                  public ficha::Cabecera,
-                  public ficha::Botones,
-                  public ControlesNIF,
-                  public ficha::Direccion {
+                  public recordwindow::Head,
+                  public recordwindow::Buttons,
+                  public NifControls,
+                  public recordwindow::Address {
     Q_OBJECT
 public:
     Operarios();
 
     // Above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos personales",
-    // 1 "Historial") of ficha::Cabecera, and these.
+    // 1 "Historial") of recordwindow::Head, and these.
     QLineEdit *TxtId = nullptr;  // hidden: Id_Ope
     QPushButton *CmdBuscarCli = nullptr;
 
@@ -82,7 +82,7 @@ private:
     QLabel *m_etiquetaNac = nullptr;
     QLabel *m_etiquetaAlta = nullptr;
     bool m_cerrando = false;
-    GrupoNIF m_nif;
+    NifGroup m_nif;
     // Moving to another staff member, or the search, ends the edit first; previous and next move from no record.
     RecordEditor m_operario{{.modifyWhileEditing = true, .moveFromNoRecord = true}};
 };

@@ -2,7 +2,7 @@
 
 #include "busquedavehiculos.h"
 #include "clientes.h"
-#include "facturas.h"
+#include "invoices.h"
 #include "fechas.h"
 #include "informes.h"
 
@@ -107,8 +107,8 @@ void BusquedaClientes::accept()
         step([&] { fechas->Cliente = id; });
     } else if (Destino == QLatin1String("ListVeh")) {
         step([&] {
-            InformeConFormula1(facturas::formula(QStringLiteral("{Clientes.Id_Cli}"), id),
-                               facturas::plantilla(QStringLiteral("VORNAVEHICULOSCLI.rpt")), true);
+            InformeConFormula1(invoices::formula(QStringLiteral("{Clientes.Id_Cli}"), id),
+                               invoices::templatePath(QStringLiteral("VORNAVEHICULOSCLI.rpt")), true);
         });
     } else if (Destino == QLatin1String("CambioPropietario")) {
         cambiarPropietario(id);

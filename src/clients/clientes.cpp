@@ -1,18 +1,18 @@
 #include "clientes.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "passover.h"
 #include "busquedaclientes.h"
 #include "controls.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "historialveh.h"
 #include "keys.h"
 #include "listaclientes.h"
 #include "modal.h"
-#include "navegacionficha.h"
-#include "nif.h"
-#include "numeracion.h"
+#include "recordnavigation.h"
+#include "taxnumber.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "format.h"
 #include "typedbox.h"
@@ -59,8 +59,8 @@ QLineEdit *oculta(QWidget *parent, const QString &nombre)
     return e;
 }
 
-using ficha::fechaMostrada;
-using ficha::fechaParaCaja;
+using recordwindow::shownDate;
+using recordwindow::dateForBox;
 
 // The value a number box holds; a text that is not a value of its kind is refused, the focus back on the box.
 void comprobarCifra(QLineEdit *caja)
@@ -111,7 +111,7 @@ void Clientes::createControls()
     CmdBuscarCli = pictureButton(body(), QStringLiteral("CmdBuscarCli"), QStyle::SP_FileDialogContentsView,
                                QStringLiteral("Buscar cliente"));
     auto *navegar = new QHBoxLayout;
-    ficha::navegacion(body(), navegar, KewlButtons1,
+    recordwindow::navigation(body(), navegar, KewlButtons1,
                       {QStringLiteral("Primer cliente"), QStringLiteral("Cliente anterior"),
                        QStringLiteral("Cliente siguiente"), QStringLiteral("Último cliente")});
     navegar->addStretch(1);
@@ -124,7 +124,7 @@ void Clientes::createControls()
     codigo->addStretch(1);
     codigo->addLayout(navegar);
     QGridLayout *cabecera =
-        ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("Nombre:"));
+        recordwindow::head(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("Nombre:"));
     cabecera->addWidget(label(body(), QStringLiteral("Nombre comercial, empresa:"), txtEmpresa), 2, 0);
     cabecera->addWidget(txtEmpresa, 2, 1);
 
@@ -189,7 +189,7 @@ void Clientes::createControls()
 
     // As designed: every box locked; of the buttons only "Nuevo", "Salir", search and navigation enabled.
     m_cliente.attach(AdodcClientes, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir[1]});
-    ficha::navegacionYBusqueda(*this, m_cliente, CmdBuscarCli, &Clientes::CmdBuscarCli_Click);
+    recordwindow::navigationAndSearch(*this, m_cliente, CmdBuscarCli, &Clientes::CmdBuscarCli_Click);
     m_cliente.setBoxes(cajasCliente());
     m_cliente.setFrozenTab(SSTab1, 1);
     m_cliente.setFrozenTab(SSTab1, 2);
@@ -220,15 +220,15 @@ void Clientes::createControls()
 
     // Handlers.
     CmdSalir.connect(&QPushButton::clicked, this, [this](int i) { CmdSalir_Click(i); });
-    m_cliente.connect(this, {.nuevo = &Clientes::CmdNuevo_Click, .modificar = &Clientes::CmdModificar_Click,
-                             .guardar = &Clientes::CmdGuardar_Click, .cancelar = &Clientes::CmdCancelar_Click,
-                             .eliminar = &Clientes::CmdEliminar_Click});
-    m_nif.conectar(this, AdodcClientes, txtCodContable);
+    m_cliente.connect(this, {.newRecord = &Clientes::CmdNuevo_Click, .modify = &Clientes::CmdModificar_Click,
+                             .save = &Clientes::CmdGuardar_Click, .cancel = &Clientes::CmdCancelar_Click,
+                             .deleteRecord = &Clientes::CmdEliminar_Click});
+    m_nif.connect(this, AdodcClientes, txtCodContable);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
 
-    m_vehiculo.connect(this, {.nuevo = &Clientes::CmdNuevoV_Click, .modificar = &Clientes::CmdModificarV_Click,
-                              .guardar = &Clientes::CmdGuardarV_Click, .cancelar = &Clientes::CmdCancelarV_Click,
-                              .eliminar = &Clientes::CmdEliminarV_Click});
+    m_vehiculo.connect(this, {.newRecord = &Clientes::CmdNuevoV_Click, .modify = &Clientes::CmdModificarV_Click,
+                              .save = &Clientes::CmdGuardarV_Click, .cancel = &Clientes::CmdCancelarV_Click,
+                              .deleteRecord = &Clientes::CmdEliminarV_Click});
     connect(CmdSeleccionar, &QPushButton::clicked, this, handler([this] { CmdSeleccionar_Click(); }));
     connect(CmdHistorial, &QPushButton::clicked, this, handler([this] { CmdHistorial_Click(); }));
     connect(KewlButtons2, &QPushButton::clicked, this, handler([this] { KewlButtons2_Click(); }));
@@ -255,8 +255,8 @@ QWidget *Clientes::crearDatosPersonales()
 
     TxtNif = box(pagina, QStringLiteral("TxtNif"), 15);
     txtCodContable = box(pagina, QStringLiteral("txtCodContable"));
-    ficha::cajasDireccion(pagina, *this, {40, 30, 20, 5});
-    ficha::cajasTelefonos(pagina, *this, 15);
+    recordwindow::addressBoxes(pagina, *this, {40, 30, 20, 5});
+    recordwindow::phoneBoxes(pagina, *this, 15);
     TxtDescuento = box(pagina, QStringLiteral("TxtDescuento"), 3);
     txtFormaPago = box(pagina, QStringLiteral("txtFormaPago"), 30);
     txtNumCuenta = box(pagina, QStringLiteral("txtNumCuenta"), 30);
@@ -266,14 +266,14 @@ QWidget *Clientes::crearDatosPersonales()
     TxtId = oculta(pagina, QStringLiteral("TxtId"));
 
     // The tax number with its three ways of reading it.
-    QVBoxLayout *nif = BloqueNIF(pagina, *this);
+    QVBoxLayout *nif = nifBlock(pagina, *this);
     auto *fiscal = new QFormLayout;
     fiscal->addRow(label(pagina, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
 
-    QGroupBox *direccion = ficha::direccion(pagina, *this);
+    QGroupBox *direccion = recordwindow::address(pagina, *this);
 
-    QFormLayout *telefonos = ficha::telefonos(*this);
+    QFormLayout *telefonos = recordwindow::phones(*this);
 
     auto *bancarios = new QGroupBox(QStringLiteral("Datos Bancarios"), pagina);
     auto *banco = new QFormLayout(bancarios);
@@ -341,9 +341,9 @@ QWidget *Clientes::crearVehiculos()
 
     // Each date input lies over its bound date box: one or the other is on show. Both are named by the label's
     // text: the label is not their sibling, so it does not name them by itself.
-    QWidget *sitioVenta = ficha::sitioFecha(pagina, txtFechaVenta, OpcFechaVenta, QStringLiteral("OpcFechaVenta"),
+    QWidget *sitioVenta = recordwindow::dateSlot(pagina, txtFechaVenta, OpcFechaVenta, QStringLiteral("OpcFechaVenta"),
                                             QStringLiteral("Fecha Venta:"));
-    QWidget *sitioItv = ficha::sitioFecha(pagina, txtFechaItv, OpcFechaItv, QStringLiteral("OpcFechaItv"),
+    QWidget *sitioItv = recordwindow::dateSlot(pagina, txtFechaItv, OpcFechaItv, QStringLiteral("OpcFechaItv"),
                                           QStringLiteral("Fecha ITV:"));
 
     auto *datos = new QGridLayout;
@@ -683,19 +683,19 @@ void Clientes::TxtNif_Change()
 {
     // Only what the user types is completed: showing a stored client never changes its tax number.
     if (isLoaded())
-        m_nif.cambio();
+        m_nif.changed();
 }
 
-void Clientes::TxtNif_LostFocus() { m_nif.alSalir(); }
-void Clientes::OptNIF_Click() { m_nif.nifElegido(); }
-void Clientes::OptCIF_Click() { m_nif.cifElegido(); }
+void Clientes::TxtNif_LostFocus() { m_nif.left(); }
+void Clientes::OptNIF_Click() { m_nif.nifChosen(); }
+void Clientes::OptCIF_Click() { m_nif.cifChosen(); }
 
 // ---- the client's vehicles ----
 
 // A date input on show covers its bound date box; hidden, it leaves the box in view.
 void Clientes::mostrarFechas(bool enEdicion)
 {
-    ficha::mostrarFechas({OpcFechaVenta, OpcFechaItv}, enEdicion);
+    recordwindow::showDates({OpcFechaVenta, OpcFechaItv}, enEdicion);
 }
 
 void Clientes::ocultarFechas()
@@ -749,8 +749,8 @@ void Clientes::CmdGuardarV_Click()
     }
     // The dates as the date inputs show them, also when "Guardar" is reached without leaving them; a date that
     // is not one refuses the save, an emptied one stores no date.
-    const QString venta = fechaMostrada(OpcFechaVenta);
-    const QString itv = fechaMostrada(OpcFechaItv);
+    const QString venta = shownDate(OpcFechaVenta);
+    const QString itv = shownDate(OpcFechaItv);
     txtFechaVenta->setText(venta);
     txtFechaItv->setText(itv);
     AdodcVehiculos->recordset()->Update();
@@ -828,13 +828,13 @@ void Clientes::MSHVehiculos_EnterCell()
 void Clientes::OpcFechaVenta_LostFocus()
 {
     if (OpcFechaVenta->isVisible() || m_vehiculo.editing())
-        txtFechaVenta->setText(fechaParaCaja(OpcFechaVenta));
+        txtFechaVenta->setText(dateForBox(OpcFechaVenta));
 }
 
 void Clientes::OpcFechaItv_LostFocus()
 {
     if (OpcFechaItv->isVisible() || m_vehiculo.editing())
-        txtFechaItv->setText(fechaParaCaja(OpcFechaItv));
+        txtFechaItv->setText(dateForBox(OpcFechaItv));
 }
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "form.h"
-#include "nif.h"
+#include "taxnumber.h"
 #include "recordeditor.h"
 #include "currentrecord.h"
 
@@ -26,16 +26,16 @@ using currentrecord::NoRecord;
 class Database;
 
 class Clientes : public Form,
-                 public ficha::Cabecera,
-                 public ControlesNIF,
-                 public ficha::Direccion,
-                 public ficha::Telefonos {
+                 public recordwindow::Head,
+                 public NifControls,
+                 public recordwindow::Address,
+                 public recordwindow::Phones {
     Q_OBJECT
 public:
     Clientes();
 
     // Always visible, above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos
-    // personales", 1 "Vehículos", 2 "Historial") of ficha::Cabecera, and these.
+    // personales", 1 "Vehículos", 2 "Historial") of recordwindow::Head, and these.
     QLineEdit *txtEmpresa = nullptr;
     QPushButton *CmdBuscarCli = nullptr;
 
@@ -165,7 +165,7 @@ private:
     QString idCliente() const;
     void listaEntera();
     std::shared_ptr<Database> baseClientes() const;
-    GrupoNIF m_nif;
+    NifGroup m_nif;
     bool m_cerrando = false;  // the window is closing: its lists are being closed, nothing reloads
     qint64 m_idCambiado = 0;  // the client "Modificar" holds alone in the list
     // The client bar and the vehicle bar. On both, "Modificar" stays usable while the record is changed, and the

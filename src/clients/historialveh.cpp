@@ -1,7 +1,7 @@
 #include "historialveh.h"
 
 #include "busquedaclientes.h"
-#include "numeracion.h"
+#include "numbering.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "comun.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "controls.h"
 #include "database.h"
 #include "datacontrol.h"
@@ -8,7 +8,7 @@
 #include "format.h"
 #include "keys.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "settings.h"
 
 #include <QGridLayout>

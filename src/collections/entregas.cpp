@@ -8,7 +8,7 @@
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "typedbox.h"
 
@@ -177,7 +177,7 @@ void Entregas::TxtPendiente_Change()
 
 void Entregas::OpcFecha_GotFocus()
 {
-    OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
+    OpcFecha->setText(fmt::boxDate(numbering::today()));
 }
 
 void Entregas::cambiarPagado(Decimal cambio)

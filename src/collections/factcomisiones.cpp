@@ -2,12 +2,12 @@
 
 #include "comun.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "typedbox.h"
 
@@ -77,7 +77,7 @@ void FactComisiones::createControls()
 
 QString FactComisiones::siguiente(int desplazamiento) const
 {
-    return numeroNuevo(conexion(), desplazamiento);
+    return numeroNuevo(connectionString(), desplazamiento);
 }
 
 QString FactComisiones::numeroNuevo(const QString &conexionTexto, int desplazamiento)
@@ -87,7 +87,7 @@ QString FactComisiones::numeroNuevo(const QString &conexionTexto, int desplazami
     QString contador = QString::number((ultimo.isNull() ? 1 : ultimo.toLongLong() + 1) + desplazamiento);
     while (contador.size() < 4)
         contador.prepend(QLatin1Char('0'));
-    const QString hoy = fmt::boxDate(numeracion::hoy());
+    const QString hoy = fmt::boxDate(numbering::today());
     return QStringLiteral("FC") + hoy.mid(8, 2) + QLatin1Char('/') + hoy.mid(3, 2) + QLatin1Char('/') + contador;
 }
 
@@ -131,7 +131,7 @@ void FactComisiones::Form_Load()
             {TxtNFactura->text()});
     });
     mostrarLineas();
-    Text1->setText(fmt::boxDate(numeracion::hoy()));
+    Text1->setText(fmt::boxDate(numbering::today()));
 }
 
 void FactComisiones::Form_Activate()

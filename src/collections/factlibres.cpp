@@ -2,7 +2,7 @@
 
 #include "comun.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "database.h"
 #include "keys.h"
@@ -10,7 +10,7 @@
 #include "opcentrada.h"
 #include "settings.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -81,7 +81,7 @@ void FactLibres::createControls()
 
 QString FactLibres::siguiente(int desplazamiento) const
 {
-    return NuevoNumero(Database::open(RutaBD), QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"),
+    return newNumber(Database::open(RutaBD), QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"),
                        NumFacLibres, desplazamiento);
 }
 

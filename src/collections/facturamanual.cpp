@@ -2,17 +2,17 @@
 
 #include "comun.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "controls.h"
 #include "database.h"
-#include "facturas.h"
+#include "invoices.h"
 #include "format.h"
 #include "informes.h"
 #include "menu.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -138,7 +138,7 @@ void FacturaManual::Form_Load()
     centre();
     if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
         menu->setEnabled(m_clase.menuUsable);
-    OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
+    OpcFecha->setText(fmt::boxDate(numbering::today()));
     SumaLineas = Decimal();
     // A proposal: the number is settled when the invoice is stored.
     m_propuesto.clear();
@@ -167,7 +167,7 @@ QString FacturaManual::numeroAlGuardar()
     UserAction::lockForWriting();
     auto db = Database::open(RutaBD);
     int siguientes = 0;
-    const auto numero = NumeroAlGuardar(
+    const auto numero = numberOnSave(
         TxtNFactura->text(), m_propuesto,
         [&](const QString &n) { return numeroOcupado(db, m_clase.cabeceras, m_clase.lineas, n); },
         [&] { return siguiente(siguientes++); });
@@ -211,7 +211,7 @@ void FacturaManual::grabarLineas(DataControl *lineas, const QString &consulta, c
 
 void FacturaManual::imprimir(const QString &numero)
 {
-    InformeConFormula(facturas::formula(m_clase.campoFormula, numero), facturas::plantilla(m_clase.informe), true);
+    InformeConFormula(invoices::formula(m_clase.campoFormula, numero), invoices::templatePath(m_clase.informe), true);
 }
 
 void FacturaManual::Command6_Click()

@@ -5,7 +5,7 @@
 
 #include "controls.h"
 #include "database.h"
-#include "facturas.h"
+#include "invoices.h"
 
 #include "informes.h"
 #include "modal.h"
@@ -137,7 +137,7 @@ void ListadoRecibos::CmdImprimir_Click()
     for (int r = 1; r < MSHRecibos->Rows(); ++r) {
         if (elegida(r))
             InformeConFormula(QStringLiteral("{Recibos.id}=") + MSHRecibos->TextMatrix(r, 1),
-                              facturas::plantilla(QStringLiteral("vornarecibo.rpt")), true);
+                              invoices::templatePath(QStringLiteral("vornarecibo.rpt")), true);
     }
 }
 

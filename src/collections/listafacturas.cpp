@@ -6,10 +6,10 @@
 
 #include "comun.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "controls.h"
 #include "database.h"
-#include "facturas.h"
+#include "invoices.h"
 
 #include "busquedaclientes.h"
 #include "informes.h"
@@ -134,7 +134,7 @@ void ListaFacturas::CmdImprimir_Click()
     if (!hayFila())
         return;
     const QString numero = MSHFacturas->TextMatrix(MSHFacturas->Row(), 1);
-    InformeConFormula(facturas::formula(m_clase.formula, numero), facturas::plantilla(m_clase.plantilla), true);
+    InformeConFormula(invoices::formula(m_clase.formula, numero), invoices::templatePath(m_clase.plantilla), true);
 }
 
 void ListaFacturas::CmdEliminarFact_Click()

@@ -4,19 +4,19 @@
 #include "controls.h"
 
 #include "busquedaclientes.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "format.h"
 #include "keys.h"
-#include "letras.h"
+#include "amountinwords.h"
 #include "likerange.h"
 #include "menu.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "settings.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -241,7 +241,7 @@ void Recibos::Form_Load()
     // The main window stays usable while receipts are made.
     if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
         menu->setEnabled(true);
-    OpcFecha->setText(fmt::boxDate(numeracion::hoy()));
+    OpcFecha->setText(fmt::boxDate(numbering::today()));
     DiaPago = 0;
     m_planGrabable = 0;
     CmdCrearRecibos->setEnabled(false);
@@ -316,7 +316,7 @@ int Recibos::diaPago() const
     if (DiaPago >= 1)
         return DiaPago;
     const typedbox::Reading fecha = typedbox::read(typedbox::Kind::Date, OpcFecha->Text());
-    return fecha.valid && !fecha.empty ? fecha.date.day() : numeracion::hoy().day();
+    return fecha.valid && !fecha.empty ? fecha.date.day() : numbering::today().day();
 }
 
 void Recibos::txtDiaPago_Change()
@@ -406,7 +406,7 @@ QString Recibos::ProximoRec(int Incremento)
     AdodcRecibos->setRecordSource(QStringLiteral("select * from Recibos where NRecibo like ? escape '\\' order by NRecibo desc"),
                                   {likerange::literal(prefijo) + QLatin1Char('%')});
     AdodcRecibos->Refresh();
-    const QString ultimo = UltimoNumero(Database::open(AdodcRecibos->databasePath()),
+    const QString ultimo = lastNumber(Database::open(AdodcRecibos->databasePath()),
                                         QStringLiteral("Recibos"), QStringLiteral("NRecibo"), prefijo);
     return SiguienteNumero(ultimo, prefijo, Incremento);
 }
@@ -478,13 +478,13 @@ void Recibos::CmdCrearRecibos_Click()
         ProximoRec(0);
     for (int i = 0; i < n; ++i) {
         int siguientes = 0;
-        const auto numero = NumeroAlGuardar(
+        const auto numero = numberOnSave(
             TxtRecibo[i]->text(), TxtRecibo[i]->text(),
             [&](const QString &numero) {
                 return db->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Recibos WHERE NRecibo = ?)"), {numero}).toBool();
             },
             [&] {
-                return SiguienteNumero(UltimoNumero(db, QStringLiteral("Recibos"), QStringLiteral("NRecibo"), prefijo),
+                return SiguienteNumero(lastNumber(db, QStringLiteral("Recibos"), QStringLiteral("NRecibo"), prefijo),
                                        prefijo, siguientes++);
             });
         if (!numero)

@@ -1,7 +1,7 @@
 #include "comprobardb.h"
-#include "indices.h"
+#include "indexes.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "modal.h"
 #include "schemaupgrade.h"
@@ -42,7 +42,7 @@ void CrearConsulta(const QString &sql, const QString &nombre)
     }
 }
 
-bool ComprobarYActualizar()
+bool checkAndUpgrade()
 {
     const bool proveedor = ComprobarCampo(RutaBD, QStringLiteral("Articulos"), QStringLiteral("Id_Proveedor"));
     const bool total = ComprobarCampo(RutaBD, QStringLiteral("Facturas"), QStringLiteral("Total"));
@@ -54,21 +54,21 @@ bool ComprobarYActualizar()
         if (respuesta != modal::Yes) {
             modal::MsgBox(QStringLiteral("Para utilizar Tarvex 2007 debe Actualizar la Base de Datos"), modal::Critical);
             QFile::remove(settings::rutaFile());
-            TerminarPrograma();
+            endProgram();
             return false;
         }
     }
     // Those two columns are among what the file lacks of the template; whatever else it lacks (a table of a later
     // version) is added with them, without a question, as the start-up does.
     schemaupgrade::upgrade(RutaBD);
-    CrearIndicePalabrasSiFalta(RutaBD);
-    CrearIndicesSiFaltan(RutaBD);
+    addWordIndexIfMissing(RutaBD);
+    createIndexesIfMissing(RutaBD);
     if (preguntar)
         modal::MsgBox(QStringLiteral("Se ha actualizado la base de datos."), modal::Information);
     return true;
 }
 
-bool CrearIndicePalabrasSiFalta(const QString &ruta)
+bool addWordIndexIfMissing(const QString &ruta)
 {
     try {
         auto db = Database::open(ruta);
@@ -79,7 +79,7 @@ bool CrearIndicePalabrasSiFalta(const QString &ruta)
     }
 }
 
-void CrearConsultasSiFaltan()
+void createQueriesIfMissing()
 {
     auto db = Database::open(RutaBD);
     if (db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt() != 0)
@@ -101,14 +101,14 @@ void CrearConsultasSiFaltan()
                   QStringLiteral("ConUnion"));
 }
 
-bool EsBaseDeDatosDelTaller(const QString &ruta, QString *motivo)
+bool isWorkshopDatabase(const QString &ruta, QString *motivo)
 {
     // Checked before the file is opened for work (which may change its journal mode): a file that is refused is left
     // as it was, with nothing new beside it.
-    return EsBaseDeDatosDelTaller(ruta, Database::peek(ruta), motivo);
+    return isWorkshopDatabase(ruta, Database::peek(ruta), motivo);
 }
 
-bool EsBaseDeDatosDelTaller(const QString &ruta, const Database::Peek &vista, QString *motivo)
+bool isWorkshopDatabase(const QString &ruta, const Database::Peek &vista, QString *motivo)
 {
     static const char *const tablas[] = {"Clientes", "Vehiculos", "ODTS", "Articulos", "Facturas", "DatosEmpresa"};
     auto falta = [motivo](const char *tabla) {
@@ -143,7 +143,7 @@ bool EsBaseDeDatosDelTaller(const QString &ruta, const Database::Peek &vista, QS
     }
 }
 
-QString ElegirBaseDeDatosParaAbrir()
+QString chooseDatabaseToOpen()
 {
     const QString elegido = modal::OpenFileName(QStringLiteral("Abrir base de datos"),
                                                 QStringLiteral("Archivos Tarvex (*.tvx)|*.tvx"));
@@ -151,7 +151,7 @@ QString ElegirBaseDeDatosParaAbrir()
         return QString();
     // ruta names the file only once it has opened as a database of the workshop.
     QString motivo;
-    if (!EsBaseDeDatosDelTaller(elegido, &motivo)) {
+    if (!isWorkshopDatabase(elegido, &motivo)) {
         modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(elegido), motivo),
                       modal::Critical);
         return QString();

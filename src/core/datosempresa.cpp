@@ -1,10 +1,10 @@
 #include "datosempresa.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
-#include "nif.h"
+#include "taxnumber.h"
 
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -47,7 +47,7 @@ void DatosEmpresa::createControls()
     TxtIVA = caja(QStringLiteral("TxtIVA"), 8);
     TxtRegistro = caja(QStringLiteral("TxtRegistro"), 255);
 
-    QVBoxLayout *nif = BloqueNIF(body(), *this);
+    QVBoxLayout *nif = nifBlock(body(), *this);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Nombre:"), txtNombre);
@@ -100,7 +100,7 @@ void DatosEmpresa::createControls()
     for (QLineEdit *e : {TxtCP, txtTelefono, txtFax, TxtIVA})
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
 
-    m_nif.conectar(this, Adodc1, TxtTitular);
+    m_nif.connect(this, Adodc1, TxtTitular);
 
     Adodc1 = new DataControl(body());
     Adodc1->bind(txtNombre, QStringLiteral("Nombre"));
@@ -115,10 +115,10 @@ void DatosEmpresa::createControls()
     Adodc1->bind(TxtIVA, QStringLiteral("IVA"));
     Adodc1->bind(TxtRegistro, QStringLiteral("Registro"));
     // As designed: the boxes locked and only "Salir" enabled.
-    m_datos.attach(Adodc1, {.modificar = CmdModificar, .guardar = CmdGuardar, .cancelar = CmdCancelar, .salir = CmdSalir});
+    m_datos.attach(Adodc1, {.modify = CmdModificar, .save = CmdGuardar, .cancel = CmdCancelar, .exit = CmdSalir});
     m_datos.setBoxes(cajas());
-    m_datos.connect(this, {.modificar = &DatosEmpresa::CmdModificar_Click, .guardar = &DatosEmpresa::CmdGuardar_Click,
-                           .cancelar = &DatosEmpresa::CmdCancelar_Click, .salir = &DatosEmpresa::CmdSalir_Click});
+    m_datos.connect(this, {.modify = &DatosEmpresa::CmdModificar_Click, .save = &DatosEmpresa::CmdGuardar_Click,
+                           .cancel = &DatosEmpresa::CmdCancelar_Click, .exit = &DatosEmpresa::CmdSalir_Click});
     resize(560, 10);
     resize(560, sizeHint().height());
 }
@@ -220,10 +220,10 @@ void DatosEmpresa::Form_Unload(bool &cancel)
     if (menu->isLoaded() && menu->isVisible())
         menu->setEnabled(true);
     else
-        TerminarPrograma();
+        endProgram();
 }
 
 // Only what the user types is completed: showing a stored number never changes it.
-void DatosEmpresa::TxtNif_Change() { m_nif.cambio(); }
-void DatosEmpresa::TxtNif_LostFocus() { m_nif.alSalir(); }
-void DatosEmpresa::OptNIF_Click() { m_nif.nifElegido(); }
+void DatosEmpresa::TxtNif_Change() { m_nif.changed(); }
+void DatosEmpresa::TxtNif_LostFocus() { m_nif.left(); }
+void DatosEmpresa::OptNIF_Click() { m_nif.nifChosen(); }

@@ -3,14 +3,14 @@
 
 #include "datacontrol.h"
 #include "form.h"
-#include "nif.h"
+#include "taxnumber.h"
 #include "recordeditor.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class DatosEmpresa : public Form, public ControlesNIF {
+class DatosEmpresa : public Form, public NifControls {
     Q_OBJECT
 public:
     DatosEmpresa();
@@ -48,7 +48,7 @@ protected:
 
 private:
     bool algunaVacia() const;
-    GrupoNIF m_nif;
+    NifGroup m_nif;
     // The one row has no "Nuevo" nor "Eliminar"; "Salir" stays usable while it is changed.
     RecordEditor m_datos{{.exitWhileEditing = true}};
 };

@@ -2,10 +2,10 @@
 
 #include <future>
 
-#include "aplicacion.h"
-#include "adelanto.h"
+#include "application.h"
+#include "ahead.h"
 #include "comprobardb.h"
-#include "indices.h"
+#include "indexes.h"
 #include "datosempresa.h"
 #include "inicial2.h"
 #include "menu.h"
@@ -70,17 +70,17 @@ void Inicial::Form_Load()
     Database::configureEngine();
     auto visto = std::make_shared<std::promise<Database::Peek>>();
     std::future<Database::Peek> vista = visto->get_future();
-    adelantar([visto, ruta] { Database::peek(ruta, [&visto](const Database::Peek &p) { visto->set_value(p); }); });
+    runAhead([visto, ruta] { Database::peek(ruta, [&visto](const Database::Peek &p) { visto->set_value(p); }); });
     // The template the file is compared with, read after that look.
-    adelantar([] { schemaupgrade::programTemplate(); });
+    runAhead([] { schemaupgrade::programTemplate(); });
     // The memory the main window takes is made ready after that look, not beside it: together, each slowed the other.
-    prepararMemoriaAntes();
+    prepareMemoryAhead();
     Menu::dibujarAntes();
     settings::loadConf();
     // A file that is there but cannot be opened as a database of the workshop sends the user to the
     // open-or-create window with the reason.
     QString motivo;
-    if (!EsBaseDeDatosDelTaller(ruta, vista.get(), &motivo)) {
+    if (!isWorkshopDatabase(ruta, vista.get(), &motivo)) {
         noSeAbre(ruta, motivo);
         return;
     }
@@ -97,12 +97,12 @@ void Inicial::Form_Load()
             return;
         }
     }
-    CrearIndicePalabrasSiFalta(RutaBD);
+    addWordIndexIfMissing(RutaBD);
     // The template's indexes the file lacks, and the planner's figures, are checked once the main window is
     // painted (also when it opens after the company's data are filled in): only the lists use them.
     form<Menu>()->trasPintar([ruta] {
         if (ruta == RutaBD)
-            CrearIndicesSiFaltan(ruta);
+            createIndexesIfMissing(ruta);
     });
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
     // Start-up runs before any window can show an error: a company table that cannot be read sends the user

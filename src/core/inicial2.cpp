@@ -1,10 +1,10 @@
 #include "inicial2.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "comprobardb.h"
 #include "datosempresa.h"
 #include "fspath.h"
-#include "iconos.h"
+#include "icons.h"
 #include "menu.h"
 #include "modal.h"
 #include "settings.h"
@@ -22,13 +22,13 @@ Inicial2::Inicial2()
 {
     setObjectName(QStringLiteral("Inicial2"));
     setWindowTitle(QStringLiteral("Inicio Molvane 2007"));
-    setWindowIcon(iconoPrograma());
+    setWindowIcon(programIcon());
 }
 
 void Inicial2::createControls()
 {
     auto *Image1 = new QLabel(body());
-    Image1->setPixmap(iconoPrograma().pixmap(64, 64));
+    Image1->setPixmap(programIcon().pixmap(64, 64));
     Image1->setAccessibleName(QStringLiteral("Tarvex"));
     auto *texto1 = new QLabel(QStringLiteral("Para cargar el programa debe abrir o crear un archivo."), body());
     auto *texto2 = new QLabel(QStringLiteral("*El archivo que abra o cree pasará a ser el archivo de apertura que utilizará "
@@ -73,13 +73,13 @@ void Inicial2::Form_Load()
 
 void Inicial2::cmdAbrir_Click()
 {
-    const QString elegido = ElegirBaseDeDatosParaAbrir();
+    const QString elegido = chooseDatabaseToOpen();
     if (elegido.isEmpty())
         return;
     RutaBD = elegido;
-    if (!ComprobarYActualizar())
+    if (!checkAndUpgrade())
         return;
-    CrearConsultasSiFaltan();
+    createQueriesIfMissing();
     settings::loadConf();
 
     Adodc1->setRecordSource(QStringLiteral("select Nombre from DatosEmpresa"));
@@ -194,12 +194,12 @@ void Inicial2::Form_Unload(bool &cancel)
                 if (f->isVisible())
                     return;
             }
-            TerminarPrograma();
+            endProgram();
         },
         Qt::QueuedConnection);
 }
 
 void Inicial2::CmdSalir_Click()
 {
-    TerminarPrograma();
+    endProgram();
 }

@@ -2,18 +2,18 @@
 
 #include "menuentries.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "comprobardb.h"
 #include "configinf.h"
 #include "datosempresa.h"
-#include "estilo.h"
-#include "filasbotones.h"
+#include "programstyle.h"
+#include "buttonrows.h"
 #include "database.h"
 #include "format.h"
-#include "iconos.h"
+#include "icons.h"
 #include "inicial2.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "settings.h"
 #include "longwork.h"
 
@@ -205,7 +205,7 @@ Menu::Menu()
 {
     setObjectName(QStringLiteral("Menu"));
     setWindowTitle(QStringLiteral("Tarvex 2007 - Beta 1-"));
-    setWindowIcon(iconoPrograma());
+    setWindowIcon(programIcon());
     resize(1024, 768);
 }
 
@@ -306,7 +306,7 @@ void Menu::dibujarAntes()
     for (const QStringList &grupo : gruposBarra())
         captions += grupo;
     const QScreen *pantalla = QGuiApplication::primaryScreen();
-    dibujarIconosAntes(captions, qRound(LadoIconoBarra * (pantalla ? pantalla->devicePixelRatio() : 1.0)));
+    drawIconsAhead(captions, qRound(LadoIconoBarra * (pantalla ? pantalla->devicePixelRatio() : 1.0)));
 }
 
 void Menu::buildToolbar()
@@ -320,7 +320,7 @@ void Menu::buildToolbar()
          {QStringLiteral("Calculadora"), QStringLiteral("Autodata"), QStringLiteral("Guia Tasacciones"), QStringLiteral("Internet")}},
     };
     // The buttons wrap onto further rows as the window narrows: every one shows its picture and caption.
-    auto *filas = new FilasBotones(Toolbar1);
+    auto *filas = new ButtonRows(Toolbar1);
     filas->setObjectName(QStringLiteral("FilasBotones"));
     Toolbar1->addWidget(filas);
     bool primero = true;
@@ -329,7 +329,7 @@ void Menu::buildToolbar()
             filas->addSeparator();
         primero = false;
         for (const QString &caption : grupo) {
-            auto *a = new QAction(iconoBoton(caption), caption, Toolbar1);
+            auto *a = new QAction(buttonIcon(caption), caption, Toolbar1);
             a->setObjectName(caption);
             a->setToolTip(caption);
             m_tools.insert(caption, a);
@@ -388,7 +388,7 @@ void Menu::createControls()
     create();
     if (const QScreen *pantalla = screen()) {
         const QMargins marco = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        dibujarRuedaAntes(radioRueda(pantalla->availableGeometry().marginsRemoved(marco).size()));
+        drawWheelAhead(wheelRadius(pantalla->availableGeometry().marginsRemoved(marco).size()));
     }
     m_items.clear();
     m_tools.clear();
@@ -478,8 +478,8 @@ void Menu::Form_Load()
 
 namespace {
 
-// The program's style (estilo.h), but for the separators of the toolbar.
-class SeparadorBarra : public EstiloPrograma {
+// The program's style (programstyle.h), but for the separators of the toolbar.
+class SeparadorBarra : public ProgramStyle {
 public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
@@ -542,12 +542,12 @@ void Menu::paintEvent(QPaintEvent *event)
     // Drawn where it is exposed, line by line: a picture of the whole window would be drawn and then copied.
     const QRect zona = event->rect();
     for (int y = zona.top(); y <= zona.bottom(); ++y)
-        p.fillRect(QRect(zona.left(), y, zona.width(), 1), colorFondo(y, height()));
-    const int radio = radioRueda(size());
+        p.fillRect(QRect(zona.left(), y, zona.width(), 1), backgroundColor(y, height()));
+    const int radio = wheelRadius(size());
     if (radio <= 0)
         return;
     if (m_radioRueda != radio) {
-        m_rueda = ruedaFondo(radio);
+        m_rueda = backgroundWheel(radio);
         m_radioRueda = radio;
     }
     const QPointF centro(width() - radio * 0.9, height() - radio * 0.9);
@@ -570,7 +570,7 @@ void Menu::resizeEvent(QResizeEvent *event)
     // The size it shows in is known now, before its first paint: a wheel of another radius than the one drawn
     // ahead is drawn meanwhile.
     if (m_radioRueda < 0 && isVisible())
-        dibujarRuedaAntes(radioRueda(size()));
+        drawWheelAhead(wheelRadius(size()));
 }
 
 QString Menu::panelRuta() const { return m_panel[0] ? m_panel[0]->text() : QString(); }
@@ -635,7 +635,7 @@ void Menu::Form_Unload(bool &cancel)
     const QScopedValueRollback saliendo(m_saliendo, true);
     if (modal::MsgBox(QStringLiteral("¿Realizar copia de seguridad antes de salir?"), modal::YesNo) == modal::Yes)
         run([this] { mCopiaSeguridad_Click(); });
-    TerminarPrograma();
+    endProgram();
     Timer1->stop();
 }
 
@@ -799,7 +799,7 @@ void Menu::leerNombreEmpresa()
 void Menu::mAbrir_Click()
 {
     const QString anterior = RutaBD;
-    const QString elegido = ElegirBaseDeDatosParaAbrir();
+    const QString elegido = chooseDatabaseToOpen();
     if (elegido.isEmpty())
         return;
     setRutaBD(elegido);
@@ -807,9 +807,9 @@ void Menu::mAbrir_Click()
         UserActionPause pausa;
         Database::close(anterior);
     }
-    if (!ComprobarYActualizar())
+    if (!checkAndUpgrade())
         return;
-    CrearConsultasSiFaltan();
+    createQueriesIfMissing();
     settings::loadConf();
     leerNombreEmpresa();
     setRutaBD(RutaBD);

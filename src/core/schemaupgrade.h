@@ -1,6 +1,6 @@
 // A file made by an earlier version of the program brought up to the template "Nueva" (built from
 // resources/schema.sql): the tables and columns it lacks are added when it is opened, before any window reads it;
-// its indexes follow (CrearIndicesSiFaltan, indices.h) and its tables of words (CrearIndicePalabrasSiFalta,
+// its indexes follow (createIndexesIfMissing, indexes.h) and its tables of words (addWordIndexIfMissing,
 // wordindex.h). Nothing is ever dropped, renamed or rewritten: a table the file lacks is made as the template makes
 // it (its columns in the template's order, with its indexes); columns are only ever appended to a table
 // (docs/schema.md), so a table lacks the template's columns after its own last one, and each is added at its end

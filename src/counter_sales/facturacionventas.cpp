@@ -1,13 +1,13 @@
 #include "facturacionventas.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "informes.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "settings.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 #include "ventas.h"
 
 #include <QListWidget>
@@ -56,17 +56,17 @@ QString motivoPasado(DataControl *dc, const QString &albaran)
 // number is one typed by hand that is in use.
 bool numeroLibre(QString &numFact, QString &numPropuesto)
 {
-    if (!facturas::RehusadoAntes(ventas::Numeracion(), numFact, numPropuesto))
+    if (!invoices::refusedBefore(ventas::Numeracion(), numFact, numPropuesto))
         return true;
     numFact = numPropuesto = ventas::SiguienteFactura();
     return false;
 }
 
-// The number of an invoice of a choosing window inside the action's write lock (see facturas::AlGuardar); "" after
+// The number of an invoice of a choosing window inside the action's write lock (see invoices::onSave); "" after
 // the refusal of a typed number in use, with nothing written and the next free number proposed instead.
 QString numeroAlGuardar(QString &numFact, QString &numPropuesto)
 {
-    const auto numero = facturas::AlGuardar(ventas::Numeracion(), numFact, numPropuesto);
+    const auto numero = invoices::onSave(ventas::Numeracion(), numFact, numPropuesto);
     if (numero)
         return *numero;
     numFact = numPropuesto = ventas::SiguienteFactura();
@@ -128,11 +128,11 @@ void UnifacturaV::CmdFacturar_Click()
         return;
     }
     ventas::GrabarFactura({.numero = numero, .idCliente = Id_Cli, .fecha = fecha,
-                           .total = ventas::totalFactura(base), .pagada = pagada, .fechaCobro = numeracion::hoy()});
+                           .total = ventas::totalFactura(base), .pagada = pagada, .fechaCobro = numbering::today()});
     // Stored before it is shown: the invoice on screen is in the file.
     UserAction::storeNow();
     NumFact = numero;
-    InformeConFormula(ventas::formulaAlbaranes(facturados), ventas::plantilla(QStringLiteral("VORNAFACVENTA2.rpt")), true);
+    InformeConFormula(ventas::formulaAlbaranes(facturados), ventas::templatePath(QStringLiteral("VORNAFACVENTA2.rpt")), true);
     Unload();
 }
 
@@ -161,9 +161,9 @@ void MultiFacturaV::CalcularProximaFactura()
     // file, the number given is the greatest of its form (nobody else writes meanwhile): the next one follows it,
     // while today's prefix stays.
     if (m_contando && NumFact.startsWith(ExpandirPatron(NumFacVentas)))
-        NumFact = NumeroLibre(ventas::FacturaEnUso, [this] { return NumeroDespues(NumFact); });
+        NumFact = freeNumber(ventas::FacturaEnUso, [this] { return numberAfter(NumFact); });
     else
-        NumFact = facturas::Libre(ventas::Numeracion());
+        NumFact = invoices::freeNumber(ventas::Numeracion());
     m_contando = true;
 }
 
@@ -177,7 +177,7 @@ QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
     const Decimal neto = Decimal::fromVariant(rs->Fields(10));
     rs->Update();
     ventas::GrabarFactura({.numero = NumFact, .idCliente = idCliente, .fecha = typedbox::date(Fecha, true),
-                           .total = ventas::totalFactura(neto), .pagada = pagada, .fechaCobro = numeracion::hoy()});
+                           .total = ventas::totalFactura(neto), .pagada = pagada, .fechaCobro = numbering::today()});
     return QString();
 }
 
@@ -215,7 +215,7 @@ void MultiFacturaV::CmdFacturar_Click()
         throw;
     }
     for (const QString &albaran : std::as_const(facturados))
-        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
+        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::templatePath(QStringLiteral("vornafacventa.rpt")), true);
     // What was not invoiced, and why, is told at the end.
     if (!pasados.isEmpty())
         modal::MsgBox(QStringLiteral("No se han facturado estos albaranes:\n") + pasados.join(QLatin1Char('\n')),

@@ -1,6 +1,6 @@
 #include "lvrecambios.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "busquedaclientes.h"
 #include "controls.h"
@@ -15,7 +15,7 @@
 #include "opcentrada.h"
 #include "currentrecord.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 #include "ventarecambios.h"
 #include "ventas.h"
 
@@ -242,7 +242,7 @@ void LVRecambios::CalcularProximaFactura()
 {
     m_propuesto = ventas::SiguienteFactura();
     txtProxFact->setText(m_propuesto);
-    OpcProxFecha->setText(ventas::hoyTexto());
+    OpcProxFecha->setText(ventas::todayText());
 }
 
 void LVRecambios::txtProxFact_LostFocus()
@@ -256,7 +256,7 @@ void LVRecambios::txtProxFact_LostFocus()
         return;
     }
     if (ventas::FacturaEnUso(numero)) {
-        modal::MsgBox(facturas::MensajeEnUso(numero), modal::Critical);
+        modal::MsgBox(invoices::inUseMessage(numero), modal::Critical);
         CalcularProximaFactura();
         txtProxFact->setFocus();
     }
@@ -275,7 +275,7 @@ bool LVRecambios::numeroLibre()
         return false;
     }
     // A proposal taken meanwhile by another workstation moves on when the invoice is stored; a typed number is refused.
-    if (facturas::RehusadoAntes(ventas::Numeracion(), numero, m_propuesto)) {
+    if (invoices::refusedBefore(ventas::Numeracion(), numero, m_propuesto)) {
         CalcularProximaFactura();
         return false;
     }
@@ -284,7 +284,7 @@ bool LVRecambios::numeroLibre()
 
 QString LVRecambios::numeroAlGuardar()
 {
-    const auto numero = facturas::AlGuardar(ventas::Numeracion(), txtProxFact->text(), m_propuesto);
+    const auto numero = invoices::onSave(ventas::Numeracion(), txtProxFact->text(), m_propuesto);
     if (numero)
         return *numero;
     CalcularProximaFactura();
@@ -320,7 +320,7 @@ void LVRecambios::CmdFacturar_Click()
     // Asked first; the invoice, its payment and the sale are then written together.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
-    auto db = Database::fromConnectionString(conexion());
+    auto db = Database::fromConnectionString(connectionString());
     // The sale as the file holds it now: another workstation may have invoiced or deleted it since the list was read.
     const QVariantList venta = db->rows(QStringLiteral("select NFactura, Total from Albaranes where Id=?"), {id}).value(0);
     if (venta.isEmpty() || venta.at(0).toString().compare(QLatin1String("No"), Qt::CaseInsensitive) != 0) {
@@ -344,7 +344,7 @@ void LVRecambios::CmdFacturar_Click()
     txtProxFact->setText(numero);
     AdodcSalidas->Refresh();
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
-        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
+        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::templatePath(QStringLiteral("vornafacventa.rpt")), true);
     cargar(Consulta + Orden);
     Form_Activate();
     CalcularProximaFactura();
@@ -381,7 +381,7 @@ void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
         return;
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
-    auto db = Database::fromConnectionString(conexion());
+    auto db = Database::fromConnectionString(connectionString());
     // The client's sales still uninvoiced now, read under the write lock.
     const QList<QVariantList> pendientes = db->rows(
         QStringLiteral("Select Id, Id_Alb, Suma from Albaranes where Id_Cli=? and NFactura='No' order by Id"), {idCliente});
@@ -404,7 +404,7 @@ void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
                            .total = ventas::totalFactura(base), .pagada = pagada, .fechaCobro = fecha});
     UserAction::storeNow();
     txtProxFact->setText(numero);
-    InformeConFormula(ventas::formulaAlbaranes(albaranes), ventas::plantilla(QStringLiteral("vornafacventa2.rpt")), true);
+    InformeConFormula(ventas::formulaAlbaranes(albaranes), ventas::templatePath(QStringLiteral("vornafacventa2.rpt")), true);
     Unload();
 }
 
@@ -440,7 +440,7 @@ void LVRecambios::CmdEliminar_Click()
     const qint64 id = rs->Fields(0).toLongLong();
     const QString n = rs->Fields(1).toString();
     UserAction::lockForWriting();
-    auto db = Database::fromConnectionString(conexion());
+    auto db = Database::fromConnectionString(connectionString());
     // The sale as the file holds it now: its invoice may have been made since the list was read.
     const QVariantList cab = db->rows(QStringLiteral("select NFactura from Albaranes where Id=?"), {id}).value(0);
     // What its lines took from stock goes back to their articles, as deleting one line in the editor does.
@@ -451,7 +451,7 @@ void LVRecambios::CmdEliminar_Click()
     // The invoice goes whole: its row, its payments, and the other sales it covered are released.
     const QString f = cab.value(0).toString();
     if (!cab.isEmpty() && f.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0)
-        facturas::EliminarFactura(facturas::Ventas, f);
+        invoices::deleteInvoice(invoices::CounterSales, f);
     txtBusqueda_Change();
 }
 
@@ -466,7 +466,7 @@ void LVRecambios::CmdEliminarFact_Click()
         return;
     }
     UserAction::lockForWriting();
-    facturas::EliminarFactura(facturas::Ventas, f);
+    invoices::deleteInvoice(invoices::CounterSales, f);
     cargar(Consulta + Orden);
     txtBusqueda_Change();
 }
@@ -482,7 +482,7 @@ void LVRecambios::imprimir(bool comprobarFactura, const QString &plantilla, bool
         modal::MsgBox(QStringLiteral("Para poder imprimir la factura debe facturar primero"), modal::OkOnly);
         return;
     }
-    InformeConFormula(ventas::formulaAlbaran(rs->Fields(1).toString()), ventas::plantilla(plantilla), vistaPrevia);
+    InformeConFormula(ventas::formulaAlbaran(rs->Fields(1).toString()), ventas::templatePath(plantilla), vistaPrevia);
     Unload();
 }
 

@@ -3,7 +3,7 @@
 #include "altaarticulos.h"
 #include "busquedaarticulos.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "controls.h"
 #include "database.h"
 #include "format.h"
@@ -12,7 +12,7 @@
 #include "modal.h"
 #include "opcentrada.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 #include "ventas.h"
 
 #include <QEvent>
@@ -163,7 +163,7 @@ void VentaRecambios::createControls()
     fila(totales, QStringLiteral("IMPORTE:"), TxtImporte);
 
     using controls::button;
-    botonesdocumento::crear(body(), *this, QStringLiteral("Guardar"), QStringLiteral("Impr. albaran"));
+    documentbuttons::create(body(), *this, QStringLiteral("Guardar"), QStringLiteral("Impr. albaran"));
     Command6 = button(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
     // The buttons stand in a column of their own beside the whole sale: Tab reaches them after the sale's boxes.
     auto *columnaBotones = new QWidget(body());
@@ -225,7 +225,7 @@ void VentaRecambios::createControls()
     connect(KewlButtons5, &QPushButton::clicked, this, handler([this] { KewlButtons5_Click(); }));
     connect(MSHSalidas, &FlexGrid::DblClick, this, handler([this] { MSHSalidas_DblClick(); }));
     connect(MSHSalidas, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHSalidas_KeyUp(k, s); }));
-    botonesdocumento::conectar(this);
+    documentbuttons::connect(this);
     resize(980, 600);
 }
 
@@ -291,7 +291,7 @@ void VentaRecambios::empezarNueva(int idCliente)
     // A proposal: the number is settled when the sale is stored.
     m_propuesto = ventas::SiguienteAlbaran();
     fijarNumero(m_propuesto);
-    OpcFecha->setText(ventas::hoyTexto());
+    OpcFecha->setText(ventas::todayText());
     Registros = 0;
     nuevaLinea();
 }
@@ -468,7 +468,7 @@ void VentaRecambios::mostrarStock()
         return;
     }
     const qint64 idArt = art->Fields(0).toLongLong();
-    auto db = Database::fromConnectionString(conexion());
+    auto db = Database::fromConnectionString(connectionString());
     Decimal stock = Decimal::fromVariant(db->scalar(QStringLiteral("select StockInicial from Articulos where Id_Art=?"), {idArt}));
     for (int i = 0; i < m_lineas.size(); ++i) {
         const Linea &l = m_lineas.at(i);
@@ -703,7 +703,7 @@ QString VentaRecambios::rehusar(const QString &mensaje)
 
 QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
 {
-    auto db = Database::fromConnectionString(conexion());
+    auto db = Database::fromConnectionString(connectionString());
     Totales();
     QString numero;
     if (m_idCabecera == 0) {
@@ -713,7 +713,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
             return db->scalar(QStringLiteral("select 1 from Albaranes where Id_Alb=?"), {n}).isValid()
                    || db->scalar(QStringLiteral("select 1 from Salidas where Id_Alb=?"), {n}).isValid();
         };
-        const auto libre = NumeroAlGuardar(TxtNAlbaran->text(), m_propuesto, enUso, [] { return ventas::SiguienteAlbaran(); });
+        const auto libre = numberOnSave(TxtNAlbaran->text(), m_propuesto, enUso, [] { return ventas::SiguienteAlbaran(); });
         if (!libre)
             return rehusar(QStringLiteral("El número de albarán ") + TxtNAlbaran->text().trimmed()
                            + QStringLiteral(" ya está en uso."));
@@ -850,7 +850,7 @@ void VentaRecambios::CmdAlbaran_Click()
     if (!guardarYConfirmar())
         return;
     // Stored before it is shown: the delivery note on screen is in the file.
-    InformeConFormula(ventas::formulaAlbaran(TxtNAlbaran->text()), ventas::plantilla(QStringLiteral("vornaalbventa.rpt")),
+    InformeConFormula(ventas::formulaAlbaran(TxtNAlbaran->text()), ventas::templatePath(QStringLiteral("vornaalbventa.rpt")),
                       true);
     Unload();
 }
@@ -873,7 +873,7 @@ void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
     Totales();
     const QString siguiente = ventas::SiguienteFactura();
     ventas::Factura f;
-    f.numero = NumeroAlGuardar(siguiente, siguiente, ventas::FacturaEnUso, ventas::SiguienteFactura).value_or(QString());
+    f.numero = numberOnSave(siguiente, siguiente, ventas::FacturaEnUso, ventas::SiguienteFactura).value_or(QString());
     if (f.numero.isEmpty()) {
         rehusar(QStringLiteral("El número de factura ") + siguiente + QStringLiteral(" ya está en uso."));
         return;
@@ -896,15 +896,15 @@ void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
 
 void VentaRecambios::CmdFacturar_Click()
 {
-    facturarVenta(ventas::plantilla(QStringLiteral("vornafacventa.rpt")), true);
+    facturarVenta(ventas::templatePath(QStringLiteral("vornafacventa.rpt")), true);
 }
 
 void VentaRecambios::KewlButtons1_Click()
 {
-    facturarVenta(ventas::plantilla(QStringLiteral("vornafacventai.rpt")), true);
+    facturarVenta(ventas::templatePath(QStringLiteral("vornafacventai.rpt")), true);
 }
 
 void VentaRecambios::KewlButtons2_Click()
 {
-    facturarVenta(ventas::plantilla(QStringLiteral("TICKETVENTA.rpt")), false);
+    facturarVenta(ventas::templatePath(QStringLiteral("TICKETVENTA.rpt")), false);
 }

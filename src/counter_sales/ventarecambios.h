@@ -8,7 +8,7 @@
 // was. A sale that carries an invoice is shown with its lines and date locked: its invoice says what it holds.
 #pragma once
 
-#include "botonesdocumento.h"
+#include "documentbuttons.h"
 #include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "decimal.h"
@@ -23,7 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class VentaRecambios : public Form, public LineaArticulo, public BotonesDocumento {
+class VentaRecambios : public Form, public LineaArticulo, public DocumentButtons {
     Q_OBJECT
 public:
     VentaRecambios();
@@ -57,7 +57,7 @@ public:
     QPushButton *KewlButtons5 = nullptr;
     FlexGrid *MSHSalidas = nullptr;
     QListWidget *ListBorradas = nullptr;  // hidden: grid rows deleted since the window opened
-    // Buttons: the document's buttons CmdGuardar ... Command6 (BotonesDocumento).
+    // Buttons: the document's buttons CmdGuardar ... Command6 (DocumentButtons).
 
     DataControl *AdodcClientes = nullptr;
     DataControl *AdodcAlbaranes = nullptr;        // the stored header of a reopened sale

@@ -4,10 +4,10 @@
 
 #include "ventas.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "format.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "settings.h"
 #include "typedbox.h"
 
@@ -24,7 +24,7 @@ std::shared_ptr<Database> bd()
 // read as the in-use check compares numbers: capitals or not.
 QString siguienteEn(const QString &patron, const QList<QPair<QString, QString>> &columnas)
 {
-    return facturas::SiguienteEn(*bd(), columnas, ExpandirPatron(patron), facturas::Prefijo::ComoLaColumna);
+    return invoices::nextIn(*bd(), columnas, ExpandirPatron(patron), invoices::PrefixMatch::AsColumn);
 }
 
 }  // namespace
@@ -58,15 +58,15 @@ QString SiguienteAlbaran()
 
 QString SiguienteFactura()
 {
-    return facturas::Siguiente(facturas::Ventas, NumFacVentas, facturas::Prefijo::ComoLaColumna);
+    return invoices::next(invoices::CounterSales, NumFacVentas, invoices::PrefixMatch::AsColumn);
 }
 
 bool FacturaEnUso(const QString &numero)
 {
-    return facturas::EnUso(facturas::Ventas, numero);
+    return invoices::inUse(invoices::CounterSales, numero);
 }
 
-facturas::Numeracion Numeracion()
+invoices::Numbering Numeracion()
 {
     return {FacturaEnUso, SiguienteFactura};
 }
@@ -100,12 +100,12 @@ void MoverStock(Database &db, qint64 idArt, const Decimal &unidades)
 
 QString formulaAlbaran(const QString &numero)
 {
-    return facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), numero);
+    return invoices::formula(QStringLiteral("{Albaranes.Id_Alb}"), numero);
 }
 
 QString formulaAlbaranes(const QStringList &numeros)
 {
-    return facturas::formula(QStringLiteral("{Albaranes.Id_Alb}"), numeros);
+    return invoices::formula(QStringLiteral("{Albaranes.Id_Alb}"), numeros);
 }
 
 }  // namespace ventas

@@ -1,10 +1,10 @@
 // What the counter-sale windows share: the amount texts of a sale, the numbering of delivery notes and of
 // invoices, writing an invoice of sales, and the report formula of one sale. What every invoice window shares
-// (removing an invoice, the number check, the formula of several documents, the templates) is in facturas.h.
+// (removing an invoice, the number check, the formula of several documents, the templates) is in invoices.h.
 #pragma once
 
 #include "decimal.h"
-#include "facturas.h"
+#include "invoices.h"
 
 class Database;
 
@@ -33,8 +33,8 @@ QString SiguienteAlbaran();
 QString SiguienteFactura();
 // Whether a sale or an invoice row holds the number already.
 bool FacturaEnUso(const QString &numero);
-// The numbering of invoices of sales for the shared check (facturas::RehusadoAntes, facturas::AlGuardar).
-facturas::Numeracion Numeracion();
+// The numbering of invoices of sales for the shared check (invoices::refusedBefore, invoices::onSave).
+invoices::Numbering Numeracion();
 
 // One invoice of counter sales as every path writes it: the Facturas row and, when marked paid, one Cobros row
 // of the whole total. The total is stored to the cent.
@@ -52,13 +52,13 @@ void GrabarFactura(const Factura &factura);
 // lock, computed exactly. An article that is gone, or no article (0), is left alone.
 void MoverStock(Database &db, qint64 idArt, const Decimal &unidades);
 
-// Report selection formulas (facturas::formula): one delivery note ("{Albaranes.Id_Alb}='AR…'") and several
+// Report selection formulas (invoices::formula): one delivery note ("{Albaranes.Id_Alb}='AR…'") and several
 // ("{Albaranes.Id_Alb} like [\"N1\",\"N2\"]"). A quote in a number stays inside its literal.
 QString formulaAlbaran(const QString &numero);
 QString formulaAlbaranes(const QStringList &numeros);
 
 // The sale windows name these as their own.
-using facturas::hoyTexto;
-using facturas::plantilla;
+using invoices::todayText;
+using invoices::templatePath;
 
 }  // namespace ventas

@@ -26,12 +26,12 @@ RecordEditor::~RecordEditor()
 void RecordEditor::attach(DataControl *data, const Buttons &buttons)
 {
     m_data = data;
-    m_nuevo = buttons.nuevo;
-    m_modificar = buttons.modificar;
-    m_guardar = buttons.guardar;
-    m_cancelar = buttons.cancelar;
-    m_eliminar = buttons.eliminar;
-    m_salir = buttons.salir;
+    m_newRecord = buttons.newRecord;
+    m_modify = buttons.modify;
+    m_save = buttons.save;
+    m_cancel = buttons.cancel;
+    m_deleteRecord = buttons.deleteRecord;
+    m_exit = buttons.exit;
     m_navigation.clear();
     m_search = nullptr;
     m_boxes.clear();
@@ -146,12 +146,12 @@ void RecordEditor::apply()
         if (w)
             usos.append({w, usable});
     };
-    uso(m_nuevo, (!editando || m_options.newWhileEditing) && (!m_owner || m_owner->m_records));
-    uso(m_modificar, m_state == State::Browsing || (m_state == State::Editing && m_options.modifyWhileEditing));
-    uso(m_guardar, editando);
-    uso(m_cancelar, editando);
-    uso(m_eliminar, m_state == State::Browsing);
-    uso(m_salir, !editando || m_options.exitWhileEditing);
+    uso(m_newRecord, (!editando || m_options.newWhileEditing) && (!m_owner || m_owner->m_records));
+    uso(m_modify, m_state == State::Browsing || (m_state == State::Editing && m_options.modifyWhileEditing));
+    uso(m_save, editando);
+    uso(m_cancel, editando);
+    uso(m_deleteRecord, m_state == State::Browsing);
+    uso(m_exit, !editando || m_options.exitWhileEditing);
     for (const QPointer<QPushButton> &b : std::as_const(m_navigation))
         uso(b, navegar);
     uso(m_search, navegar && (!m_emptied || m_options.searchWhenAllDeleted));

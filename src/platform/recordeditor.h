@@ -52,23 +52,23 @@ public:
 
     // The buttons of the record; a window without one of them leaves it null.
     struct Buttons {
-        QPushButton *nuevo = nullptr;
-        QPushButton *modificar = nullptr;
-        QPushButton *guardar = nullptr;
-        QPushButton *cancelar = nullptr;
-        QPushButton *eliminar = nullptr;
-        QPushButton *salir = nullptr;
+        QPushButton *newRecord = nullptr;
+        QPushButton *modify = nullptr;
+        QPushButton *save = nullptr;
+        QPushButton *cancel = nullptr;
+        QPushButton *deleteRecord = nullptr;
+        QPushButton *exit = nullptr;
     };
 
     // The window's handlers of those buttons (CmdNuevo_Click ...); a button without one is left unconnected.
     template <class W>
     struct Handlers {
-        void (W::*nuevo)() = nullptr;
-        void (W::*modificar)() = nullptr;
-        void (W::*guardar)() = nullptr;
-        void (W::*cancelar)() = nullptr;
-        void (W::*eliminar)() = nullptr;
-        void (W::*salir)() = nullptr;
+        void (W::*newRecord)() = nullptr;
+        void (W::*modify)() = nullptr;
+        void (W::*save)() = nullptr;
+        void (W::*cancel)() = nullptr;
+        void (W::*deleteRecord)() = nullptr;
+        void (W::*exit)() = nullptr;
     };
 
     RecordEditor();
@@ -90,12 +90,12 @@ public:
             if (button && h)
                 QObject::connect(button, &QPushButton::clicked, window, window->handler([window, h] { (window->*h)(); }));
         };
-        one(m_nuevo, handlers.nuevo);
-        one(m_modificar, handlers.modificar);
-        one(m_guardar, handlers.guardar);
-        one(m_cancelar, handlers.cancelar);
-        one(m_eliminar, handlers.eliminar);
-        one(m_salir, handlers.salir);
+        one(m_newRecord, handlers.newRecord);
+        one(m_modify, handlers.modify);
+        one(m_save, handlers.save);
+        one(m_cancel, handlers.cancel);
+        one(m_deleteRecord, handlers.deleteRecord);
+        one(m_exit, handlers.exit);
     }
     // The first/previous/next/last buttons and the search button.
     void setNavigation(const QList<QPushButton *> &buttons, QPushButton *search = nullptr);
@@ -167,7 +167,7 @@ private:
     bool m_records = false;  // the list holds stored records (as read when opened, saved or all deleted)
     bool m_emptied = false;  // the last record was deleted and no new one saved since
     QPointer<DataControl> m_data;
-    QPointer<QPushButton> m_nuevo, m_modificar, m_guardar, m_cancelar, m_eliminar, m_salir;
+    QPointer<QPushButton> m_newRecord, m_modify, m_save, m_cancel, m_deleteRecord, m_exit;
     QList<QPointer<QPushButton>> m_navigation;
     QPointer<QPushButton> m_search;
     QList<QPointer<QLineEdit>> m_boxes;

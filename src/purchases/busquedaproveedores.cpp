@@ -2,7 +2,7 @@
 
 #include "compras.h"
 #include "controls.h"
-#include "facturas.h"
+#include "invoices.h"
 #include "informes.h"
 #include "proveedores.h"
 
@@ -81,11 +81,11 @@ void BusquedaProveedores::accept()
     } else if (Desde == QLatin1String("Compras")) {
         aCompras(id);
     } else if (Desde == QLatin1String("Informe")) {
-        InformeConFormula1(facturas::formula(QStringLiteral("{Proveedores.Id_Pro}"), id),
-                           facturas::plantilla(QStringLiteral("VORNAARTICULOS.rpt")), true);
+        InformeConFormula1(invoices::formula(QStringLiteral("{Proveedores.Id_Pro}"), id),
+                           invoices::templatePath(QStringLiteral("VORNAARTICULOS.rpt")), true);
     } else {
-        InformeConFormula(Desde + QStringLiteral(" and ") + facturas::formula(QStringLiteral("{Proveedores.Id_Pro}"), id),
-                          facturas::plantilla(QStringLiteral("vornalentrp.rpt")), true);
+        InformeConFormula(Desde + QStringLiteral(" and ") + invoices::formula(QStringLiteral("{Proveedores.Id_Pro}"), id),
+                          invoices::templatePath(QStringLiteral("vornalentrp.rpt")), true);
     }
 }
 

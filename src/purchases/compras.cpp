@@ -8,11 +8,11 @@
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "settings.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -187,7 +187,7 @@ void Compras::Form_Load()
     TxtTotal->setText(Decimal().fixed(2));
     TxtUnidades->setText(QStringLiteral("1"));
     TxtDescArt->setText(QStringLiteral("0"));
-    OpcFecha->setText(numeracion::hoy().toString(QStringLiteral("dd/MM/yyyy")));
+    OpcFecha->setText(numbering::today().toString(QStringLiteral("dd/MM/yyyy")));
 
     // The entry number follows the last stored purchase line's number.
     try {
@@ -482,12 +482,12 @@ Compras::Guardar Compras::GuardarCompra()
     int desplazamiento = 0;
     const QString tecleado = TxtEntrada->text().trimmed();
     const bool propuesta = tecleado == m_propuesto.trimmed();
-    const std::optional<QString> numero = !propuesta ? std::optional<QString>(tecleado) : NumeroAlGuardar(
+    const std::optional<QString> numero = !propuesta ? std::optional<QString>(tecleado) : numberOnSave(
         tecleado, m_propuesto,
         [&db](const QString &n) {
             return db->scalar(QStringLiteral("select count(*) from Entradas where NEntrada=?"), {n}).toInt() > 0;
         },
-        [&] { return NuevoNumero(db, QStringLiteral("Entradas"), QStringLiteral("NEntrada"), NumEntradas, desplazamiento++); });
+        [&] { return newNumber(db, QStringLiteral("Entradas"), QStringLiteral("NEntrada"), NumEntradas, desplazamiento++); });
     if (!numero || numero->isEmpty()) {
         // Nothing was written: the file is let go before the user reads why.
         UserAction::storeNow();

@@ -4,7 +4,7 @@
 #include "controls.h"
 #include "decimal.h"
 #include "keys.h"
-#include "numeracion.h"
+#include "numbering.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

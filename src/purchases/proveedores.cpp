@@ -4,14 +4,14 @@
 #include "busquedaproveedores.h"
 #include "passover.h"
 #include "controls.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
-#include "navegacionficha.h"
+#include "recordnavigation.h"
 #include "currentrecord.h"
-#include "nif.h"
-#include "numeracion.h"
+#include "taxnumber.h"
+#include "numbering.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -66,28 +66,28 @@ void Proveedores::createControls()
     TxtId = hiddenBox(body(), QStringLiteral("TxtId"));
     CmdBuscar = pictureButton(body(), QStringLiteral("CmdBuscar"), QStyle::SP_FileDialogContentsView,
                             QStringLiteral("Buscar proveedor"));
-    QHBoxLayout *codigo = ficha::filaCodigo(body(), *this, CmdBuscar,
+    QHBoxLayout *codigo = recordwindow::codeRow(body(), *this, CmdBuscar,
                                             {QStringLiteral("Primer proveedor"), QStringLiteral("Proveedor anterior"),
                                              QStringLiteral("Proveedor siguiente"), QStringLiteral("Último proveedor")});
 
     QGridLayout *cabecera =
-        ficha::cabecera(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("Nombre:"));
+        recordwindow::head(body(), *this, codigo, QStringLiteral("Código:"), QStringLiteral("Nombre:"));
 
     // Tab "Datos".
     auto *datos = new QWidget(body());
     TxtNif = box(datos, QStringLiteral("TxtNif"));
     txtCodContable = box(datos, QStringLiteral("txtCodContable"));
-    ficha::cajasDireccion(datos, *this, {0, 0, 0, 0});
-    ficha::cajasTelefonos(datos, *this, 0);
+    recordwindow::addressBoxes(datos, *this, {0, 0, 0, 0});
+    recordwindow::phoneBoxes(datos, *this, 0);
     txtNotas = box(datos, QStringLiteral("txtNotas"));
     txtNotas->setMinimumHeight(48);
 
-    QVBoxLayout *nif = BloqueNIF(datos, *this);
+    QVBoxLayout *nif = nifBlock(datos, *this);
     auto *fiscal = new QFormLayout;
     fiscal->addRow(label(datos, QStringLiteral("NIF / CIF:"), TxtNif), nif);
     fiscal->addRow(QStringLiteral("Cod. Contable:"), txtCodContable);
-    QGroupBox *direccion = ficha::direccion(datos, *this);
-    QFormLayout *telefonos = ficha::telefonos(*this);
+    QGroupBox *direccion = recordwindow::address(datos, *this);
+    QFormLayout *telefonos = recordwindow::phones(*this);
     telefonos->addRow(QStringLiteral("Notas:"), txtNotas);
     auto *columnas = new QHBoxLayout;
     auto *izquierda = new QVBoxLayout;
@@ -114,7 +114,7 @@ void Proveedores::createControls()
     SSTab1->addTab(datos, QStringLiteral("Datos"));
     SSTab1->addTab(historial, QStringLiteral("Historial"));
 
-    QHBoxLayout *botones = ficha::botones(body(), *this);
+    QHBoxLayout *botones = recordwindow::buttons(body(), *this);
 
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(cabecera);
@@ -134,8 +134,8 @@ void Proveedores::createControls()
         AdodcProveedores->bind(box, QString::fromLatin1(columna));
 
     // As designed: the boxes locked; "Modificar", "Guardar", "Cancelar" and "Eliminar" wait for a supplier.
-    m_proveedor.attach(AdodcProveedores, ficha::botonesEditor(*this));
-    ficha::navegacionYBusqueda(*this, m_proveedor, CmdBuscar, &Proveedores::CmdBuscar_Click);
+    m_proveedor.attach(AdodcProveedores, recordwindow::editorButtons(*this));
+    recordwindow::navigationAndSearch(*this, m_proveedor, CmdBuscar, &Proveedores::CmdBuscar_Click);
     m_proveedor.setBoxes(cajas());
     m_proveedor.setFrozenTab(SSTab1, 1);
 
@@ -144,8 +144,8 @@ void Proveedores::createControls()
     for (QLineEdit *e : {txtCodPostal, txtTelefono, txtMovil, txtFax})
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
 
-    m_proveedor.connect(this, ficha::manejadores<Proveedores>());
-    m_nif.conectar(this, AdodcProveedores, txtCodContable);
+    m_proveedor.connect(this, recordwindow::handlers<Proveedores>());
+    m_nif.connect(this, AdodcProveedores, txtCodContable);
     connect(TxtId, &QLineEdit::textChanged, this, handler([this] { TxtId_Change(); }));
     resize(900, 560);
 }
@@ -277,12 +277,12 @@ void Proveedores::colocar(qint64 idPro)
 void Proveedores::TxtNif_Change()
 {
     if (isLoaded())
-        m_nif.cambio();
+        m_nif.changed();
 }
 
-void Proveedores::TxtNif_LostFocus() { m_nif.alSalir(); }
-void Proveedores::OptNIF_Click() { m_nif.nifElegido(); }
-void Proveedores::OptCIF_Click() { m_nif.cifElegido(); }
+void Proveedores::TxtNif_LostFocus() { m_nif.left(); }
+void Proveedores::OptNIF_Click() { m_nif.nifChosen(); }
+void Proveedores::OptCIF_Click() { m_nif.cifChosen(); }
 
 // ---- purchase history ----
 

@@ -5,9 +5,9 @@
 
 #include "datacontrol.h"
 #include "flexgrid.h"
-#include "ficha.h"
+#include "recordwindow.h"
 #include "form.h"
-#include "nif.h"
+#include "taxnumber.h"
 #include "recordeditor.h"
 
 class QLineEdit;
@@ -15,17 +15,17 @@ class QPlainTextEdit;
 class QPushButton;
 
 class Proveedores : public Form,
-                    public ficha::Cabecera,
-                    public ficha::Botones,
-                    public ControlesNIF,
-                    public ficha::Direccion,
-                    public ficha::Telefonos {
+                    public recordwindow::Head,
+                    public recordwindow::Buttons,
+                    public NifControls,
+                    public recordwindow::Address,
+                    public recordwindow::Phones {
     Q_OBJECT
 public:
     Proveedores();
 
     // Above the tabs: TxtCodigo, txtNombre, the navigation KewlButtons1 and the tabs SSTab1 (0 "Datos", 1 "Historial")
-    // of ficha::Cabecera, and these.
+    // of recordwindow::Head, and these.
     QLineEdit *TxtId = nullptr;  // hidden: Id_Pro of the current supplier
     QPushButton *CmdBuscar = nullptr;
 
@@ -69,7 +69,7 @@ protected:
 private:
     void cargarHistorial(const QString &id);
     void formatoHistorial();
-    GrupoNIF m_nif;
+    NifGroup m_nif;
     // While a supplier is written nothing moves away from it (navigation, search, the history tab wait);
     // "Modificar" stays usable meanwhile. "Cancelar" gives the search back.
     RecordEditor m_proveedor{{.modifyWhileEditing = true, .navigateWhileEditing = false, .searchAfterCancel = true}};

@@ -76,18 +76,18 @@ void ImprimirEtiqueta(QPainter &Printer, int Posicion, const QString &Linea1, co
     imprimirEn(Printer, x, y[3], Linea4);
 }
 
-bool pintarDibujo(const modal::Prompt &prompt, QPagedPaintDevice &dispositivo)
+bool paintDrawing(const modal::Prompt &prompt, QPagedPaintDevice &dispositivo)
 {
     const QVariant v = prompt.extra.value(QStringLiteral("dibujo"));
-    if (v.metaType() != QMetaType::fromType<Dibujo>())
+    if (v.metaType() != QMetaType::fromType<Drawing>())
         return false;
-    const Dibujo dibujo = v.value<Dibujo>();
-    if (!dibujo.pintar)
+    const Drawing dibujo = v.value<Drawing>();
+    if (!dibujo.paint)
         return false;
     QPainter pintor;
     if (!pintor.begin(&dispositivo))
         return false;
-    dibujo.pintar(pintor, dispositivo);
+    dibujo.paint(pintor, dispositivo);
     return pintor.end();
 }
 
@@ -163,7 +163,7 @@ void Etiquetas::createControls()
         Shape1.add(k, fondo);
         Label1.add(k, numero);
         hoja->addWidget(fondo, (k - 1) / 2, (k - 1) % 2);
-        pintarCelda(k, k == 1 ? azulClaro : QColor(Qt::white));
+        paintCell(k, k == 1 ? azulClaro : QColor(Qt::white));
     }
 
     CmdImprimir = controls::button(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"));
@@ -246,7 +246,7 @@ void Etiquetas::Form_Activate()
 
 // ---- Marks
 
-void Etiquetas::marcar(FlexGrid *grid, bool marcada)
+void Etiquetas::mark(FlexGrid *grid, bool marcada)
 {
     if (marcada) {
         grid->setCellBackColor(grid->BackColorSel());
@@ -264,7 +264,7 @@ void Etiquetas::MarcarFila(int Fila, FlexGrid *Grid)
     Grid->setRow(Fila);
     for (int c = 1; c < Grid->Cols(); ++c) {
         Grid->setCol(c);
-        marcar(Grid, Grid->CellBackColor() == Grid->BackColor());
+        mark(Grid, Grid->CellBackColor() == Grid->BackColor());
     }
 }
 
@@ -273,11 +273,11 @@ void Etiquetas::SeleccionarFila(int Fila, FlexGrid *Grid)
     Grid->setRow(Fila);
     for (int c = 1; c < Grid->Cols(); ++c) {
         Grid->setCol(c);
-        marcar(Grid, true);
+        mark(Grid, true);
     }
 }
 
-bool Etiquetas::filaMarcada(int Fila) const
+bool Etiquetas::rowMarked(int Fila) const
 {
     MSHFlexGrid1->setRow(Fila);
     MSHFlexGrid1->setCol(1);
@@ -314,14 +314,14 @@ void Etiquetas::KewlButtons1_Click()
         MSHFlexGrid1->setRow(fila);
         for (int c = 1; c < MSHFlexGrid1->Cols(); ++c) {
             MSHFlexGrid1->setCol(c);
-            marcar(MSHFlexGrid1, false);
+            mark(MSHFlexGrid1, false);
         }
     }
     OptionManual->setChecked(true);
     OptionManual_Click();
 }
 
-void Etiquetas::pintarCelda(int celda, const QColor &color)
+void Etiquetas::paintCell(int celda, const QColor &color)
 {
     QFrame *fondo = Shape1[celda];
     QPalette paleta = fondo->palette();
@@ -332,12 +332,12 @@ void Etiquetas::pintarCelda(int celda, const QColor &color)
 void Etiquetas::Label1_Click(int Index)
 {
     for (int k = 1; k <= 16; ++k)
-        pintarCelda(k, Qt::white);
-    pintarCelda(Index, azulClaro);
+        paintCell(k, Qt::white);
+    paintCell(Index, azulClaro);
     PosicionEtiqueta = Index;
 }
 
-void Etiquetas::enlazarSiHayClientes()
+void Etiquetas::bindIfThereAreClients()
 {
     Recordset *rs = AdodcClientes->recordset();
     if (rs && rs->hasRows())
@@ -381,7 +381,7 @@ void Etiquetas::txtBusqueda_Change()
             AdodcClientes->Refresh();
         });
     }
-    paso([this] { enlazarSiHayClientes(); });
+    paso([this] { bindIfThereAreClients(); });
 }
 
 void Etiquetas::CmdImprimir_Click()
@@ -391,7 +391,7 @@ void Etiquetas::CmdImprimir_Click()
     QList<EtiquetaImpresa> etiquetas;
     for (int fila = 2; fila < MSHFlexGrid1->Rows(); ++fila) {
         MSHFlexGrid1->setRow(fila);
-        if (!OptionTodos->isChecked() && !filaMarcada(fila))
+        if (!OptionTodos->isChecked() && !rowMarked(fila))
             continue;
         EtiquetaImpresa e;
         if (PosicionEtiqueta == 17) {
@@ -407,8 +407,8 @@ void Etiquetas::CmdImprimir_Click()
 
     // No label, no page: the printer is not asked for an empty sheet.
     if (!etiquetas.isEmpty()) {
-        Dibujo dibujo;
-        dibujo.pintar = [etiquetas](QPainter &pintor, QPagedPaintDevice &dispositivo) {
+        Drawing dibujo;
+        dibujo.paint = [etiquetas](QPainter &pintor, QPagedPaintDevice &dispositivo) {
             for (const EtiquetaImpresa &e : etiquetas) {
                 if (e.paginaNueva)
                     dispositivo.newPage();

@@ -30,14 +30,14 @@ void ImprimirEtiqueta(QPainter &Printer, int Posicion, const QString &Linea1, co
 // Pages the program draws itself, with no report template, go to the printer through the modal seam as a
 // Prompt of kind Print whose extra["dibujo"] holds one of these: whoever prints begins a painter on the
 // printer and calls pintar once, which draws every page and starts the pages after the first itself.
-struct Dibujo {
-    std::function<void(QPainter &pintor, QPagedPaintDevice &dispositivo)> pintar;
+struct Drawing {
+    std::function<void(QPainter &pintor, QPagedPaintDevice &dispositivo)> paint;
 };
-Q_DECLARE_METATYPE(Dibujo)
+Q_DECLARE_METATYPE(Drawing)
 
 // Paints the drawing a Print prompt carries on a printer or a PDF writer. False when the prompt carries no
 // drawing or the device cannot be painted on.
-bool pintarDibujo(const modal::Prompt &prompt, QPagedPaintDevice &dispositivo);
+bool paintDrawing(const modal::Prompt &prompt, QPagedPaintDevice &dispositivo);
 
 class Etiquetas : public Form {
     Q_OBJECT
@@ -72,10 +72,10 @@ public:
     // Toggles the mark of a grid row (columns 1 to the last), or marks it whatever it was.
     void MarcarFila(int Fila, FlexGrid *Grid);
     void SeleccionarFila(int Fila, FlexGrid *Grid);
-    bool filaMarcada(int Fila) const;
+    bool rowMarked(int Fila) const;
 
     // The cell of the sheet where the next label goes.
-    int posicionEtiqueta() const { return PosicionEtiqueta; }
+    int labelPosition() const { return PosicionEtiqueta; }
 
 protected:
     void createControls() override;
@@ -84,9 +84,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void marcar(FlexGrid *grid, bool marcada);
-    void pintarCelda(int celda, const QColor &color);
-    void enlazarSiHayClientes();
+    void mark(FlexGrid *grid, bool marcada);
+    void paintCell(int celda, const QColor &color);
+    void bindIfThereAreClients();
 
     int PosicionEtiqueta = 1;
 };

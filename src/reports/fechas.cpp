@@ -83,9 +83,9 @@ Fechas::Fechas() : Form(OpenerOnClose::Always)
     setWindowTitle(QStringLiteral("Introduzca Fechas"));
 }
 
-Fechas::AbrirBusquedaProveedores &Fechas::busquedaProveedores()
+Fechas::SupplierSearchOpener &Fechas::supplierSearch()
 {
-    static AbrirBusquedaProveedores abrir;
+    static SupplierSearchOpener abrir;
     return abrir;
 }
 
@@ -143,7 +143,7 @@ void Fechas::Form_Activate()
     OpcHasta->setText(hoy.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-bool Fechas::fechaCompleta(OpcEntrada *caja) const
+bool Fechas::dateComplete(OpcEntrada *caja) const
 {
     return QDate::fromString(caja->Text(), QStringLiteral("dd/MM/yyyy")).isValid();
 }
@@ -154,7 +154,7 @@ void Fechas::CmdSeleccionar_Click()
     // date mask, so no typed text reaches it. A box that does not hold a whole date would give the report
     // engine a formula it cannot read: the dialog stays open on that box instead.
     for (OpcEntrada *caja : {opcDesde, OpcHasta}) {
-        if (!fechaCompleta(caja)) {
+        if (!dateComplete(caja)) {
             modal::MsgBox(QStringLiteral("La fecha no es válida"), modal::Information);
             caja->MaskEd()->setFocus();
             return;
@@ -174,9 +174,9 @@ void Fechas::CmdSeleccionar_Click()
         const QString plantilla = QString::fromUtf16(l->plantilla);
         if (!plantilla.isEmpty()) {
             InformeConFormula(formula, settings::programFolder() + plantilla, true);
-        } else if (busquedaProveedores()) {
+        } else if (supplierSearch()) {
             // The supplier search runs the listing once the user has chosen a supplier.
-            busquedaProveedores()(formula, LlamadoDesde.data());
+            supplierSearch()(formula, LlamadoDesde.data());
         }
     }
 

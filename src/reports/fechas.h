@@ -31,8 +31,8 @@ public:
     // How the supplier search of the purchases module is opened for the key "ComprasProv": it receives the
     // date formula for its member Desde and the window for its LlamadoDesde, and shows itself modeless. The
     // purchases module sets it when the program starts; while it is unset the key runs nothing.
-    using AbrirBusquedaProveedores = std::function<void(const QString &desde, QWidget *llamadoDesde)>;
-    static AbrirBusquedaProveedores &busquedaProveedores();
+    using SupplierSearchOpener = std::function<void(const QString &desde, QWidget *llamadoDesde)>;
+    static SupplierSearchOpener &supplierSearch();
 
 protected:
     void createControls() override;
@@ -40,5 +40,5 @@ protected:
     void Form_Activate() override;
 
 private:
-    bool fechaCompleta(OpcEntrada *caja) const;
+    bool dateComplete(OpcEntrada *caja) const;
 };

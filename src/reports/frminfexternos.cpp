@@ -93,31 +93,31 @@ frmInfExternos::frmInfExternos(report::Report informe, const modal::Prompt &peti
     layout->addWidget(m_barra);
     layout->addWidget(m_area, 1);
 
-    connect(accionImprimir, &QAction::triggered, this, [this] { imprimir(); });
-    connect(pdf, &QAction::triggered, this, [this] { exportarPdf(); });
-    connect(primera, &QAction::triggered, this, [this] { irAPagina(0); });
-    connect(anterior, &QAction::triggered, this, [this] { irAPagina(m_pagina - 1); });
-    connect(siguiente, &QAction::triggered, this, [this] { irAPagina(m_pagina + 1); });
-    connect(ultima, &QAction::triggered, this, [this] { irAPagina(m_informe.pageCount() - 1); });
+    connect(accionImprimir, &QAction::triggered, this, [this] { print(); });
+    connect(pdf, &QAction::triggered, this, [this] { exportPdf(); });
+    connect(primera, &QAction::triggered, this, [this] { goToPage(0); });
+    connect(anterior, &QAction::triggered, this, [this] { goToPage(m_pagina - 1); });
+    connect(siguiente, &QAction::triggered, this, [this] { goToPage(m_pagina + 1); });
+    connect(ultima, &QAction::triggered, this, [this] { goToPage(m_informe.pageCount() - 1); });
     connect(menos, &QAction::triggered, this, [this] { PageZoom(m_zoom - 10); });
     connect(mas, &QAction::triggered, this, [this] { PageZoom(m_zoom + 10); });
-    connect(m_numero, &QSpinBox::valueChanged, this, [this](int n) { irAPagina(n - 1); });
+    connect(m_numero, &QSpinBox::valueChanged, this, [this](int n) { goToPage(n - 1); });
     connect(m_buscar, &QLineEdit::returnPressed, this, [this] {
-        if (!buscar(m_buscar->text()))
+        if (!find(m_buscar->text()))
             modal::MsgBox(QStringLiteral("No se ha encontrado \"%1\" en el informe.").arg(m_buscar->text()), modal::Information);
     });
     connect(cerrar, &QAction::triggered, this, &QDialog::accept);
     Form::markProgramWindow(this);
-    mostrar();
+    showPage();
 }
 
 void frmInfExternos::PageZoom(int percent)
 {
     m_zoom = qBound(25, percent, 400);
-    mostrar();
+    showPage();
 }
 
-void frmInfExternos::irAPagina(int index)
+void frmInfExternos::goToPage(int index)
 {
     if (m_informe.pageCount() == 0)
         return;
@@ -125,10 +125,10 @@ void frmInfExternos::irAPagina(int index)
     if (pagina == m_pagina && m_numero->value() == pagina + 1)
         return;
     m_pagina = pagina;
-    mostrar();
+    showPage();
 }
 
-bool frmInfExternos::buscar(const QString &texto)
+bool frmInfExternos::find(const QString &texto)
 {
     if (texto.isEmpty() || m_informe.pageCount() == 0)
         return false;
@@ -137,7 +137,7 @@ bool frmInfExternos::buscar(const QString &texto)
         const int pagina = (m_pagina + k) % n;
         for (const QString &t : m_informe.pageTexts(pagina)) {
             if (t.contains(texto, Qt::CaseInsensitive)) {
-                irAPagina(pagina);
+                goToPage(pagina);
                 return true;
             }
         }
@@ -145,7 +145,7 @@ bool frmInfExternos::buscar(const QString &texto)
     return false;
 }
 
-void frmInfExternos::mostrar()
+void frmInfExternos::showPage()
 {
     const QSignalBlocker bloqueo(m_numero);
     m_numero->setValue(m_pagina + 1);
@@ -168,7 +168,7 @@ void frmInfExternos::mostrar()
     m_hoja->setPixmap(hoja);
 }
 
-void frmInfExternos::imprimir()
+void frmInfExternos::print()
 {
     // The same report, sent to the default printer as the print launchers send it.
     modal::Prompt p = m_peticion;
@@ -181,7 +181,7 @@ void frmInfExternos::imprimir()
     }
 }
 
-void frmInfExternos::exportarPdf()
+void frmInfExternos::exportPdf()
 {
     const QString destino = modal::SaveFileName(QStringLiteral("Exportar a PDF"), QStringLiteral("Documentos PDF (*.pdf)|*.pdf"));
     if (destino.isEmpty())
@@ -207,7 +207,7 @@ report::Report ejecutar(const modal::Prompt &p)
 
 }  // namespace
 
-void registrarMotorInformes()
+void registerReportEngine()
 {
     modal::setAnswerer(modal::Prompt::Report, [](const modal::Prompt &p, QWidget *parent) {
         frmInfExternos ventana(ejecutar(p), p, parent);
@@ -225,7 +225,7 @@ void registrarMotorInformes()
         QPrinter impresora(predeterminada, QPrinter::HighResolution);
         // Pages the program draws itself (the address labels) carry their own drawing.
         if (p.extra.contains(QStringLiteral("dibujo"))) {
-            if (!pintarDibujo(p, impresora))
+            if (!paintDrawing(p, impresora))
                 throw DbError(QStringLiteral("No se ha podido imprimir en %1").arg(predeterminada.printerName()));
             return modal::Answer{modal::Ok, QString()};
         }

@@ -20,16 +20,16 @@ public:
 
     int zoom() const { return m_zoom; }
     void PageZoom(int percent);
-    int paginaActual() const { return m_pagina; }
-    void irAPagina(int index);
+    int currentPage() const { return m_pagina; }
+    void goToPage(int index);
     // Finds the text from the page after the current one on; false when no page holds it.
-    bool buscar(const QString &texto);
-    void imprimir();
-    void exportarPdf();
-    const report::Report &informe() const { return m_informe; }
+    bool find(const QString &texto);
+    void print();
+    void exportPdf();
+    const report::Report &shownReport() const { return m_informe; }
 
 private:
-    void mostrar();
+    void showPage();
     report::Report m_informe;
     modal::Prompt m_peticion;
     int m_zoom = 88;
@@ -44,4 +44,4 @@ private:
 
 // Installs the engine behind the report launchers: previews in this window, prints straight to the default
 // printer. Called once at start-up.
-void registrarMotorInformes();
+void registerReportEngine();

@@ -1,7 +1,7 @@
 // Reports. Templates are JSON files named as the windows name them (`docs/reports.md`): the query, formula fields,
 // bands, groups, totals and sub-reports. A selection formula is parsed into a WHERE condition whose every literal is
 // a bound value. The launchers only describe the request (template, formula, preview or print) as a prompt of the
-// modal seam; the report window and the printer answer it (`registrarMotorInformes`), and a test's script sees
+// modal seam; the report window and the printer answer it (`registerReportEngine`), and a test's script sees
 // exactly what was asked for. Pages are drawn once and painted alike on screen, printer and PDF.
 //
 // Printed listings total the amounts as printed (each rounded to the format's decimals, added in ten-thousandths),
@@ -10,8 +10,8 @@
 
 #include "informes.h"
 
-#include "aplicacion.h"
-#include "facturas.h"
+#include "application.h"
+#include "invoices.h"
 #include "formula.h"
 #include "modal.h"
 
@@ -74,7 +74,7 @@ void InformeAlbaranODT(const QString &formula, const QString &plantilla)
 void InformeFacturaODT(const QString &numeroOFormula, const QString &plantilla, bool vistaPrevia)
 {
     // The several-orders invoice takes a whole formula; every other template a work-order number.
-    const QString varias = facturas::plantilla(QStringLiteral("VORNAFACODT2.rpt"));
+    const QString varias = invoices::templatePath(QStringLiteral("VORNAFACODT2.rpt"));
     // The number stays a text of the formula whatever it holds: a quote in it is doubled, never an end.
     const QString formula = plantilla == varias ? numeroOFormula
                                                 : QStringLiteral("{ODTS.NODT} =") + formula::quoted(numeroOFormula);

@@ -1,6 +1,6 @@
 #include "gestorpartes.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "controls.h"
 #include "elegirdocumentos.h"
@@ -127,7 +127,7 @@ void GestorPartes::CmdEliminarF_Click()
         != modal::Yes)
         return;
     // As the counter-sale list removes it: the invoice, its payments, and its sales released, in one go.
-    facturas::EliminarFactura(facturas::Ventas, factura);
+    invoices::deleteInvoice(invoices::CounterSales, factura);
     AdodcFacturas->Refresh();
 }
 

@@ -7,21 +7,21 @@
 
 #include "partesgrua.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "controls.h"
-#include "facturas.h"
+#include "invoices.h"
 #include "format.h"
 #include "informes.h"
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "settings.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -505,7 +505,7 @@ void PartesGrua::Form_Load()
             Combo1->addItem(rs->value(i, 1).toString());
     }
     Combo1->setCurrentIndex(-1);
-    const QString hoy = fmt::boxDate(numeracion::hoy());
+    const QString hoy = fmt::boxDate(numbering::today());
     OpcEntrada3->setText(hoy);
     Text1[2]->setText(hoy);
     Text1[24]->setText(QStringLiteral("16"));
@@ -514,7 +514,7 @@ void PartesGrua::Form_Load()
 void PartesGrua::proponerNumero()
 {
     // The greatest counter stored under the prefix, plus one, with at least five digits.
-    proponer(NuevoNumero(Database::open(RutaBD), QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes),
+    proponer(newNumber(Database::open(RutaBD), QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes),
              Numeracion::Carga);
 }
 
@@ -853,12 +853,12 @@ std::optional<QString> PartesGrua::numeroAlGuardar()
         if (anterior.isEmpty())
             anterior = m_numeracion == Numeracion::Menu
                            ? Menu::numeroNuevoParte()
-                           : NuevoNumero(db, QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes);
+                           : newNumber(db, QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes);
         else
             anterior = numeroDespues(anterior);
         return anterior;
     };
-    return NumeroAlGuardar(numero(), m_propuesto, [&](const QString &n) { return parteEnUso(db, n); }, siguiente);
+    return numberOnSave(numero(), m_propuesto, [&](const QString &n) { return parteEnUso(db, n); }, siguiente);
 }
 
 void PartesGrua::KewlButtons1_Click()
@@ -953,8 +953,8 @@ void PartesGrua::KewlButtons1_Click()
     UserAction::storeNow();
     m_idParte = id;
     Guardado = true;
-    InformeConFormula(facturas::formula(QStringLiteral("{Partes.NParte}"), numero()),
-                      facturas::plantilla(QStringLiteral("VORNApgrua.rpt")), true);
+    InformeConFormula(invoices::formula(QStringLiteral("{Partes.NParte}"), numero()),
+                      invoices::templatePath(QStringLiteral("VORNApgrua.rpt")), true);
     Unload();
 }
 

@@ -9,7 +9,7 @@
 #include "decimal.h"
 #include "modal.h"
 #include "msgboxbotones.h"
-#include "numeracion.h"
+#include "numbering.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "facturacionodt.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "facturasodt.h"
 #include "importesodt.h"
 #include "informes.h"
 #include "listodt.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "settings.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -30,7 +30,7 @@ bool pendiente(DataControl *dc, const QString &nodt)
 // A number typed by hand that is in use already: the message, and the next free number proposed in its place.
 bool rehusadoAntes(QString &numero, QString &propuesta)
 {
-    if (!facturas::RehusadoAntes(facturasodt::Numeracion(), numero, propuesta))
+    if (!invoices::refusedBefore(facturasodt::Numeracion(), numero, propuesta))
         return false;
     numero = propuesta = facturasodt::SiguienteFactura();
     return true;
@@ -105,12 +105,12 @@ void UnifacturaODT::CmdFacturar_Click()
         Unload();
         return;
     }
-    GrabarFacturaOdt(FacODT, Cobros, *numero, *fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, *numero, *fecha, base, pagada, numbering::today());
     // The invoice is in the file before anything shows it.
     UserAction::storeNow();
     NumFact = *numero;
     AdodcODTS->Refresh();
-    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
+    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::templatePath(QStringLiteral("VORNAFACODT2.rpt")),
                       true);
     Unload();
 }
@@ -151,9 +151,9 @@ void MultiFacturaODT::CalcularProximaFactura()
     // from the file, the number given is the greatest of its form (nobody else writes meanwhile): the next one
     // follows it, while today's prefix stays.
     if (m_contando && NumFact.startsWith(ExpandirPatron(NumFacturasODT)))
-        NumFact = NumeroLibre(facturasodt::FacturaEnUso, [this] { return NumeroDespues(NumFact); });
+        NumFact = freeNumber(facturasodt::FacturaEnUso, [this] { return numberAfter(NumFact); });
     else
-        NumFact = facturas::Libre(facturasodt::Numeracion());
+        NumFact = invoices::freeNumber(facturasodt::Numeracion());
     Propuesta = NumFact;
     m_contando = true;
 }
@@ -166,7 +166,7 @@ bool MultiFacturaODT::FacturarODT(const QString &nodt, const QDate &fecha, bool 
     rs->setField(QStringLiteral("NFactura"), NumFact);
     const Decimal base = Decimal::fromVariant(rs->Fields(QStringLiteral("Nominal")));
     rs->Update();
-    GrabarFacturaOdt(FacODT, Cobros, NumFact, fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, NumFact, fecha, base, pagada, numbering::today());
     return true;
 }
 
@@ -204,6 +204,6 @@ void MultiFacturaODT::CmdFacturar_Click()
         }
     }
     for (const QString &nodt : std::as_const(facturadas))
-        InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
+        InformeFacturaODT(nodt, facturasodt::templatePath(QStringLiteral("VORNAFACODT.rpt")), true);
     Unload();
 }

@@ -1,12 +1,12 @@
 #include "facturasodt.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "settings.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 
 namespace facturasodt {
 
@@ -21,15 +21,15 @@ std::shared_ptr<Database> bd()
 
 QString SiguienteFactura()
 {
-    return facturas::Siguiente(facturas::Odts, NumFacturasODT, facturas::Prefijo::Exacto);
+    return invoices::next(invoices::WorkOrders, NumFacturasODT, invoices::PrefixMatch::Exact);
 }
 
 bool FacturaEnUso(const QString &numero)
 {
-    return facturas::EnUso(facturas::Odts, numero);
+    return invoices::inUse(invoices::WorkOrders, numero);
 }
 
-facturas::Numeracion Numeracion()
+invoices::Numbering Numeracion()
 {
     return {FacturaEnUso, SiguienteFactura};
 }
@@ -39,16 +39,16 @@ std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QStri
     QString numero = enCaja.trimmed();
     if (numero.isEmpty())
         numero = propuesto.trimmed().isEmpty() ? SiguienteFactura() : propuesto;
-    return facturas::AlGuardar(Numeracion(), numero, propuesto);
+    return invoices::onSave(Numeracion(), numero, propuesto);
 }
 
 QString SiguienteAlbaran()
 {
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
     auto db = bd();
-    return NumeroLibre(
+    return freeNumber(
         [&](const QString &n) { return db->scalar(QStringLiteral("SELECT 1 FROM ODTS WHERE NAlbaran=?"), {n}).isValid(); },
-        [&] { return SiguienteNumero(UltimoNumero(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0); });
+        [&] { return SiguienteNumero(lastNumber(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0); });
 }
 
 void DevolverMateriales(const QString &nodt)
@@ -73,12 +73,12 @@ void DevolverMateriales(const QString &nodt)
 
 QString formulaOdt(const QString &numero)
 {
-    return facturas::formula(QStringLiteral("{ODTS.NODT}"), numero);
+    return invoices::formula(QStringLiteral("{ODTS.NODT}"), numero);
 }
 
 QString formulaOdts(const QStringList &numeros)
 {
-    return facturas::formula(QStringLiteral("{ODTS.NODT}"), numeros);
+    return invoices::formula(QStringLiteral("{ODTS.NODT}"), numeros);
 }
 
 std::optional<QDate> FechaFactura(const QString &texto)

@@ -1,11 +1,11 @@
 // What the work-order billing windows share: the numbering of work-order invoices and delivery notes and the
 // report formulas of orders. Writing the rows of a work-order invoice is GrabarFacturaOdt (importesodt.h), shared
 // with the work-order window; what every invoice window shares (removing an invoice, the number check, the formula
-// of several documents, the templates) is in facturas.h.
+// of several documents, the templates) is in invoices.h.
 #pragma once
 
 #include "decimal.h"
-#include "facturas.h"
+#include "invoices.h"
 
 #include <QDate>
 #include <QString>
@@ -20,11 +20,11 @@ QString SiguienteFactura();
 // Whether a work order or an invoice row holds the number already.
 bool FacturaEnUso(const QString &numero);
 // The invoice number stored, settled inside the storing action (after UserAction::lockForWriting()), as
-// facturas::AlGuardar settles it: a number typed by hand that is in use is answered with nothing after the
+// invoices::onSave settles it: a number typed by hand that is in use is answered with nothing after the
 // refusal has been shown. An empty number takes the proposal, or the next free number when there is none.
 std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QString &propuesto);
-// The numbering of work-order invoices for the shared check (facturas::RehusadoAntes, facturas::AlGuardar).
-facturas::Numeracion Numeracion();
+// The numbering of work-order invoices for the shared check (invoices::refusedBefore, invoices::onSave).
+invoices::Numbering Numeracion();
 // The next delivery-note number, taken inside the action that stores it: one more than the greatest counter of
 // the NumAlbaranesODT prefix in ODTS.NAlbaran, or the first after it that no order holds.
 QString SiguienteAlbaran();
@@ -33,14 +33,14 @@ QString SiguienteAlbaran();
 // nothing back), as deleting one material line does; the caller deletes the lines in the same action.
 void DevolverMateriales(const QString &nodt);
 
-// Report selection formulas (facturas::formula): one order ("{ODTS.NODT}='N'", a quote doubled) and several
+// Report selection formulas (invoices::formula): one order ("{ODTS.NODT}='N'", a quote doubled) and several
 // ("{ODTS.NODT} like [\"N1\",\"N2\"]", a double quote inside doubled).
 QString formulaOdt(const QString &numero);
 QString formulaOdts(const QStringList &numeros);
 
 // The work-order billing windows name these as their own.
-using facturas::hoyTexto;
-using facturas::plantilla;
+using invoices::todayText;
+using invoices::templatePath;
 
 // The date of an invoice typed in a box or handed to a window: nullopt after telling "La fecha no es válida" for
 // an empty or impossible one.

@@ -1,6 +1,6 @@
 #include "listodt.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "controls.h"
 #include "database.h"
 #include "decimal.h"
@@ -15,7 +15,7 @@
 #include "format.h"
 #include "modal.h"
 #include "msgboxbotones.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "odts.h"
 #include "opcentrada.h"
 #include "currentrecord.h"
@@ -456,7 +456,7 @@ void ListOdt::CalcularProximaFactura()
 {
     m_propuesta = facturasodt::SiguienteFactura();
     txtProxFact->setText(m_propuesta);
-    OpcProxFecha->setText(facturasodt::hoyTexto());
+    OpcProxFecha->setText(facturasodt::todayText());
 }
 
 void ListOdt::txtProxFact_LostFocus()
@@ -477,7 +477,7 @@ void ListOdt::txtProxFact_LostFocus()
     if (numero.trimmed() == m_propuesta)
         return;
     if (facturasodt::FacturaEnUso(numero.trimmed())) {
-        modal::MsgBox(facturas::MensajeEnUso(numero), modal::Critical);
+        modal::MsgBox(invoices::inUseMessage(numero), modal::Critical);
         CalcularProximaFactura();
         txtProxFact->setFocus();
     }
@@ -495,7 +495,7 @@ std::optional<QDate> ListOdt::fechaFactura()
 
 bool ListOdt::numeroRehusado()
 {
-    if (!facturas::RehusadoAntes(facturasodt::Numeracion(), txtProxFact->text(), m_propuesta))
+    if (!invoices::refusedBefore(facturasodt::Numeracion(), txtProxFact->text(), m_propuesta))
         return false;
     CalcularProximaFactura();
     return true;
@@ -544,7 +544,7 @@ void ListOdt::CmdFacturar_Click()
     // Asked first, written after: the file is never held while the question is open.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
-    if (rehusada(facturas::Rehusar))
+    if (rehusada(invoices::refuse))
         return;
     Recordset *fila = AdodcODT->recordset();
     const QString numero = numeroAlGuardar();
@@ -553,14 +553,14 @@ void ListOdt::CmdFacturar_Click()
     const Decimal base = Decimal::fromVariant(fila->Fields(QStringLiteral("Nominal")));
     fila->setField(QStringLiteral("NFactura"), numero);
     fila->Update();
-    GrabarFacturaOdt(FacODT, Cobros, numero, *fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, numero, *fecha, base, pagada, numbering::today());
     // The invoice is in the file before anything asks about it or shows it.
     UserAction::storeNow();
     AdodcODTS->Refresh();
     mostrar(Odts);
     CalcularProximaFactura();
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
-        InformeFacturaODT(nodt, facturasodt::plantilla(QStringLiteral("VORNAFACODT.rpt")), true);
+        InformeFacturaODT(nodt, facturasodt::templatePath(QStringLiteral("VORNAFACODT.rpt")), true);
 }
 
 void ListOdt::CmdEliminarFact_Click()
@@ -573,7 +573,7 @@ void ListOdt::CmdEliminarFact_Click()
         modal::MsgBox(QStringLiteral("La ODT seleccionada no tiene factura"), modal::OkOnly);
         return;
     }
-    facturas::EliminarFactura(facturas::Odts, factura);
+    invoices::deleteInvoice(invoices::WorkOrders, factura);
     cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
 }
 
@@ -586,7 +586,7 @@ void ListOdt::imprimirFactura(const QString &plantilla, bool vistaPrevia)
         modal::MsgBox(QStringLiteral("Para poder imprimir debe facturar primero"), modal::Critical);
         return;
     }
-    InformeFacturaODT(rs->Fields(1).toString(), facturasodt::plantilla(plantilla), vistaPrevia);
+    InformeFacturaODT(rs->Fields(1).toString(), facturasodt::templatePath(plantilla), vistaPrevia);
 }
 
 void ListOdt::CmdImprimir_Click()
@@ -620,11 +620,11 @@ void ListOdt::CmdCrearAlb_Click()
     UserAction::lockForWriting();
     Recordset *fila = filaOdt(rs->Fields(8));
     if (!currentrecord::has(fila)) {
-        facturas::Rehusar(currentrecord::NoRecord, modal::Critical);
+        invoices::refuse(currentrecord::NoRecord, modal::Critical);
         return;
     }
     if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No")) {
-        facturas::Rehusar(facturada, modal::Critical);
+        invoices::refuse(facturada, modal::Critical);
         return;
     }
     const QString numero = facturasodt::SiguienteAlbaran();
@@ -661,7 +661,7 @@ void ListOdt::CmdImprimirAlb_Click()
         return;
     }
     InformeAlbaranODT(facturasodt::formulaOdt(rs->Fields(1).toString()),
-                      facturasodt::plantilla(QStringLiteral("vornaalbodt.rpt")));
+                      facturasodt::templatePath(QStringLiteral("vornaalbodt.rpt")));
 }
 
 void ListOdt::eliminarOrden(const QVariant &idOdt)
@@ -675,7 +675,7 @@ void ListOdt::eliminarOrden(const QVariant &idOdt)
     // An invoiced order takes its whole invoice with it: the other orders are released, the invoice row and
     // its payments go.
     if (!factura.isEmpty() && factura != QLatin1String("No"))
-        facturas::EliminarFactura(facturas::Odts, factura);
+        invoices::deleteInvoice(invoices::WorkOrders, factura);
     fila = filaOdt(idOdt);
     fila->Delete();
     auto db = Database::open(RutaBD);
@@ -907,17 +907,17 @@ void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
         facturadas << nodt;
     }
     if (facturadas.isEmpty()) {
-        facturas::Rehusar(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
+        invoices::refuse(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
                              modal::Information);
         return;
     }
-    GrabarFacturaOdt(FacODT, Cobros, numero, fecha, base, pagada, numeracion::hoy());
+    GrabarFacturaOdt(FacODT, Cobros, numero, fecha, base, pagada, numbering::today());
     // The invoice is in the file before its preview shows it.
     UserAction::storeNow();
     txtProxFact->setText(numero);
     AdodcODTS->Refresh();
     mostrar(Odts);
-    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::plantilla(QStringLiteral("VORNAFACODT2.rpt")),
+    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::templatePath(QStringLiteral("VORNAFACODT2.rpt")),
                       true);
     Unload();
 }

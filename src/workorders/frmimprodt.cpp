@@ -1,6 +1,6 @@
 #include "frmimprodt.h"
 
-#include "facturas.h"
+#include "invoices.h"
 #include "informes.h"
 
 #include <QCheckBox>
@@ -48,10 +48,10 @@ void FrmImprODT::CmdAceptar_Click()
     const bool taller = ChkTaller->isChecked();
     const bool cliente = ChkCliente->isChecked();
     if (taller)
-        InformeOrdenTrabajo(Nodt, facturas::plantilla(QStringLiteral("VORNAODTTALLER.rpt")), vistaPrevia);
+        InformeOrdenTrabajo(Nodt, invoices::templatePath(QStringLiteral("VORNAODTTALLER.rpt")), vistaPrevia);
     if (cliente) {
-        InformeConFormula1(facturas::formula(QStringLiteral("{ODTS.NODT}"), Nodt),
-                           facturas::plantilla(QStringLiteral("vornaodtcli.rpt")), vistaPrevia);
+        InformeConFormula1(invoices::formula(QStringLiteral("{ODTS.NODT}"), Nodt),
+                           invoices::templatePath(QStringLiteral("vornaodtcli.rpt")), vistaPrevia);
     }
     Unload();
 }

@@ -1,23 +1,23 @@
 #include "odts.h"
 #include "odtscomun.h"
 
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedavehiculos.h"
 #include "controls.h"
-#include "facturas.h"
+#include "invoices.h"
 #include "frmimprodt.h"
 #include "importesodt.h"
 #include "informes.h"
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "numerosodt.h"
 #include "opcentrada.h"
 #include "currentrecord.h"
 #include "settings.h"
 #include "typedbox.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 #include "valuetext.h"
 
 #include <QCheckBox>
@@ -198,7 +198,7 @@ QString fechaDe(const OpcEntrada *entrada)
 
 QString hoy()
 {
-    return numeracion::hoy().toString(QStringLiteral("dd/MM/yyyy"));
+    return numbering::today().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString textoDe(const Recordset *rs, const QString &campo)
@@ -288,7 +288,7 @@ void ODTS::createControls()
     totales->addWidget(label(body(), QStringLiteral("IMPORTE:"), TxtImporte));
     totales->addWidget(TxtImporte);
 
-    botonesdocumento::crear(body(), *this, QStringLiteral("Guardar ODT"), QStringLiteral("Crear albaran"));
+    documentbuttons::create(body(), *this, QStringLiteral("Guardar ODT"), QStringLiteral("Crear albaran"));
     CmdPresupuesto = button(body(), QStringLiteral("CmdPresupuesto"), QStringLiteral("Presup."));
     Command6 = button(body(), QStringLiteral("Command6"), QStringLiteral("Salir"));
     auto *botones = new QHBoxLayout;
@@ -632,7 +632,7 @@ void ODTS::conectar()
     connect(OpcEntrada3, &OpcEntrada::GotFocus, this, handler([this] { OpcEntrada3_GotFocus(); }));
     connect(OpcEntrada3, &OpcEntrada::LostFocus, this, handler([this] { OpcEntrada3_LostFocus(); }));
     connect(Command1, &QPushButton::clicked, this, handler([this] { Command1_Click(); }));
-    botonesdocumento::conectar(this);
+    documentbuttons::connect(this);
     connect(MSHFlexGrid1, &FlexGrid::KeyUp, this, handler([this](int k, int s) { MSHFlexGrid1_KeyUp(k, s); }));
     connect(Combo1, &QComboBox::activated, this, handler([this] { Combo1_Click(); }));
     connect(ComboDepartamento, &QComboBox::activated, this, handler([this] { ComboDepartamento_Click(); }));
@@ -966,7 +966,7 @@ bool ODTS::fijarNumero()
         return false;
     }
     const bool propuesta = TxtNODT->text().trimmed() == m_num.propuesto.trimmed();
-    const std::optional<QString> n = NumeroAlGuardar(
+    const std::optional<QString> n = numberOnSave(
         TxtNODT->text(), m_num.propuesto, [&](const QString &x) { return numeroEnUso(db, x); },
         [&] { return NumeroNuevaOdt(db, m_num.prefijo, m_num.ancho); });
     if (!n) {
@@ -1473,9 +1473,9 @@ void ODTS::CmdAlbaran_Click()
         return;
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
     const auto db = base();
-    TxtNAlbaran->setText(NumeroLibre(
+    TxtNAlbaran->setText(freeNumber(
         [&](const QString &n) { return db->scalar(QStringLiteral("SELECT 1 FROM ODTS WHERE NAlbaran=?"), {n}).isValid(); },
-        [&] { return SiguienteNumero(UltimoNumero(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0); }));
+        [&] { return SiguienteNumero(lastNumber(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0); }));
     {
         SinMensajesMientras sin(SinMensajes);
         if (!guardar())
@@ -1487,7 +1487,7 @@ void ODTS::CmdAlbaran_Click()
     Unload();
     // What is stored stays stored: the report comes after and cannot undo it.
     try {
-        InformeAlbaranODT(facturas::formula(QStringLiteral("{ODTS.NODT}"), n), facturas::plantilla(QStringLiteral("vornaalbodt.rpt")));
+        InformeAlbaranODT(invoices::formula(QStringLiteral("{ODTS.NODT}"), n), invoices::templatePath(QStringLiteral("vornaalbodt.rpt")));
     } catch (const std::exception &e) {
         modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
     }
@@ -1521,9 +1521,9 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
             return;
         }
     }
-    const QString factura = facturas::Libre(
-        {[](const QString &n) { return facturas::EnUso(facturas::Odts, n); },
-         [] { return facturas::Siguiente(facturas::Odts, NumFacturasODT, facturas::Prefijo::Exacto); }});
+    const QString factura = invoices::freeNumber(
+        {[](const QString &n) { return invoices::inUse(invoices::WorkOrders, n); },
+         [] { return invoices::next(invoices::WorkOrders, NumFacturasODT, invoices::PrefixMatch::Exact); }});
     TxtNFactura->setText(factura);
     const QDate fecha = typedbox::date(OpcEntrada2->Text());
     // The payment and the invoice (its amounts to the cent, from the order's net amount), then the order with the
@@ -1539,7 +1539,7 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     const QString n = numero();
     Unload();
     try {
-        InformeFacturaODT(n, facturas::plantilla(plantilla), vistaPrevia);
+        InformeFacturaODT(n, invoices::templatePath(plantilla), vistaPrevia);
     } catch (const std::exception &e) {
         modal::MsgBox(QString::fromUtf8(e.what()), modal::Critical);
     }

@@ -9,7 +9,7 @@
 // (the rules of a document on a shared file: src/platform/data/database.h).
 #pragma once
 
-#include "botonesdocumento.h"
+#include "documentbuttons.h"
 #include "cajasarticulo.h"
 #include "datacontrol.h"
 #include "decimal.h"
@@ -41,7 +41,7 @@ enum class PestanaOdt { OrdenTrabajo, Presupuesto, OrdenInterna };
 // open in the editor; false when there is no such order, it was refused, or the editor could not be closed.
 bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana);
 
-class ODTS : public Form, public LineaArticulo, public BotonesDocumento {
+class ODTS : public Form, public LineaArticulo, public DocumentButtons {
     Q_OBJECT
 public:
     ODTS();
@@ -116,7 +116,7 @@ public:
     QStringList ListLineasLibres;
     // Totals and buttons.
     QLineEdit *TxtTotal = nullptr, *TxtIVA = nullptr, *TxtImporte = nullptr;
-    // The document's buttons CmdGuardar ... Command6 (BotonesDocumento), and this one.
+    // The document's buttons CmdGuardar ... Command6 (DocumentButtons), and this one.
     QPushButton *CmdPresupuesto = nullptr;
 
     // Data controls.

@@ -2,7 +2,7 @@
 // declare: every entry, where it stands, its caption with the letter that chooses it, its name, whether it can be
 // chosen and its shortcut.
 #include "menuentries.h"
-#include "modulos.h"
+#include "app.h"
 #include "programa.h"
 #include "testmain.h"
 
@@ -120,7 +120,7 @@ private slots:
     {
         if (!prepararPrograma())
             return;
-        taller::registrarModulos();
+        app::registerModules();
     }
 
     void cleanup() { terminar(); }

@@ -14,10 +14,10 @@
 #include "proveedores.h"
 #include "scriptedmodal.h"
 
-#include "catalogues/registro.h"
-#include "clients/registro.h"
-#include "purchases/registro.h"
-#include "reports/registro.h"
+#include "catalogues/registration.h"
+#include "clients/registration.h"
+#include "purchases/registration.h"
+#include "reports/registration.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -237,10 +237,10 @@ class TestEditores : public QObject {
 private slots:
     void initTestCase()
     {
-        registrarInformes();
-        registrarClientes();
-        registrarCatalogos();
-        registrarCompras();
+        registerReports();
+        registerClients();
+        registerCatalogues();
+        registerPurchases();
     }
 
     void init()

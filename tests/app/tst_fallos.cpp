@@ -33,15 +33,15 @@
 #include "settings.h"
 #include "ventarecambios.h"
 
-#include "catalogues/registro.h"
-#include "clients/registro.h"
-#include "collections/registro.h"
-#include "counter_sales/registro.h"
-#include "purchases/registro.h"
-#include "reports/registro.h"
+#include "catalogues/registration.h"
+#include "clients/registration.h"
+#include "collections/registration.h"
+#include "counter_sales/registration.h"
+#include "purchases/registration.h"
+#include "reports/registration.h"
 #include "testmain.h"
-#include "towing/registro.h"
-#include "workorders/registro.h"
+#include "towing/registration.h"
+#include "workorders/registration.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -681,14 +681,14 @@ class TestFallos : public QObject, public ProgramaEnPrueba {
         fijarHoy(QDate(2024, 9, 23));
         settings::loadConf();
         // The main window's entries (the program's end forgets them).
-        registrarInformes();
-        registrarClientes();
-        registrarCatalogos();
-        registrarCompras();
-        registrarOrdenes();
-        registrarVentas();
-        registrarGruas();
-        registrarCobros();
+        registerReports();
+        registerClients();
+        registerCatalogues();
+        registerPurchases();
+        registerWorkOrders();
+        registerCounterSales();
+        registerTowing();
+        registerCollections();
         mostrarMenu(true);
         for (const QString &sql : v.datos)
             Database::open(RutaBD)->execute(sql);

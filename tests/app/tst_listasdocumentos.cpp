@@ -15,7 +15,7 @@
 #include "flexgrid.h"
 #include "gestorcobros.h"
 #include "gestorpartes.h"
-#include "indices.h"
+#include "indexes.h"
 #include "jetsql.h"
 #include "listadorecibos.h"
 #include "listcomisiones.h"
@@ -24,7 +24,7 @@
 #include "listodt.h"
 #include "lvrecambios.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "programa.h"
 #include "recordset.h"
 #include "scriptedmodal.h"
@@ -302,8 +302,8 @@ private slots:
         o.insurers = 20;
         generateDemoData(programa->databasePath(), o);
         // As the start-up does: the planner's figures of the large tables.
-        CrearIndicesSiFaltan(programa->databasePath());
-        numeracion::setHoy(QDate(2026, 4, 9));
+        createIndexesIfMissing(programa->databasePath());
+        numbering::setToday(QDate(2026, 4, 9));
         menu = loadedForm<Menu>();
         menu->setPanelRuta(programa->databasePath());
         antes = listreading::budgets();

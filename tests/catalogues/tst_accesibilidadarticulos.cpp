@@ -1,7 +1,7 @@
 // Every box of the article windows can be found by assistive technology: a label names it (its buddy) or it
 // carries an accessible name, and every button without a caption has one.
 #include "altaarticulos.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "articulos.h"
 #include "busquedaarticulos.h"
 #include "database.h"

@@ -2,7 +2,7 @@
 // technology: a label names it (its buddy) or it carries an accessible name, and every button without a
 // caption has one. Each tab of the staff and insurer editors is looked at, in browsing and in editing.
 #include "accesibilidad.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "almacen.h"
 #include "busquedaaseguradoras.h"
 #include "busquedaoperarios.h"

@@ -1,5 +1,5 @@
 // The warehouse and family windows on a real database: the list of names and the articles that carry them.
-#include "aplicacion.h"
+#include "application.h"
 #include "almacen.h"
 #include "database.h"
 #include "fixture.h"

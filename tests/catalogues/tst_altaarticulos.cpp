@@ -1,7 +1,7 @@
 // The quick creation of an article on a real database, opened as the document editors open it, and what it
 // hands back to them.
 #include "altaarticulos.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "fixture.h"
 #include "menu.h"

@@ -1,13 +1,13 @@
 // The article editor on a real database: browsing, new codes, saving, the duplicate code, the low-stock label,
 // deleting, the history tabs, the header sort of its lists and the toolbar entry that opens it.
-#include "aplicacion.h"
+#include "application.h"
 #include "articulos.h"
 #include "busquedaarticulos.h"
-#include "catalogues/registro.h"
+#include "catalogues/registration.h"
 #include "database.h"
 #include "fixture.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "settings.h"
@@ -115,9 +115,9 @@ private slots:
     {
         if (!prepararPrograma())
             return;
-        numeracion::setHoy(QDate(2008, 4, 9));
+        numbering::setToday(QDate(2008, 4, 9));
         NumArticulos = QStringLiteral("A&Año&/&Mes&/&");
-        registrarCatalogos();
+        registerCatalogues();
         mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }

@@ -1,6 +1,6 @@
 // The article picker on a real database: the searches, the panel of the current article, the header sort and
 // the hand-over to the window shown (work order, counter sale, purchase, article editor).
-#include "aplicacion.h"
+#include "application.h"
 #include "articulos.h"
 #include "busquedaarticulos.h"
 #include "database.h"

@@ -1,5 +1,5 @@
 // The insurer list: moving the insurer editor, or opening the tow-truck listing of the insurer chosen.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaaseguradoras.h"
 #include "database.h"
 #include "fechas.h"
@@ -9,7 +9,7 @@
 #include "opcentrada.h"
 #include "programa.h"
 #include "rejillas.h"
-#include "catalogues/registro.h"
+#include "catalogues/registration.h"
 #include "scriptedmodal.h"
 #include "testmain.h"
 
@@ -61,7 +61,7 @@ private slots:
     {
         if (!prepararPrograma())
             return;
-        registrarCatalogos();
+        registerCatalogues();
         OpcEntrada::setHoy(QDate(2008, 5, 20));
         mostrarMenu();
         menu->setPanelRuta(RutaBD);

@@ -1,7 +1,7 @@
 // The staff search: the list narrows on every key by the chosen field and the choice moves the staff editor.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaoperarios.h"
-#include "catalogues/registro.h"
+#include "catalogues/registration.h"
 #include "database.h"
 #include "fixture.h"
 #include "listas.h"
@@ -45,7 +45,7 @@ private slots:
     void init()
     {
         // The module's start-up: its search by a later word reads the file's index of words.
-        registrarCatalogos();
+        registerCatalogues();
         if (!prepararPrograma())
             return;
         mostrarMenu();

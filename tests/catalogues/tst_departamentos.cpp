@@ -1,5 +1,5 @@
 // The departments with their price per hour: a list and two boxes, acting on the row shown.
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "departamentos.h"
 #include "fixture.h"

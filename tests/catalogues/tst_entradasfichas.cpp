@@ -1,7 +1,7 @@
 // The main-window entries of the warehouse, family, staff, department and insurer windows: each opens its
 // window, and the main window is usable or not while it is open as each entry says.
-#include "aplicacion.h"
-#include "catalogues/registro.h"
+#include "application.h"
+#include "catalogues/registration.h"
 #include "database.h"
 #include "fixture.h"
 #include "form.h"
@@ -22,7 +22,7 @@ private slots:
     {
         if (!prepararPrograma())
             return;
-        registrarCatalogos();
+        registerCatalogues();
         mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }

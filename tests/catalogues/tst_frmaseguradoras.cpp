@@ -1,5 +1,5 @@
 // The insurer editor and its tow-truck tariff row: two records with their own buttons.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaaseguradoras.h"
 #include "database.h"
 #include "fixture.h"

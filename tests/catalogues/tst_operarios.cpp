@@ -1,5 +1,5 @@
 // The staff editor on a real database: the record, the tax number, the dates and the labour history.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaoperarios.h"
 #include "database.h"
 #include "fixture.h"

@@ -2,7 +2,7 @@
 // reverses the direction, whichever column is clicked; a click on a data row sorts nothing; where the flag is
 // kept while the program runs, it is still there when the window is opened again. One table over the lists
 // that sort.
-#include "aplicacion.h"
+#include "application.h"
 #include "almacen.h"
 #include "busquedaaseguradoras.h"
 #include "database.h"

@@ -1,7 +1,7 @@
 // Every box of every window can be found by assistive technology: a label names it (its buddy) or it carries
 // an accessible name, and every button without a caption has one.
 #include "accesibilidad.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"

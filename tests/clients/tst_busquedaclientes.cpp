@@ -1,10 +1,10 @@
 // The client search on a real database: the list, each search option, the header sort and the hand-over of
 // the chosen client by caller tag.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
-#include "clients/registro.h"
+#include "clients/registration.h"
 #include "database.h"
 #include "fechas.h"
 #include "fixture.h"
@@ -112,7 +112,7 @@ private slots:
     void init()
     {
         // The module's start-up: its search by a later word reads the file's index of words.
-        registrarClientes();
+        registerClients();
         if (!prepararPrograma())
             return;
         mostrarMenu();

@@ -1,10 +1,10 @@
 // The vehicle search on a real database: the list, each search option, following the selected row, the
 // history, a new vehicle or client through the client window, and the change of owner through the client search.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
-#include "clients/registro.h"
+#include "clients/registration.h"
 #include "database.h"
 #include "fixture.h"
 #include "programa.h"
@@ -419,7 +419,7 @@ private slots:
     {
         flota();
         // The main window as the program starts it: with the client module's entries registered.
-        registrarClientes();
+        registerClients();
         FormRegistry::clear();
         menu = form<Menu>();
         menu->Show();

@@ -1,5 +1,5 @@
 // The client window on a real database: the client record, its vehicles and its history.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "clientes.h"
 #include "database.h"

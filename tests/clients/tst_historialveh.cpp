@@ -1,5 +1,5 @@
 // The vehicle history window on a real database, opened as its openers open it.
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "fixture.h"
 #include "programa.h"

@@ -2,7 +2,7 @@
 // indexes: on files of every kind (empty, one client, codes with gaps, codes that are not numbers, with and without
 // a code whose value only Val reads, a million clients) they are what the plain statements give: the list sorted by
 // SQLite itself by Val without an index, and the first free code found by trying every number against every code.
-#include "aplicacion.h"
+#include "application.h"
 #include "clientes.h"
 #include "database.h"
 #include "datacontrol.h"

@@ -3,7 +3,7 @@
 // overtaken by the next key never shows; a handler asking for the count gets the exact number; the index of
 // the later words of the names answers as the LIKE does and follows every change; the main window's clock
 // draws only its panel.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "comprobardb.h"
@@ -14,7 +14,7 @@
 #include "fixture.h"
 #include "flexgrid.h"
 #include "likerange.h"
-#include "modulos.h"
+#include "app.h"
 #include "menu.h"
 #include "programa.h"
 #include "recordset.h"
@@ -78,7 +78,7 @@ private slots:
     void initTestCase()
     {
         // The tables of the word index, told by their modules as the program starts.
-        taller::registrarModulos();
+        app::registerModules();
         TempProgram::programFolderHook() = [](const QString &f) { settings::setProgramFolder(f); };
         programa = std::make_unique<TempProgram>();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
@@ -406,7 +406,7 @@ private slots:
             d->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0001', 'ANA DE LA PEÑA'), ('0002', 'LUIS')"));
             QVERIFY(!d->hasTable(QStringLiteral("ClientesPalabras")));
         }
-        QVERIFY(CrearIndicePalabrasSiFalta(copia));
+        QVERIFY(addWordIndexIfMissing(copia));
         auto d = Database::open(copia);
         const QString esquema = QStringLiteral(
             "select type, name, sql from sqlite_master where name like 'ClientesPalabras%' order by name");
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(d->rows(QStringLiteral("select Palabra from ClientesPalabras order by Palabra")),
                  (QList<QVariantList>{{QStringLiteral("DE LA PEÑA")}, {QStringLiteral("LA PEÑA")}, {QStringLiteral("PEÑA")}}));
         // Asked again, it leaves the file as it is.
-        QVERIFY(CrearIndicePalabrasSiFalta(copia));
+        QVERIFY(addWordIndexIfMissing(copia));
         d->execute(QStringLiteral("update Clientes set Nombre = 'LUIS GIL' where Codigo = '0002'"));
         QCOMPARE(d->scalar(QStringLiteral("select count(*) from ClientesPalabras")).toInt(), 4);
         Database::close(copia);

@@ -1,15 +1,15 @@
 // The main window's entries that open the client windows and the searches of the listings menu.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
-#include "clients/registro.h"
+#include "clients/registration.h"
 #include "database.h"
 #include "fechas.h"
 #include "fixture.h"
 #include "programa.h"
 #include "menu.h"
-#include "reports/registro.h"
+#include "reports/registration.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "testmain.h"
@@ -29,8 +29,8 @@ private slots:
             return;
         Database::open(programa->databasePath())
             ->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
-        registrarInformes();
-        registrarClientes();
+        registerReports();
+        registerClients();
         mostrarMenu();
     }
 
@@ -103,7 +103,7 @@ private slots:
         QVERIFY(busqueda->isVisible());
         script.answer(modal::No, QStringLiteral("¿Realizar copia de seguridad antes de salir?"));
         menu->close();
-        QVERIFY(programaTerminado());
+        QVERIFY(programEnded());
         // The search had its own close: its change-of-owner request is cleared, it is unloaded.
         QVERIFY(!busqueda->isLoaded());
         QVERIFY(!menu->isVisible());

@@ -1,10 +1,10 @@
 // Every window opens enabled, whatever way it was left the last time: each window is opened from the main
 // window, left by each of its ways out, and opened again.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
 #include "busquedavehiculos.h"
 #include "clientes.h"
-#include "clients/registro.h"
+#include "clients/registration.h"
 #include "configinf.h"
 #include "database.h"
 #include "datosempresa.h"
@@ -14,7 +14,7 @@
 #include "historialveh.h"
 #include "menu.h"
 #include "programa.h"
-#include "reports/registro.h"
+#include "reports/registration.h"
 #include "scriptedmodal.h"
 #include "testmain.h"
 
@@ -133,8 +133,8 @@ private slots:
             "insert into DatosEmpresa (Nombre, Nif, Titular, Direccion, CP, Localidad, Provincia, Telefono, Fax, IVA, "
             "Registro) values ('TALLER', '12345678Z', 'ANA', 'MAYOR 1', '28001', 'MADRID', 'MADRID', '910000000', "
             "'910000001', '21', 'R-1')"));
-        registrarInformes();
-        registrarClientes();
+        registerReports();
+        registerClients();
         mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }

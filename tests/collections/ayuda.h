@@ -2,10 +2,10 @@
 // and the entries registered, clicks on grid cells and headers, and a report request read back as PDF text.
 #pragma once
 
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaclientes.h"
-#include "clients/registro.h"
-#include "collections/registro.h"
+#include "clients/registration.h"
+#include "collections/registration.h"
 #include "database.h"
 #include "fixture.h"
 #include "flexgrid.h"
@@ -13,7 +13,7 @@
 #include "otraconexion.h"
 #include "programa.h"
 #include "render.h"
-#include "reports/registro.h"
+#include "reports/registration.h"
 #include "scriptedmodal.h"
 
 #include <QHeaderView>
@@ -166,9 +166,9 @@ protected:
     // After the set-up's own rows.
     void abrirMenuDeCobros()
     {
-        registrarInformes();
-        registrarClientes();
-        registrarCobros();
+        registerReports();
+        registerClients();
+        registerCollections();
         mostrarMenu();
         alCentimo = DocumentosAlCentimo(programa->databasePath());
     }

@@ -31,9 +31,9 @@ void prepararEntradas()
 {
     NumFacLibres = QStringLiteral("FL/&");
     NumRecibos = QStringLiteral("Año&/&Mes&/&");
-    registrarInformes();
-    registrarClientes();
-    registrarCobros();
+    registerReports();
+    registerClients();
+    registerCollections();
 }
 
 // The client search open on the main window: the client with that id accepted.

@@ -4,7 +4,7 @@
 #include "factlibres.h"
 #include "listcomisiones.h"
 #include "listfaclibres.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "settings.h"
 #include "testmain.h"

@@ -33,9 +33,9 @@ private slots:
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0001', 'ANA')"));
         db->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values ('FR/1', '2008-03-05', 10, 0)"));
         db->execute(QStringLiteral("insert into ODTS (NODT, Id_Cli, NFactura) values ('OR/1', 1, 'FR/1')"));
-        registrarInformes();
-        registrarClientes();
-        registrarCobros();
+        registerReports();
+        registerClients();
+        registerCollections();
         mostrarMenu();
     }
 

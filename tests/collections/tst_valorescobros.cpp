@@ -7,7 +7,7 @@
 #include "factcomisiones.h"
 #include "factlibres.h"
 #include "gestorcobros.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "recibos.h"
 #include "settings.h"

@@ -1,6 +1,6 @@
 // The start-up's work done ahead on other threads: here, the memory it makes ready. Its own program, so that the
 // memory it looks at is as fresh as the program's own at its start.
-#include "adelanto.h"
+#include "ahead.h"
 #include "testmain.h"
 
 #include <QGuiApplication>
@@ -36,8 +36,8 @@ private slots:
         };
         // Without it, every page of the picture is new to the thread that draws it.
         QVERIFY2(paginasNuevas() > paginas / 2, "the system does not count the pages touched for the first time");
-        prepararMemoriaAntes();
-        esperarHilo();
+        prepareMemoryAhead();
+        waitForThread();
         const qint64 nuevas = paginasNuevas();
         QVERIFY2(nuevas < paginas / 20, qPrintable(QStringLiteral("%1 of %2 pages new").arg(nuevas).arg(paginas)));
 #endif

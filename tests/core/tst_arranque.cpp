@@ -1,6 +1,6 @@
 // The road from start-up to the main window, on real files in a temporary program folder: the settings
 // files, the open-or-create window, the company data, the structure check and the file actions.
-#include "aplicacion.h"
+#include "application.h"
 #include "comprobardb.h"
 #include "database.h"
 #include "datosempresa.h"
@@ -329,7 +329,7 @@ private slots:
         script.answer(modal::Ok);
         arrancar();
         form<DatosEmpresa>()->CmdSalir->click();
-        QVERIFY(programaTerminado());
+        QVERIFY(programEnded());
         QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa")), 0);
         script.verifyDone();
     }
@@ -427,7 +427,7 @@ private slots:
         script.answer(modal::Yes,
                       QStringLiteral("La base de datos no está en fomato Tarvex 2007. ¿Desea actualizarla al nuevo formato?"));
         script.answer(modal::Ok, QStringLiteral("Se ha actualizado la base de datos."));
-        QVERIFY(ComprobarYActualizar());
+        QVERIFY(checkAndUpgrade());
         QCOMPARE(db->columnNames(QStringLiteral("Articulos")).value(10), QStringLiteral("Id_Proveedor"));
         QCOMPARE(db->columnNames(QStringLiteral("Facturas")).size(), 7);
         script.verifyDone();
@@ -442,9 +442,9 @@ private slots:
         RutaBD = programa->databasePath();
         script.answer(modal::No);
         script.answer(modal::Ok, QStringLiteral("Para utilizar Tarvex 2007 debe Actualizar la Base de Datos"));
-        QVERIFY(!ComprobarYActualizar());
+        QVERIFY(!checkAndUpgrade());
         QVERIFY(!QFile::exists(settings::rutaFile()));
-        QVERIFY(programaTerminado());
+        QVERIFY(programEnded());
         QCOMPARE(db->columnNames(QStringLiteral("Facturas")).size(), 6);
         script.verifyDone();
     }
@@ -475,18 +475,18 @@ private slots:
         db->execute(QStringLiteral("insert into FacturasODT (NFactura, Fecha, Importe, Pagado) values ('FR/00001', #03/05/2008#, 10, 0)"));
 
         envejecer(ruta);
-        QVERIFY(CrearIndicesSiFaltan(ruta));
+        QVERIFY(createIndexesIfMissing(ruta));
         QCOMPARE(db->rows(esquema), nueva);
         // The planner's figures cover the new indexes of a file that had them.
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from sqlite_stat1 where idx = 'FacturasLibres_Id_Cli'")).toInt(), 1);
         // Asked again, it leaves the file as it is.
-        QVERIFY(CrearIndicesSiFaltan(ruta));
+        QVERIFY(createIndexesIfMissing(ruta));
         QCOMPARE(db->rows(esquema), nueva);
 
         // A table without one of the columns keeps its old index; the others are made.
         envejecer(ruta);
         db->executeNative(QStringLiteral("ALTER TABLE FacturasODT DROP COLUMN Pagado"));
-        QVERIFY(!CrearIndicesSiFaltan(ruta));
+        QVERIFY(!createIndexesIfMissing(ruta));
         const QList<QVariantList> ahora = db->rows(esquema);
         for (int i = 0; i < nueva.size(); ++i) {
             if (nueva.at(i).at(0) == QStringLiteral("FacturasODT_NFactura"))
@@ -507,14 +507,14 @@ private slots:
             script.answer(modal::Yes,
                           QStringLiteral("La base de datos no está en fomato Tarvex 2007. ¿Desea actualizarla al nuevo formato?"));
             script.answer(modal::Ok, QStringLiteral("Se ha actualizado la base de datos."));
-            QVERIFY(ComprobarYActualizar());
+            QVERIFY(checkAndUpgrade());
             QCOMPARE(db->rows(esquema), nueva);
             script.verifyDone();
         }
         envejecer(ruta);
         {
             ScriptedModal script;
-            QVERIFY(ComprobarYActualizar());
+            QVERIFY(checkAndUpgrade());
             QCOMPARE(db->rows(esquema), nueva);
             script.verifyDone();
         }
@@ -578,12 +578,12 @@ private slots:
         for (const char *v : {"ConUnion", "ConFacAlb", "ConFacCoches", "ConFacLibres", "ConFacOdt"})
             db->executeNative(QStringLiteral("DROP VIEW IF EXISTS %1").arg(QString::fromLatin1(v)));
         RutaBD = programa->databasePath();
-        CrearConsultasSiFaltan();
+        createQueriesIfMissing();
         for (const char *v : {"ConFacAlb", "ConFacCoches", "ConFacLibres", "ConFacOdt", "ConUnion"})
             QVERIFY2(db->hasView(QString::fromLatin1(v)), v);
 
         db->executeNative(QStringLiteral("DROP VIEW ConUnion; DROP VIEW ConFacAlb; DROP VIEW ConFacCoches; DROP VIEW ConFacOdt"));
-        CrearConsultasSiFaltan();  // one saved query of any name: nothing is made
+        createQueriesIfMissing();  // one saved query of any name: nothing is made
         QCOMPARE(filas(QStringLiteral("select count(*) from sqlite_master where type = 'view'")), 1);
         script.verifyDone();
     }
@@ -606,9 +606,9 @@ private slots:
         QCOMPARE(g.readAll(), QByteArray("datos de otro taller"));
         g.close();
         QCoreApplication::processEvents();
-        QVERIFY(programaTerminado());  // the window was the only one
+        QVERIFY(programEnded());  // the window was the only one
 
-        reiniciarEstadoPrograma();
+        resetProgramState();
         arrancar();
         script.answerText(nueva);
         script.answer(modal::Yes);
@@ -831,7 +831,7 @@ private slots:
         }();
         script.answer(modal::No, QStringLiteral("¿Realizar copia de seguridad antes de salir?"));
         form<Menu>()->close();
-        QVERIFY(programaTerminado());
+        QVERIFY(programEnded());
         QVERIFY(!form<Menu>()->isVisible());
         QFile f(programa->databasePath());
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -1,15 +1,15 @@
 // The numbering settings window and the last stored number of a prefix.
-#include "aplicacion.h"
+#include "application.h"
 #include "configinf.h"
 #include "database.h"
 #include "fixture.h"
 #include "programa.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "testmain.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,7 +31,7 @@ private slots:
             return;
         QVERIFY(settings::loadConf());  // the ten defaults
         RutaBD = programa->databasePath();
-        numeracion::setHoy(QDate(2008, 4, 9));
+        numbering::setToday(QDate(2008, 4, 9));
     }
 
     void cleanup() { terminar(); }
@@ -167,7 +167,7 @@ private slots:
         auto db = Database::open(programa->databasePath());
         for (const QString &n : stored)
             db->execute(QStringLiteral("insert into ODTS (NODT) values (?)"), {n});
-        QCOMPARE(NuevoNumero(db, QStringLiteral("ODTS"), QStringLiteral("NODT"), pattern), next);
+        QCOMPARE(newNumber(db, QStringLiteral("ODTS"), QStringLiteral("NODT"), pattern), next);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "core/letras.h"
+#include "core/amountinwords.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -1,14 +1,14 @@
 // The main window's own entries: company data, outside programs, entries answered by other libraries.
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "datosempresa.h"
-#include "estilo.h"
+#include "programstyle.h"
 #include "fixture.h"
-#include "iconos.h"
+#include "icons.h"
 #include "programa.h"
 #include "menuentries.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "testmain.h"
@@ -99,16 +99,16 @@ private slots:
         QFETCH(QString, boton);
         QFETCH(int, lado);
         QFETCH(int, radio);
-        const QImage icono = iconoBoton(boton).pixmap(lado, lado).toImage();
-        const QImage rueda = ruedaFondo(radio).toImage();  // (drops the wheels other windows left unseen)
-        QCOMPARE(dibujosAdelantadosPendientes(), 0);
-        dibujarIconosAntes({boton}, lado);
-        dibujarRuedaAntes(radio);
-        dibujarRuedaAntes(radio + 1);  // a size the window did not take
-        QCOMPARE(dibujosAdelantadosPendientes(), 3);
-        const QImage iconoAntes = iconoBoton(boton).pixmap(lado, lado).toImage();
-        const QImage ruedaAntes = ruedaFondo(radio).toImage();
-        QCOMPARE(dibujosAdelantadosPendientes(), 0);
+        const QImage icono = buttonIcon(boton).pixmap(lado, lado).toImage();
+        const QImage rueda = backgroundWheel(radio).toImage();  // (drops the wheels other windows left unseen)
+        QCOMPARE(pendingAheadDrawings(), 0);
+        drawIconsAhead({boton}, lado);
+        drawWheelAhead(radio);
+        drawWheelAhead(radio + 1);  // a size the window did not take
+        QCOMPARE(pendingAheadDrawings(), 3);
+        const QImage iconoAntes = buttonIcon(boton).pixmap(lado, lado).toImage();
+        const QImage ruedaAntes = backgroundWheel(radio).toImage();
+        QCOMPARE(pendingAheadDrawings(), 0);
         QCOMPARE(iconoAntes.size(), QSize(lado, lado));
         QCOMPARE(iconoAntes.convertToFormat(QImage::Format_ARGB32), icono.convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(ruedaAntes.convertToFormat(QImage::Format_ARGB32), rueda.convertToFormat(QImage::Format_ARGB32));
@@ -139,9 +139,9 @@ private slots:
         {
             QPainter p(&esperado);
             for (int y = 0; y < tamano.height(); ++y)
-                p.fillRect(QRect(0, y, tamano.width(), 1), colorFondo(y, tamano.height()));
-            const int radio = radioRueda(tamano);
-            const QPixmap rueda = ruedaFondo(radio);
+                p.fillRect(QRect(0, y, tamano.width(), 1), backgroundColor(y, tamano.height()));
+            const int radio = wheelRadius(tamano);
+            const QPixmap rueda = backgroundWheel(radio);
             const QPointF centro(tamano.width() - radio * 0.9, tamano.height() - radio * 0.9);
             p.drawPixmap(centro - QPointF(rueda.width() / 2.0, rueda.height() / 2.0), rueda);
         }
@@ -157,7 +157,7 @@ private slots:
     // file): two chevrons along the bar, side by side on a horizontal bar and one above the other on a vertical one.
     void barArrowsAreDrawnByTheProgramsStyle()
     {
-        EstiloPrograma estilo;
+        ProgramStyle estilo;
         for (const QStyle::StandardPixmap cual : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
             const QImage imagen = estilo.standardIcon(cual).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
             QCOMPARE(imagen.size(), QSize(16, 16));
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(d->CmdModificar->isEnabled());
         d->CmdSalir->click();
         QVERIFY(menu->isEnabled());
-        QVERIFY(!programaTerminado());
+        QVERIFY(!programEnded());
         script.verifyDone();
     }
 
@@ -349,7 +349,7 @@ private slots:
         script.expect([](const modal::Prompt &p) { return p.text.contains(QLatin1String("TablaQueNoExiste")); }, modal::Ok,
                       QStringLiteral("the error of the closing action"));
         menu->menuItem(QStringLiteral("mSalir"))->trigger();
-        QVERIFY(!programaTerminado());
+        QVERIFY(!programEnded());
         QVERIFY(menu->isVisible());
         QVERIFY(menu->Timer1->isActive());
         QCOMPARE(Database::open(programa->databasePath())->scalar(cerrando).toInt(), 0);
@@ -358,7 +358,7 @@ private slots:
         ventana->fallar = false;
         script.answer(modal::No, copia);
         menu->menuItem(QStringLiteral("mSalir"))->trigger();
-        QVERIFY(programaTerminado());
+        QVERIFY(programEnded());
         QVERIFY(!ventana->isLoaded());
         QCOMPARE(Database::open(programa->databasePath())->scalar(cerrando).toInt(), 1);
         script.verifyDone();
@@ -436,7 +436,7 @@ private slots:
         QFETCH(QString, patron);
         QFETCH(QStringList, stored);
         QFETCH(QString, number);
-        numeracion::setHoy(QDate(2008, 4, 9));
+        numbering::setToday(QDate(2008, 4, 9));
         NumPartes = patron;
         auto db = Database::open(programa->databasePath());
         // As in a file made before report numbers were unique, which may hold one twice.
@@ -444,13 +444,13 @@ private slots:
         for (const QString &n : stored)
             db->execute(QStringLiteral("insert into Partes (NParte) values (?)"), {n});
         QCOMPARE(Menu::numeroNuevoParte(), number);
-        numeracion::setHoy(QDate());
+        numbering::setToday(QDate());
     }
 
     // All four-digit numbers of the month taken: the count goes on with five digits, past those stored.
     void newTowTruckReportAfterTheLastFourDigitNumber()
     {
-        numeracion::setHoy(QDate(2008, 4, 9));
+        numbering::setToday(QDate(2008, 4, 9));
         NumPartes = QStringLiteral("PG&Mes&/&");
         auto db = Database::open(programa->databasePath());
         db->executeNative(QStringLiteral("INSERT INTO Partes (NParte) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
@@ -460,7 +460,7 @@ private slots:
         QCOMPARE(Menu::numeroNuevoParte(), QStringLiteral("PG04/10001"));
         db->execute(QStringLiteral("delete from Partes where NParte = 'PG04/9998'"));
         QCOMPARE(Menu::numeroNuevoParte(), QStringLiteral("PG04/9998"));
-        numeracion::setHoy(QDate());
+        numbering::setToday(QDate());
     }
 
     void calculatorIsTheDesktopsOwnOrAMessage()

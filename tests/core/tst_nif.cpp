@@ -1,4 +1,4 @@
-#include "nif.h"
+#include "taxnumber.h"
 #include "scriptedmodal.h"
 #include "testmain.h"
 

@@ -1,5 +1,5 @@
-#include "core/numeracion.h"
-#include "core/ultimonumero.h"
+#include "core/numbering.h"
+#include "core/documentnumbers.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -26,7 +26,7 @@ private slots:
 
 void TestNumeracion::cleanup()
 {
-    numeracion::setHoy(QDate());
+    numbering::setToday(QDate());
 }
 
 void TestNumeracion::expandirPatron_data()
@@ -56,7 +56,7 @@ void TestNumeracion::expandirPatron()
     QFETCH(QDate, hoy);
     QFETCH(QString, patron);
     QFETCH(QString, prefijo);
-    numeracion::setHoy(hoy);
+    numbering::setToday(hoy);
     QCOMPARE(ExpandirPatron(patron), prefijo);
 }
 
@@ -138,11 +138,11 @@ void TestNumeracion::invertirDiaMesLeavesNullText()
 
 void TestNumeracion::realClockWhenNoDateIsSet()
 {
-    numeracion::setHoy(QDate(2008, 4, 9));
-    QCOMPARE(numeracion::hoy(), QDate(2008, 4, 9));
-    numeracion::setHoy(QDate());
+    numbering::setToday(QDate(2008, 4, 9));
+    QCOMPARE(numbering::today(), QDate(2008, 4, 9));
+    numbering::setToday(QDate());
     const QDate antes = QDate::currentDate();
-    const QDate hoy = numeracion::hoy();
+    const QDate hoy = numbering::today();
     QVERIFY(hoy == antes || hoy == QDate::currentDate());
 }
 
@@ -175,7 +175,7 @@ void TestNumeracion::numeroAlGuardar()
     const auto enUso = [&](const QString &n) { return usados.contains(n); };
     int siguiente = 3;
     const auto proximo = [&] { return QStringLiteral("FL/%1").arg(++siguiente, 5, 10, QLatin1Char('0')); };
-    const std::optional<QString> n = NumeroAlGuardar(enCaja, propuesto, enUso, proximo);
+    const std::optional<QString> n = numberOnSave(enCaja, propuesto, enUso, proximo);
     QCOMPARE(n.value_or(QString()), guardado);
 }
 

@@ -1,16 +1,16 @@
 // The next number of every numbered kind of document, on files whose stored numbers mix forms: each kind's own
 // numbering, as its window calls it inside the action that stores the document, takes two numbers one after
 // the other (a batch); and the message of a number the file refuses.
-#include "aplicacion.h"
+#include "application.h"
 #include "factcomisiones.h"
-#include "facturas.h"
+#include "invoices.h"
 #include "facturasodt.h"
 #include "numerosodt.h"
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "testmain.h"
-#include "ultimonumero.h"
+#include "documentnumbers.h"
 #include "ventas.h"
 
 #include <QTest>
@@ -33,11 +33,11 @@ bool existe(const std::shared_ptr<Database> &db, const QString &tabla, const QSt
     return db->scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(tabla, columna), {n}).isValid();
 }
 
-// The proposal a window showed, stored as it was left: settled by NumeroAlGuardar with the kind's own check.
+// The proposal a window showed, stored as it was left: settled by numberOnSave with the kind's own check.
 QString propuesta(const QString &numero, const std::function<bool(const QString &)> &enUso,
                   const std::function<QString()> &siguiente)
 {
-    return NumeroAlGuardar(numero, numero, enUso, siguiente).value_or(QString());
+    return numberOnSave(numero, numero, enUso, siguiente).value_or(QString());
 }
 
 const QMap<QString, Clase> &clases()
@@ -53,16 +53,16 @@ const QMap<QString, Clase> &clases()
         // "Multi Factura" after its first invoice, and the work order's own "Facturar": the next free number.
         {QStringLiteral("factura de ODT, siguiente del lote"),
          {&NumFacturasODT, QStringLiteral("FacturasODT"), QStringLiteral("NFactura"),
-          [](const std::shared_ptr<Database> &) { return facturas::Libre(facturasodt::Numeracion()); }}},
+          [](const std::shared_ptr<Database> &) { return invoices::freeNumber(facturasodt::Numeracion()); }}},
         {QStringLiteral("factura de venta"),
          {&NumFacVentas, QStringLiteral("Facturas"), QStringLiteral("Id_Fac"),
           [](const std::shared_ptr<Database> &) {
               const QString p = ventas::SiguienteFactura();
-              return facturas::AlGuardar(ventas::Numeracion(), p, p).value_or(QString());
+              return invoices::onSave(ventas::Numeracion(), p, p).value_or(QString());
           }}},
         {QStringLiteral("factura de venta, siguiente del lote"),
          {&NumFacVentas, QStringLiteral("Facturas"), QStringLiteral("Id_Fac"),
-          [](const std::shared_ptr<Database> &) { return facturas::Libre(ventas::Numeracion()); }}},
+          [](const std::shared_ptr<Database> &) { return invoices::freeNumber(ventas::Numeracion()); }}},
         {QStringLiteral("albarán de venta"),
          {&NumAlbVentas, QStringLiteral("Albaranes"), QStringLiteral("Id_Alb"),
           [](const std::shared_ptr<Database> &db) {
@@ -81,16 +81,16 @@ const QMap<QString, Clase> &clases()
           [](const std::shared_ptr<Database> &db) {
               int k = 0;
               return propuesta(
-                  NuevoNumero(db, QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"), NumFacLibres),
+                  newNumber(db, QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"), NumFacLibres),
                   [&](const QString &n) { return existe(db, QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"), n); },
-                  [&] { return NuevoNumero(db, QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"), NumFacLibres, k++); });
+                  [&] { return newNumber(db, QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"), NumFacLibres, k++); });
           }}},
         {QStringLiteral("recibo"),
          {&NumRecibos, QStringLiteral("Recibos"), QStringLiteral("NRecibo"),
           [](const std::shared_ptr<Database> &db) {
               const QString prefijo = ExpandirPatron(NumRecibos);
               const auto siguiente = [&] {
-                  return SiguienteNumero(UltimoNumero(db, QStringLiteral("Recibos"), QStringLiteral("NRecibo"), prefijo), prefijo, 0);
+                  return SiguienteNumero(lastNumber(db, QStringLiteral("Recibos"), QStringLiteral("NRecibo"), prefijo), prefijo, 0);
               };
               return propuesta(siguiente(),
                                [&](const QString &n) { return existe(db, QStringLiteral("Recibos"), QStringLiteral("NRecibo"), n); },
@@ -99,7 +99,7 @@ const QMap<QString, Clase> &clases()
         {QStringLiteral("parte de grúa"),
          {&NumPartes, QStringLiteral("Partes"), QStringLiteral("NParte"),
           [](const std::shared_ptr<Database> &db) {
-              const auto siguiente = [&] { return NuevoNumero(db, QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes); };
+              const auto siguiente = [&] { return newNumber(db, QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes); };
               return propuesta(siguiente(),
                                [&](const QString &n) { return existe(db, QStringLiteral("Partes"), QStringLiteral("NParte"), n); },
                                siguiente);
@@ -109,7 +109,7 @@ const QMap<QString, Clase> &clases()
           [](const std::shared_ptr<Database> &db) {
               int k = 0;
               const auto siguiente = [&] {
-                  return NuevoNumero(db, QStringLiteral("Entradas"), QStringLiteral("NEntrada"), NumEntradas, k++);
+                  return newNumber(db, QStringLiteral("Entradas"), QStringLiteral("NEntrada"), NumEntradas, k++);
               };
               return propuesta(siguiente(),
                                [&](const QString &n) { return existe(db, QStringLiteral("Entradas"), QStringLiteral("NEntrada"), n); },
@@ -280,8 +280,8 @@ void TestNumerosDocumentos::commissionNumbersOnAFileOfMixedForms()
         UserAction::lockForWriting();
         for (int i = 0; i < 2; ++i) {
             int k = 0;
-            const QString p = FactComisiones::numeroNuevo(conexion());
-            const QString n = propuesta(p, enUso, [&] { return FactComisiones::numeroNuevo(conexion(), k++); });
+            const QString p = FactComisiones::numeroNuevo(connectionString());
+            const QString n = propuesta(p, enUso, [&] { return FactComisiones::numeroNuevo(connectionString(), k++); });
             tomados << n;
             db->execute(QStringLiteral("INSERT INTO Comisiones (NFactura, Id_Cli) VALUES (?, 1)"), {n});
         }
@@ -330,8 +330,8 @@ void TestNumerosDocumentos::theGreatestCounterReadsOnlyItsForm()
     }
     const QList<QPair<QString, QString>> columnas = {{QStringLiteral("ODTS"), QStringLiteral("NFactura")},
                                                      {QStringLiteral("FacturasODT"), QStringLiteral("NFactura")}};
-    QCOMPARE(UltimoContador(*db, columnas, prefijo, Mayusculas::Exactas), exacto);
-    QCOMPARE(UltimoContador(*db, columnas, prefijo, Mayusculas::ComoLaColumna), comoLaColumna);
+    QCOMPARE(lastCounter(*db, columnas, prefijo, LetterCase::Exact), exacto);
+    QCOMPARE(lastCounter(*db, columnas, prefijo, LetterCase::AsColumn), comoLaColumna);
 }
 
 void TestNumerosDocumentos::numeroDespues_data()
@@ -350,7 +350,7 @@ void TestNumerosDocumentos::numeroDespues()
 {
     QFETCH(QString, numero);
     QFETCH(QString, despues);
-    QCOMPARE(NumeroDespues(numero), despues);
+    QCOMPARE(numberAfter(numero), despues);
 }
 
 void TestNumerosDocumentos::aRefusedConstraintSaysWhat_data()

@@ -1,7 +1,7 @@
 // The template database "Nueva": tables with their column order, saved queries, indexes for the searches;
 // and the demonstration data generator that fills a copy of it.
 #include "demodata.h"
-#include "core/indices.h"
+#include "core/indexes.h"
 #include "core/settings.h"
 #include "platform/data/database.h"
 #include "testmain.h"
@@ -457,7 +457,7 @@ void TestSchema::olderFilesGetTheTemplatesIndexes()
         QVERIFY(db.exec(QStringLiteral("DROP TABLE Recibos")));
     }
     settings::setProgramFolder(QStringLiteral(TALLER_PROGRAM_DIR));
-    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    QVERIFY(createIndexesIfMissing(program.path()));
     Database::closeAll();
     Sql db(program.path(), true);
     const QString cuantos = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
@@ -465,7 +465,7 @@ void TestSchema::olderFilesGetTheTemplatesIndexes()
     QCOMPARE(db.value(cuantos, {QStringLiteral("Entradas_NAlbaran")}).toInt(), 1);
     QCOMPARE(db.value(cuantos, {QStringLiteral("Recibos_Fecha")}).toInt(), 0);
     // Nothing to do the second time.
-    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    QVERIFY(createIndexesIfMissing(program.path()));
     Database::closeAll();
 }
 
@@ -492,7 +492,7 @@ void TestSchema::largeTablesGetThePlannersFigures()
     };
     llenar(1, 30000);
     settings::setProgramFolder(QStringLiteral(TALLER_PROGRAM_DIR));
-    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    QVERIFY(createIndexesIfMissing(program.path()));
     Database::closeAll();
     const QString figura = QStringLiteral("SELECT max(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl = ?");
     {
@@ -512,11 +512,11 @@ void TestSchema::largeTablesGetThePlannersFigures()
     // Grown by little: the figures stay; grown more than twice: they are taken again.
     const int antes = Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt();
     llenar(30001, 40000);
-    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    QVERIFY(createIndexesIfMissing(program.path()));
     Database::closeAll();
     QCOMPARE(Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt(), antes);
     llenar(40001, 100000);
-    QVERIFY(CrearIndicesSiFaltan(program.path()));
+    QVERIFY(createIndexesIfMissing(program.path()));
     Database::closeAll();
     QVERIFY(Sql(program.path(), true).value(figura, {QStringLiteral("ODTS")}).toInt() > 2 * antes);
 }
@@ -552,7 +552,7 @@ void TestSchema::documentNumbersAreUniqueWhereTheFileAllows()
             QVERIFY2(db.exec(QString::fromLatin1(paso)), qPrintable(db.error()));
     }
     settings::setProgramFolder(QStringLiteral(TALLER_PROGRAM_DIR));
-    QVERIFY(!CrearIndicesSiFaltan(program.path()));
+    QVERIFY(!createIndexesIfMissing(program.path()));
     Database::closeAll();
     Sql db(program.path(), true);
     const QString definicion = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");

@@ -2,13 +2,13 @@
 // indexes and tables of words it lacks and keeps every row it holds; a current file is only read; a read-only one
 // that lacks something is refused as the upgrade always refused it; and a table added to the template (as the
 // recipe in docs/ARCHITECTURE.md adds one, with its search by a later word) reaches an older file at start-up.
-#include "aplicacion.h"
+#include "application.h"
 #include "comprobardb.h"
 #include "database.h"
 #include "inicial.h"
 #include "inicial2.h"
 #include "menu.h"
-#include "modulos.h"
+#include "app.h"
 #include "programa.h"
 #include "schemaupgrade.h"
 #include "scriptedmodal.h"
@@ -185,7 +185,7 @@ private slots:
     void initTestCase()
     {
         // The modules tell the word index their tables, as the program does when it starts.
-        taller::registrarModulos();
+        app::registerModules();
     }
 
     void init()
@@ -282,7 +282,7 @@ private slots:
             script.answer(modal::Ok, QStringLiteral("Se ha actualizado la base de datos."));
         }
         RutaBD = ruta;
-        QVERIFY(ComprobarYActualizar());
+        QVERIFY(checkAndUpgrade());
         script.verifyDone();
         Database::closeAll();
 
@@ -303,7 +303,7 @@ private slots:
 
         // Opened again, the file stays as it is.
         const QByteArray actualizada = huella(ruta);
-        QVERIFY(ComprobarYActualizar());
+        QVERIFY(checkAndUpgrade());
         Database::closeAll();
         QCOMPARE(huella(ruta), actualizada);
     }
@@ -339,7 +339,7 @@ private slots:
         script.answer(modal::Yes);
         script.answer(modal::Ok, QStringLiteral("Se ha actualizado la base de datos."));
         RutaBD = ruta;
-        QVERIFY(ComprobarYActualizar());
+        QVERIFY(checkAndUpgrade());
         script.verifyDone();
         Database::closeAll();
         Archivo a(ruta);
@@ -397,13 +397,13 @@ private slots:
             RutaBD = ruta;
             if (falta) {
                 try {
-                    ComprobarYActualizar();
+                    checkAndUpgrade();
                     QFAIL("a read-only file that lacks something was not refused");
                 } catch (const DbError &e) {
                     QVERIFY2(e.refusedWrite(), qPrintable(e.text));
                 }
             } else {
-                QVERIFY(ComprobarYActualizar());
+                QVERIFY(checkAndUpgrade());
             }
             script.verifyDone();
         }

@@ -830,8 +830,8 @@ private slots:
         VentaRecambios *v = nueva(ana);
         linea(v, QString(), QStringLiteral("1"), QStringLiteral("PIEZA"), QStringLiteral("10"));
         script.answer(modal::No, QStringLiteral("¿Desea guardar los cambios realizados?"));
-        TerminarPrograma();
-        QVERIFY(programaTerminado());
+        endProgram();
+        QVERIFY(programEnded());
         QVERIFY(!v->isLoaded());
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from Salidas")), 0);
         script.verifyDone();

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "programamenu.h"
-#include "counter_sales/registro.h"
-#include "reports/registro.h"
-#include "clients/registro.h"
+#include "counter_sales/registration.h"
+#include "reports/registration.h"
+#include "clients/registration.h"
 #include "settings.h"
 
 #include <QSet>
@@ -30,9 +30,9 @@ struct VentasFixture : ProgramaConMenu {
     {
         NumAlbVentas = QStringLiteral("AR&Año&/&Mes&/&");
         NumFacVentas = QStringLiteral("FV&Año&/&Mes&/&");
-        registrarInformes();
-        registrarClientes();
-        registrarVentas();
+        registerReports();
+        registerClients();
+        registerCounterSales();
         mostrarMenu();
     }
 

@@ -1,15 +1,15 @@
 // The purchase entry and the purchase list on a real database: lines, the save of a whole purchase, closing.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaproveedores.h"
 #include "compras.h"
 #include "database.h"
 #include "fixture.h"
 #include "listcompras.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "programa.h"
-#include "purchases/registro.h"
+#include "purchases/registration.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "testmain.h"
@@ -69,7 +69,7 @@ private slots:
             return;
         fijarHoy(QDate(2008, 4, 15));
         QVERIFY(settings::loadConf());  // the default numbering patterns
-        registrarCompras();
+        registerPurchases();
         db()->execute(QStringLiteral("insert into Proveedores (Codigo_Pro, Nombre, NIF) values ('0001', 'RECAMBIOS SUR', 'B1')"));
         idProveedor = db()->lastInsertId();
         mostrarMenu();

@@ -1,27 +1,27 @@
 // The article picker, the quick article creation and the work-order search hand their choice to the document
 // window that is shown: the work-order editor, the counter-sale editor and the purchase entry.
 #include "altaarticulos.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaarticulos.h"
 #include "busquedaodts.h"
 #include "busquedaproveedores.h"
 #include "busquedavehiculos.h"
-#include "clients/registro.h"
+#include "clients/registration.h"
 #include "compras.h"
-#include "counter_sales/registro.h"
+#include "counter_sales/registration.h"
 #include "database.h"
 #include "fixture.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "odts.h"
 #include "opcentrada.h"
 #include "programa.h"
-#include "purchases/registro.h"
+#include "purchases/registration.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "testmain.h"
 #include "ventarecambios.h"
-#include "workorders/registro.h"
+#include "workorders/registration.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,10 +84,10 @@ private slots:
             return;
         fijarHoy(QDate(2008, 4, 15));
         QVERIFY(settings::loadConf());
-        registrarClientes();
-        registrarOrdenes();
-        registrarVentas();
-        registrarCompras();
+        registerClients();
+        registerWorkOrders();
+        registerCounterSales();
+        registerPurchases();
         db()->execute(QStringLiteral("insert into Proveedores (Codigo_Pro, Nombre, NIF) values ('0001', 'SUR', 'B1')"));
         db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '12345678Z')"));
         idCli = db()->lastInsertId();

@@ -1,6 +1,6 @@
 // The supplier record and the supplier search on a real database, opened from the main window.
 #include "accesibilidad.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "listcompras.h"
 #include "busquedaproveedores.h"
 #include "compras.h"
@@ -12,8 +12,8 @@
 #include "opcentrada.h"
 #include "programa.h"
 #include "proveedores.h"
-#include "purchases/registro.h"
-#include "reports/registro.h"
+#include "purchases/registration.h"
+#include "reports/registration.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "testmain.h"
@@ -75,8 +75,8 @@ private slots:
     {
         if (!prepararPrograma())
             return;
-        registrarInformes();
-        registrarCompras();
+        registerReports();
+        registerPurchases();
         mostrarMenu();
     }
 

@@ -5,7 +5,7 @@
 #include "otraconexion.h"
 #include "otropuesto.h"
 #include "programamenu.h"
-#include "purchases/registro.h"
+#include "purchases/registration.h"
 #include "settings.h"
 #include "testmain.h"
 
@@ -28,7 +28,7 @@ struct ComprasFixture : ProgramaConMenu {
         if (QTest::currentTestFailed())
             return;
         settings::loadConf();  // writes "conf.cfx" with the default patterns
-        registrarCompras();
+        registerPurchases();
         mostrarMenu();
         db()->execute(QStringLiteral("insert into Proveedores (Codigo_Pro, Nombre, NIF) values ('0001', 'RECAMBIOS SUR', 'B1')"));
         for (const char *codigo : {"A1", "B1"})
@@ -41,7 +41,7 @@ struct ComprasFixture : ProgramaConMenu {
     {
         prepararPuesto(carpeta, ruta);
         settings::loadConf();
-        registrarCompras();
+        registerPurchases();
         mostrarMenu();
     }
     double stock(const QString &codigo) const

@@ -1,6 +1,6 @@
 // Client address labels: where ImprimirEtiqueta puts each line of a label on the sheet, and the labels
 // window driven on a real database, its printed pages read back from a PDF file.
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "etiquetas.h"
 #include "fixture.h"
@@ -185,7 +185,7 @@ class TestEtiquetas : public QObject {
         const int col0 = g->Col();
         QList<int> out;
         for (int fila = 2; fila < g->Rows(); ++fila)
-            if (e->filaMarcada(fila))
+            if (e->rowMarked(fila))
                 out.append(fila);
         g->setRow(fila0);
         g->setCol(col0);
@@ -205,7 +205,7 @@ class TestEtiquetas : public QObject {
             writer.setPageSize(QPageSize(QPageSize::A4));
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             writer.setResolution(kDpi);
-            if (!pintarDibujo(p, writer))
+            if (!paintDrawing(p, writer))
                 return modal::Answer{modal::Cancel, QString()};
             paginas = leerPdf(pdf);
             return modal::Answer{modal::Ok, QString()};
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(e->CmdImprimir->isEnabled());
         QCOMPARE(e->Shape1[1]->palette().color(QPalette::Window), QColor(176, 224, 238));
         QCOMPARE(e->Shape1[2]->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(e->posicionEtiqueta(), 1);
+        QCOMPARE(e->labelPosition(), 1);
         script.verifyDone();
     }
 
@@ -550,7 +550,7 @@ private slots:
         hacerClic(e->Label1[5]);
         hacerClic(e->CmdImprimir);
         QVERIFY(e->isVisible());
-        QCOMPARE(e->posicionEtiqueta(), 5);
+        QCOMPARE(e->labelPosition(), 5);
         QVERIFY(!menu->isEnabled());
         script.verifyDone();
     }

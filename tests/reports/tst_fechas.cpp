@@ -58,7 +58,7 @@ private slots:
 
     void cleanup()
     {
-        Fechas::busquedaProveedores() = nullptr;
+        Fechas::supplierSearch() = nullptr;
         OpcEntrada::setHoy(QDate());
         programa.reset();
         menu = nullptr;
@@ -238,7 +238,7 @@ private slots:
         ScriptedModal script;
         QString desde;
         QWidget *opener = nullptr;
-        Fechas::busquedaProveedores() = [&](const QString &formula, QWidget *llamadoDesde) {
+        Fechas::supplierSearch() = [&](const QString &formula, QWidget *llamadoDesde) {
             desde = formula;
             opener = llamadoDesde;
         };

@@ -1,5 +1,5 @@
 // The report launchers, the report window and the listing entries of the main window.
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "etiquetas.h"
 #include "fechas.h"
@@ -8,7 +8,7 @@
 #include "frminfexternos.h"
 #include "informes.h"
 #include "menu.h"
-#include "registro.h"
+#include "registration.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "template.h"
@@ -92,7 +92,7 @@ private slots:
     {
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("this machine has a printer: the message is for machines without one");
-        registrarMotorInformes();
+        registerReportEngine();
         ScriptedModal script;
         script.answerWithEngine();
         script.answer(modal::Ok, QStringLiteral("No hay ninguna impresora instalada en el sistema: no se puede imprimir."));
@@ -102,7 +102,7 @@ private slots:
 
     void aFormulaThatCannotBeReadNamesItsTemplate()
     {
-        registrarMotorInformes();
+        registerReportEngine();
         ScriptedModal script;
         Menu *menu = form<Menu>();
         menu->Show();
@@ -155,19 +155,19 @@ private slots:
         }
         QCOMPARE(qobject_cast<QToolButton *>(ultimo)->defaultAction()->text(), QStringLiteral("Cerrar"));
         ventana.hide();
-        QVERIFY(ventana.informe().pageCount() >= 2);
-        QVERIFY(ventana.buscar(QStringLiteral("CLIENTE NÚMERO 120")));
-        QVERIFY(ventana.paginaActual() > 0);
-        QVERIFY(!ventana.buscar(QStringLiteral("NADIE SE LLAMA ASÍ")));
+        QVERIFY(ventana.shownReport().pageCount() >= 2);
+        QVERIFY(ventana.find(QStringLiteral("CLIENTE NÚMERO 120")));
+        QVERIFY(ventana.currentPage() > 0);
+        QVERIFY(!ventana.find(QStringLiteral("NADIE SE LLAMA ASÍ")));
 
         const QString pdf = programa->folder() + QStringLiteral("/listado.pdf");
         script.answerText(pdf);
-        ventana.exportarPdf();
+        ventana.exportPdf();
         QVERIFY(QFileInfo(pdf).size() > 1000);
 
         // Printing from the window sends the same report to the printer.
         script.answer(modal::Ok);
-        ventana.imprimir();
+        ventana.print();
         QCOMPARE(int(script.shown().last().kind), int(modal::Prompt::Print));
         QCOMPARE(script.shown().last().text, p.text);
         script.verifyDone();
@@ -192,7 +192,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, plantilla);
         QFETCH(QString, launcher);
-        registrarInformes();
+        registerReports();
         ScriptedModal script;
         Menu *menu = form<Menu>();
         menu->Show();
@@ -231,7 +231,7 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(QString, clave);
-        registrarInformes();
+        registerReports();
         ScriptedModal script;
         Menu *menu = form<Menu>();
         menu->Show();
@@ -262,7 +262,7 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(bool, conClientes);
-        registrarInformes();
+        registerReports();
         ScriptedModal script;
         Menu *menu = form<Menu>();
         menu->Show();
@@ -285,7 +285,7 @@ private slots:
 
     void listingEntriesOfTheMainWindow()
     {
-        registrarInformes();
+        registerReports();
         ScriptedModal script;
         Menu *menu = form<Menu>();
         menu->Show();

@@ -1,8 +1,8 @@
 // What every invoice window shares: the formulas of invoiced documents, the counters of a series, the check of a
 // number typed or proposed, and removing an invoice with its payments.
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
-#include "facturas.h"
+#include "invoices.h"
 #include "fixture.h"
 #include "form.h"
 #include "programa.h"
@@ -56,9 +56,9 @@ private slots:
         QFETCH(QString, formula);
         const QString campo = QStringLiteral("{Albaranes.Id_Alb}");
         if (numeros.size() == 1 && !formula.contains(QStringLiteral(" like ")))
-            QCOMPARE(facturas::formula(campo, numeros.first()), formula);
+            QCOMPARE(invoices::formula(campo, numeros.first()), formula);
         else
-            QCOMPARE(facturas::formula(campo, numeros), formula);
+            QCOMPARE(invoices::formula(campo, numeros), formula);
     }
 
     void theGreatestCounterOfAPrefix_data()
@@ -94,8 +94,8 @@ private slots:
         const QList<QPair<QString, QString>> columnas = {{QStringLiteral("ODTS"), QStringLiteral("NFactura")},
                                                          {QStringLiteral("FacturasODT"), QStringLiteral("NFactura")}};
         const QString prefijo = QStringLiteral("FR08/");
-        QCOMPARE(facturas::MayorContador(*bd(), columnas, prefijo, facturas::Prefijo::Exacto), exacto);
-        QCOMPARE(facturas::MayorContador(*bd(), columnas, prefijo, facturas::Prefijo::ComoLaColumna), comoLaColumna);
+        QCOMPARE(invoices::greatestCounter(*bd(), columnas, prefijo, invoices::PrefixMatch::Exact), exacto);
+        QCOMPARE(invoices::greatestCounter(*bd(), columnas, prefijo, invoices::PrefixMatch::AsColumn), comoLaColumna);
     }
 
     void aTypedNumberInUseIsRefused_data()
@@ -115,13 +115,13 @@ private slots:
         QFETCH(QString, enCaja);
         QFETCH(QString, propuesto);
         QFETCH(bool, rehusado);
-        const facturas::Numeracion numeracion{[](const QString &n) { return n == QLatin1String("F1"); },
+        const invoices::Numbering numeracion{[](const QString &n) { return n == QLatin1String("F1"); },
                                               [] { return QStringLiteral("F2"); }};
-        QCOMPARE(facturas::TecleadoEnUso(numeracion, enCaja, propuesto), rehusado);
+        QCOMPARE(invoices::typedInUse(numeracion, enCaja, propuesto), rehusado);
         ScriptedModal script;
         if (rehusado)
             script.answer(modal::Ok, QStringLiteral("El número de factura F1 ya está en uso."));
-        QCOMPARE(facturas::RehusadoAntes(numeracion, enCaja, propuesto), rehusado);
+        QCOMPARE(invoices::refusedBefore(numeracion, enCaja, propuesto), rehusado);
         script.verifyDone();
     }
 
@@ -142,8 +142,8 @@ private slots:
         // Numbers F1 and F2 are stored; the next free after them is F3.
         for (const char *n : {"F1", "F2"})
             insertar(QStringLiteral("INSERT INTO Facturas (Id_Fac) VALUES (?)"), {QString::fromLatin1(n)});
-        const facturas::Numeracion numeracion{
-            [](const QString &n) { return facturas::EnUso(facturas::Ventas, n); },
+        const invoices::Numbering numeracion{
+            [](const QString &n) { return invoices::inUse(invoices::CounterSales, n); },
             [this] { return QStringLiteral("F%1").arg(cuenta(QStringLiteral("SELECT count(*) FROM Facturas")) + 1); }};
         const QString propuesto = enCaja == QLatin1String("F8") ? QStringLiteral("F8") : QStringLiteral("F1");
         ScriptedModal script;
@@ -153,7 +153,7 @@ private slots:
         {
             UserAction accion;
             UserAction::lockForWriting();
-            numero = facturas::AlGuardar(numeracion, enCaja, propuesto);
+            numero = invoices::onSave(numeracion, enCaja, propuesto);
         }
         script.verifyDone();
         // The refusal was shown with the file free.
@@ -171,7 +171,7 @@ private slots:
     void removingAnInvoiceTakesItsPaymentsAndFreesItsDocuments()
     {
         QFETCH(bool, ventas);
-        const facturas::Serie &serie = ventas ? facturas::Ventas : facturas::Odts;
+        const invoices::Series &serie = ventas ? invoices::CounterSales : invoices::WorkOrders;
         const QString documento = ventas ? QStringLiteral("INSERT INTO Albaranes (Id_Alb, NFactura) VALUES (?, ?)")
                                          : QStringLiteral("INSERT INTO ODTS (NODT, NFactura) VALUES (?, ?)");
         // Two documents on the invoice F1, one on F2, one not invoiced; each invoice paid once.
@@ -180,21 +180,21 @@ private slots:
         insertar(documento, {QStringLiteral("D3"), QStringLiteral("F2")});
         insertar(documento, {QStringLiteral("D4"), QStringLiteral("No")});
         for (const char *n : {"F1", "F2"}) {
-            insertar(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(serie.facturas, serie.numero),
+            insertar(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(serie.invoices, serie.number),
                      {QString::fromLatin1(n)});
             insertar(QStringLiteral("INSERT INTO Cobros (NFactura, Cantidad) VALUES (?, 10)"),
                      {QString::fromLatin1(n)});
         }
-        QVERIFY(facturas::EnUso(serie, QStringLiteral("F1")));
+        QVERIFY(invoices::inUse(serie, QStringLiteral("F1")));
 
-        facturas::EliminarFactura(serie, QStringLiteral("F1"));
+        invoices::deleteInvoice(serie, QStringLiteral("F1"));
 
-        QVERIFY(!facturas::EnUso(serie, QStringLiteral("F1")));
-        QVERIFY(facturas::EnUso(serie, QStringLiteral("F2")));
-        QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM %1").arg(serie.facturas)), 1);
+        QVERIFY(!invoices::inUse(serie, QStringLiteral("F1")));
+        QVERIFY(invoices::inUse(serie, QStringLiteral("F2")));
+        QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM %1").arg(serie.invoices)), 1);
         QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM Cobros WHERE NFactura='F2'")), 1);
         QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM Cobros")), 1);
-        QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM %1 WHERE NFactura='No'").arg(serie.documentos)), 3);
+        QCOMPARE(cuenta(QStringLiteral("SELECT count(*) FROM %1 WHERE NFactura='No'").arg(serie.documents)), 3);
     }
 };
 

@@ -3,12 +3,12 @@
 // database file. Header only: the tests that include it link the core library already.
 #pragma once
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "fixture.h"
 #include "form.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "settings.h"
 
@@ -21,7 +21,7 @@ inline std::unique_ptr<TempProgram> nuevoPrograma()
 {
     TempProgram::programFolderHook() = [](const QString &folder) { settings::setProgramFolder(folder); };
     auto programa = std::make_unique<TempProgram>();
-    reiniciarEstadoPrograma();
+    resetProgramState();
     if (programa->isValid())
         setRutaBD(programa->databasePath());
     return programa;
@@ -45,7 +45,7 @@ struct ProgramaEnPrueba {
     // Today, for the numberings and the date inputs.
     static void fijarHoy(const QDate &hoy)
     {
-        numeracion::setHoy(hoy);
+        numbering::setToday(hoy);
         OpcEntrada::setHoy(hoy);
     }
 

@@ -4,12 +4,12 @@
 // and mostrarMenu(). Header only: the tests that include it link the reports library already.
 #pragma once
 
-#include "aplicacion.h"
+#include "application.h"
 #include "database.h"
 #include "fixture.h"
 #include "form.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "opcentrada.h"
 #include "otropuesto.h"
 #include "programa.h"
@@ -39,7 +39,7 @@ struct ProgramaConMenu : ProgramaEnPrueba {
     void prepararPuesto(const QString &carpeta, const QString &ruta)
     {
         settings::setProgramFolder(carpeta);
-        reiniciarEstadoPrograma();
+        resetProgramState();
         setRutaBD(ruta);
         fijarHoy(hoy());
     }

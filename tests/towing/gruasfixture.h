@@ -4,13 +4,13 @@
 #pragma once
 
 #include "programamenu.h"
-#include "catalogues/registro.h"
-#include "clients/registro.h"
-#include "counter_sales/registro.h"
+#include "catalogues/registration.h"
+#include "clients/registration.h"
+#include "counter_sales/registration.h"
 #include "partesgrua.h"
-#include "reports/registro.h"
+#include "reports/registration.h"
 #include "settings.h"
-#include "towing/registro.h"
+#include "towing/registration.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,11 +35,11 @@ struct GruasFixture : ProgramaConMenu {
     void registrarYMostrar()
     {
         NumPartes = QStringLiteral("PG&Mes&/&");
-        registrarInformes();
-        registrarClientes();
-        registrarCatalogos();
-        registrarVentas();
-        registrarGruas();
+        registerReports();
+        registerClients();
+        registerCatalogues();
+        registerCounterSales();
+        registerTowing();
         mostrarMenu();
     }
 

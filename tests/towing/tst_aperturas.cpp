@@ -5,7 +5,7 @@
 #include "form.h"
 #include "menu.h"
 #include "modal.h"
-#include "modulos.h"
+#include "app.h"
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "testmain.h"
@@ -93,7 +93,7 @@ private slots:
         if (!prepararPrograma())
             return;
         Database::setBusyTimeout(100);
-        taller::registrarModulos();
+        app::registerModules();
     }
 
     void cleanup()

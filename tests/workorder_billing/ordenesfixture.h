@@ -4,11 +4,11 @@
 
 #include "../workorders/centimos.h"
 #include "programamenu.h"
-#include "clients/registro.h"
-#include "reports/registro.h"
+#include "clients/registration.h"
+#include "reports/registration.h"
 #include "settings.h"
-#include "workorder_billing/registro.h"
-#include "workorders/registro.h"
+#include "workorder_billing/registration.h"
+#include "workorders/registration.h"
 
 #include <QTest>
 
@@ -39,10 +39,10 @@ struct OrdenesFixture : ProgramaConMenu {
     {
         NumFacturasODT = QStringLiteral("FR&Año&/&Mes&/&");
         NumAlbaranesODT = QStringLiteral("AL&Año&/&Mes&/&");
-        registrarInformes();
-        registrarClientes();
-        registrarOrdenes();
-        registrarFacturacionOrdenes();
+        registerReports();
+        registerClients();
+        registerWorkOrders();
+        registerWorkOrderBilling();
         mostrarMenu();
     }
 

@@ -1,7 +1,7 @@
 // Every box of the work-order windows can be found by assistive technology: a label names it (its buddy) or it
 // carries an accessible name, and every button without a caption has one.
 #include "accesibilidad.h"
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaodts.h"
 #include "database.h"
 #include "fixture.h"
@@ -9,7 +9,7 @@
 #include "menu.h"
 #include "odts.h"
 #include "programa.h"
-#include "registro.h"
+#include "registration.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "testmain.h"

@@ -1,5 +1,5 @@
 // The work-order search of the purchase entry: the list, the header sort and the hand-over of the chosen number.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedaodts.h"
 #include "database.h"
 #include "fixture.h"

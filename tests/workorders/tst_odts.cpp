@@ -1,6 +1,6 @@
 // The work-order editor on a real database: numbering of new orders, jobs and labour, materials with their stock,
 // free lines, totals, saving and closing, the documents, the print options and opening a stored order.
-#include "aplicacion.h"
+#include "application.h"
 #include "busquedavehiculos.h"
 #include "centimos.h"
 #include "clientes.h"
@@ -10,12 +10,12 @@
 #include "importes.h"
 #include "lineasodt.h"
 #include "menu.h"
-#include "numeracion.h"
+#include "numbering.h"
 #include "numerosodt.h"
 #include "odts.h"
 #include "opcentrada.h"
 #include "programa.h"
-#include "registro.h"
+#include "registration.h"
 #include "render.h"
 #include "scriptedmodal.h"
 #include "settings.h"
@@ -163,8 +163,8 @@ private slots:
         settings::loadConf();
         menu = loadedForm<Menu>();
         menu->setPanelRuta(RutaBD);
-        registrarOrdenes();
-        numeracion::setHoy(QDate(2024, 9, 23));
+        registerWorkOrders();
+        numbering::setToday(QDate(2024, 9, 23));
         db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, Apellido1, Telefono) values ('0001', 'JOSE GARCIA', 'TALLERES GARCIA', '912345678')"));
         idCli = db()->lastInsertId();
         db()->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo) values (?, '1234ABC', 'SEAT', 'IBIZA')"), {idCli});

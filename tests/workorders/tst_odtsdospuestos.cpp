@@ -12,7 +12,7 @@
 #include "otraconexion.h"
 #include "otropuesto.h"
 #include "testmain.h"
-#include "workorders/registro.h"
+#include "workorders/registration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,7 +39,7 @@ struct Taller : ProgramaConMenu {
     void comunes()
     {
         settings::loadConf();
-        registrarOrdenes();
+        registerWorkOrders();
         mostrarMenu();
     }
     // The test's own workstation: a fresh file with a client, a vehicle, a member of staff and the article.

@@ -72,8 +72,8 @@
 //   2. The write lock at the start of the writing (lockForWriting, BEGIN IMMEDIATE): after its questions, before it
 //      reads what it decides on (the next number, whether a document is invoiced, stock), waiting up to the busy
 //      timeout; what it reads then is what it writes over.
-//   3. Numbers are taken in the write (NumeroAlGuardar, src/core/ultimonumero.h): the box shows the number stored.
-//      Header numbers have unique indexes where the file holds no duplicates (CrearIndicesSiFaltan adds them to
+//   3. Numbers are taken in the write (numberOnSave, src/core/documentnumbers.h): the box shows the number stored.
+//      Header numbers have unique indexes where the file holds no duplicates (createIndexesIfMissing adds them to
 //      older files).
 //   4. One document, one action, stored before it is shown: header, lines, stock and payment are written together,
 //      then UserAction::storeNow() commits before any preview, print or question about the document. A crash leaves

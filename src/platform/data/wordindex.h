@@ -27,8 +27,8 @@ struct Entry {
     QString words;
 };
 
-// The modules whose lists are searched that way tell their tables at start-up (registrarClientes,
-// registrarCatalogos, registrarCompras: ClientesPalabras, OperariosPalabras, ProveedoresPalabras; docs/schema.md),
+// The modules whose lists are searched that way tell their tables at start-up (registerClients,
+// registerCatalogues, registerPurchases: ClientesPalabras, OperariosPalabras, ProveedoresPalabras; docs/schema.md),
 // before the first file is opened; a table told again replaces its entry. entries() gives them in the order told.
 void addTable(const Entry &e);
 const QList<Entry> &entries();

@@ -5,7 +5,7 @@
 #include "fixture.h"
 #include "jetsql.h"
 #include "likerange.h"
-#include "modulos.h"
+#include "app.h"
 #include "recordset.h"
 #include "testmain.h"
 #include "wordindex.h"
@@ -104,7 +104,7 @@ private slots:
     void initTestCase()
     {
         // The tables of the word index, told by their modules as the program starts.
-        taller::registrarModulos();
+        app::registerModules();
         programa = std::make_unique<TempProgram>();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
         db = Database::open(programa->databasePath());

@@ -1,4 +1,0 @@
-// Registers the main-window entries and the hand-overs of the counter-sale windows.
-#pragma once
-
-void registrarVentas();

@@ -1,4 +1,0 @@
-// Registers the main-window entries and the hand-overs of the work-order windows.
-#pragma once
-
-void registrarOrdenes();
