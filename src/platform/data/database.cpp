@@ -1,4 +1,5 @@
 #include "database.h"
+#include "databaseinternal.h"
 
 #include "countworker.h"
 #include "decimal.h"
@@ -59,18 +60,6 @@ QString keyFor(const QString &path)
 
 bool simulatedShare = false;
 
-// The first bytes of every database file of the engine.
-bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray first = f.read(100);
-    if (head)
-        *head = first;
-    return first.size() == 100 && first.startsWith(QByteArray("SQLite format 3\0", 16));
-}
-
 // The journal belongs to the file. The write-ahead log needs memory shared between the programs that use it,
 // which a network cannot give, so no desk that reaches the file through a network share may ever work in the
 // log. A lone desk on the machine that holds the file works in the log (its lists read beside its saves); when a
@@ -93,7 +82,6 @@ bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
 // takes no new files has no mark: its desks keep the journal they find, and a desk on a share takes the file out
 // of the log or is refused.
 // The locks are the system's byte-range locks (os::lockByte; a descriptor of -1, no mark, grants every lock).
-enum MarkByte : qint64 { ShareByte = 0, LogByte = 1 };
 
 // Bytes 18 and 19 of the file's header say 2 when it is in the log.
 bool headerInLog(const QByteArray &head)
@@ -123,7 +111,7 @@ constexpr int HandOverCheckMs = 250;
 bool waitOutOfLog(const QString &file, int mark, const QString &refused)
 {
     QByteArray head;
-    if (!hasDatabaseHeader(file, &head) || !headerInLog(head))
+    if (!dbinternal::hasDatabaseHeader(file, &head) || !headerInLog(head))
         return false;
     const bool gui = showsWaitCursor();
     if (gui)
@@ -135,45 +123,19 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (os::lockByte(mark, os::ByteLock::Exclusive, LogByte)) {
+        if (os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::LogByte)) {
             // Read again under the byte: the desks in the log may have left it meanwhile.
-            if (hasDatabaseHeader(file, &head) && headerInLog(head))
+            if (dbinternal::hasDatabaseHeader(file, &head) && headerInLog(head))
                 return true;
-            os::lockByte(mark, os::ByteLock::Unlocked, LogByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
             return false;
         }
-        if (!hasDatabaseHeader(file, &head) || !headerInLog(head))
+        if (!dbinternal::hasDatabaseHeader(file, &head) || !headerInLog(head))
             return false;
         if (clock.elapsed() >= HandOverWaitMs)
             throw DbError(refused);
         os::sleepMs(20);
     }
-}
-
-// The compacted file while it is written, beside the file (the same file system, so that it can take its name).
-QString compactionWork(const QString &path)
-{
-    return path + QStringLiteral("-compactada");
-}
-
-void removeCompactionWork(const QString &path)
-{
-    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(compactionWork(path) + suffix);
-}
-
-// A journal the engine has finished with (its header zeroed: it is never applied) is removed. An engine connection in
-// the exclusive locking mode leaves one beside the file when it closes.
-void removeFinishedJournal(const QString &path)
-{
-    const QString journal = path + QStringLiteral("-journal");
-    QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray head = f.read(28);
-    f.close();
-    if (head.size() == 28 && head.count('\0') == 28)
-        QFile::remove(journal);
 }
 
 int openMark(const QString &path)
@@ -268,9 +230,23 @@ void watchForWaitingDesks()
 int busyTimeoutMs = 5000;
 Database::JournalPolicy policy = Database::JournalPolicy::Automatic;
 
+}  // namespace
+
+// The first bytes of every database file of the engine.
+bool dbinternal::hasDatabaseHeader(const QString &path, QByteArray *head)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray first = f.read(100);
+    if (head)
+        *head = first;
+    return first.size() == 100 && first.startsWith(QByteArray("SQLite format 3\0", 16));
+}
+
 // While another program holds the file: wait, with the wait cursor, up to the busy timeout; then give up
 // (the statement fails with "database is locked" and the action is undone).
-int busyWait(void *, int count)
+int dbinternal::busyWait(void *, int count)
 {
     static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int steps = int(sizeof delays / sizeof delays[0]);
@@ -292,29 +268,25 @@ int busyWait(void *, int count)
     return 1;
 }
 
-// A prepared statement that finalizes itself.
-struct Statement {
-    sqlite3_stmt *stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
 // The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read.
-QString journalModeOf(sqlite3 *h)
+QString dbinternal::journalModeOf(sqlite3 *h)
 {
-    Statement st;
+    dbinternal::Statement st;
     if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
         return QString();
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
 }
 
 // The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
-qint64 pragmaNumber(sqlite3 *h, const char *sql)
+qint64 dbinternal::pragmaNumber(sqlite3 *h, const char *sql)
 {
-    Statement st;
+    dbinternal::Statement st;
     if (sqlite3_prepare_v2(h, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
         return -1;
     return sqlite3_column_int64(st.stmt, 0);
 }
+
+namespace {
 
 
 // Reads what the lists still have to read where no error can be passed on (an action undone, a connection
@@ -374,137 +346,6 @@ struct CachedStatement {
     CachedStatement(const CachedStatement &) = delete;
     CachedStatement &operator=(const CachedStatement &) = delete;
 };
-
-// --- errors ----------------------------------------------------------------------------------------------
-
-DbError::DbError(int engineCode, const QString &engineMessage)
-    : std::runtime_error(engineMessage.toStdString()), sentence(explain(engineCode, engineMessage)),
-      engineText(engineMessage), code(engineCode)
-{
-    compose();
-}
-
-DbError DbError::fromEngine(sqlite3 *db)
-{
-    if (!db)
-        return DbError(SQLITE_MISUSE, QStringLiteral("no connection"));
-    return DbError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
-DbError DbError::fromFile(const QString &sentence, const QString &systemMessage)
-{
-    DbError e(sentence);
-    e.sentence = sentence;
-    e.engineText = systemMessage;
-    e.compose();
-    return e;
-}
-
-QString DbError::explain(int engineCode, const QString &engineMessage)
-{
-    switch (engineCode & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("La base de datos está siendo usada por otro programa. Inténtelo de nuevo.");
-    case SQLITE_READONLY:
-        if (engineCode == SQLITE_READONLY_DBMOVED)
-            return QStringLiteral("Otro programa ha sustituido el fichero de la base de datos mientras estaba abierto. "
-                                  "Cierre el programa y vuelva a abrirlo.");
-        return QStringLiteral("La base de datos es de solo lectura: no se puede guardar nada en ella. "
-                              "Compruebe los permisos del fichero y de su carpeta.");
-    case SQLITE_FULL:
-        return QStringLiteral("No queda espacio en el disco de la base de datos. Libere espacio e inténtelo de nuevo.");
-    case SQLITE_IOERR:
-        return QStringLiteral("No se ha podido leer o escribir el fichero de la base de datos. "
-                              "Compruebe el disco o la conexión de red e inténtelo de nuevo.");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("El fichero de la base de datos está dañado o no es una base de datos del programa. "
-                              "Restaure una copia de seguridad.");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("No se puede abrir el fichero de la base de datos (o su diario). "
-                              "Compruebe que existe y que tiene permiso para usar su carpeta.");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("No tiene permiso para hacer esta operación en la base de datos.");
-    case SQLITE_CONSTRAINT:
-        // What was refused. The engine names the table and column ("UNIQUE constraint failed: Recibos.NRecibo"):
-        // a document number is named as the user knows it.
-        if (engineCode == SQLITE_CONSTRAINT_UNIQUE || engineCode == SQLITE_CONSTRAINT_PRIMARYKEY
-            || engineMessage.startsWith(QLatin1String("UNIQUE constraint failed"))) {
-            static const QList<std::pair<QLatin1String, QString>> numeros = {
-                {QLatin1String("NFactura"), QStringLiteral("de factura")},
-                {QLatin1String("Id_Fac"), QStringLiteral("de factura")},
-                {QLatin1String("Id_Alb"), QStringLiteral("de albarán")},
-                {QLatin1String("NAlbaran"), QStringLiteral("de albarán")},
-                {QLatin1String("NODT"), QStringLiteral("de orden de trabajo")},
-                {QLatin1String("NParte"), QStringLiteral("de parte")},
-                {QLatin1String("NRecibo"), QStringLiteral("de recibo")},
-                {QLatin1String("NEntrada"), QStringLiteral("de entrada")}};
-            const QString columna = engineMessage.section(QLatin1Char(':'), 1).section(QLatin1Char(','), 0, 0).trimmed()
-                                        .section(QLatin1Char('.'), -1);
-            for (const auto &[nombre, clase] : numeros)
-                if (columna.compare(nombre, Qt::CaseInsensitive) == 0)
-                    return QStringLiteral("El número ") + clase
-                           + QStringLiteral(" ya está en uso en otro documento. Revíselo e inténtelo de nuevo.");
-            return QStringLiteral("Ya hay otro registro con el mismo dato, que no puede repetirse. Revíselo e inténtelo de nuevo.");
-        }
-        if (engineCode == SQLITE_CONSTRAINT_NOTNULL)
-            return QStringLiteral("Falta un dato obligatorio. Revíselo e inténtelo de nuevo.");
-        if (engineCode == SQLITE_CONSTRAINT_CHECK)
-            return QStringLiteral("Un dato tiene un valor que la base de datos no admite. Revíselo e inténtelo de nuevo.");
-        if (engineCode == SQLITE_CONSTRAINT_FOREIGNKEY)
-            return QStringLiteral("El registro depende de otro que no existe, o otro depende de él. "
-                                  "Revíselo e inténtelo de nuevo.");
-        return QStringLiteral("Los datos no cumplen una regla de la base de datos. Revíselos e inténtelo de nuevo.");
-    case SQLITE_NOMEM:
-        return QStringLiteral("No hay memoria suficiente para terminar la operación. Cierre otros programas e inténtelo de nuevo.");
-    case SQLITE_INTERRUPT:
-    case SQLITE_ABORT:
-        return QStringLiteral("La operación se ha interrumpido antes de terminar. Inténtelo de nuevo.");
-    case SQLITE_TOOBIG:
-        return QStringLiteral("Un dato es demasiado grande para la base de datos.");
-    default:
-        break;
-    }
-    if (engineMessage.startsWith(QLatin1String("no such table")) || engineMessage.startsWith(QLatin1String("no such column")))
-        return QStringLiteral("La base de datos no tiene la estructura que el programa espera. "
-                              "Compruebe que ha abierto la base de datos correcta.");
-    return QStringLiteral("La base de datos no ha podido hacer la operación pedida.");
-}
-
-bool DbError::busy() const
-{
-    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-}
-
-bool DbError::refusedWrite() const
-{
-    switch (code & 0xff) {
-    case SQLITE_READONLY:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_CONSTRAINT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void DbError::addNote(const QString &note)
-{
-    if (note.isEmpty() || sentence.contains(note))
-        return;
-    if (sentence.isEmpty())
-        sentence = text;
-    sentence += QLatin1Char('\n') + note;
-    compose();
-}
-
-void DbError::compose()
-{
-    text = engineText.isEmpty() ? sentence : sentence + QStringLiteral("\n\nDetalle técnico: ") + engineText;
-}
 
 // --- values ----------------------------------------------------------------------------------------------
 
@@ -649,7 +490,7 @@ void Database::setUpConnection(sqlite3 *handle)
     // Every result code in full (SQLITE_BUSY_SNAPSHOT, SQLITE_IOERR_WRITE, SQLITE_CONSTRAINT_UNIQUE...): the
     // layer tells failures apart by them.
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_handler(handle, &busyWait, nullptr);
+    sqlite3_busy_handler(handle, &dbinternal::busyWait, nullptr);
     // Which tables an action writes: after it is undone, the lists that read them read the file again.
     sqlite3_update_hook(
         handle,
@@ -725,7 +566,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // A file of another kind is refused before the engine writes anything into it. (An empty file is an empty
     // database to the engine; the program's own checks refuse it before it comes here, see peek().)
     QByteArray head;
-    if (!hasDatabaseHeader(info.absoluteFilePath(), &head) && info.size() > 0)
+    if (!dbinternal::hasDatabaseHeader(info.absoluteFilePath(), &head) && info.size() > 0)
         throw DbError::fromFile(QStringLiteral("El fichero %1 no es una base de datos válida").arg(QDir::toNativeSeparators(path)),
                                 QStringLiteral("file is not a database"));
 
@@ -750,12 +591,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
     bool takingOut = false;
     if (mark >= 0) {
         logDesk = !share && policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath())
-                  && os::lockByte(mark, os::ByteLock::Exclusive, ShareByte);
+                  && os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::ShareByte);
         if (!logDesk) {
             // Byte 0 is held for a moment by a desk putting the file in the log, and for the whole of it by a
             // compaction that gives the file a new copy: a desk that cannot say it is there is refused, as a file
             // in use, rather than read a file that is about to be replaced.
-            if (!os::lockByte(mark, os::ByteLock::Shared, ShareByte, busyTimeoutMs))
+            if (!os::lockByte(mark, os::ByteLock::Shared, dbinternal::ShareByte, busyTimeoutMs))
                 throw DbError(SQLITE_BUSY, QStringLiteral("the file is being replaced by its compacted copy"));
             takingOut = waitOutOfLog(info.absoluteFilePath(), mark, inUse);
         }
@@ -805,13 +646,13 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // The desk says on the mark, for as long as it has the file open, which journal it works in (a desk that
     // held a byte for itself turns its lock into that shared one at once).
     if (db->m_wal) {
-        os::lockByte(mark, os::ByteLock::Shared, LogByte);
+        os::lockByte(mark, os::ByteLock::Shared, dbinternal::LogByte);
         if (logDesk)
-            os::lockByte(mark, os::ByteLock::Unlocked, ShareByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::ShareByte);
     } else {
-        os::lockByte(mark, os::ByteLock::Shared, ShareByte);
+        os::lockByte(mark, os::ByteLock::Shared, dbinternal::ShareByte);
         if (takingOut)
-            os::lockByte(mark, os::ByteLock::Unlocked, LogByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
     }
     db->m_mark = std::exchange(mark, -1);
     if (db->m_wal && db->m_mark >= 0)
@@ -819,7 +660,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // A compaction killed while it wrote the new file left it: this desk holds its byte of the mark, so no
     // compaction is writing one now.
     if (db->m_mark >= 0)
-        removeCompactionWork(db->m_path);
+        dbinternal::removeCompactionWork(db->m_path);
     if (userActionDepth > 0 && pauses == 0)
         db->beginUserAction();
     files.insert(key, db);
@@ -838,7 +679,7 @@ void Database::answerWaitingDesks()
     for (const auto &db : openFiles()) {
         if (db->isClosed() || !db->m_wal)
             continue;
-        if (os::heldByOthers(db->m_mark, ShareByte) == os::ByteLock::Shared)
+        if (os::heldByOthers(db->m_mark, dbinternal::ShareByte) == os::ByteLock::Shared)
             db->leaveLog();
         inLog = inLog || db->m_wal;
     }
@@ -879,8 +720,8 @@ bool Database::leaveLog()
 // has it open.
 void Database::announceRollbackJournal()
 {
-    os::lockByte(m_mark, os::ByteLock::Shared, ShareByte);
-    os::lockByte(m_mark, os::ByteLock::Unlocked, LogByte);
+    os::lockByte(m_mark, os::ByteLock::Shared, dbinternal::ShareByte);
+    os::lockByte(m_mark, os::ByteLock::Unlocked, dbinternal::LogByte);
 }
 
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
@@ -903,7 +744,7 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
     configureEngine();
     Peek p;
     QByteArray head;
-    if (!hasDatabaseHeader(path, &head)) {
+    if (!dbinternal::hasDatabaseHeader(path, &head)) {
         p.why = QFileInfo(path).size() == 0 ? QStringLiteral("el fichero está vacío")
                                             : QStringLiteral("el fichero no es una base de datos");
         if (seen)
@@ -968,7 +809,7 @@ bool Database::walSafe(const QString &path, QString *why)
 
 QString Database::journalMode() const
 {
-    return m_db ? journalModeOf(m_db) : QString();
+    return m_db ? dbinternal::journalModeOf(m_db) : QString();
 }
 
 bool Database::isReadOnly() const
@@ -1053,7 +894,7 @@ QSet<QString> Database::tablesReadBy(const QString &sql) const
         return SQLITE_OK;
     };
     sqlite3_set_authorizer(m_db, note, &tables);
-    Statement st;
+    dbinternal::Statement st;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr);
     sqlite3_set_authorizer(m_db, nullptr, nullptr);
@@ -1150,7 +991,7 @@ QList<QVariantList> Database::rows(const QString &sql, const QVariantList &param
 QStringList Database::columnNames(const QString &table) const
 {
     QStringList names;
-    Statement st;
+    dbinternal::Statement st;
     const QByteArray sql = "SELECT name FROM pragma_table_info(?) ORDER BY cid";
     if (!m_db || sqlite3_prepare_v2(m_db, sql.constData(), -1, &st.stmt, nullptr) != SQLITE_OK)
         return names;
@@ -1162,7 +1003,7 @@ QStringList Database::columnNames(const QString &table) const
 
 static bool hasObject(sqlite3 *db, const char *type, const QString &name)
 {
-    Statement st;
+    dbinternal::Statement st;
     if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE", -1, &st.stmt,
                            nullptr) != SQLITE_OK)
         return false;
@@ -1362,7 +1203,7 @@ qint64 Database::writeMark()
 {
     if (sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE)
         return 0;
-    const qint64 held = pragmaNumber(m_db, "PRAGMA user_version");
+    const qint64 held = dbinternal::pragmaNumber(m_db, "PRAGMA user_version");
     qint64 mark = held;
     while (mark == held)
         mark = QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max());
@@ -1380,7 +1221,7 @@ bool Database::storedAfterAll(qint64 mark)
     }
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
-    const bool stored = pragmaNumber(m_db, "PRAGMA user_version") == mark;
+    const bool stored = dbinternal::pragmaNumber(m_db, "PRAGMA user_version") == mark;
     if (!stored && m_wal)
         writeMark();
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -1600,484 +1441,4 @@ UserActionPause::~UserActionPause()
         for (const auto &db : openFiles())
             db->beginUserAction();
     }
-}
-
-// --- whole-file operations -------------------------------------------------------------------------------
-//
-// A copy and a compaction run on connections of their own, so that they may run on another thread while the
-// windows keep working on theirs. Each tells how far it has gone from the pages the engine has handled.
-
-namespace {
-
-// A connection of the work's own to the file: the layer's wait for another program, pages read into its own
-// cache (not mapped), the dialect's functions (an index may be built on them).
-sqlite3 *openForWork(const QString &path, int flags)
-{
-    sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-        sqlite3_close_v2(h);
-        throw failure;
-    }
-    sqlite3_busy_handler(h, &busyWait, nullptr);
-    sqlite3_exec(h, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
-    jetsql::registerFunctions(h);
-    return h;
-}
-
-// Tells the progress of a statement that reads or writes about `pages` pages in all, from the pages its
-// connection has read and written so far (every few thousand steps of the engine, when the percentage moves).
-// The statement is the step's part up to `upTo` percent.
-class PageProgress {
-public:
-    PageProgress(sqlite3 *h, const QString &step, qint64 pages, const Database::Progress &progress, int upTo = 100)
-        : m_h(h), m_step(step), m_pages(qMax<qint64>(pages, 1)), m_progress(progress), m_upTo(upTo)
-    {
-        if (!m_progress)
-            return;
-        m_start = handled();
-        m_progress(m_step, 0);
-        sqlite3_progress_handler(m_h, 20000, &PageProgress::tick, this);
-    }
-    ~PageProgress()
-    {
-        if (m_progress)
-            sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
-    }
-    void finished()
-    {
-        if (m_progress && m_last < m_upTo)
-            m_progress(m_step, m_upTo);
-        m_last = m_upTo;
-    }
-
-private:
-    qint64 handled() const
-    {
-        int read = 0, written = 0, highest = 0;
-        sqlite3_db_status(m_h, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
-        sqlite3_db_status(m_h, SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 0);
-        return qint64(read) + written;
-    }
-    static int tick(void *self)
-    {
-        auto *p = static_cast<PageProgress *>(self);
-        // Never the end before the statement has ended: the count of pages is an estimate.
-        const int percent = int(qMin<qint64>(p->m_upTo - 1, (p->handled() - p->m_start) * p->m_upTo / p->m_pages));
-        if (percent > p->m_last) {
-            p->m_last = percent;
-            p->m_progress(p->m_step, percent);
-        }
-        return 0;
-    }
-    sqlite3 *m_h;
-    QString m_step;
-    qint64 m_pages;
-    Database::Progress m_progress;
-    int m_upTo;
-    qint64 m_start = 0;
-    int m_last = 0;
-};
-
-// The compaction: VACUUM in place on a connection of its own. The engine rebuilds the file into a temporary
-// one and writes it back through the journal, so that a program killed meanwhile leaves the file as it was,
-// and other programs that have it open keep their saves and go on working.
-void compactFile(const QString &path, const Database::Progress &progress)
-{
-    sqlite3 *h = openForWork(path, SQLITE_OPEN_READWRITE);
-    auto closing = qScopeGuard([h] { sqlite3_close_v2(h); });
-    // Every page is read from the file, written to the temporary file, read back from it and written to the
-    // file again (through the log or the journal): about four handlings of each page in all.
-    sqlite3_exec(h, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    const qint64 pages = pragmaNumber(h, "PRAGMA page_count");
-    const bool wal = journalModeOf(h) == QLatin1String("wal");
-    const QString step = QStringLiteral("Compactando la base de datos");
-    {
-        // With the log, the pages go on from it to the file afterwards: about a third of the time.
-        PageProgress tell(h, step, 3 * pages, progress, wal ? 70 : 100);
-        if (sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError::fromEngine(h);
-        tell.finished();
-    }
-    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow: a busy file is
-    // no failure, the pages stay in the log).
-    if (wal) {
-        const int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
-            throw DbError::fromEngine(h);
-        if (progress)
-            progress(step, 100);
-    }
-}
-
-// Whether a database file is one file as it lies on the disk: its header says the rollback journal (bytes 18 and 19
-// are 1) and no journal or log of the engine lies beside it. Empty when it is; otherwise what is wrong.
-QString standsAlone(const QString &path)
-{
-    QByteArray head;
-    if (!hasDatabaseHeader(path, &head))
-        return QStringLiteral("the copy has no database header");
-    if (quint8(head.at(18)) != 1 || quint8(head.at(19)) != 1)
-        return QStringLiteral("header bytes 18-19 are %1, %2").arg(quint8(head.at(18))).arg(quint8(head.at(19)));
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        if (QFile::exists(path + QLatin1String(suffix)))
-            return QStringLiteral("%1 beside the copy").arg(QLatin1String(suffix));
-    return QString();
-}
-
-// The backup: the engine's online backup into a work file beside the destination, inside one read of the
-// source (the copy is the file as one moment saw it, whatever other programs save meanwhile), then a check
-// that the copy reads back whole; only then does it take the chosen name.
-void backupFile(const QString &sourcePath, const QString &destination, const Database::Progress &progress)
-{
-    const QFileInfo target(destination);
-    const QString work = target.absoluteFilePath() + QStringLiteral(".parcial");
-    auto removeWork = [&work] {
-        for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(work + suffix);
-    };
-    removeWork();
-    const QByteArray workName = QFile::encodeName(work);
-    sqlite3 *source = openForWork(sourcePath, SQLITE_OPEN_READONLY);
-    auto closeSource = qScopeGuard([source] { sqlite3_close_v2(source); });
-    sqlite3 *copy = nullptr;
-    if (sqlite3_open_v2(workName.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        const QString why = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QString();
-        sqlite3_close_v2(copy);
-        removeWork();
-        throw DbError::fromFile(QStringLiteral("No se puede crear la copia en %1. Compruebe que la carpeta existe y "
-                                               "que tiene permiso para escribir en ella.")
-                                    .arg(QDir::toNativeSeparators(target.absolutePath())),
-                                why);
-    }
-    sqlite3_busy_handler(copy, &busyWait, nullptr);
-    std::optional<DbError> failure;
-    auto fail = [&failure](const DbError &e) {
-        if (!failure)
-            failure = e;
-    };
-    // One read of the source holds for the whole copy: the pages are copied a part at a time (to tell the
-    // progress) but all from the same moment of the file, and a save of another program never makes the copy
-    // start again.
-    qint64 pages = -1;
-    if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail(DbError::fromEngine(source));
-    } else if (sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main"); !backup) {
-        fail(DbError::fromEngine(copy));
-    } else {
-        const QString step = QStringLiteral("Copiando la base de datos");
-        if (progress)
-            progress(step, 0);
-        int rc = sqlite3_backup_step(backup, 0);
-        const int total = qMax(1, sqlite3_backup_pagecount(backup));
-        const int chunk = qMax(256, total / 100);
-        int told = 0;
-        while (rc == SQLITE_OK) {
-            rc = sqlite3_backup_step(backup, chunk);
-            const int percent = int(qint64(total - sqlite3_backup_remaining(backup)) * 100 / total);
-            if (progress && percent > told && rc != SQLITE_DONE)
-                progress(step, told = percent);
-        }
-        pages = sqlite3_backup_pagecount(backup);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            fail(DbError(rc, QString::fromUtf8(sqlite3_errstr(rc))));
-        else if (progress)
-            progress(step, 100);
-    }
-    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
-    // The copy is read back from the disk, not from what the connection that wrote it keeps in memory.
-    const auto closeCopy = [&copy, &fail] {
-        if (copy && sqlite3_close(copy) != SQLITE_OK) {
-            fail(DbError::fromEngine(copy));
-            sqlite3_close_v2(copy);
-        }
-        copy = nullptr;
-    };
-    const auto openCopy = [&copy, &fail, &workName](int flags) {
-        if (sqlite3_open_v2(workName.constData(), &copy, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            fail(copy ? DbError::fromEngine(copy) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file")));
-        else
-            sqlite3_busy_handler(copy, &busyWait, nullptr);
-    };
-    const QString notWhole = QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo.");
-    // The copy of a file in the log is in the log too: it leaves it, so that it is one file a user can carry.
-    if (!failure) {
-        closeCopy();
-        if (!failure)
-            openCopy(SQLITE_OPEN_READWRITE);
-        if (!failure && sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(DbError::fromEngine(copy));
-        if (!failure && journalModeOf(copy) != QLatin1String("delete"))
-            fail(DbError::fromFile(notWhole, QStringLiteral("the copy stays in the write-ahead log")));
-        closeCopy();
-    }
-    // The copy as it is to be kept, read by a connection that has not written it: one file (its header says the
-    // rollback journal, nothing lies beside it, and reading it makes nothing beside it), every page of every table
-    // and index in its place and used once, and as many pages as the file had.
-    if (!failure) {
-        QString state = standsAlone(work);
-        if (state.isEmpty()) {
-            openCopy(SQLITE_OPEN_READONLY);
-            if (!failure) {
-                PageProgress tell(copy, QStringLiteral("Comprobando la copia"), pages, progress);
-                Statement st;
-                if (journalModeOf(copy) != QLatin1String("delete"))
-                    state = QStringLiteral("journal mode %1").arg(journalModeOf(copy));
-                else if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &st.stmt, nullptr) == SQLITE_OK
-                         && sqlite3_step(st.stmt) == SQLITE_ROW)
-                    state = columnValue(st.stmt, 0).toString();
-                else
-                    state = QString::fromUtf8(sqlite3_errmsg(copy));
-                if (state == QLatin1String("ok") && pragmaNumber(copy, "PRAGMA page_count") != pages)
-                    state = QStringLiteral("%1 pages copied of %2").arg(pragmaNumber(copy, "PRAGMA page_count")).arg(pages);
-                if (state == QLatin1String("ok"))
-                    tell.finished();
-            }
-            closeCopy();
-            if (state == QLatin1String("ok"))
-                state = standsAlone(work);
-            else if (state.isEmpty())
-                state = QStringLiteral("the copy cannot be read");
-        }
-        if (!state.isEmpty() && state != QLatin1String("ok"))
-            fail(DbError::fromFile(notWhole, state));
-    }
-    closeCopy();
-    if (failure) {
-        removeWork();
-        throw *failure;
-    }
-    // The finished copy takes the chosen name in one step (same folder, so the same file system); the journal
-    // of a file that had that name goes first, so that it is never applied to the copy.
-    Database::removeJournalFiles(target.absoluteFilePath());
-    if (const QString error = os::replaceFile(work, target.absoluteFilePath()); !error.isEmpty()) {
-        removeWork();
-        throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
-                                    .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
-                                error);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// The compacted copy of a file, written beside it while `writer` holds the file's write lock (nobody saves
-// meanwhile), and then given the file's name. Whatever is left undone when it goes is undone: the lock is let go,
-// and a copy that did not take the name is removed.
-class CompactedCopy {
-public:
-    explicit CompactedCopy(const QString &path) : m_path(path), m_work(compactionWork(path)) {}
-    ~CompactedCopy()
-    {
-        letGo();
-        if (!m_named)
-            removeCompactionWork(m_path);
-    }
-    CompactedCopy(const CompactedCopy &) = delete;
-    CompactedCopy &operator=(const CompactedCopy &) = delete;
-
-    // Lets go of the file (its locks go with the writer's connection).
-    void letGo()
-    {
-        if (m_writer)
-            sqlite3_close_v2(std::exchange(m_writer, nullptr));
-    }
-
-    // Writes the copy (on the work's thread): the file as it is once its write lock is held, on the disk.
-    void write(const Database::Progress &progress)
-    {
-        m_writer = openForWork(m_path, SQLITE_OPEN_READWRITE);
-        if (sqlite3_exec(m_writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError::fromEngine(m_writer);
-        m_version = pragmaNumber(m_writer, "PRAGMA data_version");
-        removeCompactionWork(m_path);
-        sqlite3 *reader = openForWork(m_path, SQLITE_OPEN_READWRITE);
-        auto closeReader = qScopeGuard([reader] { sqlite3_close_v2(reader); });
-        const QString step = QStringLiteral("Compactando la base de datos");
-        {
-            // Every page is read from the file and written to the copy: two handlings of each; then the copy
-            // goes to the disk.
-            PageProgress tell(reader, step, 2 * pragmaNumber(reader, "PRAGMA page_count"), progress, 90);
-            Statement vacuum;
-            if (sqlite3_prepare_v2(reader, "VACUUM INTO ?", -1, &vacuum.stmt, nullptr) != SQLITE_OK)
-                throw DbError::fromEngine(reader);
-            const QByteArray work = m_work.toUtf8();
-            sqlite3_bind_text(vacuum.stmt, 1, work.constData(), int(work.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(vacuum.stmt) != SQLITE_DONE)
-                throw DbError::fromEngine(reader);
-            tell.finished();
-        }
-        syncToDisk(m_work);
-        if (progress)
-            progress(step, 95);
-    }
-
-    // Gives the copy the file's name (on the windows' thread, with every connection of this desk to the file
-    // closed): only when no other program has the file open, so that nobody goes on with the file it replaces,
-    // and nothing was saved in it since the copy. False when another program has it: the copy is dropped.
-    bool takeName()
-    {
-        // The file leaves the log only when this is its only connection (the engine needs the file to itself),
-        // and stays this connection's alone until it closes. Another program that has the file open (busy) makes
-        // the copy go; any other failure is the compaction's.
-        const auto step = [this](const char *sql) {
-            const int rc = sqlite3_exec(m_writer, sql, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
-                throw DbError::fromEngine(m_writer);
-            return rc == SQLITE_OK;
-        };
-        if (!step("COMMIT; PRAGMA locking_mode = EXCLUSIVE") || !step("PRAGMA journal_mode = DELETE")
-            || journalModeOf(m_writer) == QLatin1String("wal") || !step("BEGIN EXCLUSIVE; COMMIT")
-            || pragmaNumber(m_writer, "PRAGMA data_version") != m_version)
-            return false;
-        // The engine's files beside the file (none should be left) would be applied to the copy: they go first.
-        Database::removeJournalFiles(m_path);
-        if (const QString error = os::replaceFile(m_work, m_path); !error.isEmpty())
-            throw DbError::fromFile(QStringLiteral("No se ha podido poner la base de datos compactada en lugar de la anterior."),
-                                    error);
-        m_named = true;
-        syncToDisk(QFileInfo(m_path).absolutePath());
-        return true;
-    }
-
-private:
-    // A file (or a folder: its entries) written through to the disk.
-    static void syncToDisk(const QString &path)
-    {
-        if (const QString error = os::syncToDisk(path); !error.isEmpty())
-            throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."), error);
-    }
-
-    QString m_path;
-    QString m_work;
-    sqlite3 *m_writer = nullptr;
-    qint64 m_version = -1;
-    bool m_named = false;
-};
-
-}  // namespace
-
-void Database::compact()
-{
-    compact([](const FileWork &work) {
-        work({});
-        return true;
-    });
-}
-
-bool Database::compact(const Runner &run)
-{
-    if (isReadOnly() || os::readOnlyFile(m_path))
-        throw DbError(QStringLiteral("La base de datos %1 es de solo lectura: no se puede compactar. "
-                                     "Compruebe los permisos del fichero.").arg(QDir::toNativeSeparators(m_path)));
-    // Lists still reading finish first: no read of this connection stays open while the file is rewritten.
-    drainCursors();
-    if (!sqlite3_get_autocommit(handle()))
-        throw DbError(QStringLiteral("La base de datos no se puede compactar en medio de una operación. Inténtelo de nuevo."));
-    const QString path = m_path;
-    const FileWork inPlace = [path](const Progress &progress) { compactFile(path, progress); };
-    // This desk is alone with the file when it can hold both bytes of the mark for itself: it keeps them while it
-    // works, so that a desk that comes meanwhile waits, and is refused should the work outlast its wait.
-    const bool alone = m_wal && m_mark >= 0 && os::lockByte(m_mark, os::ByteLock::Exclusive, ShareByte)
-                       && os::lockByte(m_mark, os::ByteLock::Exclusive, LogByte);
-    auto markBack = qScopeGuard([this] {
-        // The desk says again which journal it works in (see open()).
-        os::lockByte(m_mark, os::ByteLock::Shared, m_wal ? LogByte : ShareByte);
-        os::lockByte(m_mark, os::ByteLock::Unlocked, m_wal ? ShareByte : LogByte);
-    });
-    // In place, the engine journals the rewrite: a rewrite that fails leaves its journal beside the file, which the
-    // windows' connection applies (and removes) at once, so that no journal is left.
-    const auto compactInPlace = [this, &run, &inPlace] {
-        try {
-            return run(inPlace);
-        } catch (const DbError &) {
-            sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-            throw;
-        }
-    };
-    if (!alone)
-        return compactInPlace();
-    CompactedCopy copy(m_path);
-    if (!run([&copy](const Progress &progress) { copy.write(progress); }))
-        return false;
-    closeForReplacing();
-    bool named = false;
-    std::optional<DbError> failure;
-    try {
-        named = copy.takeName();
-    } catch (const DbError &e) {
-        failure = e;
-    }
-    copy.letGo();
-    // The file left the log on a connection in the exclusive locking mode, whose finished journal the engine keeps
-    // beside the file instead of removing it; nobody else has the file while this desk holds the whole mark.
-    removeFinishedJournal(m_path);
-    // Whatever happened, the windows' connection opens again in the journal this desk works in.
-    try {
-        openAgain();
-    } catch (const DbError &e) {
-        if (!failure)
-            failure = e;
-    }
-    if (failure)
-        throw *failure;
-    // Another program had the file open (a program that is not a desk says so nowhere before): in place, then.
-    return named || compactInPlace();
-}
-
-// Every statement of this desk on the file ends and its connections close (the lists keep their rows and read the
-// rest later from short statements of their own), so that the file can be replaced.
-void Database::closeForReplacing()
-{
-    endReading();
-    for (Recordset *rs : std::as_const(m_recordsets))
-        rs->pauseReading();
-    // A statement still prepared elsewhere keeps the connection, and the file with it, until it is finished: the
-    // file is then not this desk's alone, and is not replaced.
-    sqlite3_close_v2(std::exchange(m_db, nullptr));
-}
-
-// The connection opened again on the file at the same path (after it was replaced), set as before.
-void Database::openAgain()
-{
-    sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &h,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-        sqlite3_close(h);
-        throw failure;
-    }
-    setUpConnection(h);
-    m_db = h;
-    if (!m_wal)
-        return;
-    // The desk goes on in the log. The file leaves the rollback journal in a transaction of its own: one that fails
-    // is undone, and tried once more.
-    std::optional<DbError> failure;
-    for (int attempt = 0; attempt < 2 && journalMode() != QLatin1String("wal"); ++attempt) {
-        if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-            failure = DbError::fromEngine(h);
-    }
-    if (journalMode() == QLatin1String("wal"))
-        return;
-    // It stays in the rollback journal, and so does this desk for the rest of its session.
-    m_wal = false;
-    announceRollbackJournal();
-    throw failure.value_or(DbError(SQLITE_BUSY, QStringLiteral("the file stays in the rollback journal")));
-}
-
-void Database::backupTo(const QString &destination)
-{
-    backup(destination)({});
-}
-
-Database::FileWork Database::backup(const QString &destination) const
-{
-    handle();  // a closed connection is refused here, as every other use of it
-    const QString path = m_path;
-    return [path, destination](const Progress &progress) { backupFile(path, destination, progress); };
 }
