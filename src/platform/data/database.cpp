@@ -60,30 +60,34 @@ QString keyFor(const QString &path)
 
 bool simulatedShare = false;
 
-// The journal belongs to the file. The write-ahead log needs memory shared between the programs that use it,
-// which a network cannot give, so no desk that reaches the file through a network share may ever work in the
-// log. A lone desk on the machine that holds the file works in the log (its lists read beside its saves); when a
-// desk that must work in the rollback journal comes, the desks in the log leave it for the rest of their session
-// (an engine connection in the log holds the file as long as it is open, so only the desks in it can take it
-// out). The desks agree through a mark beside the file ("NAME-red"), with the system's record locks, which
-// network file systems pass between machines:
-// - byte 0: every desk that works in the rollback journal holds a shared lock on it while it has the file open
-//   (a desk on a share always does). A desk on the machine puts the file in the log, or joins the desks in it,
-//   only while it can lock that byte for itself; otherwise it works in the rollback journal.
-// - byte 1: every desk that works in the log holds a shared lock on it while it has the file open.
-// - both bytes: a desk that compacts the file into a new one holds them for itself while it does (it could take
-//   them: no other desk had the file); a desk that comes meanwhile cannot take its byte and is refused.
-// A desk that is to work in the rollback journal takes its lock on byte 0 before the engine reads the file: that
-// is its announcement. Finding the file in the log, it waits (with the wait cursor, a few seconds) while each
-// desk in the log, at its next idle moment (a timer of its event loop, and before each user action), sees the
-// announcement and leaves the log; a desk that finds nobody in the log (byte 1 free: a program was killed in
-// it) holds byte 1 for itself and takes the file out. A desk still facing the log after the wait is refused.
-// Each process keeps one descriptor of the mark per file (closing another would drop its locks). A folder that
-// takes no new files has no mark: its desks keep the journal they find, and a desk on a share takes the file out
-// of the log or is refused.
-// The locks are the system's byte-range locks (os::lockByte; a descriptor of -1, no mark, grants every lock).
+// The journal mode belongs to the file. The write-ahead log (WAL) needs memory shared between the programs that use
+// it, which a network cannot give, so no workstation that reaches the file through a network share may ever work in
+// WAL mode. A lone workstation on the machine that holds the file works in WAL mode (its lists read beside its
+// saves); when a workstation that must use the rollback journal comes, the workstations in WAL mode leave it for the
+// rest of their session (a connection in WAL mode holds the file in it as long as it is open, so only the
+// workstations in it can take it out). The workstations agree through the lock file beside the database
+// ("NAME-red", "the lock file" below) and the system's byte-range locks on it, which network file systems pass
+// between machines:
+// - byte 0: every workstation that uses the rollback journal holds a shared lock on it while it has the file open
+//   (a workstation on a share always does). A workstation on the machine puts the file in WAL mode, or joins the
+//   workstations in it, only while it can lock that byte for itself; otherwise it uses the rollback journal.
+// - byte 1: every workstation in WAL mode holds a shared lock on it while it has the file open.
+// - both bytes: a workstation that compacts the file into a new one holds them for itself while it does (it could
+//   take them: no other workstation had the file); a workstation that comes meanwhile cannot take its byte and is
+//   refused.
+// A workstation that is to use the rollback journal takes its lock on byte 0 before SQLite reads the file: that is
+// its announcement. Finding the file in WAL mode, it waits (with the wait cursor, a few seconds) while each
+// workstation in WAL mode, at its next idle moment (a timer of its event loop, and before each user action), sees
+// the announcement and leaves WAL mode; a workstation that finds nobody in WAL mode (byte 1 free: a program was
+// killed in it) holds byte 1 for itself and takes the file out. A workstation still facing WAL mode after the wait
+// is refused.
+// Each process keeps one descriptor of the lock file per database (closing another would drop its locks). A folder
+// that takes no new files has no lock file: its workstations keep the journal mode they find, and a workstation on
+// a share takes the file out of WAL mode or is refused.
+// The locks are os::lockByte's (a descriptor of -1, no lock file, grants every lock); the two bytes are
+// dbinternal::ShareByte and dbinternal::LogByte (databaseinternal.h).
 
-// Bytes 18 and 19 of the file's header say 2 when it is in the log.
+// Bytes 18 and 19 of the file's header (its read and write versions) say 2 when it is in WAL mode.
 bool headerInLog(const QByteArray &head)
 {
     return head.size() >= 20 && (quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2);
@@ -99,15 +103,16 @@ bool showsWaitCursor()
            && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// How long a desk that is to work in the rollback journal waits for the desks in the log to leave it.
+// How long a workstation that is to use the rollback journal waits for the workstations in WAL mode to leave it.
 constexpr int HandOverWaitMs = 8000;
-// How often a desk in the log looks at the mark for a desk waiting for it (besides before each user action).
+// How often a workstation in WAL mode looks at the lock file for a workstation waiting for it (besides before each
+// user action).
 constexpr int HandOverCheckMs = 250;
 
-// A desk that is to work in the rollback journal (its shared lock on byte 0 taken) and finds the file in the
-// log waits, with the wait cursor, until the desks in the log have left it. True when nobody works in the log
-// (a program was killed in it): this desk then holds byte 1 for itself and takes the file out. Throws `refused`
-// when the file is still in the log after the wait.
+// A workstation that is to use the rollback journal (its shared lock on byte 0 taken) and finds the file in WAL
+// mode waits, with the wait cursor, until the workstations in WAL mode have left it. True when nobody works in WAL
+// mode (a program was killed in it): this workstation then holds byte 1 for itself and takes the file out. Throws
+// `refused` when the file is still in WAL mode after the wait.
 bool waitOutOfLog(const QString &file, int mark, const QString &refused)
 {
     QByteArray head;
@@ -124,7 +129,7 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     clock.start();
     for (;;) {
         if (os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::LogByte)) {
-            // Read again under the byte: the desks in the log may have left it meanwhile.
+            // Read again under the byte: the workstations in WAL mode may have left it meanwhile.
             if (dbinternal::hasDatabaseHeader(file, &head) && headerInLog(head))
                 return true;
             os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
@@ -138,6 +143,7 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     }
 }
 
+// The lock file of the database at `path` (see above).
 int openMark(const QString &path)
 {
     return os::openLockFile(path + QStringLiteral("-red"));
@@ -206,7 +212,8 @@ void keepMemory(const QList<MemoryUndo> &undos)
     }
 }
 
-// The timer of the event loop on which a desk in the log looks for a desk waiting for it to leave the log.
+// The timer of the event loop on which a workstation in WAL mode looks for a workstation waiting for it to leave
+// WAL mode.
 QPointer<QTimer> &handOverTimer()
 {
     static QPointer<QTimer> timer;
@@ -244,8 +251,8 @@ bool dbinternal::hasDatabaseHeader(const QString &path, QByteArray *head)
     return first.size() == 100 && first.startsWith(QByteArray("SQLite format 3\0", 16));
 }
 
-// While another program holds the file: wait, with the wait cursor, up to the busy timeout; then give up
-// (the statement fails with "database is locked" and the action is undone).
+// The busy handler: while another program holds the file, wait, with the wait cursor, up to the busy timeout; then
+// give up (the statement fails with SQLITE_BUSY, "database is locked", and the action is undone).
 int dbinternal::busyWait(void *, int count)
 {
     static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
@@ -351,8 +358,9 @@ struct CachedStatement {
 
 namespace {
 
-// A join whose outer table is walked in order and whose inner table is searched by key with a condition of its own
-// (sales walked by date, their client's name tested) would, once the file has the planner's figures, first read the
+// A join whose outer table is read in order through an index that begins with the ordering column (an ordered index
+// read) and whose inner table is searched by key with a condition of its own (sales read by date, their client's
+// name tested) would, once the file has the planner's figures, first read the
 // whole inner table into a filter of the keys that pass: the whole client table before the first sale. Lists read
 // only their first rows, so that filter is never made.
 // SQLite offers no other switch for it: the statements are the windows' own, it has no query hints, a "+" before
@@ -546,7 +554,8 @@ void Database::shutdown()
     m_inUserAction = false;
     sqlite3_update_hook(m_db, nullptr, nullptr);
     sqlite3 *const handle = std::exchange(m_db, nullptr);
-    // The mark goes once the connection is closed: a desk on the machine may then put the file in the log.
+    // The lock file goes once the connection is closed: a workstation on the machine may then put the file in WAL
+    // mode.
     auto releaseMark = qScopeGuard([this] { os::closeLockFile(std::exchange(m_mark, -1)); });
     sqlite3_close(handle);
 }
@@ -573,8 +582,8 @@ std::shared_ptr<Database> Database::open(const QString &path)
     configureEngine();
     // A file whose permissions allow no writing is opened read-only: nothing can change it behind them.
     const bool readOnly = os::readOnlyFile(info.absoluteFilePath());
-    // A desk on a share takes its mark before the engine reads the file, and never reads a file that a desk on
-    // the machine works on in the log (see the mark above).
+    // A workstation on a share takes its lock on the lock file before SQLite reads the file, and never reads a file
+    // that a workstation on the machine works on in WAL mode (see the lock file above).
     const bool share = !readOnly && onNetworkShare(info.absoluteFilePath());
     int mark = readOnly ? -1 : openMark(info.absoluteFilePath());
     auto dropMark = qScopeGuard([&mark] { os::closeLockFile(mark); });
@@ -582,20 +591,20 @@ std::shared_ptr<Database> Database::open(const QString &path)
                                          "se puede usar a través de la red. Cierre Tarvex en ese equipo y vuelva a abrirla "
                                          "aquí; después podrá abrirla también en ese equipo.")
                               .arg(QDir::toNativeSeparators(path));
-    // Which journal this desk works in (see the mark above). A desk on the machine that can lock byte 0 for
-    // itself (no desk works in the rollback journal) puts the file in the log, and holds that byte meanwhile.
-    // Every other desk works in the rollback journal: it says so on byte 0 before the engine reads the file, and
-    // when it finds the file in the log it waits for the desks in it to leave it (or takes it out itself when
-    // nobody is in it).
+    // Which journal mode this workstation works in (see the lock file above). A workstation on the machine that can
+    // lock byte 0 for itself (no workstation uses the rollback journal) puts the file in WAL mode, and holds that
+    // byte meanwhile. Every other workstation uses the rollback journal: it says so on byte 0 before SQLite reads the
+    // file, and when it finds the file in WAL mode it waits for the workstations in it to leave it (or takes it out
+    // itself when nobody is in it).
     bool logDesk = false;
     bool takingOut = false;
     if (mark >= 0) {
         logDesk = !share && policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath())
                   && os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::ShareByte);
         if (!logDesk) {
-            // Byte 0 is held for a moment by a desk putting the file in the log, and for the whole of it by a
-            // compaction that gives the file a new copy: a desk that cannot say it is there is refused, as a file
-            // in use, rather than read a file that is about to be replaced.
+            // Byte 0 is held for a moment by a workstation putting the file in WAL mode, and for the whole of it by
+            // a compaction that gives the file a new copy: a workstation that cannot say it is there is refused, as
+            // a file in use, rather than read a file that is about to be replaced.
             if (!os::lockByte(mark, os::ByteLock::Shared, dbinternal::ShareByte, busyTimeoutMs))
                 throw DbError(SQLITE_BUSY, QStringLiteral("the file is being replaced by its compacted copy"));
             takingOut = waitOutOfLog(info.absoluteFilePath(), mark, inUse);
@@ -629,13 +638,13 @@ std::shared_ptr<Database> Database::open(const QString &path)
         throw e;
     }
     if (logDesk) {
-        // Byte 0 is this desk's: nobody works in the rollback journal.
+        // Byte 0 is this workstation's: nobody uses the rollback journal.
         if (db->journalMode() != QLatin1String("wal"))
             sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     } else if (!readOnly && db->journalMode() == QLatin1String("wal")) {
-        // Out of the log: byte 1 is this desk's meanwhile (nobody was in the log), or the desks in it have just
-        // left it. A desk on a share never works in the log; it is refused when the file stays there (a desk of
-        // an earlier version of the program has it open in the log).
+        // Out of WAL mode: byte 1 is this workstation's meanwhile (nobody was in WAL mode), or the workstations in
+        // it have just left it. A workstation on a share never works in WAL mode; it is refused when the file stays
+        // there (a workstation with an earlier version of the program has it open in WAL mode).
         sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
         if (share && db->journalMode() == QLatin1String("wal")) {
             db.reset();
@@ -643,8 +652,8 @@ std::shared_ptr<Database> Database::open(const QString &path)
         }
     }
     db->m_wal = db->journalMode() == QLatin1String("wal");
-    // The desk says on the mark, for as long as it has the file open, which journal it works in (a desk that
-    // held a byte for itself turns its lock into that shared one at once).
+    // The workstation says on the lock file, for as long as it has the file open, which journal mode it works in (a
+    // workstation that held a byte for itself turns its lock into that shared one at once).
     if (db->m_wal) {
         os::lockByte(mark, os::ByteLock::Shared, dbinternal::LogByte);
         if (logDesk)
@@ -657,8 +666,8 @@ std::shared_ptr<Database> Database::open(const QString &path)
     db->m_mark = std::exchange(mark, -1);
     if (db->m_wal && db->m_mark >= 0)
         watchForWaitingDesks();
-    // A compaction killed while it wrote the new file left it: this desk holds its byte of the mark, so no
-    // compaction is writing one now.
+    // A compaction killed while it wrote the new file left it: this workstation holds its byte of the lock file, so
+    // no compaction is writing one now.
     if (db->m_mark >= 0)
         dbinternal::removeCompactionWork(db->m_path);
     if (userActionDepth > 0 && pauses == 0)
@@ -694,8 +703,8 @@ bool Database::leaveLog()
     // Never in the middle of an action: only while the file is held outside any transaction.
     if (m_actionDepth > 0 || (userActionDepth > 0 && pauses == 0) || !sqlite3_get_autocommit(m_db))
         return false;
-    // No connection of this desk but this one may have the file open, and no statement on it may be halfway:
-    // the lists read what they still have to read (a list held on the file as it was, from there; a list read in
+    // No connection of this workstation but this one may have the file open, and no statement on it may be halfway:
+    // the lists read what they still have to read (a list held on the file as it was, from there; a list read with
     // the rollback journal is read whole before each save anyway), the count worker closes its connection
     // once its count ends and keeps the next ones waiting, the readers beside the connection close.
     drainQuietly(*this);
@@ -706,8 +715,8 @@ bool Database::leaveLog()
         if (sqlite3_stmt_busy(st))
             return false;
     }
-    // The engine writes what the log holds into the file and removes the log (a kill meanwhile leaves the file
-    // in the log, whole, for the next desk to take out).
+    // SQLite checkpoints what the write-ahead log holds into the file and removes the WAL (a kill meanwhile leaves
+    // the file in WAL mode, whole, for the next workstation to take out).
     sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     if (journalMode() == QLatin1String("wal"))
         return false;
@@ -716,8 +725,8 @@ bool Database::leaveLog()
     return true;
 }
 
-// From now on this desk works in the rollback journal and says so: no desk puts the file back in the log while it
-// has it open.
+// From now on this workstation uses the rollback journal and says so: no workstation puts the file back in WAL mode
+// while it has it open.
 void Database::announceRollbackJournal()
 {
     os::lockByte(m_mark, os::ByteLock::Shared, dbinternal::ShareByte);
@@ -752,8 +761,8 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
         return p;
     }
     p.database = true;
-    // A file in the write-ahead log with no log beside it is read as it lies on the disk: the engine would
-    // otherwise make the log's files to read it. Otherwise it reads the file (and its log) without writing.
+    // A file in WAL mode with no write-ahead log beside it is read as it lies on the disk: SQLite would otherwise
+    // make the WAL's files to read it. Otherwise it reads the file (and its WAL) without writing.
     const bool logHeader = quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QByteArray uri = QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded).toUtf8();
@@ -798,7 +807,7 @@ bool Database::walSafe(const QString &path, QString *why)
 {
     if (onNetworkShare(path, why))
         return false;
-    // The shared-memory index "-shm" and the log "-wal" are made beside the file.
+    // The shared-memory index "-shm" and the write-ahead log "-wal" are made beside the file.
     if (!os::writableFolder(QFileInfo(path).absolutePath())) {
         if (why)
             *why = QStringLiteral("la carpeta no admite ficheros nuevos");
@@ -1116,7 +1125,7 @@ void Database::endUserAction(bool keep)
     m_inUserAction = false;
     const bool wrote = sqlite3_total_changes64(m_db) != m_changesAtBegin;
     if (keep) {
-        // With the rollback journal a list that is still reading would hold the file for the other desks
+        // With the rollback journal a list that is still reading would hold the file for the other workstations
         // until it is read to the end: lists read everything before control goes back to the user.
         if (!m_wal)
             drainQuietly(*this);
@@ -1190,14 +1199,15 @@ DbError Database::commitFailure()
 
 // --- the outcome of a commit that failed ------------------------------------------------------------------
 //
-// A commit that fails with an I/O error (the system refused the sync of the log or of the file: a disk or a share
-// that gives way) may be on the disk all the same: the pages written to the log before the failed sync are applied
-// by the next opening of the file, after a kill or a failed close. So every user action that writes leaves a mark in
-// the file inside its own transaction (the header's user version, a number drawn for it that differs from the one
-// the file holds), and after such a failure the connection closes and opens again (the engine then applies what the
-// log holds, or drops it) and reads the mark under the write lock: the action is stored or it is not, and the windows
-// follow the file. When it is not, pages of the failed commit may still lie in the log past its end, where an opening
-// after a kill would find them: a commit of a new mark writes over them.
+// A commit that fails with an I/O error (the system refused the sync of the write-ahead log or of the file: a disk or
+// a share that gives way) may be on the disk all the same: the pages written to the WAL before the failed sync are
+// applied by the next opening of the file, after a kill or a failed close. So every user action that writes leaves
+// a commit number in the file inside its own transaction (the header's user version, PRAGMA user_version: a number
+// drawn for it that differs from the one the file holds; "the mark" below), and after such a failure the connection
+// closes and opens again (SQLite then applies what the WAL holds, or drops it) and reads the mark under the write
+// lock: the action is stored or it is not, and the windows follow the file. When it is not, pages of the failed
+// commit may still lie in the WAL past its end, where an opening after a kill would find them: a commit of a new
+// mark writes over them.
 
 qint64 Database::writeMark()
 {
@@ -1276,7 +1286,7 @@ void Database::lockForWriting()
         return;
     refuseIfMoved();
     // Nothing is written yet, so nothing is lost by starting again: what was read so far came from a moment
-    // that may be gone (another desk has saved since), and a transaction that read cannot wait for the write
+    // that may be gone (another workstation has saved since), and a transaction that read cannot wait for the write
     // lock (the engine refuses it at once). The lists still reading finish their statements first.
     pauseReads();
     if (sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -1317,7 +1327,7 @@ QStringList Database::filesHoldingWrites()
 
 UserAction::UserAction()
 {
-    // A desk waiting for this one to leave the write-ahead log is answered before the action starts.
+    // A workstation waiting for this one to leave WAL mode is answered before the action starts.
     if (userActionDepth == 0 && pauses == 0)
         Database::answerWaitingDesks();
     if (userActionDepth++ == 0 && pauses == 0) {

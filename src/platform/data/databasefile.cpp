@@ -16,10 +16,9 @@
 #include <optional>
 #include <sqlite3.h>
 
-// --- whole-file operations -------------------------------------------------------------------------------
-//
 // A copy and a compaction run on connections of their own, so that they may run on another thread while the
-// windows keep working on theirs. Each tells how far it has gone from the pages the engine has handled.
+// windows keep working on theirs. Each tells how far it has gone from the pages SQLite has handled.
+
 namespace {
 
 // The compacted file while it is written, beside the file (the same file system, so that it can take its name).
@@ -28,7 +27,7 @@ QString compactionWork(const QString &path)
     return path + QStringLiteral("-compactada");
 }
 
-// A journal the engine has finished with (its header zeroed: it is never applied) is removed. An engine connection in
+// A rollback journal SQLite has finished with (its header zeroed: it is never applied) is removed. A connection in
 // the exclusive locking mode leaves one beside the file when it closes.
 void removeFinishedJournal(const QString &path)
 {
@@ -42,23 +41,12 @@ void removeFinishedJournal(const QString &path)
         QFile::remove(journal);
 }
 
-}  // namespace
-
-void dbinternal::removeCompactionWork(const QString &path)
-{
-    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(compactionWork(path) + suffix);
-}
-
-
-namespace {
-
 // A connection of the work's own to the file: the layer's wait for another program, pages read into its own
 // cache (not mapped), the dialect's functions (an index may be built on them).
 sqlite3 *openForWork(const QString &path, int flags)
 {
     sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(os::enginePath(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
         sqlite3_close_v2(h);
         throw failure;
@@ -123,28 +111,29 @@ private:
     int m_last = 0;
 };
 
-// The compaction: VACUUM in place on a connection of its own. The engine rebuilds the file into a temporary
-// one and writes it back through the journal, so that a program killed meanwhile leaves the file as it was,
-// and other programs that have it open keep their saves and go on working.
+// The compaction: VACUUM in place on a connection of its own. SQLite rebuilds the file into a temporary one and
+// writes it back through the rollback journal or the write-ahead log (WAL), so that a program killed meanwhile
+// leaves the file as it was, and other programs that have it open keep their saves and go on working.
 void compactFile(const QString &path, const Database::Progress &progress)
 {
     sqlite3 *h = openForWork(path, SQLITE_OPEN_READWRITE);
     auto closing = qScopeGuard([h] { sqlite3_close_v2(h); });
     // Every page is read from the file, written to the temporary file, read back from it and written to the
-    // file again (through the log or the journal): about four handlings of each page in all.
+    // file again (through the WAL or the rollback journal): about four handlings of each page in all.
     sqlite3_exec(h, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     const qint64 pages = dbinternal::pragmaNumber(h, "PRAGMA page_count");
     const bool wal = dbinternal::journalModeOf(h) == QLatin1String("wal");
     const QString step = QStringLiteral("Compactando la base de datos");
     {
-        // With the log, the pages go on from it to the file afterwards: about a third of the time.
+        // In WAL mode, the pages go on from the WAL to the file afterwards (the checkpoint): about a third of the
+        // time.
         PageProgress tell(h, step, 3 * pages, progress, wal ? 70 : 100);
         if (sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw DbError::fromEngine(h);
         tell.finished();
     }
-    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow: a busy file is
-    // no failure, the pages stay in the log).
+    // A truncating checkpoint gives the WAL's pages back to the file and shrinks the WAL (as far as other programs'
+    // read transactions allow: a busy file is no failure, the pages stay in the WAL).
     if (wal) {
         const int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
@@ -155,7 +144,8 @@ void compactFile(const QString &path, const Database::Progress &progress)
 }
 
 // Whether a database file is one file as it lies on the disk: its header says the rollback journal (bytes 18 and 19
-// are 1) and no journal or log of the engine lies beside it. Empty when it is; otherwise what is wrong.
+// are 1) and no rollback journal, write-ahead log or shared-memory index lies beside it. Empty when it is;
+// otherwise what is wrong.
 QString standsAlone(const QString &path)
 {
     QByteArray head;
@@ -169,8 +159,8 @@ QString standsAlone(const QString &path)
     return QString();
 }
 
-// The backup: the engine's online backup into a work file beside the destination, inside one read of the
-// source (the copy is the file as one moment saw it, whatever other programs save meanwhile), then a check
+// The backup: SQLite's online backup into a work file beside the destination, inside one read transaction on
+// the source (the copy is the file as one moment saw it, whatever other programs save meanwhile), then a check
 // that the copy reads back whole; only then does it take the chosen name.
 void backupFile(const QString &sourcePath, const QString &destination, const Database::Progress &progress)
 {
@@ -181,7 +171,7 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
             QFile::remove(work + suffix);
     };
     removeWork();
-    const QByteArray workName = QFile::encodeName(work);
+    const QByteArray workName = os::enginePath(work);
     sqlite3 *source = openForWork(sourcePath, SQLITE_OPEN_READONLY);
     auto closeSource = qScopeGuard([source] { sqlite3_close_v2(source); });
     sqlite3 *copy = nullptr;
@@ -201,8 +191,8 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
         if (!failure)
             failure = e;
     };
-    // One read of the source holds for the whole copy: the pages are copied a part at a time (to tell the
-    // progress) but all from the same moment of the file, and a save of another program never makes the copy
+    // One read transaction on the source holds for the whole copy: the pages are copied a part at a time (to tell
+    // the progress) but all from the same moment of the file, and a save of another program never makes the copy
     // start again.
     qint64 pages = -1;
     if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -246,7 +236,7 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
             sqlite3_busy_handler(copy, &dbinternal::busyWait, nullptr);
     };
     const QString notWhole = QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo.");
-    // The copy of a file in the log is in the log too: it leaves it, so that it is one file a user can carry.
+    // The copy of a file in WAL mode is in WAL mode too: it leaves it, so that it is one file a user can carry.
     if (!failure) {
         closeCopy();
         if (!failure)
@@ -293,8 +283,8 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
         removeWork();
         throw *failure;
     }
-    // The finished copy takes the chosen name in one step (same folder, so the same file system); the journal
-    // of a file that had that name goes first, so that it is never applied to the copy.
+    // The finished copy takes the chosen name in one step (same folder, so the same file system); the rollback
+    // journal or write-ahead log of a file that had that name goes first, so that it is never applied to the copy.
     Database::removeJournalFiles(target.absoluteFilePath());
     if (const QString error = os::replaceFile(work, target.absoluteFilePath()); !error.isEmpty()) {
         removeWork();
@@ -305,6 +295,12 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
 }
 
 }  // namespace
+
+void dbinternal::removeCompactionWork(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(compactionWork(path) + suffix);
+}
 
 namespace {
 
@@ -359,12 +355,12 @@ public:
             progress(step, 95);
     }
 
-    // Gives the copy the file's name (on the windows' thread, with every connection of this desk to the file
-    // closed): only when no other program has the file open, so that nobody goes on with the file it replaces,
+    // Gives the copy the file's name (on the windows' thread, with every connection of this workstation to the
+    // file closed): only when no other program has the file open, so that nobody goes on with the file it replaces,
     // and nothing was saved in it since the copy. False when another program has it: the copy is dropped.
     bool takeName()
     {
-        // The file leaves the log only when this is its only connection (the engine needs the file to itself),
+        // The file leaves WAL mode only when this is its only connection (SQLite needs the file to itself),
         // and stays this connection's alone until it closes. Another program that has the file open (busy) makes
         // the copy go; any other failure is the compaction's.
         const auto step = [this](const char *sql) {
@@ -423,17 +419,19 @@ bool Database::compact(const Runner &run)
         throw DbError(QStringLiteral("La base de datos no se puede compactar en medio de una operación. Inténtelo de nuevo."));
     const QString path = m_path;
     const FileWork inPlace = [path](const Progress &progress) { compactFile(path, progress); };
-    // This desk is alone with the file when it can hold both bytes of the mark for itself: it keeps them while it
-    // works, so that a desk that comes meanwhile waits, and is refused should the work outlast its wait.
+    // This workstation is alone with the file when it can hold both bytes of the lock file beside the database
+    // ("NAME-red", whose byte-range locks the workstations agree through: see database.cpp) for itself: it keeps
+    // them while it works, so that a workstation that comes meanwhile waits, and is refused should the work outlast
+    // its wait.
     const bool alone = m_wal && m_mark >= 0 && os::lockByte(m_mark, os::ByteLock::Exclusive, dbinternal::ShareByte)
                        && os::lockByte(m_mark, os::ByteLock::Exclusive, dbinternal::LogByte);
     auto markBack = qScopeGuard([this] {
-        // The desk says again which journal it works in (see open()).
+        // The workstation says again which journal mode it works in (see open()).
         os::lockByte(m_mark, os::ByteLock::Shared, m_wal ? dbinternal::LogByte : dbinternal::ShareByte);
         os::lockByte(m_mark, os::ByteLock::Unlocked, m_wal ? dbinternal::ShareByte : dbinternal::LogByte);
     });
-    // In place, the engine journals the rewrite: a rewrite that fails leaves its journal beside the file, which the
-    // windows' connection applies (and removes) at once, so that no journal is left.
+    // In place, SQLite journals the rewrite: a rewrite that fails leaves its rollback journal beside the file, which
+    // the windows' connection applies (and removes) at once, so that no rollback journal is left.
     const auto compactInPlace = [this, &run, &inPlace] {
         try {
             return run(inPlace);
@@ -456,10 +454,11 @@ bool Database::compact(const Runner &run)
         failure = e;
     }
     copy.letGo();
-    // The file left the log on a connection in the exclusive locking mode, whose finished journal the engine keeps
-    // beside the file instead of removing it; nobody else has the file while this desk holds the whole mark.
+    // The file left WAL mode on a connection in the exclusive locking mode, whose finished rollback journal SQLite
+    // keeps beside the file instead of removing it; nobody else has the file while this workstation holds both bytes
+    // of the lock file.
     removeFinishedJournal(m_path);
-    // Whatever happened, the windows' connection opens again in the journal this desk works in.
+    // Whatever happened, the windows' connection opens again in the journal mode this workstation works in.
     try {
         openAgain();
     } catch (const DbError &e) {
@@ -468,19 +467,20 @@ bool Database::compact(const Runner &run)
     }
     if (failure)
         throw *failure;
-    // Another program had the file open (a program that is not a desk says so nowhere before): in place, then.
+    // Another program had the file open (a program that is not a workstation of this one says so nowhere before):
+    // in place, then.
     return named || compactInPlace();
 }
 
-// Every statement of this desk on the file ends and its connections close (the lists keep their rows and read the
-// rest later from short statements of their own), so that the file can be replaced.
+// Every statement of this workstation on the file ends and its connections close (the lists keep their rows and
+// read the rest later from short statements of their own), so that the file can be replaced.
 void Database::closeForReplacing()
 {
     endReading();
     for (Recordset *rs : std::as_const(m_recordsets))
         rs->pauseReading();
     // A statement still prepared elsewhere keeps the connection, and the file with it, until it is finished: the
-    // file is then not this desk's alone, and is not replaced.
+    // file is then not this workstation's alone, and is not replaced.
     sqlite3_close_v2(std::exchange(m_db, nullptr));
 }
 
@@ -488,7 +488,7 @@ void Database::closeForReplacing()
 void Database::openAgain()
 {
     sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &h,
+    if (sqlite3_open_v2(os::enginePath(m_path).constData(), &h,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
@@ -499,8 +499,8 @@ void Database::openAgain()
     m_db = h;
     if (!m_wal)
         return;
-    // The desk goes on in the log. The file leaves the rollback journal in a transaction of its own: one that fails
-    // is undone, and tried once more.
+    // The workstation goes on in WAL mode. The file leaves the rollback journal in a transaction of its own: one that
+    // fails is undone, and tried once more.
     std::optional<DbError> failure;
     for (int attempt = 0; attempt < 2 && journalMode() != QLatin1String("wal"); ++attempt) {
         if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -508,7 +508,7 @@ void Database::openAgain()
     }
     if (journalMode() == QLatin1String("wal"))
         return;
-    // It stays in the rollback journal, and so does this desk for the rest of its session.
+    // It stays in the rollback journal, and so does this workstation for the rest of its session.
     m_wal = false;
     announceRollbackJournal();
     throw failure.value_or(DbError(SQLITE_BUSY, QStringLiteral("the file stays in the rollback journal")));
