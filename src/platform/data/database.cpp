@@ -360,9 +360,9 @@ namespace {
 
 // A join whose outer table is read in order through an index that begins with the ordering column (an ordered index
 // read) and whose inner table is searched by key with a condition of its own (sales read by date, their client's
-// name tested) would, once the file has the planner's figures, first read the
-// whole inner table into a filter of the keys that pass: the whole client table before the first sale. Lists read
-// only their first rows, so that filter is never made.
+// name tested) would, once the file has the planner's figures (ANALYZE's), first read the whole inner table into a
+// Bloom filter of the keys that pass: the whole client table before the first sale. Lists read only their first
+// rows, so that filter is never made.
 // SQLite offers no other switch for it: the statements are the windows' own, it has no query hints, a "+" before
 // the key would lose the inner table's lookup, likely() moves other choices of the plan too, and the filter is
 // made precisely where the planner's figures (which the lists need) are there. So this stays on SQLite's testing
@@ -554,8 +554,8 @@ void Database::shutdown()
     m_inUserAction = false;
     sqlite3_update_hook(m_db, nullptr, nullptr);
     sqlite3 *const handle = std::exchange(m_db, nullptr);
-    // The lock file goes once the connection is closed: a workstation on the machine may then put the file in WAL
-    // mode.
+    // The descriptor of the lock file, and its locks, go once the connection is closed: a workstation on the machine
+    // may then put the file in WAL mode.
     auto releaseMark = qScopeGuard([this] { os::closeLockFile(std::exchange(m_mark, -1)); });
     sqlite3_close(handle);
 }

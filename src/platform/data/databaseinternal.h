@@ -1,6 +1,6 @@
 // What the files of the connection (database.cpp, databasefile.cpp) share: internal to them, not installed for the
-// rest of the data layer nor for other layers, which go through database.h. Each is defined once, in database.cpp
-// unless said otherwise.
+// rest of the data layer nor for other layers, which go through database.h. Each function is defined once, in
+// database.cpp unless said otherwise; the state they read (the busy timeout, the wait cursor) stays in database.cpp.
 #pragma once
 
 #include <QByteArray>
