@@ -52,7 +52,7 @@ private slots:
     {
         ScriptedModal script;
         script.answer(modal::Retry);
-        QCOMPARE(MsgBoxBotones(QStringLiteral("?"), modal::RetryCancel + modal::Exclamation + 256,
+        QCOMPARE(MsgBoxBotones(QStringLiteral("?"), int(modal::RetryCancel) + modal::Exclamation + 256,
                                QStringLiteral("Título"), QString(), QString(), {QString(), QStringLiteral("Salir")}),
                  int(modal::Retry));
         const modal::Prompt p = script.shown().constFirst();
@@ -84,7 +84,7 @@ private slots:
         }
         ScriptedModal script;
         script.answer(modal::Ok);
-        MsgBoxBotones(QStringLiteral("Hola"), modal::OkOnly + modal::Information, QString(), ventana, mensaje, {});
+        MsgBoxBotones(QStringLiteral("Hola"), int(modal::OkOnly) + modal::Information, QString(), ventana, mensaje, {});
         const modal::Prompt p = script.shown().constFirst();
         QCOMPARE(p.extra.value(QStringLiteral("iconoVentana")).toString(), exists ? ventana : QString());
         QCOMPARE(p.extra.value(QStringLiteral("iconoMensaje")).toString(), exists ? mensaje : QString());
@@ -141,7 +141,7 @@ private slots:
             icono = box->windowIcon().pixmap(16, 16).toImage();
             box->buttons().value(0)->click();
         });
-        MsgBoxBotones(QStringLiteral("Hola"), modal::OkOnly + modal::Information, QString(), ventana, mensaje, {});
+        MsgBoxBotones(QStringLiteral("Hola"), int(modal::OkOnly) + modal::Information, QString(), ventana, mensaje, {});
         QVERIFY(!mostrado.isNull());
         QCOMPARE(QColor(mostrado.pixel(mostrado.width() / 2, mostrado.height() / 2)), QColor(Qt::red));
         QVERIFY(!icono.isNull());

@@ -1,4 +1,5 @@
 #include "database.h"
+#include "databaseinternal.h"
 
 #include "countworker.h"
 #include "decimal.h"
@@ -59,43 +60,34 @@ QString keyFor(const QString &path)
 
 bool simulatedShare = false;
 
-// The first bytes of every database file of the engine.
-bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray first = f.read(100);
-    if (head)
-        *head = first;
-    return first.size() == 100 && first.startsWith(QByteArray("SQLite format 3\0", 16));
-}
+// The journal mode belongs to the file. The write-ahead log (WAL) needs memory shared between the programs that use
+// it, which a network cannot give, so no workstation that reaches the file through a network share may ever work in
+// WAL mode. A lone workstation on the machine that holds the file works in WAL mode (its lists read beside its
+// saves); when a workstation that must use the rollback journal comes, the workstations in WAL mode leave it for the
+// rest of their session (a connection in WAL mode holds the file in it as long as it is open, so only the
+// workstations in it can take it out). The workstations agree through the lock file beside the database
+// ("NAME-red", "the lock file" below) and the system's byte-range locks on it, which network file systems pass
+// between machines:
+// - byte 0: every workstation that uses the rollback journal holds a shared lock on it while it has the file open
+//   (a workstation on a share always does). A workstation on the machine puts the file in WAL mode, or joins the
+//   workstations in it, only while it can lock that byte for itself; otherwise it uses the rollback journal.
+// - byte 1: every workstation in WAL mode holds a shared lock on it while it has the file open.
+// - both bytes: a workstation that compacts the file into a new one holds them for itself while it does (it could
+//   take them: no other workstation had the file); a workstation that comes meanwhile cannot take its byte and is
+//   refused.
+// A workstation that is to use the rollback journal takes its lock on byte 0 before SQLite reads the file: that is
+// its announcement. Finding the file in WAL mode, it waits (with the wait cursor, a few seconds) while each
+// workstation in WAL mode, at its next idle moment (a timer of its event loop, and before each user action), sees
+// the announcement and leaves WAL mode; a workstation that finds nobody in WAL mode (byte 1 free: a program was
+// killed in it) holds byte 1 for itself and takes the file out. A workstation still facing WAL mode after the wait
+// is refused.
+// Each process keeps one descriptor of the lock file per database (closing another would drop its locks). A folder
+// that takes no new files has no lock file: its workstations keep the journal mode they find, and a workstation on
+// a share takes the file out of WAL mode or is refused.
+// The locks are os::lockByte's (a descriptor of -1, no lock file, grants every lock); the two bytes are
+// dbinternal::ShareByte and dbinternal::LogByte (databaseinternal.h).
 
-// The journal belongs to the file. The write-ahead log needs memory shared between the programs that use it,
-// which a network cannot give, so no desk that reaches the file through a network share may ever work in the
-// log. A lone desk on the machine that holds the file works in the log (its lists read beside its saves); when a
-// desk that must work in the rollback journal comes, the desks in the log leave it for the rest of their session
-// (an engine connection in the log holds the file as long as it is open, so only the desks in it can take it
-// out). The desks agree through a mark beside the file ("NAME-red"), with the system's record locks, which
-// network file systems pass between machines:
-// - byte 0: every desk that works in the rollback journal holds a shared lock on it while it has the file open
-//   (a desk on a share always does). A desk on the machine puts the file in the log, or joins the desks in it,
-//   only while it can lock that byte for itself; otherwise it works in the rollback journal.
-// - byte 1: every desk that works in the log holds a shared lock on it while it has the file open.
-// - both bytes: a desk that compacts the file into a new one holds them for itself while it does (it could take
-//   them: no other desk had the file); a desk that comes meanwhile cannot take its byte and is refused.
-// A desk that is to work in the rollback journal takes its lock on byte 0 before the engine reads the file: that
-// is its announcement. Finding the file in the log, it waits (with the wait cursor, a few seconds) while each
-// desk in the log, at its next idle moment (a timer of its event loop, and before each user action), sees the
-// announcement and leaves the log; a desk that finds nobody in the log (byte 1 free: a program was killed in
-// it) holds byte 1 for itself and takes the file out. A desk still facing the log after the wait is refused.
-// Each process keeps one descriptor of the mark per file (closing another would drop its locks). A folder that
-// takes no new files has no mark: its desks keep the journal they find, and a desk on a share takes the file out
-// of the log or is refused.
-// The locks are the system's byte-range locks (os::lockByte; a descriptor of -1, no mark, grants every lock).
-enum MarkByte : qint64 { ShareByte = 0, LogByte = 1 };
-
-// Bytes 18 and 19 of the file's header say 2 when it is in the log.
+// Bytes 18 and 19 of the file's header (its read and write versions) say 2 when it is in WAL mode.
 bool headerInLog(const QByteArray &head)
 {
     return head.size() >= 20 && (quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2);
@@ -111,19 +103,20 @@ bool showsWaitCursor()
            && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// How long a desk that is to work in the rollback journal waits for the desks in the log to leave it.
+// How long a workstation that is to use the rollback journal waits for the workstations in WAL mode to leave it.
 constexpr int HandOverWaitMs = 8000;
-// How often a desk in the log looks at the mark for a desk waiting for it (besides before each user action).
+// How often a workstation in WAL mode looks at the lock file for a workstation waiting for it (besides before each
+// user action).
 constexpr int HandOverCheckMs = 250;
 
-// A desk that is to work in the rollback journal (its shared lock on byte 0 taken) and finds the file in the
-// log waits, with the wait cursor, until the desks in the log have left it. True when nobody works in the log
-// (a program was killed in it): this desk then holds byte 1 for itself and takes the file out. Throws `refused`
-// when the file is still in the log after the wait.
+// A workstation that is to use the rollback journal (its shared lock on byte 0 taken) and finds the file in WAL
+// mode waits, with the wait cursor, until the workstations in WAL mode have left it. True when nobody works in WAL
+// mode (a program was killed in it): this workstation then holds byte 1 for itself and takes the file out. Throws
+// `refused` when the file is still in WAL mode after the wait.
 bool waitOutOfLog(const QString &file, int mark, const QString &refused)
 {
     QByteArray head;
-    if (!hasDatabaseHeader(file, &head) || !headerInLog(head))
+    if (!dbinternal::hasDatabaseHeader(file, &head) || !headerInLog(head))
         return false;
     const bool gui = showsWaitCursor();
     if (gui)
@@ -135,14 +128,14 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (os::lockByte(mark, os::ByteLock::Exclusive, LogByte)) {
-            // Read again under the byte: the desks in the log may have left it meanwhile.
-            if (hasDatabaseHeader(file, &head) && headerInLog(head))
+        if (os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::LogByte)) {
+            // Read again under the byte: the workstations in WAL mode may have left it meanwhile.
+            if (dbinternal::hasDatabaseHeader(file, &head) && headerInLog(head))
                 return true;
-            os::lockByte(mark, os::ByteLock::Unlocked, LogByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
             return false;
         }
-        if (!hasDatabaseHeader(file, &head) || !headerInLog(head))
+        if (!dbinternal::hasDatabaseHeader(file, &head) || !headerInLog(head))
             return false;
         if (clock.elapsed() >= HandOverWaitMs)
             throw DbError(refused);
@@ -150,32 +143,7 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     }
 }
 
-// The compacted file while it is written, beside the file (the same file system, so that it can take its name).
-QString compactionWork(const QString &path)
-{
-    return path + QStringLiteral("-compactada");
-}
-
-void removeCompactionWork(const QString &path)
-{
-    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(compactionWork(path) + suffix);
-}
-
-// A journal the engine has finished with (its header zeroed: it is never applied) is removed. An engine connection in
-// the exclusive locking mode leaves one beside the file when it closes.
-void removeFinishedJournal(const QString &path)
-{
-    const QString journal = path + QStringLiteral("-journal");
-    QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray head = f.read(28);
-    f.close();
-    if (head.size() == 28 && head.count('\0') == 28)
-        QFile::remove(journal);
-}
-
+// The lock file of the database at `path` (see above).
 int openMark(const QString &path)
 {
     return os::openLockFile(path + QStringLiteral("-red"));
@@ -244,7 +212,8 @@ void keepMemory(const QList<MemoryUndo> &undos)
     }
 }
 
-// The timer of the event loop on which a desk in the log looks for a desk waiting for it to leave the log.
+// The timer of the event loop on which a workstation in WAL mode looks for a workstation waiting for it to leave
+// WAL mode.
 QPointer<QTimer> &handOverTimer()
 {
     static QPointer<QTimer> timer;
@@ -268,9 +237,23 @@ void watchForWaitingDesks()
 int busyTimeoutMs = 5000;
 Database::JournalPolicy policy = Database::JournalPolicy::Automatic;
 
-// While another program holds the file: wait, with the wait cursor, up to the busy timeout; then give up
-// (the statement fails with "database is locked" and the action is undone).
-int busyWait(void *, int count)
+}  // namespace
+
+// The first bytes of every database file of the engine.
+bool dbinternal::hasDatabaseHeader(const QString &path, QByteArray *head)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray first = f.read(100);
+    if (head)
+        *head = first;
+    return first.size() == 100 && first.startsWith(QByteArray("SQLite format 3\0", 16));
+}
+
+// The busy handler: while another program holds the file, wait, with the wait cursor, up to the busy timeout; then
+// give up (the statement fails with SQLITE_BUSY, "database is locked", and the action is undone).
+int dbinternal::busyWait(void *, int count)
 {
     static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int steps = int(sizeof delays / sizeof delays[0]);
@@ -292,29 +275,25 @@ int busyWait(void *, int count)
     return 1;
 }
 
-// A prepared statement that finalizes itself.
-struct Statement {
-    sqlite3_stmt *stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
 // The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read.
-QString journalModeOf(sqlite3 *h)
+QString dbinternal::journalModeOf(sqlite3 *h)
 {
-    Statement st;
+    dbinternal::Statement st;
     if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
         return QString();
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
 }
 
 // The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
-qint64 pragmaNumber(sqlite3 *h, const char *sql)
+qint64 dbinternal::pragmaNumber(sqlite3 *h, const char *sql)
 {
-    Statement st;
+    dbinternal::Statement st;
     if (sqlite3_prepare_v2(h, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
         return -1;
     return sqlite3_column_int64(st.stmt, 0);
 }
+
+namespace {
 
 
 // Reads what the lists still have to read where no error can be passed on (an action undone, a connection
@@ -375,145 +354,15 @@ struct CachedStatement {
     CachedStatement &operator=(const CachedStatement &) = delete;
 };
 
-// --- errors ----------------------------------------------------------------------------------------------
-
-DbError::DbError(int engineCode, const QString &engineMessage)
-    : std::runtime_error(engineMessage.toStdString()), sentence(explain(engineCode, engineMessage)),
-      engineText(engineMessage), code(engineCode)
-{
-    compose();
-}
-
-DbError DbError::fromEngine(sqlite3 *db)
-{
-    if (!db)
-        return DbError(SQLITE_MISUSE, QStringLiteral("no connection"));
-    return DbError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
-DbError DbError::fromFile(const QString &sentence, const QString &systemMessage)
-{
-    DbError e(sentence);
-    e.sentence = sentence;
-    e.engineText = systemMessage;
-    e.compose();
-    return e;
-}
-
-QString DbError::explain(int engineCode, const QString &engineMessage)
-{
-    switch (engineCode & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("La base de datos está siendo usada por otro programa. Inténtelo de nuevo.");
-    case SQLITE_READONLY:
-        if (engineCode == SQLITE_READONLY_DBMOVED)
-            return QStringLiteral("Otro programa ha sustituido el fichero de la base de datos mientras estaba abierto. "
-                                  "Cierre el programa y vuelva a abrirlo.");
-        return QStringLiteral("La base de datos es de solo lectura: no se puede guardar nada en ella. "
-                              "Compruebe los permisos del fichero y de su carpeta.");
-    case SQLITE_FULL:
-        return QStringLiteral("No queda espacio en el disco de la base de datos. Libere espacio e inténtelo de nuevo.");
-    case SQLITE_IOERR:
-        return QStringLiteral("No se ha podido leer o escribir el fichero de la base de datos. "
-                              "Compruebe el disco o la conexión de red e inténtelo de nuevo.");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("El fichero de la base de datos está dañado o no es una base de datos del programa. "
-                              "Restaure una copia de seguridad.");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("No se puede abrir el fichero de la base de datos (o su diario). "
-                              "Compruebe que existe y que tiene permiso para usar su carpeta.");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("No tiene permiso para hacer esta operación en la base de datos.");
-    case SQLITE_CONSTRAINT:
-        // What was refused. The engine names the table and column ("UNIQUE constraint failed: Recibos.NRecibo"):
-        // a document number is named as the user knows it.
-        if (engineCode == SQLITE_CONSTRAINT_UNIQUE || engineCode == SQLITE_CONSTRAINT_PRIMARYKEY
-            || engineMessage.startsWith(QLatin1String("UNIQUE constraint failed"))) {
-            static const QList<std::pair<QLatin1String, QString>> numeros = {
-                {QLatin1String("NFactura"), QStringLiteral("de factura")},
-                {QLatin1String("Id_Fac"), QStringLiteral("de factura")},
-                {QLatin1String("Id_Alb"), QStringLiteral("de albarán")},
-                {QLatin1String("NAlbaran"), QStringLiteral("de albarán")},
-                {QLatin1String("NODT"), QStringLiteral("de orden de trabajo")},
-                {QLatin1String("NParte"), QStringLiteral("de parte")},
-                {QLatin1String("NRecibo"), QStringLiteral("de recibo")},
-                {QLatin1String("NEntrada"), QStringLiteral("de entrada")}};
-            const QString columna = engineMessage.section(QLatin1Char(':'), 1).section(QLatin1Char(','), 0, 0).trimmed()
-                                        .section(QLatin1Char('.'), -1);
-            for (const auto &[nombre, clase] : numeros)
-                if (columna.compare(nombre, Qt::CaseInsensitive) == 0)
-                    return QStringLiteral("El número ") + clase
-                           + QStringLiteral(" ya está en uso en otro documento. Revíselo e inténtelo de nuevo.");
-            return QStringLiteral("Ya hay otro registro con el mismo dato, que no puede repetirse. Revíselo e inténtelo de nuevo.");
-        }
-        if (engineCode == SQLITE_CONSTRAINT_NOTNULL)
-            return QStringLiteral("Falta un dato obligatorio. Revíselo e inténtelo de nuevo.");
-        if (engineCode == SQLITE_CONSTRAINT_CHECK)
-            return QStringLiteral("Un dato tiene un valor que la base de datos no admite. Revíselo e inténtelo de nuevo.");
-        if (engineCode == SQLITE_CONSTRAINT_FOREIGNKEY)
-            return QStringLiteral("El registro depende de otro que no existe, o otro depende de él. "
-                                  "Revíselo e inténtelo de nuevo.");
-        return QStringLiteral("Los datos no cumplen una regla de la base de datos. Revíselos e inténtelo de nuevo.");
-    case SQLITE_NOMEM:
-        return QStringLiteral("No hay memoria suficiente para terminar la operación. Cierre otros programas e inténtelo de nuevo.");
-    case SQLITE_INTERRUPT:
-    case SQLITE_ABORT:
-        return QStringLiteral("La operación se ha interrumpido antes de terminar. Inténtelo de nuevo.");
-    case SQLITE_TOOBIG:
-        return QStringLiteral("Un dato es demasiado grande para la base de datos.");
-    default:
-        break;
-    }
-    if (engineMessage.startsWith(QLatin1String("no such table")) || engineMessage.startsWith(QLatin1String("no such column")))
-        return QStringLiteral("La base de datos no tiene la estructura que el programa espera. "
-                              "Compruebe que ha abierto la base de datos correcta.");
-    return QStringLiteral("La base de datos no ha podido hacer la operación pedida.");
-}
-
-bool DbError::busy() const
-{
-    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-}
-
-bool DbError::refusedWrite() const
-{
-    switch (code & 0xff) {
-    case SQLITE_READONLY:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_CONSTRAINT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void DbError::addNote(const QString &note)
-{
-    if (note.isEmpty() || sentence.contains(note))
-        return;
-    if (sentence.isEmpty())
-        sentence = text;
-    sentence += QLatin1Char('\n') + note;
-    compose();
-}
-
-void DbError::compose()
-{
-    text = engineText.isEmpty() ? sentence : sentence + QStringLiteral("\n\nDetalle técnico: ") + engineText;
-}
-
 // --- values ----------------------------------------------------------------------------------------------
 
 namespace {
 
-// A join whose outer table is walked in order and whose inner table is searched by key with a condition of its own
-// (sales walked by date, their client's name tested) would, once the file has the planner's figures, first read the
-// whole inner table into a filter of the keys that pass: the whole client table before the first sale. Lists read
-// only their first rows, so that filter is never made.
+// A join whose outer table is read in order through an index that begins with the ordering column (an ordered index
+// read) and whose inner table is searched by key with a condition of its own (sales read by date, their client's
+// name tested) would, once the file has the planner's figures (ANALYZE's), first read the whole inner table into a
+// Bloom filter of the keys that pass: the whole client table before the first sale. Lists read only their first
+// rows, so that filter is never made.
 // SQLite offers no other switch for it: the statements are the windows' own, it has no query hints, a "+" before
 // the key would lose the inner table's lookup, likely() moves other choices of the plan too, and the filter is
 // made precisely where the planner's figures (which the lists need) are there. So this stays on SQLite's testing
@@ -649,7 +498,7 @@ void Database::setUpConnection(sqlite3 *handle)
     // Every result code in full (SQLITE_BUSY_SNAPSHOT, SQLITE_IOERR_WRITE, SQLITE_CONSTRAINT_UNIQUE...): the
     // layer tells failures apart by them.
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_handler(handle, &busyWait, nullptr);
+    sqlite3_busy_handler(handle, &dbinternal::busyWait, nullptr);
     // Which tables an action writes: after it is undone, the lists that read them read the file again.
     sqlite3_update_hook(
         handle,
@@ -705,7 +554,8 @@ void Database::shutdown()
     m_inUserAction = false;
     sqlite3_update_hook(m_db, nullptr, nullptr);
     sqlite3 *const handle = std::exchange(m_db, nullptr);
-    // The mark goes once the connection is closed: a desk on the machine may then put the file in the log.
+    // The descriptor of the lock file, and its locks, go once the connection is closed: a workstation on the machine
+    // may then put the file in WAL mode.
     auto releaseMark = qScopeGuard([this] { os::closeLockFile(std::exchange(m_mark, -1)); });
     sqlite3_close(handle);
 }
@@ -725,15 +575,15 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // A file of another kind is refused before the engine writes anything into it. (An empty file is an empty
     // database to the engine; the program's own checks refuse it before it comes here, see peek().)
     QByteArray head;
-    if (!hasDatabaseHeader(info.absoluteFilePath(), &head) && info.size() > 0)
+    if (!dbinternal::hasDatabaseHeader(info.absoluteFilePath(), &head) && info.size() > 0)
         throw DbError::fromFile(QStringLiteral("El fichero %1 no es una base de datos válida").arg(QDir::toNativeSeparators(path)),
                                 QStringLiteral("file is not a database"));
 
     configureEngine();
     // A file whose permissions allow no writing is opened read-only: nothing can change it behind them.
     const bool readOnly = os::readOnlyFile(info.absoluteFilePath());
-    // A desk on a share takes its mark before the engine reads the file, and never reads a file that a desk on
-    // the machine works on in the log (see the mark above).
+    // A workstation on a share takes its lock on the lock file before SQLite reads the file, and never reads a file
+    // that a workstation on the machine works on in WAL mode (see the lock file above).
     const bool share = !readOnly && onNetworkShare(info.absoluteFilePath());
     int mark = readOnly ? -1 : openMark(info.absoluteFilePath());
     auto dropMark = qScopeGuard([&mark] { os::closeLockFile(mark); });
@@ -741,21 +591,21 @@ std::shared_ptr<Database> Database::open(const QString &path)
                                          "se puede usar a través de la red. Cierre Tarvex en ese equipo y vuelva a abrirla "
                                          "aquí; después podrá abrirla también en ese equipo.")
                               .arg(QDir::toNativeSeparators(path));
-    // Which journal this desk works in (see the mark above). A desk on the machine that can lock byte 0 for
-    // itself (no desk works in the rollback journal) puts the file in the log, and holds that byte meanwhile.
-    // Every other desk works in the rollback journal: it says so on byte 0 before the engine reads the file, and
-    // when it finds the file in the log it waits for the desks in it to leave it (or takes it out itself when
-    // nobody is in it).
+    // Which journal mode this workstation works in (see the lock file above). A workstation on the machine that can
+    // lock byte 0 for itself (no workstation uses the rollback journal) puts the file in WAL mode, and holds that
+    // byte meanwhile. Every other workstation uses the rollback journal: it says so on byte 0 before SQLite reads the
+    // file, and when it finds the file in WAL mode it waits for the workstations in it to leave it (or takes it out
+    // itself when nobody is in it).
     bool logDesk = false;
     bool takingOut = false;
     if (mark >= 0) {
         logDesk = !share && policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath())
-                  && os::lockByte(mark, os::ByteLock::Exclusive, ShareByte);
+                  && os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::ShareByte);
         if (!logDesk) {
-            // Byte 0 is held for a moment by a desk putting the file in the log, and for the whole of it by a
-            // compaction that gives the file a new copy: a desk that cannot say it is there is refused, as a file
-            // in use, rather than read a file that is about to be replaced.
-            if (!os::lockByte(mark, os::ByteLock::Shared, ShareByte, busyTimeoutMs))
+            // Byte 0 is held for a moment by a workstation putting the file in WAL mode, and for the whole of it by
+            // a compaction that gives the file a new copy: a workstation that cannot say it is there is refused, as
+            // a file in use, rather than read a file that is about to be replaced.
+            if (!os::lockByte(mark, os::ByteLock::Shared, dbinternal::ShareByte, busyTimeoutMs))
                 throw DbError(SQLITE_BUSY, QStringLiteral("the file is being replaced by its compacted copy"));
             takingOut = waitOutOfLog(info.absoluteFilePath(), mark, inUse);
         }
@@ -788,13 +638,13 @@ std::shared_ptr<Database> Database::open(const QString &path)
         throw e;
     }
     if (logDesk) {
-        // Byte 0 is this desk's: nobody works in the rollback journal.
+        // Byte 0 is this workstation's: nobody uses the rollback journal.
         if (db->journalMode() != QLatin1String("wal"))
             sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     } else if (!readOnly && db->journalMode() == QLatin1String("wal")) {
-        // Out of the log: byte 1 is this desk's meanwhile (nobody was in the log), or the desks in it have just
-        // left it. A desk on a share never works in the log; it is refused when the file stays there (a desk of
-        // an earlier version of the program has it open in the log).
+        // Out of WAL mode: byte 1 is this workstation's meanwhile (nobody was in WAL mode), or the workstations in
+        // it have just left it. A workstation on a share never works in WAL mode; it is refused when the file stays
+        // there (a workstation with an earlier version of the program has it open in WAL mode).
         sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
         if (share && db->journalMode() == QLatin1String("wal")) {
             db.reset();
@@ -802,24 +652,24 @@ std::shared_ptr<Database> Database::open(const QString &path)
         }
     }
     db->m_wal = db->journalMode() == QLatin1String("wal");
-    // The desk says on the mark, for as long as it has the file open, which journal it works in (a desk that
-    // held a byte for itself turns its lock into that shared one at once).
+    // The workstation says on the lock file, for as long as it has the file open, which journal mode it works in (a
+    // workstation that held a byte for itself turns its lock into that shared one at once).
     if (db->m_wal) {
-        os::lockByte(mark, os::ByteLock::Shared, LogByte);
+        os::lockByte(mark, os::ByteLock::Shared, dbinternal::LogByte);
         if (logDesk)
-            os::lockByte(mark, os::ByteLock::Unlocked, ShareByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::ShareByte);
     } else {
-        os::lockByte(mark, os::ByteLock::Shared, ShareByte);
+        os::lockByte(mark, os::ByteLock::Shared, dbinternal::ShareByte);
         if (takingOut)
-            os::lockByte(mark, os::ByteLock::Unlocked, LogByte);
+            os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
     }
     db->m_mark = std::exchange(mark, -1);
     if (db->m_wal && db->m_mark >= 0)
         watchForWaitingDesks();
-    // A compaction killed while it wrote the new file left it: this desk holds its byte of the mark, so no
-    // compaction is writing one now.
+    // A compaction killed while it wrote the new file left it: this workstation holds its byte of the lock file, so
+    // no compaction is writing one now.
     if (db->m_mark >= 0)
-        removeCompactionWork(db->m_path);
+        dbinternal::removeCompactionWork(db->m_path);
     if (userActionDepth > 0 && pauses == 0)
         db->beginUserAction();
     files.insert(key, db);
@@ -838,7 +688,7 @@ void Database::answerWaitingDesks()
     for (const auto &db : openFiles()) {
         if (db->isClosed() || !db->m_wal)
             continue;
-        if (os::heldByOthers(db->m_mark, ShareByte) == os::ByteLock::Shared)
+        if (os::heldByOthers(db->m_mark, dbinternal::ShareByte) == os::ByteLock::Shared)
             db->leaveLog();
         inLog = inLog || db->m_wal;
     }
@@ -853,8 +703,8 @@ bool Database::leaveLog()
     // Never in the middle of an action: only while the file is held outside any transaction.
     if (m_actionDepth > 0 || (userActionDepth > 0 && pauses == 0) || !sqlite3_get_autocommit(m_db))
         return false;
-    // No connection of this desk but this one may have the file open, and no statement on it may be halfway:
-    // the lists read what they still have to read (a list held on the file as it was, from there; a list read in
+    // No connection of this workstation but this one may have the file open, and no statement on it may be halfway:
+    // the lists read what they still have to read (a list held on the file as it was, from there; a list read with
     // the rollback journal is read whole before each save anyway), the count worker closes its connection
     // once its count ends and keeps the next ones waiting, the readers beside the connection close.
     drainQuietly(*this);
@@ -865,8 +715,8 @@ bool Database::leaveLog()
         if (sqlite3_stmt_busy(st))
             return false;
     }
-    // The engine writes what the log holds into the file and removes the log (a kill meanwhile leaves the file
-    // in the log, whole, for the next desk to take out).
+    // SQLite checkpoints what the write-ahead log holds into the file and removes the WAL (a kill meanwhile leaves
+    // the file in WAL mode, whole, for the next workstation to take out).
     sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     if (journalMode() == QLatin1String("wal"))
         return false;
@@ -875,12 +725,12 @@ bool Database::leaveLog()
     return true;
 }
 
-// From now on this desk works in the rollback journal and says so: no desk puts the file back in the log while it
-// has it open.
+// From now on this workstation uses the rollback journal and says so: no workstation puts the file back in WAL mode
+// while it has it open.
 void Database::announceRollbackJournal()
 {
-    os::lockByte(m_mark, os::ByteLock::Shared, ShareByte);
-    os::lockByte(m_mark, os::ByteLock::Unlocked, LogByte);
+    os::lockByte(m_mark, os::ByteLock::Shared, dbinternal::ShareByte);
+    os::lockByte(m_mark, os::ByteLock::Unlocked, dbinternal::LogByte);
 }
 
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
@@ -903,7 +753,7 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
     configureEngine();
     Peek p;
     QByteArray head;
-    if (!hasDatabaseHeader(path, &head)) {
+    if (!dbinternal::hasDatabaseHeader(path, &head)) {
         p.why = QFileInfo(path).size() == 0 ? QStringLiteral("el fichero está vacío")
                                             : QStringLiteral("el fichero no es una base de datos");
         if (seen)
@@ -911,8 +761,8 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
         return p;
     }
     p.database = true;
-    // A file in the write-ahead log with no log beside it is read as it lies on the disk: the engine would
-    // otherwise make the log's files to read it. Otherwise it reads the file (and its log) without writing.
+    // A file in WAL mode with no write-ahead log beside it is read as it lies on the disk: SQLite would otherwise
+    // make the WAL's files to read it. Otherwise it reads the file (and its WAL) without writing.
     const bool logHeader = quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QByteArray uri = QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded).toUtf8();
@@ -957,7 +807,7 @@ bool Database::walSafe(const QString &path, QString *why)
 {
     if (onNetworkShare(path, why))
         return false;
-    // The shared-memory index "-shm" and the log "-wal" are made beside the file.
+    // The shared-memory index "-shm" and the write-ahead log "-wal" are made beside the file.
     if (!os::writableFolder(QFileInfo(path).absolutePath())) {
         if (why)
             *why = QStringLiteral("la carpeta no admite ficheros nuevos");
@@ -968,7 +818,7 @@ bool Database::walSafe(const QString &path, QString *why)
 
 QString Database::journalMode() const
 {
-    return m_db ? journalModeOf(m_db) : QString();
+    return m_db ? dbinternal::journalModeOf(m_db) : QString();
 }
 
 bool Database::isReadOnly() const
@@ -1053,7 +903,7 @@ QSet<QString> Database::tablesReadBy(const QString &sql) const
         return SQLITE_OK;
     };
     sqlite3_set_authorizer(m_db, note, &tables);
-    Statement st;
+    dbinternal::Statement st;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr);
     sqlite3_set_authorizer(m_db, nullptr, nullptr);
@@ -1150,7 +1000,7 @@ QList<QVariantList> Database::rows(const QString &sql, const QVariantList &param
 QStringList Database::columnNames(const QString &table) const
 {
     QStringList names;
-    Statement st;
+    dbinternal::Statement st;
     const QByteArray sql = "SELECT name FROM pragma_table_info(?) ORDER BY cid";
     if (!m_db || sqlite3_prepare_v2(m_db, sql.constData(), -1, &st.stmt, nullptr) != SQLITE_OK)
         return names;
@@ -1162,7 +1012,7 @@ QStringList Database::columnNames(const QString &table) const
 
 static bool hasObject(sqlite3 *db, const char *type, const QString &name)
 {
-    Statement st;
+    dbinternal::Statement st;
     if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE", -1, &st.stmt,
                            nullptr) != SQLITE_OK)
         return false;
@@ -1275,7 +1125,7 @@ void Database::endUserAction(bool keep)
     m_inUserAction = false;
     const bool wrote = sqlite3_total_changes64(m_db) != m_changesAtBegin;
     if (keep) {
-        // With the rollback journal a list that is still reading would hold the file for the other desks
+        // With the rollback journal a list that is still reading would hold the file for the other workstations
         // until it is read to the end: lists read everything before control goes back to the user.
         if (!m_wal)
             drainQuietly(*this);
@@ -1349,20 +1199,21 @@ DbError Database::commitFailure()
 
 // --- the outcome of a commit that failed ------------------------------------------------------------------
 //
-// A commit that fails with an I/O error (the system refused the sync of the log or of the file: a disk or a share
-// that gives way) may be on the disk all the same: the pages written to the log before the failed sync are applied
-// by the next opening of the file, after a kill or a failed close. So every user action that writes leaves a mark in
-// the file inside its own transaction (the header's user version, a number drawn for it that differs from the one
-// the file holds), and after such a failure the connection closes and opens again (the engine then applies what the
-// log holds, or drops it) and reads the mark under the write lock: the action is stored or it is not, and the windows
-// follow the file. When it is not, pages of the failed commit may still lie in the log past its end, where an opening
-// after a kill would find them: a commit of a new mark writes over them.
+// A commit that fails with an I/O error (the system refused the sync of the write-ahead log or of the file: a disk or
+// a share that gives way) may be on the disk all the same: the pages written to the WAL before the failed sync are
+// applied by the next opening of the file, after a kill or a failed close. So every user action that writes leaves
+// a commit number in the file inside its own transaction (the header's user version, PRAGMA user_version: a number
+// drawn for it that differs from the one the file holds; "the mark" below), and after such a failure the connection
+// closes and opens again (SQLite then applies what the WAL holds, or drops it) and reads the mark under the write
+// lock: the action is stored or it is not, and the windows follow the file. When it is not, pages of the failed
+// commit may still lie in the WAL past its end, where an opening after a kill would find them: a commit of a new
+// mark writes over them.
 
 qint64 Database::writeMark()
 {
     if (sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE)
         return 0;
-    const qint64 held = pragmaNumber(m_db, "PRAGMA user_version");
+    const qint64 held = dbinternal::pragmaNumber(m_db, "PRAGMA user_version");
     qint64 mark = held;
     while (mark == held)
         mark = QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max());
@@ -1380,7 +1231,7 @@ bool Database::storedAfterAll(qint64 mark)
     }
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
-    const bool stored = pragmaNumber(m_db, "PRAGMA user_version") == mark;
+    const bool stored = dbinternal::pragmaNumber(m_db, "PRAGMA user_version") == mark;
     if (!stored && m_wal)
         writeMark();
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -1435,7 +1286,7 @@ void Database::lockForWriting()
         return;
     refuseIfMoved();
     // Nothing is written yet, so nothing is lost by starting again: what was read so far came from a moment
-    // that may be gone (another desk has saved since), and a transaction that read cannot wait for the write
+    // that may be gone (another workstation has saved since), and a transaction that read cannot wait for the write
     // lock (the engine refuses it at once). The lists still reading finish their statements first.
     pauseReads();
     if (sqlite3_exec(m_db, "RELEASE useraction", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -1476,7 +1327,7 @@ QStringList Database::filesHoldingWrites()
 
 UserAction::UserAction()
 {
-    // A desk waiting for this one to leave the write-ahead log is answered before the action starts.
+    // A workstation waiting for this one to leave WAL mode is answered before the action starts.
     if (userActionDepth == 0 && pauses == 0)
         Database::answerWaitingDesks();
     if (userActionDepth++ == 0 && pauses == 0) {
@@ -1600,484 +1451,4 @@ UserActionPause::~UserActionPause()
         for (const auto &db : openFiles())
             db->beginUserAction();
     }
-}
-
-// --- whole-file operations -------------------------------------------------------------------------------
-//
-// A copy and a compaction run on connections of their own, so that they may run on another thread while the
-// windows keep working on theirs. Each tells how far it has gone from the pages the engine has handled.
-
-namespace {
-
-// A connection of the work's own to the file: the layer's wait for another program, pages read into its own
-// cache (not mapped), the dialect's functions (an index may be built on them).
-sqlite3 *openForWork(const QString &path, int flags)
-{
-    sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-        sqlite3_close_v2(h);
-        throw failure;
-    }
-    sqlite3_busy_handler(h, &busyWait, nullptr);
-    sqlite3_exec(h, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
-    jetsql::registerFunctions(h);
-    return h;
-}
-
-// Tells the progress of a statement that reads or writes about `pages` pages in all, from the pages its
-// connection has read and written so far (every few thousand steps of the engine, when the percentage moves).
-// The statement is the step's part up to `upTo` percent.
-class PageProgress {
-public:
-    PageProgress(sqlite3 *h, const QString &step, qint64 pages, const Database::Progress &progress, int upTo = 100)
-        : m_h(h), m_step(step), m_pages(qMax<qint64>(pages, 1)), m_progress(progress), m_upTo(upTo)
-    {
-        if (!m_progress)
-            return;
-        m_start = handled();
-        m_progress(m_step, 0);
-        sqlite3_progress_handler(m_h, 20000, &PageProgress::tick, this);
-    }
-    ~PageProgress()
-    {
-        if (m_progress)
-            sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
-    }
-    void finished()
-    {
-        if (m_progress && m_last < m_upTo)
-            m_progress(m_step, m_upTo);
-        m_last = m_upTo;
-    }
-
-private:
-    qint64 handled() const
-    {
-        int read = 0, written = 0, highest = 0;
-        sqlite3_db_status(m_h, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
-        sqlite3_db_status(m_h, SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 0);
-        return qint64(read) + written;
-    }
-    static int tick(void *self)
-    {
-        auto *p = static_cast<PageProgress *>(self);
-        // Never the end before the statement has ended: the count of pages is an estimate.
-        const int percent = int(qMin<qint64>(p->m_upTo - 1, (p->handled() - p->m_start) * p->m_upTo / p->m_pages));
-        if (percent > p->m_last) {
-            p->m_last = percent;
-            p->m_progress(p->m_step, percent);
-        }
-        return 0;
-    }
-    sqlite3 *m_h;
-    QString m_step;
-    qint64 m_pages;
-    Database::Progress m_progress;
-    int m_upTo;
-    qint64 m_start = 0;
-    int m_last = 0;
-};
-
-// The compaction: VACUUM in place on a connection of its own. The engine rebuilds the file into a temporary
-// one and writes it back through the journal, so that a program killed meanwhile leaves the file as it was,
-// and other programs that have it open keep their saves and go on working.
-void compactFile(const QString &path, const Database::Progress &progress)
-{
-    sqlite3 *h = openForWork(path, SQLITE_OPEN_READWRITE);
-    auto closing = qScopeGuard([h] { sqlite3_close_v2(h); });
-    // Every page is read from the file, written to the temporary file, read back from it and written to the
-    // file again (through the log or the journal): about four handlings of each page in all.
-    sqlite3_exec(h, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    const qint64 pages = pragmaNumber(h, "PRAGMA page_count");
-    const bool wal = journalModeOf(h) == QLatin1String("wal");
-    const QString step = QStringLiteral("Compactando la base de datos");
-    {
-        // With the log, the pages go on from it to the file afterwards: about a third of the time.
-        PageProgress tell(h, step, 3 * pages, progress, wal ? 70 : 100);
-        if (sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError::fromEngine(h);
-        tell.finished();
-    }
-    // The log gives back its pages to the file and shrinks (as far as other programs' reads allow: a busy file is
-    // no failure, the pages stay in the log).
-    if (wal) {
-        const int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
-            throw DbError::fromEngine(h);
-        if (progress)
-            progress(step, 100);
-    }
-}
-
-// Whether a database file is one file as it lies on the disk: its header says the rollback journal (bytes 18 and 19
-// are 1) and no journal or log of the engine lies beside it. Empty when it is; otherwise what is wrong.
-QString standsAlone(const QString &path)
-{
-    QByteArray head;
-    if (!hasDatabaseHeader(path, &head))
-        return QStringLiteral("the copy has no database header");
-    if (quint8(head.at(18)) != 1 || quint8(head.at(19)) != 1)
-        return QStringLiteral("header bytes 18-19 are %1, %2").arg(quint8(head.at(18))).arg(quint8(head.at(19)));
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        if (QFile::exists(path + QLatin1String(suffix)))
-            return QStringLiteral("%1 beside the copy").arg(QLatin1String(suffix));
-    return QString();
-}
-
-// The backup: the engine's online backup into a work file beside the destination, inside one read of the
-// source (the copy is the file as one moment saw it, whatever other programs save meanwhile), then a check
-// that the copy reads back whole; only then does it take the chosen name.
-void backupFile(const QString &sourcePath, const QString &destination, const Database::Progress &progress)
-{
-    const QFileInfo target(destination);
-    const QString work = target.absoluteFilePath() + QStringLiteral(".parcial");
-    auto removeWork = [&work] {
-        for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(work + suffix);
-    };
-    removeWork();
-    const QByteArray workName = QFile::encodeName(work);
-    sqlite3 *source = openForWork(sourcePath, SQLITE_OPEN_READONLY);
-    auto closeSource = qScopeGuard([source] { sqlite3_close_v2(source); });
-    sqlite3 *copy = nullptr;
-    if (sqlite3_open_v2(workName.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        const QString why = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QString();
-        sqlite3_close_v2(copy);
-        removeWork();
-        throw DbError::fromFile(QStringLiteral("No se puede crear la copia en %1. Compruebe que la carpeta existe y "
-                                               "que tiene permiso para escribir en ella.")
-                                    .arg(QDir::toNativeSeparators(target.absolutePath())),
-                                why);
-    }
-    sqlite3_busy_handler(copy, &busyWait, nullptr);
-    std::optional<DbError> failure;
-    auto fail = [&failure](const DbError &e) {
-        if (!failure)
-            failure = e;
-    };
-    // One read of the source holds for the whole copy: the pages are copied a part at a time (to tell the
-    // progress) but all from the same moment of the file, and a save of another program never makes the copy
-    // start again.
-    qint64 pages = -1;
-    if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail(DbError::fromEngine(source));
-    } else if (sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main"); !backup) {
-        fail(DbError::fromEngine(copy));
-    } else {
-        const QString step = QStringLiteral("Copiando la base de datos");
-        if (progress)
-            progress(step, 0);
-        int rc = sqlite3_backup_step(backup, 0);
-        const int total = qMax(1, sqlite3_backup_pagecount(backup));
-        const int chunk = qMax(256, total / 100);
-        int told = 0;
-        while (rc == SQLITE_OK) {
-            rc = sqlite3_backup_step(backup, chunk);
-            const int percent = int(qint64(total - sqlite3_backup_remaining(backup)) * 100 / total);
-            if (progress && percent > told && rc != SQLITE_DONE)
-                progress(step, told = percent);
-        }
-        pages = sqlite3_backup_pagecount(backup);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            fail(DbError(rc, QString::fromUtf8(sqlite3_errstr(rc))));
-        else if (progress)
-            progress(step, 100);
-    }
-    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
-    // The copy is read back from the disk, not from what the connection that wrote it keeps in memory.
-    const auto closeCopy = [&copy, &fail] {
-        if (copy && sqlite3_close(copy) != SQLITE_OK) {
-            fail(DbError::fromEngine(copy));
-            sqlite3_close_v2(copy);
-        }
-        copy = nullptr;
-    };
-    const auto openCopy = [&copy, &fail, &workName](int flags) {
-        if (sqlite3_open_v2(workName.constData(), &copy, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            fail(copy ? DbError::fromEngine(copy) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file")));
-        else
-            sqlite3_busy_handler(copy, &busyWait, nullptr);
-    };
-    const QString notWhole = QStringLiteral("La copia no ha salido entera y se ha descartado. Inténtelo de nuevo.");
-    // The copy of a file in the log is in the log too: it leaves it, so that it is one file a user can carry.
-    if (!failure) {
-        closeCopy();
-        if (!failure)
-            openCopy(SQLITE_OPEN_READWRITE);
-        if (!failure && sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(DbError::fromEngine(copy));
-        if (!failure && journalModeOf(copy) != QLatin1String("delete"))
-            fail(DbError::fromFile(notWhole, QStringLiteral("the copy stays in the write-ahead log")));
-        closeCopy();
-    }
-    // The copy as it is to be kept, read by a connection that has not written it: one file (its header says the
-    // rollback journal, nothing lies beside it, and reading it makes nothing beside it), every page of every table
-    // and index in its place and used once, and as many pages as the file had.
-    if (!failure) {
-        QString state = standsAlone(work);
-        if (state.isEmpty()) {
-            openCopy(SQLITE_OPEN_READONLY);
-            if (!failure) {
-                PageProgress tell(copy, QStringLiteral("Comprobando la copia"), pages, progress);
-                Statement st;
-                if (journalModeOf(copy) != QLatin1String("delete"))
-                    state = QStringLiteral("journal mode %1").arg(journalModeOf(copy));
-                else if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &st.stmt, nullptr) == SQLITE_OK
-                         && sqlite3_step(st.stmt) == SQLITE_ROW)
-                    state = columnValue(st.stmt, 0).toString();
-                else
-                    state = QString::fromUtf8(sqlite3_errmsg(copy));
-                if (state == QLatin1String("ok") && pragmaNumber(copy, "PRAGMA page_count") != pages)
-                    state = QStringLiteral("%1 pages copied of %2").arg(pragmaNumber(copy, "PRAGMA page_count")).arg(pages);
-                if (state == QLatin1String("ok"))
-                    tell.finished();
-            }
-            closeCopy();
-            if (state == QLatin1String("ok"))
-                state = standsAlone(work);
-            else if (state.isEmpty())
-                state = QStringLiteral("the copy cannot be read");
-        }
-        if (!state.isEmpty() && state != QLatin1String("ok"))
-            fail(DbError::fromFile(notWhole, state));
-    }
-    closeCopy();
-    if (failure) {
-        removeWork();
-        throw *failure;
-    }
-    // The finished copy takes the chosen name in one step (same folder, so the same file system); the journal
-    // of a file that had that name goes first, so that it is never applied to the copy.
-    Database::removeJournalFiles(target.absoluteFilePath());
-    if (const QString error = os::replaceFile(work, target.absoluteFilePath()); !error.isEmpty()) {
-        removeWork();
-        throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
-                                    .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
-                                error);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// The compacted copy of a file, written beside it while `writer` holds the file's write lock (nobody saves
-// meanwhile), and then given the file's name. Whatever is left undone when it goes is undone: the lock is let go,
-// and a copy that did not take the name is removed.
-class CompactedCopy {
-public:
-    explicit CompactedCopy(const QString &path) : m_path(path), m_work(compactionWork(path)) {}
-    ~CompactedCopy()
-    {
-        letGo();
-        if (!m_named)
-            removeCompactionWork(m_path);
-    }
-    CompactedCopy(const CompactedCopy &) = delete;
-    CompactedCopy &operator=(const CompactedCopy &) = delete;
-
-    // Lets go of the file (its locks go with the writer's connection).
-    void letGo()
-    {
-        if (m_writer)
-            sqlite3_close_v2(std::exchange(m_writer, nullptr));
-    }
-
-    // Writes the copy (on the work's thread): the file as it is once its write lock is held, on the disk.
-    void write(const Database::Progress &progress)
-    {
-        m_writer = openForWork(m_path, SQLITE_OPEN_READWRITE);
-        if (sqlite3_exec(m_writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError::fromEngine(m_writer);
-        m_version = pragmaNumber(m_writer, "PRAGMA data_version");
-        removeCompactionWork(m_path);
-        sqlite3 *reader = openForWork(m_path, SQLITE_OPEN_READWRITE);
-        auto closeReader = qScopeGuard([reader] { sqlite3_close_v2(reader); });
-        const QString step = QStringLiteral("Compactando la base de datos");
-        {
-            // Every page is read from the file and written to the copy: two handlings of each; then the copy
-            // goes to the disk.
-            PageProgress tell(reader, step, 2 * pragmaNumber(reader, "PRAGMA page_count"), progress, 90);
-            Statement vacuum;
-            if (sqlite3_prepare_v2(reader, "VACUUM INTO ?", -1, &vacuum.stmt, nullptr) != SQLITE_OK)
-                throw DbError::fromEngine(reader);
-            const QByteArray work = m_work.toUtf8();
-            sqlite3_bind_text(vacuum.stmt, 1, work.constData(), int(work.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(vacuum.stmt) != SQLITE_DONE)
-                throw DbError::fromEngine(reader);
-            tell.finished();
-        }
-        syncToDisk(m_work);
-        if (progress)
-            progress(step, 95);
-    }
-
-    // Gives the copy the file's name (on the windows' thread, with every connection of this desk to the file
-    // closed): only when no other program has the file open, so that nobody goes on with the file it replaces,
-    // and nothing was saved in it since the copy. False when another program has it: the copy is dropped.
-    bool takeName()
-    {
-        // The file leaves the log only when this is its only connection (the engine needs the file to itself),
-        // and stays this connection's alone until it closes. Another program that has the file open (busy) makes
-        // the copy go; any other failure is the compaction's.
-        const auto step = [this](const char *sql) {
-            const int rc = sqlite3_exec(m_writer, sql, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
-                throw DbError::fromEngine(m_writer);
-            return rc == SQLITE_OK;
-        };
-        if (!step("COMMIT; PRAGMA locking_mode = EXCLUSIVE") || !step("PRAGMA journal_mode = DELETE")
-            || journalModeOf(m_writer) == QLatin1String("wal") || !step("BEGIN EXCLUSIVE; COMMIT")
-            || pragmaNumber(m_writer, "PRAGMA data_version") != m_version)
-            return false;
-        // The engine's files beside the file (none should be left) would be applied to the copy: they go first.
-        Database::removeJournalFiles(m_path);
-        if (const QString error = os::replaceFile(m_work, m_path); !error.isEmpty())
-            throw DbError::fromFile(QStringLiteral("No se ha podido poner la base de datos compactada en lugar de la anterior."),
-                                    error);
-        m_named = true;
-        syncToDisk(QFileInfo(m_path).absolutePath());
-        return true;
-    }
-
-private:
-    // A file (or a folder: its entries) written through to the disk.
-    static void syncToDisk(const QString &path)
-    {
-        if (const QString error = os::syncToDisk(path); !error.isEmpty())
-            throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."), error);
-    }
-
-    QString m_path;
-    QString m_work;
-    sqlite3 *m_writer = nullptr;
-    qint64 m_version = -1;
-    bool m_named = false;
-};
-
-}  // namespace
-
-void Database::compact()
-{
-    compact([](const FileWork &work) {
-        work({});
-        return true;
-    });
-}
-
-bool Database::compact(const Runner &run)
-{
-    if (isReadOnly() || os::readOnlyFile(m_path))
-        throw DbError(QStringLiteral("La base de datos %1 es de solo lectura: no se puede compactar. "
-                                     "Compruebe los permisos del fichero.").arg(QDir::toNativeSeparators(m_path)));
-    // Lists still reading finish first: no read of this connection stays open while the file is rewritten.
-    drainCursors();
-    if (!sqlite3_get_autocommit(handle()))
-        throw DbError(QStringLiteral("La base de datos no se puede compactar en medio de una operación. Inténtelo de nuevo."));
-    const QString path = m_path;
-    const FileWork inPlace = [path](const Progress &progress) { compactFile(path, progress); };
-    // This desk is alone with the file when it can hold both bytes of the mark for itself: it keeps them while it
-    // works, so that a desk that comes meanwhile waits, and is refused should the work outlast its wait.
-    const bool alone = m_wal && m_mark >= 0 && os::lockByte(m_mark, os::ByteLock::Exclusive, ShareByte)
-                       && os::lockByte(m_mark, os::ByteLock::Exclusive, LogByte);
-    auto markBack = qScopeGuard([this] {
-        // The desk says again which journal it works in (see open()).
-        os::lockByte(m_mark, os::ByteLock::Shared, m_wal ? LogByte : ShareByte);
-        os::lockByte(m_mark, os::ByteLock::Unlocked, m_wal ? ShareByte : LogByte);
-    });
-    // In place, the engine journals the rewrite: a rewrite that fails leaves its journal beside the file, which the
-    // windows' connection applies (and removes) at once, so that no journal is left.
-    const auto compactInPlace = [this, &run, &inPlace] {
-        try {
-            return run(inPlace);
-        } catch (const DbError &) {
-            sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-            throw;
-        }
-    };
-    if (!alone)
-        return compactInPlace();
-    CompactedCopy copy(m_path);
-    if (!run([&copy](const Progress &progress) { copy.write(progress); }))
-        return false;
-    closeForReplacing();
-    bool named = false;
-    std::optional<DbError> failure;
-    try {
-        named = copy.takeName();
-    } catch (const DbError &e) {
-        failure = e;
-    }
-    copy.letGo();
-    // The file left the log on a connection in the exclusive locking mode, whose finished journal the engine keeps
-    // beside the file instead of removing it; nobody else has the file while this desk holds the whole mark.
-    removeFinishedJournal(m_path);
-    // Whatever happened, the windows' connection opens again in the journal this desk works in.
-    try {
-        openAgain();
-    } catch (const DbError &e) {
-        if (!failure)
-            failure = e;
-    }
-    if (failure)
-        throw *failure;
-    // Another program had the file open (a program that is not a desk says so nowhere before): in place, then.
-    return named || compactInPlace();
-}
-
-// Every statement of this desk on the file ends and its connections close (the lists keep their rows and read the
-// rest later from short statements of their own), so that the file can be replaced.
-void Database::closeForReplacing()
-{
-    endReading();
-    for (Recordset *rs : std::as_const(m_recordsets))
-        rs->pauseReading();
-    // A statement still prepared elsewhere keeps the connection, and the file with it, until it is finished: the
-    // file is then not this desk's alone, and is not replaced.
-    sqlite3_close_v2(std::exchange(m_db, nullptr));
-}
-
-// The connection opened again on the file at the same path (after it was replaced), set as before.
-void Database::openAgain()
-{
-    sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &h,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-        sqlite3_close(h);
-        throw failure;
-    }
-    setUpConnection(h);
-    m_db = h;
-    if (!m_wal)
-        return;
-    // The desk goes on in the log. The file leaves the rollback journal in a transaction of its own: one that fails
-    // is undone, and tried once more.
-    std::optional<DbError> failure;
-    for (int attempt = 0; attempt < 2 && journalMode() != QLatin1String("wal"); ++attempt) {
-        if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-            failure = DbError::fromEngine(h);
-    }
-    if (journalMode() == QLatin1String("wal"))
-        return;
-    // It stays in the rollback journal, and so does this desk for the rest of its session.
-    m_wal = false;
-    announceRollbackJournal();
-    throw failure.value_or(DbError(SQLITE_BUSY, QStringLiteral("the file stays in the rollback journal")));
-}
-
-void Database::backupTo(const QString &destination)
-{
-    backup(destination)({});
-}
-
-Database::FileWork Database::backup(const QString &destination) const
-{
-    handle();  // a closed connection is refused here, as every other use of it
-    const QString path = m_path;
-    return [path, destination](const Progress &progress) { backupFile(path, destination, progress); };
 }

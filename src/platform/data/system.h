@@ -1,6 +1,7 @@
 // What the data layer asks of the operating system, in one place: byte-range locks on the lock file beside a
 // database file, whether a path still names the file a connection has open, a durable replace of one file by
-// another, whether a folder is on a network volume, whether a file or folder can be written, and a short sleep.
+// another, the bytes SQLite opens a file by, whether a folder is on a network volume, whether a file or folder can be
+// written, and a short sleep.
 // The rest of the data layer reaches the system only through Qt, the standard library (with fsPath) and SQLite.
 //
 // system_posix.cpp implements it for Linux and the other POSIX systems. A Windows build needs a
@@ -8,9 +9,8 @@
 // which are no single call, complete the port's checklist:
 // - Paths. The system's wide (UTF-16) functions take the QString's own text (QString::toStdWString, or fsPath for
 //   std::filesystem); never QFile::encodeName, which is the ANSI code page there and names another file as soon as
-//   a name has a letter outside it. SQLite takes UTF-8 on every system: sqlite3_open_v2 is given
-//   QString::toUtf8(), not QFile::encodeName (database.cpp still passes encodeName in openForWork, openAgain and the
-//   backup's work file, which is the same text on POSIX).
+//   a name has a letter outside it. SQLite's win32 file layer takes UTF-8: the file names the layer gives
+//   sqlite3_open_v2 come from enginePath (below), which returns QString::toUtf8() there, not QFile::encodeName.
 // - The journal mode protocol between workstations (database.h, the lock file "NAME-red") is built on two things
 //   Windows does not have: a query of what another process holds (heldByOthers) and turning a shared lock into an
 //   exclusive one in place (a workstation that holds its shared lock asks for the exclusive lock of the same byte).
@@ -72,6 +72,11 @@ ByteLock heldByOthers(int file, qint64 byte);
 // receive the action's writes). If not, a port compares the volume serial number and file index of
 // GetFileInformationByHandle for the connection's handle (SQLITE_FCNTL_WIN32_GET_HANDLE) and for the path.
 bool movedAway(sqlite3 *connection);
+
+// The bytes of a file name that SQLite's open (sqlite3_open_v2) takes for the file QFile names `path`.
+// Windows: UTF-8 (QString::toUtf8), which SQLite's win32 file layer turns into the system's wide text; never
+// QFile::encodeName, the ANSI code page there.
+QByteArray enginePath(const QString &path);
 
 // --- durable replace -----------------------------------------------------------------------------------------
 

@@ -80,6 +80,11 @@ bool movedAway(sqlite3 *connection)
     return sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
 }
 
+QByteArray enginePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
 QString replaceFile(const QString &from, const QString &to)
 {
     std::error_code error;

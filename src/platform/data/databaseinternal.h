@@ -1,0 +1,43 @@
+// What the files of the connection (database.cpp, databasefile.cpp) share: internal to them, not installed for the
+// rest of the data layer nor for other layers, which go through database.h. Each function is defined once, in
+// database.cpp unless said otherwise; the state they read (the busy timeout, the wait cursor) stays in database.cpp.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <sqlite3.h>
+
+namespace dbinternal {
+
+// The two bytes of the lock file beside a database file ("NAME-red") that the workstations lock to agree on the
+// journal mode (the protocol is described at the top of database.cpp): byte 0 is held shared by every
+// workstation in the rollback journal, byte 1 by every workstation in the write-ahead log.
+enum LockFileByte : qint64 { ShareByte = 0, LogByte = 1 };
+
+// Whether a file begins with the header of a SQLite database (its first 100 bytes, given in `head` when asked).
+bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr);
+
+// The busy handler of every connection of the layer: while another program holds the file it waits, with the wait
+// cursor, up to the busy timeout (Database::setBusyTimeout); then the statement fails with SQLITE_BUSY.
+int busyWait(void *, int count);
+
+// A prepared statement that finalizes itself.
+struct Statement {
+    sqlite3_stmt *stmt = nullptr;
+    Statement() = default;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read.
+QString journalModeOf(sqlite3 *h);
+
+// The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
+qint64 pragmaNumber(sqlite3 *h, const char *sql);
+
+// Removes the file a compaction writes beside the database file, and the engine's files beside it, left by a
+// compaction that was killed (defined in databasefile.cpp).
+void removeCompactionWork(const QString &path);
+
+}  // namespace dbinternal
