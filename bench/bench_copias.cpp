@@ -12,6 +12,7 @@
 #include "medidas.h"
 #include "settings.h"
 #include "longwork.h"
+#include "system.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,8 +71,8 @@ QString primeraFila(sqlite3 *h, const char *sql)
 bool motorCopia(const QString &origen, const QString &destino)
 {
     sqlite3 *src = nullptr, *dst = nullptr;
-    sqlite3_open_v2(QFile::encodeName(origen).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_open_v2(QFile::encodeName(destino).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_open_v2(os::enginePath(origen).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(os::enginePath(destino).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
     const bool hecha = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
     sqlite3_backup_finish(b);
@@ -87,7 +88,7 @@ bool copiaComoAntes(Database &db, const QString &destino)
 {
     const QString trabajo = destino + QStringLiteral(".parcial");
     sqlite3 *copia = nullptr;
-    sqlite3_open_v2(QFile::encodeName(trabajo).constData(), &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_open_v2(os::enginePath(trabajo).constData(), &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_backup *b = sqlite3_backup_init(copia, "main", db.handle(), "main");
     const bool hecha = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
     sqlite3_backup_finish(b);
@@ -112,7 +113,7 @@ bool compactacionComoAntes(Database &db)
 bool motorVacuumInto(const QString &origen, const QString &destino)
 {
     sqlite3 *h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(origen).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(os::enginePath(origen).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(destino).replace('\'', "''") + "'";
     const bool ok = ejecutarSql(h, sql.constData());
     sqlite3_close_v2(h);

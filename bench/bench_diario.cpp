@@ -5,6 +5,7 @@
 #include "datacontrol.h"
 #include "demodata.h"
 #include "medidas.h"
+#include "system.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,7 +75,7 @@ int runJournalBench()
             accion.commit();
         }
         sqlite3 *otra = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(os::enginePath(path).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(otra, 5000);
         QElapsedTimer t;
         t.start();

@@ -3,6 +3,7 @@
 #include "amountinwords.h"
 
 #include "platform/data/database.h"
+#include "system.h"
 
 #include <sqlite3.h>
 
@@ -1203,7 +1204,7 @@ DemoDataOptions largeFileOptions(const QDate &today)
 DemoDataCounts generateDemoData(const QString &dbPath, const DemoDataOptions &options)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(os::enginePath(dbPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString message = QStringLiteral("Cannot open %1: %2").arg(dbPath, QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_close(db);
         throw DbError(message);

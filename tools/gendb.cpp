@@ -9,6 +9,7 @@
 // fifty a code without its leading zeros ("57"), and one in a thousand the code of the client before it.
 #include "demodata.h"
 #include "platform/data/database.h"
+#include "system.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +48,7 @@ QString findTemplate(const QString &given)
 bool segundaForma(const QString &path)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(os::enginePath(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }

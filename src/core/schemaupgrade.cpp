@@ -3,6 +3,7 @@
 #include "database.h"
 #include "jetsql.h"
 #include "settings.h"
+#include "system.h"
 #include "wordindex.h"
 
 #include <QDateTime>
@@ -92,7 +93,7 @@ Template readTemplate(const QString &path)
     if (!QFileInfo(path).isFile())
         return model;
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(os::enginePath(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(db,
                                "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', 'index') AND "

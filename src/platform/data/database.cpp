@@ -278,7 +278,7 @@ int dbinternal::busyWait(void *, int count)
 // The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read.
 QString dbinternal::journalModeOf(sqlite3 *h)
 {
-    dbinternal::Statement st;
+    PreparedStatement st;
     if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
         return QString();
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
@@ -287,7 +287,7 @@ QString dbinternal::journalModeOf(sqlite3 *h)
 // The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
 qint64 dbinternal::pragmaNumber(sqlite3 *h, const char *sql)
 {
-    dbinternal::Statement st;
+    PreparedStatement st;
     if (sqlite3_prepare_v2(h, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
         return -1;
     return sqlite3_column_int64(st.stmt, 0);
@@ -615,7 +615,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
     sqlite3 *handle = nullptr;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_PRIVATECACHE
                       | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(info.absoluteFilePath().toUtf8().constData(), &handle, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(os::enginePath(info.absoluteFilePath()).constData(), &handle, flags, nullptr) != SQLITE_OK) {
         // The engine's text, then "Error opening database" in Qt's words for it (Spanish where Qt's translations
         // are installed).
         const QString why = QString::fromUtf8(sqlite3_errmsg(handle)) + QLatin1Char(' ')
@@ -903,7 +903,7 @@ QSet<QString> Database::tablesReadBy(const QString &sql) const
         return SQLITE_OK;
     };
     sqlite3_set_authorizer(m_db, note, &tables);
-    dbinternal::Statement st;
+    PreparedStatement st;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr);
     sqlite3_set_authorizer(m_db, nullptr, nullptr);
@@ -1000,7 +1000,7 @@ QList<QVariantList> Database::rows(const QString &sql, const QVariantList &param
 QStringList Database::columnNames(const QString &table) const
 {
     QStringList names;
-    dbinternal::Statement st;
+    PreparedStatement st;
     const QByteArray sql = "SELECT name FROM pragma_table_info(?) ORDER BY cid";
     if (!m_db || sqlite3_prepare_v2(m_db, sql.constData(), -1, &st.stmt, nullptr) != SQLITE_OK)
         return names;
@@ -1012,7 +1012,7 @@ QStringList Database::columnNames(const QString &table) const
 
 static bool hasObject(sqlite3 *db, const char *type, const QString &name)
 {
-    dbinternal::Statement st;
+    PreparedStatement st;
     if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE", -1, &st.stmt,
                            nullptr) != SQLITE_OK)
         return false;

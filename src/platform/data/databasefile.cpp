@@ -256,7 +256,7 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
             openCopy(SQLITE_OPEN_READONLY);
             if (!failure) {
                 PageProgress tell(copy, QStringLiteral("Comprobando la copia"), pages, progress);
-                dbinternal::Statement st;
+                PreparedStatement st;
                 if (dbinternal::journalModeOf(copy) != QLatin1String("delete"))
                     state = QStringLiteral("journal mode %1").arg(dbinternal::journalModeOf(copy));
                 else if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &st.stmt, nullptr) == SQLITE_OK
@@ -341,7 +341,7 @@ public:
             // Every page is read from the file and written to the copy: two handlings of each; then the copy
             // goes to the disk.
             PageProgress tell(reader, step, 2 * dbinternal::pragmaNumber(reader, "PRAGMA page_count"), progress, 90);
-            dbinternal::Statement vacuum;
+            PreparedStatement vacuum;
             if (sqlite3_prepare_v2(reader, "VACUUM INTO ?", -1, &vacuum.stmt, nullptr) != SQLITE_OK)
                 throw DbError::fromEngine(reader);
             const QByteArray work = m_work.toUtf8();

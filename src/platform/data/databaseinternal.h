@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include "preparedstatement.h"
+
 #include <sqlite3.h>
 
 namespace dbinternal {
@@ -20,15 +22,6 @@ bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr);
 // The busy handler of every connection of the layer: while another program holds the file it waits, with the wait
 // cursor, up to the busy timeout (Database::setBusyTimeout); then the statement fails with SQLITE_BUSY.
 int busyWait(void *, int count);
-
-// A prepared statement that finalizes itself.
-struct Statement {
-    sqlite3_stmt *stmt = nullptr;
-    Statement() = default;
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
 
 // The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read.
 QString journalModeOf(sqlite3 *h);

@@ -1,6 +1,7 @@
 #include "firstrows.h"
 
 #include "database.h"
+#include "preparedstatement.h"
 #include "sqlstatement.h"
 
 #include <QHash>
@@ -13,11 +14,6 @@
 namespace firstrows {
 
 namespace {
-
-struct Statement {
-    sqlite3_stmt *stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
 
 // What SQLite's plan of a statement does at the statement's own level (its subqueries aside): whether it sorts
 // the whole answer, whether a loop reads a whole table or index (or builds an index of its own, which reads one), and
@@ -32,7 +28,7 @@ struct Plan {
 Plan planOf(sqlite3 *h, const QString &sql)
 {
     Plan plan;
-    Statement st;
+    PreparedStatement st;
     const QByteArray q = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
     plan.prepared = sqlite3_prepare_v2(h, q.constData(), int(q.size()), &st.stmt, nullptr) == SQLITE_OK && st.stmt;
     if (!plan.prepared)
@@ -111,7 +107,7 @@ namespace {
 QStringList indexNames(sqlite3 *h, const char *question, const QString &table, const QString &column)
 {
     QStringList names;
-    Statement st;
+    PreparedStatement st;
     if (sqlite3_prepare_v2(h, question, -1, &st.stmt, nullptr) != SQLITE_OK)
         return names;
     const QByteArray t = table.toUtf8(), c = column.toUtf8();
@@ -726,7 +722,7 @@ Keys findKeysFirst(sqlite3 *h, const QString &sql)
         return {};
     const Keys keys = keysTexts(*statement, *parts, *join, ordering, descending, conditions, kept, *sequence);
     for (const BoundSql *text : {&keys.whole, &keys.first, &keys.again}) {
-        Statement st;
+        PreparedStatement st;
         st.stmt = text->prepare(h);
         if (!st.stmt)
             return {};

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "firstrows.h"
 #include "likerange.h"
+#include "preparedstatement.h"
 #include "readerpool.h"
 #include "readmemory.h"
 #include "settledlike.h"
@@ -294,11 +295,6 @@ int Budget::tick(void *self)
 
 namespace {
 
-struct Statement {
-    sqlite3_stmt *stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
 // The rowids first's first rows have a column more, after the list's, that is 0 for a row that is not the list's,
 // and then the row's rowid: `stepped` counts every row the statement gave, `keys` their rowids.
 struct Passes {
@@ -427,14 +423,14 @@ Reading read(Database &db, const BoundSql &statement)
     Texts t = rewrite(db, statement);
     const BoundSql &planned = t.keys.whole.isEmpty() ? t.planned : t.keys.first;
     // SQLite's plan (or a text of the rowids first) prepared with its values bound.
-    auto prepareBound = [&](Statement &into, const BoundSql &text, const QVariant &last = QVariant()) {
+    auto prepareBound = [&](PreparedStatement &into, const BoundSql &text, const QVariant &last = QVariant()) {
         sqlite3_finalize(std::exchange(into.stmt, nullptr));
         const QByteArray utf8 = text.sql.toUtf8();
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &into.stmt, nullptr) != SQLITE_OK || !into.stmt)
             throw DbError::fromEngine(h);
         bindAll(into.stmt, last.isValid() ? text.values + QVariantList{last} : text.values);
     };
-    Statement st;
+    PreparedStatement st;
     prepareBound(st, planned);
     Passes passes;
     passes.column = !t.keys.whole.isEmpty();
@@ -443,7 +439,7 @@ Reading read(Database &db, const BoundSql &statement)
     r.columns = describe(h, st.stmt, n);
 
     QVector<QVariantList> &first = r.rows;
-    Statement walkSt;
+    PreparedStatement walkSt;
     sqlite3_stmt *reading = st.stmt;
     BoundSql read = planned;
     const bool readOnly = sqlite3_stmt_readonly(st.stmt);
@@ -486,7 +482,7 @@ Reading read(Database &db, const BoundSql &statement)
             for (qint64 k : kept)
                 array += (array.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(k);
             // Read on a statement of its own: SQLite's plan stays prepared for when the kept ones do not serve.
-            Statement again;
+            PreparedStatement again;
             prepareBound(again, t.keys.again, array + QLatin1Char(']'));
             rc = readFirst(again.stmt, n, FirstRows + 1, 0, first, nullptr, Budget::FirstReading, &passes);
             fromKept = (rc == SQLITE_ROW || rc == SQLITE_DONE)
@@ -596,7 +592,7 @@ bool readTail(sqlite3 *reader, const BoundSql &stretch, qint64 count, int pageRo
 {
     const int lastPage = int((count - 1) / pageRows);
     tail.first = std::max(0, lastPage - 1) * pageRows;
-    Statement st;
+    PreparedStatement st;
     st.stmt = stretch.prepare(reader, {2 * pageRows, tail.first});
     if (!st.stmt)
         return false;

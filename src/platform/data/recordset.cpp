@@ -9,6 +9,7 @@
 #include "readmemory.h"
 #include "sqlstatement.h"
 #include "valuetext.h"
+#include "preparedstatement.h"
 
 #include "countworker.h"
 
@@ -24,11 +25,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-struct PreparedStatement {
-    sqlite3_stmt *stmt = nullptr;
-    ~PreparedStatement() { sqlite3_finalize(stmt); }
-};
 
 QString quoted(const QString &identifier)
 {

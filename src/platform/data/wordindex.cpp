@@ -1,6 +1,7 @@
 #include "wordindex.h"
 
 #include "database.h"
+#include "preparedstatement.h"
 #include "sqlstatement.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@
 namespace wordindex {
 
 namespace {
-
-struct Statement {
-    sqlite3_stmt *stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
 
 // The rests of a name after each of its blanks, as a SELECT of (Palabra, rowid): the positions of a name come
 // from json_each over a list of as many zeros as the name has characters. `tables` is what the FROM reads before
@@ -198,7 +194,7 @@ void readInTableOrder(sqlite3 *h, BoundSql &statement)
         const std::vector<int> &at = read->placeholderAt();
         const auto first = std::lower_bound(at.cbegin(), at.cend(), from);
         const auto last = std::lower_bound(first, at.cend(), in->close);
-        Statement st;
+        PreparedStatement st;
         qint64 rows = 0;
         const QByteArray maxRowid = QStringLiteral("SELECT max(rowid) FROM %1").arg(e.table).toUtf8();
         if (sqlite3_prepare_v2(h, maxRowid.constData(), int(maxRowid.size()), &st.stmt, nullptr) == SQLITE_OK
@@ -209,7 +205,7 @@ void readInTableOrder(sqlite3 *h, BoundSql &statement)
                                    .arg(e.words, condition)
                                    .arg(many + 1),
                                statement.values.mid(first - at.cbegin(), last - first)};
-        Statement probe;
+        PreparedStatement probe;
         probe.stmt = matches.prepare(h);
         if (!probe.stmt || sqlite3_step(probe.stmt) != SQLITE_ROW || sqlite3_column_int64(probe.stmt, 0) <= many)
             return;
