@@ -3,7 +3,6 @@
 #include "database.h"
 #include "jetsql.h"
 #include "settings.h"
-#include "system.h"
 #include "wordindex.h"
 
 #include <QDateTime>
@@ -11,19 +10,12 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
-#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
 namespace schemaupgrade {
 
 namespace {
-
-QString textAt(sqlite3_stmt *st, int column)
-{
-    const unsigned char *text = sqlite3_column_text(st, column);
-    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
-}
 
 QString quoted(QString name)
 {
@@ -92,33 +84,24 @@ Template readTemplate(const QString &path)
     Template model;
     if (!QFileInfo(path).isFile())
         return model;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(os::enginePath(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', 'index') AND "
-                               "sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
-                               -1, &st, nullptr)
-            == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                if (textAt(st, 0) == QLatin1String("index"))
-                    model.indexes.append({textAt(st, 1), textAt(st, 2), textAt(st, 3)});
-                else
-                    model.tables.append({textAt(st, 1), textAt(st, 3), {}, {}});
-            }
-        }
-        sqlite3_finalize(st);
-        // The columns' names as their definitions write them: the engine is not asked for each table (the
-        // template is read at every start-up), and the test of the upgrade compares every column it adds with
-        // the template's as the engine reads them.
-        for (Table &t : model.tables) {
-            for (const auto &[name, definition] : columnDefinitions(t.sql)) {
-                t.columns.append(name);
-                t.definitions.append(definition);
-            }
+    const QList<QVariantList> objects = Database::rowsOfFile(
+        path, "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', 'index') AND "
+              "sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+    for (const QVariantList &o : objects) {
+        if (o.value(0).toString() == QLatin1String("index"))
+            model.indexes.append({o.value(1).toString(), o.value(2).toString(), o.value(3).toString()});
+        else
+            model.tables.append({o.value(1).toString(), o.value(3).toString(), {}, {}});
+    }
+    // The columns' names as their definitions write them: the engine is not asked for each table (the
+    // template is read at every start-up), and the test of the upgrade compares every column it adds with
+    // the template's as the engine reads them.
+    for (Table &t : model.tables) {
+        for (const auto &[name, definition] : columnDefinitions(t.sql)) {
+            t.columns.append(name);
+            t.definitions.append(definition);
         }
     }
-    sqlite3_close(db);
     return model;
 }
 

@@ -793,6 +793,22 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
     return p;
 }
 
+QList<QVariantList> Database::rowsOfFile(const QString &path, const char *sql)
+{
+    QList<QVariantList> result;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(os::enginePath(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        PreparedStatement st;
+        if (sqlite3_prepare_v2(db, sql, -1, &st.stmt, nullptr) == SQLITE_OK) {
+            const int n = sqlite3_column_count(st.stmt);
+            while (sqlite3_step(st.stmt) == SQLITE_ROW)
+                result.append(rowValues(st.stmt, n));
+        }
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+
 bool Database::onNetworkShare(const QString &path, QString *why)
 {
     if (simulatedShare) {

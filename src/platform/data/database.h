@@ -213,6 +213,11 @@ public:
     // seen, when given, is told the look before the engine lets the file go (which takes a third as long as the
     // look): whoever waits for it goes on meanwhile.
     static Peek peek(const QString &path, const std::function<void(const Peek &)> &seen = {});
+    // The rows of one statement of SQLite's own (not translated) read from the file at `path`, opened read-only for
+    // it alone and closed after: no connection is kept and nothing is written beside the file. The rows read
+    // until a failure; none when the file cannot be opened. For a file the program reads but does not work on
+    // (the template "Nueva").
+    static QList<QVariantList> rowsOfFile(const QString &path, const char *sql);
     // Settings of the engine that only hold when made before its first use by any thread (called by peek and
     // open; a program that starts threads reading files calls it first).
     static void configureEngine();
