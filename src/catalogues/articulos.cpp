@@ -4,7 +4,7 @@
 #include "database.h"
 #include "busquedaarticulos.h"
 #include "passover.h"
-#include "cifras.h"
+#include "numberboxes.h"
 #include "controls.h"
 #include "recordwindow.h"
 #include "format.h"
@@ -156,7 +156,7 @@ void Articulos::createControls()
     LblAlerta->setVisible(false);
 
     // Key filters.
-    cajasarticulo::prepararTeclas(*this);
+    articleboxes::prepareKeys(*this);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 
@@ -181,7 +181,7 @@ QWidget *Articulos::crearGeneral()
 {
     auto *pagina = new QWidget(body());
 
-    cajasarticulo::crear(pagina, *this);
+    articleboxes::create(pagina, *this);
     TxtId = hiddenBox(pagina, QStringLiteral("TxtId"));
     TxtId_Pro = hiddenBox(pagina, QStringLiteral("TxtId_Pro"));
     CmdBuscarArt = pictureButton(pagina, QStringLiteral("CmdBuscarArt"), QStyle::SP_FileDialogContentsView,
@@ -453,7 +453,7 @@ void Articulos::CmdGuardar_Click()
     }
     // A number box holding a text that is no value of its kind refuses the save.
     for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
-        cifras::leer(e);
+        numberboxes::read(e);
     Recordset *rs = AdodcArticulos->recordset();
     rs->setField(QStringLiteral("Articulos.Nombre"), txtDescripcion->text());
     rs->Update();

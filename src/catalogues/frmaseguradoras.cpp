@@ -1,7 +1,7 @@
 #include "frmaseguradoras.h"
 
 #include "busquedaaseguradoras.h"
-#include "cifras.h"
+#include "numberboxes.h"
 #include "passover.h"
 #include "controls.h"
 #include "recordwindow.h"
@@ -163,7 +163,7 @@ QWidget *frmAseguradoras::crearTarifas()
     // Each box takes any key and reads its value as every number box does.
     for (int i = 0; i < 29; ++i) {
         QLineEdit *e = box(pagina, QStringLiteral("Text1_%1").arg(i));
-        cifras::preparar(e, claseTarifa(i), cifras::Teclas::Todas);
+        numberboxes::prepare(e, claseTarifa(i), numberboxes::Keys::All);
         e->setMaximumWidth(90);
         e->setAlignment(Qt::AlignRight);
         Text1.add(i, e);
@@ -406,7 +406,7 @@ void frmAseguradoras::CmdGuardar2_Click()
         return;
     // The report prices its lines from these columns: each holds a value of its kind.
     for (int i = 0; i < 29; ++i)
-        cifras::leer(Text1[i], true);
+        numberboxes::read(Text1[i], true);
     m_tarifa.saved();
     rs->setField(1, id);
     rs->Update();

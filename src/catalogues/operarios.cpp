@@ -7,7 +7,7 @@
 
 #include "passover.h"
 #include "busquedaoperarios.h"
-#include "cifras.h"
+#include "numberboxes.h"
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
@@ -107,7 +107,7 @@ void Operarios::createControls()
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
     // The cost per hour: digits, the decimal comma and the grouping point; shown back, when left, as stored.
     keys::install(TxtCoste, keys::EnterAsTab);
-    cifras::preparar(TxtCoste, typedbox::Kind::Amount, cifras::Teclas::Cifras);
+    numberboxes::prepare(TxtCoste, typedbox::Kind::Amount, numberboxes::Keys::Number);
     keys::install(txtCategoria, keys::EnterAsTab);
     keys::install(ComboDepartamento, keys::EnterAsTab | keys::UpperCase);
     for (OpcEntrada *o : {OpcFechaNac, OpcFechaAlta}) {
@@ -272,7 +272,7 @@ void Operarios::CmdGuardar_Click()
         txtNombre->setFocus();
         return;
     }
-    cifras::leer(TxtCoste);
+    numberboxes::read(TxtCoste);
     // The dates stored are those the date inputs show, whether or not they were entered and left.
     const QString nacimiento = shownDate(OpcFechaNac);
     const QString alta = shownDate(OpcFechaAlta);

@@ -8,7 +8,7 @@
 #include "recordwindow.h"
 #include "historialveh.h"
 #include "keys.h"
-#include "listaclientes.h"
+#include "clientlist.h"
 #include "modal.h"
 #include "recordnavigation.h"
 #include "taxnumber.h"
@@ -37,7 +37,7 @@
 namespace {
 
 // The client list is "select * from Clientes order by Val(Codigo) asc", read on an index where the file allows
-// (listaclientes::lista). A new client's row is appended to the list's first client alone, so that the row being
+// (clientlist::listStatement). A new client's row is appended to the list's first client alone, so that the row being
 // written does not hold every client in memory; a changed client is held alone for the same reason (one far down the
 // list would otherwise bring every client before it). Moving, searching, "Cancelar" and "Guardar" read the whole
 // list again.
@@ -457,7 +457,7 @@ void Clientes::Form_Load()
 {
     m_cerrando = false;
     centre();
-    AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+    AdodcClientes->setRecordSource(clientlist::listStatement(*baseClientes()));
     AdodcClientes->Refresh();
     m_cliente.loaded(AdodcClientes->recordset()->hasRows());
 }
@@ -527,10 +527,10 @@ void Clientes::listaEntera()
         // The list's first client is shown only on the way to the client changed: its vehicles and history are
         // not read for that.
         const QSignalBlocker quieto(TxtId);
-        AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+        AdodcClientes->setRecordSource(clientlist::listStatement(*baseClientes()));
         AdodcClientes->Refresh();
         if (fuente == ClienteCambiado)
-            if (const int posicion = listaclientes::posicionCliente(*baseClientes(), m_idCambiado); posicion > 0)
+            if (const int posicion = clientlist::clientPosition(*baseClientes(), m_idCambiado); posicion > 0)
                 AdodcClientes->recordset()->setAbsolutePosition(posicion);
     }
     if (TxtId->text() != antes)
@@ -544,7 +544,7 @@ bool Clientes::mostrarCliente(qint64 idCli)
     Recordset *rs = AdodcClientes->recordset();
     if (!rs || !rs->isOpen())
         return false;
-    if (const int posicion = listaclientes::posicionCliente(*baseClientes(), idCli); posicion > 0) {
+    if (const int posicion = clientlist::clientPosition(*baseClientes(), idCli); posicion > 0) {
         rs->setAbsolutePosition(posicion);
         return true;
     }
@@ -557,9 +557,9 @@ void Clientes::CmdNuevo_Click()
     m_cliente.dropPending();
 
     // The first free code from 0001 upward, counted as a number and written with at least four digits.
-    const QString codigo = listaclientes::primerCodigoLibre(*baseClientes());
+    const QString codigo = clientlist::firstFreeCode(*baseClientes());
 
-    AdodcClientes->setRecordSource(listaclientes::primerCliente(*baseClientes()));
+    AdodcClientes->setRecordSource(clientlist::firstClientStatement(*baseClientes()));
     AdodcClientes->Refresh();
     AdodcClientes->recordset()->AddNew();
 
@@ -600,10 +600,10 @@ void Clientes::CmdGuardar_Click()
     {
         // The vehicles and history are read once, of the client saved (below), not of each client shown on the way.
         const QSignalBlocker quieto(TxtId);
-        AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+        AdodcClientes->setRecordSource(clientlist::listStatement(*baseClientes()));
         AdodcClientes->Refresh();
         // The first client of the list with the code saved: its place is counted on the indexes, not looked for.
-        if (const int posicion = listaclientes::posicionCodigo(*baseClientes(), codigo); posicion > 0)
+        if (const int posicion = clientlist::codePosition(*baseClientes(), codigo); posicion > 0)
             AdodcClientes->recordset()->setAbsolutePosition(posicion);
         else {
             QString literal = codigo;

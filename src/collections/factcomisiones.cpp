@@ -1,6 +1,6 @@
 #include "factcomisiones.h"
 
-#include "comun.h"
+#include "collections.h"
 
 #include "application.h"
 #include "database.h"
@@ -41,12 +41,12 @@ FactComisiones::FactComisiones()
 
 void FactComisiones::createControls()
 {
-    Text1 = cobros::caja(body(), QStringLiteral("Text1"));
+    Text1 = collections::box(body(), QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Fecha"));
     Text1->hide();
     crearArriba({Text1}, Frame1, TxtCodigo, txtNombre);
-    cobros::columnaMoneda(MSHSalidas, 4);
-    cobros::columnaMoneda(MSHSalidas, 6);
+    collections::moneyColumn(MSHSalidas, 4);
+    collections::moneyColumn(MSHSalidas, 6);
     MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MSHSalidas->setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -121,10 +121,10 @@ void FactComisiones::Form_Load()
     m_retencion = Decimal();
     m_lineas.clear();
     FacturaManual::Form_Load();
-    cobros::paso([this] { cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones")); });
+    collections::tryStep([this] { collections::openSource(AdodcComisiones, QStringLiteral("SELECT * from Comisiones")); });
     // Lines of this number without a header were left by an earlier version of the program, which stored each
     // line as it was added: they go now.
-    cobros::paso([this] {
+    collections::tryStep([this] {
         Database::open(RutaBD)->execute(
             QStringLiteral("DELETE FROM SalidasComisiones WHERE NFactura=? AND NOT EXISTS "
                            "(SELECT 1 FROM Comisiones WHERE Comisiones.NFactura=SalidasComisiones.NFactura)"),
@@ -275,7 +275,7 @@ void FactComisiones::CmdFacturar_Click()
 {
     if (!guardar())
         return;
-    cobros::paso([this] { AdodcComisiones->Refresh(); });
+    collections::tryStep([this] { AdodcComisiones->Refresh(); });
     const QString numero = TxtNFactura->text();  // the number stored
     imprimir(numero);
     Unload();

@@ -1,6 +1,6 @@
 #include "facturamanual.h"
 
-#include "comun.h"
+#include "collections.h"
 
 #include "application.h"
 #include "controls.h"
@@ -54,7 +54,7 @@ void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
     typedbox::attach(OpcFecha->MaskEd(), typedbox::Kind::Date);
-    TxtNFactura = cobros::caja(body(), QStringLiteral("TxtNFactura"), m_clase.numeroInicial, true);
+    TxtNFactura = collections::box(body(), QStringLiteral("TxtNFactura"), m_clase.numeroInicial, true);
     if (m_clase.largoNumero > 0)
         TxtNFactura->setMaxLength(m_clase.largoNumero);
     m_cabecera = new QHBoxLayout;
@@ -66,9 +66,9 @@ void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     for (QWidget *w : cabecera)
         m_cabecera->addWidget(w);
 
-    marco = cobros::marcoCliente(body(), m_clase.marco, codigo, m_clase.codigo, nombre, m_clase.nombre, Text3);
+    marco = collections::clientFrame(body(), m_clase.marco, codigo, m_clase.codigo, nombre, m_clase.nombre, Text3);
     m_marco = marco;
-    m_linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
+    m_linea = collections::lineEntry(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
                                    m_clase.unidades);
 
     MSHSalidas = new FlexGrid(body());
@@ -79,7 +79,7 @@ void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
 
 QLineEdit *FacturaManual::cajaTotal(const QString &nombre, const QString &texto, bool tecleable)
 {
-    QLineEdit *e = cobros::caja(body(), nombre, texto, !tecleable);
+    QLineEdit *e = collections::box(body(), nombre, texto, !tecleable);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }
@@ -120,7 +120,7 @@ void FacturaManual::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
     pie->addLayout(tasas);
     pie->addStretch(1);
     pie->addLayout(totales);
-    QHBoxLayout *botones = cobros::filaBotones(m_botones);
+    QHBoxLayout *botones = collections::buttonRow(m_botones);
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(m_cabecera);
     layout->addWidget(m_marco);
@@ -142,7 +142,7 @@ void FacturaManual::Form_Load()
     SumaLineas = Decimal();
     // A proposal: the number is settled when the invoice is stored.
     m_propuesto.clear();
-    cobros::paso([this] {
+    collections::tryStep([this] {
         m_propuesto = siguiente(0);
         TxtNFactura->setText(m_propuesto);
     });
@@ -157,8 +157,8 @@ std::optional<FacturaManual::Linea> FacturaManual::lineaTecleada() const
     }
     const Decimal u = typedbox::number(TxtUnidades, true);
     const Decimal p = typedbox::number(TxtPrecUnidad, true);
-    const Decimal d = cobros::descuentoLinea(TxtDescArt);
-    return Linea{TxtConcepto->text(), u, p, d, cobros::importeLinea(u, p, d)};
+    const Decimal d = collections::lineDiscount(TxtDescArt);
+    return Linea{TxtConcepto->text(), u, p, d, collections::lineAmount(u, p, d)};
 }
 
 QString FacturaManual::numeroAlGuardar()
@@ -181,7 +181,7 @@ QString FacturaManual::numeroAlGuardar()
 
 Recordset *FacturaManual::abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero)
 {
-    cobros::abrir(datos, consulta, {numero});
+    collections::openSource(datos, consulta, {numero});
     Recordset *rs = datos->recordset();
     if (!rs)
         throw DbError(QStringLiteral("No se puede grabar la factura"));

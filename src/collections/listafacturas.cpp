@@ -4,7 +4,7 @@
 
 #include "listafacturas.h"
 
-#include "comun.h"
+#include "collections.h"
 
 #include "application.h"
 #include "controls.h"
@@ -56,7 +56,7 @@ void ListaFacturas::createControls()
     for (const auto &[columna, ancho] : m_clase.anchos)
         MSHFacturas->setColWidth(columna, ancho);
     for (int c : m_clase.moneda)
-        cobros::columnaMoneda(MSHFacturas, c);
+        collections::moneyColumn(MSHFacturas, c);
 
     CmdImprimir = controls::button(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
     CmdEliminarFact = controls::button(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
@@ -64,7 +64,7 @@ void ListaFacturas::createControls()
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(Frame1);
     layout->addWidget(MSHFacturas, 1);
-    layout->addLayout(cobros::filaBotones({CmdImprimir, CmdEliminarFact, CmdSalir}));
+    layout->addLayout(collections::buttonRow({CmdImprimir, CmdEliminarFact, CmdSalir}));
 
     lista = new DataControl(body());
     AdodcEliminar = new DataControl(body());
@@ -82,9 +82,9 @@ void ListaFacturas::createControls()
 void ListaFacturas::cargar()
 {
     centre();
-    cobros::paso([this] { cobros::abrir(lista, m_clase.consulta + m_clase.orden); });
+    collections::tryStep([this] { collections::openSource(lista, m_clase.consulta + m_clase.orden); });
     MSHFacturas->setDataSource(lista);
-    const bool filas = cobros::tieneFilas(lista);
+    const bool filas = collections::hasRows(lista);
     if (m_clase.botonesSegunFilas || !filas) {
         CmdImprimir->setEnabled(filas);
         CmdEliminarFact->setEnabled(filas);
@@ -109,13 +109,13 @@ void ListaFacturas::txtBusqueda_Change()
     MSHFacturas->setRows(0);
     const QString patron = likerange::literal(txtBusqueda->text()) + QLatin1Char('%');
     const QString columna = Option1[1]->isChecked() ? m_clase.columnaFactura : QStringLiteral("Clientes.Nombre");
-    cobros::paso([&] {
+    collections::tryStep([&] {
         lista->setRecordSource(m_clase.consulta + QStringLiteral(" where ") + columna
                                      + QStringLiteral(" like ? escape '\\'") + m_clase.orden,
                                  {patron});
         lista->Refresh();
     });
-    const bool filas = cobros::tieneFilas(lista);
+    const bool filas = collections::hasRows(lista);
     if (filas)
         MSHFacturas->setDataSource(lista);
     if (m_clase.botonesSegunFilas) {
@@ -126,7 +126,7 @@ void ListaFacturas::txtBusqueda_Change()
 
 bool ListaFacturas::hayFila() const
 {
-    return MSHFacturas->DataSource() == lista && cobros::tieneFilas(lista) && MSHFacturas->Row() >= 1;
+    return MSHFacturas->DataSource() == lista && collections::hasRows(lista) && MSHFacturas->Row() >= 1;
 }
 
 void ListaFacturas::CmdImprimir_Click()
@@ -172,7 +172,7 @@ void ListaFacturas::eliminar(const QString &numeroMostrado, qlonglong id)
 
 void ListaFacturas::borrar(const QString &consulta, const QVariant &valor)
 {
-    cobros::abrir(AdodcEliminar, consulta, {valor});
+    collections::openSource(AdodcEliminar, consulta, {valor});
     Recordset *rs = AdodcEliminar->recordset();
     for (int n = rs ? rs->RecordCount() : 0; n > 0; --n) {
         rs->MoveFirst();

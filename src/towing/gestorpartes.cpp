@@ -6,7 +6,7 @@
 #include "elegirdocumentos.h"
 #include "modal.h"
 #include "partesgrua.h"
-#include "ventas.h"
+#include "countersales.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "documentbuttons.h"
-#include "cajasarticulo.h"
+#include "articleboxes.h"
 #include "datacontrol.h"
 #include "decimal.h"
 #include "flexgrid.h"
@@ -41,7 +41,7 @@ enum class PestanaOdt { OrdenTrabajo, Presupuesto, OrdenInterna };
 // open in the editor; false when there is no such order, it was refused, or the editor could not be closed.
 bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana);
 
-class ODTS : public Form, public LineaArticulo, public DocumentButtons {
+class ODTS : public Form, public ArticleLine, public DocumentButtons {
     Q_OBJECT
 public:
     ODTS();
@@ -101,7 +101,7 @@ public:
     QPushButton *KewlButtons4 = nullptr;
     FlexGrid *MSHTrabajosRealizados = nullptr;
     QStringList ListTrabajosRealizados;
-    // Tab 2: the article line TxtCodArt ... TxtDescArt (LineaArticulo), then these.
+    // Tab 2: the article line TxtCodArt ... TxtDescArt (ArticleLine), then these.
     QLineEdit *TxtNODTmateriales = nullptr;
     QLabel *LabelDesdeAlmacen = nullptr;
     QLabel *LabelSinAlmacen = nullptr;

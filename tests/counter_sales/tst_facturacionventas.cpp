@@ -5,7 +5,7 @@
 #include "lvrecambios.h"
 #include "opcentrada.h"
 #include "testmain.h"
-#include "ventas.h"
+#include "countersales.h"
 #include "ventasfixture.h"
 
 #include <QLineEdit>

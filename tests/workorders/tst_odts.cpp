@@ -11,7 +11,7 @@
 #include "lineasodt.h"
 #include "menu.h"
 #include "numbering.h"
-#include "numerosodt.h"
+#include "workordernumbers.h"
 #include "odts.h"
 #include "opcentrada.h"
 #include "programa.h"
@@ -774,7 +774,7 @@ private slots:
         QString suyo;
         const auto otroPuesto = [&] {
             if (otro == QLatin1String("cabecera")) {
-                suyo = NumeroNuevaOdt(db(), QStringLiteral("ODT/"), 5);
+                suyo = newWorkOrderNumber(db(), QStringLiteral("ODT/"), 5);
                 cabecera(suyo);
             } else if (otro == QLatin1String("linea")) {
                 db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values (?, 'AJENO')"), {propuesto});
