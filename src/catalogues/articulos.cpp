@@ -105,7 +105,7 @@ void Articulos::setVentanaCatalogo(const QString &nombre, std::function<Form *()
     ventanasCatalogo().insert(nombre, std::move(ventana));
 }
 
-QList<QLineEdit *> Articulos::cajas() const
+QList<QLineEdit *> Articulos::boxes() const
 {
     return {TxtCodigo, txtDescripcion, TxtReferencia, txtStockA, txtStockM, txtPrecioVenta, TxtDescuento};
 }
@@ -151,7 +151,7 @@ void Articulos::createControls()
     // As designed: boxes and lists locked; Nuevo, Salir, the search and the navigation enabled.
     m_articulo.attach(AdodcArticulos, recordwindow::editorButtons(*this));
     recordwindow::navigationAndSearch(*this, m_articulo, CmdBuscarArt, &Articulos::CmdBuscarArt_Click);
-    m_articulo.setBoxes(cajas());
+    m_articulo.setBoxes(boxes());
     m_articulo.setEditOnly({ComboUbicacion, ComboFamilia, ComboProveedor, CmdNuevaFamilia, CmdNuevaUbicacion});
     LblAlerta->setVisible(false);
 
@@ -484,7 +484,7 @@ void Articulos::CmdEliminar_Click()
     AdodcArticulos->Refresh();
     if (currentrecord::hasRows(AdodcArticulos))
         return;
-    for (QLineEdit *e : cajas())
+    for (QLineEdit *e : boxes())
         e->clear();
     ComboUbicacion->setEditText(QString());
     ComboFamilia->setEditText(QString());

@@ -76,7 +76,7 @@ public:
     void MSHReparaciones_Click();
 
     // The seven boxes from the code to the discount, in tab order.
-    QList<QLineEdit *> cajas() const;
+    QList<QLineEdit *> boxes() const;
     // The code the next New proposes under the article numbering pattern.
     QString codigoNuevo();
     // Makes the article with this id current, re-reading the list first (the article picker's accept).

@@ -58,7 +58,7 @@ frmAseguradoras::frmAseguradoras()
     setWindowTitle(QStringLiteral("Aseguradoras"));
 }
 
-QList<QLineEdit *> frmAseguradoras::cajas() const
+QList<QLineEdit *> frmAseguradoras::boxes() const
 {
     return {TxtCodigo,    txtNombre,    TxtNif,      TxtReferencia, txtCodContable, txtCalle, txtLocalidad,
             txtProvincia, txtCodPostal, txtTelefono, txtMovil,      txtFax,         txtNotas};
@@ -108,13 +108,13 @@ void frmAseguradoras::createControls()
         AdodcTarifas->bind(Text1[i], columnaTarifa(i));
 
     // Typed letters become capitals in every insurer box; Enter is not turned into Tab here.
-    for (QLineEdit *e : cajas())
+    for (QLineEdit *e : boxes())
         keys::install(e, keys::UpperCase);
 
     // As designed.
     m_aseguradora.attach(AdodcAseguradoras, recordwindow::editorButtons(*this));
     recordwindow::navigationAndSearch(*this, m_aseguradora, CmdBuscar, &frmAseguradoras::CmdBuscar_Click);
-    m_aseguradora.setBoxes(cajas());
+    m_aseguradora.setBoxes(boxes());
     m_tarifa.attach(AdodcTarifas, {.modify = CmdModificar2, .save = CmdGuardar2, .cancel = CmdCancelar2,
                                    .exit = KewlButtons5});
     QList<QLineEdit *> tarifa;

@@ -84,14 +84,14 @@ Clientes::Clientes() : Form(OpenerOnClose::Always)
     setWindowTitle(QStringLiteral("Clientes"));
 }
 
-QList<QLineEdit *> Clientes::cajasCliente() const
+QList<QLineEdit *> Clientes::clientBoxes() const
 {
     return {TxtCodigo,   txtNombre,  txtEmpresa,   TxtNif,       txtCodContable, txtCalle,
             txtLocalidad, txtProvincia, txtCodPostal, txtTelefono, txtMovil,       txtFax,
             TxtDescuento, txtFormaPago, txtNumCuenta, txtBanco,    txtSucursal,    txtDiaPago};
 }
 
-QList<QLineEdit *> Clientes::cajasVehiculo() const
+QList<QLineEdit *> Clientes::vehicleBoxes() const
 {
     return {txtMatricula, txtMarca,     txtModelo,   TxtNumMotor, txtColor,
             txtCodLlave,  txtCodRadio,  txtNumChasis, txtCodColor, txtNotas};
@@ -190,13 +190,13 @@ void Clientes::createControls()
     // As designed: every box locked; of the buttons only "Nuevo", "Salir", search and navigation enabled.
     m_cliente.attach(AdodcClientes, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir[1]});
     recordwindow::navigationAndSearch(*this, m_cliente, CmdBuscarCli, &Clientes::CmdBuscarCli_Click);
-    m_cliente.setBoxes(cajasCliente());
+    m_cliente.setBoxes(clientBoxes());
     m_cliente.setFrozenTab(SSTab1, 1);
     m_cliente.setFrozenTab(SSTab1, 2);
     // A vehicle needs a client: the vehicle "Nuevo" waits for the first one.
     m_vehiculo.attach(AdodcVehiculos, {CmdNuevoV, CmdModificarV, CmdGuardarV, CmdCancelarV, CmdEliminarV, CmdSalir[0]});
     m_vehiculo.setOwner(&m_cliente);
-    m_vehiculo.setBoxes(cajasVehiculo());
+    m_vehiculo.setBoxes(vehicleBoxes());
     m_vehiculo.setFrozen({MSHVehiculos, MSHVehiculos2});
     CmdSeleccionar->setEnabled(false);
     txtFechaVenta->setReadOnly(true);
@@ -215,7 +215,7 @@ void Clientes::createControls()
         keys::install(e, keys::EnterAsTab | keys::Number);
     typedbox::attach(TxtDescuento, typedbox::Kind::Discount);
     typedbox::attach(txtDiaPago, typedbox::Kind::Whole);
-    for (QLineEdit *e : cajasVehiculo())
+    for (QLineEdit *e : vehicleBoxes())
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
 
     // Handlers.
@@ -564,7 +564,7 @@ void Clientes::CmdNuevo_Click()
     AdodcClientes->recordset()->AddNew();
 
     TxtCodigo->setText(codigo);
-    for (QLineEdit *e : cajasCliente()) {
+    for (QLineEdit *e : clientBoxes()) {
         if (e != TxtCodigo)
             e->clear();
     }
@@ -663,7 +663,7 @@ void Clientes::CmdEliminar_Click()
     AdodcClientes->Refresh();
     if (AdodcClientes->recordset()->hasRows())
         return;
-    for (QLineEdit *e : cajasCliente())
+    for (QLineEdit *e : clientBoxes())
         e->clear();
     m_cliente.allDeleted();
     UserAction::storeNow();  // the deletion is stored before the message
@@ -722,7 +722,7 @@ void Clientes::CmdNuevoV_Click()
     TxtIdCliVeh->setText(idCliente());
     TxtVehiculosId_Veh->setText(idCliente());
 
-    for (QLineEdit *e : cajasVehiculo())
+    for (QLineEdit *e : vehicleBoxes())
         e->clear();
     OpcFechaVenta->setText(QString());
     OpcFechaItv->setText(QString());
@@ -798,7 +798,7 @@ void Clientes::CmdEliminarV_Click()
     rs->database()->execute(QStringLiteral("delete from Vehiculos where Id_Veh = ?"), {rs->Fields(0)});
     abrirVehiculos();
     if (!AdodcVehiculos->recordset()->hasRows()) {
-        for (QLineEdit *e : cajasVehiculo())
+        for (QLineEdit *e : vehicleBoxes())
             e->clear();
         txtFechaVenta->clear();
         txtFechaItv->clear();

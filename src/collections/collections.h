@@ -60,7 +60,7 @@ QGroupBox *clientFrame(QWidget *parent, const QString &frameName, QLineEdit *&co
                         QLineEdit *&name, const QString &nameName, QLineEdit *&id);
 // The line entry of a sundry invoice: "Concepto:", "Unidades:" (1, a box of the kind given), "Precio Und:" (an
 // amount), "Desc:" (0, a percentage) and the button that adds the line. Numbers are right-aligned.
-QGridLayout *lineEntry(QWidget *parent, QLineEdit *&concept, QLineEdit *&units, QLineEdit *&price,
+QGridLayout *lineEntry(QWidget *parent, QLineEdit *&description, QLineEdit *&units, QLineEdit *&price,
                           QLineEdit *&discount, QPushButton *&add, typedbox::Kind unitsKind);
 // The discount of a line: a whole percentage from 0 to 100, as the lines keep it. Anything else is refused
 // (typedbox::Refused).
