@@ -95,7 +95,7 @@ QString moneyText(const QString &shown)
 void moneyColumn(FlexGrid *grid, int col)
 {
     grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    grid->setColFormat(col, &textoMoneda);
+    grid->setColFormat(col, &moneyText);
 }
 
 void mark(FlexGrid *grid, int row, bool si)
