@@ -21,7 +21,7 @@ namespace {
 const QString ConsultaLineas = QStringLiteral(
     "SELECT Id, NFactura, Concepto, Unidades, Precio, Dto, Total as Importe from Salidascomisiones where NFactura=?");
 
-FacturaManual::Clase comisiones()
+ManualInvoice::Clase comisiones()
 {
     // The main window stays usable while a commission invoice is open.
     return {.marco = QStringLiteral("Frame1"), .codigo = QStringLiteral("TxtCodigo"),
@@ -35,7 +35,7 @@ FacturaManual::Clase comisiones()
 }  // namespace
 
 FactComisiones::FactComisiones()
-    : FacturaManual(QStringLiteral("FactComisiones"), QStringLiteral("Facturas de Comisiones"), comisiones())
+    : ManualInvoice(QStringLiteral("FactComisiones"), QStringLiteral("Facturas de Comisiones"), comisiones())
 {
 }
 
@@ -120,7 +120,7 @@ void FactComisiones::Form_Load()
     Guardado = false;
     m_retencion = Decimal();
     m_lineas.clear();
-    FacturaManual::Form_Load();
+    ManualInvoice::Form_Load();
     collections::tryStep([this] { collections::openSource(AdodcComisiones, QStringLiteral("SELECT * from Comisiones")); });
     // Lines of this number without a header were left by an earlier version of the program, which stored each
     // line as it was added: they go now.
@@ -285,5 +285,5 @@ void FactComisiones::Form_Unload(bool &cancel)
 {
     // An invoice not saved wrote nothing: its lines go with the window.
     m_lineas.clear();
-    FacturaManual::Form_Unload(cancel);
+    ManualInvoice::Form_Unload(cancel);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-FacturaManual::Clase libres()
+ManualInvoice::Clase libres()
 {
     // Units are whole, as the lines keep them.
     return {.marco = QStringLiteral("Frame2"), .codigo = QStringLiteral("Text2"), .nombre = QStringLiteral("Text4"),
@@ -29,7 +29,7 @@ FacturaManual::Clase libres()
 
 }  // namespace
 
-FactLibres::FactLibres() : FacturaManual(QStringLiteral("FactLibres"), QStringLiteral("Facturas Libres"), libres())
+FactLibres::FactLibres() : ManualInvoice(QStringLiteral("FactLibres"), QStringLiteral("Facturas Libres"), libres())
 {
 }
 
@@ -87,7 +87,7 @@ QString FactLibres::siguiente(int desplazamiento) const
 
 void FactLibres::Form_Load()
 {
-    FacturaManual::Form_Load();
+    ManualInvoice::Form_Load();
     collections::tryStep([this] { collections::openSource(AdodcFLibres, QStringLiteral("select * from FacturasLibres")); });
     MSHSalidas->setCols(6);
     MSHSalidas->setRows(1);

@@ -33,8 +33,8 @@ void formatoVentas(FlexGrid *g)
     g->setColWidth(6, 0);
     g->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     g->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    g->setColFormat(3, ElegirDocumentos::importeLista);
-    g->setColFormat(4, ElegirDocumentos::importeLista);
+    g->setColFormat(3, ChooseDocuments::importeLista);
+    g->setColFormat(4, ChooseDocuments::importeLista);
 }
 
 // A chosen sale read again under the write lock, just before it is invoiced: "" while it can be, otherwise why

@@ -4,7 +4,7 @@
 #include "database.h"
 #include "busquedaclientes.h"
 #include "controls.h"
-#include "elegirdocumentos.h"
+#include "choosedocuments.h"
 #include "facturacionventas.h"
 #include "format.h"
 #include "informes.h"
@@ -135,8 +135,8 @@ void LVRecambios::createControls()
     MSHSalidas->setDataSource(AdodcSalidas);
     // Dates day first and amounts as money, converted as each cell is read: a list of any length costs
     // nothing more, and no cell is ever converted twice.
-    MSHSalidas->setColFormat(3, ElegirDocumentos::importeLista);
-    MSHSalidas->setColFormat(4, ElegirDocumentos::importeLista);
+    MSHSalidas->setColFormat(3, ChooseDocuments::importeLista);
+    MSHSalidas->setColFormat(4, ChooseDocuments::importeLista);
     MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MSHSalidas->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -359,16 +359,16 @@ void LVRecambios::CmdFacturasPendientes_Click()
     const QDate fecha = fechaFactura();
     AdodcMulti->setRecordSource(QStringLiteral("Select * from Albaranes where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
-    switch (ElegirDocumentos::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {
-    case ElegirDocumentos::Pendientes::Ninguno:
+    switch (ChooseDocuments::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {
+    case ChooseDocuments::Pendientes::Ninguno:
         return;
-    case ElegirDocumentos::Pendientes::Todos:
+    case ChooseDocuments::Pendientes::Todos:
         facturarTodas(idCliente, fecha);
         return;
-    case ElegirDocumentos::Pendientes::Elegir:
+    case ChooseDocuments::Pendientes::Elegir:
         if (UnifacturaV *u = form<UnifacturaV>(); !u->isVisible())
             u->NumPropuesto = m_propuesto;
-        if (ElegirDocumentos::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text().trimmed(), fmt::boxDate(fecha),
+        if (ChooseDocuments::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text().trimmed(), fmt::boxDate(fecha),
                                                          LlamadoDesde))
             Unload();
         return;

@@ -3,7 +3,7 @@
 #include "application.h"
 #include "busquedaclientes.h"
 #include "controls.h"
-#include "elegirdocumentos.h"
+#include "choosedocuments.h"
 #include "modal.h"
 #include "partesgrua.h"
 #include "countersales.h"

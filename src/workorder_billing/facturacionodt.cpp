@@ -139,8 +139,8 @@ void MultiFacturaODT::formatoRejilla()
     for (int c = 0; c < 7; ++c)
         MshOdts->setColWidth(c, anchos[c]);
     resize(1000, 520);
-    MshOdts->setColFormat(3, ElegirDocumentos::importeLista);
-    MshOdts->setColFormat(4, ElegirDocumentos::importeLista);
+    MshOdts->setColFormat(3, ChooseDocuments::importeLista);
+    MshOdts->setColFormat(4, ChooseDocuments::importeLista);
     MshOdts->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MshOdts->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -4,7 +4,7 @@
 #include "controls.h"
 #include "database.h"
 #include "decimal.h"
-#include "elegirdocumentos.h"
+#include "choosedocuments.h"
 #include "facturacionodt.h"
 #include "workorderinvoices.h"
 #include "historialveh.h"
@@ -821,7 +821,7 @@ void ListOdt::CmdEditar_Click()
         modal::MsgBox(QStringLiteral("No se puede editar una Orden de Trabajo ya facturada"), modal::Critical);
         return;
     }
-    if (AbrirOdtExistente(rs->Fields(1).toString(), LlamadoDesde, PestanaOdt::OrdenTrabajo))
+    if (openStoredWorkOrder(rs->Fields(1).toString(), LlamadoDesde, WorkOrderTab::WorkOrder))
         Unload();
 }
 
@@ -830,7 +830,7 @@ void ListOdt::KewlButtons7_Click()
     Recordset *rs = elegida(Internas);
     if (!rs)
         return;
-    if (AbrirOdtExistente(rs->Fields(1).toString(), LlamadoDesde, PestanaOdt::OrdenInterna))
+    if (openStoredWorkOrder(rs->Fields(1).toString(), LlamadoDesde, WorkOrderTab::InternalOrder))
         Unload();
 }
 
@@ -839,7 +839,7 @@ void ListOdt::KewlButtons2_Click()
     Recordset *rs = elegida(Presupuestos);
     if (!rs)
         return;
-    if (AbrirOdtExistente(rs->Fields(0).toString(), LlamadoDesde, PestanaOdt::Presupuesto))
+    if (openStoredWorkOrder(rs->Fields(0).toString(), LlamadoDesde, WorkOrderTab::Estimate))
         Unload();
 }
 
@@ -862,14 +862,14 @@ void ListOdt::CmdFacturasPendientes_Click()
     std::optional<QDate> fecha;
     if (pendientes >= 2 && !(fecha = fechaFactura()))
         return;
-    switch (ElegirDocumentos::preguntarPendientes(pendientes)) {
-    case ElegirDocumentos::Pendientes::Ninguno:
+    switch (ChooseDocuments::preguntarPendientes(pendientes)) {
+    case ChooseDocuments::Pendientes::Ninguno:
         return;
-    case ElegirDocumentos::Pendientes::Todos:
+    case ChooseDocuments::Pendientes::Todos:
         facturarTodas(idCliente, *fecha);
         return;
-    case ElegirDocumentos::Pendientes::Elegir:
-        if (ElegirDocumentos::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), fmt::boxDate(*fecha),
+    case ChooseDocuments::Pendientes::Elegir:
+        if (ChooseDocuments::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), fmt::boxDate(*fecha),
                                                           LlamadoDesde, m_propuesta))
             Unload();
         return;

@@ -229,7 +229,7 @@ using namespace odtsshared;
 
 // ---- the existing-order opener ----
 
-bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana)
+bool openStoredWorkOrder(const QString &numero, QWidget *llamadoDesde, WorkOrderTab pestana)
 {
     Q_UNUSED(pestana);  // every tab prepares the order alike
     Recordset cabecera(Database::open(RutaBD), QStringLiteral("SELECT NFactura From ODTS Where ODTS.NODT =?"), {numero});

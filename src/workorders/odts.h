@@ -32,14 +32,14 @@ class QPushButton;
 class QTabWidget;
 
 // The tab of the work-order list an existing order is opened from.
-enum class PestanaOdt { OrdenTrabajo, Presupuesto, OrdenInterna };
+enum class WorkOrderTab { WorkOrder, Estimate, InternalOrder };
 
-// Opens the stored order `numero` in the editor for the opener `llamadoDesde` (the window to enable again when
+// Opens the stored order `number` in the editor for the opener `calledFrom` (the window to enable again when
 // the editor closes) and prepares it fully: header, vehicle and owner, line lists, operator list, baselines and
 // totals. Refuses an invoiced order ("No se puede editar una Orden de Trabajo ya facturada"), from every tab. An
 // editor still holding an unsaved order is closed first (asking whether to save it). True when the order is
 // open in the editor; false when there is no such order, it was refused, or the editor could not be closed.
-bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana);
+bool openStoredWorkOrder(const QString &number, QWidget *calledFrom, WorkOrderTab tab);
 
 class ODTS : public Form, public ArticleLine, public DocumentButtons {
     Q_OBJECT

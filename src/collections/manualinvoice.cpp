@@ -1,4 +1,4 @@
-#include "facturamanual.h"
+#include "manualinvoice.h"
 
 #include "collections.h"
 
@@ -39,14 +39,14 @@ bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras
 
 }  // namespace
 
-FacturaManual::FacturaManual(const QString &nombre, const QString &titulo, const Clase &clase)
+ManualInvoice::ManualInvoice(const QString &nombre, const QString &titulo, const Clase &clase)
     : Form(OpenerOnClose::Always), m_clase(clase)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
 }
 
-void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,
+void ManualInvoice::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,
                                 QLineEdit *&nombre)
 {
     using controls::label;
@@ -77,14 +77,14 @@ void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     MSHSalidas->setMinimumSize(640, 220);
 }
 
-QLineEdit *FacturaManual::cajaTotal(const QString &nombre, const QString &texto, bool tecleable)
+QLineEdit *ManualInvoice::cajaTotal(const QString &nombre, const QString &texto, bool tecleable)
 {
     QLineEdit *e = collections::box(body(), nombre, texto, !tecleable);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }
 
-QFormLayout *FacturaManual::filas(const QList<QPair<QString, QLineEdit *>> &cajas)
+QFormLayout *ManualInvoice::filas(const QList<QPair<QString, QLineEdit *>> &cajas)
 {
     auto *form = new QFormLayout;
     for (const auto &[texto, caja] : cajas)
@@ -92,7 +92,7 @@ QFormLayout *FacturaManual::filas(const QList<QPair<QString, QLineEdit *>> &caja
     return form;
 }
 
-QList<QPushButton *> FacturaManual::crearBotones(const QList<QPair<QString, QString>> &otros)
+QList<QPushButton *> ManualInvoice::crearBotones(const QList<QPair<QString, QString>> &otros)
 {
     const auto boton = [this](const QString &texto, const QString &nombre) {
         QPushButton *b = controls::button(body(), nombre, texto);
@@ -114,7 +114,7 @@ QList<QPushButton *> FacturaManual::crearBotones(const QList<QPair<QString, QStr
     return creados;
 }
 
-void FacturaManual::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
+void ManualInvoice::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
 {
     auto *pie = new QHBoxLayout;
     pie->addLayout(tasas);
@@ -133,7 +133,7 @@ void FacturaManual::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
     resize(m_clase.tamano);
 }
 
-void FacturaManual::Form_Load()
+void ManualInvoice::Form_Load()
 {
     centre();
     if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
@@ -148,7 +148,7 @@ void FacturaManual::Form_Load()
     });
 }
 
-std::optional<FacturaManual::Linea> FacturaManual::lineaTecleada() const
+std::optional<ManualInvoice::Linea> ManualInvoice::lineaTecleada() const
 {
     if (TxtConcepto->text().isEmpty() || TxtUnidades->text().isEmpty() || TxtPrecUnidad->text().isEmpty()
         || TxtDescArt->text().isEmpty()) {
@@ -161,7 +161,7 @@ std::optional<FacturaManual::Linea> FacturaManual::lineaTecleada() const
     return Linea{TxtConcepto->text(), u, p, d, collections::lineAmount(u, p, d)};
 }
 
-QString FacturaManual::numeroAlGuardar()
+QString ManualInvoice::numeroAlGuardar()
 {
     // Header and lines are one action, which holds the file from here on: the number is settled inside it.
     UserAction::lockForWriting();
@@ -179,7 +179,7 @@ QString FacturaManual::numeroAlGuardar()
     return *numero;
 }
 
-Recordset *FacturaManual::abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero)
+Recordset *ManualInvoice::abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero)
 {
     collections::openSource(datos, consulta, {numero});
     Recordset *rs = datos->recordset();
@@ -188,7 +188,7 @@ Recordset *FacturaManual::abrirParaGrabar(DataControl *datos, const QString &con
     return rs;
 }
 
-void FacturaManual::grabarLineas(DataControl *lineas, const QString &consulta, const QString &numero,
+void ManualInvoice::grabarLineas(DataControl *lineas, const QString &consulta, const QString &numero,
                                  const QList<Linea> &filas)
 {
     Recordset *rs = abrirParaGrabar(lineas, consulta, numero);
@@ -209,17 +209,17 @@ void FacturaManual::grabarLineas(DataControl *lineas, const QString &consulta, c
     }
 }
 
-void FacturaManual::imprimir(const QString &numero)
+void ManualInvoice::imprimir(const QString &numero)
 {
     InformeConFormula(invoices::formula(m_clase.campoFormula, numero), invoices::templatePath(m_clase.informe), true);
 }
 
-void FacturaManual::Command6_Click()
+void ManualInvoice::Command6_Click()
 {
     Unload();
 }
 
-void FacturaManual::Form_Unload(bool &cancel)
+void ManualInvoice::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     closeDataControls();

@@ -1,8 +1,8 @@
-// Lists of sundry invoices. The free-invoice and commission-invoice lists derive from `ListaFacturas`
-// (`src/collections/listafacturas.h`): the search by client or number, the grid, reprint and delete live there; each
+// Lists of sundry invoices. The free-invoice and commission-invoice lists derive from `InvoiceList`
+// (`src/collections/invoicelist.h`): the search by client or number, the grid, reprint and delete live there; each
 // kind gives its statement, grid, listing and how an invoice is removed, and keeps its own data control's name.
 
-#include "listafacturas.h"
+#include "invoicelist.h"
 
 #include "collections.h"
 
@@ -23,14 +23,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-ListaFacturas::ListaFacturas(const QString &nombre, const QString &titulo, const Clase &clase)
+InvoiceList::InvoiceList(const QString &nombre, const QString &titulo, const Clase &clase)
     : Form(OpenerOnClose::Always), m_clase(clase)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
 }
 
-void ListaFacturas::createControls()
+void InvoiceList::createControls()
 {
     Frame1 = new QGroupBox(QStringLiteral("Búsqueda por:"), body());
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -79,7 +79,7 @@ void ListaFacturas::createControls()
     resize(m_clase.tamano);
 }
 
-void ListaFacturas::cargar()
+void InvoiceList::cargar()
 {
     centre();
     collections::tryStep([this] { collections::openSource(lista, m_clase.consulta + m_clase.orden); });
@@ -91,19 +91,19 @@ void ListaFacturas::cargar()
     }
 }
 
-void ListaFacturas::Form_Load()
+void InvoiceList::Form_Load()
 {
     cargar();
 }
 
-void ListaFacturas::Form_Activate()
+void InvoiceList::Form_Activate()
 {
     // Dates and amounts are converted by the grid's column formats, once per reading.
     for (const auto &[columna, ancho] : m_clase.anchosAlActivar)
         MSHFacturas->setColWidth(columna, ancho);
 }
 
-void ListaFacturas::txtBusqueda_Change()
+void InvoiceList::txtBusqueda_Change()
 {
     MSHFacturas->setDataSource(AdodcInutil);
     MSHFacturas->setRows(0);
@@ -124,12 +124,12 @@ void ListaFacturas::txtBusqueda_Change()
     }
 }
 
-bool ListaFacturas::hayFila() const
+bool InvoiceList::hayFila() const
 {
     return MSHFacturas->DataSource() == lista && collections::hasRows(lista) && MSHFacturas->Row() >= 1;
 }
 
-void ListaFacturas::CmdImprimir_Click()
+void InvoiceList::CmdImprimir_Click()
 {
     if (!hayFila())
         return;
@@ -137,7 +137,7 @@ void ListaFacturas::CmdImprimir_Click()
     InformeConFormula(invoices::formula(m_clase.formula, numero), invoices::templatePath(m_clase.plantilla), true);
 }
 
-void ListaFacturas::CmdEliminarFact_Click()
+void InvoiceList::CmdEliminarFact_Click()
 {
     // Nothing to delete on an empty list.
     if (!hayFila())
@@ -150,7 +150,7 @@ void ListaFacturas::CmdEliminarFact_Click()
     cargar();
 }
 
-void ListaFacturas::eliminar(const QString &numeroMostrado, qlonglong id)
+void InvoiceList::eliminar(const QString &numeroMostrado, qlonglong id)
 {
     // Lines and header go together or not at all.
     QString numero = numeroMostrado;
@@ -170,7 +170,7 @@ void ListaFacturas::eliminar(const QString &numeroMostrado, qlonglong id)
         borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_clase.cabeceras), numero);
 }
 
-void ListaFacturas::borrar(const QString &consulta, const QVariant &valor)
+void InvoiceList::borrar(const QString &consulta, const QVariant &valor)
 {
     collections::openSource(AdodcEliminar, consulta, {valor});
     Recordset *rs = AdodcEliminar->recordset();
@@ -180,19 +180,19 @@ void ListaFacturas::borrar(const QString &consulta, const QVariant &valor)
     }
 }
 
-void ListaFacturas::MSHFacturas_KeyUp(int KeyCode, int Shift)
+void InvoiceList::MSHFacturas_KeyUp(int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
     if (KeyCode == 46)
         CmdEliminarFact_Click();
 }
 
-void ListaFacturas::CmdSalir_Click()
+void InvoiceList::CmdSalir_Click()
 {
     Unload();
 }
 
-void ListaFacturas::Form_Unload(bool &cancel)
+void InvoiceList::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     closeDataControls();
