@@ -94,7 +94,7 @@ int runGruasBench()
                 db.scalar(QStringLiteral("SELECT count(*) FROM LineasPartes")).toInt(), reloj.elapsed() / 1000.0);
     settings::loadConf();  // "conf.cfx" with the default patterns
     numbering::setToday(QDate(2008, 4, 9));
-    OpcEntrada::setHoy(QDate(2008, 4, 9));
+    OpcEntrada::setToday(QDate(2008, 4, 9));
     NumPartes = QStringLiteral("PG&Mes&/&");
     registerTowing();
     Menu *menu = form<Menu>();

@@ -66,7 +66,7 @@ int runOdtBench()
     for (int vuelta = 0; vuelta < 15; ++vuelta) {
         QElapsedTimer reloj;
         reloj.start();
-        AbrirOdtExistente(QStringLiteral("ODT/00001"), menu, PestanaOdt::OrdenTrabajo);
+        openStoredWorkOrder(QStringLiteral("ODT/00001"), menu, WorkOrderTab::WorkOrder);
         ODTS *e = form<ODTS>();
         const double a = reloj.nsecsElapsed() / 1e6;
         importe = e->TxtImporte->text();

@@ -48,7 +48,7 @@ void capturasCobros(Menu *menu)
     auto db = Database::open(RutaBD);
     // The demonstration workshop's today.
     numbering::setToday(QDate(2008, 5, 31));
-    OpcEntrada::setHoy(QDate(2008, 5, 31));
+    OpcEntrada::setToday(QDate(2008, 5, 31));
 
     menu->Toolbar1_ButtonClick(QStringLiteral("G. Cobros"));
     GestorCobros *gestor = form<GestorCobros>();
@@ -133,5 +133,5 @@ void capturasCobros(Menu *menu)
     comisiones->Unload();
 
     numbering::setToday(QDate());
-    OpcEntrada::setHoy(QDate());
+    OpcEntrada::setToday(QDate());
 }

@@ -21,7 +21,7 @@
 void capturasGruas(Menu *menu)
 {
     numbering::setToday(QDate(2008, 5, 31));
-    OpcEntrada::setHoy(QDate(2008, 5, 31));
+    OpcEntrada::setToday(QDate(2008, 5, 31));
     auto db = Database::open(RutaBD);
 
     // The list, as the drop-down entry opens it.
@@ -67,5 +67,5 @@ void capturasGruas(Menu *menu)
     // Closed unsaved: its lines go.
     p->Unload();
     numbering::setToday(QDate());
-    OpcEntrada::setHoy(QDate());
+    OpcEntrada::setToday(QDate());
 }

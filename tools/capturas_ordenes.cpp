@@ -20,7 +20,7 @@ void capturasOrdenes(Menu *menu)
                                  "(select count(*) from MaterialesODT m where m.NODT = ODTS.NODT) + "
                                  "(select count(*) from LineasLibresODT l where l.nODT = ODTS.NODT) desc limit 1"))
                              .toString();
-    if (!nodt.isEmpty() && AbrirOdtExistente(nodt, menu, PestanaOdt::OrdenTrabajo)) {
+    if (!nodt.isEmpty() && openStoredWorkOrder(nodt, menu, WorkOrderTab::WorkOrder)) {
         ODTS *editor = form<ODTS>();
         const QStringList nombres = {QStringLiteral("odts-orden"), QStringLiteral("odts-trabajos"),
                                      QStringLiteral("odts-materiales"), QStringLiteral("odts-libres")};

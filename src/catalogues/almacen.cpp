@@ -21,9 +21,9 @@ namespace {
 using controls::button;
 using controls::hiddenBox;
 
-ListaNombres::Ajustes ajustesAlmacen()
+NameList::Ajustes ajustesAlmacen()
 {
-    ListaNombres::Ajustes a;
+    NameList::Ajustes a;
     a.nombreVentana = QStringLiteral("Almacen");
     a.titulo = QStringLiteral("Almacen");
     a.marcoLista = QStringLiteral("Almacenes");
@@ -49,9 +49,9 @@ ListaNombres::Ajustes ajustesAlmacen()
     return a;
 }
 
-ListaNombres::Ajustes ajustesFamilias()
+NameList::Ajustes ajustesFamilias()
 {
-    ListaNombres::Ajustes a;
+    NameList::Ajustes a;
     a.nombreVentana = QStringLiteral("Familias");
     a.titulo = QStringLiteral("Familias");
     a.marcoLista = QStringLiteral("Familias");
@@ -79,22 +79,22 @@ ListaNombres::Ajustes ajustesFamilias()
 
 }  // namespace
 
-Almacen::Almacen() : ListaNombres(ajustesAlmacen()) {}
+Almacen::Almacen() : NameList(ajustesAlmacen()) {}
 
-Familias::Familias() : ListaNombres(ajustesFamilias()) {}
+Familias::Familias() : NameList(ajustesFamilias()) {}
 
-ListaNombres::ListaNombres(Ajustes ajustes) : m_ajustes(std::move(ajustes))
+NameList::NameList(Ajustes ajustes) : m_ajustes(std::move(ajustes))
 {
     setObjectName(m_ajustes.nombreVentana);
     setWindowTitle(m_ajustes.titulo);
 }
 
-QString ListaNombres::sqlLista() const
+QString NameList::sqlLista() const
 {
     return QStringLiteral("select * from %1 order by %2 asc").arg(m_ajustes.tabla, m_ajustes.columna);
 }
 
-void ListaNombres::createControls()
+void NameList::createControls()
 {
     FrameLista = new QGroupBox(m_ajustes.marcoLista, body());
     m_lista = new FlexGrid(FrameLista);
@@ -161,13 +161,13 @@ void ListaNombres::createControls()
     connect(m_nombre, &QLineEdit::textChanged, this, handler([this] { nombre_Change(); }));
     connect(m_lista, &FlexGrid::EnterCell, this, handler([this] { lista_EnterCell(); }));
     connect(MSHArticulos, &FlexGrid::Click, this, handler([this] { MSHArticulos_Click(); }));
-    m_entrada.connect(this, recordwindow::handlers<ListaNombres>());
+    m_entrada.connect(this, recordwindow::handlers<NameList>());
     resize(760, 460);
 }
 
 // ---- opening, activation, closing ----
 
-void ListaNombres::Form_Load()
+void NameList::Form_Load()
 {
     centre();
     m_marcaBorrado = false;
@@ -182,7 +182,7 @@ void ListaNombres::Form_Load()
     });
 }
 
-void ListaNombres::Form_Activate()
+void NameList::Form_Activate()
 {
     if (m_ajustes.recargarAlActivar && !m_entrada.editing() && !m_nombre->text().isEmpty())
         step([this] { abrirArticulos(true); });
@@ -195,7 +195,7 @@ void ListaNombres::Form_Activate()
         m_entrada.loaded(true);
 }
 
-void ListaNombres::Form_Unload(bool &cancel)
+void NameList::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     // What was being typed is dropped: only "Guardar" stores.
@@ -203,14 +203,14 @@ void ListaNombres::Form_Unload(bool &cancel)
     closeDataControls({m_adodcLista, AdodcArticulos});
 }
 
-void ListaNombres::CmdSalir_Click()
+void NameList::CmdSalir_Click()
 {
     Unload();
 }
 
 // ---- the list and its articles ----
 
-void ListaNombres::anchosArticulos()
+void NameList::anchosArticulos()
 {
     // Code and name show; every other column of the article, to the last, is hidden.
     MSHArticulos->setColWidth(0, 0);
@@ -224,7 +224,7 @@ void ListaNombres::anchosArticulos()
 
 // The articles whose name equals the current one, letter case aside (accented capitals and Ñ included); the
 // name reaches the query as a value.
-void ListaNombres::abrirArticulos(bool completos)
+void NameList::abrirArticulos(bool completos)
 {
     const QString columnas = completos ? QStringLiteral("*") : QStringLiteral("Id_art,Codigo,Nombre");
     AdodcArticulos->setRecordSource(
@@ -239,7 +239,7 @@ void ListaNombres::abrirArticulos(bool completos)
     }
 }
 
-void ListaNombres::lista_EnterCell()
+void NameList::lista_EnterCell()
 {
     Recordset *rs = m_adodcLista->recordset();
     if (!rs || !rs->isOpen() || m_entrada.editing())
@@ -252,7 +252,7 @@ void ListaNombres::lista_EnterCell()
     step([this] { abrirArticulos(true); });
 }
 
-void ListaNombres::nombre_Change()
+void NameList::nombre_Change()
 {
     if (!isLoaded())
         return;
@@ -270,7 +270,7 @@ void ListaNombres::nombre_Change()
     abrirArticulos(m_ajustes.articulosCompletos);
 }
 
-void ListaNombres::nombre_KeyPress(int &KeyAscii)
+void NameList::nombre_KeyPress(int &KeyAscii)
 {
     if (m_ajustes.enterSiguiente)
         keys::enterAsTab(KeyAscii, m_nombre);
@@ -278,7 +278,7 @@ void ListaNombres::nombre_KeyPress(int &KeyAscii)
         keys::upperCase(KeyAscii);
 }
 
-void ListaNombres::MSHArticulos_Click()
+void NameList::MSHArticulos_Click()
 {
     if (m_ajustes.articulosConCabecera)
         m_orden.click(MSHArticulos);
@@ -286,7 +286,7 @@ void ListaNombres::MSHArticulos_Click()
 
 // ---- the buttons ----
 
-void ListaNombres::CmdNuevo_Click()
+void NameList::CmdNuevo_Click()
 {
     m_entrada.startNew();
     Recordset *rs = m_adodcLista->recordset();
@@ -298,7 +298,7 @@ void ListaNombres::CmdNuevo_Click()
     m_nombre->setFocus();
 }
 
-void ListaNombres::CmdModificar_Click()
+void NameList::CmdModificar_Click()
 {
     if (!m_entrada.modify())
         return;
@@ -306,7 +306,7 @@ void ListaNombres::CmdModificar_Click()
     m_nombre->setFocus();
 }
 
-void ListaNombres::CmdGuardar_Click()
+void NameList::CmdGuardar_Click()
 {
     if (m_nombre->text().isEmpty()) {
         modal::MsgBox(m_ajustes.nombreVacio, modal::Critical);
@@ -340,14 +340,14 @@ void ListaNombres::CmdGuardar_Click()
         nombre_Change();
 }
 
-void ListaNombres::CmdCancelar_Click()
+void NameList::CmdCancelar_Click()
 {
     m_entrada.cancel();
     if (m_entrada.showAgain())
         nombre_Change();
 }
 
-void ListaNombres::CmdEliminar_Click()
+void NameList::CmdEliminar_Click()
 {
     if (!m_entrada.requireCurrent())
         return;

@@ -15,7 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-class ListaNombres : public Form, public recordwindow::Buttons {
+class NameList : public Form, public recordwindow::Buttons {
     Q_OBJECT
 public:
     // What tells the two windows apart.
@@ -40,7 +40,7 @@ public:
         QString todosEliminados;    // after the last row is deleted
     };
 
-    explicit ListaNombres(Ajustes ajustes);
+    explicit NameList(Ajustes ajustes);
 
     const Ajustes &ajustes() const { return m_ajustes; }
 
@@ -91,7 +91,7 @@ private:
     HeaderSort m_orden;        // the articles grid's sort flag, kept while the program runs
 };
 
-class Almacen : public ListaNombres {
+class Almacen : public NameList {
     Q_OBJECT
 public:
     Almacen();
@@ -102,7 +102,7 @@ public:
     QLineEdit *&TxtArticuloAlmacen = m_cajaArticulo;
 };
 
-class Familias : public ListaNombres {
+class Familias : public NameList {
     Q_OBJECT
 public:
     Familias();

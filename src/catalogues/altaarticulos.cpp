@@ -3,7 +3,7 @@
 #include "application.h"
 #include "articulos.h"
 #include "passover.h"
-#include "cifras.h"
+#include "numberboxes.h"
 #include "controls.h"
 #include "keys.h"
 #include "modal.h"
@@ -59,7 +59,7 @@ AltaArticulos::AltaArticulos()
 
 void AltaArticulos::createControls()
 {
-    cajasarticulo::crear(body(), *this);
+    articleboxes::create(body(), *this);
     CmdGuardar = button(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
     CmdSalir = button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     TxtCodigo->setReadOnly(true);
@@ -103,7 +103,7 @@ void AltaArticulos::createControls()
     AdodcArticulos->bind(ComboFamilia, QStringLiteral("Familia"));
 
     // Key filters: the article's boxes as the article editor's.
-    cajasarticulo::prepararTeclas(*this);
+    articleboxes::prepareKeys(*this);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab);
 
@@ -157,7 +157,7 @@ void AltaArticulos::CmdGuardar_Click()
     }
     // A number box holding a text that is no value of its kind refuses the save.
     for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
-        cifras::leer(e);
+        numberboxes::read(e);
     const QString codigo = TxtCodigo->text();
     Recordset *rs = AdodcArticulos->recordset();
     // A code another article has is never stored.

@@ -7,18 +7,18 @@
 // the purchase entry's TxtCodArt.
 #pragma once
 
-#include "cajasarticulo.h"
+#include "articleboxes.h"
 #include "datacontrol.h"
 #include "form.h"
 
 class QPushButton;
 
-class AltaArticulos : public Form, public CajasArticulo {
+class AltaArticulos : public Form, public ArticleBoxes {
     Q_OBJECT
 public:
     AltaArticulos();
 
-    // The article's boxes TxtCodigo ... ComboProveedor (CajasArticulo); TxtCodigo is locked: the opener's code.
+    // The article's boxes TxtCodigo ... ComboProveedor (ArticleBoxes); TxtCodigo is locked: the opener's code.
     QPushButton *CmdGuardar = nullptr;
     QPushButton *CmdSalir = nullptr;
 

@@ -4,7 +4,7 @@
 #include "database.h"
 #include "busquedaarticulos.h"
 #include "passover.h"
-#include "cifras.h"
+#include "numberboxes.h"
 #include "controls.h"
 #include "recordwindow.h"
 #include "format.h"
@@ -105,7 +105,7 @@ void Articulos::setVentanaCatalogo(const QString &nombre, std::function<Form *()
     ventanasCatalogo().insert(nombre, std::move(ventana));
 }
 
-QList<QLineEdit *> Articulos::cajas() const
+QList<QLineEdit *> Articulos::boxes() const
 {
     return {TxtCodigo, txtDescripcion, TxtReferencia, txtStockA, txtStockM, txtPrecioVenta, TxtDescuento};
 }
@@ -151,12 +151,12 @@ void Articulos::createControls()
     // As designed: boxes and lists locked; Nuevo, Salir, the search and the navigation enabled.
     m_articulo.attach(AdodcArticulos, recordwindow::editorButtons(*this));
     recordwindow::navigationAndSearch(*this, m_articulo, CmdBuscarArt, &Articulos::CmdBuscarArt_Click);
-    m_articulo.setBoxes(cajas());
+    m_articulo.setBoxes(boxes());
     m_articulo.setEditOnly({ComboUbicacion, ComboFamilia, ComboProveedor, CmdNuevaFamilia, CmdNuevaUbicacion});
     LblAlerta->setVisible(false);
 
     // Key filters.
-    cajasarticulo::prepararTeclas(*this);
+    articleboxes::prepareKeys(*this);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 
@@ -181,7 +181,7 @@ QWidget *Articulos::crearGeneral()
 {
     auto *pagina = new QWidget(body());
 
-    cajasarticulo::crear(pagina, *this);
+    articleboxes::create(pagina, *this);
     TxtId = hiddenBox(pagina, QStringLiteral("TxtId"));
     TxtId_Pro = hiddenBox(pagina, QStringLiteral("TxtId_Pro"));
     CmdBuscarArt = pictureButton(pagina, QStringLiteral("CmdBuscarArt"), QStyle::SP_FileDialogContentsView,
@@ -453,7 +453,7 @@ void Articulos::CmdGuardar_Click()
     }
     // A number box holding a text that is no value of its kind refuses the save.
     for (QLineEdit *e : {txtStockA, txtStockM, txtPrecioVenta, TxtDescuento})
-        cifras::leer(e);
+        numberboxes::read(e);
     Recordset *rs = AdodcArticulos->recordset();
     rs->setField(QStringLiteral("Articulos.Nombre"), txtDescripcion->text());
     rs->Update();
@@ -484,7 +484,7 @@ void Articulos::CmdEliminar_Click()
     AdodcArticulos->Refresh();
     if (currentrecord::hasRows(AdodcArticulos))
         return;
-    for (QLineEdit *e : cajas())
+    for (QLineEdit *e : boxes())
         e->clear();
     ComboUbicacion->setEditText(QString());
     ComboFamilia->setEditText(QString());

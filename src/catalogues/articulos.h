@@ -2,7 +2,7 @@
 // sales and its use in work orders (tab "Historial").
 #pragma once
 
-#include "cajasarticulo.h"
+#include "articleboxes.h"
 #include "datacontrol.h"
 #include "flexgrid.h"
 #include "recordwindow.h"
@@ -16,14 +16,14 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class Articulos : public Form, public recordwindow::Buttons, public CajasArticulo {
+class Articulos : public Form, public recordwindow::Buttons, public ArticleBoxes {
     Q_OBJECT
 public:
     Articulos();
 
     // Tab "General".
     QTabWidget *SSTab1 = nullptr;  // 0 "General", 1 "Historial"
-    // The article's boxes TxtCodigo ... ComboProveedor: CajasArticulo.
+    // The article's boxes TxtCodigo ... ComboProveedor: ArticleBoxes.
     QLineEdit *TxtId = nullptr;      // hidden: Id_Art of the current article
     QLineEdit *TxtId_Pro = nullptr;  // hidden: its Id_Proveedor
     QLabel *LblAlerta = nullptr;     // " STOCK BAJO MÍNIMO"
@@ -76,7 +76,7 @@ public:
     void MSHReparaciones_Click();
 
     // The seven boxes from the code to the discount, in tab order.
-    QList<QLineEdit *> cajas() const;
+    QList<QLineEdit *> boxes() const;
     // The code the next New proposes under the article numbering pattern.
     QString codigoNuevo();
     // Makes the article with this id current, re-reading the list first (the article picker's accept).

@@ -1,6 +1,6 @@
 #include "departamentos.h"
 
-#include "cifras.h"
+#include "numberboxes.h"
 #include "controls.h"
 #include "recordwindow.h"
 #include "format.h"
@@ -70,7 +70,7 @@ void Departamentos::createControls()
     keys::onKeyPress(txtDepartamento, [this](int &k) { txtDepartamento_KeyPress(k); });
     keys::onKeyPress(TxtPrecio, [this](int &k) { TxtPrecio_KeyPress(k); });
     // The price reads what is typed as every amount box does.
-    cifras::preparar(TxtPrecio, typedbox::Kind::Amount, cifras::Teclas::Todas);
+    numberboxes::prepare(TxtPrecio, typedbox::Kind::Amount, numberboxes::Keys::All);
     connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, handler([this] { MSHFlexGrid1_EnterCell(); }));
     m_departamento.connect(this, recordwindow::handlers<Departamentos>());
     resize(520, 420);
@@ -141,7 +141,7 @@ void Departamentos::CmdGuardar_Click()
     if (!m_departamento.requireCurrent())
         return;
     // A price that is not an amount is refused; an empty name or price is stored.
-    cifras::leer(TxtPrecio);
+    numberboxes::read(TxtPrecio);
     m_departamento.saved();
     // Whatever the boxes hold is stored, an empty name or price too.
     AdodcDepartamentos->recordset()->Update();

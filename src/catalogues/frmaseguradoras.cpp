@@ -1,7 +1,7 @@
 #include "frmaseguradoras.h"
 
 #include "busquedaaseguradoras.h"
-#include "cifras.h"
+#include "numberboxes.h"
 #include "passover.h"
 #include "controls.h"
 #include "recordwindow.h"
@@ -58,7 +58,7 @@ frmAseguradoras::frmAseguradoras()
     setWindowTitle(QStringLiteral("Aseguradoras"));
 }
 
-QList<QLineEdit *> frmAseguradoras::cajas() const
+QList<QLineEdit *> frmAseguradoras::boxes() const
 {
     return {TxtCodigo,    txtNombre,    TxtNif,      TxtReferencia, txtCodContable, txtCalle, txtLocalidad,
             txtProvincia, txtCodPostal, txtTelefono, txtMovil,      txtFax,         txtNotas};
@@ -108,13 +108,13 @@ void frmAseguradoras::createControls()
         AdodcTarifas->bind(Text1[i], columnaTarifa(i));
 
     // Typed letters become capitals in every insurer box; Enter is not turned into Tab here.
-    for (QLineEdit *e : cajas())
+    for (QLineEdit *e : boxes())
         keys::install(e, keys::UpperCase);
 
     // As designed.
     m_aseguradora.attach(AdodcAseguradoras, recordwindow::editorButtons(*this));
     recordwindow::navigationAndSearch(*this, m_aseguradora, CmdBuscar, &frmAseguradoras::CmdBuscar_Click);
-    m_aseguradora.setBoxes(cajas());
+    m_aseguradora.setBoxes(boxes());
     m_tarifa.attach(AdodcTarifas, {.modify = CmdModificar2, .save = CmdGuardar2, .cancel = CmdCancelar2,
                                    .exit = KewlButtons5});
     QList<QLineEdit *> tarifa;
@@ -163,7 +163,7 @@ QWidget *frmAseguradoras::crearTarifas()
     // Each box takes any key and reads its value as every number box does.
     for (int i = 0; i < 29; ++i) {
         QLineEdit *e = box(pagina, QStringLiteral("Text1_%1").arg(i));
-        cifras::preparar(e, claseTarifa(i), cifras::Teclas::Todas);
+        numberboxes::prepare(e, claseTarifa(i), numberboxes::Keys::All);
         e->setMaximumWidth(90);
         e->setAlignment(Qt::AlignRight);
         Text1.add(i, e);
@@ -406,7 +406,7 @@ void frmAseguradoras::CmdGuardar2_Click()
         return;
     // The report prices its lines from these columns: each holds a value of its kind.
     for (int i = 0; i < 29; ++i)
-        cifras::leer(Text1[i], true);
+        numberboxes::read(Text1[i], true);
     m_tarifa.saved();
     rs->setField(1, id);
     rs->Update();

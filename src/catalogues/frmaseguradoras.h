@@ -44,7 +44,7 @@ public:
     // The tariff column of each box of Text1, by index.
     static QString columnaTarifa(int index);
     // The 13 insurer boxes, in tab order.
-    QList<QLineEdit *> cajas() const;
+    QList<QLineEdit *> boxes() const;
 
     void TxtCodigo_Change();
     void KewlButtons1_Click(int Index);

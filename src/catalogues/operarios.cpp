@@ -7,7 +7,7 @@
 
 #include "passover.h"
 #include "busquedaoperarios.h"
-#include "cifras.h"
+#include "numberboxes.h"
 #include "format.h"
 #include "keys.h"
 #include "modal.h"
@@ -50,7 +50,7 @@ Operarios::Operarios()
     setWindowTitle(QStringLiteral("Operarios"));
 }
 
-QList<QLineEdit *> Operarios::cajas() const
+QList<QLineEdit *> Operarios::boxes() const
 {
     return {TxtCodigo,   txtNombre,   TxtNif,       txtSSocial,  txtCalle,    txtLocalidad, txtProvincia, txtCodPostal,
             txtTelefono1, txtTelefono2, txtMovil,   txtFechaNac, TxtFechaAlta, txtCategoria, TxtCoste,    txtObservaciones};
@@ -107,7 +107,7 @@ void Operarios::createControls()
         keys::install(e, keys::EnterAsTab | keys::DigitsOnly);
     // The cost per hour: digits, the decimal comma and the grouping point; shown back, when left, as stored.
     keys::install(TxtCoste, keys::EnterAsTab);
-    cifras::preparar(TxtCoste, typedbox::Kind::Amount, cifras::Teclas::Cifras);
+    numberboxes::prepare(TxtCoste, typedbox::Kind::Amount, numberboxes::Keys::Number);
     keys::install(txtCategoria, keys::EnterAsTab);
     keys::install(ComboDepartamento, keys::EnterAsTab | keys::UpperCase);
     for (OpcEntrada *o : {OpcFechaNac, OpcFechaAlta}) {
@@ -118,7 +118,7 @@ void Operarios::createControls()
     // The date boxes are never typed into: the date inputs over them are.
     m_operario.attach(AdodcOperarios, recordwindow::editorButtons(*this));
     recordwindow::navigationAndSearch(*this, m_operario, CmdBuscarCli, &Operarios::CmdBuscarCli_Click);
-    QList<QLineEdit *> abiertas = cajas();
+    QList<QLineEdit *> abiertas = boxes();
     abiertas.removeOne(txtFechaNac);
     abiertas.removeOne(TxtFechaAlta);
     m_operario.setBoxes(abiertas);
@@ -242,13 +242,13 @@ void Operarios::CmdNuevo_Click()
     rs->AddNew();
 
     TxtCodigo->setText(propuesta);
-    for (QLineEdit *e : cajas()) {
+    for (QLineEdit *e : boxes()) {
         if (e != TxtCodigo && e != TxtFechaAlta)
             e->clear();
     }
     txtNombre->setFocus();
     OpcFechaNac->setText(txtFechaNac->text());
-    OpcFechaAlta->setText(fmt::boxDate(OpcEntrada::hoy()));
+    OpcFechaAlta->setText(fmt::boxDate(OpcEntrada::today()));
     mostrarFechas(true);
 }
 
@@ -272,7 +272,7 @@ void Operarios::CmdGuardar_Click()
         txtNombre->setFocus();
         return;
     }
-    cifras::leer(TxtCoste);
+    numberboxes::read(TxtCoste);
     // The dates stored are those the date inputs show, whether or not they were entered and left.
     const QString nacimiento = shownDate(OpcFechaNac);
     const QString alta = shownDate(OpcFechaAlta);
@@ -306,7 +306,7 @@ void Operarios::CmdEliminar_Click()
         cargarHistorial();
         return;
     }
-    for (QLineEdit *e : cajas())
+    for (QLineEdit *e : boxes())
         e->clear();
     m_operario.allDeleted();
     UserAction::storeNow();  // the deletion is stored before the message

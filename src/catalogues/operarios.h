@@ -67,7 +67,7 @@ public:
     void OpcFechaAlta_LostFocus();
 
     // The boxes that Nuevo empties and the edit unlocks, in tab order (the code first).
-    QList<QLineEdit *> cajas() const;
+    QList<QLineEdit *> boxes() const;
 
 protected:
     void createControls() override;

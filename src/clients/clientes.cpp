@@ -8,7 +8,7 @@
 #include "recordwindow.h"
 #include "historialveh.h"
 #include "keys.h"
-#include "listaclientes.h"
+#include "clientlist.h"
 #include "modal.h"
 #include "recordnavigation.h"
 #include "taxnumber.h"
@@ -37,7 +37,7 @@
 namespace {
 
 // The client list is "select * from Clientes order by Val(Codigo) asc", read on an index where the file allows
-// (listaclientes::lista). A new client's row is appended to the list's first client alone, so that the row being
+// (clientlist::listStatement). A new client's row is appended to the list's first client alone, so that the row being
 // written does not hold every client in memory; a changed client is held alone for the same reason (one far down the
 // list would otherwise bring every client before it). Moving, searching, "Cancelar" and "Guardar" read the whole
 // list again.
@@ -84,14 +84,14 @@ Clientes::Clientes() : Form(OpenerOnClose::Always)
     setWindowTitle(QStringLiteral("Clientes"));
 }
 
-QList<QLineEdit *> Clientes::cajasCliente() const
+QList<QLineEdit *> Clientes::clientBoxes() const
 {
     return {TxtCodigo,   txtNombre,  txtEmpresa,   TxtNif,       txtCodContable, txtCalle,
             txtLocalidad, txtProvincia, txtCodPostal, txtTelefono, txtMovil,       txtFax,
             TxtDescuento, txtFormaPago, txtNumCuenta, txtBanco,    txtSucursal,    txtDiaPago};
 }
 
-QList<QLineEdit *> Clientes::cajasVehiculo() const
+QList<QLineEdit *> Clientes::vehicleBoxes() const
 {
     return {txtMatricula, txtMarca,     txtModelo,   TxtNumMotor, txtColor,
             txtCodLlave,  txtCodRadio,  txtNumChasis, txtCodColor, txtNotas};
@@ -190,13 +190,13 @@ void Clientes::createControls()
     // As designed: every box locked; of the buttons only "Nuevo", "Salir", search and navigation enabled.
     m_cliente.attach(AdodcClientes, {CmdNuevo, CmdModificar, CmdGuardar, CmdCancelar, CmdEliminar, CmdSalir[1]});
     recordwindow::navigationAndSearch(*this, m_cliente, CmdBuscarCli, &Clientes::CmdBuscarCli_Click);
-    m_cliente.setBoxes(cajasCliente());
+    m_cliente.setBoxes(clientBoxes());
     m_cliente.setFrozenTab(SSTab1, 1);
     m_cliente.setFrozenTab(SSTab1, 2);
     // A vehicle needs a client: the vehicle "Nuevo" waits for the first one.
     m_vehiculo.attach(AdodcVehiculos, {CmdNuevoV, CmdModificarV, CmdGuardarV, CmdCancelarV, CmdEliminarV, CmdSalir[0]});
     m_vehiculo.setOwner(&m_cliente);
-    m_vehiculo.setBoxes(cajasVehiculo());
+    m_vehiculo.setBoxes(vehicleBoxes());
     m_vehiculo.setFrozen({MSHVehiculos, MSHVehiculos2});
     CmdSeleccionar->setEnabled(false);
     txtFechaVenta->setReadOnly(true);
@@ -215,7 +215,7 @@ void Clientes::createControls()
         keys::install(e, keys::EnterAsTab | keys::Number);
     typedbox::attach(TxtDescuento, typedbox::Kind::Discount);
     typedbox::attach(txtDiaPago, typedbox::Kind::Whole);
-    for (QLineEdit *e : cajasVehiculo())
+    for (QLineEdit *e : vehicleBoxes())
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
 
     // Handlers.
@@ -457,7 +457,7 @@ void Clientes::Form_Load()
 {
     m_cerrando = false;
     centre();
-    AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+    AdodcClientes->setRecordSource(clientlist::listStatement(*baseClientes()));
     AdodcClientes->Refresh();
     m_cliente.loaded(AdodcClientes->recordset()->hasRows());
 }
@@ -527,10 +527,10 @@ void Clientes::listaEntera()
         // The list's first client is shown only on the way to the client changed: its vehicles and history are
         // not read for that.
         const QSignalBlocker quieto(TxtId);
-        AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+        AdodcClientes->setRecordSource(clientlist::listStatement(*baseClientes()));
         AdodcClientes->Refresh();
         if (fuente == ClienteCambiado)
-            if (const int posicion = listaclientes::posicionCliente(*baseClientes(), m_idCambiado); posicion > 0)
+            if (const int posicion = clientlist::clientPosition(*baseClientes(), m_idCambiado); posicion > 0)
                 AdodcClientes->recordset()->setAbsolutePosition(posicion);
     }
     if (TxtId->text() != antes)
@@ -544,7 +544,7 @@ bool Clientes::mostrarCliente(qint64 idCli)
     Recordset *rs = AdodcClientes->recordset();
     if (!rs || !rs->isOpen())
         return false;
-    if (const int posicion = listaclientes::posicionCliente(*baseClientes(), idCli); posicion > 0) {
+    if (const int posicion = clientlist::clientPosition(*baseClientes(), idCli); posicion > 0) {
         rs->setAbsolutePosition(posicion);
         return true;
     }
@@ -557,14 +557,14 @@ void Clientes::CmdNuevo_Click()
     m_cliente.dropPending();
 
     // The first free code from 0001 upward, counted as a number and written with at least four digits.
-    const QString codigo = listaclientes::primerCodigoLibre(*baseClientes());
+    const QString codigo = clientlist::firstFreeCode(*baseClientes());
 
-    AdodcClientes->setRecordSource(listaclientes::primerCliente(*baseClientes()));
+    AdodcClientes->setRecordSource(clientlist::firstClientStatement(*baseClientes()));
     AdodcClientes->Refresh();
     AdodcClientes->recordset()->AddNew();
 
     TxtCodigo->setText(codigo);
-    for (QLineEdit *e : cajasCliente()) {
+    for (QLineEdit *e : clientBoxes()) {
         if (e != TxtCodigo)
             e->clear();
     }
@@ -600,10 +600,10 @@ void Clientes::CmdGuardar_Click()
     {
         // The vehicles and history are read once, of the client saved (below), not of each client shown on the way.
         const QSignalBlocker quieto(TxtId);
-        AdodcClientes->setRecordSource(listaclientes::lista(*baseClientes()));
+        AdodcClientes->setRecordSource(clientlist::listStatement(*baseClientes()));
         AdodcClientes->Refresh();
         // The first client of the list with the code saved: its place is counted on the indexes, not looked for.
-        if (const int posicion = listaclientes::posicionCodigo(*baseClientes(), codigo); posicion > 0)
+        if (const int posicion = clientlist::codePosition(*baseClientes(), codigo); posicion > 0)
             AdodcClientes->recordset()->setAbsolutePosition(posicion);
         else {
             QString literal = codigo;
@@ -663,7 +663,7 @@ void Clientes::CmdEliminar_Click()
     AdodcClientes->Refresh();
     if (AdodcClientes->recordset()->hasRows())
         return;
-    for (QLineEdit *e : cajasCliente())
+    for (QLineEdit *e : clientBoxes())
         e->clear();
     m_cliente.allDeleted();
     UserAction::storeNow();  // the deletion is stored before the message
@@ -722,7 +722,7 @@ void Clientes::CmdNuevoV_Click()
     TxtIdCliVeh->setText(idCliente());
     TxtVehiculosId_Veh->setText(idCliente());
 
-    for (QLineEdit *e : cajasVehiculo())
+    for (QLineEdit *e : vehicleBoxes())
         e->clear();
     OpcFechaVenta->setText(QString());
     OpcFechaItv->setText(QString());
@@ -798,7 +798,7 @@ void Clientes::CmdEliminarV_Click()
     rs->database()->execute(QStringLiteral("delete from Vehiculos where Id_Veh = ?"), {rs->Fields(0)});
     abrirVehiculos();
     if (!AdodcVehiculos->recordset()->hasRows()) {
-        for (QLineEdit *e : cajasVehiculo())
+        for (QLineEdit *e : vehicleBoxes())
             e->clear();
         txtFechaVenta->clear();
         txtFechaItv->clear();

@@ -139,8 +139,8 @@ public:
     void MshOdts_EnterCell();
 
     // The eighteen client boxes in tab order, and the ten vehicle boxes the vehicle bar unlocks.
-    QList<QLineEdit *> cajasCliente() const;
-    QList<QLineEdit *> cajasVehiculo() const;
+    QList<QLineEdit *> clientBoxes() const;
+    QList<QLineEdit *> vehicleBoxes() const;
 
     // Makes the client with that rowid (Id_Cli) current in the list (the client search's choice); false when the list
     // has no such client.

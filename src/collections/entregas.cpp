@@ -1,6 +1,6 @@
 #include "entregas.h"
 
-#include "comun.h"
+#include "collections.h"
 #include "controls.h"
 #include "database.h"
 #include "gestorcobros.h"
@@ -51,10 +51,10 @@ void Entregas::createControls()
 {
     MSHCobros = grid(body(), QStringLiteral("MSHCobros"), QStringLiteral("Entregas"));
     MSHCobros->setMinimumSize(300, 220);
-    cobros::columnaMoneda(MSHCobros, 2);
+    collections::moneyColumn(MSHCobros, 2);
 
-    TxtTotal = cobros::caja(body(), QStringLiteral("TxtTotal"), QString(), true);
-    TxtPendiente = cobros::caja(body(), QStringLiteral("TxtPendiente"), QString(), true);
+    TxtTotal = collections::box(body(), QStringLiteral("TxtTotal"), QString(), true);
+    TxtPendiente = collections::box(body(), QStringLiteral("TxtPendiente"), QString(), true);
     for (QLineEdit *e : {TxtTotal, TxtPendiente})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -66,7 +66,7 @@ void Entregas::createControls()
     TxtCantidad = box(Frame1, QStringLiteral("TxtCantidad"));
     TxtCantidad->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A payment is stored to the cent: the box shows it so when it is left.
-    cobros::importeAlCentimo(TxtCantidad);
+    collections::centAmountBox(TxtCantidad);
     keys::install(TxtCantidad, keys::Number);
     CmdHacer = controls::button(Frame1, QStringLiteral("CmdHacer"), QStringLiteral("Hacer entrega"));
     auto *lf = new QFormLayout(Frame1);
@@ -122,7 +122,7 @@ DataControl *Entregas::datosPagado() const
 
 void Entregas::leerCobros()
 {
-    cobros::paso([this] { AdodcCobros->Refresh(); });
+    collections::tryStep([this] { AdodcCobros->Refresh(); });
     MSHCobros->setDataSource(AdodcCobros);
     if (Recordset *rs = AdodcCobros->recordset(); rs && rs->hasRows())
         MSHCobros->setRow(1);
@@ -130,7 +130,7 @@ void Entregas::leerCobros()
 
 void Entregas::Form_Load()
 {
-    using cobros::paso;
+    using collections::tryStep;
     centre();
     GestorCobros *gestor = loadedForm<GestorCobros>();
     const bool recambios = deRecambios();
@@ -138,10 +138,10 @@ void Entregas::Form_Load()
     setWindowTitle(QStringLiteral("Entregas para la factura ") + numero);
     TxtNFactura->setText(numero);
 
-    paso([&] { AdodcCobros->setRecordSource(ConsultaCobros, {numero}); });
+    tryStep([&] { AdodcCobros->setRecordSource(ConsultaCobros, {numero}); });
     leerCobros();
-    paso([&] {
-        cobros::abrir(AdodcTotal, recambios ? TotalRecambios : TotalReparaciones, {numero});
+    tryStep([&] {
+        collections::openSource(AdodcTotal, recambios ? TotalRecambios : TotalReparaciones, {numero});
         // The invoice's total as money, to the cent.
         Recordset *rs = AdodcTotal->recordset();
         const QVariant total = rs && rs->hasCurrent() ? rs->Fields(0) : QVariant();
@@ -150,11 +150,11 @@ void Entregas::Form_Load()
 
     // The pending amount of the row chosen in the manager; from here on this window keeps it itself.
     FlexGrid *lista = gestor->listaActual();
-    m_pendiente = cobros::leerImporte(lista->TextMatrix(lista->Row(), 6));
+    m_pendiente = collections::readAmount(lista->TextMatrix(lista->Row(), 6));
     TxtPendiente->setText(m_pendiente.fixed(2));
     TxtPendiente_Change();
 
-    paso([&] { cobros::abrir(datosPagado(), recambios ? PagadoRecambios : PagadoReparaciones, {numero}); });
+    tryStep([&] { collections::openSource(datosPagado(), recambios ? PagadoRecambios : PagadoReparaciones, {numero}); });
 }
 
 void Entregas::Form_Activate()
@@ -169,7 +169,7 @@ void Entregas::Form_Activate()
 
 void Entregas::TxtPendiente_Change()
 {
-    const bool abierto = cobros::leerImporte(TxtPendiente->text()) > Decimal();
+    const bool abierto = collections::readAmount(TxtPendiente->text()) > Decimal();
     OpcFecha->setEnabled(abierto);
     TxtCantidad->setEnabled(abierto);
     CmdHacer->setEnabled(abierto);
@@ -195,7 +195,7 @@ void Entregas::cambiarPagado(Decimal cambio)
 void Entregas::refrescarGestor()
 {
     GestorCobros *gestor = loadedForm<GestorCobros>();
-    cobros::paso([gestor] { gestor->refrescarActual(); });
+    collections::tryStep([gestor] { gestor->refrescarActual(); });
 }
 
 void Entregas::CmdHacer_Click()
@@ -207,7 +207,7 @@ void Entregas::CmdHacer_Click()
         return;
     }
     const QDate fecha = typedbox::date(OpcFecha->Text(), true);
-    const Decimal cantidad = cobros::leerAlCentimo(TxtCantidad);
+    const Decimal cantidad = collections::readToTheCent(TxtCantidad);
     TxtCantidad->setText(typedbox::show(typedbox::Kind::Amount, cantidad));
     // The payment and the invoice's paid amount belong to one action: both are stored or neither. It holds the
     // file from here on, so the paid amount it adds to is the one it stores over.

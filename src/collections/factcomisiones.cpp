@@ -1,6 +1,6 @@
 #include "factcomisiones.h"
 
-#include "comun.h"
+#include "collections.h"
 
 #include "application.h"
 #include "database.h"
@@ -21,7 +21,7 @@ namespace {
 const QString ConsultaLineas = QStringLiteral(
     "SELECT Id, NFactura, Concepto, Unidades, Precio, Dto, Total as Importe from Salidascomisiones where NFactura=?");
 
-FacturaManual::Clase comisiones()
+ManualInvoice::Clase comisiones()
 {
     // The main window stays usable while a commission invoice is open.
     return {.marco = QStringLiteral("Frame1"), .codigo = QStringLiteral("TxtCodigo"),
@@ -35,18 +35,18 @@ FacturaManual::Clase comisiones()
 }  // namespace
 
 FactComisiones::FactComisiones()
-    : FacturaManual(QStringLiteral("FactComisiones"), QStringLiteral("Facturas de Comisiones"), comisiones())
+    : ManualInvoice(QStringLiteral("FactComisiones"), QStringLiteral("Facturas de Comisiones"), comisiones())
 {
 }
 
 void FactComisiones::createControls()
 {
-    Text1 = cobros::caja(body(), QStringLiteral("Text1"));
+    Text1 = collections::box(body(), QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Fecha"));
     Text1->hide();
     crearArriba({Text1}, Frame1, TxtCodigo, txtNombre);
-    cobros::columnaMoneda(MSHSalidas, 4);
-    cobros::columnaMoneda(MSHSalidas, 6);
+    collections::moneyColumn(MSHSalidas, 4);
+    collections::moneyColumn(MSHSalidas, 6);
     MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MSHSalidas->setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -120,11 +120,11 @@ void FactComisiones::Form_Load()
     Guardado = false;
     m_retencion = Decimal();
     m_lineas.clear();
-    FacturaManual::Form_Load();
-    cobros::paso([this] { cobros::abrir(AdodcComisiones, QStringLiteral("SELECT * from Comisiones")); });
+    ManualInvoice::Form_Load();
+    collections::tryStep([this] { collections::openSource(AdodcComisiones, QStringLiteral("SELECT * from Comisiones")); });
     // Lines of this number without a header were left by an earlier version of the program, which stored each
     // line as it was added: they go now.
-    cobros::paso([this] {
+    collections::tryStep([this] {
         Database::open(RutaBD)->execute(
             QStringLiteral("DELETE FROM SalidasComisiones WHERE NFactura=? AND NOT EXISTS "
                            "(SELECT 1 FROM Comisiones WHERE Comisiones.NFactura=SalidasComisiones.NFactura)"),
@@ -275,7 +275,7 @@ void FactComisiones::CmdFacturar_Click()
 {
     if (!guardar())
         return;
-    cobros::paso([this] { AdodcComisiones->Refresh(); });
+    collections::tryStep([this] { AdodcComisiones->Refresh(); });
     const QString numero = TxtNFactura->text();  // the number stored
     imprimir(numero);
     Unload();
@@ -285,5 +285,5 @@ void FactComisiones::Form_Unload(bool &cancel)
 {
     // An invoice not saved wrote nothing: its lines go with the window.
     m_lineas.clear();
-    FacturaManual::Form_Unload(cancel);
+    ManualInvoice::Form_Unload(cancel);
 }

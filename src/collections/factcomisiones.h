@@ -3,9 +3,9 @@
 // the number settled then; closing unsaved leaves the file as it was.
 #pragma once
 
-#include "facturamanual.h"
+#include "manualinvoice.h"
 
-class FactComisiones : public FacturaManual {
+class FactComisiones : public ManualInvoice {
     Q_OBJECT
 public:
     FactComisiones();

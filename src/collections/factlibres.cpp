@@ -1,6 +1,6 @@
 #include "factlibres.h"
 
-#include "comun.h"
+#include "collections.h"
 
 #include "application.h"
 #include "busquedaclientes.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-FacturaManual::Clase libres()
+ManualInvoice::Clase libres()
 {
     // Units are whole, as the lines keep them.
     return {.marco = QStringLiteral("Frame2"), .codigo = QStringLiteral("Text2"), .nombre = QStringLiteral("Text4"),
@@ -29,7 +29,7 @@ FacturaManual::Clase libres()
 
 }  // namespace
 
-FactLibres::FactLibres() : FacturaManual(QStringLiteral("FactLibres"), QStringLiteral("Facturas Libres"), libres())
+FactLibres::FactLibres() : ManualInvoice(QStringLiteral("FactLibres"), QStringLiteral("Facturas Libres"), libres())
 {
 }
 
@@ -70,7 +70,7 @@ void FactLibres::createControls()
     AdodcClientes->bind(Text3, QStringLiteral("Id_Cli"));
 
     keys::install(TxtConcepto, keys::EnterAsTab | keys::UpperCase);
-    // The line's number boxes read what is typed as every number box does (cobros::entradaLinea).
+    // The line's number boxes read what is typed as every number box does (collections::lineEntry).
     for (QLineEdit *e : {TxtUnidades, TxtPrecUnidad, TxtDescArt})
         keys::install(e, keys::EnterAsTab | keys::Number);
 
@@ -87,8 +87,8 @@ QString FactLibres::siguiente(int desplazamiento) const
 
 void FactLibres::Form_Load()
 {
-    FacturaManual::Form_Load();
-    cobros::paso([this] { cobros::abrir(AdodcFLibres, QStringLiteral("select * from FacturasLibres")); });
+    ManualInvoice::Form_Load();
+    collections::tryStep([this] { collections::openSource(AdodcFLibres, QStringLiteral("select * from FacturasLibres")); });
     MSHSalidas->setCols(6);
     MSHSalidas->setRows(1);
     const QStringList cabeceras = {QString(), QStringLiteral("Concepto"), QStringLiteral("Unidades"),
@@ -107,8 +107,8 @@ void FactLibres::Form_Load()
 void FactLibres::abrirPara(BusquedaClientes *busqueda, int idCliente)
 {
     busqueda->handOver(this, true);
-    cobros::paso([&] {
-        cobros::abrir(AdodcClientes, QStringLiteral("select Id_Cli,Codigo, Nombre from Clientes where Id_Cli=?"),
+    collections::tryStep([&] {
+        collections::openSource(AdodcClientes, QStringLiteral("select Id_Cli,Codigo, Nombre from Clientes where Id_Cli=?"),
                       {idCliente});
     });
 }
@@ -263,7 +263,7 @@ void FactLibres::CmdFacturar_Click()
         // The amount from the line's figures: the grid shows it to the cent.
         const Decimal u = valor(2, typedbox::Kind::Whole), p = valor(3, typedbox::Kind::Amount),
                       d = valor(4, typedbox::Kind::Whole);
-        datos.append({MSHSalidas->TextMatrix(r, 1), u, p, d, cobros::importeLinea(u, p, d)});
+        datos.append({MSHSalidas->TextMatrix(r, 1), u, p, d, collections::lineAmount(u, p, d)});
     }
     sumarLineas();
     const Cifras c = cifras(SumaLineas, tipoIva, tipoDto);
@@ -290,8 +290,8 @@ void FactLibres::CmdFacturar_Click()
     rs->Update();
     // Stored before it is shown: a preview never shows an invoice that the file may still lose.
     UserAction::storeNow();
-    cobros::paso([this] { AdodcFLibres->Refresh(); });
-    cobros::paso([this] { AdodcSalidasLibres->Refresh(); });
+    collections::tryStep([this] { AdodcFLibres->Refresh(); });
+    collections::tryStep([this] { AdodcSalidasLibres->Refresh(); });
 
     imprimir(numero);
     Unload();

@@ -3,12 +3,12 @@
 // Independent of everything else.
 #pragma once
 
-#include "facturamanual.h"
+#include "manualinvoice.h"
 
 class BusquedaClientes;
 class QLabel;
 
-class FactLibres : public FacturaManual {
+class FactLibres : public ManualInvoice {
     Q_OBJECT
 public:
     FactLibres();

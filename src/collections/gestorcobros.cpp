@@ -1,6 +1,6 @@
 #include "gestorcobros.h"
 
-#include "comun.h"
+#include "collections.h"
 #include "controls.h"
 #include "entregas.h"
 #include "keys.h"
@@ -51,7 +51,7 @@ FlexGrid *nuevaLista(QWidget *parent, const QString &nombre, const QString &titu
     for (int c = 4; c <= 6; ++c)
         g->setColWidth(c, 1150);
     for (int c = 4; c <= 6; ++c)
-        cobros::columnaMoneda(g, c);
+        collections::moneyColumn(g, c);
     g->setAccessibleName(titulo);
     auto *layout = new QVBoxLayout(parent);
     layout->addWidget(controls::label(parent, titulo, g));
@@ -71,7 +71,7 @@ void GestorCobros::createControls()
 {
     QWidget *tabRep = nullptr;
     QWidget *tabRec = nullptr;
-    SSTab1 = cobros::pestanasFacturas(body(), tabRep, tabRec);
+    SSTab1 = collections::invoiceTabs(body(), tabRep, tabRec);
 
     MSHFactRep = nuevaLista(tabRep, QStringLiteral("MSHFactRep"), QStringLiteral("Facturas de reparaciones"));
     MSHFactRec = nuevaLista(tabRec, QStringLiteral("MSHFactRec"), QStringLiteral("Facturas de recambios"));
@@ -115,12 +115,12 @@ void GestorCobros::createControls()
 
 void GestorCobros::Form_Load()
 {
-    using cobros::paso;
+    using collections::tryStep;
     centre();
     m_ordenRep = false;
     m_ordenRec = false;
-    paso([this] { cobros::abrir(AdodcReparaciones, ConsultaReparaciones); });
-    paso([this] { cobros::abrir(AdodcRecambios, ConsultaRecambios); });
+    tryStep([this] { collections::openSource(AdodcReparaciones, ConsultaReparaciones); });
+    tryStep([this] { collections::openSource(AdodcRecambios, ConsultaRecambios); });
     MSHFactRep->setDataSource(AdodcReparaciones);
     MSHFactRec->setDataSource(AdodcRecambios);
     actualizarCobrar();
@@ -128,7 +128,7 @@ void GestorCobros::Form_Load()
 
 void GestorCobros::maquetar(FlexGrid *grid, DataControl *datos, bool primeraFila)
 {
-    if (!cobros::tieneFilas(datos)) {
+    if (!collections::hasRows(datos)) {
         grid->setRows(0);
         return;
     }
@@ -172,14 +172,14 @@ void GestorCobros::actualizarCobrar()
 {
     // The payments work on the invoice of the current tab: without one there is nothing to open.
     if (CmdCobrar)
-        CmdCobrar->setEnabled(cobros::tieneFilas(datosActuales()));
+        CmdCobrar->setEnabled(collections::hasRows(datosActuales()));
 }
 
 void GestorCobros::refrescarActual()
 {
     DataControl *datos = datosActuales();
     FlexGrid *grid = listaActual();
-    cobros::paso([datos] { datos->Refresh(); });
+    collections::tryStep([datos] { datos->Refresh(); });
     maquetar(grid, datos, false);
     actualizarCobrar();
     grid->viewport()->update();
@@ -196,7 +196,7 @@ void GestorCobros::Text1_Change()
     FlexGrid *grid = listaActual();
     DataControl *datos = datosActuales();
     const QString &consulta = SSTab1->currentIndex() == 1 ? BusquedaRecambios : BusquedaReparaciones;
-    cobros::paso([&] {
+    collections::tryStep([&] {
         datos->setRecordSource(consulta, {patron});
         datos->Refresh();
     });
@@ -233,7 +233,7 @@ void GestorCobros::CmdCobrar_Click()
 {
     // Only the invoice of the current tab is taken; the other box is left as it was.
     FlexGrid *grid = listaActual();
-    if (!cobros::tieneFilas(datosActuales()) || grid->Row() < 1)
+    if (!collections::hasRows(datosActuales()) || grid->Row() < 1)
         return;
     const QString numero = grid->TextMatrix(grid->Row(), 1);
     if (numero.isEmpty())

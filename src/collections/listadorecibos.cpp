@@ -1,6 +1,6 @@
 #include "listadorecibos.h"
 
-#include "comun.h"
+#include "collections.h"
 #include "controls.h"
 
 #include "controls.h"
@@ -33,7 +33,7 @@ void ListadoRecibos::createControls()
 {
     MSHRecibos = controls::grid(body(), QStringLiteral("MSHRecibos"), QStringLiteral("Recibos"));
     MSHRecibos->setMinimumSize(720, 320);
-    cobros::columnaMoneda(MSHRecibos, 5);
+    collections::moneyColumn(MSHRecibos, 5);
 
     auto *seleccion = new QGroupBox(QStringLiteral("Selección"), body());
     OptionTodos = new QRadioButton(QStringLiteral("Todos los recibos"), seleccion);
@@ -58,7 +58,7 @@ void ListadoRecibos::createControls()
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(seleccion);
     layout->addWidget(MSHRecibos, 1);
-    layout->addLayout(cobros::filaBotones({CmdImprimir, CmdEliminar, CmdSalir}));
+    layout->addLayout(collections::buttonRow({CmdImprimir, CmdEliminar, CmdSalir}));
 
     AdodcRecibos = new DataControl(body());
     AdodcRecibos2 = new DataControl(body());
@@ -75,16 +75,16 @@ void ListadoRecibos::createControls()
 
 void ListadoRecibos::leer()
 {
-    cobros::paso([this] { AdodcRecibos->Refresh(); });
+    collections::tryStep([this] { AdodcRecibos->Refresh(); });
     MSHRecibos->setDataSource(AdodcRecibos);
 }
 
 void ListadoRecibos::Form_Load()
 {
     centre();
-    cobros::paso([this] { AdodcRecibos->setRecordSource(ConsultaRecibos); });
+    collections::tryStep([this] { AdodcRecibos->setRecordSource(ConsultaRecibos); });
     leer();
-    if (cobros::tieneFilas(AdodcRecibos)) {
+    if (collections::hasRows(AdodcRecibos)) {
         CmdImprimir->setEnabled(true);
         CmdEliminar->setEnabled(true);
     }
@@ -103,19 +103,19 @@ void ListadoRecibos::Form_Activate()
 
 void ListadoRecibos::MSHRecibos_EnterCell()
 {
-    cobros::MarcarFila(MSHRecibos);
+    collections::MarcarFila(MSHRecibos);
 }
 
 bool ListadoRecibos::elegida(int fila)
 {
-    return OptionTodos->isChecked() || cobros::marcada(MSHRecibos, fila);
+    return OptionTodos->isChecked() || collections::isMarked(MSHRecibos, fila);
 }
 
 void ListadoRecibos::OptionTodos_Click()
 {
     MSHRecibos->setEnabled(false);
     for (int r = 1; r < MSHRecibos->Rows(); ++r)
-        cobros::marcar(MSHRecibos, r, true);
+        collections::mark(MSHRecibos, r, true);
 }
 
 void ListadoRecibos::OptionManual_Click()
@@ -126,7 +126,7 @@ void ListadoRecibos::OptionManual_Click()
 void ListadoRecibos::KewlButtons1_Click()
 {
     for (int r = 1; r < MSHRecibos->Rows(); ++r)
-        cobros::marcar(MSHRecibos, r, false);
+        collections::mark(MSHRecibos, r, false);
     OptionManual->setChecked(true);
     OptionManual_Click();
 }
@@ -164,7 +164,7 @@ void ListadoRecibos::CmdEliminar_Click()
     if (!ok)
         return;
     UserAction::lockForWriting();
-    cobros::abrir(AdodcRecibos2, QStringLiteral("select * from Recibos where Id=?"), {id});
+    collections::openSource(AdodcRecibos2, QStringLiteral("select * from Recibos where Id=?"), {id});
     Recordset *rs = AdodcRecibos2->recordset();
     if (rs && rs->hasCurrent())
         rs->Delete();

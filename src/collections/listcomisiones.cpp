@@ -2,7 +2,7 @@
 
 namespace {
 
-ListaFacturas::Clase clase()
+InvoiceList::Clase clase()
 {
     // A row is a line: the invoice is the number it shows. The buttons follow whether the list has rows. Column 1
     // holds a whole number and date.
@@ -25,6 +25,6 @@ ListaFacturas::Clase clase()
 }  // namespace
 
 ListComisiones::ListComisiones()
-    : ListaFacturas(QStringLiteral("ListComisiones"), QStringLiteral("Lista de Facturas de Comisiones"), clase())
+    : InvoiceList(QStringLiteral("ListComisiones"), QStringLiteral("Lista de Facturas de Comisiones"), clase())
 {
 }

@@ -2,9 +2,9 @@
 // printed again, or deleted with every line from any of its rows.
 #pragma once
 
-#include "listafacturas.h"
+#include "invoicelist.h"
 
-class ListComisiones : public ListaFacturas {
+class ListComisiones : public InvoiceList {
     Q_OBJECT
 public:
     ListComisiones();

@@ -2,7 +2,7 @@
 
 namespace {
 
-ListaFacturas::Clase clase()
+InvoiceList::Clase clase()
 {
     // A row is a header: the invoice is found again by its rowid.
     return {.rejilla = QStringLiteral("Facturas Libres"), .minimo = QSize(600, 300), .anchos = {{1, 1300}, {2, 1100}},
@@ -21,6 +21,6 @@ ListaFacturas::Clase clase()
 }  // namespace
 
 ListFacLibres::ListFacLibres()
-    : ListaFacturas(QStringLiteral("ListFacLibres"), QStringLiteral("Facturas Libres"), clase())
+    : InvoiceList(QStringLiteral("ListFacLibres"), QStringLiteral("Facturas Libres"), clase())
 {
 }

@@ -2,9 +2,9 @@
 // printed again or deleted with their lines.
 #pragma once
 
-#include "listafacturas.h"
+#include "invoicelist.h"
 
-class ListFacLibres : public ListaFacturas {
+class ListFacLibres : public InvoiceList {
     Q_OBJECT
 public:
     ListFacLibres();

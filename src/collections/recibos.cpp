@@ -1,6 +1,6 @@
 #include "recibos.h"
 
-#include "comun.h"
+#include "collections.h"
 #include "controls.h"
 
 #include "busquedaclientes.h"
@@ -96,7 +96,7 @@ FlexGrid *lista(QWidget *parent, const QString &nombre, const QString &titulo)
     g->setObjectName(nombre);
     g->setAccessibleName(titulo);
     g->setMinimumSize(420, 200);
-    cobros::columnaMoneda(g, 3);
+    collections::moneyColumn(g, 3);
     return g;
 }
 }  // namespace
@@ -150,7 +150,7 @@ void Recibos::createControls()
 
     QWidget *tabRep = nullptr;
     QWidget *tabRec = nullptr;
-    SSTab1 = cobros::pestanasFacturas(body(), tabRep, tabRec);
+    SSTab1 = collections::invoiceTabs(body(), tabRep, tabRec);
     MSHReparaciones = lista(tabRep, QStringLiteral("MSHReparaciones"), QStringLiteral("Facturas de Reparaciones"));
     MSHRecambios = lista(tabRec, QStringLiteral("MSHRecambios"), QStringLiteral("Facturas de Recambios"));
     (new QVBoxLayout(tabRep))->addWidget(MSHReparaciones);
@@ -201,7 +201,7 @@ void Recibos::createControls()
     izquierda->addLayout(total);
     medio->addLayout(izquierda, 3);
     medio->addLayout(condiciones, 2);
-    QHBoxLayout *botones = cobros::filaBotones({CmdCrearRecibos, CmdSalir});
+    QHBoxLayout *botones = collections::buttonRow({CmdCrearRecibos, CmdSalir});
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(arriba);
     layout->addLayout(medio, 1);
@@ -265,20 +265,20 @@ void Recibos::Form_Activate()
 
 void Recibos::cargarCliente(BusquedaClientes *busqueda, int idCliente)
 {
-    using cobros::paso;
+    using collections::tryStep;
     // The window takes the search's opener, unless it opened the search itself; the main window stays usable.
     if (busqueda->LlamadoDesde == this)
         Show();
     else
         busqueda->handOver(this, true);
-    paso([&] { cobros::abrir(AdodcClientes, QStringLiteral("SELECT * from Clientes where Id_Cli=?"), {idCliente}); });
-    paso([&] { cobros::abrir(AdodcReparaciones, ConsultaReparaciones, {idCliente}); });
-    paso([&] { cobros::abrir(AdodcRecambios, ConsultaRecambios, {idCliente}); });
+    tryStep([&] { collections::openSource(AdodcClientes, QStringLiteral("SELECT * from Clientes where Id_Cli=?"), {idCliente}); });
+    tryStep([&] { collections::openSource(AdodcReparaciones, ConsultaReparaciones, {idCliente}); });
+    tryStep([&] { collections::openSource(AdodcRecambios, ConsultaRecambios, {idCliente}); });
     MSHReparaciones->setDataSource(AdodcReparaciones);
     MSHRecambios->setDataSource(AdodcRecambios);
     maquetar(MSHReparaciones);
     maquetar(MSHRecambios);
-    paso([&] {
+    tryStep([&] {
         const Recordset *rs = AdodcClientes->recordset();
         const QVariant dia = rs && rs->hasCurrent() ? rs->Fields(22) : QVariant();
         const QString texto = dia.isNull() ? QString() : dia.toString();
@@ -291,7 +291,7 @@ void Recibos::cargarCliente(BusquedaClientes *busqueda, int idCliente)
 
 void Recibos::MarcarFila(FlexGrid *grid)
 {
-    cobros::MarcarFila(grid);
+    collections::MarcarFila(grid);
     CalcularTotalSeleccion();
 }
 
@@ -300,8 +300,8 @@ void Recibos::CalcularTotalSeleccion()
     Decimal total;
     for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
         for (int r = 1; r < g->Rows(); ++r) {
-            if (cobros::marcada(g, r))
-                total += cobros::leerImporte(g->TextMatrix(r, 3));
+            if (collections::isMarked(g, r))
+                total += collections::readAmount(g->TextMatrix(r, 3));
         }
     }
     const QString texto = total.fixed(2);
@@ -375,7 +375,7 @@ void Recibos::ComboFormaPago_Click()
     const int n = int(plazo.dias.size());
     // Receipts are stored to the cent: the total is taken to the cent (an invoice stored with more decimals
     // collects what was printed), each receipt but the last is its share rounded to the cent, the last the rest.
-    const Decimal total = cobros::leerImporte(LblTotal->text()).rounded(2);
+    const Decimal total = collections::readAmount(LblTotal->text()).rounded(2);
     const Decimal parte = n == 1 ? total : (total / Decimal(n)).rounded(2);
     const int dia = diaPago();
     mostrarRecibos(n);
@@ -393,7 +393,7 @@ void Recibos::ComboFormaPago_Click()
         m_vencimientos.append(vence);
         m_importes.append(importe);
         QString numero;
-        cobros::paso([&] { numero = ProximoRec(i); });
+        collections::tryStep([&] { numero = ProximoRec(i); });
         TxtRecibo[i]->setText(numero);
     }
     m_planGrabable = n;
@@ -448,7 +448,7 @@ void Recibos::CmdCrearRecibos_Click()
     bool marcadas = false;
     for (FlexGrid *g : {MSHReparaciones, MSHRecambios}) {
         for (int r = 1; r < g->Rows() && !marcadas; ++r)
-            marcadas = cobros::marcada(g, r);
+            marcadas = collections::isMarked(g, r);
     }
     if (!marcadas) {
         modal::MsgBox(QStringLiteral("No hay ninguna factura seleccionada"), modal::Critical);

@@ -1,6 +1,6 @@
 #include "registration.h"
 
-#include "comun.h"
+#include "collections.h"
 #include "factcomisiones.h"
 #include "factlibres.h"
 #include "gestorcobros.h"
@@ -50,7 +50,7 @@ void registerCollections()
         // The invoice opens for the search's opener, which gets its use back when the search closes.
         FactComisiones *factura = form<FactComisiones>();
         Form::openChildFor(busqueda->LlamadoDesde, factura, true);
-        cobros::paso([&] {
+        collections::tryStep([&] {
             Recordset *rs = busqueda->AdodcClientes->recordset();
             if (rs && rs->Find(QStringLiteral("Id_Cli=%1").arg(id), Recordset::FromFirst)) {
                 factura->TxtCodigo->setText(rs->Fields(1).toString());

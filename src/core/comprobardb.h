@@ -28,7 +28,7 @@ void createQueriesIfMissing();
 // that the searches by a later word read (tables kept by triggers, filled from the names already there; see
 // wordindex.h). Nothing for those the file has. False when one could not be added: that search then reads every
 // name, with the same answer.
-bool addWordIndexIfMissing(const QString &ruta);
+bool addWordIndexIfMissing(const QString &path);
 
 // createIndexesIfMissing: the indexes of "Nueva" a file made before them lacks (indexes.h).
 
@@ -38,6 +38,6 @@ bool addWordIndexIfMissing(const QString &ruta);
 QString chooseDatabaseToOpen();
 
 // True when the file is a database of this program (the tables every window reads are there).
-bool isWorkshopDatabase(const QString &ruta, QString *motivo = nullptr);
+bool isWorkshopDatabase(const QString &path, QString *reason = nullptr);
 // The same, on what a look at the file already found (Database::peek, taken on another thread at start-up).
-bool isWorkshopDatabase(const QString &ruta, const Database::Peek &vista, QString *motivo = nullptr);
+bool isWorkshopDatabase(const QString &path, const Database::Peek &peek, QString *reason = nullptr);

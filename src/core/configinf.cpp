@@ -25,7 +25,7 @@ ConfigInf::ConfigInf()
     setWindowTitle(QStringLiteral("Configuración de numeraciones"));
 }
 
-QList<QLineEdit *> ConfigInf::cajas() const
+QList<QLineEdit *> ConfigInf::boxes() const
 {
     return {TxtAlb, TxtAlbOdt, TxtArt, TxtEnt, TxtFac, TxtFacLib, TxtFacOdt, TxtOdt, TxtRec, txtPartesG};
 }
@@ -106,7 +106,7 @@ void ConfigInf::Form_Load()
 {
     centre();
     form<Menu>()->setEnabled(false);
-    const auto cajasEnOrden = cajas();
+    const auto cajasEnOrden = boxes();
     const auto valores = patrones();
     for (int i = 0; i < cajasEnOrden.size(); ++i)
         cajasEnOrden[i]->setText(*valores[i]);
@@ -114,7 +114,7 @@ void ConfigInf::Form_Load()
 
 void ConfigInf::CmdGuardar_Click()
 {
-    const auto cajasEnOrden = cajas();
+    const auto cajasEnOrden = boxes();
     // The file keeps each pattern between double quotes in Windows-1252: a pattern that file cannot hold is
     // refused with its reason.
     for (QLineEdit *caja : cajasEnOrden) {

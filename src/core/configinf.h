@@ -29,7 +29,7 @@ public:
     void Command6_Click();
 
     // The boxes in the order of the settings file.
-    QList<QLineEdit *> cajas() const;
+    QList<QLineEdit *> boxes() const;
 
 protected:
     void createControls() override;

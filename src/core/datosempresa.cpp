@@ -22,7 +22,7 @@ DatosEmpresa::DatosEmpresa()
     setWindowTitle(QStringLiteral("Datos de la Empresa"));
 }
 
-QList<QLineEdit *> DatosEmpresa::cajas() const
+QList<QLineEdit *> DatosEmpresa::boxes() const
 {
     return {txtNombre, TxtNif, TxtTitular, txtCalle, TxtCP, txtLocalidad, txtProvincia, txtTelefono, txtFax, TxtIVA, TxtRegistro};
 }
@@ -116,7 +116,7 @@ void DatosEmpresa::createControls()
     Adodc1->bind(TxtRegistro, QStringLiteral("Registro"));
     // As designed: the boxes locked and only "Salir" enabled.
     m_datos.attach(Adodc1, {.modify = CmdModificar, .save = CmdGuardar, .cancel = CmdCancelar, .exit = CmdSalir});
-    m_datos.setBoxes(cajas());
+    m_datos.setBoxes(boxes());
     m_datos.connect(this, {.modify = &DatosEmpresa::CmdModificar_Click, .save = &DatosEmpresa::CmdGuardar_Click,
                            .cancel = &DatosEmpresa::CmdCancelar_Click, .exit = &DatosEmpresa::CmdSalir_Click});
     resize(560, 10);
@@ -138,9 +138,9 @@ void DatosEmpresa::Form_Load()
     m_datos.loaded(hay);
 }
 
-bool DatosEmpresa::algunaVacia() const
+bool DatosEmpresa::anyEmpty() const
 {
-    for (QLineEdit *e : cajas()) {
+    for (QLineEdit *e : boxes()) {
         if (e->text().isEmpty())
             return true;
     }
@@ -155,7 +155,7 @@ void DatosEmpresa::CmdModificar_Click()
 
 void DatosEmpresa::CmdGuardar_Click()
 {
-    if (algunaVacia()) {
+    if (anyEmpty()) {
         modal::MsgBox(QStringLiteral("Debe completar todos los campos"));
         return;
     }
@@ -169,10 +169,10 @@ void DatosEmpresa::CmdGuardar_Click()
     // cancelled), a new row takes the boxes' texts.
     if (!rs->hasCurrent()) {
         QStringList textos;
-        for (QLineEdit *e : cajas())
+        for (QLineEdit *e : boxes())
             textos.append(e->text());
         rs->AddNew();
-        const auto enOrden = cajas();
+        const auto enOrden = boxes();
         for (int i = 0; i < enOrden.size(); ++i)
             enOrden[i]->setText(textos.at(i));
     }
@@ -197,7 +197,7 @@ void DatosEmpresa::CmdGuardar_Click()
 
 void DatosEmpresa::CmdCancelar_Click()
 {
-    if (algunaVacia()) {
+    if (anyEmpty()) {
         modal::MsgBox(QStringLiteral("Debe completar todos los campos"));
         return;
     }

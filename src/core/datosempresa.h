@@ -39,7 +39,7 @@ public:
     void TxtNif_Change();
     void TxtNif_LostFocus();
 
-    QList<QLineEdit *> cajas() const;
+    QList<QLineEdit *> boxes() const;
 
 protected:
     void createControls() override;
@@ -47,7 +47,7 @@ protected:
     void Form_Unload(bool &cancel) override;
 
 private:
-    bool algunaVacia() const;
+    bool anyEmpty() const;
     NifGroup m_nif;
     // The one row has no "Nuevo" nor "Eliminar"; "Salir" stays usable while it is changed.
     RecordEditor m_datos{{.exitWhileEditing = true}};

@@ -5,7 +5,7 @@
 // only: one pass for the lengths stored there, then the top of that range for each length from the longest, until no
 // shorter counter could be greater. `lastNumber` is it for one column; `invoices::next` for an invoice series
 // counts the documents' `NFactura` and the invoices' own column together (capitals as the column compares them for
-// counter sales); `UltimoNumeroEn` (`src/workorders/numerosodt.h`) counts a work-order number over its header and
+// counter sales); `lastNumberIn` (`src/workorders/workordernumbers.h`) counts a work-order number over its header and
 // the lines stored before it. Inside an action a number found in use (in other capitals, or typed by hand elsewhere)
 // moves on to the next free one (`numberOnSave`, `freeNumber`, stepping with `numberAfter`); a batch reads its
 // first number and then follows the number it gave last.

@@ -28,16 +28,16 @@ void Inicial::createControls()
     Adodc1 = new DataControl(body());
 }
 
-void Inicial::abrirInicial2()
+void Inicial::showInicial2()
 {
     form<Inicial2>()->Show();
 }
 
-void Inicial::noSeAbre(const QString &ruta, const QString &motivo)
+void Inicial::refuseFile(const QString &ruta, const QString &motivo)
 {
     modal::MsgBox(QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(QDir::toNativeSeparators(ruta), motivo),
                   modal::Critical);
-    abrirInicial2();
+    showInicial2();
 }
 
 void Inicial::Form_Load()
@@ -49,12 +49,12 @@ void Inicial::Form_Load()
     } descargar{this};
 
     if (!QFileInfo::exists(settings::rutaFile())) {
-        abrirInicial2();
+        showInicial2();
         return;
     }
     const QString ruta = settings::readRuta();
     if (ruta.isEmpty()) {
-        abrirInicial2();
+        showInicial2();
         return;
     }
     // A file that was moved, or a folder that is gone (a network drive not connected): the user is told which
@@ -62,7 +62,7 @@ void Inicial::Form_Load()
     if (!QFileInfo(ruta).isFile()) {
         modal::MsgBox(QStringLiteral("No se encuentra el fichero de la base de datos %1").arg(QDir::toNativeSeparators(ruta)),
                       modal::Critical);
-        abrirInicial2();
+        showInicial2();
         return;
     }
     // What the main window and the checks of the file need is prepared on other threads meanwhile: the first
@@ -81,7 +81,7 @@ void Inicial::Form_Load()
     // open-or-create window with the reason.
     QString motivo;
     if (!isWorkshopDatabase(ruta, vista.get(), &motivo)) {
-        noSeAbre(ruta, motivo);
+        refuseFile(ruta, motivo);
         return;
     }
     RutaBD = ruta;
@@ -93,7 +93,7 @@ void Inicial::Form_Load()
     } catch (const DbError &e) {
         if (!e.refusedWrite() || !Database::open(RutaBD)->isReadOnly()) {
             RutaBD.clear();
-            noSeAbre(ruta, e.text);
+            refuseFile(ruta, e.text);
             return;
         }
     }
@@ -111,7 +111,7 @@ void Inicial::Form_Load()
         Adodc1->Refresh();
     } catch (const DbError &e) {
         RutaBD.clear();
-        noSeAbre(ruta, e.text);
+        refuseFile(ruta, e.text);
         return;
     }
     if (!Adodc1->recordset()->hasRows()) {

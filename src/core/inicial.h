@@ -16,7 +16,7 @@ protected:
     void Form_Load() override;
 
 private:
-    void abrirInicial2();
-    // The file at ruta is not opened: the critical message with the reason, then the open-or-create window.
-    void noSeAbre(const QString &ruta, const QString &motivo);
+    void showInicial2();
+    // The file at path is not opened: the critical message with the reason, then the open-or-create window.
+    void refuseFile(const QString &path, const QString &reason);
 };

@@ -275,12 +275,12 @@ QLineEdit *OpcEntrada::MaskEd() const
     return m_box;
 }
 
-void OpcEntrada::setHoy(const QDate &fecha)
+void OpcEntrada::setToday(const QDate &fecha)
 {
     hoyFijadoEntrada = fecha;
 }
 
-QDate OpcEntrada::hoy()
+QDate OpcEntrada::today()
 {
     return hoyFijadoEntrada.isValid() ? hoyFijadoEntrada : QDate::currentDate();
 }
@@ -360,7 +360,7 @@ QVariant OpcEntrada::FechaRelativa(const QVariant &fija, int codigo)
         const auto fecha = AFecha(fija);
         return fecha ? QVariant(*fecha) : QVariant(QString());
     }
-    const QDate h = hoy();
+    const QDate h = today();
     const int base = codigo <= 5 ? codigo : (codigo - 4) / 2;
     QDate fecha;
     switch (base) {

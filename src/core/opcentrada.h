@@ -129,8 +129,8 @@ public:
     void UserControl_WriteProperties(PropertyBag &PropBag) const;
 
     // The date that relative bounds take as today; a null date (the default) means the system clock.
-    static void setHoy(const QDate &fecha);
-    static QDate hoy();
+    static void setToday(const QDate &date);
+    static QDate today();
 
 signals:
     // A refused value while AllowMsgBox is false: the code "1" to "8" and its message.

@@ -40,15 +40,15 @@ struct NifControls {
 // The tax-number block of the record windows: the option buttons "NIF" (chosen), "CIF" and "LIBRE" in a row
 // above the box TxtNif, which the window has made. The buttons are made here; the layout goes where the window
 // wants it.
-QVBoxLayout *nifBlock(QWidget *padre, NifControls &nif);
+QVBoxLayout *nifBlock(QWidget *parent, NifControls &nif);
 
 // The tax-number aids the record windows share.
 // After a change of the box: with "NIF" chosen, a text of exactly eight characters typed by the user becomes the
-// number followed by its check letter and the focus moves on to `siguiente`. A record being shown
-// (`mostrando`) or a locked box is never changed.
-void completeNif(QLineEdit *caja, bool nifElegido, bool mostrando, QWidget *siguiente);
+// number followed by its check letter and the focus moves on to `next`. A record being shown
+// (`showing`) or a locked box is never changed.
+void completeNif(QLineEdit *box, bool nifChosen, bool showing, QWidget *next);
 // Leaving the unlocked box: the check of the chosen kind runs for its messages; the box keeps its text.
-void checkNifOnLeaving(QLineEdit *caja, bool nifElegido, bool cifElegido);
+void checkNifOnLeaving(QLineEdit *box, bool nifChosen, bool cifChosen);
 
 // The tax-number group of a record window: its box TxtNif, the options OptNIF and OptCIF, the record's data control
 // and the box the focus moves on to when a personal number is completed. The window keeps its handlers
@@ -56,16 +56,16 @@ void checkNifOnLeaving(QLineEdit *caja, bool nifElegido, bool cifElegido);
 class NifGroup {
 public:
     // Takes the window's controls and connects them to its handlers; a window without OptCIF_Click leaves "CIF"
-    // unconnected. `datos` is the window's member holding its data control, read when the box changes (the
+    // unconnected. `data` is the window's member holding its data control, read when the box changes (the
     // control may be made after the group is connected).
     template <class W>
-    void connect(W *w, DataControl *const &datos, QWidget *siguiente)
+    void connect(W *w, DataControl *const &data, QWidget *next)
     {
         m_caja = w->TxtNif;
         m_nif = w->OptNIF;
         m_cif = w->OptCIF;
-        m_datos = &datos;
-        m_siguiente = siguiente;
+        m_datos = &data;
+        m_siguiente = next;
         QObject::connect(w->OptNIF, &QRadioButton::clicked, w, w->handler([w] { w->OptNIF_Click(); }));
         if constexpr (requires { w->OptCIF_Click(); })
             QObject::connect(w->OptCIF, &QRadioButton::clicked, w, w->handler([w] { w->OptCIF_Click(); }));
@@ -83,7 +83,7 @@ public:
     void cifChosen() const;
 
 private:
-    static void onLeaving(QLineEdit *caja, std::function<void()> accion);
+    static void onLeaving(QLineEdit *box, std::function<void()> action);
     QPointer<QLineEdit> m_caja;
     QPointer<QRadioButton> m_nif, m_cif;
     DataControl *const *m_datos = nullptr;

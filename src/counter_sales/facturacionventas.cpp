@@ -8,7 +8,7 @@
 #include "settings.h"
 #include "typedbox.h"
 #include "documentnumbers.h"
-#include "ventas.h"
+#include "countersales.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -33,8 +33,8 @@ void formatoVentas(FlexGrid *g)
     g->setColWidth(6, 0);
     g->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     g->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    g->setColFormat(3, ElegirDocumentos::importeLista);
-    g->setColFormat(4, ElegirDocumentos::importeLista);
+    g->setColFormat(3, ChooseDocuments::importeLista);
+    g->setColFormat(4, ChooseDocuments::importeLista);
 }
 
 // A chosen sale read again under the write lock, just before it is invoiced: "" while it can be, otherwise why
@@ -56,9 +56,9 @@ QString motivoPasado(DataControl *dc, const QString &albaran)
 // number is one typed by hand that is in use.
 bool numeroLibre(QString &numFact, QString &numPropuesto)
 {
-    if (!invoices::refusedBefore(ventas::Numeracion(), numFact, numPropuesto))
+    if (!invoices::refusedBefore(countersales::numbering(), numFact, numPropuesto))
         return true;
-    numFact = numPropuesto = ventas::SiguienteFactura();
+    numFact = numPropuesto = countersales::nextInvoice();
     return false;
 }
 
@@ -66,10 +66,10 @@ bool numeroLibre(QString &numFact, QString &numPropuesto)
 // the refusal of a typed number in use, with nothing written and the next free number proposed instead.
 QString numeroAlGuardar(QString &numFact, QString &numPropuesto)
 {
-    const auto numero = invoices::onSave(ventas::Numeracion(), numFact, numPropuesto);
+    const auto numero = invoices::onSave(countersales::numbering(), numFact, numPropuesto);
     if (numero)
         return *numero;
-    numFact = numPropuesto = ventas::SiguienteFactura();
+    numFact = numPropuesto = countersales::nextInvoice();
     return QString();
 }
 
@@ -127,12 +127,12 @@ void UnifacturaV::CmdFacturar_Click()
         Unload();
         return;
     }
-    ventas::GrabarFactura({.numero = numero, .idCliente = Id_Cli, .fecha = fecha,
-                           .total = ventas::totalFactura(base), .pagada = pagada, .fechaCobro = numbering::today()});
+    countersales::writeInvoice({.number = numero, .clientId = Id_Cli, .date = fecha,
+                           .total = countersales::invoiceTotal(base), .paid = pagada, .paymentDate = numbering::today()});
     // Stored before it is shown: the invoice on screen is in the file.
     UserAction::storeNow();
     NumFact = numero;
-    InformeConFormula(ventas::formulaAlbaranes(facturados), ventas::templatePath(QStringLiteral("VORNAFACVENTA2.rpt")), true);
+    InformeConFormula(countersales::deliveryNotesFormula(facturados), countersales::templatePath(QStringLiteral("VORNAFACVENTA2.rpt")), true);
     Unload();
 }
 
@@ -161,9 +161,9 @@ void MultiFacturaV::CalcularProximaFactura()
     // file, the number given is the greatest of its form (nobody else writes meanwhile): the next one follows it,
     // while today's prefix stays.
     if (m_contando && NumFact.startsWith(ExpandirPatron(NumFacVentas)))
-        NumFact = freeNumber(ventas::FacturaEnUso, [this] { return numberAfter(NumFact); });
+        NumFact = freeNumber(countersales::invoiceInUse, [this] { return numberAfter(NumFact); });
     else
-        NumFact = invoices::freeNumber(ventas::Numeracion());
+        NumFact = invoices::freeNumber(countersales::numbering());
     m_contando = true;
 }
 
@@ -176,8 +176,8 @@ QString MultiFacturaV::FacturarAlbaran(const QString &albaran, bool pagada)
     const int idCliente = rs->Fields(4).toInt();
     const Decimal neto = Decimal::fromVariant(rs->Fields(10));
     rs->Update();
-    ventas::GrabarFactura({.numero = NumFact, .idCliente = idCliente, .fecha = typedbox::date(Fecha, true),
-                           .total = ventas::totalFactura(neto), .pagada = pagada, .fechaCobro = numbering::today()});
+    countersales::writeInvoice({.number = NumFact, .clientId = idCliente, .date = typedbox::date(Fecha, true),
+                           .total = countersales::invoiceTotal(neto), .paid = pagada, .paymentDate = numbering::today()});
     return QString();
 }
 
@@ -215,7 +215,7 @@ void MultiFacturaV::CmdFacturar_Click()
         throw;
     }
     for (const QString &albaran : std::as_const(facturados))
-        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::templatePath(QStringLiteral("vornafacventa.rpt")), true);
+        InformeConFormula(countersales::deliveryNoteFormula(albaran), countersales::templatePath(QStringLiteral("vornafacventa.rpt")), true);
     // What was not invoiced, and why, is told at the end.
     if (!pasados.isEmpty())
         modal::MsgBox(QStringLiteral("No se han facturado estos albaranes:\n") + pasados.join(QLatin1Char('\n')),

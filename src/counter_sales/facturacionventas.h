@@ -2,9 +2,9 @@
 // invoice for several sales of one client) and MultiFacturaV (one invoice for each chosen sale, of any client).
 #pragma once
 
-#include "elegirdocumentos.h"
+#include "choosedocuments.h"
 
-class UnifacturaV : public ElegirDocumentos {
+class UnifacturaV : public ChooseDocuments {
     Q_OBJECT
 public:
     UnifacturaV();
@@ -21,7 +21,7 @@ protected:
     bool puedeFacturar() const override;
 };
 
-class MultiFacturaV : public ElegirDocumentos {
+class MultiFacturaV : public ChooseDocuments {
     Q_OBJECT
 public:
     MultiFacturaV();

@@ -4,7 +4,7 @@
 #include "database.h"
 #include "busquedaclientes.h"
 #include "controls.h"
-#include "elegirdocumentos.h"
+#include "choosedocuments.h"
 #include "facturacionventas.h"
 #include "format.h"
 #include "informes.h"
@@ -17,7 +17,7 @@
 #include "typedbox.h"
 #include "documentnumbers.h"
 #include "ventarecambios.h"
-#include "ventas.h"
+#include "countersales.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -135,8 +135,8 @@ void LVRecambios::createControls()
     MSHSalidas->setDataSource(AdodcSalidas);
     // Dates day first and amounts as money, converted as each cell is read: a list of any length costs
     // nothing more, and no cell is ever converted twice.
-    MSHSalidas->setColFormat(3, ElegirDocumentos::importeLista);
-    MSHSalidas->setColFormat(4, ElegirDocumentos::importeLista);
+    MSHSalidas->setColFormat(3, ChooseDocuments::importeLista);
+    MSHSalidas->setColFormat(4, ChooseDocuments::importeLista);
     MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MSHSalidas->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -240,9 +240,9 @@ Recordset *LVRecambios::ventaElegida()
 
 void LVRecambios::CalcularProximaFactura()
 {
-    m_propuesto = ventas::SiguienteFactura();
+    m_propuesto = countersales::nextInvoice();
     txtProxFact->setText(m_propuesto);
-    OpcProxFecha->setText(ventas::todayText());
+    OpcProxFecha->setText(countersales::todayText());
 }
 
 void LVRecambios::txtProxFact_LostFocus()
@@ -255,7 +255,7 @@ void LVRecambios::txtProxFact_LostFocus()
         CalcularProximaFactura();
         return;
     }
-    if (ventas::FacturaEnUso(numero)) {
+    if (countersales::invoiceInUse(numero)) {
         modal::MsgBox(invoices::inUseMessage(numero), modal::Critical);
         CalcularProximaFactura();
         txtProxFact->setFocus();
@@ -275,7 +275,7 @@ bool LVRecambios::numeroLibre()
         return false;
     }
     // A proposal taken meanwhile by another workstation moves on when the invoice is stored; a typed number is refused.
-    if (invoices::refusedBefore(ventas::Numeracion(), numero, m_propuesto)) {
+    if (invoices::refusedBefore(countersales::numbering(), numero, m_propuesto)) {
         CalcularProximaFactura();
         return false;
     }
@@ -284,7 +284,7 @@ bool LVRecambios::numeroLibre()
 
 QString LVRecambios::numeroAlGuardar()
 {
-    const auto numero = invoices::onSave(ventas::Numeracion(), txtProxFact->text(), m_propuesto);
+    const auto numero = invoices::onSave(countersales::numbering(), txtProxFact->text(), m_propuesto);
     if (numero)
         return *numero;
     CalcularProximaFactura();
@@ -334,9 +334,9 @@ void LVRecambios::CmdFacturar_Click()
     const QString numero = numeroAlGuardar();
     if (numero.isEmpty())
         return;
-    ventas::GrabarFactura({.numero = numero, .idCliente = idCliente, .fecha = fecha,
-                           .total = Decimal::fromVariant(venta.at(1)).rounded(2), .pagada = pagada,
-                           .fechaCobro = fecha});
+    countersales::writeInvoice({.number = numero, .clientId = idCliente, .date = fecha,
+                           .total = Decimal::fromVariant(venta.at(1)).rounded(2), .paid = pagada,
+                           .paymentDate = fecha});
     // The sale takes the invoice's number and date.
     db->execute(QStringLiteral("update Albaranes set NFactura=?, Fecha=? where Id=?"),
                 {numero, fmt::isoDate(fecha), id});
@@ -344,7 +344,7 @@ void LVRecambios::CmdFacturar_Click()
     txtProxFact->setText(numero);
     AdodcSalidas->Refresh();
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
-        InformeConFormula(ventas::formulaAlbaran(albaran), ventas::templatePath(QStringLiteral("vornafacventa.rpt")), true);
+        InformeConFormula(countersales::deliveryNoteFormula(albaran), countersales::templatePath(QStringLiteral("vornafacventa.rpt")), true);
     cargar(Consulta + Orden);
     Form_Activate();
     CalcularProximaFactura();
@@ -359,16 +359,16 @@ void LVRecambios::CmdFacturasPendientes_Click()
     const QDate fecha = fechaFactura();
     AdodcMulti->setRecordSource(QStringLiteral("Select * from Albaranes where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
-    switch (ElegirDocumentos::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {
-    case ElegirDocumentos::Pendientes::Ninguno:
+    switch (ChooseDocuments::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {
+    case ChooseDocuments::Pendientes::Ninguno:
         return;
-    case ElegirDocumentos::Pendientes::Todos:
+    case ChooseDocuments::Pendientes::Todos:
         facturarTodas(idCliente, fecha);
         return;
-    case ElegirDocumentos::Pendientes::Elegir:
+    case ChooseDocuments::Pendientes::Elegir:
         if (UnifacturaV *u = form<UnifacturaV>(); !u->isVisible())
             u->NumPropuesto = m_propuesto;
-        if (ElegirDocumentos::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text().trimmed(), fmt::boxDate(fecha),
+        if (ChooseDocuments::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text().trimmed(), fmt::boxDate(fecha),
                                                          LlamadoDesde))
             Unload();
         return;
@@ -400,11 +400,11 @@ void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
         albaranes << venta.at(1).toString();
         base += Decimal::fromVariant(venta.at(2));
     }
-    ventas::GrabarFactura({.numero = numero, .idCliente = idCliente, .fecha = fecha,
-                           .total = ventas::totalFactura(base), .pagada = pagada, .fechaCobro = fecha});
+    countersales::writeInvoice({.number = numero, .clientId = idCliente, .date = fecha,
+                           .total = countersales::invoiceTotal(base), .paid = pagada, .paymentDate = fecha});
     UserAction::storeNow();
     txtProxFact->setText(numero);
-    InformeConFormula(ventas::formulaAlbaranes(albaranes), ventas::templatePath(QStringLiteral("vornafacventa2.rpt")), true);
+    InformeConFormula(countersales::deliveryNotesFormula(albaranes), countersales::templatePath(QStringLiteral("vornafacventa2.rpt")), true);
     Unload();
 }
 
@@ -445,7 +445,7 @@ void LVRecambios::CmdEliminar_Click()
     const QVariantList cab = db->rows(QStringLiteral("select NFactura from Albaranes where Id=?"), {id}).value(0);
     // What its lines took from stock goes back to their articles, as deleting one line in the editor does.
     for (const QVariantList &linea : db->rows(QStringLiteral("select Id_Art, Cantidad from Salidas where Id_Alb=?"), {n}))
-        ventas::MoverStock(*db, linea.value(0).toLongLong(), Decimal::fromVariant(linea.value(1)));
+        countersales::moveStock(*db, linea.value(0).toLongLong(), Decimal::fromVariant(linea.value(1)));
     db->execute(QStringLiteral("delete from Salidas where Id_Alb=?"), {n});
     db->execute(QStringLiteral("delete from Albaranes where Id=?"), {id});
     // The invoice goes whole: its row, its payments, and the other sales it covered are released.
@@ -482,7 +482,7 @@ void LVRecambios::imprimir(bool comprobarFactura, const QString &plantilla, bool
         modal::MsgBox(QStringLiteral("Para poder imprimir la factura debe facturar primero"), modal::OkOnly);
         return;
     }
-    InformeConFormula(ventas::formulaAlbaran(rs->Fields(1).toString()), ventas::templatePath(plantilla), vistaPrevia);
+    InformeConFormula(countersales::deliveryNoteFormula(rs->Fields(1).toString()), countersales::templatePath(plantilla), vistaPrevia);
     Unload();
 }
 

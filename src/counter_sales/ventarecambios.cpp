@@ -13,7 +13,7 @@
 #include "opcentrada.h"
 #include "typedbox.h"
 #include "documentnumbers.h"
-#include "ventas.h"
+#include "countersales.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -289,9 +289,9 @@ void VentaRecambios::empezarNueva(int idCliente)
     AdodcClientes->Refresh();
     m_nueva = true;
     // A proposal: the number is settled when the sale is stored.
-    m_propuesto = ventas::SiguienteAlbaran();
+    m_propuesto = countersales::nextDeliveryNote();
     fijarNumero(m_propuesto);
-    OpcFecha->setText(ventas::todayText());
+    OpcFecha->setText(countersales::todayText());
     Registros = 0;
     nuevaLinea();
 }
@@ -396,7 +396,7 @@ Decimal VentaRecambios::netoDe(const QList<Linea> &lineas) const
 void VentaRecambios::Totales()
 {
     const Decimal neto = netoDe(m_lineas);
-    const Decimal iva = ventas::ivaDe(neto);
+    const Decimal iva = countersales::vatOf(neto);
     TxtTotal->setText(neto.fixed(2));
     TxtIVA->setText(iva.fixed(2));
     TxtImporte->setText((neto + iva).fixed(2));
@@ -610,7 +610,7 @@ void VentaRecambios::KewlButtons5_Click()
         lineas.append(l);
     // A line or a sale beyond what an amount holds is refused here, before the window takes it.
     const Decimal neto = netoDe(lineas);
-    static_cast<void>(neto + ventas::ivaDe(neto));
+    static_cast<void>(neto + countersales::vatOf(neto));
     m_lineas = lineas;
     modoAlmacen(idArt != 0);
 
@@ -713,7 +713,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
             return db->scalar(QStringLiteral("select 1 from Albaranes where Id_Alb=?"), {n}).isValid()
                    || db->scalar(QStringLiteral("select 1 from Salidas where Id_Alb=?"), {n}).isValid();
         };
-        const auto libre = numberOnSave(TxtNAlbaran->text(), m_propuesto, enUso, [] { return ventas::SiguienteAlbaran(); });
+        const auto libre = numberOnSave(TxtNAlbaran->text(), m_propuesto, enUso, [] { return countersales::nextDeliveryNote(); });
         if (!libre)
             return rehusar(QStringLiteral("El número de albarán ") + TxtNAlbaran->text().trimmed()
                            + QStringLiteral(" ya está en uso."));
@@ -737,10 +737,10 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
     }
 
     const Decimal neto = netoDe(m_lineas);
-    const Decimal iva = ventas::ivaDe(neto);
+    const Decimal iva = countersales::vatOf(neto);
     const QVariantList valores = {numero, fmt::isoDate(fecha), idCliente(), factura, Text1->text(),
-                                  ventas::textoImporte(neto), ventas::textoImporte(neto), ventas::textoIva(iva),
-                                  ventas::textoImporte(neto + iva)};
+                                  countersales::amountText(neto), countersales::amountText(neto), countersales::vatText(iva),
+                                  countersales::amountText(neto + iva)};
     if (m_idCabecera == 0) {
         db->execute(QStringLiteral("insert into Albaranes (Id_Alb, Fecha, Id_Cli, NFactura, Notas, Suma, Nominal, Iva, Total) "
                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -766,7 +766,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
             const qint64 artAntes = guardada.at(0).toLongLong();
             const Decimal unidadesAntes = Decimal::fromVariant(guardada.at(1));
             if (quitar) {
-                ventas::MoverStock(*db, artAntes, unidadesAntes);
+                countersales::moveStock(*db, artAntes, unidadesAntes);
                 db->execute(QStringLiteral("delete from Salidas where Id=?"), {l.id});
                 continue;
             }
@@ -776,8 +776,8 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
             if (igual)
                 continue;
             if (artAntes != l.idArt || unidadesAntes != l.unidades) {
-                ventas::MoverStock(*db, artAntes, unidadesAntes);
-                ventas::MoverStock(*db, l.idArt, -l.unidades);
+                countersales::moveStock(*db, artAntes, unidadesAntes);
+                countersales::moveStock(*db, l.idArt, -l.unidades);
             }
             db->execute(QStringLiteral("update Salidas set Id_Art=?, Codigo=?, Descripcion=?, Cantidad=?, Precio=?, Dto=? "
                                        "where Id=?"),
@@ -790,7 +790,7 @@ QString VentaRecambios::GuardarVenta(const QString &factura, const QDate &fecha)
         db->execute(QStringLiteral("insert into Salidas (Id_Alb, Id_Art, Descripcion, Cantidad, Codigo, Precio, Dto) "
                                    "values (?, ?, ?, ?, ?, ?, ?)"),
                     {numero, l.idArt, l.descripcion, QVariant::fromValue(l.unidades), l.codigo, QVariant::fromValue(l.precio), l.dto});
-        ventas::MoverStock(*db, l.idArt, -l.unidades);
+        countersales::moveStock(*db, l.idArt, -l.unidades);
     }
     return numero;
 }
@@ -850,7 +850,7 @@ void VentaRecambios::CmdAlbaran_Click()
     if (!guardarYConfirmar())
         return;
     // Stored before it is shown: the delivery note on screen is in the file.
-    InformeConFormula(ventas::formulaAlbaran(TxtNAlbaran->text()), ventas::templatePath(QStringLiteral("vornaalbventa.rpt")),
+    InformeConFormula(countersales::deliveryNoteFormula(TxtNAlbaran->text()), countersales::templatePath(QStringLiteral("vornaalbventa.rpt")),
                       true);
     Unload();
 }
@@ -871,40 +871,40 @@ void VentaRecambios::facturarVenta(const QString &plantilla, bool vistaPrevia)
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como PAGADA?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
     Totales();
-    const QString siguiente = ventas::SiguienteFactura();
-    ventas::Factura f;
-    f.numero = numberOnSave(siguiente, siguiente, ventas::FacturaEnUso, ventas::SiguienteFactura).value_or(QString());
-    if (f.numero.isEmpty()) {
+    const QString siguiente = countersales::nextInvoice();
+    countersales::Invoice f;
+    f.number = numberOnSave(siguiente, siguiente, countersales::invoiceInUse, countersales::nextInvoice).value_or(QString());
+    if (f.number.isEmpty()) {
         rehusar(QStringLiteral("El número de factura ") + siguiente + QStringLiteral(" ya está en uso."));
         return;
     }
-    f.idCliente = idCliente();
-    f.fecha = fecha;
-    f.total = ventas::totalFactura(netoDe(m_lineas));
-    f.pagada = pagada;
-    f.fechaCobro = fecha;
-    const QString numero = GuardarVenta(f.numero, fecha);
+    f.clientId = idCliente();
+    f.date = fecha;
+    f.total = countersales::invoiceTotal(netoDe(m_lineas));
+    f.paid = pagada;
+    f.paymentDate = fecha;
+    const QString numero = GuardarVenta(f.number, fecha);
     if (numero.isEmpty())
         return;
-    ventas::GrabarFactura(f);
+    countersales::writeInvoice(f);
     UserAction::storeNow();
-    confirmarGuardado(numero, f.numero, fecha);
+    confirmarGuardado(numero, f.number, fecha);
     // The invoice is in the file before it is shown or printed.
-    InformeConFormula(ventas::formulaAlbaran(numero), plantilla, vistaPrevia);
+    InformeConFormula(countersales::deliveryNoteFormula(numero), plantilla, vistaPrevia);
     Unload();
 }
 
 void VentaRecambios::CmdFacturar_Click()
 {
-    facturarVenta(ventas::templatePath(QStringLiteral("vornafacventa.rpt")), true);
+    facturarVenta(countersales::templatePath(QStringLiteral("vornafacventa.rpt")), true);
 }
 
 void VentaRecambios::KewlButtons1_Click()
 {
-    facturarVenta(ventas::templatePath(QStringLiteral("vornafacventai.rpt")), true);
+    facturarVenta(countersales::templatePath(QStringLiteral("vornafacventai.rpt")), true);
 }
 
 void VentaRecambios::KewlButtons2_Click()
 {
-    facturarVenta(ventas::templatePath(QStringLiteral("TICKETVENTA.rpt")), false);
+    facturarVenta(countersales::templatePath(QStringLiteral("TICKETVENTA.rpt")), false);
 }

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "documentbuttons.h"
-#include "cajasarticulo.h"
+#include "articleboxes.h"
 #include "datacontrol.h"
 #include "decimal.h"
 #include "flexgrid.h"
@@ -23,7 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class VentaRecambios : public Form, public LineaArticulo, public DocumentButtons {
+class VentaRecambios : public Form, public ArticleLine, public DocumentButtons {
     Q_OBJECT
 public:
     VentaRecambios();
@@ -50,7 +50,7 @@ public:
     QLineEdit *TxtTotal = nullptr;
     QLineEdit *TxtIVA = nullptr;
     QLineEdit *TxtImporte = nullptr;
-    // Line entry: the article line TxtCodArt ... TxtDescArt (LineaArticulo), then these.
+    // Line entry: the article line TxtCodArt ... TxtDescArt (ArticleLine), then these.
     QLineEdit *TxtStock = nullptr;
     QLabel *LabelDesdeAlmacen = nullptr;
     QLabel *LabelSinAlmacen = nullptr;

@@ -4,7 +4,7 @@
 // The entry number is settled inside that same action, so two workstations never store one entry number.
 #pragma once
 
-#include "cajasarticulo.h"
+#include "articleboxes.h"
 #include "datacontrol.h"
 #include "decimal.h"
 #include "flexgrid.h"
@@ -17,7 +17,7 @@ class OpcEntrada;
 class QLineEdit;
 class QPushButton;
 
-class Compras : public Form, public LineaArticulo {
+class Compras : public Form, public ArticleLine {
     Q_OBJECT
 public:
     Compras();
@@ -46,7 +46,7 @@ public:
     QLineEdit *TxtEntrada = nullptr;
     QLineEdit *TxtOdt = nullptr;
     QPushButton *CmdBuscarODT = nullptr;
-    // Line: the article line TxtCodArt ... TxtDescArt (LineaArticulo), then these.
+    // Line: the article line TxtCodArt ... TxtDescArt (ArticleLine), then these.
     QPushButton *KewlButtons5 = nullptr;  // adds the line
     FlexGrid *MSHEntradas = nullptr;
     QLineEdit *TxtTotal = nullptr;

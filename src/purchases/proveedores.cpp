@@ -52,7 +52,7 @@ Proveedores::Proveedores() : Form(OpenerOnClose::Always)
     setWindowTitle(QStringLiteral("Proveedores"));
 }
 
-QList<QLineEdit *> Proveedores::cajas() const
+QList<QLineEdit *> Proveedores::boxes() const
 {
     return {TxtCodigo,    txtNombre,    TxtNif,      txtCodContable, txtCalle, txtLocalidad,
             txtProvincia, txtCodPostal, txtTelefono, txtMovil,       txtFax,   txtNotas};
@@ -136,7 +136,7 @@ void Proveedores::createControls()
     // As designed: the boxes locked; "Modificar", "Guardar", "Cancelar" and "Eliminar" wait for a supplier.
     m_proveedor.attach(AdodcProveedores, recordwindow::editorButtons(*this));
     recordwindow::navigationAndSearch(*this, m_proveedor, CmdBuscar, &Proveedores::CmdBuscar_Click);
-    m_proveedor.setBoxes(cajas());
+    m_proveedor.setBoxes(boxes());
     m_proveedor.setFrozenTab(SSTab1, 1);
 
     for (QLineEdit *e : {TxtCodigo, txtNombre, TxtNif, txtCodContable, txtCalle, txtLocalidad, txtProvincia, txtNotas})
@@ -196,7 +196,7 @@ void Proveedores::CmdNuevo_Click()
     AdodcProveedores->recordset()->AddNew();
     m_proveedor.startNew();
     TxtCodigo->setText(codigoPropuesto(n));
-    for (QLineEdit *e : cajas()) {
+    for (QLineEdit *e : boxes()) {
         if (e != TxtCodigo)
             e->clear();
     }
@@ -242,7 +242,7 @@ void Proveedores::CmdEliminar_Click()
         rs->MoveFirst();
         return;
     }
-    for (QLineEdit *e : cajas())
+    for (QLineEdit *e : boxes())
         e->clear();
     m_proveedor.allDeleted();
     UserAction::storeNow();  // the deletion is stored before the message

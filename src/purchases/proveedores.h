@@ -59,7 +59,7 @@ public:
     void colocar(qint64 idPro);
 
     // The twelve data boxes in the order of the record (the code first).
-    QList<QLineEdit *> cajas() const;
+    QList<QLineEdit *> boxes() const;
 
 protected:
     void createControls() override;

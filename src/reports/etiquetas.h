@@ -29,15 +29,15 @@ void ImprimirEtiqueta(QPainter &Printer, int Posicion, const QString &Linea1, co
 
 // Pages the program draws itself, with no report template, go to the printer through the modal seam as a
 // Prompt of kind Print whose extra["dibujo"] holds one of these: whoever prints begins a painter on the
-// printer and calls pintar once, which draws every page and starts the pages after the first itself.
+// printer and calls paint once, which draws every page and starts the pages after the first itself.
 struct Drawing {
-    std::function<void(QPainter &pintor, QPagedPaintDevice &dispositivo)> paint;
+    std::function<void(QPainter &painter, QPagedPaintDevice &device)> paint;
 };
 Q_DECLARE_METATYPE(Drawing)
 
 // Paints the drawing a Print prompt carries on a printer or a PDF writer. False when the prompt carries no
 // drawing or the device cannot be painted on.
-bool paintDrawing(const modal::Prompt &prompt, QPagedPaintDevice &dispositivo);
+bool paintDrawing(const modal::Prompt &prompt, QPagedPaintDevice &device);
 
 class Etiquetas : public Form {
     Q_OBJECT
@@ -84,8 +84,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void mark(FlexGrid *grid, bool marcada);
-    void paintCell(int celda, const QColor &color);
+    void mark(FlexGrid *grid, bool marked);
+    void paintCell(int cell, const QColor &color);
     void bindIfThereAreClients();
 
     int PosicionEtiqueta = 1;

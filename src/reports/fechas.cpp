@@ -138,7 +138,7 @@ void Fechas::Form_Load()
 
 void Fechas::Form_Activate()
 {
-    const QDate hoy = OpcEntrada::hoy();
+    const QDate hoy = OpcEntrada::today();
     opcDesde->setText(QDate(hoy.year(), hoy.month(), 1).toString(QStringLiteral("dd/MM/yyyy")));
     OpcHasta->setText(hoy.toString(QStringLiteral("dd/MM/yyyy")));
 }

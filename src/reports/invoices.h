@@ -30,11 +30,11 @@ extern const Series CounterSales;
 extern const Series WorkOrders;
 
 // Whether a document or an invoice row of the series holds the number already.
-bool inUse(const Series &series, const QString &numero);
+bool inUse(const Series &series, const QString &number);
 
 // Removes an invoice of the series in one go: its invoice rows, every Cobros row of its number, and every document
 // that carries the number goes back to "No". Kept whole or not at all.
-void deleteInvoice(const Series &series, const QString &numero);
+void deleteInvoice(const Series &series, const QString &number);
 
 // --- numbers ------------------------------------------------------------------------------------------------
 
@@ -45,17 +45,17 @@ enum class PrefixMatch { Exact, AsColumn };
 // The greatest counter that follows the prefix among the columns given as (table, column), 0 when none
 // (lastCounter: every number of the form is counted, whatever else the columns hold; a counter past 18 digits
 // counts as the greatest integer). Tables and columns are the program's own names; the prefix is a bound value.
-qint64 greatestCounter(Database &db, const QList<QPair<QString, QString>> &columnas, const QString &prefijo,
-                     PrefixMatch comparacion);
+qint64 greatestCounter(Database &db, const QList<QPair<QString, QString>> &columns, const QString &prefix,
+                     PrefixMatch match);
 // The next invoice number of a series (nextIn over its documents' NFactura and its invoices' number column),
-// with the prefix that `patron` gives today.
-QString next(const Series &series, const QString &patron, PrefixMatch comparacion);
+// with the prefix that `pattern` gives today.
+QString next(const Series &series, const QString &pattern, PrefixMatch match);
 
 // The next number of a prefix: the prefix followed by one more than the greatest counter under it among the
-// columns given (lastCounter, the prefix compared as `comparacion` says), at least five digits; the first
+// columns given (lastCounter, the prefix compared as `match` says), at least five digits; the first
 // number of the prefix when there is none.
-QString nextIn(Database &db, const QList<QPair<QString, QString>> &columnas, const QString &prefijo,
-                    PrefixMatch comparacion);
+QString nextIn(Database &db, const QList<QPair<QString, QString>> &columns, const QString &prefix,
+                    PrefixMatch match);
 
 // How a window's invoice numbers are checked: whether a number is in use, and the next free one.
 struct Numbering {
@@ -64,19 +64,19 @@ struct Numbering {
 };
 
 // "El número de factura N ya está en uso." (N without the blanks around it).
-QString inUseMessage(const QString &numero);
+QString inUseMessage(const QString &number);
 
 // A number typed by hand (not the proposal; blanks around dropped; not empty) that is in use already.
-bool typedInUse(const Numbering &numbering, const QString &enCaja, const QString &propuesto);
+bool typedInUse(const Numbering &numbering, const QString &inBox, const QString &proposed);
 
 // Before anything is asked: a number typed by hand that is in use is refused with the message (true). The window
 // then proposes another.
-bool refusedBefore(const Numbering &numbering, const QString &enCaja, const QString &propuesto);
+bool refusedBefore(const Numbering &numbering, const QString &inBox, const QString &proposed);
 
 // The number an invoice is stored with, settled inside the storing action after UserAction::lockForWriting()
 // (numberOnSave: a proposal taken meanwhile moves on to the next free number). A typed number in use is
 // answered with nothing after the refusal has been shown, the write lock let go first (nothing was written).
-std::optional<QString> onSave(const Numbering &numbering, const QString &enCaja, const QString &propuesto);
+std::optional<QString> onSave(const Numbering &numbering, const QString &inBox, const QString &proposed);
 
 // The next free number of the series, inside an action that holds the file (the second invoice of a batch and
 // on): numbering.next(), or the first after it that is not in use.
@@ -84,19 +84,19 @@ QString freeNumber(const Numbering &numbering);
 
 // A refusal decided inside a storing action: the write lock taken to decide it is let go first (nothing was
 // written), then the message is shown.
-void refuse(const QString &mensaje, int estilo);
+void refuse(const QString &message, int style);
 
 // --- reports ------------------------------------------------------------------------------------------------
 
 // The selection formula of one document, "{Tabla.Campo}='N'" (a quote inside doubled), and of several,
 // "{Tabla.Campo} like [\"N1\",\"N2\"]" (a double quote inside doubled).
-QString formula(const QString &campo, const QString &numero);
-QString formula(const QString &campo, const QStringList &numeros);
+QString formula(const QString &column, const QString &number);
+QString formula(const QString &column, const QStringList &numbers);
 // The selection formula of one record by its numeric id, "{Tabla.Campo}=N".
-QString formula(const QString &campo, qint64 id);
+QString formula(const QString &column, qint64 id);
 
 // The full path of a report template in the program folder.
-QString templatePath(const QString &nombre);
+QString templatePath(const QString &name);
 
 // Today's date as the date boxes show it (day/month/year).
 QString todayText();

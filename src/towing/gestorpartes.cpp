@@ -3,10 +3,10 @@
 #include "application.h"
 #include "busquedaclientes.h"
 #include "controls.h"
-#include "elegirdocumentos.h"
+#include "choosedocuments.h"
 #include "modal.h"
 #include "partesgrua.h"
-#include "ventas.h"
+#include "countersales.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

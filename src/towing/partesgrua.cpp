@@ -1,7 +1,7 @@
 // Tow-truck reports (`src/towing`): the report window keeps its lines (generated or typed) until "Guardar e
 // imprimir" stores the header and the lines in one action, which settles the number (a number is in use when a
 // report has it or lines stand under it without their report) and stores before the preview; closing unsaved leaves
-// the file as it was. The tariff decision table is one function (`gruas::lineasTarifa`) over a `Tarifa` read by
+// the file as it was. The tariff decision table is one function (`towing::rateLines`) over a `Rate` read by
 // position, computed in `Decimal`. A reopened report is saved over its own row with its lines replaced; its line
 // snapshot ("Cancelar") is taken as soon as its lines are read.
 
@@ -40,12 +40,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace gruas {
+namespace towing {
 
-const QString ConsultaLineas = QStringLiteral(
+const QString linesQuery = QStringLiteral(
     "Select Id, NParte, Cantidad as Unidades, Texto as Concepto, Precio, Importe from LineasPartes where NParte=?");
 
-std::optional<int> minutos(const QString &hhmm)
+std::optional<int> minutes(const QString &hhmm)
 {
     if (hhmm.size() != 5 || hhmm.at(2) != QLatin1Char(':'))
         return std::nullopt;
@@ -82,7 +82,7 @@ Decimal porTiempo(Decimal precioHora, int minutos)
 
 }  // namespace
 
-QList<LineaParte> lineasTarifa(const Servicio &s, const Tarifa &t)
+QList<LineaParte> rateLines(const Service &s, const Rate &t)
 {
     QList<LineaParte> out;
     const bool turismo = s.vehiculo == QLatin1String("TURISMO");
@@ -128,11 +128,11 @@ QList<LineaParte> lineasTarifa(const Servicio &s, const Tarifa &t)
     }
 
     if (s.espera != QLatin1String("00:00")) {
-        const int m = minutos(s.espera).value_or(0);
+        const int m = minutes(s.espera).value_or(0);
         out << linea(QStringLiteral("ESPERA PARA REALIZAR EL SERVICIO"), s.espera, t.Espera, porTiempo(t.Espera, m));
     }
     if (s.rescate != QLatin1String("00:00")) {
-        const int m = minutos(s.rescate).value_or(0);
+        const int m = minutes(s.rescate).value_or(0);
         out << linea(QStringLiteral("RESCATE DEL VEHÍCULO"), s.rescate, t.Rescate, porTiempo(t.Rescate, m));
     }
     // An empty box gives no line; "0" gives a line of nothing.
@@ -142,11 +142,11 @@ QList<LineaParte> lineasTarifa(const Servicio &s, const Tarifa &t)
     return out;
 }
 
-}  // namespace gruas
+}  // namespace towing
 
-Tarifa Tarifa::deFila(const Recordset &rs)
+Rate Rate::fromRow(const Recordset &rs)
 {
-    Tarifa t;
+    Rate t;
     Decimal *const columnas[] = {&t.UTL,  &t.UTF,  &t.UFL,  &t.UFF,  &t.CTL,  &t.CTF,  &t.CFL,  &t.CFF,  &t.ITL,    &t.ITF,
                                  &t.IFL,  &t.IFF,  &t.PTL,  &t.PTF,  &t.PFL,  &t.PFF,  &t.SLTL, &t.SLTF, &t.SLFL,   &t.SLFF,
                                  &t.KLTL, &t.KLTF, &t.KLFL, &t.KLFF, &t.P1,   &t.P2,   &t.Espera, &t.Rescate, &t.Deposito};
@@ -226,7 +226,7 @@ typedbox::Reading PartesGrua::leerCaja(QLineEdit *caja, bool obligatorio)
 
 QString PartesGrua::horaTecleada(OpcEntrada *caja)
 {
-    if (!gruas::minutos(caja->Text())) {
+    if (!towing::minutes(caja->Text())) {
         enfocar(caja->MaskEd());
         throw typedbox::Refused(QStringLiteral("La hora no es válida"));
     }
@@ -691,7 +691,7 @@ void PartesGrua::ponerVehiculo(int idVehiculo, int idPropietario)
 
 void PartesGrua::leerLineas()
 {
-    AdodcLineasPartes->setRecordSource(gruas::ConsultaLineas, {numero()});
+    AdodcLineasPartes->setRecordSource(towing::linesQuery, {numero()});
     AdodcLineasPartes->Refresh();
     m_lineas.clear();
     if (Recordset *rs = AdodcLineasPartes->recordset()) {
@@ -741,7 +741,7 @@ void PartesGrua::GenerarLineas()
         modal::MsgBox(QStringLiteral("La compañia seleccionada no tiene tarifas"), modal::Critical);
         return;
     }
-    Servicio s;
+    Service s;
     s.vehiculo = Combo2->currentText();
     s.dia = Combo3->currentText();
     s.salida = Combo4->currentText();
@@ -755,7 +755,7 @@ void PartesGrua::GenerarLineas()
     s.espera = horaTecleada(OpcEntrada1);
     s.rescate = horaTecleada(OpcEntrada2);
     // Priced before anything is asked: an amount beyond what the type holds refuses the run (Decimal::Overflow).
-    QList<LineaParte> nuevas = gruas::lineasTarifa(s, Tarifa::deFila(*tarifas));
+    QList<LineaParte> nuevas = towing::rateLines(s, Rate::fromRow(*tarifas));
 
     // The question is about the lines of this window only: whatever the file holds under the number shown is
     // another report's, and stays as it is.

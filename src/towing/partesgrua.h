@@ -33,15 +33,15 @@ struct LineaParte {
 };
 
 // The tariff row of an insurer, by the columns the generator reads.
-struct Tarifa {
+struct Rate {
     Decimal UTL, UTF, UFL, UFF, CTL, CTF, CFL, CFF, ITL, ITF, IFL, IFF, PTL, PTF, PFL, PFF;
     Decimal SLTL, SLTF, SLFL, SLFF, KLTL, KLTF, KLFL, KLFF, P1, P2, Espera, Rescate, Deposito;
     // From a row of Tarifas read by position (3 UTL ... 31 Deposito).
-    static Tarifa deFila(const Recordset &rs);
+    static Rate fromRow(const Recordset &rs);
 };
 
 // What the "Servicio" tab says of the service, as the generator reads it.
-struct Servicio {
+struct Service {
     QString vehiculo;   // Combo2: "TURISMO" is a car, anything else a van
     QString dia;        // Combo3: "LABORABLE" is a working day, anything else holiday/night
     QString salida;     // Combo4: "URBANA", "CARRETERA", anything else long distance
@@ -54,16 +54,16 @@ struct Servicio {
     Decimal dias;       // its value
 };
 
-namespace gruas {
+namespace towing {
 // The priced lines of a service from a tariff row, in the order they are written (the report number left
 // empty). The times of the service must have been checked (hh:mm); an amount beyond what the type holds throws
 // Decimal::Overflow.
-QList<LineaParte> lineasTarifa(const Servicio &servicio, const Tarifa &tarifa);
+QList<LineaParte> rateLines(const Service &service, const Rate &rate);
 // A duration "hh:mm" in minutes (mm below 60), or nullopt.
-std::optional<int> minutos(const QString &hhmm);
+std::optional<int> minutes(const QString &hhmm);
 // The grid statement of a report's lines: columns Id, NParte, Unidades, Concepto, Precio, Importe.
-extern const QString ConsultaLineas;
-}  // namespace gruas
+extern const QString linesQuery;
+}  // namespace towing
 
 class PartesGrua : public Form {
     Q_OBJECT

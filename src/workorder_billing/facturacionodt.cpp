@@ -2,8 +2,8 @@
 
 #include "application.h"
 #include "database.h"
-#include "facturasodt.h"
-#include "importesodt.h"
+#include "workorderinvoices.h"
+#include "workorderinvoice.h"
 #include "informes.h"
 #include "listodt.h"
 #include "modal.h"
@@ -30,9 +30,9 @@ bool pendiente(DataControl *dc, const QString &nodt)
 // A number typed by hand that is in use already: the message, and the next free number proposed in its place.
 bool rehusadoAntes(QString &numero, QString &propuesta)
 {
-    if (!invoices::refusedBefore(facturasodt::Numeracion(), numero, propuesta))
+    if (!invoices::refusedBefore(workorderinvoices::numbering(), numero, propuesta))
         return false;
-    numero = propuesta = facturasodt::SiguienteFactura();
+    numero = propuesta = workorderinvoices::nextInvoice();
     return true;
 }
 
@@ -40,9 +40,9 @@ bool rehusadoAntes(QString &numero, QString &propuesta)
 // meanwhile, the lock is let go, the message shown, the next free number proposed, and nothing is answered.
 std::optional<QString> numeroAlGuardar(QString &numero, QString &propuesta)
 {
-    const std::optional<QString> n = facturasodt::NumeroAlGuardarFactura(numero, propuesta);
+    const std::optional<QString> n = workorderinvoices::invoiceNumberOnSave(numero, propuesta);
     if (!n)
-        numero = propuesta = facturasodt::SiguienteFactura();
+        numero = propuesta = workorderinvoices::nextInvoice();
     return n;
 }
 
@@ -81,7 +81,7 @@ void UnifacturaODT::CmdFacturar_Click()
 {
     if (List1->count() == 0)
         return;
-    const std::optional<QDate> fecha = facturasodt::FechaFactura(Fecha);
+    const std::optional<QDate> fecha = workorderinvoices::invoiceDate(Fecha);
     if (!fecha || rehusadoAntes(NumFact, Propuesta))
         return;
     // Asked first, written after: the file is never held while the question is open.
@@ -105,12 +105,12 @@ void UnifacturaODT::CmdFacturar_Click()
         Unload();
         return;
     }
-    GrabarFacturaOdt(FacODT, Cobros, *numero, *fecha, base, pagada, numbering::today());
+    writeWorkOrderInvoice(FacODT, Cobros, *numero, *fecha, base, pagada, numbering::today());
     // The invoice is in the file before anything shows it.
     UserAction::storeNow();
     NumFact = *numero;
     AdodcODTS->Refresh();
-    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::templatePath(QStringLiteral("VORNAFACODT2.rpt")),
+    InformeFacturaODT(workorderinvoices::workOrdersFormula(facturadas), workorderinvoices::templatePath(QStringLiteral("VORNAFACODT2.rpt")),
                       true);
     Unload();
 }
@@ -139,8 +139,8 @@ void MultiFacturaODT::formatoRejilla()
     for (int c = 0; c < 7; ++c)
         MshOdts->setColWidth(c, anchos[c]);
     resize(1000, 520);
-    MshOdts->setColFormat(3, ElegirDocumentos::importeLista);
-    MshOdts->setColFormat(4, ElegirDocumentos::importeLista);
+    MshOdts->setColFormat(3, ChooseDocuments::importeLista);
+    MshOdts->setColFormat(4, ChooseDocuments::importeLista);
     MshOdts->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MshOdts->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -151,9 +151,9 @@ void MultiFacturaODT::CalcularProximaFactura()
     // from the file, the number given is the greatest of its form (nobody else writes meanwhile): the next one
     // follows it, while today's prefix stays.
     if (m_contando && NumFact.startsWith(ExpandirPatron(NumFacturasODT)))
-        NumFact = freeNumber(facturasodt::FacturaEnUso, [this] { return numberAfter(NumFact); });
+        NumFact = freeNumber(workorderinvoices::invoiceInUse, [this] { return numberAfter(NumFact); });
     else
-        NumFact = invoices::freeNumber(facturasodt::Numeracion());
+        NumFact = invoices::freeNumber(workorderinvoices::numbering());
     Propuesta = NumFact;
     m_contando = true;
 }
@@ -166,7 +166,7 @@ bool MultiFacturaODT::FacturarODT(const QString &nodt, const QDate &fecha, bool 
     rs->setField(QStringLiteral("NFactura"), NumFact);
     const Decimal base = Decimal::fromVariant(rs->Fields(QStringLiteral("Nominal")));
     rs->Update();
-    GrabarFacturaOdt(FacODT, Cobros, NumFact, fecha, base, pagada, numbering::today());
+    writeWorkOrderInvoice(FacODT, Cobros, NumFact, fecha, base, pagada, numbering::today());
     return true;
 }
 
@@ -174,7 +174,7 @@ void MultiFacturaODT::CmdFacturar_Click()
 {
     const QStringList ordenes = elegidos();
     std::optional<QDate> fecha;
-    if (!ordenes.isEmpty() && (!(fecha = facturasodt::FechaFactura(Fecha)) || rehusadoAntes(NumFact, Propuesta)))
+    if (!ordenes.isEmpty() && (!(fecha = workorderinvoices::invoiceDate(Fecha)) || rehusadoAntes(NumFact, Propuesta)))
         return;
     // Asked once for the whole batch, before anything is written.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
@@ -204,6 +204,6 @@ void MultiFacturaODT::CmdFacturar_Click()
         }
     }
     for (const QString &nodt : std::as_const(facturadas))
-        InformeFacturaODT(nodt, facturasodt::templatePath(QStringLiteral("VORNAFACODT.rpt")), true);
+        InformeFacturaODT(nodt, workorderinvoices::templatePath(QStringLiteral("VORNAFACODT.rpt")), true);
     Unload();
 }

@@ -3,11 +3,11 @@
 // work order, with consecutive numbers).
 #pragma once
 
-#include "elegirdocumentos.h"
+#include "choosedocuments.h"
 
 #include <QDate>
 
-class UnifacturaODT : public ElegirDocumentos {
+class UnifacturaODT : public ChooseDocuments {
     Q_OBJECT
 public:
     UnifacturaODT();
@@ -20,7 +20,7 @@ protected:
     bool puedeFacturar() const override;
 };
 
-class MultiFacturaODT : public ElegirDocumentos {
+class MultiFacturaODT : public ChooseDocuments {
     Q_OBJECT
 public:
     MultiFacturaODT();

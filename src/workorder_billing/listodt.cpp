@@ -4,11 +4,11 @@
 #include "controls.h"
 #include "database.h"
 #include "decimal.h"
-#include "elegirdocumentos.h"
+#include "choosedocuments.h"
 #include "facturacionodt.h"
-#include "facturasodt.h"
+#include "workorderinvoices.h"
 #include "historialveh.h"
-#include "importesodt.h"
+#include "workorderinvoice.h"
 #include "informes.h"
 #include "keys.h"
 #include "likerange.h"
@@ -454,9 +454,9 @@ void ListOdt::CmdHistorial_Click()
 
 void ListOdt::CalcularProximaFactura()
 {
-    m_propuesta = facturasodt::SiguienteFactura();
+    m_propuesta = workorderinvoices::nextInvoice();
     txtProxFact->setText(m_propuesta);
-    OpcProxFecha->setText(facturasodt::todayText());
+    OpcProxFecha->setText(workorderinvoices::todayText());
 }
 
 void ListOdt::txtProxFact_LostFocus()
@@ -476,7 +476,7 @@ void ListOdt::txtProxFact_LostFocus()
     // The proposal is checked when the invoice is stored (it moves on if another workstation has taken it meanwhile).
     if (numero.trimmed() == m_propuesta)
         return;
-    if (facturasodt::FacturaEnUso(numero.trimmed())) {
+    if (workorderinvoices::invoiceInUse(numero.trimmed())) {
         modal::MsgBox(invoices::inUseMessage(numero), modal::Critical);
         CalcularProximaFactura();
         txtProxFact->setFocus();
@@ -485,7 +485,7 @@ void ListOdt::txtProxFact_LostFocus()
 
 std::optional<QDate> ListOdt::fechaFactura()
 {
-    const std::optional<QDate> fecha = facturasodt::FechaFactura(OpcProxFecha->Text());
+    const std::optional<QDate> fecha = workorderinvoices::invoiceDate(OpcProxFecha->Text());
     if (!fecha) {
         SSTab1->setCurrentIndex(Odts);
         OpcProxFecha->setFocus();
@@ -495,7 +495,7 @@ std::optional<QDate> ListOdt::fechaFactura()
 
 bool ListOdt::numeroRehusado()
 {
-    if (!invoices::refusedBefore(facturasodt::Numeracion(), txtProxFact->text(), m_propuesta))
+    if (!invoices::refusedBefore(workorderinvoices::numbering(), txtProxFact->text(), m_propuesta))
         return false;
     CalcularProximaFactura();
     return true;
@@ -503,7 +503,7 @@ bool ListOdt::numeroRehusado()
 
 QString ListOdt::numeroAlGuardar()
 {
-    const std::optional<QString> numero = facturasodt::NumeroAlGuardarFactura(txtProxFact->text(), m_propuesta);
+    const std::optional<QString> numero = workorderinvoices::invoiceNumberOnSave(txtProxFact->text(), m_propuesta);
     if (numero)
         return *numero;
     CalcularProximaFactura();
@@ -553,14 +553,14 @@ void ListOdt::CmdFacturar_Click()
     const Decimal base = Decimal::fromVariant(fila->Fields(QStringLiteral("Nominal")));
     fila->setField(QStringLiteral("NFactura"), numero);
     fila->Update();
-    GrabarFacturaOdt(FacODT, Cobros, numero, *fecha, base, pagada, numbering::today());
+    writeWorkOrderInvoice(FacODT, Cobros, numero, *fecha, base, pagada, numbering::today());
     // The invoice is in the file before anything asks about it or shows it.
     UserAction::storeNow();
     AdodcODTS->Refresh();
     mostrar(Odts);
     CalcularProximaFactura();
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
-        InformeFacturaODT(nodt, facturasodt::templatePath(QStringLiteral("VORNAFACODT.rpt")), true);
+        InformeFacturaODT(nodt, workorderinvoices::templatePath(QStringLiteral("VORNAFACODT.rpt")), true);
 }
 
 void ListOdt::CmdEliminarFact_Click()
@@ -586,7 +586,7 @@ void ListOdt::imprimirFactura(const QString &plantilla, bool vistaPrevia)
         modal::MsgBox(QStringLiteral("Para poder imprimir debe facturar primero"), modal::Critical);
         return;
     }
-    InformeFacturaODT(rs->Fields(1).toString(), facturasodt::templatePath(plantilla), vistaPrevia);
+    InformeFacturaODT(rs->Fields(1).toString(), workorderinvoices::templatePath(plantilla), vistaPrevia);
 }
 
 void ListOdt::CmdImprimir_Click()
@@ -627,7 +627,7 @@ void ListOdt::CmdCrearAlb_Click()
         invoices::refuse(facturada, modal::Critical);
         return;
     }
-    const QString numero = facturasodt::SiguienteAlbaran();
+    const QString numero = workorderinvoices::nextDeliveryNote();
     fila->setField(QStringLiteral("NAlbaran"), numero);
     fila->Update();
     cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
@@ -660,8 +660,8 @@ void ListOdt::CmdImprimirAlb_Click()
         modal::MsgBox(QStringLiteral("Para poder imprimir debe crear el Albarán primero"), modal::Critical);
         return;
     }
-    InformeAlbaranODT(facturasodt::formulaOdt(rs->Fields(1).toString()),
-                      facturasodt::templatePath(QStringLiteral("vornaalbodt.rpt")));
+    InformeAlbaranODT(workorderinvoices::workOrderFormula(rs->Fields(1).toString()),
+                      workorderinvoices::templatePath(QStringLiteral("vornaalbodt.rpt")));
 }
 
 void ListOdt::eliminarOrden(const QVariant &idOdt)
@@ -680,7 +680,7 @@ void ListOdt::eliminarOrden(const QVariant &idOdt)
     fila->Delete();
     auto db = Database::open(RutaBD);
     // The units of its material lines go back to their articles, as when a material line is deleted.
-    facturasodt::DevolverMateriales(nodt);
+    workorderinvoices::returnMaterials(nodt);
     for (const char *tabla : {"TrabajosRealizar_ODT", "TrabajosRealizadosODT", "MaterialesODT"})
         db->execute(QStringLiteral("DELETE FROM %1 WHERE NODT=?").arg(QLatin1String(tabla)), {nodt});
     db->execute(QStringLiteral("DELETE FROM LineasLibresODT WHERE nODT=?"), {nodt});
@@ -821,7 +821,7 @@ void ListOdt::CmdEditar_Click()
         modal::MsgBox(QStringLiteral("No se puede editar una Orden de Trabajo ya facturada"), modal::Critical);
         return;
     }
-    if (AbrirOdtExistente(rs->Fields(1).toString(), LlamadoDesde, PestanaOdt::OrdenTrabajo))
+    if (openStoredWorkOrder(rs->Fields(1).toString(), LlamadoDesde, WorkOrderTab::WorkOrder))
         Unload();
 }
 
@@ -830,7 +830,7 @@ void ListOdt::KewlButtons7_Click()
     Recordset *rs = elegida(Internas);
     if (!rs)
         return;
-    if (AbrirOdtExistente(rs->Fields(1).toString(), LlamadoDesde, PestanaOdt::OrdenInterna))
+    if (openStoredWorkOrder(rs->Fields(1).toString(), LlamadoDesde, WorkOrderTab::InternalOrder))
         Unload();
 }
 
@@ -839,7 +839,7 @@ void ListOdt::KewlButtons2_Click()
     Recordset *rs = elegida(Presupuestos);
     if (!rs)
         return;
-    if (AbrirOdtExistente(rs->Fields(0).toString(), LlamadoDesde, PestanaOdt::Presupuesto))
+    if (openStoredWorkOrder(rs->Fields(0).toString(), LlamadoDesde, WorkOrderTab::Estimate))
         Unload();
 }
 
@@ -862,14 +862,14 @@ void ListOdt::CmdFacturasPendientes_Click()
     std::optional<QDate> fecha;
     if (pendientes >= 2 && !(fecha = fechaFactura()))
         return;
-    switch (ElegirDocumentos::preguntarPendientes(pendientes)) {
-    case ElegirDocumentos::Pendientes::Ninguno:
+    switch (ChooseDocuments::preguntarPendientes(pendientes)) {
+    case ChooseDocuments::Pendientes::Ninguno:
         return;
-    case ElegirDocumentos::Pendientes::Todos:
+    case ChooseDocuments::Pendientes::Todos:
         facturarTodas(idCliente, *fecha);
         return;
-    case ElegirDocumentos::Pendientes::Elegir:
-        if (ElegirDocumentos::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), fmt::boxDate(*fecha),
+    case ChooseDocuments::Pendientes::Elegir:
+        if (ChooseDocuments::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), fmt::boxDate(*fecha),
                                                           LlamadoDesde, m_propuesta))
             Unload();
         return;
@@ -911,13 +911,13 @@ void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
                              modal::Information);
         return;
     }
-    GrabarFacturaOdt(FacODT, Cobros, numero, fecha, base, pagada, numbering::today());
+    writeWorkOrderInvoice(FacODT, Cobros, numero, fecha, base, pagada, numbering::today());
     // The invoice is in the file before its preview shows it.
     UserAction::storeNow();
     txtProxFact->setText(numero);
     AdodcODTS->Refresh();
     mostrar(Odts);
-    InformeFacturaODT(facturasodt::formulaOdts(facturadas), facturasodt::templatePath(QStringLiteral("VORNAFACODT2.rpt")),
+    InformeFacturaODT(workorderinvoices::workOrdersFormula(facturadas), workorderinvoices::templatePath(QStringLiteral("VORNAFACODT2.rpt")),
                       true);
     Unload();
 }

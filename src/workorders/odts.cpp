@@ -1,18 +1,18 @@
 #include "odts.h"
-#include "odtscomun.h"
+#include "odtsshared.h"
 
 #include "application.h"
 #include "busquedavehiculos.h"
 #include "controls.h"
 #include "invoices.h"
 #include "frmimprodt.h"
-#include "importesodt.h"
+#include "workorderinvoice.h"
 #include "informes.h"
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
 #include "numbering.h"
-#include "numerosodt.h"
+#include "workordernumbers.h"
 #include "opcentrada.h"
 #include "currentrecord.h"
 #include "settings.h"
@@ -188,20 +188,20 @@ private:
 
 }  // namespace
 
-namespace odtscomun {
+namespace odtsshared {
 
-QString fechaDe(const OpcEntrada *entrada)
+QString dateOf(const OpcEntrada *entrada)
 {
     const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, entrada->Text());
     return r.valid ? r.shown : entrada->Text().trimmed();
 }
 
-QString hoy()
+QString today()
 {
     return numbering::today().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString textoDe(const Recordset *rs, const QString &campo)
+QString textOf(const Recordset *rs, const QString &campo)
 {
     const int i = rs->fieldIndex(campo);
     if (i < 0 || !rs->hasCurrent())
@@ -209,7 +209,7 @@ QString textoDe(const Recordset *rs, const QString &campo)
     return valuetext::boxText(rs->Fields(i), rs->column(i).kind);
 }
 
-bool irAId(Recordset *rs, const QString &campo, qint64 id)
+bool goToId(Recordset *rs, const QString &campo, qint64 id)
 {
     if (!rs)
         return false;
@@ -223,13 +223,13 @@ bool irAId(Recordset *rs, const QString &campo, qint64 id)
     return false;
 }
 
-}  // namespace odtscomun
+}  // namespace odtsshared
 
-using namespace odtscomun;
+using namespace odtsshared;
 
 // ---- the existing-order opener ----
 
-bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana)
+bool openStoredWorkOrder(const QString &numero, QWidget *llamadoDesde, WorkOrderTab pestana)
 {
     Q_UNUSED(pestana);  // every tab prepares the order alike
     Recordset cabecera(Database::open(RutaBD), QStringLiteral("SELECT NFactura From ODTS Where ODTS.NODT =?"), {numero});
@@ -673,8 +673,8 @@ void ODTS::Form_Load()
             ComboDepartamento->addItem(rs->value(p, 0).toString());
     ComboDepartamento->setCurrentIndex(-1);
     Combo1->setCurrentIndex(-1);
-    OpcEntrada1->setText(hoy());
-    OpcEntrada2->setText(hoy());
+    OpcEntrada1->setText(today());
+    OpcEntrada2->setText(today());
 }
 
 void ODTS::Form_Activate()
@@ -721,13 +721,13 @@ void ODTS::leerVehiculo(const QVariant &idCli, const QVariant &idVeh)
     Recordset *rs = AdodcVehCli->recordset();
     if (!rs || !rs->hasCurrent())
         return;
-    Text1->setText(textoDe(rs, QStringLiteral("Marca")));
-    Text2->setText(textoDe(rs, QStringLiteral("Modelo")));
-    Text3->setText(textoDe(rs, QStringLiteral("Matricula")));
-    Text4->setText(textoDe(rs, QStringLiteral("Nombre")));
-    Text5->setText(textoDe(rs, QStringLiteral("Telefono")));
-    Text6->setText(textoDe(rs, QStringLiteral("Movil")));
-    Text7->setText(textoDe(rs, QStringLiteral("Apellido1")));
+    Text1->setText(textOf(rs, QStringLiteral("Marca")));
+    Text2->setText(textOf(rs, QStringLiteral("Modelo")));
+    Text3->setText(textOf(rs, QStringLiteral("Matricula")));
+    Text4->setText(textOf(rs, QStringLiteral("Nombre")));
+    Text5->setText(textOf(rs, QStringLiteral("Telefono")));
+    Text6->setText(textOf(rs, QStringLiteral("Movil")));
+    Text7->setText(textOf(rs, QStringLiteral("Apellido1")));
     TxtIdCli->setText(rs->Fields(1).toString());
     txtIdVeh->setText(rs->Fields(0).toString());
 }
@@ -748,7 +748,7 @@ bool ODTS::cerrarOrdenAbierta()
 
 void ODTS::prepararNueva(int idVehiculo, const QString &prefijo, int ancho)
 {
-    const QString numero = NumeroNuevaOdt(base(), prefijo, ancho);
+    const QString numero = newWorkOrderNumber(base(), prefijo, ancho);
     m_num = Numeracion();
     m_num.prefijo = prefijo;
     m_num.ancho = ancho;
@@ -761,10 +761,10 @@ void ODTS::prepararNueva(int idVehiculo, const QString &prefijo, int ancho)
     TxtNODT->setText(numero);
     TxtNODT->setReadOnly(false);
     RegistrosTrabajosRealizar = RegistrosTrabajosRealizados = RegistrosMateriales = RegistrosLineasLibres = 0;
-    txtFechaEntrada->setText(hoy());
-    txtFechaSalida->setText(hoy());
-    OpcEntrada1->setText(hoy());
-    OpcEntrada2->setText(hoy());
+    txtFechaEntrada->setText(today());
+    txtFechaSalida->setText(today());
+    OpcEntrada1->setText(today());
+    OpcEntrada2->setText(today());
     ComboCombustible->setCurrentText(QStringLiteral("Desconocido"));
     txtKm->clear();
     for (QLineEdit *e : {txtNPresupuesto, TxtNFactura, TxtNAlbaran})
@@ -798,20 +798,20 @@ bool ODTS::prepararExistente(const QString &numero)
 void ODTS::mostrarCabecera()
 {
     const Recordset *rs = AdodcODT->recordset();
-    TxtNODT->setText(textoDe(rs, QStringLiteral("NODT")));
-    txtFechaEntrada->setText(textoDe(rs, QStringLiteral("Fecha")));
-    txtFechaSalida->setText(textoDe(rs, QStringLiteral("FechaEntrega")));
-    txtKm->setText(textoDe(rs, QStringLiteral("Kilometros")));
-    ComboCombustible->setCurrentText(textoDe(rs, QStringLiteral("Combustible")));
+    TxtNODT->setText(textOf(rs, QStringLiteral("NODT")));
+    txtFechaEntrada->setText(textOf(rs, QStringLiteral("Fecha")));
+    txtFechaSalida->setText(textOf(rs, QStringLiteral("FechaEntrega")));
+    txtKm->setText(textOf(rs, QStringLiteral("Kilometros")));
+    ComboCombustible->setCurrentText(textOf(rs, QStringLiteral("Combustible")));
     Check1->setChecked(rs->Fields(QStringLiteral("Recoge")).toBool());
     Check2->setChecked(rs->Fields(QStringLiteral("Imprevisto")).toBool());
     CheckPresupuesto->setChecked(rs->Fields(QStringLiteral("Presupuesto")).toBool());
-    txtNPresupuesto->setText(textoDe(rs, QStringLiteral("NPresupuesto")));
-    TxtNAlbaran->setText(textoDe(rs, QStringLiteral("NAlbaran")));
-    TxtNFactura->setText(textoDe(rs, QStringLiteral("NFactura")));
+    txtNPresupuesto->setText(textOf(rs, QStringLiteral("NPresupuesto")));
+    TxtNAlbaran->setText(textOf(rs, QStringLiteral("NAlbaran")));
+    TxtNFactura->setText(textOf(rs, QStringLiteral("NFactura")));
     TxtIdCli2->setText(rs->Fields(QStringLiteral("Id_Cli")).toString());
     TxtIdVeh2->setText(rs->Fields(QStringLiteral("Id_Coche")).toString());
-    CheckOrden->setChecked(textoDe(rs, QStringLiteral("Interna")).compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0);
+    CheckOrden->setChecked(textOf(rs, QStringLiteral("Interna")).compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0);
 }
 
 // The header's options and buttons as every opener leaves them.
@@ -968,7 +968,7 @@ bool ODTS::fijarNumero()
     const bool propuesta = TxtNODT->text().trimmed() == m_num.propuesto.trimmed();
     const std::optional<QString> n = numberOnSave(
         TxtNODT->text(), m_num.propuesto, [&](const QString &x) { return numeroEnUso(db, x); },
-        [&] { return NumeroNuevaOdt(db, m_num.prefijo, m_num.ancho); });
+        [&] { return newWorkOrderNumber(db, m_num.prefijo, m_num.ancho); });
     if (!n) {
         const QString tecleado = TxtNODT->text().trimmed();
         UserAction::storeNow();  // nothing was written: the file is free before the message
@@ -1181,12 +1181,12 @@ void ODTS::TxtNODT_LostFocus()
 
 void ODTS::OpcEntrada1_LostFocus()
 {
-    txtFechaEntrada->setText(fechaDe(OpcEntrada1));
+    txtFechaEntrada->setText(dateOf(OpcEntrada1));
 }
 
 void ODTS::OpcEntrada2_LostFocus()
 {
-    txtFechaSalida->setText(fechaDe(OpcEntrada2));
+    txtFechaSalida->setText(dateOf(OpcEntrada2));
 }
 
 void ODTS::Command1_Click()
@@ -1240,8 +1240,8 @@ bool ODTS::comprobarCabecera()
             return false;
         }
     }
-    txtFechaEntrada->setText(fechaDe(OpcEntrada1));
-    txtFechaSalida->setText(fechaDe(OpcEntrada2));
+    txtFechaEntrada->setText(dateOf(OpcEntrada1));
+    txtFechaSalida->setText(dateOf(OpcEntrada2));
     return true;
 }
 
@@ -1381,7 +1381,7 @@ void ODTS::deshacer()
                     ids.append(id);
             }
             for (qint64 id : ids) {
-                if (!irAId(rs, rs->fieldName(0), id))
+                if (!goToId(rs, rs->fieldName(0), id))
                     continue;
                 const QString codigo = material ? rs->Fields(QStringLiteral("NArticulo")).toString() : QString();
                 const Decimal unidades = material ? Decimal::fromVariant(rs->Fields(QStringLiteral("Unidades"))) : Decimal();
@@ -1528,7 +1528,7 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     const QDate fecha = typedbox::date(OpcEntrada2->Text());
     // The payment and the invoice (its amounts to the cent, from the order's net amount), then the order with the
     // invoice's number: one action.
-    GrabarFacturaOdt(FactODT, Cobros, factura, fecha, totalesOrden(), pagada, fecha);
+    writeWorkOrderInvoice(FactODT, Cobros, factura, fecha, totalesOrden(), pagada, fecha);
     {
         SinMensajesMientras sin(SinMensajes);
         if (!guardar())

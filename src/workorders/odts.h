@@ -10,7 +10,7 @@
 #pragma once
 
 #include "documentbuttons.h"
-#include "cajasarticulo.h"
+#include "articleboxes.h"
 #include "datacontrol.h"
 #include "decimal.h"
 #include "flexgrid.h"
@@ -32,16 +32,16 @@ class QPushButton;
 class QTabWidget;
 
 // The tab of the work-order list an existing order is opened from.
-enum class PestanaOdt { OrdenTrabajo, Presupuesto, OrdenInterna };
+enum class WorkOrderTab { WorkOrder, Estimate, InternalOrder };
 
-// Opens the stored order `numero` in the editor for the opener `llamadoDesde` (the window to enable again when
+// Opens the stored order `number` in the editor for the opener `calledFrom` (the window to enable again when
 // the editor closes) and prepares it fully: header, vehicle and owner, line lists, operator list, baselines and
 // totals. Refuses an invoiced order ("No se puede editar una Orden de Trabajo ya facturada"), from every tab. An
 // editor still holding an unsaved order is closed first (asking whether to save it). True when the order is
 // open in the editor; false when there is no such order, it was refused, or the editor could not be closed.
-bool AbrirOdtExistente(const QString &numero, QWidget *llamadoDesde, PestanaOdt pestana);
+bool openStoredWorkOrder(const QString &number, QWidget *calledFrom, WorkOrderTab tab);
 
-class ODTS : public Form, public LineaArticulo, public DocumentButtons {
+class ODTS : public Form, public ArticleLine, public DocumentButtons {
     Q_OBJECT
 public:
     ODTS();
@@ -101,7 +101,7 @@ public:
     QPushButton *KewlButtons4 = nullptr;
     FlexGrid *MSHTrabajosRealizados = nullptr;
     QStringList ListTrabajosRealizados;
-    // Tab 2: the article line TxtCodArt ... TxtDescArt (LineaArticulo), then these.
+    // Tab 2: the article line TxtCodArt ... TxtDescArt (ArticleLine), then these.
     QLineEdit *TxtNODTmateriales = nullptr;
     QLabel *LabelDesdeAlmacen = nullptr;
     QLabel *LabelSinAlmacen = nullptr;

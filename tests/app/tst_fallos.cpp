@@ -367,7 +367,7 @@ const QMap<QString, Ventana> &ventanas()
         {QStringLiteral("ODT guardada"),
          {QStringList{UnCliente, UnVehiculo} + orden(QStringLiteral("ODT/00001"), 1000) + orden(QStringLiteral("ODT/00002"), 2000),
           [] {
-              AbrirOdtExistente(QStringLiteral("ODT/00001"), form<Menu>(), PestanaOdt::OrdenTrabajo);
+              openStoredWorkOrder(QStringLiteral("ODT/00001"), form<Menu>(), WorkOrderTab::WorkOrder);
               return static_cast<Form *>(form<ODTS>());
           },
           nullptr,

@@ -33,18 +33,18 @@ class TestAlmacen : public QObject, public ProgramaEnPrueba {
         return db()->scalar(QStringLiteral("select %1 from Articulos where Codigo = ?").arg(columna), {codigo}).toString();
     }
 
-    ListaNombres *abrir(bool familias)
+    NameList *abrir(bool familias)
     {
-        ListaNombres *w = familias ? static_cast<ListaNombres *>(form<Familias>()) : form<Almacen>();
+        NameList *w = familias ? static_cast<NameList *>(form<Familias>()) : form<Almacen>();
         menu->openWindow(w);
         return w;
     }
 
-    static QLineEdit *caja(ListaNombres *w) { return w->findChild<QLineEdit *>(w->ajustes().nombreCaja); }
-    static FlexGrid *lista(ListaNombres *w) { return w->findChild<FlexGrid *>(w->ajustes().nombreLista); }
+    static QLineEdit *caja(NameList *w) { return w->findChild<QLineEdit *>(w->ajustes().nombreCaja); }
+    static FlexGrid *lista(NameList *w) { return w->findChild<FlexGrid *>(w->ajustes().nombreLista); }
 
     // Makes current the entry with this name, as a click on its row of the list.
-    static void elegir(ListaNombres *w, const QString &nombre)
+    static void elegir(NameList *w, const QString &nombre)
     {
         FlexGrid *g = lista(w);
         for (int r = 0; r < g->Rows(); ++r) {
@@ -57,7 +57,7 @@ class TestAlmacen : public QObject, public ProgramaEnPrueba {
         QFAIL(qPrintable(QStringLiteral("no row for %1").arg(nombre)));
     }
 
-    static void escribir(ListaNombres *w, const QString &texto)
+    static void escribir(NameList *w, const QString &texto)
     {
         caja(w)->selectAll();
         QTest::keyClick(caja(w), Qt::Key_Delete);
@@ -97,7 +97,7 @@ private slots:
         articulo(QStringLiteral("A4"), columna, QStringLiteral("ALMACEN"));
         articulo(QStringLiteral("A5"), columna, QStringLiteral("Otro"));
         ScriptedModal script;
-        ListaNombres *w = abrir(familias);
+        NameList *w = abrir(familias);
         elegir(w, QStringLiteral("Almacén"));
         // The articles of the name, letter case aside, and no other.
         QCOMPARE(w->AdodcArticulos->recordset()->RecordCount(), 2);
@@ -123,7 +123,7 @@ private slots:
         db()->executeNative(QStringLiteral(
             "CREATE TRIGGER bloqueo BEFORE UPDATE ON Almacenes BEGIN SELECT RAISE(ABORT, 'bloqueado'); END"));
         ScriptedModal script;
-        ListaNombres *w = abrir(false);
+        NameList *w = abrir(false);
         w->CmdModificar->click();
         escribir(w, QStringLiteral("NAVE 2"));
         script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok, "the store error");
@@ -139,7 +139,7 @@ private slots:
         entrada(QStringLiteral("Almacenes"), QStringLiteral("NAVE 2"));
         articulo(QStringLiteral("A1"), QStringLiteral("Almacen"), QStringLiteral("NAVE 1"));
         ScriptedModal script;
-        ListaNombres *w = abrir(false);
+        NameList *w = abrir(false);
         QCOMPARE(caja(w)->text(), QStringLiteral("NAVE 1"));
         script.answer(modal::Yes, QStringLiteral("Seguro que quiere eliminar el almacen NAVE 1"));
         w->CmdEliminar_Click();
@@ -165,7 +165,7 @@ private slots:
         QFETCH(QString, aviso);
         entrada(familias ? QStringLiteral("Familias") : QStringLiteral("Almacenes"), QStringLiteral("UNO"));
         ScriptedModal script;
-        ListaNombres *w = abrir(familias);
+        NameList *w = abrir(familias);
         QVERIFY(w->CmdModificar->isEnabled());
         script.answer(modal::Yes, pregunta);
         script.expect([&](const modal::Prompt &p) { return p.text == aviso && p.icon == modal::Exclamation; }, modal::Ok, aviso);
@@ -195,7 +195,7 @@ private slots:
         QFETCH(bool, familias);
         QFETCH(QString, guardado);
         ScriptedModal script;
-        ListaNombres *w = abrir(familias);
+        NameList *w = abrir(familias);
         QVERIFY(!w->CmdModificar->isEnabled());
         QVERIFY(!w->CmdEliminar->isEnabled());
         w->CmdNuevo->click();
@@ -213,7 +213,7 @@ private slots:
     void anEmptyNameIsRefusedAndTheEditGoesOn()
     {
         ScriptedModal script;
-        ListaNombres *w = abrir(false);
+        NameList *w = abrir(false);
         w->CmdNuevo_Click();
         script.expect([](const modal::Prompt &p) {
             return p.text == QLatin1String("Debe introducir un nombre para el nuevo almacen") && p.icon == modal::Critical;
@@ -229,7 +229,7 @@ private slots:
         entrada(QStringLiteral("Familias"), QStringLiteral("ACEITES"));
         entrada(QStringLiteral("Familias"), QStringLiteral("FILTROS"));
         ScriptedModal script;
-        ListaNombres *w = abrir(true);
+        NameList *w = abrir(true);
         QCOMPARE(caja(w)->text(), QStringLiteral("ACEITES"));
         w->CmdNuevo_Click();
         QTest::keyClicks(caja(w), QStringLiteral("X"));
@@ -257,7 +257,7 @@ private slots:
         for (const char *c : {"B2", "A10", "C1"})
             articulo(QString::fromLatin1(c), QStringLiteral("Almacen"), QStringLiteral("NAVE"));
         ScriptedModal script;
-        ListaNombres *w = abrir(false);
+        NameList *w = abrir(false);
         FlexGrid *g = w->MSHArticulos;
         QCOMPARE(g->Rows(), 5);  // header, the hidden row, three articles
         QCOMPARE(g->RowHeight(1), 0);
@@ -283,7 +283,7 @@ private slots:
         articulo(QStringLiteral("A1"), QStringLiteral("Almacen"), QStringLiteral("D'ALBA_%"));
         articulo(QStringLiteral("A2"), QStringLiteral("Almacen"), QStringLiteral("D'ALBAX1"));
         ScriptedModal script;
-        ListaNombres *w = abrir(false);
+        NameList *w = abrir(false);
         QCOMPARE(w->AdodcArticulos->recordset()->RecordCount(), 1);
         QCOMPARE(w->MSHArticulos->TextMatrix(2, 1), QStringLiteral("A1"));
         script.verifyDone();

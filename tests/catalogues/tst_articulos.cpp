@@ -137,7 +137,7 @@ private slots:
         QVERIFY(w->CmdModificar->isEnabled());
         QVERIFY(w->CmdEliminar->isEnabled());
         QVERIFY(!w->CmdGuardar->isEnabled());
-        for (QLineEdit *e : w->cajas())
+        for (QLineEdit *e : w->boxes())
             QVERIFY(e->isReadOnly());
         w->KewlButtons1[2]->click();
         QCOMPARE(w->TxtCodigo->text(), QStringLiteral("B1"));
@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(cuenta(QStringLiteral("select count(*) from Articulos")), 0);
         // The lines that name the article stay.
         QCOMPARE(cuenta(QStringLiteral("select count(*) from Salidas")), 1);
-        for (QLineEdit *e : w->cajas())
+        for (QLineEdit *e : w->boxes())
             QVERIFY(e->text().isEmpty());
         QVERIFY(!w->CmdModificar->isEnabled());
         QVERIFY(!w->CmdEliminar->isEnabled());

@@ -62,7 +62,7 @@ private slots:
         if (!prepararPrograma())
             return;
         registerCatalogues();
-        OpcEntrada::setHoy(QDate(2008, 5, 20));
+        OpcEntrada::setToday(QDate(2008, 5, 20));
         mostrarMenu();
         menu->setPanelRuta(RutaBD);
     }

@@ -317,7 +317,7 @@ private slots:
         QFETCH(QString, mensaje);
         QFETCH(QString, nacGuardado);
         QFETCH(QString, altaGuardado);
-        OpcEntrada::setHoy(QDate(2008, 4, 15));
+        OpcEntrada::setToday(QDate(2008, 4, 15));
         ScriptedModal script;
         Operarios *w = abrir();
         w->CmdNuevo->click();

@@ -121,7 +121,7 @@ private slots:
         QVERIFY(w->CmdEliminar->isEnabled());
         QVERIFY(w->CmdNuevoV->isEnabled());
         QVERIFY(!w->CmdGuardar->isEnabled());
-        for (QLineEdit *e : w->cajasCliente())
+        for (QLineEdit *e : w->clientBoxes())
             QVERIFY(e->isReadOnly());
         script.verifyDone();
     }
@@ -167,7 +167,7 @@ private slots:
         Clientes *w = abrir();
         w->CmdNuevo->click();
         QCOMPARE(w->TxtCodigo->text(), proposed);
-        for (QLineEdit *e : w->cajasCliente()) {
+        for (QLineEdit *e : w->clientBoxes()) {
             QVERIFY(!e->isReadOnly());
             if (e != w->TxtCodigo)
                 QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(w->txtNombre->text(), QStringLiteral("PRIMERO"));
         QCOMPARE(w->AdodcClientes->recordset()->RecordCount(), 2);
         QCOMPARE(filas(QStringLiteral("select count(*) from Clientes")), 2);
-        for (QLineEdit *e : w->cajasCliente())
+        for (QLineEdit *e : w->clientBoxes())
             QVERIFY(e->isReadOnly());
         QVERIFY(w->CmdNuevo->isEnabled());
         QVERIFY(w->SSTab1->isTabEnabled(2));
@@ -479,7 +479,7 @@ private slots:
         w->CmdEliminar->click();
         script.verifyDone();
         QCOMPARE(filas(QStringLiteral("select count(*) from Clientes")), 0);
-        for (QLineEdit *e : w->cajasCliente())
+        for (QLineEdit *e : w->clientBoxes())
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
         QVERIFY(!w->CmdEliminar->isEnabled());
         QVERIFY(!w->CmdModificar->isEnabled());
@@ -810,7 +810,7 @@ private slots:
         QCOMPARE(w->txtMatricula->text(), QStringLiteral("2222BBB"));
         QCOMPARE(w->txtFechaVenta->text(), QStringLiteral("03/02/2001"));
         QCOMPARE(filas(QStringLiteral("select count(*) from Vehiculos")), 2);
-        for (QLineEdit *e : w->cajasVehiculo())
+        for (QLineEdit *e : w->vehicleBoxes())
             QVERIFY(e->isReadOnly());
         QVERIFY(!w->OpcFechaVenta->isVisible());
         QVERIFY(w->CmdSeleccionar->isEnabled());

@@ -6,7 +6,7 @@
 #include "clientes.h"
 #include "database.h"
 #include "datacontrol.h"
-#include "listaclientes.h"
+#include "clientlist.h"
 #include "programa.h"
 #include "recordset.h"
 #include "scriptedmodal.h"
@@ -153,8 +153,8 @@ private slots:
         const QList<qint64> plana = listaPlana();
         const QString libre = codigoLibrePlano();
         const bool raro = QString::fromUtf8(QTest::currentDataTag()).contains(QStringLiteral("solo Val"));
-        QCOMPARE(listaclientes::orden(*db()) == QLatin1String("Val(Codigo)"), raro);
-        QCOMPARE(listaclientes::primerCodigoLibre(*db()), libre);
+        QCOMPARE(clientlist::order(*db()) == QLatin1String("Val(Codigo)"), raro);
+        QCOMPARE(clientlist::firstFreeCode(*db()), libre);
 
         Clientes *w = abrir();
         Recordset *rs = w->AdodcClientes->recordset();
@@ -193,7 +193,7 @@ private slots:
                 } catch (const DbError &) {
                     continue;  // a criterion Find cannot read (a line feed, an empty text)
                 }
-                QCOMPARE(listaclientes::posicionCodigo(*db(), codigo), hay ? rs->AbsolutePosition() : 0);
+                QCOMPARE(clientlist::codePosition(*db(), codigo), hay ? rs->AbsolutePosition() : 0);
             }
         }
 
@@ -222,7 +222,7 @@ private slots:
         QVERIFY(esperado >= 0);
         QCOMPARE(w->AdodcClientes->recordset()->AbsolutePosition(), esperado + 1);
         QCOMPARE(idActual(w), despues.at(esperado));
-        QCOMPARE(listaclientes::posicionCodigo(*db(), codigo), esperado + 1);
+        QCOMPARE(clientlist::codePosition(*db(), codigo), esperado + 1);
         w->Unload();
     }
 

@@ -1,5 +1,5 @@
 // The money columns of the collection lists: what a cell's text is shown as.
-#include "comun.h"
+#include "collections.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -50,7 +50,7 @@ private slots:
     {
         QFETCH(QString, celda);
         QFETCH(QString, vista);
-        QCOMPARE(cobros::textoMoneda(celda), vista);
+        QCOMPARE(collections::moneyText(celda), vista);
     }
 
     // Every plain number reads as the general reading reads it, roundings included.
@@ -62,7 +62,7 @@ private slots:
                 for (const char *signo : {"", "-"})
                     celdas << QString::fromLatin1(signo) + QString::number(entero) + QString::fromLatin1(decimales);
         for (const QString &c : celdas)
-            QCOMPARE(cobros::textoMoneda(c), lecturaGeneral(c));
+            QCOMPARE(collections::moneyText(c), lecturaGeneral(c));
     }
 };
 

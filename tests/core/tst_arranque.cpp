@@ -39,7 +39,7 @@ class TestArranque : public QObject, public ProgramaEnPrueba {
                                      QStringLiteral("C/ MAYOR 1"), QStringLiteral("28001"), QStringLiteral("MADRID"),
                                      QStringLiteral("MADRID"), QStringLiteral("910000000"), QStringLiteral("910000001"),
                                      QStringLiteral("16"), QStringLiteral("R.I. 1234")};
-        const auto cajas = d->cajas();
+        const auto cajas = d->boxes();
         for (int i = 0; i < cajas.size(); ++i)
             cajas[i]->setText(valores[i]);
     }

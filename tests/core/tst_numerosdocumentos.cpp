@@ -4,14 +4,14 @@
 #include "application.h"
 #include "factcomisiones.h"
 #include "invoices.h"
-#include "facturasodt.h"
-#include "numerosodt.h"
+#include "workorderinvoices.h"
+#include "workordernumbers.h"
 #include "programa.h"
 #include "scriptedmodal.h"
 #include "settings.h"
 #include "testmain.h"
 #include "documentnumbers.h"
-#include "ventas.h"
+#include "countersales.h"
 
 #include <QTest>
 
@@ -43,39 +43,39 @@ QString propuesta(const QString &numero, const std::function<bool(const QString 
 const QMap<QString, Clase> &clases()
 {
     static const QMap<QString, Clase> c = {
-        // The work-order list's "Facturar": its proposal settled by facturasodt::NumeroAlGuardarFactura.
+        // The work-order list's "Facturar": its proposal settled by workorderinvoices::invoiceNumberOnSave.
         {QStringLiteral("factura de ODT"),
          {&NumFacturasODT, QStringLiteral("FacturasODT"), QStringLiteral("NFactura"),
           [](const std::shared_ptr<Database> &) {
-              const QString p = facturasodt::SiguienteFactura();
-              return facturasodt::NumeroAlGuardarFactura(p, p).value_or(QString());
+              const QString p = workorderinvoices::nextInvoice();
+              return workorderinvoices::invoiceNumberOnSave(p, p).value_or(QString());
           }}},
         // "Multi Factura" after its first invoice, and the work order's own "Facturar": the next free number.
         {QStringLiteral("factura de ODT, siguiente del lote"),
          {&NumFacturasODT, QStringLiteral("FacturasODT"), QStringLiteral("NFactura"),
-          [](const std::shared_ptr<Database> &) { return invoices::freeNumber(facturasodt::Numeracion()); }}},
+          [](const std::shared_ptr<Database> &) { return invoices::freeNumber(workorderinvoices::numbering()); }}},
         {QStringLiteral("factura de venta"),
          {&NumFacVentas, QStringLiteral("Facturas"), QStringLiteral("Id_Fac"),
           [](const std::shared_ptr<Database> &) {
-              const QString p = ventas::SiguienteFactura();
-              return invoices::onSave(ventas::Numeracion(), p, p).value_or(QString());
+              const QString p = countersales::nextInvoice();
+              return invoices::onSave(countersales::numbering(), p, p).value_or(QString());
           }}},
         {QStringLiteral("factura de venta, siguiente del lote"),
          {&NumFacVentas, QStringLiteral("Facturas"), QStringLiteral("Id_Fac"),
-          [](const std::shared_ptr<Database> &) { return invoices::freeNumber(ventas::Numeracion()); }}},
+          [](const std::shared_ptr<Database> &) { return invoices::freeNumber(countersales::numbering()); }}},
         {QStringLiteral("albarán de venta"),
          {&NumAlbVentas, QStringLiteral("Albaranes"), QStringLiteral("Id_Alb"),
           [](const std::shared_ptr<Database> &db) {
               return propuesta(
-                  ventas::SiguienteAlbaran(),
+                  countersales::nextDeliveryNote(),
                   [&](const QString &n) { return existe(db, QStringLiteral("Albaranes"), QStringLiteral("Id_Alb"), n)
                                                  || existe(db, QStringLiteral("Salidas"), QStringLiteral("Id_Alb"), n); },
-                  [] { return ventas::SiguienteAlbaran(); });
+                  [] { return countersales::nextDeliveryNote(); });
           }}},
         // The work-order list's "Crear Alb.".
         {QStringLiteral("albarán de ODT"),
          {&NumAlbaranesODT, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"),
-          [](const std::shared_ptr<Database> &) { return facturasodt::SiguienteAlbaran(); }}},
+          [](const std::shared_ptr<Database> &) { return workorderinvoices::nextDeliveryNote(); }}},
         {QStringLiteral("factura libre"),
          {&NumFacLibres, QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"),
           [](const std::shared_ptr<Database> &db) {
@@ -119,7 +119,7 @@ const QMap<QString, Clase> &clases()
         {QStringLiteral("orden de trabajo"),
          {&NumODT, QStringLiteral("ODTS"), QStringLiteral("NODT"),
           [](const std::shared_ptr<Database> &db) {
-              const auto siguiente = [&] { return NumeroNuevaOdt(db, ExpandirPatron(NumODT), 5); };
+              const auto siguiente = [&] { return newWorkOrderNumber(db, ExpandirPatron(NumODT), 5); };
               return propuesta(siguiente(),
                                [&](const QString &n) { return existe(db, QStringLiteral("ODTS"), QStringLiteral("NODT"), n); },
                                siguiente);

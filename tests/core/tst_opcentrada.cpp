@@ -56,7 +56,7 @@ class TestOpcEntrada : public QObject {
 private slots:
     void init()
     {
-        OpcEntrada::setHoy(QDate());
+        OpcEntrada::setToday(QDate());
         window = std::make_unique<QWidget>();
         auto *layout = new QHBoxLayout(window.get());
         a = new OpcEntrada;
@@ -74,7 +74,7 @@ private slots:
     void cleanup()
     {
         window.reset();
-        OpcEntrada::setHoy(QDate());
+        OpcEntrada::setToday(QDate());
     }
 
     // ---- Properties
@@ -177,7 +177,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(QDate, today);
         QFETCH(QDate, expected);
-        OpcEntrada::setHoy(today);
+        OpcEntrada::setToday(today);
         a->setMaxDateVar(code);
         QCOMPARE(a->MaxDate().toDate(), expected);
         a->setMinDateVar(code);
@@ -186,7 +186,7 @@ private slots:
 
     void dateBoundsKeepTheirOrder()
     {
-        OpcEntrada::setHoy(QDate(2008, 5, 12));
+        OpcEntrada::setToday(QDate(2008, 5, 12));
         a->setMinDate(QStringLiteral("01/02/2008"));
         a->setMinDateVar(2);
         QCOMPARE(a->MinDate().toDate(), QDate(2008, 5, 1));
@@ -211,7 +211,7 @@ private slots:
     // the other for ever. The bounds settle on the new date.
     void crossedDateBoundsSettle()
     {
-        OpcEntrada::setHoy(QDate(2008, 5, 12));
+        OpcEntrada::setToday(QDate(2008, 5, 12));
         a->setMinDate(QDate(2008, 6, 1));
         a->setMaxDateVar(1);
         a->setMinDate(QDate(2008, 5, 20));
@@ -687,7 +687,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, code);
         QFETCH(QString, message);
-        OpcEntrada::setHoy(QDate(2008, 5, 12));
+        OpcEntrada::setToday(QDate(2008, 5, 12));
         a->setTypeInput(OpcEntrada::TipoFecha);
         a->setMinDateVar(minimumCode);
         a->setMaxDateVar(maximumCode);

@@ -5,7 +5,7 @@
 #include "lvrecambios.h"
 #include "opcentrada.h"
 #include "testmain.h"
-#include "ventas.h"
+#include "countersales.h"
 #include "ventasfixture.h"
 
 #include <QLineEdit>
@@ -40,7 +40,7 @@ class TestFacturacionVentas : public QObject {
                && p.buttonTexts.value(5) == QStringLiteral("Todas") && p.buttonTexts.value(6) == QStringLiteral("Seleccionar");
     }
     // Chooses the sale of a grid row of a choosing window, as a click on it and the add button do.
-    static void anadir(ElegirDocumentos *w, const QString &albaran)
+    static void anadir(ChooseDocuments *w, const QString &albaran)
     {
         for (int r = 2; r < w->MshOdts->Rows(); ++r) {
             if (w->MshOdts->TextMatrix(r, 1) == albaran) {
@@ -331,7 +331,7 @@ private slots:
         ScriptedModal script;
         LVRecambios *l = abrirLista();
         l->txtProxFact->setText(QStringLiteral("FV08/04/00050"));
-        ElegirDocumentos *w = nullptr;
+        ChooseDocuments *w = nullptr;
         if (multi) {
             l->CmdMultiFactura->click();
             w = form<MultiFacturaV>();
@@ -452,7 +452,7 @@ private slots:
         f.venta(QStringLiteral("AR08/04/00002"), ana, QStringLiteral("2008-04-11"), QStringLiteral("50"));
         ScriptedModal script;
         LVRecambios *l = abrirLista();
-        ElegirDocumentos *w = nullptr;
+        ChooseDocuments *w = nullptr;
         if (multi) {
             l->CmdMultiFactura->click();
             w = form<MultiFacturaV>();

@@ -6,7 +6,7 @@
 #include "opcentrada.h"
 #include "testmain.h"
 #include "ventarecambios.h"
-#include "ventas.h"
+#include "countersales.h"
 #include "ventasfixture.h"
 
 #include <QLineEdit>

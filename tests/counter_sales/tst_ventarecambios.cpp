@@ -4,7 +4,7 @@
 #include "flexgrid.h"
 #include "testmain.h"
 #include "ventarecambios.h"
-#include "ventas.h"
+#include "countersales.h"
 #include "ventasfixture.h"
 
 #include <QLabel>
@@ -81,10 +81,10 @@ private slots:
     {
         f.venta(QStringLiteral("AR08/04/00041"), ana, QStringLiteral("2008-04-01"), QStringLiteral("10"));
         f.venta(QStringLiteral("AR08/03/00077"), ana, QStringLiteral("2008-03-01"), QStringLiteral("10"));
-        QCOMPARE(ventas::SiguienteAlbaran(), QStringLiteral("AR08/04/00042"));
+        QCOMPARE(countersales::nextDeliveryNote(), QStringLiteral("AR08/04/00042"));
         // Lines of a sale not saved yet hold their number: a new sale does not join them.
         f.db()->execute(QStringLiteral("insert into Salidas (Id_Alb, Descripcion, Cantidad, Precio) values ('AR08/04/00042', 'X', 1, 1)"));
-        QCOMPARE(ventas::SiguienteAlbaran(), QStringLiteral("AR08/04/00043"));
+        QCOMPARE(countersales::nextDeliveryNote(), QStringLiteral("AR08/04/00043"));
     }
 
     void savedSaleTakesItsUnitsFromStock_data()

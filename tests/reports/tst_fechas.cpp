@@ -51,7 +51,7 @@ private slots:
     {
         programa = nuevoPrograma();
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
-        OpcEntrada::setHoy(QDate(2008, 5, 20));
+        OpcEntrada::setToday(QDate(2008, 5, 20));
         menu = form<Menu>();
         menu->Show();
     }
@@ -59,7 +59,7 @@ private slots:
     void cleanup()
     {
         Fechas::supplierSearch() = nullptr;
-        OpcEntrada::setHoy(QDate());
+        OpcEntrada::setToday(QDate());
         programa.reset();
         menu = nullptr;
     }

@@ -46,7 +46,7 @@ struct ProgramaEnPrueba {
     static void fijarHoy(const QDate &hoy)
     {
         numbering::setToday(hoy);
-        OpcEntrada::setHoy(hoy);
+        OpcEntrada::setToday(hoy);
     }
 
     // The main window on show; with the path of the file in its status bar when `conRuta`.

@@ -35,7 +35,7 @@ class TestFacturacionOdt : public QObject {
         }
         QFAIL("order not listed");
     }
-    static QStringList elegidos(const ElegirDocumentos *w)
+    static QStringList elegidos(const ChooseDocuments *w)
     {
         QStringList out;
         for (int i = 0; i < w->List1->count(); ++i)
@@ -60,7 +60,7 @@ class TestFacturacionOdt : public QObject {
         return t;
     }
     // The chooser of the list's work orders: "Uni Factura" answered with choosing them one by one, or "Multi Factura".
-    static ElegirDocumentos *abrirEleccion(ListOdt *l, ScriptedModal &script, bool una)
+    static ChooseDocuments *abrirEleccion(ListOdt *l, ScriptedModal &script, bool una)
     {
         if (una) {
             script.answer(modal::No, preguntaUni());
@@ -465,7 +465,7 @@ private slots:
             l->txtProxFact_LostFocus();
             QCOMPARE(l->txtProxFact->text(), numero);
         }
-        ElegirDocumentos *w = nullptr;
+        ChooseDocuments *w = nullptr;
         QPushButton *boton = l->CmdFacturar;
         if (ventana == QLatin1String("Facturar")) {
             elegirOdt(l, QStringLiteral("ODT/00001"));
@@ -642,7 +642,7 @@ private slots:
             script.answer(modal::Yes, preguntaUni());
             script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
         } else {
-            ElegirDocumentos *w = abrirEleccion(l, script, varias);
+            ChooseDocuments *w = abrirEleccion(l, script, varias);
             for (int i = 0; i < w->registros(); ++i)
                 w->Cmd->click();
             boton = w->CmdFacturar;
@@ -685,7 +685,7 @@ private slots:
         ScriptedModal script;
         ListOdt *l = abrir();
         if (ventana == QLatin1String("UniFactura") || ventana == QLatin1String("MultiFactura")) {
-            ElegirDocumentos *w = abrirEleccion(l, script, ventana == QLatin1String("UniFactura"));
+            ChooseDocuments *w = abrirEleccion(l, script, ventana == QLatin1String("UniFactura"));
             w->Fecha = fecha;
             w->Cmd->click();
             w->Cmd->click();
@@ -740,7 +740,7 @@ private slots:
         } else if (ventana == QLatin1String("Todas")) {
             script.answer(modal::Yes, preguntaUni());
         } else {
-            ElegirDocumentos *w = abrirEleccion(l, script, ventana == QLatin1String("Seleccionar"));
+            ChooseDocuments *w = abrirEleccion(l, script, ventana == QLatin1String("Seleccionar"));
             w->Cmd->click();
             w->Cmd->click();
             boton = w->CmdFacturar;

@@ -1,7 +1,7 @@
 // The work-order list on a real database: its three tabs, the next invoice number, invoicing and removing an
 // invoice, delivery notes, deletions, searches, conversions, the vehicle history and the editor.
 #include "facturacionodt.h"
-#include "facturasodt.h"
+#include "workorderinvoices.h"
 #include "flexgrid.h"
 #include "historialveh.h"
 #include "listodt.h"
@@ -274,7 +274,7 @@ private slots:
         script.expect([](const modal::Prompt &p) { return p.detail == QStringLiteral("{ODTS.NODT}='O''1'"); },
                       modal::Ok, QStringLiteral("delivery-note formula"));
         l->CmdImprimirAlb->click();
-        QCOMPARE(facturasodt::formulaOdts({QStringLiteral("A\"B"), QStringLiteral("C")}),
+        QCOMPARE(workorderinvoices::workOrdersFormula({QStringLiteral("A\"B"), QStringLiteral("C")}),
                  QStringLiteral("{ODTS.NODT} like [\"A\"\"B\",\"C\"]"));
         script.verifyDone();
     }

@@ -132,7 +132,7 @@ private slots:
         ScriptedModal script;
         Form *w = nullptr;
         if (ventana == QLatin1String("ODTS")) {
-            QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/00001"), f.menu, PestanaOdt::OrdenTrabajo));
+            QVERIFY(openStoredWorkOrder(QStringLiteral("ODT/00001"), f.menu, WorkOrderTab::WorkOrder));
             w = form<ODTS>();
         } else {
             ListOdt *l = abrirLista();
@@ -204,7 +204,7 @@ private slots:
     void editorListsShowLongNamesWhole()
     {
         ScriptedModal script;
-        QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/00001"), f.menu, PestanaOdt::OrdenTrabajo));
+        QVERIFY(openStoredWorkOrder(QStringLiteral("ODT/00001"), f.menu, WorkOrderTab::WorkOrder));
         ODTS *e = form<ODTS>();
         QVERIFY(QTest::qWaitForWindowExposed(e));
         e->SSTab1->setCurrentIndex(1);

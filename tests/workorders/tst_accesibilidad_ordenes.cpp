@@ -48,7 +48,7 @@ private slots:
         Menu *menu = form<Menu>();
         QStringList faltan;
         if (ventana == QLatin1String("ODTS")) {
-            QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+            QVERIFY(openStoredWorkOrder(QStringLiteral("ODT/0001"), menu, WorkOrderTab::WorkOrder));
             ODTS *e = form<ODTS>();
             for (int t = 0; t < e->SSTab1->count(); ++t) {
                 e->SSTab1->setCurrentIndex(t);

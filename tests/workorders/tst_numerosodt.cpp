@@ -3,7 +3,7 @@
 // tables, on files of every kind, with and without those indexes.
 #include "database.h"
 #include "fixture.h"
-#include "numerosodt.h"
+#include "workordernumbers.h"
 #include "settings.h"
 #include "testmain.h"
 
@@ -102,14 +102,14 @@ private slots:
             accion.commit();
         }
         for (const QString &p : prefijos)
-            QCOMPARE(MayorNumeroEn(base, Columnas, p), UltimoNumeroEn(base, Columnas, p));
+            QCOMPARE(greatestNumberIn(base, Columnas, p), lastNumberIn(base, Columnas, p));
         // A file whose indexes by length are not there yet gives the same numbers.
         for (const QString &i : {QStringLiteral("ODTS_NODT_Largo"), QStringLiteral("TrabajosRealizar_ODT_NODT_Largo"),
                                  QStringLiteral("TrabajosRealizadosODT_NODT_Largo"), QStringLiteral("MaterialesODT_NODT_Largo"),
                                  QStringLiteral("LineasLibresODT_nODT_Largo")})
             base->executeNative(QStringLiteral("DROP INDEX %1").arg(i));
         for (const QString &p : prefijos)
-            QCOMPARE(MayorNumeroEn(base, Columnas, p), UltimoNumeroEn(base, Columnas, p));
+            QCOMPARE(greatestNumberIn(base, Columnas, p), lastNumberIn(base, Columnas, p));
     }
 
     // The number a new order gets: one more than the greatest counter, at least four (five) digits.
@@ -133,7 +133,7 @@ private slots:
         for (const Numero &n : numeros)
             base->execute(QStringLiteral("insert into %1 (%2) values (?)").arg(Columnas.at(n.tabla).first, Columnas.at(n.tabla).second),
                           {n.nodt});
-        QCOMPARE(NumeroNuevaOdt(base, QStringLiteral("ODT/"), ancho), nuevo);
+        QCOMPARE(newWorkOrderNumber(base, QStringLiteral("ODT/"), ancho), nuevo);
     }
 };
 

@@ -11,7 +11,7 @@
 #include "lineasodt.h"
 #include "menu.h"
 #include "numbering.h"
-#include "numerosodt.h"
+#include "workordernumbers.h"
 #include "odts.h"
 #include "opcentrada.h"
 #include "programa.h"
@@ -725,7 +725,7 @@ private slots:
             db()->execute(QStringLiteral("insert into TrabajosRealizadosODT (NODT, TRealizado, TFacturado, Precio, Dto, NOperario) "
                                          "values ('ODT/0001', 'ANTES', 1, 10, 0, '99')"));
         ScriptedModal script;
-        QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+        QVERIFY(openStoredWorkOrder(QStringLiteral("ODT/0001"), menu, WorkOrderTab::WorkOrder));
         ODTS *e = form<ODTS>();
         QCOMPARE(e->RegistrosTrabajosRealizados, 3);
         QCOMPARE(e->MSHTrabajosRealizados->Rows(), 4);
@@ -774,7 +774,7 @@ private slots:
         QString suyo;
         const auto otroPuesto = [&] {
             if (otro == QLatin1String("cabecera")) {
-                suyo = NumeroNuevaOdt(db(), QStringLiteral("ODT/"), 5);
+                suyo = newWorkOrderNumber(db(), QStringLiteral("ODT/"), 5);
                 cabecera(suyo);
             } else if (otro == QLatin1String("linea")) {
                 db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values (?, 'AJENO')"), {propuesto});
@@ -938,7 +938,7 @@ private slots:
             trabajo(e, QStringLiteral("uno"));
         } else {
             cabecera(QStringLiteral("ODT/0001"));
-            QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+            QVERIFY(openStoredWorkOrder(QStringLiteral("ODT/0001"), menu, WorkOrderTab::WorkOrder));
             e = form<ODTS>();
         }
         const QString n = e->TxtNODT->text();
@@ -1018,7 +1018,7 @@ private slots:
         db()->execute(QStringLiteral("insert into MaterialesODT (NODT, NArticulo, Descripcion, Unidades, Precio, Dto) "
                                      "values ('ODT/0001', 'A', 'FILTRO', 2, 1234.5, 0)"));
         ScriptedModal script;
-        QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::Presupuesto));
+        QVERIFY(openStoredWorkOrder(QStringLiteral("ODT/0001"), menu, WorkOrderTab::Estimate));
         ODTS *e = form<ODTS>();
         QVERIFY(!e->Nuevo);
         QCOMPARE(e->TxtNODT->text(), QStringLiteral("ODT/0001"));
@@ -1053,7 +1053,7 @@ private slots:
         db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values ('ODT/0001', 'FRENOS')"));
         db()->execute(QStringLiteral("delete from Vehiculos"));
         ScriptedModal script;
-        QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+        QVERIFY(openStoredWorkOrder(QStringLiteral("ODT/0001"), menu, WorkOrderTab::WorkOrder));
         ODTS *e = form<ODTS>();
         QVERIFY(e->Text3->text().isEmpty());
         script.answer(modal::Ok, QStringLiteral("ODT Guardada con éxito"));
@@ -1067,9 +1067,9 @@ private slots:
     void invoicedOrderIsRefused_data()
     {
         QTest::addColumn<int>("pestana");
-        QTest::newRow("work orders") << int(PestanaOdt::OrdenTrabajo);
-        QTest::newRow("estimates") << int(PestanaOdt::Presupuesto);
-        QTest::newRow("internal orders") << int(PestanaOdt::OrdenInterna);
+        QTest::newRow("work orders") << int(WorkOrderTab::WorkOrder);
+        QTest::newRow("estimates") << int(WorkOrderTab::Estimate);
+        QTest::newRow("internal orders") << int(WorkOrderTab::InternalOrder);
     }
     void invoicedOrderIsRefused()
     {
@@ -1077,7 +1077,7 @@ private slots:
         cabecera(QStringLiteral("ODT/0001"), QStringLiteral("FR24/09/00001"));
         ScriptedModal script;
         script.answer(modal::Ok, QStringLiteral("No se puede editar una Orden de Trabajo ya facturada"));
-        QVERIFY(!AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt(pestana)));
+        QVERIFY(!openStoredWorkOrder(QStringLiteral("ODT/0001"), menu, WorkOrderTab(pestana)));
         QVERIFY(!form<ODTS>()->isLoaded());
         script.verifyDone();
     }
@@ -1164,7 +1164,7 @@ private slots:
         cabecera(QStringLiteral("ODT/0001"));
         db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values ('ODT/0001', 'FRENOS')"));
         ScriptedModal script;
-        QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+        QVERIFY(openStoredWorkOrder(QStringLiteral("ODT/0001"), menu, WorkOrderTab::WorkOrder));
         ODTS *e = form<ODTS>();
         e->TxtNFactura->setText(QStringLiteral("FR24/09/00001"));
         script.answer(modal::Ok, QStringLiteral("No se puede editar una Orden de Trabajo ya facturada"));
@@ -1180,7 +1180,7 @@ private slots:
         cabecera(QStringLiteral("ODT/0001"));
         db()->execute(QStringLiteral("insert into TrabajosRealizar_ODT (NODT, Trabajo) values ('ODT/0001', 'FRENOS')"));
         ScriptedModal script;
-        QVERIFY(AbrirOdtExistente(QStringLiteral("ODT/0001"), menu, PestanaOdt::OrdenTrabajo));
+        QVERIFY(openStoredWorkOrder(QStringLiteral("ODT/0001"), menu, WorkOrderTab::WorkOrder));
         ODTS *e = form<ODTS>();
         db()->execute(QStringLiteral("update ODTS set NFactura='FR24/09/00009' where NODT='ODT/0001'"));
         script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));

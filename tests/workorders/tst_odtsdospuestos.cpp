@@ -125,7 +125,7 @@ QString hacerDocumento(const QString &marca)
     if (e->isLoaded())
         return {};
     const QStringList guardado = numeros(marca);
-    if (guardado.isEmpty() || !AbrirOdtExistente(guardado.first(), form<Menu>(), PestanaOdt::OrdenTrabajo))
+    if (guardado.isEmpty() || !openStoredWorkOrder(guardado.first(), form<Menu>(), WorkOrderTab::WorkOrder))
         return {};
     e = form<ODTS>();
     e->CmdFacturar->click();
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(mio != suyo.first());
 
         // The delivery note, the other workstation's document, the invoice.
-        QVERIFY(AbrirOdtExistente(mio, t.menu, PestanaOdt::OrdenTrabajo));
+        QVERIFY(openStoredWorkOrder(mio, t.menu, WorkOrderTab::WorkOrder));
         s.answerWith([this](const Prompt &p) {
             vistasPropias << p.text + QLatin1Char('|') + p.detail;
             return modal::Answer{modal::Ok, QString()};
@@ -307,7 +307,7 @@ private slots:
         form<ODTS>()->CmdAlbaran->click();
         otro.pedir(1);
         QVERIFY2(otro.esperar(2), qPrintable(otro.salidaDeError()));
-        QVERIFY(AbrirOdtExistente(mio, t.menu, PestanaOdt::OrdenTrabajo));
+        QVERIFY(openStoredWorkOrder(mio, t.menu, WorkOrderTab::WorkOrder));
         s.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
         s.answerWith([this](const Prompt &p) {
             vistasPropias << p.text + QLatin1Char('|') + p.detail;

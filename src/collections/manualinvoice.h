@@ -23,7 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-class FacturaManual : public Form {
+class ManualInvoice : public Form {
     Q_OBJECT
 public:
     // What a kind of invoice is made of.
@@ -72,7 +72,7 @@ public:
     void Command6_Click();
 
 protected:
-    FacturaManual(const QString &nombre, const QString &titulo, const Clase &clase);
+    ManualInvoice(const QString &nombre, const QString &titulo, const Clase &clase);
 
     // The top of the window, made first: date and number (the widgets of `cabecera` after them), the client's frame,
     // the line entry and the grid. `marco`, `codigo` and `nombre` are the client's frame and boxes.

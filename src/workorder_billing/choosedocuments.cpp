@@ -1,10 +1,10 @@
 // Choosing documents. The windows that choose documents to invoice (several of one client on one invoice, or a batch
-// of one invoice each) derive from `ElegirDocumentos` (`src/workorder_billing/elegirdocumentos.h`): the grid of
+// of one invoice each) derive from `ChooseDocuments` (`src/workorder_billing/choosedocuments.h`): the grid of
 // candidates, the chosen list, add, remove and the row sync live there; each kind gives its statement, its column
 // layout and "Facturar". The lists' "Uni Factura" asks its question and opens the chooser of its kind through the
 // same class (`preguntarPendientes`, `abrirEleccion`).
 
-#include "elegirdocumentos.h"
+#include "choosedocuments.h"
 
 #include "decimal.h"
 #include "modal.h"
@@ -17,12 +17,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ElegirDocumentos::ElegirDocumentos() : Form(OpenerOnClose::Always)
+ChooseDocuments::ChooseDocuments() : Form(OpenerOnClose::Always)
 {
     setWindowTitle(QStringLiteral("UniFactura"));
 }
 
-QString ElegirDocumentos::importeLista(const QString &texto)
+QString ChooseDocuments::importeLista(const QString &texto)
 {
     if (texto.isEmpty())
         return texto;
@@ -30,7 +30,7 @@ QString ElegirDocumentos::importeLista(const QString &texto)
     return d ? d->fixed(2) : texto;
 }
 
-void ElegirDocumentos::createControls()
+void ChooseDocuments::createControls()
 {
     MshOdts = new FlexGrid(body());
     MshOdts->setObjectName(QStringLiteral("MshOdts"));
@@ -96,7 +96,7 @@ void ElegirDocumentos::createControls()
     resize(860, 480);
 }
 
-void ElegirDocumentos::Form_Load()
+void ChooseDocuments::Form_Load()
 {
     QVariantList parametros;
     const QString sql = consulta(parametros);
@@ -111,23 +111,23 @@ void ElegirDocumentos::Form_Load()
     centre();
 }
 
-int ElegirDocumentos::registros() const
+int ChooseDocuments::registros() const
 {
     const Recordset *rs = AdodcODTS->recordset();
     return rs && rs->isOpen() ? rs->RecordCount() : 0;
 }
 
-bool ElegirDocumentos::puedeFacturar() const
+bool ChooseDocuments::puedeFacturar() const
 {
     return registros() > 0;
 }
 
-void ElegirDocumentos::actualizarFacturar()
+void ChooseDocuments::actualizarFacturar()
 {
     CmdFacturar->setEnabled(puedeFacturar());
 }
 
-QStringList ElegirDocumentos::elegidos() const
+QStringList ChooseDocuments::elegidos() const
 {
     QStringList out;
     for (int i = 0; i < List1->count(); ++i)
@@ -135,7 +135,7 @@ QStringList ElegirDocumentos::elegidos() const
     return out;
 }
 
-void ElegirDocumentos::Cmd_Click()
+void ChooseDocuments::Cmd_Click()
 {
     Recordset *rs = AdodcODTS->recordset();
     if (!rs || List1->count() >= registros())
@@ -156,7 +156,7 @@ void ElegirDocumentos::Cmd_Click()
     actualizarFacturar();
 }
 
-void ElegirDocumentos::KewlButtons1_Click()
+void ChooseDocuments::KewlButtons1_Click()
 {
     if (List1->count() == 0 || !List1->currentItem())
         return;
@@ -174,7 +174,7 @@ void ElegirDocumentos::KewlButtons1_Click()
     actualizarFacturar();
 }
 
-void ElegirDocumentos::MshOdts_EnterCell()
+void ChooseDocuments::MshOdts_EnterCell()
 {
     Recordset *rs = AdodcODTS->recordset();
     const int registro = MshOdts->Row() - 1;
@@ -183,12 +183,12 @@ void ElegirDocumentos::MshOdts_EnterCell()
         rs->setAbsolutePosition(registro);
 }
 
-void ElegirDocumentos::CmdSalir_Click()
+void ChooseDocuments::CmdSalir_Click()
 {
     Unload();
 }
 
-ElegirDocumentos::Pendientes ElegirDocumentos::preguntarPendientes(int pendientes)
+ChooseDocuments::Pendientes ChooseDocuments::preguntarPendientes(int pendientes)
 {
     if (pendientes < 2) {
         modal::MsgBox(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),

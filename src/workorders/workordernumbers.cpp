@@ -1,4 +1,4 @@
-#include "numerosodt.h"
+#include "workordernumbers.h"
 
 #include <QStringList>
 
@@ -16,7 +16,7 @@ QString identificador(const QString &nombre)
 
 }  // namespace
 
-QString UltimoNumeroEn(const std::shared_ptr<Database> &db, const QList<QPair<QString, QString>> &columnas,
+QString lastNumberIn(const std::shared_ptr<Database> &db, const QList<QPair<QString, QString>> &columnas,
                        const QString &prefijo)
 {
     if (columnas.isEmpty())
@@ -42,7 +42,7 @@ QString UltimoNumeroEn(const std::shared_ptr<Database> &db, const QList<QPair<QS
 namespace {
 
 // A number under the prefix: its counter without leading zeros, and its whole length; the greater is the one with
-// the longer counter, then the greater counter, then the longer number (more zeros), as UltimoNumeroEn orders.
+// the longer counter, then the greater counter, then the longer number (more zeros), as lastNumberIn orders.
 struct Candidato {
     QString numero, cifras;
     bool mayorQue(const Candidato &o) const
@@ -57,7 +57,7 @@ struct Candidato {
 
 }  // namespace
 
-QString MayorNumeroEn(const std::shared_ptr<Database> &db, const QList<QPair<QString, QString>> &columnas,
+QString greatestNumberIn(const std::shared_ptr<Database> &db, const QList<QPair<QString, QString>> &columnas,
                       const QString &prefijo)
 {
     // The prefix's length as SQLite counts it (characters), so that every length below is SQLite's own.
@@ -103,9 +103,9 @@ QString MayorNumeroEn(const std::shared_ptr<Database> &db, const QList<QPair<QSt
     return mayor ? mayor->numero : QStringLiteral("a0");
 }
 
-qint64 UltimoContadorOdt(const std::shared_ptr<Database> &db, const QString &prefijo)
+qint64 lastWorkOrderCounter(const std::shared_ptr<Database> &db, const QString &prefijo)
 {
-    const QString ultimo = MayorNumeroEn(db,
+    const QString ultimo = greatestNumberIn(db,
                                           {{QStringLiteral("ODTS"), QStringLiteral("NODT")},
                                            {QStringLiteral("TrabajosRealizar_ODT"), QStringLiteral("NODT")},
                                            {QStringLiteral("TrabajosRealizadosODT"), QStringLiteral("NODT")},
@@ -117,8 +117,8 @@ qint64 UltimoContadorOdt(const std::shared_ptr<Database> &db, const QString &pre
     return ultimo.mid(prefijo.length()).toLongLong();
 }
 
-QString NumeroNuevaOdt(const std::shared_ptr<Database> &db, const QString &prefijo, int ancho)
+QString newWorkOrderNumber(const std::shared_ptr<Database> &db, const QString &prefijo, int ancho)
 {
-    const qint64 contador = UltimoContadorOdt(db, prefijo) + 1;
+    const qint64 contador = lastWorkOrderCounter(db, prefijo) + 1;
     return prefijo + QString::number(contador).rightJustified(ancho, QLatin1Char('0'));
 }

@@ -12,53 +12,53 @@ class Database;
 #include <QString>
 #include <QStringList>
 
-namespace ventas {
+namespace countersales {
 
 // A sale's amounts as Albaranes keeps them: "." as the decimal mark, no grouping. The net and the total carry
 // the decimals they need ("1234.5", "10"); the VAT always two ("197.50").
-QString textoImporte(const Decimal &importe);
-QString textoIva(const Decimal &iva);
+QString amountText(const Decimal &amount);
+QString vatText(const Decimal &vat);
 // The VAT of a net amount, 16 %, rounded to the cent.
-Decimal ivaDe(const Decimal &neto);
+Decimal vatOf(const Decimal &net);
 // The total of an invoice of that base: the base to the cent plus its VAT, so that the three printed figures add
 // up and a payment of the printed total leaves nothing pending.
-Decimal totalFactura(const Decimal &base);
+Decimal invoiceTotal(const Decimal &base);
 
 // The next delivery-note number of a counter sale: the prefix of NumAlbVentas followed by one more than the
 // greatest counter of that prefix among the stored headers and the lines (the lines of a sale not yet saved
 // hold its number already, so a new sale never joins them).
-QString SiguienteAlbaran();
+QString nextDeliveryNote();
 // The next invoice number of counter sales, the one rule of every path: the prefix of NumFacVentas followed
 // by one more than the greatest counter of that prefix among Albaranes.NFactura and Facturas.Id_Fac.
-QString SiguienteFactura();
+QString nextInvoice();
 // Whether a sale or an invoice row holds the number already.
-bool FacturaEnUso(const QString &numero);
+bool invoiceInUse(const QString &number);
 // The numbering of invoices of sales for the shared check (invoices::refusedBefore, invoices::onSave).
-invoices::Numbering Numeracion();
+invoices::Numbering numbering();
 
 // One invoice of counter sales as every path writes it: the Facturas row and, when marked paid, one Cobros row
 // of the whole total. The total is stored to the cent.
-struct Factura {
-    QString numero;
-    int idCliente = 0;
-    QDate fecha;
+struct Invoice {
+    QString number;
+    int clientId = 0;
+    QDate date;
     Decimal total;
-    bool pagada = false;
-    QDate fechaCobro;
+    bool paid = false;
+    QDate paymentDate;
 };
-void GrabarFactura(const Factura &factura);
+void writeInvoice(const Invoice &invoice);
 
 // Moves an article's stock by some units (negative takes them): read and written inside the action's write
 // lock, computed exactly. An article that is gone, or no article (0), is left alone.
-void MoverStock(Database &db, qint64 idArt, const Decimal &unidades);
+void moveStock(Database &db, qint64 articleId, const Decimal &units);
 
 // Report selection formulas (invoices::formula): one delivery note ("{Albaranes.Id_Alb}='AR…'") and several
 // ("{Albaranes.Id_Alb} like [\"N1\",\"N2\"]"). A quote in a number stays inside its literal.
-QString formulaAlbaran(const QString &numero);
-QString formulaAlbaranes(const QStringList &numeros);
+QString deliveryNoteFormula(const QString &number);
+QString deliveryNotesFormula(const QStringList &numbers);
 
 // The sale windows name these as their own.
 using invoices::todayText;
 using invoices::templatePath;
 
-}  // namespace ventas
+}  // namespace countersales

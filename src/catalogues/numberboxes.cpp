@@ -1,25 +1,25 @@
-#include "cifras.h"
+#include "numberboxes.h"
 
 #include "keys.h"
 
 #include <QLineEdit>
 
-namespace cifras {
+namespace numberboxes {
 
-void preparar(QLineEdit *box, typedbox::Kind kind, Teclas teclas)
+void prepare(QLineEdit *box, typedbox::Kind kind, Keys keys)
 {
     typedbox::attach(box, kind);
-    if (teclas == Teclas::Cifras)
+    if (keys == Keys::Number)
         keys::onKeyPress(box, [](int &k) {
             if (k >= 32)
                 keys::number(k);
         });
 }
 
-Decimal leer(QLineEdit *box, bool obligatoria)
+Decimal read(QLineEdit *box, bool required)
 {
     try {
-        return typedbox::number(box, obligatoria);
+        return typedbox::number(box, required);
     } catch (const typedbox::Refused &) {
         box->setFocus();
         box->selectAll();
@@ -27,4 +27,4 @@ Decimal leer(QLineEdit *box, bool obligatoria)
     }
 }
 
-}  // namespace cifras
+}  // namespace numberboxes

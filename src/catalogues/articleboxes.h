@@ -10,7 +10,7 @@ class QPushButton;
 class QWidget;
 
 // The article's boxes, from the code to the supplier, in tab order.
-struct CajasArticulo {
+struct ArticleBoxes {
     QLineEdit *TxtCodigo = nullptr;
     QLineEdit *txtDescripcion = nullptr;
     QLineEdit *TxtReferencia = nullptr;
@@ -25,7 +25,7 @@ struct CajasArticulo {
 
 // The boxes of the article line of a document: the code with its search button (CmdBuscarCli), the article's
 // name, the units, the unit price and the discount.
-struct LineaArticulo {
+struct ArticleLine {
     QLineEdit *TxtCodArt = nullptr;
     QPushButton *CmdBuscarCli = nullptr;
     QLineEdit *TxtArticulo = nullptr;
@@ -34,14 +34,14 @@ struct LineaArticulo {
     QLineEdit *TxtDescArt = nullptr;
 };
 
-namespace cajasarticulo {
+namespace articleboxes {
 
-// The article's boxes made on `padre` in tab order, each named after its member; the code, the description and
+// The article's boxes made on `parent` in tab order, each named after its member; the code, the description and
 // the reference limited to what their columns hold.
-void crear(QWidget *padre, CajasArticulo &cajas);
+void create(QWidget *parent, ArticleBoxes &boxes);
 // Their keys: Enter moves on; the description and the reference in capitals; the number boxes (stock, minimum,
 // price, discount) take what may stand in a number as it is typed, each reading its value one way (the minimum
 // and the discount whole) and showing it back, when left, as it will be stored.
-void prepararTeclas(const CajasArticulo &cajas);
+void prepareKeys(const ArticleBoxes &boxes);
 
-}  // namespace cajasarticulo
+}  // namespace articleboxes

@@ -1,10 +1,10 @@
-#include "listaclientes.h"
+#include "clientlist.h"
 
 #include "database.h"
 
 #include <QVariant>
 
-namespace listaclientes {
+namespace clientlist {
 
 namespace {
 
@@ -58,23 +58,23 @@ QList<QVariantList> delValor(Database &db, const QString &expr, const QVariant &
 
 }  // namespace
 
-QString orden(Database &db)
+QString order(Database &db)
 {
     const QVariant raro = db.scalar(QStringLiteral("SELECT 1 FROM Clientes WHERE %1 LIMIT 1").arg(CodigoRaro));
     return raro.isValid() ? QStringLiteral("Val(Codigo)") : ValorCodigo;
 }
 
-QString lista(Database &db)
+QString listStatement(Database &db)
 {
-    return QStringLiteral("select * from Clientes order by %1 asc").arg(orden(db));
+    return QStringLiteral("select * from Clientes order by %1 asc").arg(order(db));
 }
 
-QString primerCliente(Database &db)
+QString firstClientStatement(Database &db)
 {
-    return QStringLiteral("select TOP 1 * from Clientes order by %1 asc").arg(orden(db));
+    return QStringLiteral("select TOP 1 * from Clientes order by %1 asc").arg(order(db));
 }
 
-QString primerCodigoLibre(Database &db)
+QString firstFreeCode(Database &db)
 {
     // The numbers of one width at a time (0001-9999, 10000-99999, ...); in the first with a gap, the half that
     // has one until a single number is left.
@@ -94,9 +94,9 @@ QString primerCodigoLibre(Database &db)
     return codigoDe(1000000000000000000LL);
 }
 
-int posicionCliente(Database &db, qint64 idCli)
+int clientPosition(Database &db, qint64 idCli)
 {
-    const QString expr = orden(db);
+    const QString expr = order(db);
     const QList<QVariantList> fila = db.rows(QStringLiteral("SELECT %1 FROM Clientes WHERE Id_Cli = ?").arg(expr), {idCli});
     if (fila.isEmpty())
         return 0;
@@ -110,7 +110,7 @@ int posicionCliente(Database &db, qint64 idCli)
     return int(antesDelValor(db, expr, valor) + db.scalar(mismos, params).toLongLong()) + 1;
 }
 
-int posicionCodigo(Database &db, const QString &codigo)
+int codePosition(Database &db, const QString &codigo)
 {
     // A code of plain ASCII letters is equal but for case to exactly the codes the index of codes finds equal (its
     // comparison ignores ASCII case), unless it has an s or a k (the long s and the kelvin sign fold to them): the
@@ -120,10 +120,10 @@ int posicionCodigo(Database &db, const QString &codigo)
         ascii = ascii && c.unicode() < 128 && !QStringLiteral("sSkK").contains(c);
     if (ascii) {
         const QVariant id = db.scalar(QStringLiteral("SELECT min(Id_Cli) FROM Clientes WHERE Codigo = ?"), {codigo});
-        return id.isValid() && !id.isNull() ? posicionCliente(db, id.toLongLong()) : 0;
+        return id.isValid() && !id.isNull() ? clientPosition(db, id.toLongLong()) : 0;
     }
     // Codes equal but for letter case have one value: the first of them is among the clients of that value.
-    const QString expr = orden(db);
+    const QString expr = order(db);
     const QVariant valor = db.scalar(QStringLiteral("SELECT %1 FROM (SELECT ? AS Codigo)").arg(expr), {codigo});
     const QList<QVariantList> clientes = delValor(db, expr, valor);
     for (int i = 0; i < clientes.size(); ++i) {
@@ -134,4 +134,4 @@ int posicionCodigo(Database &db, const QString &codigo)
     return 0;
 }
 
-}  // namespace listaclientes
+}  // namespace clientlist

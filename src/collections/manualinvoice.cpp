@@ -1,6 +1,6 @@
-#include "facturamanual.h"
+#include "manualinvoice.h"
 
-#include "comun.h"
+#include "collections.h"
 
 #include "application.h"
 #include "controls.h"
@@ -39,14 +39,14 @@ bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras
 
 }  // namespace
 
-FacturaManual::FacturaManual(const QString &nombre, const QString &titulo, const Clase &clase)
+ManualInvoice::ManualInvoice(const QString &nombre, const QString &titulo, const Clase &clase)
     : Form(OpenerOnClose::Always), m_clase(clase)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
 }
 
-void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,
+void ManualInvoice::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,
                                 QLineEdit *&nombre)
 {
     using controls::label;
@@ -54,7 +54,7 @@ void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
     typedbox::attach(OpcFecha->MaskEd(), typedbox::Kind::Date);
-    TxtNFactura = cobros::caja(body(), QStringLiteral("TxtNFactura"), m_clase.numeroInicial, true);
+    TxtNFactura = collections::box(body(), QStringLiteral("TxtNFactura"), m_clase.numeroInicial, true);
     if (m_clase.largoNumero > 0)
         TxtNFactura->setMaxLength(m_clase.largoNumero);
     m_cabecera = new QHBoxLayout;
@@ -66,9 +66,9 @@ void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     for (QWidget *w : cabecera)
         m_cabecera->addWidget(w);
 
-    marco = cobros::marcoCliente(body(), m_clase.marco, codigo, m_clase.codigo, nombre, m_clase.nombre, Text3);
+    marco = collections::clientFrame(body(), m_clase.marco, codigo, m_clase.codigo, nombre, m_clase.nombre, Text3);
     m_marco = marco;
-    m_linea = cobros::entradaLinea(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
+    m_linea = collections::lineEntry(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
                                    m_clase.unidades);
 
     MSHSalidas = new FlexGrid(body());
@@ -77,14 +77,14 @@ void FacturaManual::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     MSHSalidas->setMinimumSize(640, 220);
 }
 
-QLineEdit *FacturaManual::cajaTotal(const QString &nombre, const QString &texto, bool tecleable)
+QLineEdit *ManualInvoice::cajaTotal(const QString &nombre, const QString &texto, bool tecleable)
 {
-    QLineEdit *e = cobros::caja(body(), nombre, texto, !tecleable);
+    QLineEdit *e = collections::box(body(), nombre, texto, !tecleable);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }
 
-QFormLayout *FacturaManual::filas(const QList<QPair<QString, QLineEdit *>> &cajas)
+QFormLayout *ManualInvoice::filas(const QList<QPair<QString, QLineEdit *>> &cajas)
 {
     auto *form = new QFormLayout;
     for (const auto &[texto, caja] : cajas)
@@ -92,7 +92,7 @@ QFormLayout *FacturaManual::filas(const QList<QPair<QString, QLineEdit *>> &caja
     return form;
 }
 
-QList<QPushButton *> FacturaManual::crearBotones(const QList<QPair<QString, QString>> &otros)
+QList<QPushButton *> ManualInvoice::crearBotones(const QList<QPair<QString, QString>> &otros)
 {
     const auto boton = [this](const QString &texto, const QString &nombre) {
         QPushButton *b = controls::button(body(), nombre, texto);
@@ -114,13 +114,13 @@ QList<QPushButton *> FacturaManual::crearBotones(const QList<QPair<QString, QStr
     return creados;
 }
 
-void FacturaManual::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
+void ManualInvoice::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
 {
     auto *pie = new QHBoxLayout;
     pie->addLayout(tasas);
     pie->addStretch(1);
     pie->addLayout(totales);
-    QHBoxLayout *botones = cobros::filaBotones(m_botones);
+    QHBoxLayout *botones = collections::buttonRow(m_botones);
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(m_cabecera);
     layout->addWidget(m_marco);
@@ -133,7 +133,7 @@ void FacturaManual::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
     resize(m_clase.tamano);
 }
 
-void FacturaManual::Form_Load()
+void ManualInvoice::Form_Load()
 {
     centre();
     if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
@@ -142,13 +142,13 @@ void FacturaManual::Form_Load()
     SumaLineas = Decimal();
     // A proposal: the number is settled when the invoice is stored.
     m_propuesto.clear();
-    cobros::paso([this] {
+    collections::tryStep([this] {
         m_propuesto = siguiente(0);
         TxtNFactura->setText(m_propuesto);
     });
 }
 
-std::optional<FacturaManual::Linea> FacturaManual::lineaTecleada() const
+std::optional<ManualInvoice::Linea> ManualInvoice::lineaTecleada() const
 {
     if (TxtConcepto->text().isEmpty() || TxtUnidades->text().isEmpty() || TxtPrecUnidad->text().isEmpty()
         || TxtDescArt->text().isEmpty()) {
@@ -157,11 +157,11 @@ std::optional<FacturaManual::Linea> FacturaManual::lineaTecleada() const
     }
     const Decimal u = typedbox::number(TxtUnidades, true);
     const Decimal p = typedbox::number(TxtPrecUnidad, true);
-    const Decimal d = cobros::descuentoLinea(TxtDescArt);
-    return Linea{TxtConcepto->text(), u, p, d, cobros::importeLinea(u, p, d)};
+    const Decimal d = collections::lineDiscount(TxtDescArt);
+    return Linea{TxtConcepto->text(), u, p, d, collections::lineAmount(u, p, d)};
 }
 
-QString FacturaManual::numeroAlGuardar()
+QString ManualInvoice::numeroAlGuardar()
 {
     // Header and lines are one action, which holds the file from here on: the number is settled inside it.
     UserAction::lockForWriting();
@@ -179,16 +179,16 @@ QString FacturaManual::numeroAlGuardar()
     return *numero;
 }
 
-Recordset *FacturaManual::abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero)
+Recordset *ManualInvoice::abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero)
 {
-    cobros::abrir(datos, consulta, {numero});
+    collections::openSource(datos, consulta, {numero});
     Recordset *rs = datos->recordset();
     if (!rs)
         throw DbError(QStringLiteral("No se puede grabar la factura"));
     return rs;
 }
 
-void FacturaManual::grabarLineas(DataControl *lineas, const QString &consulta, const QString &numero,
+void ManualInvoice::grabarLineas(DataControl *lineas, const QString &consulta, const QString &numero,
                                  const QList<Linea> &filas)
 {
     Recordset *rs = abrirParaGrabar(lineas, consulta, numero);
@@ -209,17 +209,17 @@ void FacturaManual::grabarLineas(DataControl *lineas, const QString &consulta, c
     }
 }
 
-void FacturaManual::imprimir(const QString &numero)
+void ManualInvoice::imprimir(const QString &numero)
 {
     InformeConFormula(invoices::formula(m_clase.campoFormula, numero), invoices::templatePath(m_clase.informe), true);
 }
 
-void FacturaManual::Command6_Click()
+void ManualInvoice::Command6_Click()
 {
     Unload();
 }
 
-void FacturaManual::Form_Unload(bool &cancel)
+void ManualInvoice::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     closeDataControls();

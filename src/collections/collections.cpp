@@ -1,4 +1,4 @@
-#include "comun.h"
+#include "collections.h"
 
 #include "application.h"
 #include "controls.h"
@@ -20,22 +20,22 @@
 #include <QStyle>
 #include <QTabWidget>
 
-namespace cobros {
+namespace collections {
 
-void abrir(DataControl *control, const QString &sql, const QVariantList &params)
+void openSource(DataControl *control, const QString &sql, const QVariantList &params)
 {
     control->setRecordSource(sql, params);
     control->Refresh();
 }
 
-bool tieneFilas(const DataControl *control)
+bool hasRows(const DataControl *control)
 {
     const Recordset *rs = control ? control->recordset() : nullptr;
     // The first rows tell: a long list is not kept waiting for its count.
     return rs && rs->isOpen() && rs->hasRows();
 }
 
-Decimal leerImporte(const QString &text)
+Decimal readAmount(const QString &text)
 {
     QString t = text.trimmed();
     // The grid shows numbers with a decimal point: "150.5".
@@ -78,7 +78,7 @@ std::optional<Decimal> numeroLlano(const QString &t)
 
 }  // namespace
 
-QString textoMoneda(const QString &shown)
+QString moneyText(const QString &shown)
 {
     if (shown.isEmpty())
         return shown;
@@ -92,13 +92,13 @@ QString textoMoneda(const QString &shown)
     return importe ? importe->fixed(2) : shown;
 }
 
-void columnaMoneda(FlexGrid *grid, int col)
+void moneyColumn(FlexGrid *grid, int col)
 {
     grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    grid->setColFormat(col, &textoMoneda);
+    grid->setColFormat(col, &moneyText);
 }
 
-void marcar(FlexGrid *grid, int row, bool si)
+void mark(FlexGrid *grid, int row, bool si)
 {
     const int fila = grid->Row();
     const int columna = grid->Col();
@@ -129,7 +129,7 @@ void MarcarFila(FlexGrid *grid)
     grid->setCol(columna);
 }
 
-bool marcada(FlexGrid *grid, int row)
+bool isMarked(FlexGrid *grid, int row)
 {
     const int fila = grid->Row();
     const int columna = grid->Col();
@@ -142,7 +142,7 @@ bool marcada(FlexGrid *grid, int row)
     return bold;
 }
 
-void paso(const std::function<void()> &step)
+void tryStep(const std::function<void()> &step)
 {
     try {
         step();
@@ -151,7 +151,7 @@ void paso(const std::function<void()> &step)
     }
 }
 
-QHBoxLayout *filaBotones(const QList<QPushButton *> &botones)
+QHBoxLayout *buttonRow(const QList<QPushButton *> &botones)
 {
     auto *fila = new QHBoxLayout;
     fila->addStretch(1);
@@ -160,7 +160,7 @@ QHBoxLayout *filaBotones(const QList<QPushButton *> &botones)
     return fila;
 }
 
-QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto, bool soloLectura)
+QLineEdit *box(QWidget *parent, const QString &nombre, const QString &texto, bool soloLectura)
 {
     auto *e = new QLineEdit(texto, parent);
     e->setObjectName(nombre);
@@ -168,14 +168,14 @@ QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto, bo
     return e;
 }
 
-QGroupBox *marcoCliente(QWidget *parent, const QString &nombreMarco, QLineEdit *&codigo, const QString &nombreCodigo,
+QGroupBox *clientFrame(QWidget *parent, const QString &nombreMarco, QLineEdit *&codigo, const QString &nombreCodigo,
                         QLineEdit *&nombre, const QString &nombreNombre, QLineEdit *&id)
 {
     auto *marco = new QGroupBox(QStringLiteral("Cliente:"), parent);
     marco->setObjectName(nombreMarco);
-    codigo = caja(marco, nombreCodigo, QString(), true);
-    nombre = caja(marco, nombreNombre, QString(), true);
-    id = caja(marco, QStringLiteral("Text3"), QString(), true);
+    codigo = box(marco, nombreCodigo, QString(), true);
+    nombre = box(marco, nombreNombre, QString(), true);
+    id = box(marco, QStringLiteral("Text3"), QString(), true);
     id->setAccessibleName(QStringLiteral("Id_Cli"));
     id->hide();
     auto *l = new QHBoxLayout(marco);
@@ -187,14 +187,14 @@ QGroupBox *marcoCliente(QWidget *parent, const QString &nombreMarco, QLineEdit *
     return marco;
 }
 
-QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&unidades, QLineEdit *&precio,
+QGridLayout *lineEntry(QWidget *parent, QLineEdit *&concepto, QLineEdit *&unidades, QLineEdit *&precio,
                           QLineEdit *&descuento, QPushButton *&anadir, typedbox::Kind claseUnidades)
 {
-    concepto = caja(parent, QStringLiteral("TxtConcepto"));
+    concepto = box(parent, QStringLiteral("TxtConcepto"));
     concepto->setMaxLength(50);
-    unidades = caja(parent, QStringLiteral("TxtUnidades"), QStringLiteral("1"));
-    precio = caja(parent, QStringLiteral("TxtPrecUnidad"));
-    descuento = caja(parent, QStringLiteral("TxtDescArt"), QStringLiteral("0"));
+    unidades = box(parent, QStringLiteral("TxtUnidades"), QStringLiteral("1"));
+    precio = box(parent, QStringLiteral("TxtPrecUnidad"));
+    descuento = box(parent, QStringLiteral("TxtDescArt"), QStringLiteral("0"));
     // Each number box takes as much as its value may hold, so that the value it shows back is never cut.
     typedbox::attach(unidades, claseUnidades);
     typedbox::attach(precio, typedbox::Kind::Amount);
@@ -219,19 +219,19 @@ QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&uni
     return linea;
 }
 
-Decimal descuentoLinea(const QLineEdit *box)
+Decimal lineDiscount(const QLineEdit *box)
 {
     return typedbox::number(typedbox::Kind::Discount, box->text(), true);
 }
 
-Decimal importeLinea(const Decimal &unidades, const Decimal &precio, const Decimal &descuento)
+Decimal lineAmount(const Decimal &unidades, const Decimal &precio, const Decimal &descuento)
 {
     // With a whole percentage (100 - d) / 100 has two decimals at most: exact, and no product larger than the
     // amount itself is ever formed.
     return unidades * precio * ((Decimal(100) - descuento) / Decimal(100));
 }
 
-void importeAlCentimo(QLineEdit *box)
+void centAmountBox(QLineEdit *box)
 {
     // Filters run last installed first: this one runs after the layer's own, on the text it has shown back.
     keys::onLostFocus(box, [box] {
@@ -245,12 +245,12 @@ void importeAlCentimo(QLineEdit *box)
     typedbox::attach(box, typedbox::Kind::Amount);
 }
 
-Decimal leerAlCentimo(const QLineEdit *box)
+Decimal readToTheCent(const QLineEdit *box)
 {
     return typedbox::number(box, true).rounded(2);
 }
 
-QTabWidget *pestanasFacturas(QWidget *parent, QWidget *&reparaciones, QWidget *&recambios)
+QTabWidget *invoiceTabs(QWidget *parent, QWidget *&reparaciones, QWidget *&recambios)
 {
     auto *pestanas = new QTabWidget(parent);
     pestanas->setObjectName(QStringLiteral("SSTab1"));
@@ -261,4 +261,4 @@ QTabWidget *pestanasFacturas(QWidget *parent, QWidget *&reparaciones, QWidget *&
     return pestanas;
 }
 
-}  // namespace cobros
+}  // namespace collections

@@ -1,4 +1,4 @@
-#include "importesodt.h"
+#include "workorderinvoice.h"
 
 #include "datacontrol.h"
 #include "recordset.h"
@@ -6,19 +6,19 @@
 #include <QDate>
 #include <QString>
 
-ImportesFacturaOdt ImportesFacturaOdtDe(const Decimal &neto)
+WorkOrderInvoiceAmounts workOrderInvoiceAmounts(const Decimal &neto)
 {
-    ImportesFacturaOdt i;
+    WorkOrderInvoiceAmounts i;
     i.base = neto.rounded(2);
     i.iva = (i.base * Decimal(16) / Decimal(100)).rounded(2);
     i.total = i.base + i.iva;
     return i;
 }
 
-void GrabarFacturaOdt(DataControl *facturas, DataControl *cobros, const QString &numero, const QDate &fecha,
+void writeWorkOrderInvoice(DataControl *facturas, DataControl *cobros, const QString &numero, const QDate &fecha,
                       const Decimal &neto, bool pagada, const QDate &fechaCobro)
 {
-    const ImportesFacturaOdt importes = ImportesFacturaOdtDe(neto);
+    const WorkOrderInvoiceAmounts importes = workOrderInvoiceAmounts(neto);
     // Opened to add a row: only the rows of this number are read, never the whole table.
     if (pagada) {
         cobros->setRecordSource(QStringLiteral("SELECT * From Cobros where NFactura=?"), {numero});

@@ -24,58 +24,58 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-namespace cobros {
+namespace collections {
 
 // Opens a record source with bound values on a data control (of the open database).
-void abrir(DataControl *control, const QString &sql, const QVariantList &params = {});
+void openSource(DataControl *control, const QString &sql, const QVariantList &params = {});
 // The record set of a data control, when it is open and has rows (known from its first rows, without the count).
-bool tieneFilas(const DataControl *control);
+bool hasRows(const DataControl *control);
 
 // A list's money column: "." read as ",", shown "#,##0.00"; a date column shown day first.
-void columnaMoneda(FlexGrid *grid, int col);
+void moneyColumn(FlexGrid *grid, int col);
 // What such a column shows for a cell's text: "150.5" -> "150,50", "1234.5" -> "1.234,50"; a text that is no
 // number is shown as it is.
-QString textoMoneda(const QString &shown);
+QString moneyText(const QString &shown);
 
 // The money text of a grid cell or a box ("1.234,50", "150.5") as an exact amount; unreadable is 0.
-Decimal leerImporte(const QString &text);
+Decimal readAmount(const QString &text);
 
 // Row marks of the choice grids: a marked row shows the selection colour, the back colour as text and bold
 // type in its columns 1 to the last.
 void MarcarFila(FlexGrid *grid);
-void marcar(FlexGrid *grid, int row, bool marcada);
+void mark(FlexGrid *grid, int row, bool marked);
 // A row counts as marked when its cell in the grid's current column is bold.
-bool marcada(FlexGrid *grid, int row);
+bool isMarked(FlexGrid *grid, int row);
 
 // Runs one step of a handler that passes over failures.
-void paso(const std::function<void()> &step);
+void tryStep(const std::function<void()> &step);
 
 // The row of a window's buttons at its foot, kept to the right.
-QHBoxLayout *filaBotones(const QList<QPushButton *> &botones);
+QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons);
 
 // A box of a sundry-invoice window: its object name, first text and whether the user may type in it.
-QLineEdit *caja(QWidget *parent, const QString &nombre, const QString &texto = QString(), bool soloLectura = false);
+QLineEdit *box(QWidget *parent, const QString &name, const QString &text = QString(), bool readOnly = false);
 // The client frame of a sundry invoice ("Cliente:"): code and name shown, the client's id in a hidden box "Text3".
-QGroupBox *marcoCliente(QWidget *parent, const QString &nombreMarco, QLineEdit *&codigo, const QString &nombreCodigo,
-                        QLineEdit *&nombre, const QString &nombreNombre, QLineEdit *&id);
+QGroupBox *clientFrame(QWidget *parent, const QString &frameName, QLineEdit *&code, const QString &codeName,
+                        QLineEdit *&name, const QString &nameName, QLineEdit *&id);
 // The line entry of a sundry invoice: "Concepto:", "Unidades:" (1, a box of the kind given), "Precio Und:" (an
 // amount), "Desc:" (0, a percentage) and the button that adds the line. Numbers are right-aligned.
-QGridLayout *entradaLinea(QWidget *parent, QLineEdit *&concepto, QLineEdit *&unidades, QLineEdit *&precio,
-                          QLineEdit *&descuento, QPushButton *&anadir, typedbox::Kind claseUnidades);
+QGridLayout *lineEntry(QWidget *parent, QLineEdit *&description, QLineEdit *&units, QLineEdit *&price,
+                          QLineEdit *&discount, QPushButton *&add, typedbox::Kind unitsKind);
 // The discount of a line: a whole percentage from 0 to 100, as the lines keep it. Anything else is refused
 // (typedbox::Refused).
-Decimal descuentoLinea(const QLineEdit *box);
+Decimal lineDiscount(const QLineEdit *box);
 // A line's amount, units × price less the discount percentage, in ten-thousandths; beyond the amount type it is
 // refused (Decimal::Overflow).
-Decimal importeLinea(const Decimal &unidades, const Decimal &precio, const Decimal &descuento);
+Decimal lineAmount(const Decimal &units, const Decimal &price, const Decimal &discount);
 
 // A box of an amount stored to the cent (a payment): a box of amounts that, when it is left, shows back the value
 // rounded to the cent, as it will be stored.
-void importeAlCentimo(QLineEdit *box);
+void centAmountBox(QLineEdit *box);
 // The value of such a box, to the cent; empty or not an amount is refused (typedbox::Refused).
-Decimal leerAlCentimo(const QLineEdit *box);
+Decimal readToTheCent(const QLineEdit *box);
 
 // The tabs of the invoices of repairs and of parts (SSTab1); their pages are given back to be filled.
-QTabWidget *pestanasFacturas(QWidget *parent, QWidget *&reparaciones, QWidget *&recambios);
+QTabWidget *invoiceTabs(QWidget *parent, QWidget *&repairs, QWidget *&parts);
 
-}  // namespace cobros
+}  // namespace collections

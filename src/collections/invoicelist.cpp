@@ -1,10 +1,10 @@
-// Lists of sundry invoices. The free-invoice and commission-invoice lists derive from `ListaFacturas`
-// (`src/collections/listafacturas.h`): the search by client or number, the grid, reprint and delete live there; each
+// Lists of sundry invoices. The free-invoice and commission-invoice lists derive from `InvoiceList`
+// (`src/collections/invoicelist.h`): the search by client or number, the grid, reprint and delete live there; each
 // kind gives its statement, grid, listing and how an invoice is removed, and keeps its own data control's name.
 
-#include "listafacturas.h"
+#include "invoicelist.h"
 
-#include "comun.h"
+#include "collections.h"
 
 #include "application.h"
 #include "controls.h"
@@ -23,14 +23,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-ListaFacturas::ListaFacturas(const QString &nombre, const QString &titulo, const Clase &clase)
+InvoiceList::InvoiceList(const QString &nombre, const QString &titulo, const Clase &clase)
     : Form(OpenerOnClose::Always), m_clase(clase)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
 }
 
-void ListaFacturas::createControls()
+void InvoiceList::createControls()
 {
     Frame1 = new QGroupBox(QStringLiteral("Búsqueda por:"), body());
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -56,7 +56,7 @@ void ListaFacturas::createControls()
     for (const auto &[columna, ancho] : m_clase.anchos)
         MSHFacturas->setColWidth(columna, ancho);
     for (int c : m_clase.moneda)
-        cobros::columnaMoneda(MSHFacturas, c);
+        collections::moneyColumn(MSHFacturas, c);
 
     CmdImprimir = controls::button(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
     CmdEliminarFact = controls::button(body(), QStringLiteral("CmdEliminarFact"), QStringLiteral("Eliminar Factura"));
@@ -64,7 +64,7 @@ void ListaFacturas::createControls()
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(Frame1);
     layout->addWidget(MSHFacturas, 1);
-    layout->addLayout(cobros::filaBotones({CmdImprimir, CmdEliminarFact, CmdSalir}));
+    layout->addLayout(collections::buttonRow({CmdImprimir, CmdEliminarFact, CmdSalir}));
 
     lista = new DataControl(body());
     AdodcEliminar = new DataControl(body());
@@ -79,43 +79,43 @@ void ListaFacturas::createControls()
     resize(m_clase.tamano);
 }
 
-void ListaFacturas::cargar()
+void InvoiceList::cargar()
 {
     centre();
-    cobros::paso([this] { cobros::abrir(lista, m_clase.consulta + m_clase.orden); });
+    collections::tryStep([this] { collections::openSource(lista, m_clase.consulta + m_clase.orden); });
     MSHFacturas->setDataSource(lista);
-    const bool filas = cobros::tieneFilas(lista);
+    const bool filas = collections::hasRows(lista);
     if (m_clase.botonesSegunFilas || !filas) {
         CmdImprimir->setEnabled(filas);
         CmdEliminarFact->setEnabled(filas);
     }
 }
 
-void ListaFacturas::Form_Load()
+void InvoiceList::Form_Load()
 {
     cargar();
 }
 
-void ListaFacturas::Form_Activate()
+void InvoiceList::Form_Activate()
 {
     // Dates and amounts are converted by the grid's column formats, once per reading.
     for (const auto &[columna, ancho] : m_clase.anchosAlActivar)
         MSHFacturas->setColWidth(columna, ancho);
 }
 
-void ListaFacturas::txtBusqueda_Change()
+void InvoiceList::txtBusqueda_Change()
 {
     MSHFacturas->setDataSource(AdodcInutil);
     MSHFacturas->setRows(0);
     const QString patron = likerange::literal(txtBusqueda->text()) + QLatin1Char('%');
     const QString columna = Option1[1]->isChecked() ? m_clase.columnaFactura : QStringLiteral("Clientes.Nombre");
-    cobros::paso([&] {
+    collections::tryStep([&] {
         lista->setRecordSource(m_clase.consulta + QStringLiteral(" where ") + columna
                                      + QStringLiteral(" like ? escape '\\'") + m_clase.orden,
                                  {patron});
         lista->Refresh();
     });
-    const bool filas = cobros::tieneFilas(lista);
+    const bool filas = collections::hasRows(lista);
     if (filas)
         MSHFacturas->setDataSource(lista);
     if (m_clase.botonesSegunFilas) {
@@ -124,12 +124,12 @@ void ListaFacturas::txtBusqueda_Change()
     }
 }
 
-bool ListaFacturas::hayFila() const
+bool InvoiceList::hayFila() const
 {
-    return MSHFacturas->DataSource() == lista && cobros::tieneFilas(lista) && MSHFacturas->Row() >= 1;
+    return MSHFacturas->DataSource() == lista && collections::hasRows(lista) && MSHFacturas->Row() >= 1;
 }
 
-void ListaFacturas::CmdImprimir_Click()
+void InvoiceList::CmdImprimir_Click()
 {
     if (!hayFila())
         return;
@@ -137,7 +137,7 @@ void ListaFacturas::CmdImprimir_Click()
     InformeConFormula(invoices::formula(m_clase.formula, numero), invoices::templatePath(m_clase.plantilla), true);
 }
 
-void ListaFacturas::CmdEliminarFact_Click()
+void InvoiceList::CmdEliminarFact_Click()
 {
     // Nothing to delete on an empty list.
     if (!hayFila())
@@ -150,7 +150,7 @@ void ListaFacturas::CmdEliminarFact_Click()
     cargar();
 }
 
-void ListaFacturas::eliminar(const QString &numeroMostrado, qlonglong id)
+void InvoiceList::eliminar(const QString &numeroMostrado, qlonglong id)
 {
     // Lines and header go together or not at all.
     QString numero = numeroMostrado;
@@ -170,9 +170,9 @@ void ListaFacturas::eliminar(const QString &numeroMostrado, qlonglong id)
         borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_clase.cabeceras), numero);
 }
 
-void ListaFacturas::borrar(const QString &consulta, const QVariant &valor)
+void InvoiceList::borrar(const QString &consulta, const QVariant &valor)
 {
-    cobros::abrir(AdodcEliminar, consulta, {valor});
+    collections::openSource(AdodcEliminar, consulta, {valor});
     Recordset *rs = AdodcEliminar->recordset();
     for (int n = rs ? rs->RecordCount() : 0; n > 0; --n) {
         rs->MoveFirst();
@@ -180,19 +180,19 @@ void ListaFacturas::borrar(const QString &consulta, const QVariant &valor)
     }
 }
 
-void ListaFacturas::MSHFacturas_KeyUp(int KeyCode, int Shift)
+void InvoiceList::MSHFacturas_KeyUp(int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
     if (KeyCode == 46)
         CmdEliminarFact_Click();
 }
 
-void ListaFacturas::CmdSalir_Click()
+void InvoiceList::CmdSalir_Click()
 {
     Unload();
 }
 
-void ListaFacturas::Form_Unload(bool &cancel)
+void InvoiceList::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     closeDataControls();

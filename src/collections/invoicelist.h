@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class ListaFacturas : public Form {
+class InvoiceList : public Form {
     Q_OBJECT
 public:
     // What a kind of list is made of.
@@ -54,7 +54,7 @@ public:
     void CmdSalir_Click();
 
 protected:
-    ListaFacturas(const QString &nombre, const QString &titulo, const Clase &clase);
+    InvoiceList(const QString &nombre, const QString &titulo, const Clase &clase);
 
     void createControls() override;
     void Form_Load() override;

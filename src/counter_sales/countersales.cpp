@@ -1,8 +1,8 @@
-// Counter-sale invoices. One rule numbers them wherever they are made (`ventas::SiguienteFactura`, one more than the
+// Counter-sale invoices. One rule numbers them wherever they are made (`countersales::nextInvoice`, one more than the
 // greatest counter of the prefix among the sales' and the invoices' numbers), and one function removes an invoice
-// whole (`ventas::EliminarFactura`: its row, every payment, its sales released).
+// whole (`invoices::deleteInvoice`: its row, every payment, its sales released).
 
-#include "ventas.h"
+#include "countersales.h"
 
 #include "application.h"
 #include "database.h"
@@ -11,7 +11,7 @@
 #include "settings.h"
 #include "typedbox.h"
 
-namespace ventas {
+namespace countersales {
 
 namespace {
 
@@ -29,65 +29,65 @@ QString siguienteEn(const QString &patron, const QList<QPair<QString, QString>> 
 
 }  // namespace
 
-QString textoImporte(const Decimal &importe)
+QString amountText(const Decimal &importe)
 {
     return importe.plainPoint();
 }
 
-QString textoIva(const Decimal &iva)
+QString vatText(const Decimal &iva)
 {
     return iva.fixed(2, false).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-Decimal ivaDe(const Decimal &neto)
+Decimal vatOf(const Decimal &neto)
 {
     return (neto * Decimal(16) / Decimal(100)).rounded(2);
 }
 
-Decimal totalFactura(const Decimal &base)
+Decimal invoiceTotal(const Decimal &base)
 {
     const Decimal alCentimo = base.rounded(2);
-    return alCentimo + ivaDe(alCentimo);
+    return alCentimo + vatOf(alCentimo);
 }
 
-QString SiguienteAlbaran()
+QString nextDeliveryNote()
 {
     return siguienteEn(NumAlbVentas, {{QStringLiteral("Albaranes"), QStringLiteral("Id_Alb")},
                                       {QStringLiteral("Salidas"), QStringLiteral("Id_Alb")}});
 }
 
-QString SiguienteFactura()
+QString nextInvoice()
 {
     return invoices::next(invoices::CounterSales, NumFacVentas, invoices::PrefixMatch::AsColumn);
 }
 
-bool FacturaEnUso(const QString &numero)
+bool invoiceInUse(const QString &numero)
 {
     return invoices::inUse(invoices::CounterSales, numero);
 }
 
-invoices::Numbering Numeracion()
+invoices::Numbering numbering()
 {
-    return {FacturaEnUso, SiguienteFactura};
+    return {invoiceInUse, nextInvoice};
 }
 
-void GrabarFactura(const Factura &f)
+void writeInvoice(const Invoice &f)
 {
     // An invoice is never stored without its date.
-    if (!f.fecha.isValid() || (f.pagada && !f.fechaCobro.isValid()))
+    if (!f.date.isValid() || (f.paid && !f.paymentDate.isValid()))
         throw typedbox::Refused(typedbox::notADate());
     auto db = bd();
     Database::Action accion(db);
     const QVariant total = QVariant::fromValue(f.total.rounded(2));
-    if (f.pagada)
+    if (f.paid)
         db->execute(QStringLiteral("INSERT INTO Cobros (NFactura, Fecha, Cantidad) VALUES (?, ?, ?)"),
-                    {f.numero, fmt::isoDate(f.fechaCobro), total});
+                    {f.number, fmt::isoDate(f.paymentDate), total});
     db->execute(QStringLiteral("INSERT INTO Facturas (Id_Fac, Id_Cli, Fecha, Pagado, Total) VALUES (?, ?, ?, ?, ?)"),
-                {f.numero, f.idCliente, fmt::isoDate(f.fecha), f.pagada ? total : QVariant::fromValue(Decimal()), total});
+                {f.number, f.clientId, fmt::isoDate(f.date), f.paid ? total : QVariant::fromValue(Decimal()), total});
     accion.commit();
 }
 
-void MoverStock(Database &db, qint64 idArt, const Decimal &unidades)
+void moveStock(Database &db, qint64 idArt, const Decimal &unidades)
 {
     if (idArt == 0 || unidades.isZero())
         return;
@@ -98,14 +98,14 @@ void MoverStock(Database &db, qint64 idArt, const Decimal &unidades)
                {QVariant::fromValue(Decimal::fromVariant(stock) + unidades), idArt});
 }
 
-QString formulaAlbaran(const QString &numero)
+QString deliveryNoteFormula(const QString &numero)
 {
     return invoices::formula(QStringLiteral("{Albaranes.Id_Alb}"), numero);
 }
 
-QString formulaAlbaranes(const QStringList &numeros)
+QString deliveryNotesFormula(const QStringList &numeros)
 {
     return invoices::formula(QStringLiteral("{Albaranes.Id_Alb}"), numeros);
 }
 
-}  // namespace ventas
+}  // namespace countersales

@@ -11,18 +11,18 @@ class DataControl;
 class QDate;
 class QString;
 
-struct ImportesFacturaOdt {
+struct WorkOrderInvoiceAmounts {
     Decimal base;
     Decimal iva;
     Decimal total;
 };
 
 // Throws Decimal::Overflow when the amounts are beyond what the program holds.
-ImportesFacturaOdt ImportesFacturaOdtDe(const Decimal &neto);
+WorkOrderInvoiceAmounts workOrderInvoiceAmounts(const Decimal &net);
 
 // Adds the rows of one work-order invoice through two data controls (of the open database), every window that
-// invoices orders alike: when paid, one Cobros row of the total dated `fechaCobro`; then the FacturasODT row
-// (number, date, the amounts of the orders' net amount `neto`, and what is paid: the total or 0). The caller's
+// invoices orders alike: when paid, one Cobros row of the total dated `paymentDate`; then the FacturasODT row
+// (number, date, the amounts of the orders' net amount `net`, and what is paid: the total or 0). The caller's
 // action holds the writes together with the orders it marks.
-void GrabarFacturaOdt(DataControl *facturas, DataControl *cobros, const QString &numero, const QDate &fecha,
-                      const Decimal &neto, bool pagada, const QDate &fechaCobro);
+void writeWorkOrderInvoice(DataControl *invoices, DataControl *payments, const QString &number, const QDate &date,
+                      const Decimal &net, bool paid, const QDate &paymentDate);

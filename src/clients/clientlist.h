@@ -17,25 +17,25 @@
 
 class Database;
 
-namespace listaclientes {
+namespace clientlist {
 
 // What the list is ordered by on this file now: the indexed expression, or "Val(Codigo)".
-QString orden(Database &db);
+QString order(Database &db);
 
 // The list's statement ("select * from Clientes order by ... asc"), and the same with its first client alone.
-QString lista(Database &db);
-QString primerCliente(Database &db);
+QString listStatement(Database &db);
+QString firstClientStatement(Database &db);
 
 // The first free code from 0001 upward: the least whole number from 1 whose text, at least four digits with
 // leading zeros, no client has as its code (exactly). Counts the codes of a run of numbers at a time on
 // Clientes_CodigoNumero (halving the run that has a gap), never reads them all.
-QString primerCodigoLibre(Database &db);
+QString firstFreeCode(Database &db);
 
 // The position (from 1) in the list of the client with that rowid (Id_Cli); 0 when there is none.
-int posicionCliente(Database &db, qint64 idCli);
+int clientPosition(Database &db, qint64 clientId);
 
 // The position (from 1) in the list of the first client whose code equals the text, letter case aside (as the
 // list's Find "Codigo = '...'" compares); 0 when there is none.
-int posicionCodigo(Database &db, const QString &codigo);
+int codePosition(Database &db, const QString &code);
 
-}  // namespace listaclientes
+}  // namespace clientlist

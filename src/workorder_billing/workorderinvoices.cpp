@@ -1,4 +1,4 @@
-#include "facturasodt.h"
+#include "workorderinvoices.h"
 
 #include "application.h"
 #include "database.h"
@@ -8,7 +8,7 @@
 #include "typedbox.h"
 #include "documentnumbers.h"
 
-namespace facturasodt {
+namespace workorderinvoices {
 
 namespace {
 
@@ -19,30 +19,30 @@ std::shared_ptr<Database> bd()
 
 }  // namespace
 
-QString SiguienteFactura()
+QString nextInvoice()
 {
     return invoices::next(invoices::WorkOrders, NumFacturasODT, invoices::PrefixMatch::Exact);
 }
 
-bool FacturaEnUso(const QString &numero)
+bool invoiceInUse(const QString &numero)
 {
     return invoices::inUse(invoices::WorkOrders, numero);
 }
 
-invoices::Numbering Numeracion()
+invoices::Numbering numbering()
 {
-    return {FacturaEnUso, SiguienteFactura};
+    return {invoiceInUse, nextInvoice};
 }
 
-std::optional<QString> NumeroAlGuardarFactura(const QString &enCaja, const QString &propuesto)
+std::optional<QString> invoiceNumberOnSave(const QString &enCaja, const QString &propuesto)
 {
     QString numero = enCaja.trimmed();
     if (numero.isEmpty())
-        numero = propuesto.trimmed().isEmpty() ? SiguienteFactura() : propuesto;
-    return invoices::onSave(Numeracion(), numero, propuesto);
+        numero = propuesto.trimmed().isEmpty() ? nextInvoice() : propuesto;
+    return invoices::onSave(numbering(), numero, propuesto);
 }
 
-QString SiguienteAlbaran()
+QString nextDeliveryNote()
 {
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
     auto db = bd();
@@ -51,7 +51,7 @@ QString SiguienteAlbaran()
         [&] { return SiguienteNumero(lastNumber(db, QStringLiteral("ODTS"), QStringLiteral("NAlbaran"), prefijo), prefijo, 0); });
 }
 
-void DevolverMateriales(const QString &nodt)
+void returnMaterials(const QString &nodt)
 {
     auto db = bd();
     const QList<QVariantList> lineas =
@@ -71,17 +71,17 @@ void DevolverMateriales(const QString &nodt)
     }
 }
 
-QString formulaOdt(const QString &numero)
+QString workOrderFormula(const QString &numero)
 {
     return invoices::formula(QStringLiteral("{ODTS.NODT}"), numero);
 }
 
-QString formulaOdts(const QStringList &numeros)
+QString workOrdersFormula(const QStringList &numeros)
 {
     return invoices::formula(QStringLiteral("{ODTS.NODT}"), numeros);
 }
 
-std::optional<QDate> FechaFactura(const QString &texto)
+std::optional<QDate> invoiceDate(const QString &texto)
 {
     const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, texto);
     if (r.valid && !r.empty)
@@ -90,4 +90,4 @@ std::optional<QDate> FechaFactura(const QString &texto)
     return std::nullopt;
 }
 
-}  // namespace facturasodt
+}  // namespace workorderinvoices

@@ -1,15 +1,15 @@
-#include "cajasarticulo.h"
+#include "articleboxes.h"
 
-#include "cifras.h"
+#include "numberboxes.h"
 #include "controls.h"
 #include "keys.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace cajasarticulo {
+namespace articleboxes {
 
-void crear(QWidget *padre, CajasArticulo &c)
+void create(QWidget *padre, ArticleBoxes &c)
 {
     using controls::box;
     c.TxtCodigo = box(padre, QStringLiteral("TxtCodigo"), 15);
@@ -24,17 +24,17 @@ void crear(QWidget *padre, CajasArticulo &c)
     c.ComboProveedor = controls::comboBox(padre, QStringLiteral("ComboProveedor"));
 }
 
-void prepararTeclas(const CajasArticulo &c)
+void prepareKeys(const ArticleBoxes &c)
 {
     keys::install(c.TxtCodigo, keys::EnterAsTab);
     for (QLineEdit *e : {c.txtDescripcion, c.TxtReferencia})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
     for (QLineEdit *e : {c.txtStockA, c.txtStockM, c.txtPrecioVenta, c.TxtDescuento})
         keys::install(e, keys::EnterAsTab);
-    cifras::preparar(c.txtStockA, typedbox::Kind::Quantity, cifras::Teclas::Cifras);
-    cifras::preparar(c.txtStockM, typedbox::Kind::Whole, cifras::Teclas::Cifras);
-    cifras::preparar(c.txtPrecioVenta, typedbox::Kind::Amount, cifras::Teclas::Cifras);
-    cifras::preparar(c.TxtDescuento, typedbox::Kind::Discount, cifras::Teclas::Cifras);
+    numberboxes::prepare(c.txtStockA, typedbox::Kind::Quantity, numberboxes::Keys::Number);
+    numberboxes::prepare(c.txtStockM, typedbox::Kind::Whole, numberboxes::Keys::Number);
+    numberboxes::prepare(c.txtPrecioVenta, typedbox::Kind::Amount, numberboxes::Keys::Number);
+    numberboxes::prepare(c.TxtDescuento, typedbox::Kind::Discount, numberboxes::Keys::Number);
 }
 
-}  // namespace cajasarticulo
+}  // namespace articleboxes

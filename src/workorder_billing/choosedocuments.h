@@ -19,10 +19,10 @@
 class QListWidget;
 class QPushButton;
 
-class ElegirDocumentos : public Form {
+class ChooseDocuments : public Form {
     Q_OBJECT
 public:
-    ElegirDocumentos();
+    ChooseDocuments();
 
     // Set by the opener before Show().
     QString NumFact;   // the number the (first) invoice takes

@@ -7,20 +7,20 @@
 
 class QLineEdit;
 
-namespace cifras {
+namespace numberboxes {
 
 // The keys a number box lets through, besides Backspace, Enter and the keys that type nothing.
-enum class Teclas {
-    Todas,   // every key
-    Cifras,  // what may stand in a number, as typed (keys::Number): letters are dropped
+enum class Keys {
+    All,     // every key
+    Number, // what may stand in a number, as typed (keys::Number): letters are dropped
 };
 
 // Makes the box a number box of the kind, with the keys it lets through. Typed and pasted text are held alike
 // to what the kind's values take, and read alike when the box is left.
-void preparar(QLineEdit *box, typedbox::Kind kind, Teclas teclas);
+void prepare(QLineEdit *box, typedbox::Kind kind, Keys keys);
 
-// The value the box holds, read as its kind. A text that is not a value (or an empty box when `obligatoria`) is
+// The value the box holds, read as its kind. A text that is not a value (or an empty box when `required`) is
 // refused: the focus goes back to the box and typedbox::Refused is thrown, so the action stores nothing.
-Decimal leer(QLineEdit *box, bool obligatoria = false);
+Decimal read(QLineEdit *box, bool required = false);
 
-}  // namespace cifras
+}  // namespace numberboxes

@@ -2,12 +2,12 @@
 // stored in the file as soon as it is accepted, under the order's number settled in that action. Labour,
 // material and free lines are described once each (claseLinea) and accepted, edited and deleted the one way.
 #include "odts.h"
-#include "odtscomun.h"
+#include "odtsshared.h"
 
 #include "altaarticulos.h"
 #include "busquedaarticulos.h"
 
-#include "importesodt.h"
+#include "workorderinvoice.h"
 #include "keys.h"
 #include "modal.h"
 #include "opcentrada.h"
@@ -20,7 +20,7 @@
 
 #include <functional>
 
-using namespace odtscomun;
+using namespace odtsshared;
 
 namespace {
 
@@ -236,7 +236,7 @@ bool ODTS::aceptarLinea(const ClaseLinea &clase)
     if (rs->editMode() != Recordset::EditNone)
         rs->CancelUpdate();
     const bool stock = !clase.columnaArticulo.isEmpty();
-    const bool nueva = *clase.editada == 0 || !irAId(rs, QStringLiteral("Id"), *clase.editada);
+    const bool nueva = *clase.editada == 0 || !goToId(rs, QStringLiteral("Id"), *clase.editada);
     if (nueva)
         rs->AddNew();
     else if (stock)
@@ -278,11 +278,11 @@ bool ODTS::editarLinea(const ClaseLinea &clase)
         return false;
     if (rs->editMode() != Recordset::EditNone)
         rs->CancelUpdate();
-    if (!irAId(rs, QStringLiteral("Id"), id))
+    if (!goToId(rs, QStringLiteral("Id"), id))
         return false;
     *clase.editada = id;
     for (const ClaseLinea::Campo &c : clase.campos) {
-        const QString texto = textoDe(rs, c.columna);
+        const QString texto = textOf(rs, c.columna);
         if (c.valor == ClaseLinea::Articulo)
             mostrarCodigoArticulo(texto);
         else
@@ -318,7 +318,7 @@ Decimal ODTS::comprobarImporte(const Decimal &linea, const ClaseLinea &clase)
         }
     }
     // The order's invoice amounts from that net amount: they throw when beyond the program's amounts.
-    (void)ImportesFacturaOdtDe(suma);
+    (void)workOrderInvoiceAmounts(suma);
     // As the totals count it once the line is listed: its amount as its grid shows it, to the cent.
     return suma - linea + linea.rounded(2);
 }
@@ -331,8 +331,8 @@ void ODTS::Combo1_Click()
                                     {Combo1->currentText()});
     AdodcOperarios->Refresh();
     const Recordset *rs = AdodcOperarios->recordset();
-    const QString departamento = textoDe(rs, QStringLiteral("Departamento"));
-    const QString codigo = textoDe(rs, QStringLiteral("Codigo"));
+    const QString departamento = textOf(rs, QStringLiteral("Departamento"));
+    const QString codigo = textOf(rs, QStringLiteral("Codigo"));
     ComboDepartamento->setCurrentText(departamento);
     TxtCodigoOperario->setText(codigo);
 }
@@ -358,12 +358,12 @@ void ODTS::ComboDepartamento_Click()
 
 void ODTS::OpcEntrada3_GotFocus()
 {
-    OpcEntrada3->setText(hoy());
+    OpcEntrada3->setText(today());
 }
 
 void ODTS::OpcEntrada3_LostFocus()
 {
-    TxtFecha->setText(fechaDe(OpcEntrada3));
+    TxtFecha->setText(dateOf(OpcEntrada3));
 }
 
 void ODTS::KewlButtons4_Click()
@@ -412,7 +412,7 @@ void ODTS::TxtCodArt_Change()
         return;
     LabelDesdeAlmacen->setVisible(true);
     LabelSinAlmacen->setVisible(false);
-    TxtArticulo->setText(textoDe(rs, QStringLiteral("Nombre")));
+    TxtArticulo->setText(textOf(rs, QStringLiteral("Nombre")));
     TxtPrecUnidad->setText(Decimal::fromVariant(rs->Fields(QStringLiteral("PrecioVenta"))).plain());
     TxtDescArt->setText(QStringLiteral("0"));
     const Decimal stock = Decimal::fromVariant(rs->Fields(QStringLiteral("StockInicial")));
