@@ -27,7 +27,7 @@ void capturasArticulos(Menu *menu)
 
     Articulos *articulos = form<Articulos>();
     menu->openWindow(articulos);
-    articulos->colocar(id);
+    articulos->goToRecord(id);
     guardar(articulos, QStringLiteral("articulos"));
     articulos->SSTab1->setCurrentIndex(1);
     const QStringList pestanas = {QStringLiteral("articulos-historial-entradas"), QStringLiteral("articulos-historial-recambios"),

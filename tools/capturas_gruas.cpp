@@ -41,8 +41,8 @@ void capturasGruas(Menu *menu)
     p->run([&] {
         p->Combo1->setCurrentIndex(p->Combo1->findText(aseguradora));
         p->Combo1_Click();
-        p->ponerCliente(vehiculo.value(1).toInt());
-        p->ponerVehiculo(vehiculo.value(0).toInt(), vehiculo.value(1).toInt());
+        p->setClient(vehiculo.value(1).toInt());
+        p->setVehicle(vehiculo.value(0).toInt(), vehiculo.value(1).toInt());
         p->Text1[1]->setText(QStringLiteral("SIN-2008-0417"));
         p->Combo2->setEditText(QStringLiteral("TURISMO"));
         p->Text1[10]->setText(QStringLiteral("POL-55012876"));

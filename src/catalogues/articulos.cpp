@@ -500,7 +500,7 @@ void Articulos::KewlButtons1_Click(int Index)
     m_articulo.move(Index);
 }
 
-void Articulos::colocar(qlonglong idArt)
+void Articulos::goToRecord(qlonglong idArt)
 {
     m_articulo.dropPending();
     AdodcArticulos->Refresh();

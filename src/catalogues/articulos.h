@@ -80,7 +80,7 @@ public:
     // The code the next New proposes under the article numbering pattern.
     QString codigoNuevo();
     // Makes the article with this id current, re-reading the list first (the article picker's accept).
-    void colocar(qlonglong idArt);
+    void goToRecord(qlonglong articleId);
 
 protected:
     void createControls() override;

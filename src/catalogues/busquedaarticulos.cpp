@@ -225,7 +225,7 @@ void BusquedaArticulos::accept()
             codArt->setText(codigo);
         compras->setEnabled(true);
     } else if (Articulos *articulos = qobject_cast<Articulos *>(mostrada("Articulos"))) {
-        step([&] { articulos->colocar(id); });
+        step([&] { articulos->goToRecord(id); });
         articulos->setEnabled(true);
     }
 }

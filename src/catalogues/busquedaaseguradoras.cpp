@@ -56,7 +56,7 @@ void BusquedaAseguradoras::moverEditor(qlonglong id)
     frmAseguradoras *editor = form<frmAseguradoras>();
     if (!editor->isLoaded())
         return;
-    editor->soltarEdicion();
+    editor->releaseEditing();
     step([&] {
         if (Recordset *rs = editor->AdodcAseguradoras->recordset())
             rs->Find(QStringLiteral("Id_Ase =%1").arg(id), Recordset::FromFirst);

@@ -47,7 +47,7 @@ typedbox::Kind claseTarifa(int index)
 
 }  // namespace
 
-QString frmAseguradoras::columnaTarifa(int index)
+QString frmAseguradoras::rateColumn(int index)
 {
     return index >= 0 && index < 29 ? QString::fromLatin1(ColumnasTarifa[index]) : QString();
 }
@@ -105,7 +105,7 @@ void frmAseguradoras::createControls()
     for (const auto &[box, columna] : enlaces)
         AdodcAseguradoras->bind(box, QString::fromLatin1(columna));
     for (int i = 0; i < 29; ++i)
-        AdodcTarifas->bind(Text1[i], columnaTarifa(i));
+        AdodcTarifas->bind(Text1[i], rateColumn(i));
 
     // Typed letters become capitals in every insurer box; Enter is not turned into Tab here.
     for (QLineEdit *e : boxes())
@@ -290,7 +290,7 @@ void frmAseguradoras::navegandoTarifa()
     m_tarifa.setState(tieneId() ? RecordEditor::State::Browsing : RecordEditor::State::Empty);
 }
 
-void frmAseguradoras::soltarEdicion()
+void frmAseguradoras::releaseEditing()
 {
     if (!isLoaded())
         return;
@@ -333,13 +333,13 @@ void frmAseguradoras::TxtCodigo_Change()
 void frmAseguradoras::KewlButtons1_Click(int Index)
 {
     // Leaving the insurer drops what was typed in it: only "Guardar" stores.
-    soltarEdicion();
+    releaseEditing();
     m_aseguradora.move(Index);
 }
 
 void frmAseguradoras::CmdNuevo_Click()
 {
-    soltarEdicion();
+    releaseEditing();
     m_aseguradora.startNew();
     AdodcAseguradoras->recordset()->AddNew();
     // The new insurer has no id: the tariff shows zeros and waits for the insurer to be saved.

@@ -42,7 +42,7 @@ public:
     DataControl *AdodcTarifas = nullptr;
 
     // The tariff column of each box of Text1, by index.
-    static QString columnaTarifa(int index);
+    static QString rateColumn(int index);
     // The 13 insurer boxes, in tab order.
     QList<QLineEdit *> boxes() const;
 
@@ -61,7 +61,7 @@ public:
     void KewlButtons5_Click();
     // Drops what is being typed in the insurer and its tariff row and goes back to browsing, before the list
     // is moved by the navigation or by the insurer search: only "Guardar" stores.
-    void soltarEdicion();
+    void releaseEditing();
 
 protected:
     void createControls() override;

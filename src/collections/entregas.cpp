@@ -149,7 +149,7 @@ void Entregas::Form_Load()
     });
 
     // The pending amount of the row chosen in the manager; from here on this window keeps it itself.
-    FlexGrid *lista = gestor->listaActual();
+    FlexGrid *lista = gestor->currentList();
     m_pendiente = collections::readAmount(lista->TextMatrix(lista->Row(), 6));
     TxtPendiente->setText(m_pendiente.fixed(2));
     TxtPendiente_Change();
@@ -195,7 +195,7 @@ void Entregas::cambiarPagado(Decimal cambio)
 void Entregas::refrescarGestor()
 {
     GestorCobros *gestor = loadedForm<GestorCobros>();
-    collections::tryStep([gestor] { gestor->refrescarActual(); });
+    collections::tryStep([gestor] { gestor->refreshCurrent(); });
 }
 
 void Entregas::CmdHacer_Click()

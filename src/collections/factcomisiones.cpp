@@ -21,15 +21,15 @@ namespace {
 const QString ConsultaLineas = QStringLiteral(
     "SELECT Id, NFactura, Concepto, Unidades, Precio, Dto, Total as Importe from Salidascomisiones where NFactura=?");
 
-ManualInvoice::Clase comisiones()
+ManualInvoice::InvoiceKind comisiones()
 {
     // The main window stays usable while a commission invoice is open.
-    return {.marco = QStringLiteral("Frame1"), .codigo = QStringLiteral("TxtCodigo"),
-            .nombre = QStringLiteral("txtNombre"),
-            .numeroInicial = QStringLiteral("No"), .largoNumero = 20, .unidades = typedbox::Kind::Quantity,
-            .tamano = QSize(820, 600), .menuUsable = true,
-            .cabeceras = QStringLiteral("Comisiones"), .lineas = QStringLiteral("SalidasComisiones"),
-            .campoFormula = QStringLiteral("{Comisiones.NFactura}"), .informe = QStringLiteral("vornafaccomi.rpt")};
+    return {.frameName = QStringLiteral("Frame1"), .codeName = QStringLiteral("TxtCodigo"),
+            .nameName = QStringLiteral("txtNombre"),
+            .initialNumber = QStringLiteral("No"), .numberLength = 20, .unitsKind = typedbox::Kind::Quantity,
+            .size = QSize(820, 600), .menuUsable = true,
+            .headerTable = QStringLiteral("Comisiones"), .lineTable = QStringLiteral("SalidasComisiones"),
+            .formulaField = QStringLiteral("{Comisiones.NFactura}"), .reportTemplate = QStringLiteral("vornafaccomi.rpt")};
 }
 
 }  // namespace
@@ -44,27 +44,27 @@ void FactComisiones::createControls()
     Text1 = collections::box(body(), QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Fecha"));
     Text1->hide();
-    crearArriba({Text1}, Frame1, TxtCodigo, txtNombre);
+    createTop({Text1}, Frame1, TxtCodigo, txtNombre);
     collections::moneyColumn(MSHSalidas, 4);
     collections::moneyColumn(MSHSalidas, 6);
     MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MSHSalidas->setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
 
-    TxtSuma = cajaTotal(QStringLiteral("TxtSuma"), QString());
-    TxtIVA = cajaTotal(QStringLiteral("TxtIVA"), QString());
-    TxtIRPF2 = cajaTotal(QStringLiteral("TxtIRPF2"), QString());
-    TxtTotal = cajaTotal(QStringLiteral("TxtTotal"), QString());
-    TxtIRPF = cajaTotal(QStringLiteral("TxtIRPF"), QStringLiteral("18"), true);
+    TxtSuma = totalBox(QStringLiteral("TxtSuma"), QString());
+    TxtIVA = totalBox(QStringLiteral("TxtIVA"), QString());
+    TxtIRPF2 = totalBox(QStringLiteral("TxtIRPF2"), QString());
+    TxtTotal = totalBox(QStringLiteral("TxtTotal"), QString());
+    TxtIRPF = totalBox(QStringLiteral("TxtIRPF"), QStringLiteral("18"), true);
     typedbox::attach(TxtIRPF, typedbox::Kind::Percent);
-    QFormLayout *tasas = filas({{QStringLiteral("%IRPF:"), TxtIRPF}});
+    QFormLayout *tasas = formRows({{QStringLiteral("%IRPF:"), TxtIRPF}});
     tasas->insertRow(0, new QLabel(QStringLiteral("%IVA:  16"), body()));  // the rate of VAT is fixed
-    QFormLayout *totales = filas({{QStringLiteral("Suma:"), TxtSuma},
+    QFormLayout *totales = formRows({{QStringLiteral("Suma:"), TxtSuma},
                                   {QStringLiteral("IVA:"), TxtIVA},
                                   {QStringLiteral("I.R.P.F:"), TxtIRPF2},
                                   {QStringLiteral("TOTAL:"), TxtTotal}});
 
-    CmdGuardar = crearBotones({{QStringLiteral("Guardar"), QStringLiteral("CmdGuardar")}}).value(0);
-    montar(tasas, totales);
+    CmdGuardar = createButtons({{QStringLiteral("Guardar"), QStringLiteral("CmdGuardar")}}).value(0);
+    assemble(tasas, totales);
 
     AdodcComisiones = new DataControl(body());
     AdodcSalidasComisiones = new DataControl(body());
@@ -75,7 +75,7 @@ void FactComisiones::createControls()
     connect(CmdGuardar, &QPushButton::clicked, this, handler([this] { CmdGuardar_Click(); }));
 }
 
-QString FactComisiones::siguiente(int desplazamiento) const
+QString FactComisiones::nextNumber(int desplazamiento) const
 {
     return numeroNuevo(connectionString(), desplazamiento);
 }
@@ -151,7 +151,7 @@ void FactComisiones::OpcFecha_Change()
 
 void FactComisiones::KewlButtons5_Click()
 {
-    const std::optional<Linea> nueva = lineaTecleada();
+    const std::optional<Linea> nueva = typedLine();
     if (!nueva)
         return;
     // The line is taken only when the invoice's figures with it are amounts as well.
@@ -244,9 +244,9 @@ bool FactComisiones::guardar()
     TxtIRPF2->setText(m_retencion.fixed(2));
     TxtTotal->setText(resto.fixed(2));
 
-    const QString numero = numeroAlGuardar();
+    const QString numero = numberToStore();
     Recordset *rs =
-        abrirParaGrabar(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), numero);
+        openForWriting(AdodcComisiones, QStringLiteral("SELECT * from Comisiones where NFactura=?"), numero);
     rs->AddNew();
     rs->setField(2, numero);
     rs->setFieldText(3, Text3->text());
@@ -257,7 +257,7 @@ bool FactComisiones::guardar()
     rs->setField(QStringLiteral("Resto"), resto);
     rs->Update();
 
-    grabarLineas(AdodcSalidasComisiones, ConsultaLineas, numero, m_lineas);
+    writeLines(AdodcSalidasComisiones, ConsultaLineas, numero, m_lineas);
     // Stored before anything is shown about it.
     UserAction::storeNow();
     Guardado = true;
@@ -277,7 +277,7 @@ void FactComisiones::CmdFacturar_Click()
         return;
     collections::tryStep([this] { AdodcComisiones->Refresh(); });
     const QString numero = TxtNFactura->text();  // the number stored
-    imprimir(numero);
+    preview(numero);
     Unload();
 }
 

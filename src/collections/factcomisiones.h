@@ -42,7 +42,7 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(bool &cancel) override;
-    QString siguiente(int desplazamiento) const override;
+    QString nextNumber(int desplazamiento) const override;
 
 private:
     bool guardar();

@@ -18,13 +18,13 @@
 
 namespace {
 
-ManualInvoice::Clase libres()
+ManualInvoice::InvoiceKind libres()
 {
     // Units are whole, as the lines keep them.
-    return {.marco = QStringLiteral("Frame2"), .codigo = QStringLiteral("Text2"), .nombre = QStringLiteral("Text4"),
-            .unidades = typedbox::Kind::Whole, .tamano = QSize(820, 620),
-            .cabeceras = QStringLiteral("FacturasLibres"), .lineas = QStringLiteral("SalidasLibres"),
-            .campoFormula = QStringLiteral("{FacturasLibres.NFactura}"), .informe = QStringLiteral("vornafli.rpt")};
+    return {.frameName = QStringLiteral("Frame2"), .codeName = QStringLiteral("Text2"), .nameName = QStringLiteral("Text4"),
+            .unitsKind = typedbox::Kind::Whole, .size = QSize(820, 620),
+            .headerTable = QStringLiteral("FacturasLibres"), .lineTable = QStringLiteral("SalidasLibres"),
+            .formulaField = QStringLiteral("{FacturasLibres.NFactura}"), .reportTemplate = QStringLiteral("vornafli.rpt")};
 }
 
 }  // namespace
@@ -35,32 +35,32 @@ FactLibres::FactLibres() : ManualInvoice(QStringLiteral("FactLibres"), QStringLi
 
 void FactLibres::createControls()
 {
-    crearArriba({}, Frame2, Text2, Text4);
+    createTop({}, Frame2, Text2, Text4);
 
-    TxtSuma = cajaTotal(QStringLiteral("TxtSuma"), Decimal().fixed(2));
-    TxtIVA = cajaTotal(QStringLiteral("TxtIVA"), Decimal().fixed(2));
-    TxtDescuento = cajaTotal(QStringLiteral("TxtDescuento"), Decimal().fixed(2));
-    TxtNominal = cajaTotal(QStringLiteral("TxtNominal"), Decimal().fixed(2));
-    TxtTotal = cajaTotal(QStringLiteral("TxtTotal"), Decimal().fixed(2));
-    TxtDto = cajaTotal(QStringLiteral("TxtDto"), QStringLiteral("0"), true);
-    TxtTiva = cajaTotal(QStringLiteral("TxtTiva"), QStringLiteral("16"), true);
+    TxtSuma = totalBox(QStringLiteral("TxtSuma"), Decimal().fixed(2));
+    TxtIVA = totalBox(QStringLiteral("TxtIVA"), Decimal().fixed(2));
+    TxtDescuento = totalBox(QStringLiteral("TxtDescuento"), Decimal().fixed(2));
+    TxtNominal = totalBox(QStringLiteral("TxtNominal"), Decimal().fixed(2));
+    TxtTotal = totalBox(QStringLiteral("TxtTotal"), Decimal().fixed(2));
+    TxtDto = totalBox(QStringLiteral("TxtDto"), QStringLiteral("0"), true);
+    TxtTiva = totalBox(QStringLiteral("TxtTiva"), QStringLiteral("16"), true);
     typedbox::attach(TxtDto, typedbox::Kind::Percent);
     typedbox::attach(TxtTiva, typedbox::Kind::Percent);
-    QFormLayout *tasas = filas({{QStringLiteral("Dto:"), TxtDto}, {QStringLiteral("TIVA:"), TxtTiva}});
-    QFormLayout *totales = filas({{QStringLiteral("Suma:"), TxtSuma},
+    QFormLayout *tasas = formRows({{QStringLiteral("Dto:"), TxtDto}, {QStringLiteral("TIVA:"), TxtTiva}});
+    QFormLayout *totales = formRows({{QStringLiteral("Suma:"), TxtSuma},
                                   {QStringLiteral("IVA:"), TxtIVA},
                                   {QStringLiteral("Descuento:"), TxtDescuento},
                                   {QStringLiteral("Nominal:"), TxtNominal},
                                   {QStringLiteral("TOTAL:"), TxtTotal}});
 
-    crearBotones();
+    createButtons();
     Label7 = new QLabel(QStringLiteral(
         "NOTA: Este tipo de facturas son totalmente independientes del resto del progrmama. Sólo deben ser "
         "utilizadas para Excepciones y Situaciones Extraordinarias. Únicamente es una Utilidad de Impresión."),
         body());
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setWordWrap(true);
-    montar(tasas, totales, Label7);
+    assemble(tasas, totales, Label7);
 
     AdodcClientes = new DataControl(body());
     AdodcFLibres = new DataControl(body());
@@ -79,7 +79,7 @@ void FactLibres::createControls()
     connect(TxtTiva, &QLineEdit::textChanged, this, handler([this] { TxtTiva_Change(); }));
 }
 
-QString FactLibres::siguiente(int desplazamiento) const
+QString FactLibres::nextNumber(int desplazamiento) const
 {
     return newNumber(Database::open(RutaBD), QStringLiteral("FacturasLibres"), QStringLiteral("NFactura"),
                        NumFacLibres, desplazamiento);
@@ -157,7 +157,7 @@ void FactLibres::mostrar(const Cifras &c)
 
 void FactLibres::KewlButtons5_Click()
 {
-    const std::optional<Linea> l = lineaTecleada();
+    const std::optional<Linea> l = typedLine();
     if (!l)
         return;
     const Decimal &u = l->unidades;
@@ -269,14 +269,14 @@ void FactLibres::CmdFacturar_Click()
     const Cifras c = cifras(SumaLineas, tipoIva, tipoDto);
     mostrar(c);
 
-    const QString numero = numeroAlGuardar();
+    const QString numero = numberToStore();
     // The lines go under the number the invoice is stored with.
     for (int r : filas)
         MSHSalidas->setTextMatrix(r, 0, numero);
-    grabarLineas(AdodcSalidasLibres, QStringLiteral("select * from SalidasLibres where NFactura=?"), numero, datos);
+    writeLines(AdodcSalidasLibres, QStringLiteral("select * from SalidasLibres where NFactura=?"), numero, datos);
 
     Recordset *rs =
-        abrirParaGrabar(AdodcFLibres, QStringLiteral("select * from FacturasLibres where NFactura=?"), numero);
+        openForWriting(AdodcFLibres, QStringLiteral("select * from FacturasLibres where NFactura=?"), numero);
     rs->AddNew();
     rs->setField(1, fecha);
     rs->setField(2, numero);
@@ -293,6 +293,6 @@ void FactLibres::CmdFacturar_Click()
     collections::tryStep([this] { AdodcFLibres->Refresh(); });
     collections::tryStep([this] { AdodcSalidasLibres->Refresh(); });
 
-    imprimir(numero);
+    preview(numero);
     Unload();
 }

@@ -49,7 +49,7 @@ public:
 protected:
     void createControls() override;
     void Form_Load() override;
-    QString siguiente(int desplazamiento) const override;
+    QString nextNumber(int desplazamiento) const override;
 
 private:
     void sumarLineas();

@@ -158,12 +158,12 @@ void GestorCobros::Form_Activate()
     actualizarCobrar();
 }
 
-FlexGrid *GestorCobros::listaActual() const
+FlexGrid *GestorCobros::currentList() const
 {
     return SSTab1->currentIndex() == 1 ? MSHFactRec : MSHFactRep;
 }
 
-DataControl *GestorCobros::datosActuales() const
+DataControl *GestorCobros::currentData() const
 {
     return SSTab1->currentIndex() == 1 ? AdodcRecambios : AdodcReparaciones;
 }
@@ -172,13 +172,13 @@ void GestorCobros::actualizarCobrar()
 {
     // The payments work on the invoice of the current tab: without one there is nothing to open.
     if (CmdCobrar)
-        CmdCobrar->setEnabled(collections::hasRows(datosActuales()));
+        CmdCobrar->setEnabled(collections::hasRows(currentData()));
 }
 
-void GestorCobros::refrescarActual()
+void GestorCobros::refreshCurrent()
 {
-    DataControl *datos = datosActuales();
-    FlexGrid *grid = listaActual();
+    DataControl *datos = currentData();
+    FlexGrid *grid = currentList();
     collections::tryStep([datos] { datos->Refresh(); });
     maquetar(grid, datos, false);
     actualizarCobrar();
@@ -193,8 +193,8 @@ void GestorCobros::Text1_KeyPress(int &KeyAscii)
 void GestorCobros::Text1_Change()
 {
     const QString patron = likerange::literal(Text1->text()) + QLatin1Char('%');
-    FlexGrid *grid = listaActual();
-    DataControl *datos = datosActuales();
+    FlexGrid *grid = currentList();
+    DataControl *datos = currentData();
     const QString &consulta = SSTab1->currentIndex() == 1 ? BusquedaRecambios : BusquedaReparaciones;
     collections::tryStep([&] {
         datos->setRecordSource(consulta, {patron});
@@ -232,8 +232,8 @@ void GestorCobros::MSHFactRep_DblClick()
 void GestorCobros::CmdCobrar_Click()
 {
     // Only the invoice of the current tab is taken; the other box is left as it was.
-    FlexGrid *grid = listaActual();
-    if (!collections::hasRows(datosActuales()) || grid->Row() < 1)
+    FlexGrid *grid = currentList();
+    if (!collections::hasRows(currentData()) || grid->Row() < 1)
         return;
     const QString numero = grid->TextMatrix(grid->Row(), 1);
     if (numero.isEmpty())

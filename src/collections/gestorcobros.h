@@ -29,10 +29,10 @@ public:
     DataControl *AdodcRecambios = nullptr;
 
     // The list of the current tab and its data control (read and refreshed by the payments window).
-    FlexGrid *listaActual() const;
-    DataControl *datosActuales() const;
+    FlexGrid *currentList() const;
+    DataControl *currentData() const;
     // Queries the list of the current tab again with the query it holds and lays it out.
-    void refrescarActual();
+    void refreshCurrent();
 
     void Text1_Change();
     void Text1_KeyPress(int &KeyAscii);

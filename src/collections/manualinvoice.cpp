@@ -39,14 +39,14 @@ bool numeroOcupado(const std::shared_ptr<Database> &db, const QString &cabeceras
 
 }  // namespace
 
-ManualInvoice::ManualInvoice(const QString &nombre, const QString &titulo, const Clase &clase)
-    : Form(OpenerOnClose::Always), m_clase(clase)
+ManualInvoice::ManualInvoice(const QString &nombre, const QString &titulo, const InvoiceKind &kind)
+    : Form(OpenerOnClose::Always), m_kind(kind)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
 }
 
-void ManualInvoice::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,
+void ManualInvoice::createTop(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo,
                                 QLineEdit *&nombre)
 {
     using controls::label;
@@ -54,9 +54,9 @@ void ManualInvoice::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     OpcFecha->setObjectName(QStringLiteral("OpcFecha"));
     OpcFecha->setAccessibleName(QStringLiteral("FECHA:"));
     typedbox::attach(OpcFecha->MaskEd(), typedbox::Kind::Date);
-    TxtNFactura = collections::box(body(), QStringLiteral("TxtNFactura"), m_clase.numeroInicial, true);
-    if (m_clase.largoNumero > 0)
-        TxtNFactura->setMaxLength(m_clase.largoNumero);
+    TxtNFactura = collections::box(body(), QStringLiteral("TxtNFactura"), m_kind.initialNumber, true);
+    if (m_kind.numberLength > 0)
+        TxtNFactura->setMaxLength(m_kind.numberLength);
     m_cabecera = new QHBoxLayout;
     m_cabecera->addWidget(label(body(), QStringLiteral("FECHA:"), OpcFecha->MaskEd()));
     m_cabecera->addWidget(OpcFecha);
@@ -66,10 +66,10 @@ void ManualInvoice::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     for (QWidget *w : cabecera)
         m_cabecera->addWidget(w);
 
-    marco = collections::clientFrame(body(), m_clase.marco, codigo, m_clase.codigo, nombre, m_clase.nombre, Text3);
+    marco = collections::clientFrame(body(), m_kind.frameName, codigo, m_kind.codeName, nombre, m_kind.nameName, Text3);
     m_marco = marco;
     m_linea = collections::lineEntry(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
-                                   m_clase.unidades);
+                                   m_kind.unitsKind);
 
     MSHSalidas = new FlexGrid(body());
     MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));
@@ -77,14 +77,14 @@ void ManualInvoice::crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&ma
     MSHSalidas->setMinimumSize(640, 220);
 }
 
-QLineEdit *ManualInvoice::cajaTotal(const QString &nombre, const QString &texto, bool tecleable)
+QLineEdit *ManualInvoice::totalBox(const QString &nombre, const QString &texto, bool tecleable)
 {
     QLineEdit *e = collections::box(body(), nombre, texto, !tecleable);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }
 
-QFormLayout *ManualInvoice::filas(const QList<QPair<QString, QLineEdit *>> &cajas)
+QFormLayout *ManualInvoice::formRows(const QList<QPair<QString, QLineEdit *>> &cajas)
 {
     auto *form = new QFormLayout;
     for (const auto &[texto, caja] : cajas)
@@ -92,7 +92,7 @@ QFormLayout *ManualInvoice::filas(const QList<QPair<QString, QLineEdit *>> &caja
     return form;
 }
 
-QList<QPushButton *> ManualInvoice::crearBotones(const QList<QPair<QString, QString>> &otros)
+QList<QPushButton *> ManualInvoice::createButtons(const QList<QPair<QString, QString>> &otros)
 {
     const auto boton = [this](const QString &texto, const QString &nombre) {
         QPushButton *b = controls::button(body(), nombre, texto);
@@ -114,7 +114,7 @@ QList<QPushButton *> ManualInvoice::crearBotones(const QList<QPair<QString, QStr
     return creados;
 }
 
-void ManualInvoice::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
+void ManualInvoice::assemble(QLayout *tasas, QLayout *totales, QWidget *nota)
 {
     auto *pie = new QHBoxLayout;
     pie->addLayout(tasas);
@@ -130,25 +130,25 @@ void ManualInvoice::montar(QLayout *tasas, QLayout *totales, QWidget *nota)
     if (nota)
         layout->addWidget(nota);
     layout->addLayout(botones);
-    resize(m_clase.tamano);
+    resize(m_kind.size);
 }
 
 void ManualInvoice::Form_Load()
 {
     centre();
     if (Menu *menu = qobject_cast<Menu *>(FormRegistry::byName(QStringLiteral("Menu"))))
-        menu->setEnabled(m_clase.menuUsable);
+        menu->setEnabled(m_kind.menuUsable);
     OpcFecha->setText(fmt::boxDate(numbering::today()));
     SumaLineas = Decimal();
     // A proposal: the number is settled when the invoice is stored.
     m_propuesto.clear();
     collections::tryStep([this] {
-        m_propuesto = siguiente(0);
+        m_propuesto = nextNumber(0);
         TxtNFactura->setText(m_propuesto);
     });
 }
 
-std::optional<ManualInvoice::Linea> ManualInvoice::lineaTecleada() const
+std::optional<ManualInvoice::Linea> ManualInvoice::typedLine() const
 {
     if (TxtConcepto->text().isEmpty() || TxtUnidades->text().isEmpty() || TxtPrecUnidad->text().isEmpty()
         || TxtDescArt->text().isEmpty()) {
@@ -161,7 +161,7 @@ std::optional<ManualInvoice::Linea> ManualInvoice::lineaTecleada() const
     return Linea{TxtConcepto->text(), u, p, d, collections::lineAmount(u, p, d)};
 }
 
-QString ManualInvoice::numeroAlGuardar()
+QString ManualInvoice::numberToStore()
 {
     // Header and lines are one action, which holds the file from here on: the number is settled inside it.
     UserAction::lockForWriting();
@@ -169,8 +169,8 @@ QString ManualInvoice::numeroAlGuardar()
     int siguientes = 0;
     const auto numero = numberOnSave(
         TxtNFactura->text(), m_propuesto,
-        [&](const QString &n) { return numeroOcupado(db, m_clase.cabeceras, m_clase.lineas, n); },
-        [&] { return siguiente(siguientes++); });
+        [&](const QString &n) { return numeroOcupado(db, m_kind.headerTable, m_kind.lineTable, n); },
+        [&] { return nextNumber(siguientes++); });
     if (!numero)
         throw DbError(QStringLiteral("No se ha encontrado un número libre para la factura. Inténtelo de nuevo."));
     // The box shows the number stored; it is the window's proposal should this action be undone.
@@ -179,7 +179,7 @@ QString ManualInvoice::numeroAlGuardar()
     return *numero;
 }
 
-Recordset *ManualInvoice::abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero)
+Recordset *ManualInvoice::openForWriting(DataControl *datos, const QString &consulta, const QString &numero)
 {
     collections::openSource(datos, consulta, {numero});
     Recordset *rs = datos->recordset();
@@ -188,17 +188,17 @@ Recordset *ManualInvoice::abrirParaGrabar(DataControl *datos, const QString &con
     return rs;
 }
 
-void ManualInvoice::grabarLineas(DataControl *lineas, const QString &consulta, const QString &numero,
+void ManualInvoice::writeLines(DataControl *lineas, const QString &consulta, const QString &numero,
                                  const QList<Linea> &filas)
 {
-    Recordset *rs = abrirParaGrabar(lineas, consulta, numero);
+    Recordset *rs = openForWriting(lineas, consulta, numero);
     const auto entero = [](const Decimal &d) { return qlonglong(d.units() / Decimal::Scale); };
     for (const Linea &l : filas) {
         // NFactura, Concepto, Unidades, Precio, Dto and the amount, in this order in both kinds of lines.
         rs->AddNew();
         rs->setField(1, numero);
         rs->setField(2, l.concepto);
-        if (m_clase.unidades == typedbox::Kind::Whole)
+        if (m_kind.unitsKind == typedbox::Kind::Whole)
             rs->setField(3, entero(l.unidades));
         else
             rs->setField(3, l.unidades);
@@ -209,9 +209,9 @@ void ManualInvoice::grabarLineas(DataControl *lineas, const QString &consulta, c
     }
 }
 
-void ManualInvoice::imprimir(const QString &numero)
+void ManualInvoice::preview(const QString &numero)
 {
-    InformeConFormula(invoices::formula(m_clase.campoFormula, numero), invoices::templatePath(m_clase.informe), true);
+    InformeConFormula(invoices::formula(m_kind.formulaField, numero), invoices::templatePath(m_kind.reportTemplate), true);
 }
 
 void ManualInvoice::Command6_Click()

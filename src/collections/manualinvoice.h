@@ -27,16 +27,16 @@ class ManualInvoice : public Form {
     Q_OBJECT
 public:
     // What a kind of invoice is made of.
-    struct Clase {
-        QString marco{}, codigo{}, nombre{};  // the names of the client's frame and of its code and name boxes
-        QString numeroInicial{};        // what the number box shows before a number is proposed
-        int largoNumero = 0;            // the number box's length, or none
-        typedbox::Kind unidades = typedbox::Kind::Whole;  // the kind of the units of a line
-        QSize tamano{};                 // the window's size
+    struct InvoiceKind {
+        QString frameName{}, codeName{}, nameName{};  // objectNames: the client's frame, its code box, its name box
+        QString initialNumber{};        // what the number box shows before a number is proposed
+        int numberLength = 0;           // the number box's length, or none
+        typedbox::Kind unitsKind = typedbox::Kind::Whole;  // the kind of the units of a line
+        QSize size{};                   // the window's size
         bool menuUsable = false;        // the main window stays usable while the invoice is open
-        QString cabeceras{}, lineas{};  // the tables of its headers and of its lines, both keyed by NFactura
-        QString campoFormula{};         // "{Table.NFactura}" of its report
-        QString informe{};              // its report's template
+        QString headerTable{}, lineTable{};  // the tables of its headers and of its lines, both keyed by NFactura
+        QString formulaField{};         // "{Table.NFactura}" of its report
+        QString reportTemplate{};       // its report's template
     };
 
     // A line of the invoice as the window keeps it until the invoice is stored.
@@ -72,20 +72,20 @@ public:
     void Command6_Click();
 
 protected:
-    ManualInvoice(const QString &nombre, const QString &titulo, const Clase &clase);
+    ManualInvoice(const QString &nombre, const QString &titulo, const InvoiceKind &kind);
 
     // The top of the window, made first: date and number (the widgets of `cabecera` after them), the client's frame,
     // the line entry and the grid. `marco`, `codigo` and `nombre` are the client's frame and boxes.
-    void crearArriba(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo, QLineEdit *&nombre);
+    void createTop(const QList<QWidget *> &cabecera, QGroupBox *&marco, QLineEdit *&codigo, QLineEdit *&nombre);
     // A box of the totals: read-only (unless `tecleable`), right-aligned, with its first text.
-    QLineEdit *cajaTotal(const QString &nombre, const QString &texto, bool tecleable = false);
+    QLineEdit *totalBox(const QString &nombre, const QString &texto, bool tecleable = false);
     // A form of boxes, each after its label (the label's text and buddy).
-    QFormLayout *filas(const QList<QPair<QString, QLineEdit *>> &cajas);
+    QFormLayout *formRows(const QList<QPair<QString, QLineEdit *>> &cajas);
     // The buttons, made after the totals: "Facturar", those of the kind between (caption, name), "Salir". Connects
     // the handlers of the line entry, the grid and these buttons; answers the kind's own buttons.
-    QList<QPushButton *> crearBotones(const QList<QPair<QString, QString>> &otros = {});
+    QList<QPushButton *> createButtons(const QList<QPair<QString, QString>> &otros = {});
     // Lays the window out: the top, the rates and the totals at the foot, the note below them, then the buttons.
-    void montar(QLayout *tasas, QLayout *totales, QWidget *nota = nullptr);
+    void assemble(QLayout *tasas, QLayout *totales, QWidget *nota = nullptr);
 
     void Form_Load() override;
     // Gives the opener its use back and closes every data control of the window.
@@ -93,26 +93,26 @@ protected:
 
     // The line typed in the boxes, or none after "Debe completar todos los campos" (a box left empty). A text
     // that is no value is refused (typedbox::Refused).
-    std::optional<Linea> lineaTecleada() const;
+    std::optional<Linea> typedLine() const;
     // The number of the invoice stored, settled inside the storing action: takes the write lock, then the proposal
     // or, when another workstation has stored it meanwhile, the next free number; the box shows the number stored.
-    QString numeroAlGuardar();
+    QString numberToStore();
     // The next number of this kind (`desplazamiento` more), proposed when the window opens and taken when the
     // proposal is in use.
-    virtual QString siguiente(int desplazamiento) const = 0;
+    virtual QString nextNumber(int desplazamiento) const = 0;
     // Opens a data control on the rows of the number (the statement binds it) to add rows to it; a data control
     // that gives no record set refuses the invoice.
-    Recordset *abrirParaGrabar(DataControl *datos, const QString &consulta, const QString &numero);
+    Recordset *openForWriting(DataControl *datos, const QString &consulta, const QString &numero);
     // Stores the lines under the number through the data control, opened on the kind's lines of that number.
-    void grabarLineas(DataControl *lineas, const QString &consulta, const QString &numero, const QList<Linea> &filas);
+    void writeLines(DataControl *lineas, const QString &consulta, const QString &numero, const QList<Linea> &filas);
     // The invoice's report, previewed.
-    void imprimir(const QString &numero);
+    void preview(const QString &numero);
 
-    const Clase &clase() const { return m_clase; }
+    const InvoiceKind &kind() const { return m_kind; }
     QString m_propuesto;  // the number the window proposed when it opened
 
 private:
-    Clase m_clase;
+    InvoiceKind m_kind;
     QBoxLayout *m_cabecera = nullptr;
     QGroupBox *m_marco = nullptr;
     QLayout *m_linea = nullptr;

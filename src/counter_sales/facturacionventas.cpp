@@ -33,8 +33,8 @@ void formatoVentas(FlexGrid *g)
     g->setColWidth(6, 0);
     g->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     g->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    g->setColFormat(3, ChooseDocuments::importeLista);
-    g->setColFormat(4, ChooseDocuments::importeLista);
+    g->setColFormat(3, ChooseDocuments::listAmount);
+    g->setColFormat(4, ChooseDocuments::listAmount);
 }
 
 // A chosen sale read again under the write lock, just before it is invoiced: "" while it can be, otherwise why
@@ -83,18 +83,18 @@ UnifacturaV::UnifacturaV()
     setWindowTitle(QStringLiteral("UniFactura"));
 }
 
-QString UnifacturaV::consulta(QVariantList &parametros) const
+QString UnifacturaV::gridStatement(QVariantList &parametros) const
 {
     parametros = {Id_Cli};
     return CabezaPendientes + QStringLiteral(" and Albaranes.Id_Cli=?");
 }
 
-void UnifacturaV::formatoRejilla()
+void UnifacturaV::gridFormat()
 {
     formatoVentas(MshOdts);
 }
 
-bool UnifacturaV::puedeFacturar() const
+bool UnifacturaV::canInvoice() const
 {
     return List1->count() > 0;
 }
@@ -114,7 +114,7 @@ void UnifacturaV::CmdFacturar_Click()
         return;
     QStringList facturados;
     Decimal base;
-    for (const QString &albaran : elegidos()) {
+    for (const QString &albaran : chosen()) {
         if (!motivoPasado(AdodcODT2, albaran).isEmpty())
             continue;  // invoiced or deleted since it was chosen
         Recordset *rs = AdodcODT2->recordset();
@@ -144,13 +144,13 @@ MultiFacturaV::MultiFacturaV()
     setWindowTitle(QStringLiteral("MultiFactura"));
 }
 
-QString MultiFacturaV::consulta(QVariantList &parametros) const
+QString MultiFacturaV::gridStatement(QVariantList &parametros) const
 {
     parametros.clear();
     return CabezaPendientes;
 }
 
-void MultiFacturaV::formatoRejilla()
+void MultiFacturaV::gridFormat()
 {
     formatoVentas(MshOdts);
 }
@@ -199,7 +199,7 @@ void MultiFacturaV::CmdFacturar_Click()
             return;
         NumFact = primero;
         m_contando = false;
-        for (const QString &albaran : elegidos()) {
+        for (const QString &albaran : chosen()) {
             if (const QString motivo = FacturarAlbaran(albaran, pagada); !motivo.isEmpty()) {
                 pasados << albaran + QStringLiteral(": ") + motivo + QLatin1Char('.');
                 continue;

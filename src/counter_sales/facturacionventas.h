@@ -15,10 +15,10 @@ public:
     QString NumPropuesto;
 
 protected:
-    QString consulta(QVariantList &parametros) const override;
-    void formatoRejilla() override;
+    QString gridStatement(QVariantList &parametros) const override;
+    void gridFormat() override;
     // Nothing to invoice while nothing is chosen.
-    bool puedeFacturar() const override;
+    bool canInvoice() const override;
 };
 
 class MultiFacturaV : public ChooseDocuments {
@@ -31,8 +31,8 @@ public:
     QString NumPropuesto;
 
 protected:
-    QString consulta(QVariantList &parametros) const override;
-    void formatoRejilla() override;
+    QString gridStatement(QVariantList &parametros) const override;
+    void gridFormat() override;
 
 private:
     // Invoices one sale with NumFact, inside the action's write lock; when the sale is gone or was invoiced

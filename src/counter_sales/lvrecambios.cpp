@@ -135,8 +135,8 @@ void LVRecambios::createControls()
     MSHSalidas->setDataSource(AdodcSalidas);
     // Dates day first and amounts as money, converted as each cell is read: a list of any length costs
     // nothing more, and no cell is ever converted twice.
-    MSHSalidas->setColFormat(3, ChooseDocuments::importeLista);
-    MSHSalidas->setColFormat(4, ChooseDocuments::importeLista);
+    MSHSalidas->setColFormat(3, ChooseDocuments::listAmount);
+    MSHSalidas->setColFormat(4, ChooseDocuments::listAmount);
     MSHSalidas->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MSHSalidas->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -359,16 +359,16 @@ void LVRecambios::CmdFacturasPendientes_Click()
     const QDate fecha = fechaFactura();
     AdodcMulti->setRecordSource(QStringLiteral("Select * from Albaranes where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
-    switch (ChooseDocuments::preguntarPendientes(AdodcMulti->recordset()->RecordCount())) {
-    case ChooseDocuments::Pendientes::Ninguno:
+    switch (ChooseDocuments::askPending(AdodcMulti->recordset()->RecordCount())) {
+    case ChooseDocuments::Pending::NoChoice:
         return;
-    case ChooseDocuments::Pendientes::Todos:
+    case ChooseDocuments::Pending::All:
         facturarTodas(idCliente, fecha);
         return;
-    case ChooseDocuments::Pendientes::Elegir:
+    case ChooseDocuments::Pending::Choose:
         if (UnifacturaV *u = form<UnifacturaV>(); !u->isVisible())
             u->NumPropuesto = m_propuesto;
-        if (ChooseDocuments::abrirEleccion<UnifacturaV>(idCliente, txtProxFact->text().trimmed(), fmt::boxDate(fecha),
+        if (ChooseDocuments::openChoice<UnifacturaV>(idCliente, txtProxFact->text().trimmed(), fmt::boxDate(fecha),
                                                          LlamadoDesde))
             Unload();
         return;

@@ -290,7 +290,7 @@ void VentaRecambios::empezarNueva(int idCliente)
     m_nueva = true;
     // A proposal: the number is settled when the sale is stored.
     m_propuesto = countersales::nextDeliveryNote();
-    fijarNumero(m_propuesto);
+    settleNumber(m_propuesto);
     OpcFecha->setText(countersales::todayText());
     Registros = 0;
     nuevaLinea();
@@ -317,14 +317,14 @@ void VentaRecambios::AbrirVenta(QWidget *llamadoDesde, const QString &albaran)
     const auto fecha = fmt::parseIsoDate(cab->Fields(QStringLiteral("Fecha")).toString());
     v->OpcFecha->setText(fecha ? fmt::boxDate(*fecha) : QString());
     v->Text1->setText(cab->Fields(QStringLiteral("Notas")).toString());
-    v->fijarNumero(cab->Fields(QStringLiteral("Id_Alb")).toString());
+    v->settleNumber(cab->Fields(QStringLiteral("Id_Alb")).toString());
     const QString factura = cab->Fields(QStringLiteral("NFactura")).toString();
     v->TxtNFactura->setText(factura);
     v->bloquearLineas(factura.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0);
     v->nuevaLinea();
 }
 
-void VentaRecambios::fijarNumero(const QString &numero)
+void VentaRecambios::settleNumber(const QString &numero)
 {
     TxtNAlbaran->setText(numero);
     // The number is the window's own: a new sale settles it when stored, a reopened one keeps it.

@@ -139,7 +139,7 @@ private:
     void ocultarBorradas();
     void bloquearLineas(bool bloquear);
     void facturarVenta(const QString &plantilla, bool vistaPrevia);
-    void fijarNumero(const QString &numero);
+    void settleNumber(const QString &number);
     int idCliente() const;
     // Refuses a save once the file is free again: nothing was written.
     QString rehusar(const QString &mensaje);

@@ -77,7 +77,7 @@ void BusquedaProveedores::accept()
     } else if (Desde == QLatin1String("Proveedores")) {
         Proveedores *proveedores = form<Proveedores>();
         if (proveedores->isLoaded())
-            proveedores->colocar(id);
+            proveedores->goToRecord(id);
     } else if (Desde == QLatin1String("Compras")) {
         aCompras(id);
     } else if (Desde == QLatin1String("Informe")) {

@@ -263,7 +263,7 @@ void Proveedores::CmdBuscar_Click()
     openChild(busqueda);
 }
 
-void Proveedores::colocar(qint64 idPro)
+void Proveedores::goToRecord(qint64 idPro)
 {
     Recordset *rs = AdodcProveedores->recordset();
     if (!rs || !rs->isOpen())

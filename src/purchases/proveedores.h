@@ -56,7 +56,7 @@ public:
     void OptCIF_Click();
 
     // The supplier search's hand-over: the supplier with this id becomes current and its history is shown.
-    void colocar(qint64 idPro);
+    void goToRecord(qint64 supplierId);
 
     // The twelve data boxes in the order of the record (the code first).
     QList<QLineEdit *> boxes() const;

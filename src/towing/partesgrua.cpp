@@ -85,22 +85,22 @@ Decimal porTiempo(Decimal precioHora, int minutos)
 QList<LineaParte> rateLines(const Service &s, const Rate &t)
 {
     QList<LineaParte> out;
-    const bool turismo = s.vehiculo == QLatin1String("TURISMO");
-    const bool laborable = s.dia == QLatin1String("LABORABLE");
+    const bool turismo = s.vehicle == QLatin1String("TURISMO");
+    const bool laborable = s.day == QLatin1String("LABORABLE");
     // Percentage mode: holiday/night wording, working-day exit prices, and a surcharge.
-    const bool porcentaje = !laborable && s.porcentaje;
+    const bool porcentaje = !laborable && s.surcharge;
     const bool precioLaborable = laborable || porcentaje;
     const QString dia = laborable ? QStringLiteral(" DIA LABORABLE ") : QStringLiteral(" DIA FEST./NOCT. ");
     const QString clase = turismo ? QStringLiteral("TURISMO") : QStringLiteral("FURGÓN");
     const Decimal pct = turismo ? t.P1 : t.P2;
-    const Decimal km = s.kilometros;
+    const Decimal km = s.kilometres;
 
-    if (s.salida == QLatin1String("URBANA")) {
+    if (s.departure == QLatin1String("URBANA")) {
         const Decimal salida = turismo ? (precioLaborable ? t.UTL : t.UTF) : (precioLaborable ? t.UFL : t.UFF);
         out << linea(QStringLiteral("SALIDA URBANA") + dia + clase, QStringLiteral("1"), salida, salida);
         if (porcentaje)
             out << recargo(pct, salida);
-    } else if (s.salida == QLatin1String("CARRETERA")) {
+    } else if (s.departure == QLatin1String("CARRETERA")) {
         const Decimal salida = turismo ? (precioLaborable ? t.CTL : t.CTF) : (precioLaborable ? t.CFL : t.CFF);
         // The kilometres beyond the included ones are counted and priced by the day type itself.
         const Decimal incluidos = turismo ? (laborable ? t.ITL : t.ITF) : (laborable ? t.IFL : t.IFF);
@@ -127,17 +127,17 @@ QList<LineaParte> rateLines(const Service &s, const Rate &t)
             out << recargo(pct, salida + importe);
     }
 
-    if (s.espera != QLatin1String("00:00")) {
-        const int m = minutes(s.espera).value_or(0);
-        out << linea(QStringLiteral("ESPERA PARA REALIZAR EL SERVICIO"), s.espera, t.Espera, porTiempo(t.Espera, m));
+    if (s.waiting != QLatin1String("00:00")) {
+        const int m = minutes(s.waiting).value_or(0);
+        out << linea(QStringLiteral("ESPERA PARA REALIZAR EL SERVICIO"), s.waiting, t.Espera, porTiempo(t.Espera, m));
     }
-    if (s.rescate != QLatin1String("00:00")) {
-        const int m = minutes(s.rescate).value_or(0);
-        out << linea(QStringLiteral("RESCATE DEL VEHÍCULO"), s.rescate, t.Rescate, porTiempo(t.Rescate, m));
+    if (s.rescue != QLatin1String("00:00")) {
+        const int m = minutes(s.rescue).value_or(0);
+        out << linea(QStringLiteral("RESCATE DEL VEHÍCULO"), s.rescue, t.Rescate, porTiempo(t.Rescate, m));
     }
     // An empty box gives no line; "0" gives a line of nothing.
-    if (!s.deposito.isEmpty()) {
-        out << linea(QStringLiteral("DIAS DE DEPÓSITO"), s.deposito, t.Deposito, t.Deposito * s.dias);
+    if (!s.storage.isEmpty()) {
+        out << linea(QStringLiteral("DIAS DE DEPÓSITO"), s.storage, t.Deposito, t.Deposito * s.storageDays);
     }
     return out;
 }
@@ -662,7 +662,7 @@ void PartesGrua::cmdBuscarVehiculo_Click()
     openChild(b);
 }
 
-void PartesGrua::ponerCliente(int idCliente)
+void PartesGrua::setClient(int idCliente)
 {
     AdodcClientes->setRecordSource(QStringLiteral("select * from Clientes where Id_Cli=?"), {idCliente});
     AdodcClientes->Refresh();
@@ -675,7 +675,7 @@ void PartesGrua::ponerCliente(int idCliente)
         Text1[caja]->setText(rs->Fields(pos).toString());
 }
 
-void PartesGrua::ponerVehiculo(int idVehiculo, int idPropietario)
+void PartesGrua::setVehicle(int idVehiculo, int idPropietario)
 {
     // Make and model come whole from the vehicle's own row; only a vehicle of the report's owner is taken.
     Recordset rs(Database::open(RutaBD),
@@ -742,18 +742,18 @@ void PartesGrua::GenerarLineas()
         return;
     }
     Service s;
-    s.vehiculo = Combo2->currentText();
-    s.dia = Combo3->currentText();
-    s.salida = Combo4->currentText();
-    s.porcentaje = Check1->isChecked();
+    s.vehicle = Combo2->currentText();
+    s.day = Combo3->currentText();
+    s.departure = Combo4->currentText();
+    s.surcharge = Check1->isChecked();
     const typedbox::Reading km = leerCaja(Text1[22]);
     const typedbox::Reading dias = leerCaja(Text1[23]);
     s.km = km.shown;
-    s.kilometros = km.number;
-    s.deposito = dias.shown;
-    s.dias = dias.number;
-    s.espera = horaTecleada(OpcEntrada1);
-    s.rescate = horaTecleada(OpcEntrada2);
+    s.kilometres = km.number;
+    s.storage = dias.shown;
+    s.storageDays = dias.number;
+    s.waiting = horaTecleada(OpcEntrada1);
+    s.rescue = horaTecleada(OpcEntrada2);
     // Priced before anything is asked: an amount beyond what the type holds refuses the run (Decimal::Overflow).
     QList<LineaParte> nuevas = towing::rateLines(s, Rate::fromRow(*tarifas));
 
@@ -805,7 +805,7 @@ void PartesGrua::Form_Activate()
     MSHLineas->setColWidth(4, 1300);
     MSHLineas->setColWidth(5, 1300);
     // A new report keeps an empty snapshot; a reopened one the lines it holds at each return to the window.
-    if (reabierto())
+    if (reopened())
         tomarCopia();
 }
 
@@ -894,7 +894,7 @@ void PartesGrua::KewlButtons1_Click()
     UserAction::lockForWriting();
     auto db = Database::open(RutaBD);
     Recordset *rs = nullptr;
-    if (reabierto()) {
+    if (reopened()) {
         // Saved over its own row, unless that row was removed meanwhile: then it is stored as a new report.
         AdodcPartes->setRecordSource(QStringLiteral("Select * from Partes where Id=?"), {m_idParte});
         AdodcPartes->Refresh();

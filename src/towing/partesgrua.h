@@ -42,16 +42,16 @@ struct Rate {
 
 // What the "Servicio" tab says of the service, as the generator reads it.
 struct Service {
-    QString vehiculo;   // Combo2: "TURISMO" is a car, anything else a van
-    QString dia;        // Combo3: "LABORABLE" is a working day, anything else holiday/night
-    QString salida;     // Combo4: "URBANA", "CARRETERA", anything else long distance
-    bool porcentaje = false;  // Check1
+    QString vehicle;    // Combo2: "TURISMO" is a car, anything else a van
+    QString day;        // Combo3: "LABORABLE" is a working day, anything else holiday/night
+    QString departure;  // Combo4: "URBANA", "CARRETERA", anything else long distance
+    bool surcharge = false;  // Check1
     QString km;         // Text1(22) as shown
-    Decimal kilometros; // its value
-    QString espera;     // OpcEntrada1, hh:mm
-    QString rescate;    // OpcEntrada2, hh:mm
-    QString deposito;   // Text1(23) as shown; empty: no storage line
-    Decimal dias;       // its value
+    Decimal kilometres; // its value
+    QString waiting;    // OpcEntrada1, hh:mm
+    QString rescue;     // OpcEntrada2, hh:mm
+    QString storage;    // Text1(23) as shown; empty: no storage line
+    Decimal storageDays; // its value
 };
 
 namespace towing {
@@ -129,12 +129,12 @@ public:
     void RestaurarLineas();
 
     // Hand-overs of the client and vehicle searches.
-    void ponerCliente(int idCliente);
-    void ponerVehiculo(int idVehiculo, int idPropietario);
+    void setClient(int clientId);
+    void setVehicle(int vehicleId, int ownerId);
 
     // Whether the report is an existing one opened again (its row is rewritten by the save).
-    bool reabierto() const { return m_idParte > 0; }
-    bool guardado() const { return Guardado; }
+    bool reopened() const { return m_idParte > 0; }
+    bool saved() const { return Guardado; }
     // The report's lines as the window holds them (what the grid shows and the save stores).
     const QList<LineaParte> &lineas() const { return m_lineas; }
 

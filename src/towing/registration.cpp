@@ -16,10 +16,10 @@ void registerTowing()
     // The chosen client becomes the report's owner.
     BusquedaClientes::setEntrega(QStringLiteral("PartesGrua"), [](BusquedaClientes *busqueda, int idCliente) {
         Q_UNUSED(busqueda);
-        form<PartesGrua>()->ponerCliente(idCliente);
+        form<PartesGrua>()->setClient(idCliente);
     });
     // The chosen vehicle of that owner: plate, make, model and colour.
     BusquedaVehiculos::setPartesGrua([](BusquedaVehiculos *busqueda, int idVehiculo) {
-        form<PartesGrua>()->ponerVehiculo(idVehiculo, busqueda->idCliente);
+        form<PartesGrua>()->setVehicle(idVehiculo, busqueda->idCliente);
     });
 }

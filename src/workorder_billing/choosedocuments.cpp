@@ -2,7 +2,7 @@
 // of one invoice each) derive from `ChooseDocuments` (`src/workorder_billing/choosedocuments.h`): the grid of
 // candidates, the chosen list, add, remove and the row sync live there; each kind gives its statement, its column
 // layout and "Facturar". The lists' "Uni Factura" asks its question and opens the chooser of its kind through the
-// same class (`preguntarPendientes`, `abrirEleccion`).
+// same class (`askPending`, `openChoice`).
 
 #include "choosedocuments.h"
 
@@ -22,7 +22,7 @@ ChooseDocuments::ChooseDocuments() : Form(OpenerOnClose::Always)
     setWindowTitle(QStringLiteral("UniFactura"));
 }
 
-QString ChooseDocuments::importeLista(const QString &texto)
+QString ChooseDocuments::listAmount(const QString &texto)
 {
     if (texto.isEmpty())
         return texto;
@@ -99,35 +99,35 @@ void ChooseDocuments::createControls()
 void ChooseDocuments::Form_Load()
 {
     QVariantList parametros;
-    const QString sql = consulta(parametros);
+    const QString sql = gridStatement(parametros);
     AdodcODTS->setRecordSource(sql, parametros);
     AdodcODTS->Refresh();
     MshOdts->setRowHeight(1, 1);
-    formatoRejilla();
-    if (registros() > 0)
+    gridFormat();
+    if (recordCount() > 0)
         MshOdts->setRow(2);
-    actualizarFacturar();
+    updateInvoiceButton();
     // Centred at the size the grid's layout gave it, so that the whole window is on the screen.
     centre();
 }
 
-int ChooseDocuments::registros() const
+int ChooseDocuments::recordCount() const
 {
     const Recordset *rs = AdodcODTS->recordset();
     return rs && rs->isOpen() ? rs->RecordCount() : 0;
 }
 
-bool ChooseDocuments::puedeFacturar() const
+bool ChooseDocuments::canInvoice() const
 {
-    return registros() > 0;
+    return recordCount() > 0;
 }
 
-void ChooseDocuments::actualizarFacturar()
+void ChooseDocuments::updateInvoiceButton()
 {
-    CmdFacturar->setEnabled(puedeFacturar());
+    CmdFacturar->setEnabled(canInvoice());
 }
 
-QStringList ChooseDocuments::elegidos() const
+QStringList ChooseDocuments::chosen() const
 {
     QStringList out;
     for (int i = 0; i < List1->count(); ++i)
@@ -138,7 +138,7 @@ QStringList ChooseDocuments::elegidos() const
 void ChooseDocuments::Cmd_Click()
 {
     Recordset *rs = AdodcODTS->recordset();
-    if (!rs || List1->count() >= registros())
+    if (!rs || List1->count() >= recordCount())
         return;
     const int fila = MshOdts->Row();
     const int registro = fila - 1;
@@ -153,7 +153,7 @@ void ChooseDocuments::Cmd_Click()
         rs->setAbsolutePosition(fila);
         MshOdts->setRow(fila + 1);
     }
-    actualizarFacturar();
+    updateInvoiceButton();
 }
 
 void ChooseDocuments::KewlButtons1_Click()
@@ -171,7 +171,7 @@ void ChooseDocuments::KewlButtons1_Click()
         MshOdts_EnterCell();
         break;
     }
-    actualizarFacturar();
+    updateInvoiceButton();
 }
 
 void ChooseDocuments::MshOdts_EnterCell()
@@ -188,16 +188,16 @@ void ChooseDocuments::CmdSalir_Click()
     Unload();
 }
 
-ChooseDocuments::Pendientes ChooseDocuments::preguntarPendientes(int pendientes)
+ChooseDocuments::Pending ChooseDocuments::askPending(int pendientes)
 {
     if (pendientes < 2) {
         modal::MsgBox(QStringLiteral("Este cliente no tiene mas de una factura pendiente de facturar"),
                       modal::Information);
-        return Pendientes::Ninguno;
+        return Pending::NoChoice;
     }
     const int r = MsgBoxBotones(
         QStringLiteral("¿Desea facturar todas las facturas pendientes para este cliente o seleccionarlas manualmente?"),
         modal::YesNo, QString(), QString(), QString(),
         {QString(), QString(), QString(), QString(), QString(), QStringLiteral("Todas"), QStringLiteral("Seleccionar")});
-    return r == modal::Yes ? Pendientes::Todos : Pendientes::Elegir;
+    return r == modal::Yes ? Pending::All : Pending::Choose;
 }

@@ -26,7 +26,7 @@ public:
 
     // Set by the opener before Show().
     QString NumFact;   // the number the (first) invoice takes
-    QString Propuesta; // the number the opener proposed: NumFact left equal to it moves on when another workstation
+    QString proposed;  // the number the opener proposed: NumFact left equal to it moves on when another workstation
                        // takes it before the invoice is stored; any other number was typed and is kept or refused
     QString Fecha;     // the invoice date, day/month/year
     int Id_Cli = 0;    // the client whose documents are offered (the batch windows receive 1 and ignore it)
@@ -49,22 +49,22 @@ public:
     virtual void CmdFacturar_Click() = 0;
 
     // The chosen numbers, first to last.
-    QStringList elegidos() const;
+    QStringList chosen() const;
     // Records in the grid.
-    int registros() const;
+    int recordCount() const;
 
     // The amount cells of the lists of documents: "#,##0.00" from the grid's text. Usable as FlexGrid::ColFormat.
-    static QString importeLista(const QString &texto);
+    static QString listAmount(const QString &text);
 
     // "Uni Factura" of a list of documents, given how many of the client's documents are not invoiced: with fewer
-    // than two it says so and answers Ninguno; otherwise it asks whether to invoice them all or choose them.
-    enum class Pendientes { Ninguno, Todos, Elegir };
-    static Pendientes preguntarPendientes(int pendientes);
+    // than two it says so and answers NoChoice; otherwise it asks whether to invoice them all or choose them.
+    enum class Pending { NoChoice, All, Choose };
+    static Pending askPending(int pending);
     // Opens the window of kind W that chooses among one client's documents (or brings it forward when it is
     // already shown). True when it was opened: the list that asked then closes.
     template <class W>
-    static bool abrirEleccion(int idCliente, const QString &numero, const QString &fecha, QWidget *llamadoDesde,
-                              const QString &propuesta = QString())
+    static bool openChoice(int clientId, const QString &number, const QString &date, QWidget *calledFrom,
+                           const QString &proposed = QString())
     {
         W *w = form<W>();
         if (w->isLoaded() && w->isVisible()) {
@@ -72,11 +72,11 @@ public:
             w->activateWindow();
             return false;
         }
-        w->Id_Cli = idCliente;
-        w->NumFact = numero;
-        w->Propuesta = propuesta;
-        w->Fecha = fecha;
-        Form::openChildFor(llamadoDesde, w);
+        w->Id_Cli = clientId;
+        w->NumFact = number;
+        w->proposed = proposed;
+        w->Fecha = date;
+        Form::openChildFor(calledFrom, w);
         return true;
     }
 
@@ -85,10 +85,10 @@ protected:
     void Form_Load() override;
 
     // The grid's statement with its bound values, read when the window loads.
-    virtual QString consulta(QVariantList &parametros) const = 0;
+    virtual QString gridStatement(QVariantList &params) const = 0;
     // Column widths and cell conversions of the grid.
-    virtual void formatoRejilla() = 0;
+    virtual void gridFormat() = 0;
     // Whether "Facturar" can run now; by default while the grid lists a document.
-    virtual bool puedeFacturar() const;
-    void actualizarFacturar();
+    virtual bool canInvoice() const;
+    void updateInvoiceButton();
 };

@@ -56,14 +56,14 @@ UnifacturaODT::UnifacturaODT()
     setWindowTitle(QStringLiteral("UniFactura"));
 }
 
-QString UnifacturaODT::consulta(QVariantList &parametros) const
+QString UnifacturaODT::gridStatement(QVariantList &parametros) const
 {
     parametros = {Id_Cli};
     return ListOdt::ConsultaOdts
            + QStringLiteral(" where ODTS.Interna='No' and Clientes.Id_Cli=? and ODTS.NFactura='No' Order by ODTS.Fecha Desc");
 }
 
-void UnifacturaODT::formatoRejilla()
+void UnifacturaODT::gridFormat()
 {
     // Wide enough for a whole number, date, name and plate in the program's font.
     const int anchos[] = {0, 1400, 1300, 3200, 2800, 1300, 0, 0, 0, 0};
@@ -72,7 +72,7 @@ void UnifacturaODT::formatoRejilla()
     resize(1000, 520);
 }
 
-bool UnifacturaODT::puedeFacturar() const
+bool UnifacturaODT::canInvoice() const
 {
     return List1->count() > 0;
 }
@@ -82,17 +82,17 @@ void UnifacturaODT::CmdFacturar_Click()
     if (List1->count() == 0)
         return;
     const std::optional<QDate> fecha = workorderinvoices::invoiceDate(Fecha);
-    if (!fecha || rehusadoAntes(NumFact, Propuesta))
+    if (!fecha || rehusadoAntes(NumFact, proposed))
         return;
     // Asked first, written after: the file is never held while the question is open.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
-    const std::optional<QString> numero = numeroAlGuardar(NumFact, Propuesta);
+    const std::optional<QString> numero = numeroAlGuardar(NumFact, proposed);
     if (!numero)
         return;
     QStringList facturadas;
     Decimal base;
-    for (const QString &nodt : elegidos()) {
+    for (const QString &nodt : chosen()) {
         if (!pendiente(AdodcODT2, nodt))
             continue;  // invoiced or deleted since it was chosen
         Recordset *rs = AdodcODT2->recordset();
@@ -123,7 +123,7 @@ MultiFacturaODT::MultiFacturaODT()
     setWindowTitle(QStringLiteral("MultiFactura"));
 }
 
-QString MultiFacturaODT::consulta(QVariantList &parametros) const
+QString MultiFacturaODT::gridStatement(QVariantList &parametros) const
 {
     parametros.clear();
     return QStringLiteral(
@@ -132,15 +132,15 @@ QString MultiFacturaODT::consulta(QVariantList &parametros) const
         "ODTS.Interna='No' order by ODTS.Id_Odt");  // the batch numbers the orders in the order they were made
 }
 
-void MultiFacturaODT::formatoRejilla()
+void MultiFacturaODT::gridFormat()
 {
     // Wide enough for a whole number, date, amount, name and tax number in the program's font.
     const int anchos[] = {0, 1400, 1300, 1200, 1200, 3200, 1400};
     for (int c = 0; c < 7; ++c)
         MshOdts->setColWidth(c, anchos[c]);
     resize(1000, 520);
-    MshOdts->setColFormat(3, ChooseDocuments::importeLista);
-    MshOdts->setColFormat(4, ChooseDocuments::importeLista);
+    MshOdts->setColFormat(3, ChooseDocuments::listAmount);
+    MshOdts->setColFormat(4, ChooseDocuments::listAmount);
     MshOdts->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     MshOdts->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -154,7 +154,7 @@ void MultiFacturaODT::CalcularProximaFactura()
         NumFact = freeNumber(workorderinvoices::invoiceInUse, [this] { return numberAfter(NumFact); });
     else
         NumFact = invoices::freeNumber(workorderinvoices::numbering());
-    Propuesta = NumFact;
+    proposed = NumFact;
     m_contando = true;
 }
 
@@ -172,9 +172,9 @@ bool MultiFacturaODT::FacturarODT(const QString &nodt, const QDate &fecha, bool 
 
 void MultiFacturaODT::CmdFacturar_Click()
 {
-    const QStringList ordenes = elegidos();
+    const QStringList ordenes = chosen();
     std::optional<QDate> fecha;
-    if (!ordenes.isEmpty() && (!(fecha = workorderinvoices::invoiceDate(Fecha)) || rehusadoAntes(NumFact, Propuesta)))
+    if (!ordenes.isEmpty() && (!(fecha = workorderinvoices::invoiceDate(Fecha)) || rehusadoAntes(NumFact, proposed)))
         return;
     // Asked once for the whole batch, before anything is written.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
@@ -182,10 +182,10 @@ void MultiFacturaODT::CmdFacturar_Click()
     if (!ordenes.isEmpty()) {
         // The whole batch is one action: its numbers are taken under one write lock, one after another.
         UserAction::lockForWriting();
-        const std::optional<QString> numero = numeroAlGuardar(NumFact, Propuesta);
+        const std::optional<QString> numero = numeroAlGuardar(NumFact, proposed);
         if (!numero)
             return;
-        const QString numeroDado = NumFact, propuestaDada = Propuesta;
+        const QString numeroDado = NumFact, propuestaDada = proposed;
         NumFact = *numero;
         m_contando = false;
         try {
@@ -199,7 +199,7 @@ void MultiFacturaODT::CmdFacturar_Click()
         } catch (...) {
             // The whole batch is undone: the next try starts from the same number.
             NumFact = numeroDado;
-            Propuesta = propuestaDada;
+            proposed = propuestaDada;
             throw;
         }
     }

@@ -14,10 +14,10 @@ public:
     void CmdFacturar_Click() override;
 
 protected:
-    QString consulta(QVariantList &parametros) const override;
-    void formatoRejilla() override;
+    QString gridStatement(QVariantList &parametros) const override;
+    void gridFormat() override;
     // Nothing to invoice while nothing is chosen.
-    bool puedeFacturar() const override;
+    bool canInvoice() const override;
 };
 
 class MultiFacturaODT : public ChooseDocuments {
@@ -27,8 +27,8 @@ public:
     void CmdFacturar_Click() override;
 
 protected:
-    QString consulta(QVariantList &parametros) const override;
-    void formatoRejilla() override;
+    QString gridStatement(QVariantList &parametros) const override;
+    void gridFormat() override;
 
 private:
     // Invoices one work order with NumFact; false when it is gone or was invoiced meanwhile.

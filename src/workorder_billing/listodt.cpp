@@ -862,14 +862,14 @@ void ListOdt::CmdFacturasPendientes_Click()
     std::optional<QDate> fecha;
     if (pendientes >= 2 && !(fecha = fechaFactura()))
         return;
-    switch (ChooseDocuments::preguntarPendientes(pendientes)) {
-    case ChooseDocuments::Pendientes::Ninguno:
+    switch (ChooseDocuments::askPending(pendientes)) {
+    case ChooseDocuments::Pending::NoChoice:
         return;
-    case ChooseDocuments::Pendientes::Todos:
+    case ChooseDocuments::Pending::All:
         facturarTodas(idCliente, *fecha);
         return;
-    case ChooseDocuments::Pendientes::Elegir:
-        if (ChooseDocuments::abrirEleccion<UnifacturaODT>(idCliente, txtProxFact->text(), fmt::boxDate(*fecha),
+    case ChooseDocuments::Pending::Choose:
+        if (ChooseDocuments::openChoice<UnifacturaODT>(idCliente, txtProxFact->text(), fmt::boxDate(*fecha),
                                                           LlamadoDesde, m_propuesta))
             Unload();
         return;
@@ -942,7 +942,7 @@ void ListOdt::CmdMultiFactura_Click()
     }
     m->Id_Cli = 1;
     m->NumFact = txtProxFact->text();
-    m->Propuesta = m_propuesta;
+    m->proposed = m_propuesta;
     m->Fecha = fmt::boxDate(*fecha);
     // The batch window opens for the list's opener; the list closes and gives that window its use back.
     openChildFor(LlamadoDesde, m);

@@ -241,11 +241,11 @@ bool openStoredWorkOrder(const QString &numero, QWidget *llamadoDesde, WorkOrder
         return false;
     }
     ODTS *editor = form<ODTS>();
-    if (!editor->cerrarOrdenAbierta())
+    if (!editor->closeOpenOrder())
         return false;
     editor->Nuevo = false;
     Form::openChildFor(llamadoDesde, editor, true);
-    return editor->prepararExistente(numero);
+    return editor->prepareExisting(numero);
 }
 
 // ---- building the window ----
@@ -734,7 +734,7 @@ void ODTS::leerVehiculo(const QVariant &idCli, const QVariant &idVeh)
 
 // ---- the openers' preparation ----
 
-bool ODTS::cerrarOrdenAbierta()
+bool ODTS::closeOpenOrder()
 {
     if (!isLoaded())
         return true;
@@ -746,7 +746,7 @@ bool ODTS::cerrarOrdenAbierta()
     return true;
 }
 
-void ODTS::prepararNueva(int idVehiculo, const QString &prefijo, int ancho)
+void ODTS::prepareNew(int idVehiculo, const QString &prefijo, int ancho)
 {
     const QString numero = newWorkOrderNumber(base(), prefijo, ancho);
     m_num = Numeracion();
@@ -774,7 +774,7 @@ void ODTS::prepararNueva(int idVehiculo, const QString &prefijo, int ancho)
     m_preparada = true;
 }
 
-bool ODTS::prepararExistente(const QString &numero)
+bool ODTS::prepareExisting(const QString &numero)
 {
     m_num = Numeracion();
     m_num.propuesto = m_num.lineas = numero;
@@ -950,7 +950,7 @@ void ODTS::RecordarNumero::guardar(const Decimal &neto) const
     UserAction::storeNow();
 }
 
-bool ODTS::fijarNumero()
+bool ODTS::settleNumber()
 {
     UserAction::lockForWriting();
     if (Guardado)
@@ -1252,7 +1252,7 @@ bool ODTS::guardar()
     if (!comprobarGuardar())
         return false;
     const RecordarNumero recordar(this);
-    if (!fijarNumero())
+    if (!settleNumber())
         return false;
     escribirCabecera(totalesOrden());
     purgar();
@@ -1469,7 +1469,7 @@ void ODTS::CmdAlbaran_Click()
     RestaurarSiFalla deshacerNumero(TxtNAlbaran);
     const RecordarNumero recordar(this);
     // The order's number and then the delivery note's, both settled holding the file.
-    if (!fijarNumero())
+    if (!settleNumber())
         return;
     const QString prefijo = ExpandirPatron(NumAlbaranesODT);
     const auto db = base();
@@ -1506,7 +1506,7 @@ void ODTS::documentoFactura(const QString &plantilla, bool vistaPrevia)
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     RestaurarSiFalla deshacerNumero(TxtNFactura);
     const RecordarNumero recordar(this);
-    if (!fijarNumero())
+    if (!settleNumber())
         return;
     const auto db = base();
     // An order in the file invoiced meanwhile (from another workstation) is not invoiced twice.

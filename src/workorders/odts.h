@@ -131,11 +131,11 @@ public:
     // A new order for the vehicle: pending header numbered with the next number of the prefix (a counter of
     // `ancho` digits at least), today's dates, the line lists bound. The number is a proposal: the order takes
     // it, its header stored, with its first line (see fijarNumero).
-    void prepararNueva(int idVehiculo, const QString &prefijo, int ancho);
+    void prepareNew(int vehicleId, const QString &prefix, int width);
     // The stored header row of `numero` and everything under it; false when there is no such order.
-    bool prepararExistente(const QString &numero);
+    bool prepareExisting(const QString &number);
     // Closes the editor when it holds an order, asking whether to save it; false when it stays open.
-    bool cerrarOrdenAbierta();
+    bool closeOpenOrder();
 
     // Handlers.
     void SSTab1_Click(int PreviousTab);
@@ -234,7 +234,7 @@ private:
     // use is refused with "La orden de trabajo ... ya existe" and nothing is written. The header is then stored
     // in that same action, with what the header boxes show, and the number box is locked: a program that dies
     // at any moment leaves the order with its lines and their stock, or nothing of it.
-    bool fijarNumero();
+    bool settleNumber();
     bool numeroEnUso(const std::shared_ptr<Database> &db, const QString &n) const;
     void guardarCabecera();
     // The header a new order holds until its first write: a pending row, stored by no one yet.

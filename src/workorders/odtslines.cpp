@@ -74,7 +74,7 @@ void ODTS::Combo2_KeyPress(int &KeyAscii)
     if (trabajo.isEmpty())
         return;
     const RecordarNumero recordar(this);
-    if (!fijarNumero())
+    if (!settleNumber())
         return;
     Recordset *rs = AdodcTrabajosRealizar->recordset();
     if (!rs)
@@ -228,7 +228,7 @@ bool ODTS::aceptarLinea(const ClaseLinea &clase)
     if (clase.antesDeEscribir)
         clase.antesDeEscribir();
     const RecordarNumero recordar(this);
-    if (!fijarNumero())
+    if (!settleNumber())
         return false;
     Recordset *rs = clase.entrada->recordset();
     if (!rs)

@@ -21,12 +21,12 @@ void nuevaDesdeClientes(Clientes *clientes)
         return;
     const int idVehiculo = vehiculos->Fields(0).toInt();
     ODTS *editor = form<ODTS>();
-    if (!editor->cerrarOrdenAbierta())
+    if (!editor->closeOpenOrder())
         return;
     editor->Nuevo = true;
     // The client window closes now: the editor gives the focus back to the window that had opened it.
     Form::openChildFor(clientes->LlamadoDesde, editor, true);
-    editor->prepararNueva(idVehiculo, ExpandirPatron(NumODT), 4);
+    editor->prepareNew(idVehiculo, ExpandirPatron(NumODT), 4);
     clientes->Unload();
 }
 
@@ -39,7 +39,7 @@ void nuevaDesdeBusqueda(BusquedaVehiculos *busqueda, int idVehiculo)
     ODTS *editor = form<ODTS>();
     const bool desdeEditor = busqueda->LlamadoDesde == editor;
     const QPointer<QWidget> anterior = editor->LlamadoDesde;
-    if (!editor->cerrarOrdenAbierta())
+    if (!editor->closeOpenOrder())
         return;
     const QString carpeta = settings::programFolder();
     if (!QFileInfo::exists(carpeta + QStringLiteral("/conf.cfx")))
@@ -47,7 +47,7 @@ void nuevaDesdeBusqueda(BusquedaVehiculos *busqueda, int idVehiculo)
                       + QDir::separator());
     editor->Nuevo = true;
     Form::openChildFor(desdeEditor ? anterior.data() : busqueda->LlamadoDesde.data(), editor, true);
-    editor->prepararNueva(idVehiculo, ExpandirPatron(NumODT), 5);
+    editor->prepareNew(idVehiculo, ExpandirPatron(NumODT), 5);
 }
 
 }  // namespace

@@ -67,15 +67,15 @@ private slots:
 
     void theTariffBoxesSitOnTheirColumns()
     {
-        QCOMPARE(frmAseguradoras::columnaTarifa(0), QStringLiteral("UTL"));
-        QCOMPARE(frmAseguradoras::columnaTarifa(1), QStringLiteral("Espera"));
-        QCOMPARE(frmAseguradoras::columnaTarifa(3), QStringLiteral("Deposito"));
-        QCOMPARE(frmAseguradoras::columnaTarifa(4), QStringLiteral("UTF"));
-        QCOMPARE(frmAseguradoras::columnaTarifa(26), QStringLiteral("KLFF"));
-        QCOMPARE(frmAseguradoras::columnaTarifa(28), QStringLiteral("P2"));
+        QCOMPARE(frmAseguradoras::rateColumn(0), QStringLiteral("UTL"));
+        QCOMPARE(frmAseguradoras::rateColumn(1), QStringLiteral("Espera"));
+        QCOMPARE(frmAseguradoras::rateColumn(3), QStringLiteral("Deposito"));
+        QCOMPARE(frmAseguradoras::rateColumn(4), QStringLiteral("UTF"));
+        QCOMPARE(frmAseguradoras::rateColumn(26), QStringLiteral("KLFF"));
+        QCOMPARE(frmAseguradoras::rateColumn(28), QStringLiteral("P2"));
         QStringList todas;
         for (int i = 0; i < 29; ++i)
-            todas << frmAseguradoras::columnaTarifa(i);
+            todas << frmAseguradoras::rateColumn(i);
         const QStringList tabla = db()->columnNames(QStringLiteral("Tarifas")).mid(3);
         QStringList a = todas, b = tabla;
         a.sort();
@@ -217,7 +217,7 @@ private slots:
         }
         w->CmdGuardar2->click();
         QVERIFY(!w->CmdGuardar2->isEnabled());
-        QCOMPARE(db()->scalar(QStringLiteral("select %1 from Tarifas").arg(frmAseguradoras::columnaTarifa(caja))).toDouble(),
+        QCOMPARE(db()->scalar(QStringLiteral("select %1 from Tarifas").arg(frmAseguradoras::rateColumn(caja))).toDouble(),
                  guardado);
         script.verifyDone();
     }

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(u->NumFact, QStringLiteral("FV08/04/00001"));
         QCOMPARE(u->Fecha, QStringLiteral("12/04/2008"));
         QCOMPARE(u->Id_Cli, ana);
-        QCOMPARE(u->registros(), 3);
+        QCOMPARE(u->recordCount(), 3);
         QVERIFY(!u->CmdFacturar->isEnabled());
         QVERIFY(u->MshOdts->RowHeight(1) <= 15);
         // Amounts as money, dates day first.
@@ -154,11 +154,11 @@ private slots:
         anadir(u, QStringLiteral("AR08/04/00001"));
         QVERIFY(u->CmdFacturar->isEnabled());
         anadir(u, QStringLiteral("AR08/04/00001"));
-        QCOMPARE(u->elegidos(), QStringList{QStringLiteral("AR08/04/00001")});
+        QCOMPARE(u->chosen(), QStringList{QStringLiteral("AR08/04/00001")});
         anadir(u, QStringLiteral("AR08/04/00003"));
         QCOMPARE(u->List1->currentItem()->text(), QStringLiteral("AR08/04/00003"));
         u->KewlButtons1->click();
-        QCOMPARE(u->elegidos(), QStringList{QStringLiteral("AR08/04/00001")});
+        QCOMPARE(u->chosen(), QStringList{QStringLiteral("AR08/04/00001")});
         anadir(u, QStringLiteral("AR08/04/00002"));
         // Meanwhile the second chosen sale is invoiced elsewhere: it is skipped.
         f.db()->execute(QStringLiteral("update Albaranes set NFactura='FV08/04/00005' where Id_Alb='AR08/04/00002'"));
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(m->isVisible());
         QCOMPARE(m->windowTitle(), QStringLiteral("MultiFactura"));
         QCOMPARE(m->Id_Cli, 1);
-        QCOMPARE(m->registros(), 2);
+        QCOMPARE(m->recordCount(), 2);
         anadir(m, QStringLiteral("AR08/04/00001"));
         anadir(m, QStringLiteral("AR08/04/00002"));
         script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
@@ -498,7 +498,7 @@ private slots:
         l->CmdMultiFactura->click();
         MultiFacturaV *m = form<MultiFacturaV>();
         QVERIFY(m->isVisible());
-        QCOMPARE(m->registros(), 0);
+        QCOMPARE(m->recordCount(), 0);
         QVERIFY(!m->CmdFacturar->isEnabled());
         m->CmdSalir->click();
         QVERIFY(f.menu->isEnabled());

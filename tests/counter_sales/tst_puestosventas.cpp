@@ -295,7 +295,7 @@ private slots:
             m->MshOdts_EnterCell();
             m->Cmd->click();
         }
-        QCOMPARE(m->elegidos(), (QStringList{QStringLiteral("AR08/03/00002"), QStringLiteral("AR08/03/00003")}));
+        QCOMPARE(m->chosen(), (QStringList{QStringLiteral("AR08/03/00002"), QStringLiteral("AR08/03/00003")}));
         otro.pedir(1);
         QVERIFY2(otro.esperar(2), qPrintable(otro.salidaDeError()));
         otro.terminar();

@@ -201,7 +201,7 @@ private slots:
         g->CmdEditar->click();
         PartesGrua *p = form<PartesGrua>();
         QVERIFY(p->isVisible());
-        QVERIFY(!p->reabierto());
+        QVERIFY(!p->reopened());
         QCOMPARE(p->Text1[0]->text(), QStringLiteral("PG04/00003"));
         QVERIFY(!p->Text1[0]->isReadOnly());
         QCOMPARE(p->Combo1->currentText(), QString());

@@ -207,7 +207,7 @@ private slots:
         ScriptedModal script;
         PartesGrua *p = nuevoDesdeMenu();
         GruasFixture::elegirCompania(p, QStringLiteral("ALLIANZ"));
-        p->ponerCliente(ana);
+        p->setClient(ana);
         p->cmdBuscarVehiculo->click();
         BusquedaVehiculos *bv = form<BusquedaVehiculos>();
         bv->Option1[0]->setChecked(true);

@@ -252,7 +252,7 @@ private slots:
         l->CmdMultiFactura->click();
         MultiFacturaODT *m = form<MultiFacturaODT>();
         QVERIFY(m->isVisible());
-        QCOMPARE(m->registros(), 0);
+        QCOMPARE(m->recordCount(), 0);
         QVERIFY(!m->CmdFacturar->isEnabled());
         m->CmdSalir->click();
         QVERIFY(f.menu->isEnabled());
@@ -285,7 +285,7 @@ private slots:
         QVERIFY(!l->isVisible());
         QCOMPARE(m->windowTitle(), QStringLiteral("MultiFactura"));
         QCOMPARE(m->NumFact, QStringLiteral("FR08/04/00007"));
-        QCOMPARE(m->registros(), 3);
+        QCOMPARE(m->recordCount(), 3);
         QCOMPARE(m->MshOdts->RowHeight(1), 1);
         QCOMPARE(m->MshOdts->ColWidth(0), 0);
         QCOMPARE(m->MshOdts->TextMatrix(3, 1), QStringLiteral("ODT/00002"));
@@ -477,7 +477,7 @@ private slots:
             QVERIFY(w->isVisible());
             w->Cmd->click();
             w->Cmd->click();
-            QCOMPARE(w->elegidos().size(), 2);
+            QCOMPARE(w->chosen().size(), 2);
             QCOMPARE(w->NumFact, numero);
             boton = w->CmdFacturar;
         }
@@ -643,7 +643,7 @@ private slots:
             script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));
         } else {
             ChooseDocuments *w = abrirEleccion(l, script, varias);
-            for (int i = 0; i < w->registros(); ++i)
+            for (int i = 0; i < w->recordCount(); ++i)
                 w->Cmd->click();
             boton = w->CmdFacturar;
             script.answer(modal::Yes, QStringLiteral("¿Marcar como pagada?"));

@@ -193,7 +193,7 @@ QString multiFactura()
         return QString();
     m->Cmd->click();
     m->Cmd->click();
-    if (m->elegidos().isEmpty()) {
+    if (m->chosen().isEmpty()) {
         m->CmdSalir->click();
         return QString();
     }
@@ -390,7 +390,7 @@ private slots:
         m->MshOdts_EnterCell();
         for (int i = 0; i < 3; ++i)
             m->Cmd->click();
-        QCOMPARE(m->elegidos(), (QStringList{QStringLiteral("ODT/00002"), QStringLiteral("ODT/00003"), QStringLiteral("ODT/00004")}));
+        QCOMPARE(m->chosen(), (QStringList{QStringLiteral("ODT/00002"), QStringLiteral("ODT/00003"), QStringLiteral("ODT/00004")}));
 
         auto otro = otroPuesto(QStringLiteral("multifactura"));
         otro->pedir(1);
