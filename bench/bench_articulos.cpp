@@ -140,7 +140,7 @@ int runArticlePickerBench()
 
     RutaBD = programa.databasePath();
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
     std::printf("| ventana | opción | pulsaciones | filas (mediana) | mediana ms | p90 ms | máx ms | Database::rows, mediana ms |\n");
     std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
 

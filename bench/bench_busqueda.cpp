@@ -218,7 +218,7 @@ int runSearchBench(int clientes)
 
     RutaBD = programa->databasePath();
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
     Database &db = *Database::open(RutaBD);
     QRandomGenerator azar(2008);
 

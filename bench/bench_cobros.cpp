@@ -162,7 +162,7 @@ int runCollectionsBench()
     std::printf("Cobros: %d facturas de cada clase y %d de cada otro documento (generados en %.1f s)\n\n", N, N,
                 reloj.elapsed() / 1000.0);
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
 
     std::printf("| qué | veces | mediana ms | p90 ms | máx ms |\n|---|---:|---:|---:|---:|\n");
     // The collections manager: both lists read, laid out and the visible one painted.

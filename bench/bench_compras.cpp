@@ -88,7 +88,7 @@ int runPurchaseBench()
                 reloj.elapsed() / 1000.0);
     settings::loadConf();
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
 
     std::printf("| ventana | opción | pulsaciones | mediana ms | p90 ms | máx ms |\n|---|---|---:|---:|---:|---:|\n");
     BusquedaProveedores *b = form<BusquedaProveedores>();

@@ -86,7 +86,7 @@ int runFacturacionOdtBench()
     NumFacturasODT = QStringLiteral("FR&Año&/&Mes&/&");
     NumAlbaranesODT = QStringLiteral("AL&Año&/&Mes&/&");
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
     QRandomGenerator azar(2008);
 
     ListOdt *l = form<ListOdt>();

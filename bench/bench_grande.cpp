@@ -726,7 +726,7 @@ int runGrandeBench(const QString &fichero)
     std::printf("\n");
 
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
     menu->show();
     (void)QTest::qWaitForWindowExposed(menu);
     QRandomGenerator azar(2026);

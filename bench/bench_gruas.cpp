@@ -99,7 +99,7 @@ int runGruasBench()
     registerTowing();
     Menu *menu = form<Menu>();
     menu->Show();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
     // The main window is on screen, painted, before the user opens anything.
     pintar(menu);
     ScriptedModal script;
@@ -152,7 +152,7 @@ int runGruasBench()
         finAccion();
 
         reloj.start();
-        Menu::numeroNuevoParte();
+        Menu::newTowReportNumber();
         numeracion << reloj.nsecsElapsed() / 1e6;
     }
     script.clear();

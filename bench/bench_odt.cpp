@@ -39,7 +39,7 @@ int runOdtBench()
     TempProgram &programa = *carpeta;
     RutaBD = programa.databasePath();
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
     auto db = Database::open(RutaBD);
     db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('0001', 'JOSE GARCIA')"));
     db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo) values (1, '1234ABC', 'SEAT', 'IBIZA')"));

@@ -66,7 +66,7 @@ int runStaffSearchBench()
     std::printf("\nBúsqueda de operarios: %d operarios (generados en %.1f s)\n\n", Operarios, reloj.elapsed() / 1000.0);
 
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
     Database &db = *conexion;
 
     BusquedaOperarios *b = form<BusquedaOperarios>();

@@ -76,7 +76,7 @@ int runVentasBench()
     NumAlbVentas = QStringLiteral("AR&Año&/&Mes&/&");
     NumFacVentas = QStringLiteral("FV&Año&/&Mes&/&");
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
     QRandomGenerator azar(2008);
 
     LVRecambios *l = form<LVRecambios>();

@@ -90,7 +90,7 @@ Menu *menuSobreElFichero()
     addWordIndexIfMissing(RutaBD);
     createIndexesIfMissing(RutaBD);
     Menu *menu = loadedForm<Menu>();
-    menu->setPanelRuta(RutaBD);
+    menu->setPathPanel(RutaBD);
     menu->show();
     return menu;
 }

@@ -21,59 +21,59 @@ namespace {
 using controls::button;
 using controls::hiddenBox;
 
-NameList::Ajustes ajustesAlmacen()
+NameList::Settings ajustesAlmacen()
 {
-    NameList::Ajustes a;
-    a.nombreVentana = QStringLiteral("Almacen");
-    a.titulo = QStringLiteral("Almacen");
-    a.marcoLista = QStringLiteral("Almacenes");
-    a.marcoArticulos = QStringLiteral("Artículos del almacen:");
-    a.etiqueta = QStringLiteral("*Almacen:");
-    a.tabla = QStringLiteral("Almacenes");
-    a.columna = QStringLiteral("Almacen");
-    a.columnaId = QStringLiteral("Id_Alm");
-    a.nombreLista = QStringLiteral("MSHAlmacenes");
-    a.nombreAdodcLista = QStringLiteral("AdodcAlmacenes");
-    a.nombreCaja = QStringLiteral("txtAlmacen");
-    a.nombreId = QStringLiteral("TxtIdAlm");
-    a.nombreCajaArticulo = QStringLiteral("TxtArticuloAlmacen");
-    a.listaConCabecera = false;
-    a.mayusculas = false;
-    a.enterSiguiente = true;
-    a.articulosCompletos = false;
-    a.articulosConCabecera = true;
-    a.recargarAlActivar = false;
-    a.nombreVacio = QStringLiteral("Debe introducir un nombre para el nuevo almacen");
-    a.preguntaEliminar = QStringLiteral("Seguro que quiere eliminar el almacen ");
-    a.todosEliminados = QStringLiteral("Se han eliminado todos los almacenes");
+    NameList::Settings a;
+    a.windowName = QStringLiteral("Almacen");
+    a.caption = QStringLiteral("Almacen");
+    a.listFrame = QStringLiteral("Almacenes");
+    a.articlesFrame = QStringLiteral("Artículos del almacen:");
+    a.nameLabel = QStringLiteral("*Almacen:");
+    a.table = QStringLiteral("Almacenes");
+    a.column = QStringLiteral("Almacen");
+    a.idColumn = QStringLiteral("Id_Alm");
+    a.listName = QStringLiteral("MSHAlmacenes");
+    a.listSourceName = QStringLiteral("AdodcAlmacenes");
+    a.boxName = QStringLiteral("txtAlmacen");
+    a.idBoxName = QStringLiteral("TxtIdAlm");
+    a.articleBoxName = QStringLiteral("TxtArticuloAlmacen");
+    a.listHasHeader = false;
+    a.upperCase = false;
+    a.enterMovesOn = true;
+    a.fullArticleRows = false;
+    a.articlesHaveHeader = true;
+    a.reloadOnActivate = false;
+    a.emptyNameMessage = QStringLiteral("Debe introducir un nombre para el nuevo almacen");
+    a.deleteQuestion = QStringLiteral("Seguro que quiere eliminar el almacen ");
+    a.allDeletedMessage = QStringLiteral("Se han eliminado todos los almacenes");
     return a;
 }
 
-NameList::Ajustes ajustesFamilias()
+NameList::Settings ajustesFamilias()
 {
-    NameList::Ajustes a;
-    a.nombreVentana = QStringLiteral("Familias");
-    a.titulo = QStringLiteral("Familias");
-    a.marcoLista = QStringLiteral("Familias");
-    a.marcoArticulos = QStringLiteral("Artículos del la familia");
-    a.etiqueta = QStringLiteral("*Familia:");
-    a.tabla = QStringLiteral("Familias");
-    a.columna = QStringLiteral("Familia");
-    a.columnaId = QStringLiteral("Id_Fam");
-    a.nombreLista = QStringLiteral("MSHFamilia");
-    a.nombreAdodcLista = QStringLiteral("AdodcFamilia");
-    a.nombreCaja = QStringLiteral("txtFamilia");
-    a.nombreId = QStringLiteral("TxtIdFam");
-    a.nombreCajaArticulo = QStringLiteral("TxtArticulosFamilia");
-    a.listaConCabecera = true;
-    a.mayusculas = true;
-    a.enterSiguiente = false;
-    a.articulosCompletos = true;
-    a.articulosConCabecera = false;
-    a.recargarAlActivar = true;
-    a.nombreVacio = QStringLiteral("Debe introducir un nombre para la nueva familia");
-    a.preguntaEliminar = QStringLiteral("Seguro que quiere eliminar la familia ");
-    a.todosEliminados = QStringLiteral("Se han eliminado todos las familias");
+    NameList::Settings a;
+    a.windowName = QStringLiteral("Familias");
+    a.caption = QStringLiteral("Familias");
+    a.listFrame = QStringLiteral("Familias");
+    a.articlesFrame = QStringLiteral("Artículos del la familia");
+    a.nameLabel = QStringLiteral("*Familia:");
+    a.table = QStringLiteral("Familias");
+    a.column = QStringLiteral("Familia");
+    a.idColumn = QStringLiteral("Id_Fam");
+    a.listName = QStringLiteral("MSHFamilia");
+    a.listSourceName = QStringLiteral("AdodcFamilia");
+    a.boxName = QStringLiteral("txtFamilia");
+    a.idBoxName = QStringLiteral("TxtIdFam");
+    a.articleBoxName = QStringLiteral("TxtArticulosFamilia");
+    a.listHasHeader = true;
+    a.upperCase = true;
+    a.enterMovesOn = false;
+    a.fullArticleRows = true;
+    a.articlesHaveHeader = false;
+    a.reloadOnActivate = true;
+    a.emptyNameMessage = QStringLiteral("Debe introducir un nombre para la nueva familia");
+    a.deleteQuestion = QStringLiteral("Seguro que quiere eliminar la familia ");
+    a.allDeletedMessage = QStringLiteral("Se han eliminado todos las familias");
     return a;
 }
 
@@ -83,31 +83,31 @@ Almacen::Almacen() : NameList(ajustesAlmacen()) {}
 
 Familias::Familias() : NameList(ajustesFamilias()) {}
 
-NameList::NameList(Ajustes ajustes) : m_ajustes(std::move(ajustes))
+NameList::NameList(Settings settings) : m_settings(std::move(settings))
 {
-    setObjectName(m_ajustes.nombreVentana);
-    setWindowTitle(m_ajustes.titulo);
+    setObjectName(m_settings.windowName);
+    setWindowTitle(m_settings.caption);
 }
 
 QString NameList::sqlLista() const
 {
-    return QStringLiteral("select * from %1 order by %2 asc").arg(m_ajustes.tabla, m_ajustes.columna);
+    return QStringLiteral("select * from %1 order by %2 asc").arg(m_settings.table, m_settings.column);
 }
 
 void NameList::createControls()
 {
-    FrameLista = new QGroupBox(m_ajustes.marcoLista, body());
+    FrameLista = new QGroupBox(m_settings.listFrame, body());
     m_lista = new FlexGrid(FrameLista);
-    m_lista->setObjectName(m_ajustes.nombreLista);
-    m_lista->setAccessibleName(m_ajustes.marcoLista);
-    m_lista->setFixedRows(m_ajustes.listaConCabecera ? 1 : 0);
+    m_lista->setObjectName(m_settings.listName);
+    m_lista->setAccessibleName(m_settings.listFrame);
+    m_lista->setFixedRows(m_settings.listHasHeader ? 1 : 0);
     m_lista->setMinimumSize(300, 280);
     m_nombre = new QLineEdit(FrameLista);
-    m_nombre->setObjectName(m_ajustes.nombreCaja);
+    m_nombre->setObjectName(m_settings.boxName);
     m_nombre->setMaxLength(30);
-    auto *etiqueta = new QLabel(m_ajustes.etiqueta, FrameLista);
+    auto *etiqueta = new QLabel(m_settings.nameLabel, FrameLista);
     etiqueta->setBuddy(m_nombre);
-    m_id = hiddenBox(FrameLista, m_ajustes.nombreId);
+    m_id = hiddenBox(FrameLista, m_settings.idBoxName);
     auto *nombre = new QHBoxLayout;
     nombre->addWidget(etiqueta);
     nombre->addWidget(m_nombre, 1);
@@ -116,18 +116,18 @@ void NameList::createControls()
     izquierda->addLayout(nombre);
     izquierda->addWidget(m_id);
 
-    FrameArticulos = new QGroupBox(m_ajustes.marcoArticulos, body());
+    FrameArticulos = new QGroupBox(m_settings.articlesFrame, body());
     MSHArticulos = new FlexGrid(FrameArticulos);
     MSHArticulos->setObjectName(QStringLiteral("MSHArticulos"));
-    MSHArticulos->setAccessibleName(m_ajustes.marcoArticulos);
+    MSHArticulos->setAccessibleName(m_settings.articlesFrame);
     MSHArticulos->setMinimumSize(320, 280);
-    if (m_ajustes.articulosConCabecera) {
+    if (m_settings.articlesHaveHeader) {
         MSHArticulos->setFixedRows(1);
         MSHArticulos->setSpareRow(true);
     } else {
         MSHArticulos->setFixedRows(0);
     }
-    m_cajaArticulo = hiddenBox(FrameArticulos, m_ajustes.nombreCajaArticulo);
+    m_cajaArticulo = hiddenBox(FrameArticulos, m_settings.articleBoxName);
     auto *derecha = new QVBoxLayout(FrameArticulos);
     derecha->addWidget(MSHArticulos, 1);
     derecha->addWidget(m_cajaArticulo);
@@ -142,14 +142,14 @@ void NameList::createControls()
     layout->addLayout(botones);
 
     m_adodcLista = new DataControl(body());
-    m_adodcLista->setObjectName(m_ajustes.nombreAdodcLista);
+    m_adodcLista->setObjectName(m_settings.listSourceName);
     AdodcArticulos = new DataControl(body());
     AdodcArticulos->setObjectName(QStringLiteral("AdodcArticulos"));
     AdodcInutil = new DataControl(body());
     AdodcInutil->setObjectName(QStringLiteral("AdodcInutil"));
-    m_adodcLista->bind(m_nombre, m_ajustes.columna);
-    m_adodcLista->bind(m_id, m_ajustes.columnaId);
-    AdodcArticulos->bind(m_cajaArticulo, m_ajustes.columna);
+    m_adodcLista->bind(m_nombre, m_settings.column);
+    m_adodcLista->bind(m_id, m_settings.idColumn);
+    AdodcArticulos->bind(m_cajaArticulo, m_settings.column);
     m_lista->setDataSource(m_adodcLista);
 
     // As designed: the name locked, only "Nuevo" and "Salir" enabled.
@@ -184,7 +184,7 @@ void NameList::Form_Load()
 
 void NameList::Form_Activate()
 {
-    if (m_ajustes.recargarAlActivar && !m_entrada.editing() && !m_nombre->text().isEmpty())
+    if (m_settings.reloadOnActivate && !m_entrada.editing() && !m_nombre->text().isEmpty())
         step([this] { abrirArticulos(true); });
     m_lista->setColWidth(0, 0);
     m_lista->setColWidth(1, 3225);
@@ -218,7 +218,7 @@ void NameList::anchosArticulos()
     MSHArticulos->setColWidth(2, 3080);
     for (int c = 3; c < MSHArticulos->Cols(); ++c)
         MSHArticulos->setColWidth(c, 0);
-    if (m_ajustes.articulosConCabecera)
+    if (m_settings.articlesHaveHeader)
         MSHArticulos->setRowHeight(1, 0);
 }
 
@@ -228,7 +228,7 @@ void NameList::abrirArticulos(bool completos)
 {
     const QString columnas = completos ? QStringLiteral("*") : QStringLiteral("Id_art,Codigo,Nombre");
     AdodcArticulos->setRecordSource(
-        QStringLiteral("select %1 from Articulos where UCase(%2) = UCase(?)").arg(columnas, m_ajustes.columna),
+        QStringLiteral("select %1 from Articulos where UCase(%2) = UCase(?)").arg(columnas, m_settings.column),
         {m_nombre->text()});
     AdodcArticulos->Refresh();
     if (AdodcArticulos->recordset()->hasRows()) {
@@ -244,7 +244,7 @@ void NameList::lista_EnterCell()
     Recordset *rs = m_adodcLista->recordset();
     if (!rs || !rs->isOpen() || m_entrada.editing())
         return;
-    const int registro = m_lista->Row() + (m_ajustes.listaConCabecera ? 0 : 1);
+    const int registro = m_lista->Row() + (m_settings.listHasHeader ? 0 : 1);
     if (!rs->hasPosition(registro))
         return;
     m_entrada.dropPending();
@@ -267,20 +267,20 @@ void NameList::nombre_Change()
         MSHArticulos->setDataSource(AdodcInutil);
         return;
     }
-    abrirArticulos(m_ajustes.articulosCompletos);
+    abrirArticulos(m_settings.fullArticleRows);
 }
 
 void NameList::nombre_KeyPress(int &KeyAscii)
 {
-    if (m_ajustes.enterSiguiente)
+    if (m_settings.enterMovesOn)
         keys::enterAsTab(KeyAscii, m_nombre);
-    if (m_ajustes.mayusculas)
+    if (m_settings.upperCase)
         keys::upperCase(KeyAscii);
 }
 
 void NameList::MSHArticulos_Click()
 {
-    if (m_ajustes.articulosConCabecera)
+    if (m_settings.articlesHaveHeader)
         m_orden.click(MSHArticulos);
 }
 
@@ -302,14 +302,14 @@ void NameList::CmdModificar_Click()
 {
     if (!m_entrada.modify())
         return;
-    m_nombreAnterior = m_adodcLista->recordset()->Fields(m_ajustes.columna).toString();
+    m_nombreAnterior = m_adodcLista->recordset()->Fields(m_settings.column).toString();
     m_nombre->setFocus();
 }
 
 void NameList::CmdGuardar_Click()
 {
     if (m_nombre->text().isEmpty()) {
-        modal::MsgBox(m_ajustes.nombreVacio, modal::Critical);
+        modal::MsgBox(m_settings.emptyNameMessage, modal::Critical);
         m_nombre->setFocus();
         return;
     }
@@ -320,13 +320,13 @@ void NameList::CmdGuardar_Click()
         // A rename: every article of the old name takes the new one. The articles and the entry are stored
         // in one action, so a failing store leaves every article as it was.
         AdodcArticulos->setRecordSource(
-            QStringLiteral("select * from Articulos where UCase(%1) = UCase(?)").arg(m_ajustes.columna),
+            QStringLiteral("select * from Articulos where UCase(%1) = UCase(?)").arg(m_settings.column),
             {m_nombreAnterior});
         AdodcArticulos->Refresh();
         Recordset *articulos = AdodcArticulos->recordset();
         for (int i = 1; i <= articulos->RecordCount(); ++i) {
             articulos->setAbsolutePosition(i);
-            articulos->setField(m_ajustes.columna, nuevo);
+            articulos->setField(m_settings.column, nuevo);
             articulos->Update();
         }
     }
@@ -351,7 +351,7 @@ void NameList::CmdEliminar_Click()
 {
     if (!m_entrada.requireCurrent())
         return;
-    if (modal::MsgBox(m_ajustes.preguntaEliminar + m_nombre->text(), modal::YesNo) != modal::Yes)
+    if (modal::MsgBox(m_settings.deleteQuestion + m_nombre->text(), modal::YesNo) != modal::Yes)
         return;
     Recordset *rs = m_adodcLista->recordset();
     rs->Delete();
@@ -361,7 +361,7 @@ void NameList::CmdEliminar_Click()
         m_entrada.allDeleted();
         MSHArticulos->setDataSource(AdodcInutil);
         UserAction::storeNow();  // the deletion is stored before the message
-        modal::MsgBox(m_ajustes.todosEliminados, modal::Exclamation);
+        modal::MsgBox(m_settings.allDeletedMessage, modal::Exclamation);
         m_adodcLista->setRecordSource(sqlLista());
         m_adodcLista->Refresh();
         return;

@@ -19,30 +19,30 @@ class NameList : public Form, public recordwindow::Buttons {
     Q_OBJECT
 public:
     // What tells the two windows apart.
-    struct Ajustes {
-        QString nombreVentana;      // class and object name
-        QString titulo;             // window caption
-        QString marcoLista;         // list frame caption
-        QString marcoArticulos;     // articles frame caption
-        QString etiqueta;           // label of the name box
-        QString tabla;              // "Almacenes"
-        QString columna;            // "Almacen": the name column, in the list and in Articulos
-        QString columnaId;          // "Id_Alm"
-        QString nombreLista, nombreAdodcLista, nombreCaja, nombreId, nombreCajaArticulo;
-        bool listaConCabecera = false;  // the list grid has a header row
-        bool mayusculas = false;        // every typed letter of the name turned to upper case
-        bool enterSiguiente = false;    // Enter in the name box moves on to the next field
-        bool articulosCompletos = false;  // the name box change loads the full article rows
-        bool articulosConCabecera = false;  // the articles grid has a header row (row 1 hidden) and sorts
-        bool recargarAlActivar = false;   // activation reloads the full article rows first
-        QString nombreVacio;        // the message of a save with an empty name
-        QString preguntaEliminar;   // the delete question, followed by the name
-        QString todosEliminados;    // after the last row is deleted
+    struct Settings {
+        QString windowName;         // class and object name
+        QString caption;            // window caption
+        QString listFrame;          // list frame caption
+        QString articlesFrame;      // articles frame caption
+        QString nameLabel;          // label of the name box
+        QString table;              // "Almacenes"
+        QString column;             // "Almacen": the name column, in the list and in Articulos
+        QString idColumn;           // "Id_Alm"
+        QString listName, listSourceName, boxName, idBoxName, articleBoxName;  // objectNames
+        bool listHasHeader = false;      // the list grid has a header row
+        bool upperCase = false;          // every typed letter of the name turned to upper case
+        bool enterMovesOn = false;       // Enter in the name box moves on to the next field
+        bool fullArticleRows = false;    // the name box change loads the full article rows
+        bool articlesHaveHeader = false;  // the articles grid has a header row (row 1 hidden) and sorts
+        bool reloadOnActivate = false;   // activation reloads the full article rows first
+        QString emptyNameMessage;   // the message of a save with an empty name
+        QString deleteQuestion;     // the delete question, followed by the name
+        QString allDeletedMessage;  // after the last row is deleted
     };
 
-    explicit NameList(Ajustes ajustes);
+    explicit NameList(Settings settings);
 
-    const Ajustes &ajustes() const { return m_ajustes; }
+    const Settings &settings() const { return m_settings; }
 
     // Controls shared by both windows.
     QGroupBox *FrameLista = nullptr;
@@ -82,7 +82,7 @@ private:
     QString sqlLista() const;
     void abrirArticulos(bool completos);
     void anchosArticulos();
-    Ajustes m_ajustes;
+    Settings m_settings;
     // The list stands still while an entry is written (moving would drop it); "Modificar" stays usable while a
     // name is changed, which tells a rename from a new entry.
     RecordEditor m_entrada{{.modifyWhileEditing = true}};

@@ -100,7 +100,7 @@ Articulos::Articulos()
     setWindowTitle(QStringLiteral("Artículos"));
 }
 
-void Articulos::setVentanaCatalogo(const QString &nombre, std::function<Form *()> ventana)
+void Articulos::setCatalogueWindow(const QString &nombre, std::function<Form *()> ventana)
 {
     ventanasCatalogo().insert(nombre, std::move(ventana));
 }

@@ -53,7 +53,7 @@ public:
 
     // The family and warehouse windows live beside this one; each registers how it is reached ("Familias",
     // "Almacen"). A window not registered is not opened.
-    static void setVentanaCatalogo(const QString &nombre, std::function<Form *()> ventana);
+    static void setCatalogueWindow(const QString &name, std::function<Form *()> window);
 
     // Handlers.
     void CmdNuevo_Click();

@@ -21,8 +21,8 @@ void registerCatalogues()
     Menu::setAction(QStringLiteral("Artículos"), [](Menu *menu) { menu->openWindow(form<Articulos>()); });
     declareMenuEntry({QStringLiteral("Listados/Artículos"), QStringLiteral("Por proveedor"), QStringLiteral("mPorproveedor"), 3430});
     // The article editor's buttons for a new family or location open those lists.
-    Articulos::setVentanaCatalogo(QStringLiteral("Familias"), [] { return form<Familias>(); });
-    Articulos::setVentanaCatalogo(QStringLiteral("Almacen"), [] { return form<Almacen>(); });
+    Articulos::setCatalogueWindow(QStringLiteral("Familias"), [] { return form<Familias>(); });
+    Articulos::setCatalogueWindow(QStringLiteral("Almacen"), [] { return form<Almacen>(); });
 
     // Warehouses, families, staff, departments, insurers.
     Menu::setAction(QStringLiteral("Operarios"), [](Menu *menu) { menu->openWindow(form<Operarios>()); });

@@ -66,19 +66,19 @@ bool BusquedaClientes::clientesVisible() const
 void BusquedaClientes::colocarClientes(int id)
 {
     passover::step([id] {
-        form<Clientes>()->mostrarCliente(id);
+        form<Clientes>()->showClient(id);
     });
 }
 
 namespace {
-QHash<QString, BusquedaClientes::Entrega> &entregas()
+QHash<QString, BusquedaClientes::Handoff> &entregas()
 {
-    static QHash<QString, BusquedaClientes::Entrega> registradas;
+    static QHash<QString, BusquedaClientes::Handoff> registradas;
     return registradas;
 }
 }  // namespace
 
-void BusquedaClientes::setEntrega(const QString &destino, Entrega entrega)
+void BusquedaClientes::setHandoff(const QString &destino, Handoff entrega)
 {
     entregas().insert(destino, std::move(entrega));
 }

@@ -23,8 +23,8 @@ public:
     // What accepting a client does for a caller tag whose window lives in a later module ("Venta Recambios",
     // "Facturas Libres", "PartesGrua", "Recibos", "Comisiones"): that module registers it at start-up. The
     // search closes after it runs.
-    using Entrega = std::function<void(BusquedaClientes *busqueda, int idCliente)>;
-    static void setEntrega(const QString &destino, Entrega entrega);
+    using Handoff = std::function<void(BusquedaClientes *search, int clientId)>;
+    static void setHandoff(const QString &callerTag, Handoff handoff);
 
 protected:
     void createControls() override;

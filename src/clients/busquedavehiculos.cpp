@@ -130,24 +130,24 @@ void BusquedaVehiculos::MSHFlexGrid1_DblClick()
 }
 
 namespace {
-BusquedaVehiculos::Entrega &nuevaOrden()
+BusquedaVehiculos::Handoff &nuevaOrden()
 {
-    static BusquedaVehiculos::Entrega entrega;
+    static BusquedaVehiculos::Handoff entrega;
     return entrega;
 }
-BusquedaVehiculos::Entrega &partesGrua()
+BusquedaVehiculos::Handoff &partesGrua()
 {
-    static BusquedaVehiculos::Entrega entrega;
+    static BusquedaVehiculos::Handoff entrega;
     return entrega;
 }
 }  // namespace
 
-void BusquedaVehiculos::setNuevaOrden(Entrega entrega)
+void BusquedaVehiculos::setNewOrderHandoff(Handoff entrega)
 {
     nuevaOrden() = std::move(entrega);
 }
 
-void BusquedaVehiculos::setPartesGrua(Entrega entrega)
+void BusquedaVehiculos::setTowReportHandoff(Handoff entrega)
 {
     partesGrua() = std::move(entrega);
 }
@@ -155,7 +155,7 @@ void BusquedaVehiculos::setPartesGrua(Entrega entrega)
 void BusquedaVehiculos::CmdSeleccionar_Click()
 {
     // Plate, make, model and colour into the tow-truck report, or a new work order for the current vehicle.
-    const Entrega &entrega = desdePartesGrua() ? partesGrua() : nuevaOrden();
+    const Handoff &entrega = desdePartesGrua() ? partesGrua() : nuevaOrden();
     if (entrega)
         entrega(this, idVehiculo());
     Unload();
@@ -195,7 +195,7 @@ void BusquedaVehiculos::CmdNuevoVehiculo_Click()
     if (clientes->CmdCancelar->isEnabled())
         clientes->CmdCancelar_Click();
     clientes->SSTab1->setCurrentIndex(1);
-    clientes->mostrarCliente(idCli);
+    clientes->showClient(idCli);
     if (partesGrua)
         clientes->CmdSeleccionar->setEnabled(false);
     clientes->CmdNuevoV_Click();

@@ -33,9 +33,9 @@ public:
     // What "Seleccionar" does with the current vehicle, registered at start-up by the module whose window takes
     // it: a new work order (no tow-truck report opened the search) or the vehicle of a tow-truck report. The
     // search closes after it runs.
-    using Entrega = std::function<void(BusquedaVehiculos *busqueda, int idVehiculo)>;
-    static void setNuevaOrden(Entrega entrega);
-    static void setPartesGrua(Entrega entrega);
+    using Handoff = std::function<void(BusquedaVehiculos *search, int vehicleId)>;
+    static void setNewOrderHandoff(Handoff handoff);
+    static void setTowReportHandoff(Handoff handoff);
 
     // Handlers.
     void MSHFlexGrid1_DblClick() override;

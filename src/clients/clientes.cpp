@@ -537,7 +537,7 @@ void Clientes::listaEntera()
         TxtId_Change();
 }
 
-bool Clientes::mostrarCliente(qint64 idCli)
+bool Clientes::showClient(qint64 idCli)
 {
     m_cliente.dropPending();
     listaEntera();
@@ -845,7 +845,7 @@ std::function<void(Clientes *)> &seleccionParaOdt()
 }
 }  // namespace
 
-void Clientes::setSeleccionParaOdt(std::function<void(Clientes *)> accion)
+void Clientes::setWorkOrderSelection(std::function<void(Clientes *)> accion)
 {
     seleccionParaOdt() = std::move(accion);
 }

@@ -128,7 +128,7 @@ public:
     void OpcFechaVenta_LostFocus();
     void OpcFechaItv_LostFocus();
     // What "Selec. para ODT" does: the work-order module registers the new work order for the current vehicle.
-    static void setSeleccionParaOdt(std::function<void(Clientes *clientes)> accion);
+    static void setWorkOrderSelection(std::function<void(Clientes *clients)> action);
     void CmdSeleccionar_Click();
     void CmdHistorial_Click();
     void KewlButtons2_Click();
@@ -144,7 +144,7 @@ public:
 
     // Makes the client with that rowid (Id_Cli) current in the list (the client search's choice); false when the list
     // has no such client.
-    bool mostrarCliente(qint64 idCli);
+    bool showClient(qint64 clientId);
 
 protected:
     void createControls() override;

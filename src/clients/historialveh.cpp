@@ -117,7 +117,7 @@ void HistorialVeh::createControls()
 
     // The list reaches this window after it has been shown (its opener refreshes it then): each list that
     // arrives gets its dates turned and its first work order's lines, once.
-    connect(AdodcODT, &DataControl::recordsetChanged, this, handler([this] { listaNueva(); }));
+    connect(AdodcODT, &DataControl::recordsetChanged, this, handler([this] { showNewList(); }));
     connect(MshOdts, &FlexGrid::EnterCell, this, handler([this] { MshOdts_EnterCell(); }));
     resize(900, 560);
 }
@@ -143,7 +143,7 @@ void HistorialVeh::Form_Activate()
     }
 }
 
-void HistorialVeh::listaNueva()
+void HistorialVeh::showNewList()
 {
     const Recordset *rs = AdodcODT->recordset();
     if (!rs)

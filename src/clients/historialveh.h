@@ -48,7 +48,7 @@ protected:
 
 private:
     // A work-order list has arrived: its dates are shown day first and its first work order's lines listed.
-    void listaNueva();
+    void showNewList();
     // Lists the jobs and materials of one work order.
     void mostrarLineas(const QString &nodt);
 };

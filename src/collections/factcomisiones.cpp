@@ -77,10 +77,10 @@ void FactComisiones::createControls()
 
 QString FactComisiones::nextNumber(int desplazamiento) const
 {
-    return numeroNuevo(connectionString(), desplazamiento);
+    return newNumber(connectionString(), desplazamiento);
 }
 
-QString FactComisiones::numeroNuevo(const QString &conexionTexto, int desplazamiento)
+QString FactComisiones::newNumber(const QString &conexionTexto, int desplazamiento)
 {
     auto db = Database::fromConnectionString(conexionTexto);
     const QVariant ultimo = db->scalar(QStringLiteral("select max(Id) from Comisiones"));
@@ -103,15 +103,15 @@ void FactComisiones::mostrarLineas()
         MSHSalidas->setTextMatrix(0, c, cabeceras.at(c));
     // A line has no key until the invoice is stored.
     for (int i = 0; i < m_lineas.size(); ++i) {
-        const Linea &l = m_lineas.at(i);
+        const Line &l = m_lineas.at(i);
         const int r = i + 1;
         MSHSalidas->setTextMatrix(r, 0, QString());
         MSHSalidas->setTextMatrix(r, 1, TxtNFactura->text());
-        MSHSalidas->setTextMatrix(r, 2, l.concepto);
-        MSHSalidas->setTextMatrix(r, 3, typedbox::show(typedbox::Kind::Quantity, l.unidades));
-        MSHSalidas->setTextMatrix(r, 4, l.precio.fixed(2));
-        MSHSalidas->setTextMatrix(r, 5, typedbox::show(typedbox::Kind::Whole, l.dto));
-        MSHSalidas->setTextMatrix(r, 6, l.importe.fixed(2));
+        MSHSalidas->setTextMatrix(r, 2, l.description);
+        MSHSalidas->setTextMatrix(r, 3, typedbox::show(typedbox::Kind::Quantity, l.units));
+        MSHSalidas->setTextMatrix(r, 4, l.price.fixed(2));
+        MSHSalidas->setTextMatrix(r, 5, typedbox::show(typedbox::Kind::Whole, l.discount));
+        MSHSalidas->setTextMatrix(r, 6, l.amount.fixed(2));
     }
 }
 
@@ -151,11 +151,11 @@ void FactComisiones::OpcFecha_Change()
 
 void FactComisiones::KewlButtons5_Click()
 {
-    const std::optional<Linea> nueva = typedLine();
+    const std::optional<Line> nueva = typedLine();
     if (!nueva)
         return;
     // The line is taken only when the invoice's figures with it are amounts as well.
-    QList<Linea> con = m_lineas;
+    QList<Line> con = m_lineas;
     con.append(*nueva);
     const Decimal suma = base(con);
     (void)(suma * Decimal(16) / Decimal(100));
@@ -169,12 +169,12 @@ void FactComisiones::KewlButtons5_Click()
     Totales();
 }
 
-Decimal FactComisiones::base(const QList<Linea> &lineas)
+Decimal FactComisiones::base(const QList<Line> &lineas)
 {
     // The sum of the line amounts as the grid shows them, each rounded to cents.
     Decimal suma;
-    for (const Linea &l : lineas)
-        suma += l.importe.rounded(2);
+    for (const Line &l : lineas)
+        suma += l.amount.rounded(2);
     return suma;
 }
 

@@ -24,9 +24,9 @@ public:
 
     // The number of the next commission invoice for today: "FC" yy "/" mm "/" and the greatest Id plus one (plus
     // `desplazamiento`), at least four digits.
-    static QString numeroNuevo(const QString &conexion, int desplazamiento = 0);
+    static QString newNumber(const QString &connection, int offset = 0);
 
-    const QList<Linea> &lineas() const { return m_lineas; }
+    const QList<Line> &lineas() const { return m_lineas; }
 
     void KewlButtons5_Click() override;
     void refrescarLineas();
@@ -48,7 +48,7 @@ private:
     bool guardar();
     void mostrarLineas();
     // The base of a set of lines: each line's amount to the cent, as the grid shows it.
-    static Decimal base(const QList<Linea> &lineas);
+    static Decimal base(const QList<Line> &lineas);
     Decimal m_retencion;
-    QList<Linea> m_lineas;
+    QList<Line> m_lineas;
 };

@@ -157,13 +157,13 @@ void FactLibres::mostrar(const Cifras &c)
 
 void FactLibres::KewlButtons5_Click()
 {
-    const std::optional<Linea> l = typedLine();
+    const std::optional<Line> l = typedLine();
     if (!l)
         return;
-    const Decimal &u = l->unidades;
-    const Decimal &p = l->precio;
-    const Decimal &d = l->dto;
-    const Decimal &importe = l->importe;
+    const Decimal &u = l->units;
+    const Decimal &p = l->price;
+    const Decimal &d = l->discount;
+    const Decimal &importe = l->amount;
     // The line is taken only when the invoice's figures with it are amounts as well.
     const Decimal suma = SumaLineas + importe.rounded(2);
     const typedbox::Reading tiva = typedbox::read(typedbox::Kind::Percent, TxtTiva->text());
@@ -255,7 +255,7 @@ void FactLibres::CmdFacturar_Click()
     const Decimal tipoDto = typedbox::number(TxtDto, true);
     // The lines as the grid holds them, and the figures computed afresh from them: what is stored is what the
     // window shows and the invoice prints.
-    QList<Linea> datos;
+    QList<Line> datos;
     for (int r : filas) {
         const auto valor = [&](int c, typedbox::Kind clase) {
             return typedbox::number(clase, MSHSalidas->TextMatrix(r, c), true);

@@ -23,8 +23,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-InvoiceList::InvoiceList(const QString &nombre, const QString &titulo, const Clase &clase)
-    : Form(OpenerOnClose::Always), m_clase(clase)
+InvoiceList::InvoiceList(const QString &nombre, const QString &titulo, const ListKind &kind)
+    : Form(OpenerOnClose::Always), m_kind(kind)
 {
     setObjectName(nombre);
     setWindowTitle(titulo);
@@ -51,11 +51,11 @@ void InvoiceList::createControls()
 
     MSHFacturas = new FlexGrid(body());
     MSHFacturas->setObjectName(QStringLiteral("MSHFacturas"));
-    MSHFacturas->setAccessibleName(m_clase.rejilla);
-    MSHFacturas->setMinimumSize(m_clase.minimo);
-    for (const auto &[columna, ancho] : m_clase.anchos)
+    MSHFacturas->setAccessibleName(m_kind.gridName);
+    MSHFacturas->setMinimumSize(m_kind.gridMinimum);
+    for (const auto &[columna, ancho] : m_kind.widths)
         MSHFacturas->setColWidth(columna, ancho);
-    for (int c : m_clase.moneda)
+    for (int c : m_kind.moneyColumns)
         collections::moneyColumn(MSHFacturas, c);
 
     CmdImprimir = controls::button(body(), QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir Factura"));
@@ -76,16 +76,16 @@ void InvoiceList::createControls()
     connect(CmdImprimir, &QPushButton::clicked, this, handler([this] { CmdImprimir_Click(); }));
     connect(CmdEliminarFact, &QPushButton::clicked, this, handler([this] { CmdEliminarFact_Click(); }));
     connect(CmdSalir, &QPushButton::clicked, this, handler([this] { CmdSalir_Click(); }));
-    resize(m_clase.tamano);
+    resize(m_kind.size);
 }
 
 void InvoiceList::cargar()
 {
     centre();
-    collections::tryStep([this] { collections::openSource(lista, m_clase.consulta + m_clase.orden); });
+    collections::tryStep([this] { collections::openSource(lista, m_kind.statement + m_kind.order); });
     MSHFacturas->setDataSource(lista);
     const bool filas = collections::hasRows(lista);
-    if (m_clase.botonesSegunFilas || !filas) {
+    if (m_kind.buttonsFollowRows || !filas) {
         CmdImprimir->setEnabled(filas);
         CmdEliminarFact->setEnabled(filas);
     }
@@ -99,7 +99,7 @@ void InvoiceList::Form_Load()
 void InvoiceList::Form_Activate()
 {
     // Dates and amounts are converted by the grid's column formats, once per reading.
-    for (const auto &[columna, ancho] : m_clase.anchosAlActivar)
+    for (const auto &[columna, ancho] : m_kind.widthsOnActivate)
         MSHFacturas->setColWidth(columna, ancho);
 }
 
@@ -108,17 +108,17 @@ void InvoiceList::txtBusqueda_Change()
     MSHFacturas->setDataSource(AdodcInutil);
     MSHFacturas->setRows(0);
     const QString patron = likerange::literal(txtBusqueda->text()) + QLatin1Char('%');
-    const QString columna = Option1[1]->isChecked() ? m_clase.columnaFactura : QStringLiteral("Clientes.Nombre");
+    const QString columna = Option1[1]->isChecked() ? m_kind.invoiceColumn : QStringLiteral("Clientes.Nombre");
     collections::tryStep([&] {
-        lista->setRecordSource(m_clase.consulta + QStringLiteral(" where ") + columna
-                                     + QStringLiteral(" like ? escape '\\'") + m_clase.orden,
+        lista->setRecordSource(m_kind.statement + QStringLiteral(" where ") + columna
+                                     + QStringLiteral(" like ? escape '\\'") + m_kind.order,
                                  {patron});
         lista->Refresh();
     });
     const bool filas = collections::hasRows(lista);
     if (filas)
         MSHFacturas->setDataSource(lista);
-    if (m_clase.botonesSegunFilas) {
+    if (m_kind.buttonsFollowRows) {
         CmdImprimir->setEnabled(filas);
         CmdEliminarFact->setEnabled(filas);
     }
@@ -134,7 +134,7 @@ void InvoiceList::CmdImprimir_Click()
     if (!hayFila())
         return;
     const QString numero = MSHFacturas->TextMatrix(MSHFacturas->Row(), 1);
-    InformeConFormula(invoices::formula(m_clase.formula, numero), invoices::templatePath(m_clase.plantilla), true);
+    InformeConFormula(invoices::formula(m_kind.formula, numero), invoices::templatePath(m_kind.reportTemplate), true);
 }
 
 void InvoiceList::CmdEliminarFact_Click()
@@ -154,20 +154,20 @@ void InvoiceList::eliminar(const QString &numeroMostrado, qlonglong id)
 {
     // Lines and header go together or not at all.
     QString numero = numeroMostrado;
-    if (m_clase.filaDeCabecera) {
+    if (m_kind.rowIsHeader) {
         // The lines are those of the header's own number, as the file holds it now (another workstation may have
         // deleted the invoice since the list was read).
         const QVariant guardado = Database::open(RutaBD)->scalar(
-            QStringLiteral("SELECT NFactura FROM %1 WHERE Id=?").arg(m_clase.cabeceras), {id});
+            QStringLiteral("SELECT NFactura FROM %1 WHERE Id=?").arg(m_kind.headerTable), {id});
         if (!guardado.isValid() || guardado.isNull())
             return;
         numero = guardado.toString();
     }
-    borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_clase.lineas), numero);
-    if (m_clase.filaDeCabecera)
-        borrar(QStringLiteral("SELECT * FROM %1 where Id=?").arg(m_clase.cabeceras), id);
+    borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_kind.lineTable), numero);
+    if (m_kind.rowIsHeader)
+        borrar(QStringLiteral("SELECT * FROM %1 where Id=?").arg(m_kind.headerTable), id);
     else
-        borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_clase.cabeceras), numero);
+        borrar(QStringLiteral("Select * from %1 where NFactura=?").arg(m_kind.headerTable), numero);
 }
 
 void InvoiceList::borrar(const QString &consulta, const QVariant &valor)

@@ -19,23 +19,23 @@ class InvoiceList : public Form {
     Q_OBJECT
 public:
     // What a kind of list is made of.
-    struct Clase {
-        QString rejilla{};                         // the grid's accessible name
-        QSize minimo{};                            // the grid's least size
-        QList<QPair<int, int>> anchos{};           // column widths in twips given when the window is made
-        QList<QPair<int, int>> anchosAlActivar{};  // and those given each time it becomes the active window
-        QList<int> moneda{};                       // money columns
-        QSize tamano{};                            // the window's size
-        QString consulta{};                        // the list's statement, without its condition and order
-        QString orden{};                           // its order, or nothing
-        QString columnaFactura{};                  // the invoice-number column the search by number reads
-        QString formula{};                         // "{Table.NFactura}" of the listing
-        QString plantilla{};                       // the listing's template
-        QString cabeceras{}, lineas{};             // the tables of the headers and of the lines, keyed by NFactura
+    struct ListKind {
+        QString gridName{};                         // the grid's accessible name
+        QSize gridMinimum{};                        // the grid's least size
+        QList<QPair<int, int>> widths{};            // column widths in twips given when the window is made
+        QList<QPair<int, int>> widthsOnActivate{};  // and those given each time it becomes the active window
+        QList<int> moneyColumns{};                  // money columns
+        QSize size{};                               // the window's size
+        QString statement{};                        // the list's statement, without its condition and order
+        QString order{};                            // its order, or nothing
+        QString invoiceColumn{};                    // the invoice-number column the search by number reads
+        QString formula{};                          // "{Table.NFactura}" of the listing
+        QString reportTemplate{};                   // the listing's template
+        QString headerTable{}, lineTable{};         // the tables of the headers and of the lines, keyed by NFactura
         // A row is a header, found again by its rowid (column 0) with the number the file holds now; otherwise a
         // row is a line, and the invoice is the number it shows.
-        bool filaDeCabecera = false;
-        bool botonesSegunFilas = false;            // the buttons follow whether the list has rows at every search
+        bool rowIsHeader = false;
+        bool buttonsFollowRows = false;             // the buttons follow whether the list has rows at every search
     };
     QGroupBox *Frame1 = nullptr;  // "Búsqueda por:"
     ControlArray<QRadioButton> Option1;  // 0 "Cliente", 1 "Factura"
@@ -54,7 +54,7 @@ public:
     void CmdSalir_Click();
 
 protected:
-    InvoiceList(const QString &nombre, const QString &titulo, const Clase &clase);
+    InvoiceList(const QString &name, const QString &caption, const ListKind &kind);
 
     void createControls() override;
     void Form_Load() override;
@@ -72,5 +72,5 @@ private:
     // Deletes every row of a statement through AdodcEliminar.
     void borrar(const QString &consulta, const QVariant &valor);
 
-    Clase m_clase;
+    ListKind m_kind;
 };

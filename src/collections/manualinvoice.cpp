@@ -148,7 +148,7 @@ void ManualInvoice::Form_Load()
     });
 }
 
-std::optional<ManualInvoice::Linea> ManualInvoice::typedLine() const
+std::optional<ManualInvoice::Line> ManualInvoice::typedLine() const
 {
     if (TxtConcepto->text().isEmpty() || TxtUnidades->text().isEmpty() || TxtPrecUnidad->text().isEmpty()
         || TxtDescArt->text().isEmpty()) {
@@ -158,7 +158,7 @@ std::optional<ManualInvoice::Linea> ManualInvoice::typedLine() const
     const Decimal u = typedbox::number(TxtUnidades, true);
     const Decimal p = typedbox::number(TxtPrecUnidad, true);
     const Decimal d = collections::lineDiscount(TxtDescArt);
-    return Linea{TxtConcepto->text(), u, p, d, collections::lineAmount(u, p, d)};
+    return Line{TxtConcepto->text(), u, p, d, collections::lineAmount(u, p, d)};
 }
 
 QString ManualInvoice::numberToStore()
@@ -189,22 +189,22 @@ Recordset *ManualInvoice::openForWriting(DataControl *datos, const QString &cons
 }
 
 void ManualInvoice::writeLines(DataControl *lineas, const QString &consulta, const QString &numero,
-                                 const QList<Linea> &filas)
+                                 const QList<Line> &filas)
 {
     Recordset *rs = openForWriting(lineas, consulta, numero);
     const auto entero = [](const Decimal &d) { return qlonglong(d.units() / Decimal::Scale); };
-    for (const Linea &l : filas) {
+    for (const Line &l : filas) {
         // NFactura, Concepto, Unidades, Precio, Dto and the amount, in this order in both kinds of lines.
         rs->AddNew();
         rs->setField(1, numero);
-        rs->setField(2, l.concepto);
+        rs->setField(2, l.description);
         if (m_kind.unitsKind == typedbox::Kind::Whole)
-            rs->setField(3, entero(l.unidades));
+            rs->setField(3, entero(l.units));
         else
-            rs->setField(3, l.unidades);
-        rs->setField(4, l.precio);
-        rs->setField(5, entero(l.dto));
-        rs->setField(6, l.importe);
+            rs->setField(3, l.units);
+        rs->setField(4, l.price);
+        rs->setField(5, entero(l.discount));
+        rs->setField(6, l.amount);
         rs->Update();
     }
 }

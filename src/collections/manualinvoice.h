@@ -40,12 +40,12 @@ public:
     };
 
     // A line of the invoice as the window keeps it until the invoice is stored.
-    struct Linea {
-        QString concepto;
-        Decimal unidades;
-        Decimal precio;
-        Decimal dto;  // a whole percentage
-        Decimal importe;
+    struct Line {
+        QString description;
+        Decimal units;
+        Decimal price;
+        Decimal discount;  // a whole percentage
+        Decimal amount;
     };
 
     OpcEntrada *OpcFecha = nullptr;
@@ -93,7 +93,7 @@ protected:
 
     // The line typed in the boxes, or none after "Debe completar todos los campos" (a box left empty). A text
     // that is no value is refused (typedbox::Refused).
-    std::optional<Linea> typedLine() const;
+    std::optional<Line> typedLine() const;
     // The number of the invoice stored, settled inside the storing action: takes the write lock, then the proposal
     // or, when another workstation has stored it meanwhile, the next free number; the box shows the number stored.
     QString numberToStore();
@@ -104,7 +104,7 @@ protected:
     // that gives no record set refuses the invoice.
     Recordset *openForWriting(DataControl *datos, const QString &consulta, const QString &numero);
     // Stores the lines under the number through the data control, opened on the kind's lines of that number.
-    void writeLines(DataControl *lineas, const QString &consulta, const QString &numero, const QList<Linea> &filas);
+    void writeLines(DataControl *lineas, const QString &consulta, const QString &numero, const QList<Line> &filas);
     // The invoice's report, previewed.
     void preview(const QString &numero);
 

@@ -40,13 +40,13 @@ void registerCollections()
     Menu::setAction(QStringLiteral("L. F. Comisiones"), [](Menu *menu) { menu->openWindow(form<ListComisiones>()); });
 
     // The client search hands the chosen client over, then closes itself.
-    BusquedaClientes::setEntrega(QStringLiteral("Recibos"), [](BusquedaClientes *busqueda, int id) {
+    BusquedaClientes::setHandoff(QStringLiteral("Recibos"), [](BusquedaClientes *busqueda, int id) {
         form<Recibos>()->cargarCliente(busqueda, id);
     });
-    BusquedaClientes::setEntrega(QStringLiteral("Facturas Libres"), [](BusquedaClientes *busqueda, int id) {
+    BusquedaClientes::setHandoff(QStringLiteral("Facturas Libres"), [](BusquedaClientes *busqueda, int id) {
         form<FactLibres>()->abrirPara(busqueda, id);
     });
-    BusquedaClientes::setEntrega(QStringLiteral("Comisiones"), [](BusquedaClientes *busqueda, int id) {
+    BusquedaClientes::setHandoff(QStringLiteral("Comisiones"), [](BusquedaClientes *busqueda, int id) {
         // The invoice opens for the search's opener, which gets its use back when the search closes.
         FactComisiones *factura = form<FactComisiones>();
         Form::openChildFor(busqueda->LlamadoDesde, factura, true);

@@ -20,7 +20,7 @@ void setRutaBD(const QString &path)
     RutaBD = path;
     Menu *menu = form<Menu>();
     if (menu->isLoaded())
-        menu->setPanelRuta(path);
+        menu->setPathPanel(path);
 }
 
 // Data controls given no connection text use the open database.
@@ -48,7 +48,7 @@ void endProgram()
             f->Unload();
     }
     if (menu->isLoaded())
-        menu->terminar();
+        menu->shutDown();
     terminado = true;
     QCoreApplication::exit(0);
 }

@@ -75,7 +75,7 @@ void Inicial::Form_Load()
     runAhead([] { schemaupgrade::programTemplate(); });
     // The memory the main window takes is made ready after that look, not beside it: together, each slowed the other.
     prepareMemoryAhead();
-    Menu::dibujarAntes();
+    Menu::drawAhead();
     settings::loadConf();
     // A file that is there but cannot be opened as a database of the workshop sends the user to the
     // open-or-create window with the reason.
@@ -100,7 +100,7 @@ void Inicial::Form_Load()
     addWordIndexIfMissing(RutaBD);
     // The template's indexes the file lacks, and the planner's figures, are checked once the main window is
     // painted (also when it opens after the company's data are filled in): only the lists use them.
-    form<Menu>()->trasPintar([ruta] {
+    form<Menu>()->afterPaint([ruta] {
         if (ruta == RutaBD)
             createIndexesIfMissing(ruta);
     });

@@ -300,7 +300,7 @@ constexpr int LadoIconoBarra = 24;
 
 }  // namespace
 
-void Menu::dibujarAntes()
+void Menu::drawAhead()
 {
     QStringList captions;
     for (const QStringList &grupo : gruposBarra())
@@ -459,7 +459,7 @@ void Menu::createControls()
     StatusBar1->addWidget(m_panel[1], 1);
     StatusBar1->addPermanentWidget(m_panel[2]);
     StatusBar1->addPermanentWidget(m_panel[3]);
-    m_panel[2]->setText(fmt::boxDate(reloj()().date()));
+    m_panel[2]->setText(fmt::boxDate(clockSource()().date()));
     layout->addWidget(StatusBar1);
 
     Timer1 = new QTimer(body());
@@ -528,7 +528,7 @@ void Menu::PintarFondoBarra()
     Toolbar1->setStyle(&separador);
 }
 
-void Menu::trasPintar(std::function<void()> trabajo)
+void Menu::afterPaint(std::function<void()> trabajo)
 {
     m_trasPintar = std::move(trabajo);
 }
@@ -573,31 +573,31 @@ void Menu::resizeEvent(QResizeEvent *event)
         drawWheelAhead(wheelRadius(size()));
 }
 
-QString Menu::panelRuta() const { return m_panel[0] ? m_panel[0]->text() : QString(); }
+QString Menu::pathPanel() const { return m_panel[0] ? m_panel[0]->text() : QString(); }
 
-void Menu::setPanelRuta(const QString &ruta)
+void Menu::setPathPanel(const QString &ruta)
 {
     if (m_panel[0])
         m_panel[0]->setText(ruta);
 }
 
-QString Menu::panelHora() const { return m_panel[3] ? m_panel[3]->text() : QString(); }
+QString Menu::clockPanel() const { return m_panel[3] ? m_panel[3]->text() : QString(); }
 
-std::function<QDateTime()> &Menu::reloj()
+std::function<QDateTime()> &Menu::clockSource()
 {
     static std::function<QDateTime()> ahora = [] { return QDateTime::currentDateTime(); };
     return ahora;
 }
 
-void Menu::setReloj(std::function<QDateTime()> ahora)
+void Menu::setClock(std::function<QDateTime()> ahora)
 {
-    reloj() = ahora ? std::move(ahora) : [] { return QDateTime::currentDateTime(); };
+    clockSource() = ahora ? std::move(ahora) : [] { return QDateTime::currentDateTime(); };
 }
 
 void Menu::Timer1_Timer()
 {
     // The date follows the clock, also past midnight.
-    const QDateTime ahora = reloj()();
+    const QDateTime ahora = clockSource()();
     m_panel[2]->setText(fmt::boxDate(ahora.date()));
     m_panel[3]->setText(ahora.time().toString(QStringLiteral("HH:mm:ss")));
 }
@@ -639,7 +639,7 @@ void Menu::Form_Unload(bool &cancel)
     Timer1->stop();
 }
 
-void Menu::terminar()
+void Menu::shutDown()
 {
     if (m_saliendo || !isLoaded())
         return;
@@ -664,13 +664,13 @@ void Menu::Toolbar1_ButtonClick(const QString &caption)
 void Menu::Toolbar1_ButtonMenuClick(const QString &text)
 {
     if (text == QLatin1String("Calculadora"))
-        Calculadora();
+        openCalculator();
     else if (text == QLatin1String("Internet"))
-        Internet();
+        openInternet();
     else if (text == QLatin1String("Autodata"))
-        ProgramaExterno(settings::autodataFile(), QStringLiteral("Abrir Autodata"));
+        runExternalProgram(settings::autodataFile(), QStringLiteral("Abrir Autodata"));
     else if (text == QLatin1String("Guia Tasacciones"))
-        ProgramaExterno(settings::tasaccionesFile(), QStringLiteral("Abrir Guia de Tasacciones"));
+        runExternalProgram(settings::tasaccionesFile(), QStringLiteral("Abrir Guia de Tasacciones"));
     else if (acciones().contains(text))
         acciones().value(text)(this);
 }
@@ -686,7 +686,7 @@ void Menu::mDatosTaller_Click()
     openChild(form<DatosEmpresa>(), true);
 }
 
-QString Menu::numeroNuevoParte()
+QString Menu::newTowReportNumber()
 {
     const QString prefijo = ExpandirPatron(NumPartes);
     auto db = Database::open(RutaBD);
@@ -725,12 +725,12 @@ QString Menu::numeroNuevoParte()
 
 // --- outside programs ------------------------------------------------------------------------------------
 
-QString Menu::direccionInternet()
+QString Menu::internetAddress()
 {
     return QStringLiteral("https://www.google.es");
 }
 
-void Menu::Calculadora()
+void Menu::openCalculator()
 {
     // The desktop's own calculator, whichever is installed.
     for (const char *programa : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
@@ -743,13 +743,13 @@ void Menu::Calculadora()
     modal::MsgBox(QStringLiteral("No hay ninguna calculadora instalada en este equipo."), modal::Information);
 }
 
-void Menu::Internet()
+void Menu::openInternet()
 {
     // Errors are passed over: with no browser nothing happens.
-    QDesktopServices::openUrl(QUrl(direccionInternet()));
+    QDesktopServices::openUrl(QUrl(internetAddress()));
 }
 
-void Menu::ProgramaExterno(const QString &fichero, const QString &titulo)
+void Menu::runExternalProgram(const QString &fichero, const QString &titulo)
 {
     // Errors are passed over. The program is started directly from its path, never through a command line.
     QString programa;
@@ -850,7 +850,7 @@ void Menu::mCopiaSeguridad_Click()
     modal::MsgBox(QStringLiteral("Copia de seguridad realizada con éxito"), modal::Information);
 }
 
-QString Menu::archivoCompactacion(const QTime &hora)
+QString Menu::compactionFileName(const QTime &hora)
 {
     const QString base = settings::programFolder() + QStringLiteral("/DBT_") + hora.toString(QStringLiteral("mmss"));
     QString nombre = base + QStringLiteral(".mdb");
@@ -859,7 +859,7 @@ QString Menu::archivoCompactacion(const QTime &hora)
     return nombre;
 }
 
-// Work files of the compaction (its own, as archivoCompactacion names them) left behind by a run that was
+// Work files of the compaction (its own, as compactionFileName names them) left behind by a run that was
 // killed midway, beside the database and in the program folder.
 static void borrarRestosDeCompactacion()
 {

@@ -29,8 +29,8 @@ public:
     // when the window it opens lives in a library above this one. Libraries register their entries once at
     // start-up; an entry nobody registered is shown disabled.
     using Action = std::function<void(Menu *)>;
-    static void setAction(const QString &nombre, Action accion);
-    static bool hasAction(const QString &nombre);
+    static void setAction(const QString &name, Action action);
+    static bool hasAction(const QString &name);
     static void clearActions();
 
     // Controls other windows use.
@@ -43,11 +43,11 @@ public:
     DataControl *Adodc1 = nullptr;
 
     // Status panels 1 to 4.
-    QString panelRuta() const;
-    void setPanelRuta(const QString &ruta);
-    QString panelHora() const;
+    QString pathPanel() const;
+    void setPathPanel(const QString &path);
+    QString clockPanel() const;
     // The clock the status bar shows (the system's, unless a test sets another; nullptr puts it back).
-    static void setReloj(std::function<QDateTime()> ahora);
+    static void setClock(std::function<QDateTime()> now);
 
     // Menu items by control name ("mNuevo", "mAbrir", ...), toolbar items by caption.
     QAction *menuItem(const QString &name) const { return m_items.value(name); }
@@ -68,35 +68,35 @@ public:
     void mConfFact_Click();
     void mDatosTaller_Click();
     // Opens a window in the usual way (openChild): this window waits disabled until the other closes.
-    void openWindow(Form *ventana);
+    void openWindow(Form *window);
     // The outside programs of the "Otros" drop-down.
-    void Calculadora();
-    void Internet();
-    void ProgramaExterno(const QString &fichero, const QString &titulo);
+    void openCalculator();
+    void openInternet();
+    void runExternalProgram(const QString &file, const QString &caption);
     // The web address "Internet" opens.
-    static QString direccionInternet();
+    static QString internetAddress();
     // The number of a new tow-truck report: the tow-truck pattern's prefix followed by the first free counter
     // of at least four digits (PG04/0001, PG04/0002, ...), probed one candidate at a time.
-    static QString numeroNuevoParte();
+    static QString newTowReportNumber();
     void Toolbar1_ButtonClick(const QString &caption);
     void Toolbar1_ButtonMenuClick(const QString &text);
 
     // Draws ahead, on a thread of its own, the toolbar's pictures at the size they show in, while the start-up
     // reads the file (the background's wheel is drawn ahead when the window loads).
-    static void dibujarAntes();
+    static void drawAhead();
 
     // Closes the main window as the end of the program does, without asking again.
-    void terminar();
+    void shutDown();
 
     // Work that can wait until the window has been painted: it runs once the event loop is free after the next
     // paint (the start-up's, so that the window shows first).
-    void trasPintar(std::function<void()> trabajo);
+    void afterPaint(std::function<void()> work);
 
     // The work-file name a copy-and-rename compaction used for a given time: the program folder, "DBT_",
     // minute and second as two digits each, ".mdb"; a number is added when such a file is already there.
     // Compaction now rewrites the file in place; work files of this kind that a killed run left behind are
     // removed at the next compaction.
-    static QString archivoCompactacion(const QTime &hora);
+    static QString compactionFileName(const QTime &time);
 
 protected:
     void createControls() override;
@@ -106,7 +106,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    static std::function<QDateTime()> &reloj();
+    static std::function<QDateTime()> &clockSource();
     QAction *addItem(QMenu *menu, const QString &caption, const QString &name);
     void buildMenus();
     void buildToolbar();

@@ -262,7 +262,7 @@ void LVRecambios::txtProxFact_LostFocus()
     }
 }
 
-QDate LVRecambios::fechaFactura() const
+QDate LVRecambios::invoiceDate() const
 {
     return typedbox::date(OpcProxFecha->Text(), true);
 }
@@ -311,7 +311,7 @@ void LVRecambios::CmdFacturar_Click()
         modal::MsgBox(QStringLiteral("Esta venta ya se ha facturado."), modal::Critical);
         return;
     }
-    const QDate fecha = fechaFactura();
+    const QDate fecha = invoiceDate();
     if (!numeroLibre())
         return;
     const qint64 id = rs->Fields(0).toLongLong();
@@ -356,14 +356,14 @@ void LVRecambios::CmdFacturasPendientes_Click()
     if (!rs)
         return;
     const int idCliente = rs->Fields(8).toInt();
-    const QDate fecha = fechaFactura();
+    const QDate fecha = invoiceDate();
     AdodcMulti->setRecordSource(QStringLiteral("Select * from Albaranes where Id_Cli=? and NFactura='No'"), {idCliente});
     AdodcMulti->Refresh();
     switch (ChooseDocuments::askPending(AdodcMulti->recordset()->RecordCount())) {
     case ChooseDocuments::Pending::NoChoice:
         return;
     case ChooseDocuments::Pending::All:
-        facturarTodas(idCliente, fecha);
+        invoiceAll(idCliente, fecha);
         return;
     case ChooseDocuments::Pending::Choose:
         if (UnifacturaV *u = form<UnifacturaV>(); !u->isVisible())
@@ -375,7 +375,7 @@ void LVRecambios::CmdFacturasPendientes_Click()
     }
 }
 
-void LVRecambios::facturarTodas(int idCliente, const QDate &fecha)
+void LVRecambios::invoiceAll(int idCliente, const QDate &fecha)
 {
     if (!numeroLibre())
         return;
@@ -416,7 +416,7 @@ void LVRecambios::CmdMultiFactura_Click()
         m->activateWindow();
         return;
     }
-    const QDate fecha = fechaFactura();
+    const QDate fecha = invoiceDate();
     m->Id_Cli = 1;
     m->NumFact = txtProxFact->text().trimmed();
     m->NumPropuesto = m_propuesto;

@@ -87,9 +87,9 @@ private:
     // The invoice's number inside the action's write lock: the box's number, or the next free one when the
     // proposal was taken meanwhile; "" (after the message, with nothing written) when a typed one is in use.
     QString numeroAlGuardar();
-    void facturarTodas(int idCliente, const QDate &fecha);
+    void invoiceAll(int clientId, const QDate &date);
     // The date of the next invoice as its box shows it; a box emptied or holding no date refuses the action.
-    QDate fechaFactura() const;
+    QDate invoiceDate() const;
 
     QString m_propuesto;  // the number CalcularProximaFactura put in txtProxFact
 };

@@ -16,7 +16,7 @@ void registerCounterSales()
     Menu::setAction(QStringLiteral("L.V. Recambios"), [](Menu *menu) { menu->openWindow(form<LVRecambios>()); });
 
     // The chosen client's new sale: the editor takes the search's opener.
-    BusquedaClientes::setEntrega(QStringLiteral("Venta Recambios"), [](BusquedaClientes *busqueda, int idCliente) {
+    BusquedaClientes::setHandoff(QStringLiteral("Venta Recambios"), [](BusquedaClientes *busqueda, int idCliente) {
         VentaRecambios::NuevaVentaDe(busqueda, idCliente);
     });
 }

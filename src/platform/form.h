@@ -188,8 +188,8 @@ public:
     // name), or nullptr when none has been created. A lower library that never includes a higher one reaches the
     // document window shown so (the article picker, the quick article creation, the work-order search: its controls
     // by object name, its Q_INVOKABLE handlers); the client and vehicle searches and the client window hand over
-    // through functions the later modules register (BusquedaClientes::setEntrega, BusquedaVehiculos::setNuevaOrden
-    // and setPartesGrua, Clientes::setSeleccionParaOdt).
+    // through functions the later modules register (BusquedaClientes::setHandoff,
+    // BusquedaVehiculos::setNewOrderHandoff and setTowReportHandoff, Clientes::setWorkOrderSelection).
     static Form *byName(const QString &className);
     // Deletes every window (end of the program, or between tests). No Form_Unload runs.
     static void clear();

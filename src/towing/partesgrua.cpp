@@ -546,7 +546,7 @@ void PartesGrua::NuevoParte(Form *llamadoDesde)
     p->abrirNumerando(llamadoDesde, false);
     // The first free four-digit number of the pattern takes the place of the load's proposal; should it fail,
     // the proposal is worked out after all.
-    passover::step([p] { p->proponer(Menu::numeroNuevoParte(), Numeracion::Menu); });
+    passover::step([p] { p->proponer(Menu::newTowReportNumber(), Numeracion::Menu); });
     if (p->numero().isEmpty())
         p->proponerNumero();
 }
@@ -852,7 +852,7 @@ std::optional<QString> PartesGrua::numeroAlGuardar()
     const auto siguiente = [&] {
         if (anterior.isEmpty())
             anterior = m_numeracion == Numeracion::Menu
-                           ? Menu::numeroNuevoParte()
+                           ? Menu::newTowReportNumber()
                            : newNumber(db, QStringLiteral("Partes"), QStringLiteral("NParte"), NumPartes);
         else
             anterior = numeroDespues(anterior);

@@ -14,12 +14,12 @@ void registerTowing()
     // "Listados" > "Facturas emitidas" > "Gruas" > "Por compañía" is registered with the insurer search.
 
     // The chosen client becomes the report's owner.
-    BusquedaClientes::setEntrega(QStringLiteral("PartesGrua"), [](BusquedaClientes *busqueda, int idCliente) {
+    BusquedaClientes::setHandoff(QStringLiteral("PartesGrua"), [](BusquedaClientes *busqueda, int idCliente) {
         Q_UNUSED(busqueda);
         form<PartesGrua>()->setClient(idCliente);
     });
     // The chosen vehicle of that owner: plate, make, model and colour.
-    BusquedaVehiculos::setPartesGrua([](BusquedaVehiculos *busqueda, int idVehiculo) {
+    BusquedaVehiculos::setTowReportHandoff([](BusquedaVehiculos *busqueda, int idVehiculo) {
         form<PartesGrua>()->setVehicle(idVehiculo, busqueda->idCliente);
     });
 }

@@ -14,7 +14,7 @@ public:
     void CmdFacturar_Click() override;
 
 protected:
-    QString gridStatement(QVariantList &parametros) const override;
+    QString gridStatement(QVariantList &params) const override;
     void gridFormat() override;
     // Nothing to invoice while nothing is chosen.
     bool canInvoice() const override;
@@ -27,12 +27,12 @@ public:
     void CmdFacturar_Click() override;
 
 protected:
-    QString gridStatement(QVariantList &parametros) const override;
+    QString gridStatement(QVariantList &params) const override;
     void gridFormat() override;
 
 private:
     // Invoices one work order with NumFact; false when it is gone or was invoiced meanwhile.
-    bool FacturarODT(const QString &nodt, const QDate &fecha, bool pagada);
+    bool FacturarODT(const QString &orderNumber, const QDate &date, bool paid);
     void CalcularProximaFactura();
     bool m_contando = false;  // NumFact was read from the file by this batch: the next ones follow it
 };

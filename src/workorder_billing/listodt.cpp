@@ -333,10 +333,10 @@ void ListOdt::mostrar(Pestana p)
 
 void ListOdt::Form_Load()
 {
-    cargarVentana();
+    reloadWindow();
 }
 
-void ListOdt::cargarVentana()
+void ListOdt::reloadWindow()
 {
     centre();
     cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
@@ -483,7 +483,7 @@ void ListOdt::txtProxFact_LostFocus()
     }
 }
 
-std::optional<QDate> ListOdt::fechaFactura()
+std::optional<QDate> ListOdt::invoiceDate()
 {
     const std::optional<QDate> fecha = workorderinvoices::invoiceDate(OpcProxFecha->Text());
     if (!fecha) {
@@ -538,7 +538,7 @@ void ListOdt::CmdFacturar_Click()
     };
     if (rehusada([](const QString &m, int estilo) { modal::MsgBox(m, estilo); }) || numeroRehusado())
         return;
-    const std::optional<QDate> fecha = fechaFactura();
+    const std::optional<QDate> fecha = invoiceDate();
     if (!fecha)
         return;
     // Asked first, written after: the file is never held while the question is open.
@@ -711,7 +711,7 @@ void ListOdt::CmdEliminarInt_Click()
     eliminarOrden(rs->Fields(8));
     AdodcODTSInt->Refresh();
     if (AdodcODTSInt->recordset()->hasRows())
-        cargarVentana();
+        reloadWindow();
     else
         mostrar(Internas);
 }
@@ -799,7 +799,7 @@ void ListOdt::KewlButtons6_Click()
         fila->setField(QStringLiteral("Interna"), QStringLiteral("No"));
         fila->Update();
     }
-    cargarVentana();
+    reloadWindow();
 }
 
 void ListOdt::KewlButtons1_Click()
@@ -860,13 +860,13 @@ void ListOdt::CmdFacturasPendientes_Click()
     const int pendientes = AdodcMulti->recordset()->RecordCount();
     // The invoice's date is the one typed here, whichever way the orders are chosen.
     std::optional<QDate> fecha;
-    if (pendientes >= 2 && !(fecha = fechaFactura()))
+    if (pendientes >= 2 && !(fecha = invoiceDate()))
         return;
     switch (ChooseDocuments::askPending(pendientes)) {
     case ChooseDocuments::Pending::NoChoice:
         return;
     case ChooseDocuments::Pending::All:
-        facturarTodas(idCliente, *fecha);
+        invoiceAll(idCliente, *fecha);
         return;
     case ChooseDocuments::Pending::Choose:
         if (ChooseDocuments::openChoice<UnifacturaODT>(idCliente, txtProxFact->text(), fmt::boxDate(*fecha),
@@ -876,7 +876,7 @@ void ListOdt::CmdFacturasPendientes_Click()
     }
 }
 
-void ListOdt::facturarTodas(int idCliente, const QDate &fecha)
+void ListOdt::invoiceAll(int idCliente, const QDate &fecha)
 {
     if (numeroRehusado())
         return;
@@ -931,7 +931,7 @@ void ListOdt::CmdMultiFactura_Click()
         return;
     }
     // The batch's invoices take the date typed here: the list, where it is typed, stays open when it is none.
-    const std::optional<QDate> fecha = fechaFactura();
+    const std::optional<QDate> fecha = invoiceDate();
     if (!fecha)
         return;
     MultiFacturaODT *m = form<MultiFacturaODT>();

@@ -100,7 +100,7 @@ public:
     void CmdSalir_Click();
 
     // The load, which is also the reload of the whole window.
-    void cargarVentana();
+    void reloadWindow();
 
 protected:
     void createControls() override;
@@ -128,10 +128,10 @@ private:
     QString numeroAlGuardar();
     // The date typed in "Fecha próxima fact:", the date of the invoices made from here; nullopt after
     // "La fecha no es válida" (the box gets the focus) when it is empty or impossible.
-    std::optional<QDate> fechaFactura();
+    std::optional<QDate> invoiceDate();
     void imprimirFactura(const QString &plantilla, bool vistaPrevia);
     void eliminarOrden(const QVariant &idOdt);
-    void facturarTodas(int idCliente, const QDate &fecha);
+    void invoiceAll(int clientId, const QDate &date);
     bool m_vacia[3] = {false, false, false};
     QString m_propuesta;  // the number CalcularProximaFactura put into txtProxFact
 };

@@ -54,6 +54,6 @@ void nuevaDesdeBusqueda(BusquedaVehiculos *busqueda, int idVehiculo)
 
 void registerWorkOrders()
 {
-    Clientes::setSeleccionParaOdt(nuevaDesdeClientes);
-    BusquedaVehiculos::setNuevaOrden(nuevaDesdeBusqueda);
+    Clientes::setWorkOrderSelection(nuevaDesdeClientes);
+    BusquedaVehiculos::setNewOrderHandoff(nuevaDesdeBusqueda);
 }

@@ -249,7 +249,7 @@ private slots:
         QVERIFY2(programa->isValid(), qPrintable(programa->error()));
         Menu *menu = form<Menu>();
         menu->Show();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup()

@@ -305,7 +305,7 @@ private slots:
         createIndexesIfMissing(programa->databasePath());
         numbering::setToday(QDate(2026, 4, 9));
         menu = loadedForm<Menu>();
-        menu->setPanelRuta(programa->databasePath());
+        menu->setPathPanel(programa->databasePath());
         antes = listreading::budgets();
     }
 

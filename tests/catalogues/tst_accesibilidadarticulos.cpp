@@ -52,7 +52,7 @@ private slots:
         Database::open(programa->databasePath())
             ->execute(QStringLiteral("insert into Articulos (Codigo, Nombre, StockInicial, PrecioVenta) values ('A1', 'X', 1, 1)"));
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }

@@ -56,7 +56,7 @@ private slots:
         ScriptedModal script;
         Menu *menu = form<Menu>();
         menu->Show();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
         Form *w = nullptr;
         if (ventana == QLatin1String("Almacen")) w = form<Almacen>();
         else if (ventana == QLatin1String("Familias")) w = form<Familias>();
@@ -92,7 +92,7 @@ private slots:
         ScriptedModal script;
         Menu *menu = form<Menu>();
         menu->Show();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
         Operarios *w = form<Operarios>();
         w->LlamadoDesde = menu;
         w->Show();

@@ -40,8 +40,8 @@ class TestAlmacen : public QObject, public ProgramaEnPrueba {
         return w;
     }
 
-    static QLineEdit *caja(NameList *w) { return w->findChild<QLineEdit *>(w->ajustes().nombreCaja); }
-    static FlexGrid *lista(NameList *w) { return w->findChild<FlexGrid *>(w->ajustes().nombreLista); }
+    static QLineEdit *caja(NameList *w) { return w->findChild<QLineEdit *>(w->settings().boxName); }
+    static FlexGrid *lista(NameList *w) { return w->findChild<FlexGrid *>(w->settings().listName); }
 
     // Makes current the entry with this name, as a click on its row of the list.
     static void elegir(NameList *w, const QString &nombre)
@@ -70,7 +70,7 @@ private slots:
         if (!prepararPrograma())
             return;
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }

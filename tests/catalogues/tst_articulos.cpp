@@ -119,7 +119,7 @@ private slots:
         NumArticulos = QStringLiteral("A&Año&/&Mes&/&");
         registerCatalogues();
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }
@@ -670,7 +670,7 @@ private slots:
     void theFamilyButtonOpensTheRegisteredWindow()
     {
         ScriptedModal script;
-        Articulos::setVentanaCatalogo(QStringLiteral("Familias"), [] { return form<FamiliasFalsa>(); });
+        Articulos::setCatalogueWindow(QStringLiteral("Familias"), [] { return form<FamiliasFalsa>(); });
         Articulos *w = abrir();
         w->CmdNuevo->click();
         w->CmdNuevaFamilia->click();
@@ -681,10 +681,10 @@ private slots:
         f->Unload();
         QVERIFY(w->isEnabled());
         // Not registered: nothing opens and the editor stays usable.
-        Articulos::setVentanaCatalogo(QStringLiteral("Almacen"), nullptr);
+        Articulos::setCatalogueWindow(QStringLiteral("Almacen"), nullptr);
         w->CmdNuevaUbicacion->click();
         QVERIFY(w->isEnabled());
-        Articulos::setVentanaCatalogo(QStringLiteral("Familias"), nullptr);
+        Articulos::setCatalogueWindow(QStringLiteral("Familias"), nullptr);
         script.verifyDone();
     }
 

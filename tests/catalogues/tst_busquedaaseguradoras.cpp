@@ -64,7 +64,7 @@ private slots:
         registerCatalogues();
         OpcEntrada::setToday(QDate(2008, 5, 20));
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }

@@ -49,7 +49,7 @@ private slots:
         if (!prepararPrograma())
             return;
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
         operario(QStringLiteral("03"), QStringLiteral("GARCIA LOPEZ JUAN"), QStringLiteral("CHAPA"));
         operario(QStringLiteral("01"), QStringLiteral("PEREZ GARRIDO ANA"), QStringLiteral("MECANICA"));
         operario(QStringLiteral("02"), QStringLiteral("RUIZ DEL GARAJE"), QStringLiteral("MECANICA"));

@@ -40,7 +40,7 @@ private slots:
         if (!prepararPrograma())
             return;
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }

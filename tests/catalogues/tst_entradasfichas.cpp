@@ -24,7 +24,7 @@ private slots:
             return;
         registerCatalogues();
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }

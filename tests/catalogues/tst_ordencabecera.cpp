@@ -63,7 +63,7 @@ private slots:
         if (!prepararPrograma())
             return;
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }

@@ -195,7 +195,7 @@ private slots:
         ScriptedModal script;
         Menu *menu = form<Menu>();
         menu->Show();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
         menu->Timer1_Timer();
         for (const char *nombre : {"Panel1", "Panel3", "Panel4"}) {
             auto *panel = menu->findChild<QLabel *>(QString::fromLatin1(nombre));

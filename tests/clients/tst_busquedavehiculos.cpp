@@ -120,7 +120,7 @@ private slots:
         if (!prepararPrograma())
             return;
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }
@@ -423,7 +423,7 @@ private slots:
         FormRegistry::clear();
         menu = form<Menu>();
         menu->Show();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
         ScriptedModal script;
         const int clientesAntes = db()->scalar(QStringLiteral("select count(*) from Clientes")).toInt();
         QTest::mouseClick(menu->toolbarButton(QStringLiteral("Ord. Trabajo")), Qt::LeftButton);

@@ -95,7 +95,7 @@ private slots:
     {
         if (!prepararPrograma())
             return;
-        loadedForm<Menu>()->setPanelRuta(RutaBD);
+        loadedForm<Menu>()->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }

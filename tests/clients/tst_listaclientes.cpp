@@ -174,11 +174,11 @@ private slots:
         if (!plana.isEmpty())
             muestra << int(plana.size()) - 1;
         for (int i : std::as_const(muestra)) {
-            QVERIFY(w->mostrarCliente(plana.at(i)));
+            QVERIFY(w->showClient(plana.at(i)));
             QCOMPARE(rs->AbsolutePosition(), i + 1);
             QCOMPARE(idActual(w), plana.at(i));
         }
-        QVERIFY(!w->mostrarCliente(-5));
+        QVERIFY(!w->showClient(-5));
 
         // The place of the first client with each code of a small file, letter case aside, as Find gives it.
         if (plana.size() < 100) {

@@ -136,7 +136,7 @@ private slots:
         registerReports();
         registerClients();
         mostrarMenu();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
     }
 
     void cleanup() { terminar(); }

@@ -175,11 +175,11 @@ private slots:
         arrancar();
         Menu *menu = form<Menu>();
         QVERIFY(menu->isVisible());
-        QCOMPARE(menu->panelRuta(), programa->databasePath());
+        QCOMPARE(menu->pathPanel(), programa->databasePath());
         QCOMPARE(RutaBD, programa->databasePath());
         QCOMPARE(menu->LblNombre->text(), QStringLiteral("TALLERES GÓMEZ"));
         QCOMPARE(menu->windowTitle(), QStringLiteral("Tarvex 2007 - Beta 1-"));
-        QVERIFY(menu->panelHora().isEmpty());  // the clock writes its first time after one second
+        QVERIFY(menu->clockPanel().isEmpty());  // the clock writes its first time after one second
         // conf was missing: written with the defaults before the database opened.
         QVERIFY(QFile::exists(settings::confFile()));
         QCOMPARE(NumODT, QStringLiteral("ODT/&"));
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(menu->isVisible());
         QVERIFY(menu->isEnabled());
         QCOMPARE(menu->LblNombre->text(), QStringLiteral("TALLERES PÉREZ"));
-        QCOMPARE(menu->panelRuta(), programa->databasePath());
+        QCOMPARE(menu->pathPanel(), programa->databasePath());
         QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa where Registro = ' ' and Nif = 'B12345678'")), 1);
         QTRY_COMPARE(filas(indice), 1);
         script.verifyDone();
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(QFile::exists(settings::rutaFile()), abre);
         if (abre) {
             QCOMPARE(settings::readRuta(), ruta);
-            QCOMPARE(form<Menu>()->panelRuta(), ruta);
+            QCOMPARE(form<Menu>()->pathPanel(), ruta);
             QVERIFY(form<Menu>()->LblNombre->text().isEmpty());  // an empty company table is not reported here
             QCOMPARE(NumODT, QStringLiteral("ODT/&"));             // the patterns are loaded on this road too
             QVERIFY(!form<Inicial2>()->isLoaded());
@@ -677,7 +677,7 @@ private slots:
         }
         if (desdeMenu) {
             QCOMPARE(RutaBD, programa->databasePath());
-            QCOMPARE(form<Menu>()->panelRuta(), programa->databasePath());
+            QCOMPARE(form<Menu>()->pathPanel(), programa->databasePath());
         }
         QVERIFY(!form<DatosEmpresa>()->isVisible());
         script.verifyDone();
@@ -693,7 +693,7 @@ private slots:
         script.expect([](const modal::Prompt &p) { return p.icon == modal::Critical; }, modal::Ok);
         form<Menu>()->mNuevo_Click();
         QCOMPARE(filas(QStringLiteral("select count(*) from DatosEmpresa")), 1);
-        QCOMPARE(form<Menu>()->panelRuta(), programa->databasePath());
+        QCOMPARE(form<Menu>()->pathPanel(), programa->databasePath());
         script.verifyDone();
     }
 
@@ -810,12 +810,12 @@ private slots:
 
     void compactionWorkFileNeverMeetsAnEarlierOne()
     {
-        const QString primero = Menu::archivoCompactacion(QTime(10, 7, 5));
+        const QString primero = Menu::compactionFileName(QTime(10, 7, 5));
         QCOMPARE(QFileInfo(primero).fileName(), QStringLiteral("DBT_0705.mdb"));
         QFile f(primero);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QCOMPARE(QFileInfo(Menu::archivoCompactacion(QTime(10, 7, 5))).fileName(), QStringLiteral("DBT_0705_1.mdb"));
+        QCOMPARE(QFileInfo(Menu::compactionFileName(QTime(10, 7, 5))).fileName(), QStringLiteral("DBT_0705_1.mdb"));
     }
 
     void closingTheMainWindowOffersABackupAndEnds()

@@ -250,19 +250,19 @@ private slots:
     void dateFollowsTheClockPastMidnight()
     {
         QDateTime ahora(QDate(2024, 12, 31), QTime(23, 59, 58));
-        Menu::setReloj([&ahora] { return ahora; });
+        Menu::setClock([&ahora] { return ahora; });
         Menu *menu = form<Menu>();
         menu->Show();
         auto *fecha = menu->findChild<QLabel *>(QStringLiteral("Panel3"));
         QVERIFY(fecha);
         menu->Timer1_Timer();
         QCOMPARE(fecha->text(), QStringLiteral("31/12/2024"));
-        QCOMPARE(menu->panelHora(), QStringLiteral("23:59:58"));
+        QCOMPARE(menu->clockPanel(), QStringLiteral("23:59:58"));
         ahora = QDateTime(QDate(2025, 1, 1), QTime(0, 0, 1));
         menu->Timer1_Timer();
         QCOMPARE(fecha->text(), QStringLiteral("01/01/2025"));
-        QCOMPARE(menu->panelHora(), QStringLiteral("00:00:01"));
-        Menu::setReloj(nullptr);
+        QCOMPARE(menu->clockPanel(), QStringLiteral("00:00:01"));
+        Menu::setClock(nullptr);
     }
 
     // At 1 024 x 768 the toolbar wraps onto further rows: every button shows its picture and caption inside
@@ -443,7 +443,7 @@ private slots:
         db->executeNative(QStringLiteral("DROP INDEX Partes_NParte; CREATE INDEX Partes_NParte ON Partes (NParte)"));
         for (const QString &n : stored)
             db->execute(QStringLiteral("insert into Partes (NParte) values (?)"), {n});
-        QCOMPARE(Menu::numeroNuevoParte(), number);
+        QCOMPARE(Menu::newTowReportNumber(), number);
         numbering::setToday(QDate());
     }
 
@@ -455,11 +455,11 @@ private slots:
         auto db = Database::open(programa->databasePath());
         db->executeNative(QStringLiteral("INSERT INTO Partes (NParte) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                                          "SELECT i + 1 FROM n WHERE i < 9999) SELECT printf('PG04/%04d', i) FROM n"));
-        QCOMPARE(Menu::numeroNuevoParte(), QStringLiteral("PG04/10000"));
+        QCOMPARE(Menu::newTowReportNumber(), QStringLiteral("PG04/10000"));
         db->execute(QStringLiteral("insert into Partes (NParte) values ('PG04/10000')"));
-        QCOMPARE(Menu::numeroNuevoParte(), QStringLiteral("PG04/10001"));
+        QCOMPARE(Menu::newTowReportNumber(), QStringLiteral("PG04/10001"));
         db->execute(QStringLiteral("delete from Partes where NParte = 'PG04/9998'"));
-        QCOMPARE(Menu::numeroNuevoParte(), QStringLiteral("PG04/9998"));
+        QCOMPARE(Menu::newTowReportNumber(), QStringLiteral("PG04/9998"));
         numbering::setToday(QDate());
     }
 

@@ -280,8 +280,8 @@ void TestNumerosDocumentos::commissionNumbersOnAFileOfMixedForms()
         UserAction::lockForWriting();
         for (int i = 0; i < 2; ++i) {
             int k = 0;
-            const QString p = FactComisiones::numeroNuevo(connectionString());
-            const QString n = propuesta(p, enUso, [&] { return FactComisiones::numeroNuevo(connectionString(), k++); });
+            const QString p = FactComisiones::newNumber(connectionString());
+            const QString n = propuesta(p, enUso, [&] { return FactComisiones::newNumber(connectionString(), k++); });
             tomados << n;
             db->execute(QStringLiteral("INSERT INTO Comisiones (NFactura, Id_Cli) VALUES (?, 1)"), {n});
         }

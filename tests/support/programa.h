@@ -55,7 +55,7 @@ struct ProgramaEnPrueba {
         menu = form<Menu>();
         menu->Show();
         if (conRuta)
-            menu->setPanelRuta(RutaBD);
+            menu->setPathPanel(RutaBD);
         return menu;
     }
 

@@ -349,7 +349,7 @@ private slots:
         l->CmdFacturar->click();
         QCOMPARE(f.cuenta(QStringLiteral("select count(*) from FacturasODT")), 2);
         f.orden(QStringLiteral("ODT/00003"), QStringLiteral("2008-04-03"), luis, cocheLuis, 1);
-        l->cargarVentana();
+        l->reloadWindow();
         elegirOdt(l, QStringLiteral("ODT/00003"));
         f.db()->execute(QStringLiteral("update ODTS set NFactura='FR08/04/00050' where NODT='ODT/00003'"));
         script.answer(modal::Ok, QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla"));

@@ -25,7 +25,7 @@ private slots:
     {
         if (!prepararPrograma())
             return;
-        loadedForm<Menu>()->setPanelRuta(RutaBD);
+        loadedForm<Menu>()->setPathPanel(RutaBD);
         auto db = Database::open(programa->databasePath());
         db->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, NIF) values ('0001', 'ANA', '1A')"));
         db->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula, Marca, Modelo) values (1, '1234-BCD', 'SEAT', 'IBIZA')"));

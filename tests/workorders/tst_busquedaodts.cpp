@@ -64,7 +64,7 @@ private slots:
     {
         if (!prepararPrograma())
             return;
-        loadedForm<Menu>()->setPanelRuta(RutaBD);
+        loadedForm<Menu>()->setPathPanel(RutaBD);
         db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('1', 'ZOE'), ('2', 'ANA')"));
         db()->execute(QStringLiteral(
             "insert into ODTS (NODT, Fecha, Id_Cli, Interna, Presupuesto) values ('ODT/0002', '2024-09-05', 1, 'No', 0), "

@@ -162,7 +162,7 @@ private slots:
             return;
         settings::loadConf();
         menu = loadedForm<Menu>();
-        menu->setPanelRuta(RutaBD);
+        menu->setPathPanel(RutaBD);
         registerWorkOrders();
         numbering::setToday(QDate(2024, 9, 23));
         db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre, Apellido1, Telefono) values ('0001', 'JOSE GARCIA', 'TALLERES GARCIA', '912345678')"));
