@@ -149,10 +149,10 @@ void HistorialVeh::showNewList()
     if (!rs)
         return;  // the list was closed
     // The grid shows the dates day first by itself: nothing is swapped here.
-    mostrarLineas(rs->hasCurrent() ? rs->Fields(1).toString() : QString());
+    showLines(rs->hasCurrent() ? rs->Fields(1).toString() : QString());
 }
 
-void HistorialVeh::mostrarLineas(const QString &nodt)
+void HistorialVeh::showLines(const QString &nodt)
 {
     using passover::step;
     step([&] {
@@ -175,7 +175,7 @@ void HistorialVeh::MshOdts_EnterCell()
     if (!rs->hasPosition(posicion))
         return;
     rs->setAbsolutePosition(posicion);
-    mostrarLineas(rs->Fields(1).toString());
+    showLines(rs->Fields(1).toString());
 }
 
 void HistorialVeh::Form_Unload(bool &cancel)

@@ -50,5 +50,5 @@ private:
     // A work-order list has arrived: its dates are shown day first and its first work order's lines listed.
     void showNewList();
     // Lists the jobs and materials of one work order.
-    void mostrarLineas(const QString &nodt);
+    void showLines(const QString &orderNumber);
 };

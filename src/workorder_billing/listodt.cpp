@@ -85,7 +85,7 @@ ListOdt::ListOdt()
 
 void ListOdt::createControls()
 {
-    m_vacia[0] = m_vacia[1] = m_vacia[2] = false;
+    m_empty[0] = m_empty[1] = m_empty[2] = false;
     SSTab1 = new QTabWidget(body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
 
@@ -301,7 +301,7 @@ void ListOdt::createControls()
     resize(1000, 640);
 }
 
-DataControl *ListOdt::control(Pestana p) const
+DataControl *ListOdt::tabControl(Pestana p) const
 {
     return p == Odts ? AdodcODTS : p == Internas ? AdodcODTSInt : AdodcPresupuestos;
 }
@@ -311,20 +311,20 @@ FlexGrid *ListOdt::rejilla(Pestana p) const
     return p == Odts ? MshOdts : p == Internas ? MSHODTSInt : MSHPresupuestos;
 }
 
-void ListOdt::cargar(Pestana p, const QString &sql, const QVariantList &parametros)
+void ListOdt::loadTab(Pestana p, const QString &sql, const QVariantList &parametros)
 {
-    DataControl *dc = control(p);
+    DataControl *dc = tabControl(p);
     dc->setRecordSource(sql, parametros);
     dc->Refresh();
-    mostrar(p);
+    showTab(p);
 }
 
-void ListOdt::mostrar(Pestana p)
+void ListOdt::showTab(Pestana p)
 {
-    DataControl *dc = control(p);
+    DataControl *dc = tabControl(p);
     FlexGrid *g = rejilla(p);
     const Recordset *rs = dc->recordset();
-    const bool filas = !m_vacia[p] && rs && rs->isOpen() && rs->hasRows();
+    const bool filas = !m_empty[p] && rs && rs->isOpen() && rs->hasRows();
     g->setDataSource(filas ? dc : AdodcInutil);
     g->setRowHeight(1, 0);
     if (filas)
@@ -339,10 +339,10 @@ void ListOdt::Form_Load()
 void ListOdt::reloadWindow()
 {
     centre();
-    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+    loadTab(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
     if (!AdodcODTS->recordset()->hasRows()) {
-        m_vacia[Odts] = true;
-        mostrar(Odts);
+        m_empty[Odts] = true;
+        showTab(Odts);
         for (int i : Option1.indexes())
             Option1[i]->setEnabled(false);
         for (int i : Option2.indexes())
@@ -353,10 +353,10 @@ void ListOdt::reloadWindow()
                  KewlButtons10, CmdFacturasPendientes})
             w->setEnabled(false);
     }
-    cargar(Internas, ConsultaInternas + QStringLiteral(" where ODTS.Interna='Si'") + Orden);
+    loadTab(Internas, ConsultaInternas + QStringLiteral(" where ODTS.Interna='Si'") + Orden);
     if (!AdodcODTSInt->recordset()->hasRows()) {
-        m_vacia[Internas] = true;
-        mostrar(Internas);
+        m_empty[Internas] = true;
+        showTab(Internas);
         for (int i : Option3.indexes())
             Option3[i]->setEnabled(false);
         for (int i : Option4.indexes())
@@ -365,10 +365,10 @@ void ListOdt::reloadWindow()
                                                            CmdEliminarInt})
             w->setEnabled(false);
     }
-    cargar(Presupuestos, ConsultaPresupuestos + QStringLiteral(" where Presupuesto=true") + Orden);
+    loadTab(Presupuestos, ConsultaPresupuestos + QStringLiteral(" where Presupuesto=true") + Orden);
     if (!AdodcPresupuestos->recordset()->hasRows()) {
-        m_vacia[Presupuestos] = true;
-        mostrar(Presupuestos);
+        m_empty[Presupuestos] = true;
+        showTab(Presupuestos);
         for (int i : Option5.indexes())
             Option5[i]->setEnabled(false);
         for (QWidget *w : std::initializer_list<QWidget *>{Text1, KewlButtons1, KewlButtons2, KewlButtons3,
@@ -428,14 +428,14 @@ void ListOdt::MSHPresupuestos_EnterCell()
         sincronizar(MSHPresupuestos, AdodcPresupuestos->recordset());
 }
 
-Recordset *ListOdt::elegida(Pestana p)
+Recordset *ListOdt::chosenRecord(Pestana p)
 {
-    if (!currentrecord::require(control(p)))
+    if (!currentrecord::require(tabControl(p)))
         return nullptr;
-    return control(p)->recordset();
+    return tabControl(p)->recordset();
 }
 
-Recordset *ListOdt::filaOdt(const QVariant &idOdt)
+Recordset *ListOdt::orderRow(const QVariant &idOdt)
 {
     AdodcODT->setRecordSource(QStringLiteral("SELECT * From ODTS WHERE ODTS.Id_ODT=?"), {idOdt});
     AdodcODT->Refresh();
@@ -444,7 +444,7 @@ Recordset *ListOdt::filaOdt(const QVariant &idOdt)
 
 void ListOdt::CmdHistorial_Click()
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     HistorialVeh::Abrir(this, rs->Fields(9).toInt());
@@ -454,8 +454,8 @@ void ListOdt::CmdHistorial_Click()
 
 void ListOdt::CalcularProximaFactura()
 {
-    m_propuesta = workorderinvoices::nextInvoice();
-    txtProxFact->setText(m_propuesta);
+    m_proposed = workorderinvoices::nextInvoice();
+    txtProxFact->setText(m_proposed);
     OpcProxFecha->setText(workorderinvoices::todayText());
 }
 
@@ -474,7 +474,7 @@ void ListOdt::txtProxFact_LostFocus()
         return;
     }
     // The proposal is checked when the invoice is stored (it moves on if another workstation has taken it meanwhile).
-    if (numero.trimmed() == m_propuesta)
+    if (numero.trimmed() == m_proposed)
         return;
     if (workorderinvoices::invoiceInUse(numero.trimmed())) {
         modal::MsgBox(invoices::inUseMessage(numero), modal::Critical);
@@ -493,17 +493,17 @@ std::optional<QDate> ListOdt::invoiceDate()
     return fecha;
 }
 
-bool ListOdt::numeroRehusado()
+bool ListOdt::numberRefused()
 {
-    if (!invoices::refusedBefore(workorderinvoices::numbering(), txtProxFact->text(), m_propuesta))
+    if (!invoices::refusedBefore(workorderinvoices::numbering(), txtProxFact->text(), m_proposed))
         return false;
     CalcularProximaFactura();
     return true;
 }
 
-QString ListOdt::numeroAlGuardar()
+QString ListOdt::numberToStore()
 {
-    const std::optional<QString> numero = workorderinvoices::invoiceNumberOnSave(txtProxFact->text(), m_propuesta);
+    const std::optional<QString> numero = workorderinvoices::invoiceNumberOnSave(txtProxFact->text(), m_proposed);
     if (numero)
         return *numero;
     CalcularProximaFactura();
@@ -514,7 +514,7 @@ QString ListOdt::numeroAlGuardar()
 
 void ListOdt::CmdFacturar_Click()
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     const QString yaFacturada = QStringLiteral("Ya se ha facturado esta ODT, no puede volver a facturarla");
@@ -527,7 +527,7 @@ void ListOdt::CmdFacturar_Click()
     // Invoiced meanwhile from another window or workstation: its invoice is never overwritten. Looked at before the
     // question, and again under the write lock.
     auto rehusada = [&](const std::function<void(const QString &, int)> &avisar) {
-        Recordset *fila = filaOdt(idOdt);
+        Recordset *fila = orderRow(idOdt);
         if (!currentrecord::has(fila))
             avisar(currentrecord::NoRecord, modal::Critical);
         else if (fila->Fields(QStringLiteral("NFactura")).toString() != QLatin1String("No"))
@@ -536,7 +536,7 @@ void ListOdt::CmdFacturar_Click()
             return false;
         return true;
     };
-    if (rehusada([](const QString &m, int estilo) { modal::MsgBox(m, estilo); }) || numeroRehusado())
+    if (rehusada([](const QString &m, int estilo) { modal::MsgBox(m, estilo); }) || numberRefused())
         return;
     const std::optional<QDate> fecha = invoiceDate();
     if (!fecha)
@@ -547,7 +547,7 @@ void ListOdt::CmdFacturar_Click()
     if (rehusada(invoices::refuse))
         return;
     Recordset *fila = AdodcODT->recordset();
-    const QString numero = numeroAlGuardar();
+    const QString numero = numberToStore();
     if (numero.isEmpty())
         return;
     const Decimal base = Decimal::fromVariant(fila->Fields(QStringLiteral("Nominal")));
@@ -557,7 +557,7 @@ void ListOdt::CmdFacturar_Click()
     // The invoice is in the file before anything asks about it or shows it.
     UserAction::storeNow();
     AdodcODTS->Refresh();
-    mostrar(Odts);
+    showTab(Odts);
     CalcularProximaFactura();
     if (modal::MsgBox(QStringLiteral("¿Desea imprimir la factura ahora?"), modal::YesNo) == modal::Yes)
         InformeFacturaODT(nodt, workorderinvoices::templatePath(QStringLiteral("VORNAFACODT.rpt")), true);
@@ -565,7 +565,7 @@ void ListOdt::CmdFacturar_Click()
 
 void ListOdt::CmdEliminarFact_Click()
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     const QString factura = rs->Fields(7).toString();
@@ -574,12 +574,12 @@ void ListOdt::CmdEliminarFact_Click()
         return;
     }
     invoices::deleteInvoice(invoices::WorkOrders, factura);
-    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+    loadTab(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
 }
 
-void ListOdt::imprimirFactura(const QString &plantilla, bool vistaPrevia)
+void ListOdt::printInvoice(const QString &plantilla, bool vistaPrevia)
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     if (rs->Fields(7).toString() == QLatin1String("No")) {
@@ -591,24 +591,24 @@ void ListOdt::imprimirFactura(const QString &plantilla, bool vistaPrevia)
 
 void ListOdt::CmdImprimir_Click()
 {
-    imprimirFactura(QStringLiteral("VORNAFACODT.rpt"), true);
+    printInvoice(QStringLiteral("VORNAFACODT.rpt"), true);
 }
 
 void ListOdt::KewlButtons9_Click()
 {
-    imprimirFactura(QStringLiteral("VORNAFACODTI.rpt"), true);
+    printInvoice(QStringLiteral("VORNAFACODTI.rpt"), true);
 }
 
 void ListOdt::KewlButtons10_Click()
 {
-    imprimirFactura(QStringLiteral("TICKETODT.rpt"), false);
+    printInvoice(QStringLiteral("TICKETODT.rpt"), false);
 }
 
 // --- delivery notes and deletions ---------------------------------------------------------------------------
 
 void ListOdt::CmdCrearAlb_Click()
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     const QString facturada = QStringLiteral("No se puede crear el albarán después de haber facturado");
@@ -618,7 +618,7 @@ void ListOdt::CmdCrearAlb_Click()
     }
     // The order is read again and the number taken under the write lock: no other workstation takes the same number.
     UserAction::lockForWriting();
-    Recordset *fila = filaOdt(rs->Fields(8));
+    Recordset *fila = orderRow(rs->Fields(8));
     if (!currentrecord::has(fila)) {
         invoices::refuse(currentrecord::NoRecord, modal::Critical);
         return;
@@ -630,12 +630,12 @@ void ListOdt::CmdCrearAlb_Click()
     const QString numero = workorderinvoices::nextDeliveryNote();
     fila->setField(QStringLiteral("NAlbaran"), numero);
     fila->Update();
-    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+    loadTab(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
 }
 
 void ListOdt::CmdEliminarAlb_Click()
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     if (rs->Fields(6).toString() == QLatin1String("No")) {
@@ -643,17 +643,17 @@ void ListOdt::CmdEliminarAlb_Click()
         return;
     }
     UserAction::lockForWriting();
-    Recordset *fila = filaOdt(rs->Fields(8));
+    Recordset *fila = orderRow(rs->Fields(8));
     if (fila->hasCurrent()) {
         fila->setField(QStringLiteral("NAlbaran"), QStringLiteral("No"));
         fila->Update();
     }
-    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+    loadTab(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
 }
 
 void ListOdt::CmdImprimirAlb_Click()
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     if (rs->Fields(6).toString() == QLatin1String("No")) {
@@ -664,10 +664,10 @@ void ListOdt::CmdImprimirAlb_Click()
                       workorderinvoices::templatePath(QStringLiteral("vornaalbodt.rpt")));
 }
 
-void ListOdt::eliminarOrden(const QVariant &idOdt)
+void ListOdt::deleteOrder(const QVariant &idOdt)
 {
     UserAction::lockForWriting();
-    Recordset *fila = filaOdt(idOdt);
+    Recordset *fila = orderRow(idOdt);
     if (!fila->hasCurrent())
         return;
     const QString nodt = fila->Fields(QStringLiteral("NODT")).toString();
@@ -676,7 +676,7 @@ void ListOdt::eliminarOrden(const QVariant &idOdt)
     // its payments go.
     if (!factura.isEmpty() && factura != QLatin1String("No"))
         invoices::deleteInvoice(invoices::WorkOrders, factura);
-    fila = filaOdt(idOdt);
+    fila = orderRow(idOdt);
     fila->Delete();
     auto db = Database::open(RutaBD);
     // The units of its material lines go back to their articles, as when a material line is deleted.
@@ -688,32 +688,32 @@ void ListOdt::eliminarOrden(const QVariant &idOdt)
 
 void ListOdt::CmdEliminar_Click()
 {
-    if (!elegida(Odts))
+    if (!chosenRecord(Odts))
         return;
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar esta ODT"), modal::YesNo) != modal::Yes)
         return;
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
-    eliminarOrden(rs->Fields(8));
-    cargar(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
+    deleteOrder(rs->Fields(8));
+    loadTab(Odts, ConsultaOdts + QStringLiteral(" where ODTS.Interna='No'") + Orden);
 }
 
 void ListOdt::CmdEliminarInt_Click()
 {
-    if (!elegida(Internas))
+    if (!chosenRecord(Internas))
         return;
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar esta ODT"), modal::YesNo) != modal::Yes)
         return;
-    Recordset *rs = elegida(Internas);
+    Recordset *rs = chosenRecord(Internas);
     if (!rs)
         return;
-    eliminarOrden(rs->Fields(8));
+    deleteOrder(rs->Fields(8));
     AdodcODTSInt->Refresh();
     if (AdodcODTSInt->recordset()->hasRows())
         reloadWindow();
     else
-        mostrar(Internas);
+        showTab(Internas);
 }
 
 // --- searches -----------------------------------------------------------------------------------------------
@@ -726,7 +726,7 @@ void ListOdt::txtBusqueda_Change()
     const likerange::Condition condicion =
         columna == PorFecha ? likerange::dayFirstDate(QStringLiteral("ODTS.Fecha"), txtBusqueda->text())
                             : likerange::Condition{ColumnasOdts[columna] + QStringLiteral(" like ? escape '\\'"), {prefijo(txtBusqueda)}};
-    cargar(Odts,
+    loadTab(Odts,
            ConsultaOdts + QStringLiteral("  where ") + condicion.sql + Filtros[filtro] + QStringLiteral(" and ODTS.Interna='No'")
                + Orden,
            condicion.values);
@@ -738,7 +738,7 @@ void ListOdt::TxtBusquedaInt_Change()
     if (ColumnasOtras[columna].isEmpty())
         return;
     const int filtro = elegido(Option4, 0);
-    cargar(Internas,
+    loadTab(Internas,
            ConsultaInternas + QStringLiteral("  where ") + ColumnasOtras[columna] + QStringLiteral(" like ? escape '\\'")
                + Filtros[filtro] + QStringLiteral(" and ODTS.Interna='Si'") + Orden,
            {prefijo(TxtBusquedaInt)});
@@ -749,7 +749,7 @@ void ListOdt::Text1_Change()
     const int columna = elegido(Option5, 3);
     if (ColumnasOtras[columna].isEmpty())
         return;
-    cargar(Presupuestos,
+    loadTab(Presupuestos,
            ConsultaPresupuestos + QStringLiteral(" Where (Left([ODTS]![NODT], 4)= 'TEMP') and ") + ColumnasOtras[columna]
                + QStringLiteral(" like ? escape '\\'") + Orden,
            {prefijo(Text1)});
@@ -768,33 +768,33 @@ void ListOdt::Option4_Click(int Index)
         condicion = QStringLiteral(" where ODTS.NFactura<>'No' and ODTS.Interna='Si'");
     else if (Index == 2)
         condicion = QStringLiteral(" where +ODTS.NFactura='No' and ODTS.Interna='Si'");
-    cargar(Internas, ConsultaInternas + condicion + Orden);
+    loadTab(Internas, ConsultaInternas + condicion + Orden);
 }
 
 // --- conversions --------------------------------------------------------------------------------------------
 
 void ListOdt::CmdConvertir_Click()
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     UserAction::lockForWriting();
-    Recordset *fila = filaOdt(rs->Fields(8));
+    Recordset *fila = orderRow(rs->Fields(8));
     if (fila->hasCurrent()) {
         fila->setField(QStringLiteral("Interna"), QStringLiteral("Si"));
         fila->Update();
     }
-    cargar(Internas, ConsultaInternas + QStringLiteral(" where ODTS.Interna='Si'") + Orden);
+    loadTab(Internas, ConsultaInternas + QStringLiteral(" where ODTS.Interna='Si'") + Orden);
     txtBusqueda_Change();
 }
 
 void ListOdt::KewlButtons6_Click()
 {
-    Recordset *rs = elegida(Internas);
+    Recordset *rs = chosenRecord(Internas);
     if (!rs)
         return;
     UserAction::lockForWriting();
-    Recordset *fila = filaOdt(rs->Fields(8));
+    Recordset *fila = orderRow(rs->Fields(8));
     if (fila->hasCurrent()) {
         fila->setField(QStringLiteral("Interna"), QStringLiteral("No"));
         fila->Update();
@@ -804,7 +804,7 @@ void ListOdt::KewlButtons6_Click()
 
 void ListOdt::KewlButtons1_Click()
 {
-    Recordset *rs = elegida(Presupuestos);
+    Recordset *rs = chosenRecord(Presupuestos);
     if (!rs)
         return;
     modal::MsgBox(QStringLiteral("ODT") + rs->Fields(0).toString().mid(4), modal::OkOnly);
@@ -814,7 +814,7 @@ void ListOdt::KewlButtons1_Click()
 
 void ListOdt::CmdEditar_Click()
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     if (rs->Fields(7).toString() != QLatin1String("No")) {
@@ -827,7 +827,7 @@ void ListOdt::CmdEditar_Click()
 
 void ListOdt::KewlButtons7_Click()
 {
-    Recordset *rs = elegida(Internas);
+    Recordset *rs = chosenRecord(Internas);
     if (!rs)
         return;
     if (openStoredWorkOrder(rs->Fields(1).toString(), LlamadoDesde, WorkOrderTab::InternalOrder))
@@ -836,7 +836,7 @@ void ListOdt::KewlButtons7_Click()
 
 void ListOdt::KewlButtons2_Click()
 {
-    Recordset *rs = elegida(Presupuestos);
+    Recordset *rs = chosenRecord(Presupuestos);
     if (!rs)
         return;
     if (openStoredWorkOrder(rs->Fields(0).toString(), LlamadoDesde, WorkOrderTab::Estimate))
@@ -847,7 +847,7 @@ void ListOdt::KewlButtons2_Click()
 
 void ListOdt::CmdFacturasPendientes_Click()
 {
-    Recordset *rs = elegida(Odts);
+    Recordset *rs = chosenRecord(Odts);
     if (!rs)
         return;
     AdodcMulti->setRecordSource(QStringLiteral("select Id_Cli FROM ODTS where NODT=?"), {rs->Fields(1)});
@@ -870,7 +870,7 @@ void ListOdt::CmdFacturasPendientes_Click()
         return;
     case ChooseDocuments::Pending::Choose:
         if (ChooseDocuments::openChoice<UnifacturaODT>(idCliente, txtProxFact->text(), fmt::boxDate(*fecha),
-                                                          LlamadoDesde, m_propuesta))
+                                                          LlamadoDesde, m_proposed))
             Unload();
         return;
     }
@@ -878,12 +878,12 @@ void ListOdt::CmdFacturasPendientes_Click()
 
 void ListOdt::invoiceAll(int idCliente, const QDate &fecha)
 {
-    if (numeroRehusado())
+    if (numberRefused())
         return;
     // Asked first, written after: the file is never held while the question is open.
     const bool pagada = modal::MsgBox(QStringLiteral("¿Marcar como pagada?"), modal::YesNo) == modal::Yes;
     UserAction::lockForWriting();
-    const QString numero = numeroAlGuardar();
+    const QString numero = numberToStore();
     if (numero.isEmpty())
         return;
     // The client's pending orders as they are now: one invoiced meanwhile from elsewhere is not taken again.
@@ -916,7 +916,7 @@ void ListOdt::invoiceAll(int idCliente, const QDate &fecha)
     UserAction::storeNow();
     txtProxFact->setText(numero);
     AdodcODTS->Refresh();
-    mostrar(Odts);
+    showTab(Odts);
     InformeFacturaODT(workorderinvoices::workOrdersFormula(facturadas), workorderinvoices::templatePath(QStringLiteral("VORNAFACODT2.rpt")),
                       true);
     Unload();
@@ -942,7 +942,7 @@ void ListOdt::CmdMultiFactura_Click()
     }
     m->Id_Cli = 1;
     m->NumFact = txtProxFact->text();
-    m->proposed = m_propuesta;
+    m->proposed = m_proposed;
     m->Fecha = fmt::boxDate(*fecha);
     // The batch window opens for the list's opener; the list closes and gives that window its use back.
     openChildFor(LlamadoDesde, m);

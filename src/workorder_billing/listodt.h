@@ -110,28 +110,28 @@ protected:
 
 private:
     enum Pestana { Odts = 0, Presupuestos = 1, Internas = 2 };
-    DataControl *control(Pestana p) const;
+    DataControl *tabControl(Pestana p) const;
     FlexGrid *rejilla(Pestana p) const;
     // Opens a tab's record set on a statement and shows it: the grid follows the record set when it has rows
     // and its tab is in use, the spare source otherwise.
-    void cargar(Pestana p, const QString &sql, const QVariantList &parametros = {});
-    void mostrar(Pestana p);
+    void loadTab(Pestana p, const QString &sql, const QVariantList &params = {});
+    void showTab(Pestana p);
     // The current record of a tab, or nullptr after "Ningún registro activo".
-    Recordset *elegida(Pestana p);
+    Recordset *chosenRecord(Pestana p);
     // The order's own ODTS row, opened by its key in AdodcODT for writing.
-    Recordset *filaOdt(const QVariant &idOdt);
+    Recordset *orderRow(const QVariant &orderId);
     // A number typed into txtProxFact that is in use already: the message and a new proposal, before anything
     // is asked.
-    bool numeroRehusado();
+    bool numberRefused();
     // The number the invoice is stored with, settled once the write lock is held; empty after the refusal of a
     // typed number taken meanwhile (the message shown and a new proposal made).
-    QString numeroAlGuardar();
+    QString numberToStore();
     // The date typed in "Fecha próxima fact:", the date of the invoices made from here; nullopt after
     // "La fecha no es válida" (the box gets the focus) when it is empty or impossible.
     std::optional<QDate> invoiceDate();
-    void imprimirFactura(const QString &plantilla, bool vistaPrevia);
-    void eliminarOrden(const QVariant &idOdt);
+    void printInvoice(const QString &reportTemplate, bool preview);
+    void deleteOrder(const QVariant &orderId);
     void invoiceAll(int clientId, const QDate &date);
-    bool m_vacia[3] = {false, false, false};
-    QString m_propuesta;  // the number CalcularProximaFactura put into txtProxFact
+    bool m_empty[3] = {false, false, false};
+    QString m_proposed;  // the number CalcularProximaFactura put into txtProxFact
 };
