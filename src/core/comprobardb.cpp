@@ -3,6 +3,7 @@
 
 #include "application.h"
 #include "database.h"
+#include "jetsql.h"
 #include "modal.h"
 #include "schemaupgrade.h"
 #include "settings.h"
@@ -34,9 +35,7 @@ void CrearConsulta(const QString &sql, const QString &nombre)
 {
     try {
         auto db = Database::open(RutaBD);
-        QString id = nombre;
-        id.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        db->executeNative(QStringLiteral("CREATE VIEW \"%1\" AS %2").arg(id, sql));
+        db->executeNative(QStringLiteral("CREATE VIEW %1 AS %2").arg(jetsql::quoteName(nombre), sql));
     } catch (const DbError &e) {
         modal::MsgBox(QStringLiteral("SQLite-->") + e.text, modal::OkOnly, QStringLiteral("Error"));
     }

@@ -17,12 +17,6 @@ namespace schemaupgrade {
 
 namespace {
 
-QString quoted(QString name)
-{
-    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 // A column's definition as SQLite's tokens (jetsql::tokens), without blanks at either end.
 using Tokens = std::vector<jetsql::Token>;
 
@@ -178,7 +172,7 @@ bool upgrade(const std::shared_ptr<Database> &db, const Template &model)
                     db->executeNative(i.sql);
         }
         for (const auto &[table, definition] : std::as_const(added.columns))
-            db->executeNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(table), definition));
+            db->executeNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(jetsql::quoteName(table), definition));
         writing.commit();
     }
     action.commit();

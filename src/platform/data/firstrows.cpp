@@ -1,6 +1,7 @@
 #include "firstrows.h"
 
 #include "database.h"
+#include "jetsql.h"
 #include "preparedstatement.h"
 #include "sqlstatement.h"
 
@@ -95,10 +96,9 @@ BoundSql throughIndex(const BoundSql &statement, const Forced &forced)
     const auto model = SqlStatement::of(statement.sql);
     if (forced.isEmpty() || forced.table >= model->tables().size())
         return {};
-    QString index = forced.index;
-    index.replace(QLatin1Char('"'), QLatin1String("\"\""));
     const int end = model->tables().at(forced.table).end;
-    return SqlStatement::changed(statement, {{end, end, QStringLiteral(" INDEXED BY \"") + index + QLatin1Char('"'), {}}});
+    const QString indexedBy = QStringLiteral(" INDEXED BY ") + jetsql::quoteName(forced.index);
+    return SqlStatement::changed(statement, {{end, end, indexedBy, {}}});
 }
 
 namespace {
@@ -642,9 +642,7 @@ Keys keysTexts(const SqlStatement &statement, const Parts &p, const Join &join, 
                const Conditions &conditions, const QVector<bool> &kept, const Sequence &sequence)
 {
     // The ordering table is read again by its rowid.
-    QString quotedRowid = join.tables.at(ordering).qualifier;
-    quotedRowid.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    quotedRowid = QLatin1Char('"') + quotedRowid + QStringLiteral("\".rowid");
+    const QString quotedRowid = jetsql::quoteName(join.tables.at(ordering).qualifier) + QStringLiteral(".rowid");
 
     QString keysFrom = join.tables.at(ordering).text;
     QString rowsFrom = QStringLiteral("\"claves$\" CROSS JOIN ") + join.tables.at(ordering).text;
@@ -660,9 +658,7 @@ Keys keysTexts(const SqlStatement &statement, const Parts &p, const Join &join, 
         if (kept.at(i)) {
             keysFrom += QStringLiteral(" INNER JOIN ") + table.text + QStringLiteral(" ON ") + sequence.joinedBy.at(i);
         } else {
-            QString counter = table.qualifier;
-            counter.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            passes.append(QLatin1Char('"') + counter + QStringLiteral("\".rowid IS NOT NULL"));
+            passes.append(jetsql::quoteName(table.qualifier) + QStringLiteral(".rowid IS NOT NULL"));
         }
         rowsFrom += QStringLiteral(" CROSS JOIN ") + table.text;
         rowsJoin.append(sequence.joinedBy.at(i));

@@ -77,13 +77,6 @@ bool isWordChar(QChar c)
     return isWordStart(c) || isDigit(c);
 }
 
-QString quoteName(const QString &name)
-{
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
 QString quoteText(const QString &text)
 {
     QString inner = text;
@@ -209,7 +202,7 @@ Items tokenize(const QString &sql, bool native = false)
             if (close < 0) {
                 out.push_back(makeItem(Kind::Op, QStringLiteral("[")));
             } else {
-                out.push_back(makeItem(Kind::Name, quoteName(sql.mid(j, close - j))));
+                out.push_back(makeItem(Kind::Name, jetsql::quoteName(sql.mid(j, close - j))));
                 j = close + 1;
             }
         } else if (c == QLatin1Char('#')) {
@@ -385,7 +378,7 @@ void rewriteTokens(Items &v)
                 }
             } else if ((t.key == QLatin1String("LEFT") || t.key == QLatin1String("RIGHT")) && call) {
                 t.kind = Kind::Name;
-                t.text = quoteName(t.text);
+                t.text = jetsql::quoteName(t.text);
             }
         } else if (t.kind == Kind::Op && t.key == QLatin1String("!")) {
             const size_t prev = previousNonSpace(v, i);
@@ -1290,6 +1283,13 @@ void likeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }  // namespace
 
 namespace jetsql {
+
+QString quoteName(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
 
 bool like(const QString &text, const QString &pattern, QChar escape)
 {

@@ -41,6 +41,10 @@ struct Token {
 };
 std::vector<Token> tokens(const QString &sql);
 
+// A name (of a table, column, index or view) as SQLite reads it whatever it holds: in double quotes, each double
+// quote in it doubled.
+QString quoteName(const QString &name);
+
 // Registers Val, CCur, CDbl, CInt, CLng, CStr, Str, Int, Nz, Mid, Left, Right, Len, UCase, LCase, Space,
 // Year, Month, Day, Date(), Now(), the aggregate First, jet_concat and a LIKE (with and without ESCAPE)
 // that folds case over all of Unicode ("ñ" matches "Ñ") without folding accents ("a" does not match "á").

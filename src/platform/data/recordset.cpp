@@ -26,13 +26,6 @@
 
 namespace {
 
-QString quoted(const QString &identifier)
-{
-    QString id = identifier;
-    id.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + id + QLatin1Char('"');
-}
-
 // The query without its final ORDER BY: the order changes no count, and without it SQLite counts from the
 // index alone. A query that limits its rows keeps everything.
 QString withoutFinalOrder(const QString &sql)
@@ -89,7 +82,7 @@ BoundSql withRowids(const Database &db, const BoundSql &statement, int &added)
         // A table without rowid (the words tables) has none to read.
         if (t.name.isEmpty() || named > 1 || !db.hasTable(t.name) || !isRowKey(db.handle(), t.name, QStringLiteral("rowid")))
             continue;
-        ids += QStringLiteral(", %1.rowid").arg(quoted(t.alias.isEmpty() ? t.name : t.alias));
+        ids += QStringLiteral(", %1.rowid").arg(jetsql::quoteName(t.alias.isEmpty() ? t.name : t.alias));
         ++added;
     }
     if (added == 0)
@@ -973,7 +966,7 @@ QString Recordset::locator(const QString &table, const QVariantList &original, Q
         throw DbError(QStringLiteral("No se encuentra el registro que se quiere modificar: "
                                      "otro proceso lo ha cambiado o eliminado"));
     params.append(original.at(i));
-    return quoted(m_columns.at(i).origin) + QStringLiteral(" = ?");
+    return jetsql::quoteName(m_columns.at(i).origin) + QStringLiteral(" = ?");
 }
 
 int Recordset::rowidColumn(const QString &table, const QVariantList &row) const
@@ -1005,7 +998,7 @@ void Recordset::writeRow(int index)
             // A number or date column never receives a value of another kind: the save is refused instead.
             if (const QString why = valuetext::refusal(now, c.kind); !why.isEmpty())
                 throw refusal::Refused(why);
-            names.append(quoted(c.origin));
+            names.append(jetsql::quoteName(c.origin));
             values.append(now);
         }
         if (inserting) {
@@ -1017,9 +1010,9 @@ void Recordset::writeRow(int index)
             for (int k = 0; k < names.size(); ++k)
                 marks.append(QStringLiteral("?"));
             const QString sql = names.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(table), names.join(QLatin1Char(',')),
-                                                                        marks.join(QLatin1Char(',')));
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(jetsql::quoteName(table))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(jetsql::quoteName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
             m_db->executeTranslated(sql, values);
             // Read back what the database gave the row: its rowid and the columns' defaults.
             const qint64 rowid = m_db->lastInsertId();
@@ -1027,13 +1020,13 @@ void Recordset::writeRow(int index)
             QList<int> fields;
             for (int i = 0; i < m_columns.size(); ++i) {
                 if (m_columns.at(i).table.compare(table, Qt::CaseInsensitive) == 0) {
-                    selected.append(quoted(m_columns.at(i).origin));
+                    selected.append(jetsql::quoteName(m_columns.at(i).origin));
                     fields.append(i);
                 }
             }
             PreparedStatement st;
             const QByteArray q = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                     .arg(selected.join(QLatin1Char(',')), quoted(table))
+                                     .arg(selected.join(QLatin1Char(',')), jetsql::quoteName(table))
                                      .toUtf8();
             if (sqlite3_prepare_v2(m_db->handle(), q.constData(), -1, &st.stmt, nullptr) == SQLITE_OK) {
                 sqlite3_bind_int64(st.stmt, 1, rowid);
@@ -1052,7 +1045,8 @@ void Recordset::writeRow(int index)
             const QString where = locator(table, m_original, params);
             if (writeWatch())
                 writeWatch()(m_sql, m_statement.values, false);
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(table), sets.join(QLatin1Char(',')), where);
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(jetsql::quoteName(table), sets.join(QLatin1Char(',')), where);
             if (m_db->executeTranslated(sql, params) == 0)
                 throw DbError(QStringLiteral("No se encuentra el registro que se quiere modificar: "
                                              "otro proceso lo ha cambiado o eliminado"));
@@ -1122,7 +1116,7 @@ void Recordset::Delete()
     const QString where = locator(table, stored, params);
     if (writeWatch())
         writeWatch()(m_sql, m_statement.values, true);
-    m_db->executeTranslated(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(table), where), params);
+    m_db->executeTranslated(QStringLiteral("DELETE FROM %1 WHERE %2").arg(jetsql::quoteName(table), where), params);
     m_mode = EditNone;
     m_original.clear();
     m_rows.removeAt(row);
