@@ -41,6 +41,33 @@ void CrearConsulta(const QString &sql, const QString &nombre)
     }
 }
 
+namespace {
+
+// The two columns that tell a file of this version, added as they always were when the template could not bring
+// them (a program folder without "Nueva"), so that "Se ha actualizado" is only said of a file that has them.
+void addTarvex2007Columns()
+{
+    const bool proveedor = ComprobarCampo(RutaBD, QStringLiteral("Articulos"), QStringLiteral("Id_Proveedor"));
+    const bool total = ComprobarCampo(RutaBD, QStringLiteral("Facturas"), QStringLiteral("Total"));
+    if (proveedor && total)
+        return;
+    auto db = Database::open(RutaBD);
+    UserAction action;
+    {
+        Database::Action writing(db);
+        if (!proveedor)
+            db->execute(QStringLiteral("ALTER TABLE Articulos ADD Id_Proveedor integer"));
+        if (!total)
+            db->execute(QStringLiteral("ALTER TABLE Facturas ADD Total double"));
+        writing.commit();
+    }
+    action.commit();
+    if (UserAction::nested())
+        UserAction::storeNow();
+}
+
+}  // namespace
+
 bool checkAndUpgrade()
 {
     const bool proveedor = ComprobarCampo(RutaBD, QStringLiteral("Articulos"), QStringLiteral("Id_Proveedor"));
@@ -60,6 +87,8 @@ bool checkAndUpgrade()
     // Those two columns are among what the file lacks of the template; whatever else it lacks (a table of a later
     // version) is added with them, without a question, as the start-up does.
     schemaupgrade::upgrade(RutaBD);
+    if (preguntar)
+        addTarvex2007Columns();
     addWordIndexIfMissing(RutaBD);
     createIndexesIfMissing(RutaBD);
     if (preguntar)

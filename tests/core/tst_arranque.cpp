@@ -433,6 +433,27 @@ private slots:
         script.verifyDone();
     }
 
+    // Without the template at hand (a program folder without "Nueva"), the two columns are still added, and only
+    // then is the file said to be upgraded.
+    void anOldFileGainsItsTwoColumnsWithoutTheTemplate()
+    {
+        ScriptedModal script;
+        auto db = Database::open(programa->databasePath());
+        db->executeNative(QStringLiteral("ALTER TABLE Articulos DROP COLUMN Id_Proveedor"));
+        db->executeNative(QStringLiteral("ALTER TABLE Facturas DROP COLUMN Total"));
+        QVERIFY(QFile::rename(programa->templatePath(), programa->templatePath() + QStringLiteral(".aparte")));
+        RutaBD = programa->databasePath();
+        script.answer(modal::Yes,
+                      QStringLiteral("La base de datos no está en fomato Tarvex 2007. ¿Desea actualizarla al nuevo formato?"));
+        script.answer(modal::Ok, QStringLiteral("Se ha actualizado la base de datos."));
+        const bool abierto = checkAndUpgrade();
+        QVERIFY(QFile::rename(programa->templatePath() + QStringLiteral(".aparte"), programa->templatePath()));
+        QVERIFY(abierto);
+        QVERIFY(ComprobarCampo(RutaBD, QStringLiteral("Articulos"), QStringLiteral("Id_Proveedor")));
+        QVERIFY(ComprobarCampo(RutaBD, QStringLiteral("Facturas"), QStringLiteral("Total")));
+        script.verifyDone();
+    }
+
     void refusingTheUpgradeDeletesRutaAndEndsTheProgram()
     {
         ScriptedModal script;
