@@ -102,8 +102,8 @@ void AltaArticulos::createControls()
     AdodcArticulos->bind(ComboUbicacion, QStringLiteral("Almacen"));
     AdodcArticulos->bind(ComboFamilia, QStringLiteral("Familia"));
 
-    // Key filters: the article's boxes as the article editor's.
-    articleboxes::prepareKeys(*this);
+    // Key filters: the article's boxes as the article editor's; a new article's stock is never below zero.
+    articleboxes::prepareKeys(*this, typedbox::Sign::None);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab);
 

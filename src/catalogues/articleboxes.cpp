@@ -24,14 +24,14 @@ void create(QWidget *padre, ArticleBoxes &c)
     c.ComboProveedor = controls::comboBox(padre, QStringLiteral("ComboProveedor"));
 }
 
-void prepareKeys(const ArticleBoxes &c)
+void prepareKeys(const ArticleBoxes &c, typedbox::Sign stockSign)
 {
     keys::install(c.TxtCodigo, keys::EnterAsTab);
     for (QLineEdit *e : {c.txtDescripcion, c.TxtReferencia})
         keys::install(e, keys::EnterAsTab | keys::UpperCase);
     for (QLineEdit *e : {c.txtStockA, c.txtStockM, c.txtPrecioVenta, c.TxtDescuento})
         keys::install(e, keys::EnterAsTab);
-    numberboxes::prepare(c.txtStockA, typedbox::Kind::Quantity, numberboxes::Keys::Number);
+    numberboxes::prepare(c.txtStockA, typedbox::Kind::Quantity, numberboxes::Keys::Number, stockSign);
     numberboxes::prepare(c.txtStockM, typedbox::Kind::Whole, numberboxes::Keys::Number);
     numberboxes::prepare(c.txtPrecioVenta, typedbox::Kind::Amount, numberboxes::Keys::Number);
     numberboxes::prepare(c.TxtDescuento, typedbox::Kind::Discount, numberboxes::Keys::Number);

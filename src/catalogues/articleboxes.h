@@ -4,6 +4,8 @@
 // handlers stay the window's own.
 #pragma once
 
+#include "typedbox.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -41,7 +43,8 @@ namespace articleboxes {
 void create(QWidget *parent, ArticleBoxes &boxes);
 // Their keys: Enter moves on; the description and the reference in capitals; the number boxes (stock, minimum,
 // price, discount) take what may stand in a number as it is typed, each reading its value one way (the minimum
-// and the discount whole) and showing it back, when left, as it will be stored.
-void prepareKeys(const ArticleBoxes &boxes);
+// and the discount whole) and showing it back, when left, as it will be stored. Only the stock may take a sign,
+// as `stockSign` says: a stored article's stock falls below zero when more is sold than it held.
+void prepareKeys(const ArticleBoxes &boxes, typedbox::Sign stockSign);
 
 }  // namespace articleboxes

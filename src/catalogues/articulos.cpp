@@ -155,8 +155,8 @@ void Articulos::createControls()
     m_articulo.setEditOnly({ComboUbicacion, ComboFamilia, ComboProveedor, CmdNuevaFamilia, CmdNuevaUbicacion});
     LblAlerta->setVisible(false);
 
-    // Key filters.
-    articleboxes::prepareKeys(*this);
+    // Key filters. The stock shown may be below zero (more sold than held), and is saved back so.
+    articleboxes::prepareKeys(*this, typedbox::Sign::Allowed);
     for (QComboBox *c : {ComboUbicacion, ComboFamilia, ComboProveedor})
         keys::install(c, keys::EnterAsTab | keys::UpperCase);
 

@@ -175,5 +175,5 @@ void Departamentos::TxtPrecio_KeyPress(int &KeyAscii)
     // What may stand in a number passes as typed ("1.234,5" is read as 1.234,50); letters are dropped.
     keys::enterAsTab(KeyAscii, TxtPrecio);
     if (KeyAscii != 0)
-        keys::number(KeyAscii);
+        keys::number(KeyAscii, typedbox::takesSign(TxtPrecio));
 }

@@ -160,10 +160,10 @@ QWidget *frmAseguradoras::crearDatos()
 QWidget *frmAseguradoras::crearTarifas()
 {
     auto *pagina = new QWidget(body());
-    // Each box takes any key and reads its value as every number box does.
+    // Each box takes any key, a sign included, and reads its value as every number box does.
     for (int i = 0; i < 29; ++i) {
         QLineEdit *e = box(pagina, QStringLiteral("Text1_%1").arg(i));
-        numberboxes::prepare(e, claseTarifa(i), numberboxes::Keys::All);
+        numberboxes::prepare(e, claseTarifa(i), numberboxes::Keys::All, typedbox::Sign::Allowed);
         e->setMaximumWidth(90);
         e->setAlignment(Qt::AlignRight);
         Text1.add(i, e);

@@ -6,13 +6,13 @@
 
 namespace numberboxes {
 
-void prepare(QLineEdit *box, typedbox::Kind kind, Keys keys)
+void prepare(QLineEdit *box, typedbox::Kind kind, Keys keys, typedbox::Sign sign)
 {
-    typedbox::attach(box, kind);
+    typedbox::attach(box, kind, sign);
     if (keys == Keys::Number)
-        keys::onKeyPress(box, [](int &k) {
+        keys::onKeyPress(box, [box](int &k) {
             if (k >= 32)
-                keys::number(k);
+                keys::number(k, typedbox::takesSign(box));
         });
 }
 

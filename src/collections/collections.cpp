@@ -188,7 +188,8 @@ QGroupBox *clientFrame(QWidget *parent, const QString &nombreMarco, QLineEdit *&
 }
 
 QGridLayout *lineEntry(QWidget *parent, QLineEdit *&concepto, QLineEdit *&unidades, QLineEdit *&precio,
-                          QLineEdit *&descuento, QPushButton *&anadir, typedbox::Kind claseUnidades)
+                          QLineEdit *&descuento, QPushButton *&anadir, typedbox::Kind claseUnidades,
+                          typedbox::Sign signo)
 {
     concepto = box(parent, QStringLiteral("TxtConcepto"));
     concepto->setMaxLength(50);
@@ -196,8 +197,8 @@ QGridLayout *lineEntry(QWidget *parent, QLineEdit *&concepto, QLineEdit *&unidad
     precio = box(parent, QStringLiteral("TxtPrecUnidad"));
     descuento = box(parent, QStringLiteral("TxtDescArt"), QStringLiteral("0"));
     // Each number box takes as much as its value may hold, so that the value it shows back is never cut.
-    typedbox::attach(unidades, claseUnidades);
-    typedbox::attach(precio, typedbox::Kind::Amount);
+    typedbox::attach(unidades, claseUnidades, signo);
+    typedbox::attach(precio, typedbox::Kind::Amount, signo);
     typedbox::attach(descuento, typedbox::Kind::Discount);
     for (QLineEdit *e : {unidades, precio, descuento})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -235,7 +236,7 @@ void centAmountBox(QLineEdit *box)
 {
     // Filters run last installed first: this one runs after the layer's own, on the text it has shown back.
     keys::onLostFocus(box, [box] {
-        const typedbox::Reading r = typedbox::read(typedbox::Kind::Amount, box->text());
+        const typedbox::Reading r = typedbox::read(box);
         if (!r.valid || r.empty)
             return;
         const QString centimos = typedbox::show(typedbox::Kind::Amount, r.number.rounded(2));

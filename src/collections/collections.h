@@ -59,9 +59,10 @@ QLineEdit *box(QWidget *parent, const QString &name, const QString &text = QStri
 QGroupBox *clientFrame(QWidget *parent, const QString &frameName, QLineEdit *&code, const QString &codeName,
                         QLineEdit *&name, const QString &nameName, QLineEdit *&id);
 // The line entry of a sundry invoice: "Concepto:", "Unidades:" (1, a box of the kind given), "Precio Und:" (an
-// amount), "Desc:" (0, a percentage) and the button that adds the line. Numbers are right-aligned.
+// amount), "Desc:" (0, a percentage) and the button that adds the line. Numbers are right-aligned; units and
+// price take the sign given.
 QGridLayout *lineEntry(QWidget *parent, QLineEdit *&description, QLineEdit *&units, QLineEdit *&price,
-                          QLineEdit *&discount, QPushButton *&add, typedbox::Kind unitsKind);
+                          QLineEdit *&discount, QPushButton *&add, typedbox::Kind unitsKind, typedbox::Sign sign);
 // The discount of a line: a whole percentage from 0 to 100, as the lines keep it. Anything else is refused
 // (typedbox::Refused).
 Decimal lineDiscount(const QLineEdit *box);

@@ -65,7 +65,8 @@ void Entregas::createControls()
     OpcFecha->setTypeInput(OpcEntrada::TipoFecha);
     TxtCantidad = box(Frame1, QStringLiteral("TxtCantidad"));
     TxtCantidad->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // A payment is stored to the cent: the box shows it so when it is left.
+    // A payment is stored to the cent: the box shows it so when it is left. It is never below zero: the box takes
+    // no sign, typed or pasted.
     collections::centAmountBox(TxtCantidad);
     keys::install(TxtCantidad, keys::Number);
     CmdHacer = controls::button(Frame1, QStringLiteral("CmdHacer"), QStringLiteral("Hacer entrega"));

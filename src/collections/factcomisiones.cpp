@@ -23,10 +23,12 @@ const QString ConsultaLineas = QStringLiteral(
 
 ManualInvoice::InvoiceKind comisiones()
 {
-    // The main window stays usable while a commission invoice is open.
+    // The main window stays usable while a commission invoice is open. A line's units and price take any value
+    // typed, a negative one (a credit) included.
     return {.frameName = QStringLiteral("Frame1"), .codeName = QStringLiteral("TxtCodigo"),
             .nameName = QStringLiteral("txtNombre"),
             .initialNumber = QStringLiteral("No"), .numberLength = 20, .unitsKind = typedbox::Kind::Quantity,
+            .lineSign = typedbox::Sign::Allowed,
             .size = QSize(820, 600), .menuUsable = true,
             .headerTable = QStringLiteral("Comisiones"), .lineTable = QStringLiteral("SalidasComisiones"),
             .formulaField = QStringLiteral("{Comisiones.NFactura}"), .reportTemplate = QStringLiteral("vornafaccomi.rpt")};

@@ -69,7 +69,7 @@ void ManualInvoice::createTop(const QList<QWidget *> &cabecera, QGroupBox *&marc
     marco = collections::clientFrame(body(), m_kind.frameName, codigo, m_kind.codeName, nombre, m_kind.nameName, Text3);
     m_marco = marco;
     m_linea = collections::lineEntry(body(), TxtConcepto, TxtUnidades, TxtPrecUnidad, TxtDescArt, KewlButtons5,
-                                   m_kind.unitsKind);
+                                   m_kind.unitsKind, m_kind.lineSign);
 
     MSHSalidas = new FlexGrid(body());
     MSHSalidas->setObjectName(QStringLiteral("MSHSalidas"));

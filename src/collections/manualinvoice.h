@@ -32,6 +32,7 @@ public:
         QString initialNumber{};        // what the number box shows before a number is proposed
         int numberLength = 0;           // the number box's length, or none
         typedbox::Kind unitsKind = typedbox::Kind::Whole;  // the kind of the units of a line
+        typedbox::Sign lineSign = typedbox::Sign::None;     // whether a line's units and price may be negative
         QSize size{};                   // the window's size
         bool menuUsable = false;        // the main window stays usable while the invoice is open
         QString headerTable{}, lineTable{};  // the tables of its headers and of its lines, both keyed by NFactura

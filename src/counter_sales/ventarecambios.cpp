@@ -213,7 +213,8 @@ void VentaRecambios::createControls()
     // line will take, or refuses what is not a value.
     for (QLineEdit *box : {TxtUnidades, TxtPrecUnidad, TxtDescArt})
         keys::install(box, keys::EnterAsTab | keys::Number);
-    typedbox::attach(TxtUnidades, typedbox::Kind::Quantity);
+    // A line's units may be negative: a returned part adds its units to stock.
+    typedbox::attach(TxtUnidades, typedbox::Kind::Quantity, typedbox::Sign::Allowed);
     typedbox::attach(TxtPrecUnidad, typedbox::Kind::Amount);
     typedbox::attach(TxtDescArt, typedbox::Kind::Discount);
 

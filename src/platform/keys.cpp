@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include "typedbox.h"
+
 #include <QFocusEvent>
 
 #include <QComboBox>
@@ -123,8 +125,12 @@ void install(QWidget *box, Filters filters)
         onKeyPress(box, [](int &k) { upperCase(k); });
     if (filters & DigitsOnly)
         onKeyPress(box, [](int &k) { digitsOnly(k); });
-    if (filters & Number)
-        onKeyPress(box, [](int &k) { number(k); });
+    if (filters & Number) {
+        onKeyPress(box, [box](int &k) {
+            const QLineEdit *edit = editOf(box);
+            number(k, !edit || typedbox::takesSign(edit));
+        });
+    }
     if (filters & Money) {
         onKeyPress(box, [box](int &k) {
             const QLineEdit *edit = editOf(box);
@@ -163,16 +169,19 @@ void digitsOnly(int &keyAscii)
     keyAscii = 0;
 }
 
-void number(int &keyAscii)
+void number(int &keyAscii, bool sign)
 {
     switch (keyAscii) {
     case 8:
     case ',':
     case '.':
-    case '-':
     case '+':
     case ' ':
     case 0x00A0:
+        return;
+    case '-':
+        if (!sign)
+            keyAscii = 0;
         return;
     default:
         digitsOnly(keyAscii);

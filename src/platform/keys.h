@@ -20,7 +20,8 @@ enum Filter {
     UpperCase = 0x2,   // every character becomes its upper case as it is typed
     DigitsOnly = 0x4,  // digits and Backspace pass, every other key is swallowed
     Money = 0x8,       // digits, Backspace and one decimal comma pass; a typed point becomes a comma
-    Number = 0x10,     // a typed box's (typedbox): what may stand in a number passes as typed, letters are dropped
+    Number = 0x10,     // a typed box's (typedbox): what may stand in its number passes as typed (a sign only in a
+                       // box that takes one, typedbox::takesSign), letters are dropped
 };
 Q_DECLARE_FLAGS(Filters, Filter)
 
@@ -70,9 +71,10 @@ void sendTab(QWidget *from);
 void enterAsTab(int &keyAscii, QWidget *box);
 void upperCase(int &keyAscii);
 void digitsOnly(int &keyAscii);
-// Digits, the decimal comma, the point, a sign, blanks and Backspace pass as typed (the box's reading decides
-// what they mean, as for a pasted text); letters and other signs are dropped.
-void number(int &keyAscii);
+// Digits, the decimal comma, the point, blanks and Backspace pass as typed (the box's reading decides what they
+// mean, as for a pasted text), and a sign when `sign` (the box takes a value below zero); letters and other signs
+// are dropped.
+void number(int &keyAscii, bool sign);
 // text is the box's text and selected the part of it that typing replaces.
 void money(int &keyAscii, const QString &text, const QString &selected);
 

@@ -15,6 +15,7 @@ namespace typedbox {
 namespace {
 
 const char *const kindProperty = "typedboxKind";
+const char *const signProperty = "typedboxSign";
 
 // Grouped digits with at least `least` and at most four decimals: "1.234,50", "0,125", "3".
 QString grouped(const Decimal &d, int least)
@@ -74,7 +75,7 @@ QString show(Kind kind, const Decimal &number)
     return QString();
 }
 
-Reading read(Kind kind, const QString &typed)
+Reading read(Kind kind, const QString &typed, Sign sign)
 {
     if (kind == Kind::Date) {
         const QString t = withoutMask(typed);
@@ -127,6 +128,9 @@ Reading read(Kind kind, const QString &typed)
             return refused(notANumber());
         break;
     }
+    // A percentage and a discount have refused a value below 0 with their own message.
+    if (sign == Sign::None && *n < Decimal(0))
+        return refused(negative());
     r.valid = true;
     r.number = *n;
     r.shown = show(kind, *n);
@@ -150,15 +154,16 @@ int maxLength(Kind kind)
     return 20;
 }
 
-void attach(QLineEdit *box, Kind kind)
+void attach(QLineEdit *box, Kind kind, Sign sign)
 {
     box->setProperty(kindProperty, int(kind));
+    box->setProperty(signProperty, int(sign));
     box->setMaxLength(maxLength(kind));
     QPointer<QLineEdit> guarded(box);
-    keys::onLostFocus(box, [guarded, kind] {
+    keys::onLostFocus(box, [guarded] {
         if (!guarded || guarded->isReadOnly() || !guarded->isEnabled())
             return;
-        const Reading r = read(kind, guarded->text());
+        const Reading r = read(guarded);
         if (r.valid) {
             if (guarded->text() != r.shown)
                 guarded->setText(r.shown);
@@ -183,6 +188,17 @@ Kind kindOf(const QLineEdit *box)
     return k.isValid() ? Kind(k.toInt()) : Kind::Quantity;
 }
 
+bool takesSign(const QLineEdit *box)
+{
+    const QVariant s = box->property(signProperty);
+    return !s.isValid() || Sign(s.toInt()) == Sign::Allowed;
+}
+
+Reading read(const QLineEdit *box)
+{
+    return read(kindOf(box), box->text(), takesSign(box) ? Sign::Allowed : Sign::None);
+}
+
 QList<QLineEdit *> boxesOf(const QWidget *window)
 {
     QList<QLineEdit *> boxes;
@@ -192,9 +208,10 @@ QList<QLineEdit *> boxesOf(const QWidget *window)
     return boxes;
 }
 
-Decimal number(Kind kind, const QString &text, bool required)
+namespace {
+
+Decimal valueOf(const Reading &r, bool required)
 {
-    const Reading r = read(kind, text);
     if (!r.valid)
         throw Refused(r.refusal);
     if (r.empty && required)
@@ -202,9 +219,16 @@ Decimal number(Kind kind, const QString &text, bool required)
     return r.number;
 }
 
+}  // namespace
+
+Decimal number(Kind kind, const QString &text, bool required)
+{
+    return valueOf(read(kind, text), required);
+}
+
 Decimal number(const QLineEdit *box, bool required)
 {
-    return number(kindOf(box), box->text(), required);
+    return valueOf(read(box), required);
 }
 
 QDate date(const QString &text, bool required)

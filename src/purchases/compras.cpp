@@ -93,7 +93,7 @@ void Compras::createControls()
     // Units, price and discount read as the program reads every typed number, and show back when left what the
     // line will take. Units and price take as many characters as the value shown back needs ("99.999.999,99"); the
     // discount is a whole percent.
-    typedbox::attach(TxtUnidades, typedbox::Kind::Quantity);
+    typedbox::attach(TxtUnidades, typedbox::Kind::Quantity, typedbox::Sign::Allowed);  // a return to the supplier
     typedbox::attach(TxtPrecUnidad, typedbox::Kind::Amount);
     typedbox::attach(TxtDescArt, typedbox::Kind::Discount);
     KewlButtons5 = pictureButton(linea, QStringLiteral("KewlButtons5"), QStyle::SP_ArrowDown, QStringLiteral("Añadir línea"));
@@ -312,7 +312,7 @@ void Compras::CmdBuscarODT_Click()
 // message and the focus goes back to the box.
 bool Compras::numeroValido(QLineEdit *box, Decimal &valor)
 {
-    const typedbox::Reading r = typedbox::read(typedbox::kindOf(box), box->text());
+    const typedbox::Reading r = typedbox::read(box);
     if (!r.valid || r.empty) {
         modal::MsgBox(r.valid ? NoEsNumero : r.refusal, modal::Critical);
         box->setFocus();

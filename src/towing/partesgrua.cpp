@@ -214,7 +214,7 @@ void PartesGrua::enfocar(QWidget *caja)
 
 typedbox::Reading PartesGrua::leerCaja(QLineEdit *caja, bool obligatorio)
 {
-    const typedbox::Reading r = typedbox::read(typedbox::kindOf(caja), caja->text());
+    const typedbox::Reading r = typedbox::read(caja);
     if (!r.valid || (r.empty && obligatorio)) {
         enfocar(caja);
         throw typedbox::Refused(r.valid ? typedbox::notANumber() : r.refusal);
@@ -339,11 +339,12 @@ void PartesGrua::createControls()
     keys::install(Text2, keys::UpperCase);
     // Kilometres, storage days, the VAT rate and the typed line's units and price read as every typed number of
     // the program is read: leaving the box shows back what will be stored, or refuses a text that is not a value.
-    typedbox::attach(Text1[22], typedbox::Kind::Quantity);
-    typedbox::attach(Text1[23], typedbox::Kind::Quantity);
+    // The report's boxes filter no key: they take a sign as typed (a line may take something off).
+    typedbox::attach(Text1[22], typedbox::Kind::Quantity, typedbox::Sign::Allowed);
+    typedbox::attach(Text1[23], typedbox::Kind::Quantity, typedbox::Sign::Allowed);
     typedbox::attach(Text1[24], typedbox::Kind::Percent);
-    typedbox::attach(Text1[3], typedbox::Kind::Quantity);
-    typedbox::attach(Text1[5], typedbox::Kind::Amount);
+    typedbox::attach(Text1[3], typedbox::Kind::Quantity, typedbox::Sign::Allowed);
+    typedbox::attach(Text1[5], typedbox::Kind::Amount, typedbox::Sign::Allowed);
 
     for (int i : {22, 27})
         connect(Text1[i], &QLineEdit::textChanged, this, handler([this, i] { Text1_Change(i); }));

@@ -602,8 +602,10 @@ void ODTS::conectar()
     for (QLineEdit *e : {TxtTReal, TxtTFact, TxtPrecioHr, TxtPrecUnidad, Text10, Text11, TxtUnidades, txtKm, TxtDesc,
                          TxtDescArt, Text12})
         keys::install(e, keys::EnterAsTab | keys::Number);
-    for (QLineEdit *e : {TxtTReal, TxtTFact, TxtUnidades, Text10})
+    for (QLineEdit *e : {TxtTReal, TxtTFact, Text10})
         typedbox::attach(e, typedbox::Kind::Quantity);
+    // A material line's units may be negative: they give the article's units back to stock.
+    typedbox::attach(TxtUnidades, typedbox::Kind::Quantity, typedbox::Sign::Allowed);
     for (QLineEdit *e : {TxtPrecioHr, TxtPrecUnidad, Text11})
         typedbox::attach(e, typedbox::Kind::Amount);
     for (QLineEdit *e : {TxtDesc, TxtDescArt, Text12})
@@ -1223,7 +1225,7 @@ bool ODTS::comprobarGuardar()
 
 bool ODTS::comprobarCabecera()
 {
-    const typedbox::Reading km = typedbox::read(typedbox::Kind::Whole, txtKm->text());
+    const typedbox::Reading km = typedbox::read(txtKm);
     if (!km.valid) {
         modal::MsgBox(km.refusal, modal::Critical);
         SSTab1->setCurrentIndex(0);
@@ -1278,7 +1280,7 @@ void ODTS::escribirCabecera(const Decimal &neto)
         const typedbox::Reading r = typedbox::read(typedbox::Kind::Date, e->Text());
         return r.valid && !r.empty ? QVariant(r.date) : QVariant();
     };
-    const typedbox::Reading km = typedbox::read(typedbox::Kind::Whole, txtKm->text());
+    const typedbox::Reading km = typedbox::read(txtKm);
     rs->setField(QStringLiteral("NODT"), numero());
     rs->setField(QStringLiteral("Fecha"), fecha(OpcEntrada1));
     rs->setField(QStringLiteral("FechaEntrega"), fecha(OpcEntrada2));

@@ -1,7 +1,9 @@
 // Every box of the program that a number or a date is typed into, found in the windows themselves as the walk of
 // every window opens them (the walk the screenshots are made with): each number box reads the same texts, typed
 // key by key and pasted, as the one reading of its kind says, showing back the value it will store or refusing
-// the text with its kind's message; each date input clicked with the mouse takes the digits typed next.
+// the text with its kind's message; each date input clicked with the mouse takes the digits typed next. A number
+// box takes a value below zero only where the program means it to (the table below): every other one drops a
+// typed sign and refuses a pasted negative value.
 #include "capturas.h"
 
 #include "modal.h"
@@ -39,14 +41,64 @@ const QString NoNumero = QStringLiteral("!El valor introducido no es un número 
 const QString NoPorcentaje = QStringLiteral("!El porcentaje debe estar entre 0 y 100");
 const QString NoEntero = QStringLiteral("!El valor introducido debe ser un número entero, sin decimales");
 const QString NoDescuento = QStringLiteral("!El descuento debe ser un número entero entre 0 y 100");
+const QString NoNegativo = QStringLiteral("!El valor introducido no puede ser negativo");
 
 // Every message a number box refuses a text with.
 QStringList refusals()
 {
     QStringList r;
-    for (const QString &m : {NoNumero, NoPorcentaje, NoEntero, NoDescuento})
+    for (const QString &m : {NoNumero, NoPorcentaje, NoEntero, NoDescuento, NoNegativo})
         r << m.mid(1);
     return r;
+}
+
+// The number boxes that take a value below zero, by window and box, and why the program lets them.
+struct ConSigno {
+    QString ventana;
+    QStringList cajas;
+    const char *porque;
+};
+
+QStringList serie(const QString &prefijo, int desde, int hasta)
+{
+    QStringList nombres;
+    for (int i = desde; i <= hasta; ++i)
+        nombres << prefijo + QString::number(i);
+    return nombres;
+}
+
+const QList<ConSigno> &cajasConSigno()
+{
+    static const QList<ConSigno> tabla = {
+        {"ODTS", {"TxtUnidades"}, "a work order's material line may have negative units: they go back to stock"},
+        {"VentaRecambios", {"TxtUnidades"}, "a sale line's units may be negative (a return adds them to stock)"},
+        {"Compras", {"TxtUnidades"}, "a purchase line's units may be negative (a return to the supplier)"},
+        {"Articulos", {"txtStockA"}, "an article's stock falls below zero when more is sold than held, and is saved back so"},
+        {"FactComisiones", {"TxtUnidades", "TxtPrecUnidad"}, "a commission invoice's line takes any value typed, a credit included"},
+        {"PartesGrua", {"Text1_3", "Text1_5"}, "a tow-truck report's typed line takes a sign (a deduction)"},
+        {"PartesGrua", {"Text1_22", "Text1_23"}, "the tow-truck report's kilometres and storage days keep what is typed"},
+        {"frmAseguradoras", serie(QStringLiteral("Text1_"), 0, 26), "an insurer's tow-truck tariff keeps what is typed"},
+    };
+    return tabla;
+}
+
+// Why a box takes a sign, or nothing when it should not.
+QString porQueConSigno(const QString &ventana, const QString &caja)
+{
+    for (const ConSigno &c : cajasConSigno())
+        if (c.ventana == ventana && c.cajas.contains(caja))
+            return QString::fromLatin1(c.porque);
+    return QString();
+}
+
+// The message a box that takes no sign refuses "-5" with: its kind's, when the kind's values start at 0.
+QString rechazoDelNegativo(Kind k)
+{
+    switch (k) {
+    case Kind::Percent: return NoPorcentaje.mid(1);
+    case Kind::Discount: return NoDescuento.mid(1);
+    default: return NoNegativo.mid(1);
+    }
 }
 
 struct Caso {
@@ -158,16 +210,59 @@ void asentar()
         QApplication::processEvents();
 }
 
+// A box as the walk's findings name it: "picture Window.box (kind)".
+QString nombreDeCaja(const QString &donde, const QLineEdit *caja)
+{
+    return donde + QLatin1Char('.') + caja->objectName() + QStringLiteral(" (") + nombreDe(typedbox::kindOf(caja))
+           + QLatin1Char(')');
+}
+
+// A text given to the box over what it holds: typed key by key, or pasted.
+void meter(QLineEdit *caja, const QString &texto, bool pegado)
+{
+    caja->selectAll();
+    if (pegado) {
+        QApplication::clipboard()->setText(texto);
+        QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(caja, texto);
+    }
+}
+
+// The box's refusals among the messages shown; a window's own message on the value shown back (a payment day
+// beyond 31) may come as well.
+QStringList rechazosEntre(const QStringList &vistos)
+{
+    QStringList rechazos;
+    for (const QString &m : vistos)
+        if (refusals().contains(m))
+            rechazos << m;
+    return rechazos;
+}
+
+// The box given its text back, and left once more so that nothing of the walk's text stays behind.
+void devolver(QLineEdit *caja, const QString &original, QLineEdit *sonda)
+{
+    caja->setText(original);
+    sonda->setFocus(Qt::TabFocusReason);
+    asentar();
+    caja->setText(original);
+}
+
 // The walk's findings.
 struct Recorrido {
+    bool soloSignos = false;  // the walk of signs: "-5" typed and pasted into each number box, nothing else
     QSet<QWidget *> vistas;
     QStringList fallos;
     QMap<Kind, int> cajas;  // number boxes walked by kind
     int fechas = 0;         // date inputs walked
     QStringList ventanas;   // "window: boxes" for the record
+    QMap<QString, QString> conSigno;  // "window.box" of the boxes that took "-5", with why they may
+    QSet<QString> caminadas;          // "window.box" of every number box walked
 
     void ventana(QWidget *ventana, const QString &nombre);
     void cajaNumero(QWidget *ventana, QLineEdit *caja, QLineEdit *sonda, Mensajes &mensajes, const QString &donde);
+    void cajaSigno(QWidget *ventana, QLineEdit *caja, QLineEdit *sonda, Mensajes &mensajes, const QString &donde);
     void entradaFecha(QWidget *ventana, QLineEdit *caja, OpcEntrada *entrada, QLineEdit *sonda, Mensajes &mensajes,
                       const QString &donde);
 };
@@ -192,6 +287,8 @@ void Recorrido::ventana(QWidget *ventana, const QString &nombre)
         if (!o || o->TypeInput() != OpcEntrada::TipoFecha)
             fechasVentana.append({c, o});
     }
+    if (soloSignos)
+        fechasVentana.clear();
     if (numeros.isEmpty() && fechasVentana.isEmpty())
         return;
     vistas.insert(ventana);
@@ -208,8 +305,12 @@ void Recorrido::ventana(QWidget *ventana, const QString &nombre)
     sonda->setObjectName(QStringLiteral("sonda"));
     sonda->setGeometry(0, 0, 4, 4);
     sonda->show();
-    for (QLineEdit *c : numeros)
-        cajaNumero(ventana, c, sonda, mensajes, donde);
+    for (QLineEdit *c : numeros) {
+        if (soloSignos)
+            cajaSigno(ventana, c, sonda, mensajes, donde);
+        else
+            cajaNumero(ventana, c, sonda, mensajes, donde);
+    }
     for (const auto &[caja, entrada] : fechasVentana)
         entradaFecha(ventana, caja, entrada, sonda, mensajes, donde);
     sonda->setFocus(Qt::TabFocusReason);
@@ -223,8 +324,7 @@ void Recorrido::ventana(QWidget *ventana, const QString &nombre)
 void Recorrido::cajaNumero(QWidget *ventana, QLineEdit *caja, QLineEdit *sonda, Mensajes &mensajes, const QString &donde)
 {
     const Kind clase = typedbox::kindOf(caja);
-    const QString nombreCaja = donde + QLatin1Char('.') + caja->objectName() + QStringLiteral(" (") + nombreDe(clase)
-                               + QLatin1Char(')');
+    const QString nombreCaja = nombreDeCaja(donde, caja);
     AlAlcance alcance(caja, ventana);
     asentar();
     const QString original = caja->text();
@@ -241,26 +341,28 @@ void Recorrido::cajaNumero(QWidget *ventana, QLineEdit *caja, QLineEdit *sonda, 
                 continue;
             }
             mensajes.vistos.clear();
-            caja->selectAll();
-            if (pegado) {
-                QApplication::clipboard()->setText(caso.texto);
-                QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
-            } else {
-                QTest::keyClicks(caja, caso.texto);
-            }
+            meter(caja, caso.texto, pegado);
+            // A box that takes no sign drops it as it is typed (the walk of signs checks which boxes do): it holds
+            // the rest of the text ("1-2" is 12), or what it held when nothing else was typed ("-").
+            const QString sinSigno = QString(caso.texto).remove(QLatin1Char('-'));
+            const bool signoQuitado = !pegado && caso.texto.contains(QLatin1Char('-'))
+                                      && !caja->text().contains(QLatin1Char('-'));
+            if (signoQuitado && !sinSigno.isEmpty() && caja->text() != sinSigno)
+                fallos << como + QStringLiteral(": the sign dropped, but the box holds \"%1\"").arg(caja->text());
             // What a window says of a text as it changes (a payment day beyond 31) is its own rule; the box's
             // reading speaks when the box is left.
             mensajes.vistos.clear();
             sonda->setFocus(Qt::TabFocusReason);
             asentar();
-            // The box's refusals; a window's own message on the value shown back (a payment day beyond 31) may
-            // come as well.
-            QStringList rechazos;
-            for (const QString &m : mensajes.vistos)
-                if (refusals().contains(m))
-                    rechazos << m;
+            const QStringList rechazos = rechazosEntre(mensajes.vistos);
             const QString esperado = caso.porClase.value(clase);
-            if (esperado.startsWith(QLatin1Char('!'))) {
+            if (signoQuitado) {
+                // What is left is a value: nothing refused, no sign shown (nothing left: the box holds what the
+                // window had put in it, as it was).
+                if ((!sinSigno.isEmpty() && !rechazos.isEmpty()) || caja->text().contains(QLatin1Char('-')))
+                    fallos << como + QStringLiteral(": the sign dropped, yet shown \"%1\" and [%2]")
+                                         .arg(caja->text(), mensajes.vistos.join(QStringLiteral(" | ")));
+            } else if (esperado.startsWith(QLatin1Char('!'))) {
                 if (rechazos != QStringList{esperado.mid(1)})
                     fallos << como + QStringLiteral(": shown \"%1\" and [%2] instead of the refusal %3")
                                          .arg(caja->text(), mensajes.vistos.join(QStringLiteral(" | ")), esperado);
@@ -270,13 +372,65 @@ void Recorrido::cajaNumero(QWidget *ventana, QLineEdit *caja, QLineEdit *sonda, 
                 fallos << como + QStringLiteral(": shown \"%1\" and [%2] instead of \"%3\"")
                                      .arg(caja->text(), mensajes.vistos.join(QStringLiteral(" | ")), esperado);
             }
-            // The box as it was, and left once more so that nothing of this text stays behind.
-            caja->setText(original);
-            sonda->setFocus(Qt::TabFocusReason);
-            asentar();
-            caja->setText(original);
+            devolver(caja, original, sonda);
             mensajes.vistos.clear();
         }
+    }
+}
+
+void Recorrido::cajaSigno(QWidget *ventana, QLineEdit *caja, QLineEdit *sonda, Mensajes &mensajes, const QString &donde)
+{
+    const Kind clase = typedbox::kindOf(caja);
+    const QString clave = ventana->objectName() + QLatin1Char('.') + caja->objectName();
+    const QString nombreCaja = nombreDeCaja(donde, caja);
+    AlAlcance alcance(caja, ventana);
+    asentar();
+    const QString original = caja->text();
+    cajas[clase] += 1;
+    caminadas.insert(clave);
+    const QString menos5 = QStringLiteral("-5");
+    QMap<bool, bool> negativo;  // typed, pasted: the box took minus five
+    for (const bool pegado : {false, true}) {
+        const QString como = nombreCaja + (pegado ? QStringLiteral(": \"-5\" pasted") : QStringLiteral(": \"-5\" typed"));
+        caja->setFocus(Qt::TabFocusReason);
+        asentar();
+        if (!caja->hasFocus()) {
+            fallos << como + QStringLiteral(": the box takes no focus");
+            continue;
+        }
+        meter(caja, menos5, pegado);
+        const bool signoEnCaja = caja->text().contains(QLatin1Char('-'));
+        mensajes.vistos.clear();
+        sonda->setFocus(Qt::TabFocusReason);
+        asentar();
+        const QStringList rechazos = rechazosEntre(mensajes.vistos);
+        negativo[pegado] = rechazos.isEmpty() && caja->text().startsWith(QLatin1Char('-'));
+        if (!negativo[pegado]) {
+            // No minus five: the key dropped the sign (a typed "-5" is 5, nothing refused), or the box refused
+            // the text with its message, the focus back on it.
+            if (!signoEnCaja && !pegado) {
+                if (!rechazos.isEmpty())
+                    fallos << como + QStringLiteral(": the sign dropped, yet refused [%1]").arg(rechazos.join(QStringLiteral(" | ")));
+            } else if (rechazos != QStringList{rechazoDelNegativo(clase)}) {
+                fallos << como + QStringLiteral(": shown \"%1\" and [%2] instead of the refusal \"%3\"")
+                                     .arg(caja->text(), mensajes.vistos.join(QStringLiteral(" | ")), rechazoDelNegativo(clase));
+            } else if (!caja->hasFocus()) {
+                fallos << como + QStringLiteral(": refused, but the focus did not go back to the box");
+            }
+        }
+        devolver(caja, original, sonda);
+        mensajes.vistos.clear();
+    }
+    // Typed and pasted text read alike.
+    if (negativo.value(false) != negativo.value(true))
+        fallos << nombreCaja + QStringLiteral(": minus five %1 typed but %2 pasted")
+                                   .arg(negativo.value(false) ? QStringLiteral("taken") : QStringLiteral("not taken"),
+                                        negativo.value(true) ? QStringLiteral("taken") : QStringLiteral("not taken"));
+    if (negativo.value(false) || negativo.value(true)) {
+        const QString porque = porQueConSigno(ventana->objectName(), caja->objectName());
+        conSigno.insert(clave, porque);
+        if (porque.isEmpty())
+            fallos << nombreCaja + QStringLiteral(": takes a value below zero, and the program means no such value there");
     }
 }
 
@@ -363,6 +517,38 @@ private slots:
         for (const Kind k : {Kind::Amount, Kind::Quantity, Kind::Percent, Kind::Whole, Kind::Discount})
             QVERIFY2(recorrido.cajas.value(k) > 0, qPrintable(QStringLiteral("no %1 box found").arg(nombreDe(k))));
         QVERIFY(recorrido.fechas > 10);
+        QVERIFY2(recorrido.fallos.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(recorrido.fallos.size())));
+    }
+
+    // "-5" typed and pasted into every number box: only the boxes of the table take it (typed and pasted alike);
+    // every other box drops the typed sign and refuses the pasted text with its message, nothing taken.
+    void aNumberBoxTakesASignOnlyWhereAValueMayBeNegative()
+    {
+        Recorrido recorrido;
+        recorrido.soloSignos = true;
+        alMostrar = [&](QWidget *w, const QString &nombre) { recorrido.ventana(w->window(), nombre); };
+        QCOMPARE(recorrerVentanas(), 0);
+        alMostrar = nullptr;
+        int total = 0;
+        for (const int n : recorrido.cajas)
+            total += n;
+        qInfo("number boxes walked: %d in %d windows; boxes that take a sign: %d", total, int(recorrido.ventanas.size()),
+              int(recorrido.conSigno.size()));
+        for (auto it = recorrido.conSigno.cbegin(); it != recorrido.conSigno.cend(); ++it)
+            qInfo("takes a sign: %s: %s", qPrintable(it.key()), qPrintable(it.value()));
+        // Each box of the table is still there and still takes a sign.
+        for (const ConSigno &c : cajasConSigno()) {
+            for (const QString &caja : c.cajas) {
+                const QString clave = c.ventana + QLatin1Char('.') + caja;
+                if (!recorrido.caminadas.contains(clave))
+                    recorrido.fallos << clave + QStringLiteral(": in the table of signs, but no such number box was walked");
+                else if (!recorrido.conSigno.contains(clave))
+                    recorrido.fallos << clave + QStringLiteral(": in the table of signs, but it takes no sign");
+            }
+        }
+        for (const QString &f : recorrido.fallos)
+            qWarning("%s", qPrintable(f));
+        QVERIFY(total > 50);
         QVERIFY2(recorrido.fallos.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(recorrido.fallos.size())));
     }
 };

@@ -5,6 +5,8 @@
 #include "opcentrada.h"
 #include "testmain.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -266,6 +268,67 @@ private slots:
         e->CmdHacer->click();
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from Cobros")).toInt(), 2);
         QCOMPARE(pagado("FacturasODT", "NFactura", "FR/00002").toDouble(), 0.0);
+        script.verifyDone();
+    }
+
+    // A payment is never below zero, on either tab: a typed "-5" loses its sign as it is typed (a payment of 5), a
+    // pasted one is refused when the box is left and again by "Hacer entrega", and no negative payment is stored.
+    void aNegativePaymentIsNeverStored_data()
+    {
+        QTest::addColumn<int>("pestana");
+        QTest::addColumn<QString>("como");  // "typed", "pasted" (then "Hacer entrega"), "pasted, left" (Tab first)
+        QTest::addColumn<QString>("enLaCaja");  // the box's text once the amount is entered
+        QTest::addColumn<int>("rechazos");      // times the refusal is shown
+        QTest::addColumn<double>("cambio");     // what the invoice's Pagado changes by
+        const struct { int pestana; const char *nombre; } pestanas[] = {{0, "work-order invoice"}, {1, "counter-sale invoice"}};
+        for (const auto &p : pestanas) {
+            QTest::addRow("%s, typed", p.nombre) << p.pestana << "typed" << "5" << 0 << 5.0;
+            QTest::addRow("%s, pasted", p.nombre) << p.pestana << "pasted" << "-5" << 1 << 0.0;
+            QTest::addRow("%s, pasted, the box left", p.nombre) << p.pestana << "pasted, left" << "-5" << 2 << 0.0;
+        }
+    }
+
+    void aNegativePaymentIsNeverStored()
+    {
+        QFETCH(int, pestana);
+        QFETCH(QString, como);
+        QFETCH(QString, enLaCaja);
+        QFETCH(int, rechazos);
+        QFETCH(double, cambio);
+        const QString tabla = pestana == 0 ? QStringLiteral("FacturasODT") : QStringLiteral("Facturas");
+        const QString columna = pestana == 0 ? QStringLiteral("NFactura") : QStringLiteral("Id_Fac");
+        const QString numero = pestana == 0 ? QStringLiteral("FR/00002") : QStringLiteral("FV/00001");
+        const double antes = pagado(tabla, columna, numero).toDouble();
+        const int cobros = db->scalar(QStringLiteral("select count(*) from Cobros")).toInt();
+        ScriptedModal script;
+        GestorCobros *g = abrirGestor();
+        g->SSTab1->setCurrentIndex(pestana);
+        g->CmdCobrar->click();  // the first row
+        Entregas *e = form<Entregas>();
+        QCOMPARE(e->windowTitle(), QStringLiteral("Entregas para la factura ") + numero);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        e->OpcFecha->setText(QStringLiteral("12/04/2008"));
+        e->TxtCantidad->setFocus();
+        QTRY_VERIFY(e->TxtCantidad->hasFocus());
+        if (como == QLatin1String("typed")) {
+            QTest::keyClicks(e->TxtCantidad, QStringLiteral("-5"));
+        } else {
+            QApplication::clipboard()->setText(QStringLiteral("-5"));
+            QTest::keyClick(e->TxtCantidad, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(e->TxtCantidad->text(), enLaCaja);
+        const QString negativo = QStringLiteral("El valor introducido no puede ser negativo");
+        for (int i = 0; i < rechazos; ++i)
+            script.answer(modal::Ok, negativo);
+        if (como == QLatin1String("pasted, left")) {
+            QTest::keyClick(e->TxtCantidad, Qt::Key_Tab);
+            QTRY_VERIFY(e->TxtCantidad->hasFocus());  // refused: back to the box
+        }
+        e->CmdHacer->click();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Cobros where Cantidad<0")).toInt(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Cobros")).toInt(), cobros + (cambio > 0 ? 1 : 0));
+        QCOMPARE(pagado(tabla, columna, numero).toDouble(), antes + cambio);
+        e->CmdSalir->click();
         script.verifyDone();
     }
 

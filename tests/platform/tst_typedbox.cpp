@@ -3,6 +3,7 @@
 // reads it; a record set never stores text in a number or date column.
 #include "database.h"
 #include "fixture.h"
+#include "keys.h"
 #include "decimal.h"
 #include "form.h"
 #include "recordset.h"
@@ -25,6 +26,7 @@ const QString NoPorcentaje = QStringLiteral("El porcentaje debe estar entre 0 y 
 const QString NoFecha = QStringLiteral("La fecha no es válida");
 const QString NoEntero = QStringLiteral("El valor introducido debe ser un número entero, sin decimales");
 const QString NoDescuento = QStringLiteral("El descuento debe ser un número entero entre 0 y 100");
+const QString NoNegativo = QStringLiteral("El valor introducido no puede ser negativo");
 
 // A window with two boxes: the one under test and another to move the focus to.
 class Ventana : public Form {
@@ -80,6 +82,8 @@ private slots:
         fila("sign in the middle", "1-2", {n, n, n, n, n});
         fila("a sign alone", "-", {n, n, n, n, n});
         fila("leading minus", "-5", {"-5,00", "-5", p, "-5", d});
+        fila("a negative with decimals", "-2,5", {"-2,50", "-2,5", p, w, d});
+        fila("minus zero is zero", "-0", {"0,00", "0", "0", "0", "0"});
         fila("blanks around (a paste)", " 42,10\u00a0", {"42,10", "42,1", "42,1", w, d});
         fila("blanks around a whole number", " 45 ", {"45,00", "45", "45", "45", "45"});
         fila("inner blank", "1 234", {n, n, n, n, n});
@@ -108,10 +112,53 @@ private slots:
             const QString esperado = porClase.at(i);
             const QString visto = r.valid ? r.shown : QLatin1Char('!') + r.refusal;
             QVERIFY2(visto == esperado, qPrintable(QStringLiteral("kind %1: %2 instead of %3").arg(i).arg(visto, esperado)));
+            // A box that takes no sign reads the same, but for a value below zero, which it refuses (a percentage
+            // and a discount already do, with their own message).
+            const typedbox::Reading s = typedbox::read(clases[i], tecleado, typedbox::Sign::None);
+            const QString sinSigno = esperado.startsWith(QLatin1Char('-')) ? QLatin1Char('!') + NoNegativo : esperado;
+            const QString vistoSinSigno = s.valid ? s.shown : QLatin1Char('!') + s.refusal;
+            QVERIFY2(vistoSinSigno == sinSigno, qPrintable(QStringLiteral("kind %1 without a sign: %2 instead of %3")
+                                                               .arg(i).arg(vistoSinSigno, sinSigno)));
             // What is shown back reads again as the same value.
             if (r.valid && !r.empty)
                 QCOMPARE(typedbox::read(clases[i], r.shown).number, r.number);
         }
+    }
+
+    // The number key filter lets a sign through only to a box that takes one; what the box holds then reads the
+    // same when the box is left or read by a handler.
+    void theNumberKeyFilterTypesASignOnlyWhereTheBoxTakesOne_data()
+    {
+        QTest::addColumn<bool>("conSigno");
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("a box that takes no sign") << false << "5,00";
+        QTest::newRow("a box that takes a sign") << true << "-5,00";
+    }
+
+    void theNumberKeyFilterTypesASignOnlyWhereTheBoxTakesOne()
+    {
+        QFETCH(bool, conSigno);
+        QFETCH(QString, mostrado);
+        ScriptedModal script;
+        Ventana v;
+        v.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&v));
+        typedbox::attach(v.caja, Kind::Amount, conSigno ? typedbox::Sign::Allowed : typedbox::Sign::None);
+        keys::install(v.caja, keys::Number);
+        v.caja->setFocus();
+        QTest::keyClicks(v.caja, QStringLiteral("-5"));
+        v.otra->setFocus();
+        QTRY_COMPARE(v.caja->text(), mostrado);
+        QCOMPARE(typedbox::number(v.caja), Decimal::parse(mostrado).value());
+        // The same text given to the box another way is read alike.
+        v.caja->setText(QStringLiteral("-5"));
+        if (conSigno) {
+            QCOMPARE(typedbox::number(v.caja), Decimal(-5));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(typedbox::Refused, typedbox::number(v.caja));
+        }
+        script.verifyDone();
+        v.Unload();
     }
 
     void datesReadOneWay_data()

@@ -1297,9 +1297,10 @@ private slots:
         e->TxtUnidades->clear();
         QTest::keyClicks(e->TxtUnidades, QStringLiteral("-1.5x"));
         QCOMPARE(e->TxtUnidades->text(), QStringLiteral("-1.5"));
+        // A minus sign is typed into the units box, not into the price box.
         e->TxtPrecUnidad->clear();
         QTest::keyClicks(e->TxtPrecUnidad, QStringLiteral("-2.5"));
-        QCOMPARE(e->TxtPrecUnidad->text(), QStringLiteral("-2.5"));
+        QCOMPARE(e->TxtPrecUnidad->text(), QStringLiteral("2.5"));
         e->SSTab1->setCurrentIndex(0);
         QTest::keyClicks(e->txtKm, QStringLiteral("12a3"));
         QCOMPARE(e->txtKm->text(), QStringLiteral("123"));

@@ -13,6 +13,7 @@ QString notAPercent();    // "El porcentaje debe estar entre 0 y 100"
 QString notADate();       // "La fecha no es válida"
 QString notAWhole();      // a decimal comma or point in a whole-number box
 QString notADiscount();   // a discount with decimals or beyond 100
+QString negative();       // a value below zero in a box that takes no sign
 
 // A refused value: the message is what the user is shown.
 class Refused : public std::runtime_error {
