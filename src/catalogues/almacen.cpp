@@ -83,7 +83,7 @@ Almacen::Almacen() : NameList(ajustesAlmacen()) {}
 
 Familias::Familias() : NameList(ajustesFamilias()) {}
 
-NameList::NameList(Settings settings) : m_settings(std::move(settings))
+NameList::NameList(Settings settings) : Form(OpenerOnClose::Always), m_settings(std::move(settings))
 {
     setObjectName(m_settings.windowName);
     setWindowTitle(m_settings.caption);
@@ -198,8 +198,7 @@ void NameList::Form_Activate()
 void NameList::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    // What was being typed is dropped: only "Guardar" stores.
-    step([this] { m_entrada.dropPending(); });
+    // What was being typed is dropped with the list: only "Guardar" stores.
     closeDataControls({m_adodcLista, AdodcArticulos});
 }
 
@@ -349,7 +348,7 @@ void NameList::CmdCancelar_Click()
 
 void NameList::CmdEliminar_Click()
 {
-    if (!m_entrada.requireCurrent())
+    if (!m_entrada.requireStored())
         return;
     if (modal::MsgBox(m_settings.deleteQuestion + m_nombre->text(), modal::YesNo) != modal::Yes)
         return;

@@ -94,7 +94,7 @@ void formatear(FlexGrid *grid, const QList<int> &anchos, const QStringList &cabe
 
 }  // namespace
 
-Articulos::Articulos()
+Articulos::Articulos() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Articulos"));
     setWindowTitle(QStringLiteral("Artículos"));
@@ -297,9 +297,8 @@ void Articulos::Form_Load()
 void Articulos::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    // Closing drops what is being typed: only "Guardar" stores an article.
+    // Closing drops what is being typed with the list: only "Guardar" stores an article.
     m_cerrando = true;
-    m_articulo.dropPending();
     closeDataControls({AdodcAlmacenes, AdodcArticulos, AdodcEntradas, AdodcFamilia, AdodcRecambios, AdodcReparaciones,
                        AdodcProveedores});
 }

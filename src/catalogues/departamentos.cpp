@@ -23,7 +23,7 @@ using controls::button;
 
 }  // namespace
 
-Departamentos::Departamentos()
+Departamentos::Departamentos() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Departamentos"));
     setWindowTitle(QStringLiteral("Departamentos"));
@@ -156,7 +156,7 @@ void Departamentos::CmdCancelar_Click()
 
 void Departamentos::CmdEliminar_Click()
 {
-    if (!m_departamento.requireCurrent())
+    if (!m_departamento.requireStored())
         return;
     AdodcDepartamentos->recordset()->Delete();
     AdodcDepartamentos->Refresh();

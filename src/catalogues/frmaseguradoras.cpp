@@ -52,7 +52,7 @@ QString frmAseguradoras::rateColumn(int index)
     return index >= 0 && index < 29 ? QString::fromLatin1(ColumnasTarifa[index]) : QString();
 }
 
-frmAseguradoras::frmAseguradoras()
+frmAseguradoras::frmAseguradoras() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("frmAseguradoras"));
     setWindowTitle(QStringLiteral("Aseguradoras"));
@@ -266,8 +266,7 @@ void frmAseguradoras::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     m_cerrando = true;
-    m_aseguradora.dropPending();
-    m_tarifa.dropPending();
+    // An insurer or a tariff being written is dropped with its list: only "Guardar" stores.
     closeDataControls({AdodcAseguradoras, AdodcTarifas});
 }
 

@@ -44,7 +44,7 @@ using recordwindow::dateForBox;
 
 }  // namespace
 
-Operarios::Operarios()
+Operarios::Operarios() : Form(OpenerOnClose::Always)
 {
     setObjectName(QStringLiteral("Operarios"));
     setWindowTitle(QStringLiteral("Operarios"));
@@ -206,8 +206,7 @@ void Operarios::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
     m_cerrando = true;
-    // What was being typed is dropped: only "Guardar" stores.
-    m_operario.dropPending();
+    // What was being typed is dropped with the list: only "Guardar" stores.
     closeDataControls({AdodcOperarios, AdodcTrabajosRealizados});
 }
 
@@ -295,7 +294,7 @@ void Operarios::CmdCancelar_Click()
 
 void Operarios::CmdEliminar_Click()
 {
-    if (!m_operario.requireCurrent())
+    if (!m_operario.requireStored())
         return;
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el operario ") + txtNombre->text(), modal::YesNo) != modal::Yes)
         return;

@@ -625,7 +625,7 @@ void Clientes::CmdCancelar_Click()
 
 void Clientes::CmdEliminar_Click()
 {
-    if (!m_cliente.requireCurrent())
+    if (!m_cliente.requireStored())
         return;
     Recordset *rs = AdodcClientes->recordset();
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el registro ") + txtNombre->text(), modal::YesNo) != modal::Yes)
@@ -788,7 +788,7 @@ void Clientes::CmdCancelarV_Click()
 
 void Clientes::CmdEliminarV_Click()
 {
-    if (!m_vehiculo.requireCurrent())
+    if (!m_vehiculo.requireStored())
         return;
     Recordset *rs = AdodcVehiculos->recordset();
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el vehículo con matrícula ") + txtMatricula->text(),

@@ -58,7 +58,7 @@ std::optional<QString> NumeroEnLetras(double importe, const QString &moneda)
         return std::nullopt;
 
     const int e = int(entero);
-    // The cents round half to even, as the original engine rounded.
+    // The cents round half to even: half a cent goes to the even cent.
     const int c = int(std::nearbyint((importe - entero) * 100.0));
     const int m = e / 1000000;
     const int k = (e / 1000) % 1000;

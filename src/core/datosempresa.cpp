@@ -213,8 +213,7 @@ void DatosEmpresa::CmdSalir_Click()
 void DatosEmpresa::Form_Unload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    // Changes not saved are dropped: only "Guardar" stores the company data.
-    m_datos.dropPending();
+    // Changes not saved are dropped with the row: only "Guardar" stores the company data.
     closeDataControls({Adodc1});
     Menu *menu = form<Menu>();
     if (menu->isLoaded() && menu->isVisible())

@@ -232,7 +232,7 @@ void Proveedores::CmdCancelar_Click()
 
 void Proveedores::CmdEliminar_Click()
 {
-    if (!m_proveedor.requireCurrent())
+    if (!m_proveedor.requireStored())
         return;
     Recordset *rs = AdodcProveedores->recordset();
     if (modal::MsgBox(QStringLiteral("Seguro que quiere eliminar el proveedor ") + txtNombre->text(), modal::YesNo) != modal::Yes)

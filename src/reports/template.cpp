@@ -395,7 +395,7 @@ QString Template::resolvePath(const QString &path)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QFileInfo(p).isFile())
         return p;
-    // The original system did not tell letter cases apart in file names: "vornafacventa2.rpt" and
+    // File names of report templates are found whatever their letter case: "vornafacventa2.rpt" and
     // "VORNAFACVENTA2.rpt" are one file.
     const QFileInfo info(p);
     const QDir dir = info.dir();

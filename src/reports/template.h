@@ -97,8 +97,8 @@ struct SubreportLink {
 
 class Template {
 public:
-    // Reads the template file at path. A path written with backslashes or with other letter case than the
-    // file is found as on the original system. Throws ReportError.
+    // Reads the template file at path. A path written with backslashes, or with another letter case than the
+    // file's name, finds the file. Throws ReportError.
     static Template load(const QString &path);
     // Reads a template from its text; name is used in messages. Throws ReportError.
     static Template parse(const QByteArray &text, const QString &name);

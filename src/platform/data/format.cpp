@@ -286,7 +286,7 @@ QString gridNumber(double value)
 
 double val(const QString &text)
 {
-    // Blanks (space, tab, line feed) are skipped wherever they stand, as the original engine did.
+    // Blanks (space, tab, line feed) are skipped wherever they stand: "1 2" reads 12.
     QString number;
     bool digitsSeen = false;
     bool pointSeen = false;

@@ -12,7 +12,7 @@ namespace fmt {
 
 // "#,##0.00": 1234.5 -> "1.234,50", -0.5 -> "-0,50". Rounded half away from zero.
 QString money(double value);
-// A VB-style Format(value, pattern) for the numeric patterns the windows use ("#,##0.00", "0.00", "0000", "#0.00",
+// A value written after a pattern: the numeric patterns the windows use ("#,##0.00", "0.00", "0000", "#0.00",
 // "00") and date patterns ("dd/mm/yyyy", "hh:mm" ...). A text value is read as parseStoredNumber reads it.
 QString format(const QVariant &value, const QString &pattern);
 // Plain number text with a decimal comma and no grouping: 185.6 -> "185,6", 3.0 -> "3".
@@ -20,8 +20,8 @@ QString plainNumber(double value);
 // The same with a decimal point, as the grid shows numbers: 185.6 -> "185.6".
 QString gridNumber(double value);
 
-// VB's Val: the leading number of a text, reading a point as the decimal separator and stopping at the
-// first character that cannot continue it; blanks are skipped; "" -> 0.
+// The leading number of a text, reading a point as the decimal separator and stopping at the first character
+// that cannot continue it ("12,5 kg" -> 12, "3.5abc" -> 3.5); blanks are skipped; "" -> 0.
 double val(const QString &text);
 // The one reading of a number typed in Spanish form, which every box, record set and amount uses: blanks
 // around it are dropped; a sign may lead; a comma is the decimal separator and points before it group
@@ -53,8 +53,8 @@ NumberText shownDigits(double value);
 std::optional<QDate> parseIsoDate(const QString &iso);
 QString isoDate(const QDate &date);
 QString isoDateTime(const QDateTime &dateTime);
-// A date typed as "d/m/yyyy" or "dd/mm/yy" (two-digit years as the original engine read them: 00-29 -> 20xx,
-// 30-99 -> 19xx). nullopt when not a valid date.
+// A date typed as "d/m/yyyy" or "dd/mm/yy" (two-digit years 00-29 are read as 20xx, 30-99 as 19xx). nullopt
+// when not a valid date.
 std::optional<QDate> parseSpanishDate(const QString &typed);
 // Box text "dd/mm/yyyy" and grid text "m/d/yyyy".
 QString boxDate(const QDate &date);

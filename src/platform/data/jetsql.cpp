@@ -534,7 +534,7 @@ QString render(Items &v);
 
 void append(QString &out, const QString &chunk)
 {
-    // Never let two tokens meet as a comment opener: the original engine had no comments.
+    // Never let two tokens meet as a comment opener ("-" "-", "/" "*"): the windows' dialect has no comments.
     if (!out.isEmpty() && !chunk.isEmpty()) {
         const QChar a = out.back();
         const QChar b = chunk.front();
@@ -1062,7 +1062,7 @@ void rightFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultBytes(ctx, length >= total ? s : skipChars(s, e, total - length), e);
 }
 
-// Len: characters as the original counted them (UTF-16 code units).
+// Len: the length in UTF-16 code units, as a QString counts it.
 void lenFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const unsigned char *s, *e;

@@ -1,5 +1,5 @@
-// The windows' SQL dialect (the one the original database engine read) turned into what SQLite reads,
-// and the engine's functions registered on a SQLite connection.
+// The SQL dialect the windows' statements are written in, turned into what SQLite reads, and the dialect's
+// functions registered on a SQLite connection.
 #pragma once
 
 #include <QDate>
