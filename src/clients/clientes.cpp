@@ -239,10 +239,11 @@ void Clientes::createControls()
     connect(MSHVehiculos2, &FlexGrid::EnterCell, this, handler([this] { MSHVehiculos2_EnterCell(); }));
     connect(MshOdts, &FlexGrid::EnterCell, this, handler([this] { MshOdts_EnterCell(); }));
 
-    // Enter (and Tab) go through the client's boxes and the vehicle's boxes in this order, not the screen's.
+    // Enter (and Tab) go through the client's boxes and the vehicle's boxes in this order, not the screen's. The
+    // tab bar and the tax number's options, which stand between the name and the tax number, come after the boxes.
     keepTabOrder({txtNombre, txtEmpresa, TxtNif, txtCodContable, txtCalle, txtLocalidad, txtProvincia,
                   txtCodPostal, txtTelefono, txtMovil, txtFax, TxtDescuento, txtFormaPago, txtNumCuenta, txtBanco,
-                  txtSucursal, txtDiaPago});
+                  txtSucursal, txtDiaPago, SSTab1->tabBar(), OptNIF, OptCIF, OptLIBRE});
     keepTabOrder({txtMatricula, txtMarca, txtFechaVenta, txtModelo, OpcFechaVenta->MaskEd(), OpcFechaItv->MaskEd(), txtColor,
                   txtCodLlave, txtCodRadio, txtNumChasis, TxtNumMotor, txtCodColor, txtFechaItv, txtNotas});
 

@@ -694,11 +694,11 @@ void Form::keepTabOrder(const QList<QWidget *> &controls)
     m_tabExceptions.append(kept);
 }
 
-void Form::orderTabs()
+QList<QWidget *> Form::tabOrder() const
 {
-    if (!m_body)
-        return;
     QList<QWidget *> order;
+    if (!m_body)
+        return order;
     readingOrder(m_body, order);
     // The exceptions: each control of the list right after the one before it.
     for (const QList<QPointer<QWidget>> &kept : std::as_const(m_tabExceptions)) {
@@ -709,6 +709,12 @@ void Form::orderTabs()
             order.insert(order.indexOf(kept.at(i - 1)) + 1, kept.at(i));
         }
     }
+    return order;
+}
+
+void Form::orderTabs()
+{
+    const QList<QWidget *> order = tabOrder();
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
     for (QWidget *w : std::as_const(order)) {
@@ -721,21 +727,9 @@ QList<QWidget *> Form::tabChain()
 {
     orderTabs();
     QList<QWidget *> chain;
-    if (!m_body)
-        return chain;
-    QList<QWidget *> all;
-    readingOrder(m_body, all);
-    if (all.isEmpty())
-        return chain;
-    // Follows the focus chain from the first control, as Tab does, keeping the controls Tab stops at.
-    QWidget *w = all.first();
-    for (int guard = 0; guard < 10000; ++guard) {
-        if (stopsTab(w) && w->isVisibleTo(this) && w->isEnabled() && m_body->isAncestorOf(w) && !chain.contains(w))
+    for (QWidget *w : tabOrder())
+        if (stopsTab(w) && w->isVisibleTo(this) && w->isEnabled())
             chain.append(w);
-        w = w->nextInFocusChain();
-        if (w == all.first())
-            break;
-    }
     return chain;
 }
 
@@ -775,8 +769,19 @@ void Form::keyPressEvent(QKeyEvent *event)
 
 bool Form::focusNextPrevChild(bool next)
 {
-    orderTabs();
-    return QWidget::focusNextPrevChild(next);
+    // Tab goes to the next control of the order (Shift+Tab to the one before), from the last round to the first.
+    // Qt's own chain of the window also holds the controls that hand their focus to a part of theirs (a tab
+    // control to its tab bar, a date input to its box), each where it was made: following it, Tab would go from
+    // the last control to one of those instead of the first.
+    const QList<QWidget *> chain = tabChain();
+    qsizetype at = -1;
+    for (QWidget *w = focusWidget(); w && w != this && at < 0; w = w->parentWidget())
+        at = chain.indexOf(w);
+    if (at < 0 || chain.size() < 2)
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype to = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void Form::noteActivated()

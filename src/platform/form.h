@@ -98,7 +98,7 @@ public:
     // its handler. Tab visits the controls in reading order: rows from top to bottom, left to right within a
     // row, the controls of a group (a frame, a tab page) together; the order is taken from where the controls
     // are each time Tab is pressed, so a window gets it without a word. A window whose controls are visited in
-    // another order says so with keepTabOrder.
+    // another order says so with keepTabOrder. From the last control Tab goes round to the first.
     // The controls Tab visits in this window, in the order it visits them (those on show and enabled).
     QList<QWidget *> tabChain();
     // The button Escape presses: the enabled "Salir" on show; in a window without "Salir", its "Cancelar"; or none.
@@ -133,6 +133,8 @@ protected:
 
 private:
     void noteActivated();
+    // The controls Tab may stop at, in the order it visits them: reading order, then the exceptions.
+    QList<QWidget *> tabOrder() const;
     QWidget *m_body = nullptr;
     bool m_loaded = false;
     bool m_unloading = false;

@@ -472,6 +472,8 @@ QWidget *PartesGrua::crearNotas()
     auto *pagina = new QWidget(body());
     Text2 = new QPlainTextEdit(pagina);
     Text2->setObjectName(QStringLiteral("Text2"));
+    // Enter starts a new line; Tab goes on to the next control, as in every other box.
+    Text2->setTabChangesFocus(true);
     auto *layout = new QVBoxLayout(pagina);
     layout->addWidget(label(pagina, QStringLiteral("Observaciones:"), Text2));
     layout->addWidget(Text2, 1);

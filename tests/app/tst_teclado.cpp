@@ -1,8 +1,11 @@
 // Every window of the program works from the keyboard: the walk of every window (the one the screenshots are made
 // with) opens each of them as a user would, and on each one as it is on show
-// - Tab visits its boxes and buttons in reading order: rows from top to bottom, left to right within a row, the
-//   controls of a group (a frame, a tab page) together, and every control on show that takes the focus; where the
-//   general rule alone would let a fault slip, the order is named control by control (ordenesSeguidos);
+// - Tab, pressed from its first control round to it again (on each page of its tab controls too), visits every
+//   control on show that a user acts on (boxes, option buttons, buttons, grids, tab bars) in reading order: rows
+//   from top to bottom, left to right within a row, the controls of a group (a frame, a tab page) together; where
+//   the window declares another order (keepTabOrder) Tab keeps it, and the order names every box of the groups it
+//   orders: a box left out of it fails, named with its window; where the general rule alone would let a fault
+//   slip, the order is named control by control (ordenesSeguidos);
 // - Enter presses every button Tab reaches, as Space does;
 // - Enter on a row of a search list presses its "Seleccionar";
 // - Escape presses its "Salir" (the handler then asks what it asks);
@@ -11,6 +14,10 @@
 // Alt+Down and Space. The walk must have opened every window class the program has.
 #include "capturas.h"
 
+#include "app.h"
+#include "clientes.h"
+#include "programa.h"
+
 #include "form.h"
 #include "menu.h"
 #include "searchwindow.h"
@@ -18,13 +25,30 @@
 #include "testmain.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
@@ -94,18 +118,30 @@ const QWidget *antepasadoComun(const QWidget *a, const QWidget *b)
     return nullptr;
 }
 
-// A control whose place in the order its window declares (keepTabOrder) is not held to the screen's order.
-bool excepcion(const Form *f, const QWidget *a, const QWidget *b)
+bool nombrado(const QList<QPointer<QWidget>> &lista, const QWidget *w)
 {
-    for (const QList<QPointer<QWidget>> &lista : f->tabOrderExceptions()) {
-        bool hayA = false, hayB = false;
-        for (const QPointer<QWidget> &w : lista) {
-            hayA = hayA || w == a;
-            hayB = hayB || w == b;
-        }
-        if (hayA || hayB)
+    for (const QPointer<QWidget> &n : lista)
+        if (n == w)
             return true;
-    }
+    return false;
+}
+
+// Whether the window declares the order of the two controls: both are named in one of its keepTabOrder lists. Any
+// other pair is held to the screen's order, one control named in a list and another that is not as well: a box
+// left out of a list is passed over by it.
+bool ordenDeclarado(const Form *f, const QWidget *a, const QWidget *b)
+{
+    for (const QList<QPointer<QWidget>> &lista : f->tabOrderExceptions())
+        if (nombrado(lista, a) && nombrado(lista, b))
+            return true;
+    return false;
+}
+
+bool enUnaLista(const Form *f, const QWidget *w)
+{
+    for (const QList<QPointer<QWidget>> &lista : f->tabOrderExceptions())
+        if (nombrado(lista, w))
+            return true;
     return false;
 }
 
@@ -129,10 +165,11 @@ QStringList fueraDeOrden(Form *f, const QList<QWidget *> &cadena)
 {
     QStringList fallos;
     QHash<const QWidget *, std::shared_ptr<Lectura>> lecturas;
+    QHash<const QWidget *, QString> dejados;  // a control left out of the window's order: what Tab does with it
     for (int i = 0; i < cadena.size(); ++i) {
         for (int j = i + 1; j < cadena.size(); ++j) {
             QWidget *a = cadena.at(i), *b = cadena.at(j);
-            if (excepcion(f, a, b))
+            if (ordenDeclarado(f, a, b))
                 continue;
             const QWidget *comun = antepasadoComun(a, b);
             if (!comun)
@@ -143,10 +180,22 @@ QStringList fueraDeOrden(Form *f, const QList<QWidget *> &cadena)
             const qsizetype ia = lectura->hijos.indexOf(bloque(a, comun)), ib = lectura->hijos.indexOf(bloque(b, comun));
             if (ia < 0 || ib < 0 || ia == ib)
                 continue;
-            if (antes(lectura->hijos.at(ib)->geometry(), lectura->hijos.at(ia)->geometry()))
+            if (!antes(lectura->hijos.at(ib)->geometry(), lectura->hijos.at(ia)->geometry()))
+                continue;
+            // Of a control the window's order names and one it does not, the one left out is the fault (told once).
+            const bool enA = enUnaLista(f, a), enB = enUnaLista(f, b);
+            if (enA == enB)
                 fallos << QStringLiteral("Tab goes from %1 to %2, which comes before it on the screen").arg(nombreDe(a), nombreDe(b));
+            else if (QWidget *fuera = enA ? b : a; !dejados.contains(fuera))
+                dejados.insert(fuera, QStringLiteral("Tab does not reach %1 in screen order: it is not in the window's "
+                                                     "keepTabOrder, and Tab reaches it %2 %3, which stands %4 it on the screen")
+                                          .arg(nombreDe(fuera), enA ? QStringLiteral("after") : QStringLiteral("before"),
+                                               nombreDe(enA ? a : b), enA ? QStringLiteral("after") : QStringLiteral("before")));
         }
     }
+    for (QWidget *w : cadena)
+        if (dejados.contains(w))
+            fallos << dejados.value(w);
     return fallos;
 }
 
@@ -199,22 +248,192 @@ QRect enVentana(const QWidget *w, const QWidget *ventana)
     return QRect(w->mapTo(ventana, QPoint(0, 0)), w->size());
 }
 
-// Every control on show that Tab can stop at is in the chain.
+// Presses Tab as a user would, from the window's first control (the first in reading order) round to it again: the
+// controls the focus stops at, in order. Where Tab stays put, leaves the window or goes round without coming back
+// to the first, the fault is told. The focus is given back to the control that had it.
+QList<QWidget *> vueltaConTab(Form *f, QStringList &fallos)
+{
+    const QList<QWidget *> prevista = f->tabChain();
+    if (prevista.isEmpty())
+        return {};
+    const QPointer<QWidget> tenia = f->focusWidget();
+    QWidget *primero = prevista.first();
+    primero->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> vuelta{primero};
+    QWidget *actual = primero;
+    for (int guarda = 0; guarda < 2 * prevista.size() + 10; ++guarda) {
+        QTest::keyClick(actual, Qt::Key_Tab);
+        QWidget *siguiente = f->focusWidget();
+        if (siguiente == primero)
+            break;
+        if (!siguiente || siguiente == actual || !f->isAncestorOf(siguiente)) {
+            fallos << QStringLiteral("Tab does not go on from %1").arg(nombreDe(actual));
+            break;
+        }
+        if (vuelta.contains(siguiente)) {
+            fallos << QStringLiteral("Tab goes from %1 back to %2, never to the first control %3")
+                          .arg(nombreDe(actual), nombreDe(siguiente), nombreDe(primero));
+            break;
+        }
+        vuelta << siguiente;
+        actual = siguiente;
+    }
+    if (tenia)
+        tenia->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *foco = f->focusWidget())
+        foco->clearFocus();
+    return vuelta;
+}
+
+// A box: a control that takes what the user types or chooses (a line edit, a combo box, a spin box, a text box, a
+// check box, an option button). Its window's order must name it where it orders the boxes beside it.
+bool esCaja(const QWidget *w)
+{
+    if (qobject_cast<const QLineEdit *>(w))
+        return !qobject_cast<QComboBox *>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+        || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+        || qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w);
+}
+
+// A control a user acts on: a box, a button, a grid or list (not a grid's header), a tab bar.
+bool seManeja(const QWidget *w)
+{
+    return esCaja(w) || qobject_cast<const QAbstractButton *>(w)
+        || (qobject_cast<const QAbstractItemView *>(w) && !qobject_cast<const QHeaderView *>(w))
+        || qobject_cast<const QTabBar *>(w);
+}
+
+// An option button of a group another of which Tab reached: Tab stops at one button of a group (the one last
+// chosen or focused), the arrows move within it.
+bool otraDelGrupo(const QWidget *w, const QList<QWidget *> &vuelta)
+{
+    auto *b = qobject_cast<const QAbstractButton *>(w);
+    if (!b || !b->isCheckable() || !(b->autoExclusive() || (b->group() && b->group()->exclusive())))
+        return false;
+    for (QWidget *v : vuelta) {
+        auto *o = qobject_cast<const QAbstractButton *>(v);
+        if (o && o != b && o->isCheckable()
+            && (b->group() ? o->group() == b->group() : !o->group() && o->autoExclusive() && o->parentWidget() == b->parentWidget()))
+            return true;
+    }
+    return false;
+}
+
+// Every control on show and enabled that Tab can stop at, and every one a user acts on, is reached by Tab.
 QStringList fueraDeCadena(Form *f, const QList<QWidget *> &cadena)
 {
     QStringList fallos;
     for (QWidget *w : f->findChildren<QWidget *>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isVisibleTo(f) || !w->isEnabled()
-            || w->isWindow())
+        if (w->window() != f || !w->isVisibleTo(f) || !w->isEnabled() || w->focusProxy())
             continue;
-        bool dentroDeOtro = false;  // a part of a control (a grid's scroll bar)
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus && !seManeja(w))
+            continue;
+        bool dentroDeOtro = false;  // a part of a control (a grid's scroll bar, a tab bar's arrows)
         for (QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())
             if (cadena.contains(p))
                 dentroDeOtro = true;
-        if (!dentroDeOtro && !cadena.contains(w))
+        if (!dentroDeOtro && !cadena.contains(w) && !otraDelGrupo(w, cadena))
             fallos << QStringLiteral("Tab never reaches %1").arg(nombreDe(w));
     }
     return fallos;
+}
+
+// A window that declares an order (keepTabOrder) keeps it, and names in it every box of the groups it orders (the
+// frame or page that holds a box it names) that Tab reaches after its first: a box left out would be passed over by
+// it, reached only after the boxes the order names.
+QStringList fueraDelOrdenDeclarado(Form *f, const QList<QWidget *> &cadena)
+{
+    QStringList fallos;
+    for (const QList<QPointer<QWidget>> &lista : f->tabOrderExceptions()) {
+        QList<QWidget *> alcanzados;  // the controls of the list that Tab reaches, in the list's order
+        QSet<const QWidget *> grupos;
+        for (const QPointer<QWidget> &w : lista) {
+            if (w && cadena.contains(w.data()))
+                alcanzados << w.data();
+            if (w)
+                grupos.insert(w->parentWidget());
+        }
+        for (int k = 1; k < alcanzados.size(); ++k) {
+            const qsizetype i = cadena.indexOf(alcanzados.at(k - 1));
+            if (cadena.value(i + 1) != alcanzados.at(k))
+                fallos << QStringLiteral("Tab does not keep the order the window declares: from %1 it goes to %2, not to %3")
+                              .arg(nombreDe(alcanzados.at(k - 1)), cadena.value(i + 1) ? nombreDe(cadena.value(i + 1)) : QStringLiteral("none"),
+                                   nombreDe(alcanzados.at(k)));
+        }
+        if (alcanzados.isEmpty())
+            continue;
+        for (qsizetype i = cadena.indexOf(alcanzados.first()) + 1; i < cadena.size(); ++i) {
+            QWidget *w = cadena.at(i);
+            if (esCaja(w) && grupos.contains(w->parentWidget()) && !enUnaLista(f, w))
+                fallos << QStringLiteral("Tab passes over %1: it stands among the boxes of the window's keepTabOrder, "
+                                         "which does not name it").arg(nombreDe(w));
+        }
+    }
+    return fallos;
+}
+
+// Each page of each tab control of the window made current in turn (the pages that hold the tab control as well),
+// `mirar` called with the page's caption on the window as it then is, and every page as it was again. The pages a
+// user cannot choose (disabled, or held by one) are left; so is the page on show, which the caller has seen.
+void porPaginas(Form *f, const std::function<void(const QString &)> &mirar)
+{
+    for (QTabWidget *pestanas : f->findChildren<QTabWidget *>()) {
+        QList<std::pair<QTabWidget *, int>> devolver;  // the tab controls whose page changed, with the page they had
+        bool elegible = true;
+        for (QWidget *w = pestanas; w && w != f && elegible; w = w->parentWidget()) {
+            auto *pila = qobject_cast<QStackedWidget *>(w->parentWidget());
+            auto *fuera = pila ? qobject_cast<QTabWidget *>(pila->parentWidget()) : nullptr;
+            if (!fuera)
+                continue;
+            const int i = fuera->indexOf(w);
+            elegible = fuera->isTabEnabled(i) && fuera->isTabVisible(i);
+            if (elegible && fuera->currentIndex() != i) {
+                devolver.prepend({fuera, fuera->currentIndex()});
+                fuera->setCurrentIndex(i);
+            }
+        }
+        const int tenia = pestanas->currentIndex();
+        if (elegible && pestanas->isVisibleTo(f) && pestanas->isEnabled()) {
+            for (int i = 0; i < pestanas->count(); ++i) {
+                if ((i == tenia && devolver.isEmpty()) || !pestanas->isTabEnabled(i) || !pestanas->isTabVisible(i))
+                    continue;
+                pestanas->setCurrentIndex(i);
+                QApplication::processEvents();
+                mirar(pestanas->tabText(i));
+            }
+        }
+        pestanas->setCurrentIndex(tenia);
+        for (auto it = devolver.crbegin(); it != devolver.crend(); ++it)
+            it->first->setCurrentIndex(it->second);
+        QApplication::processEvents();
+    }
+}
+
+// What is wrong with Tab in the window as it stands, each fault with the name of the window (its picture's name) and
+// its class: Tab is pressed from its first control round to it again, and must reach every control on show that a
+// user acts on, in reading order, but where the window declares its order, which it must keep and which must name
+// every box it passes over. With a fault, or when TECLADO_CADENA names the window, the controls Tab reached are
+// listed with their places. The controls reached are given in `cadena`.
+QStringList faltasDelTab(Form *f, const QString &nombre, QList<QWidget *> *cadena = nullptr)
+{
+    QStringList mal;
+    const QList<QWidget *> vuelta = vueltaConTab(f, mal);
+    mal += fueraDeOrden(f, vuelta) + fueraDeCadena(f, vuelta) + fueraDelOrdenDeclarado(f, vuelta);
+    if (!mal.isEmpty() || nombre == qEnvironmentVariable("TECLADO_CADENA")) {
+        qInfo("%s, Tab reaches:", qPrintable(nombre));
+        for (QWidget *c : vuelta) {
+            const QRect r = enVentana(c, f);
+            qInfo("  %s %d,%d %dx%d parent %s", qPrintable(nombreDe(c)), r.x(), r.y(), r.width(), r.height(),
+                  qPrintable(c->parentWidget()->objectName() + QLatin1Char('/') + QString::fromLatin1(c->parentWidget()->metaObject()->className())));
+        }
+    }
+    const QString donde = QStringLiteral("%1 (%2): ").arg(nombre, QString::fromLatin1(f->metaObject()->className()));
+    for (QString &e : mal)
+        e.prepend(donde);
+    if (cadena)
+        *cadena = vuelta;
+    return mal;
 }
 
 // The menus of the main window by the keyboard.
@@ -300,7 +519,7 @@ private slots:
     {
         QStringList fallos;
         QSet<QString> clases;
-        int ventanas = 0, controles = 0, botones = 0, salidas = 0, filas = 0, seguidos = 0;
+        int ventanas = 0, paginas = 0, controles = 0, botones = 0, salidas = 0, filas = 0, seguidos = 0;
         bool menuVisto = false;
         alMostrar = [&](QWidget *w, const QString &nombre) {
             Form *f = qobject_cast<Form *>(w->window());
@@ -309,11 +528,9 @@ private slots:
             ++ventanas;
             clases.insert(QString::fromLatin1(f->metaObject()->className()));
             const QString donde = nombre + QStringLiteral(": ");
-            const QList<QWidget *> cadena = f->tabChain();
+            QList<QWidget *> cadena;
+            fallos += faltasDelTab(f, nombre, &cadena);
             controles += cadena.size();
-            const QStringList mal = fueraDeOrden(f, cadena) + fueraDeCadena(f, cadena);
-            for (const QString &e : mal)
-                fallos << donde + e;
             for (const Seguidos &o : ordenesSeguidos) {
                 if (nombre != QLatin1String(o.ventana))
                     continue;
@@ -321,13 +538,10 @@ private slots:
                 for (const QString &e : noSeguidos(cadena, o.controles))
                     fallos << donde + e;
             }
-            if (!mal.isEmpty() || nombre == qEnvironmentVariable("TECLADO_CADENA")) {
-                for (QWidget *c : cadena) {
-                    const QRect r = enVentana(c, f);
-                    qInfo("  %s %d,%d %dx%d parent %s", qPrintable(nombreDe(c)), r.x(), r.y(), r.width(), r.height(),
-                          qPrintable(c->parentWidget()->objectName() + QLatin1Char('/') + QString::fromLatin1(c->parentWidget()->metaObject()->className())));
-                }
-            }
+            porPaginas(f, [&](const QString &pagina) {
+                ++paginas;
+                fallos += faltasDelTab(f, QStringLiteral("%1, page \"%2\"").arg(nombre, pagina));
+            });
             for (QWidget *c : cadena) {
                 auto *b = qobject_cast<QAbstractButton *>(c);
                 if (!b || !(qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)))
@@ -359,9 +573,9 @@ private slots:
         };
         QCOMPARE(recorrerVentanas(), 0);
         alMostrar = nullptr;
-        qInfo("walked %d windows (%d window classes), %d controls reached by Tab, %d buttons pressed by Enter, "
-              "%d windows closed by Escape, %d search rows chosen by Enter, %d orders named one by one",
-              ventanas, int(clases.size()), controles, botones, salidas, filas, seguidos);
+        qInfo("walked %d windows (%d window classes) and %d tab pages more, %d controls reached by Tab, %d buttons "
+              "pressed by Enter, %d windows closed by Escape, %d search rows chosen by Enter, %d orders named one by one",
+              ventanas, int(clases.size()), paginas, controles, botones, salidas, filas, seguidos);
         QVERIFY(menuVisto);
         QCOMPARE(seguidos, int(ordenesSeguidos.size()));
         QVERIFY(ventanas > 40);
@@ -382,6 +596,94 @@ private slots:
         qInfo("%d window classes in the program, %d opened by the walk", int(declaradas.size()), int(abiertas.size()));
         QVERIFY(declaradas.size() > 30);
         QVERIFY2(sinAbrir.isEmpty(), qPrintable(QStringLiteral("never opened by the walk: ") + sinAbrir.join(QStringLiteral(", "))));
+    }
+
+    // A box added to a window that declares its order, and left out of it, is found by the walk's check, named with
+    // its window, wherever it stands among the boxes the order names; one that Tab reaches in screen order before
+    // them (beside the client's code) is not a fault. The box is added to the client window as it is on show, as a
+    // new field would be: a label and the box in the layout beside or under a box of the window.
+    void aBoxLeftOutOfTheWindowsOrderIsFound_data()
+    {
+        QTest::addColumn<QString>("junto");  // the box the new one is added beside (in the same row) or under
+        QTest::addColumn<bool>("debajo");
+        QTest::addColumn<bool>("falta");
+        QTest::newRow("under Cod. Contable") << "txtCodContable" << true << true;
+        QTest::newRow("under Fax") << "txtFax" << true << true;
+        QTest::newRow("under Día de pago, in Datos Bancarios") << "txtDiaPago" << true << true;
+        QTest::newRow("beside Fecha ITV, on the vehicles' page") << "txtFechaItv" << false << true;
+        QTest::newRow("beside the client's code") << "TxtCodigo" << false << false;
+    }
+
+    void aBoxLeftOutOfTheWindowsOrderIsFound()
+    {
+        QFETCH(QString, junto);
+        QFETCH(bool, debajo);
+        QFETCH(bool, falta);
+        ProgramaEnPrueba prueba;
+        if (!prueba.prepararPrograma())
+            return;
+        prueba.db()->execute(QStringLiteral("insert into Clientes (Codigo, Nombre) values ('1', 'ANA')"));
+        prueba.db()->execute(QStringLiteral("insert into Vehiculos (Id_Cli, Matricula) values (1, '1234-BCD')"));
+        app::registerModules();
+        Clientes *clientes = form<Clientes>();
+        prueba.mostrarMenu()->openWindow(clientes);
+        QVERIFY(clientes->isVisible());
+        QStringList antes = faltasDelTab(clientes, QStringLiteral("clientes"));
+        porPaginas(clientes, [&](const QString &pagina) { antes += faltasDelTab(clientes, pagina); });
+        QCOMPARE(antes, QStringList());
+
+        // The new field: in a form layout a row under the box, in a grid or a row of boxes the place after it.
+        auto *referencia = clientes->findChild<QLineEdit *>(junto);
+        QVERIFY(referencia);
+        auto *nueva = new QLineEdit;
+        nueva->setObjectName(QStringLiteral("txtEmail"));
+        auto *etiqueta = new QLabel(QStringLiteral("Email:"));
+        etiqueta->setBuddy(nueva);
+        // The layout that holds the box, or the place it stands in (a date input's).
+        const QList<QLayout *> layouts = clientes->findChildren<QLayout *>();
+        QLayout *lugar = nullptr;
+        QWidget *celda = referencia;
+        while (celda && !lugar) {
+            for (QLayout *l : layouts)
+                if (l->indexOf(celda) >= 0 && !qobject_cast<QStackedLayout *>(l))
+                    lugar = l;
+            if (!lugar)
+                celda = celda->parentWidget();
+        }
+        bool puesta = true;
+        if (auto *formulario = qobject_cast<QFormLayout *>(lugar); formulario && debajo) {
+            int fila = 0;
+            QFormLayout::ItemRole papel;
+            formulario->getWidgetPosition(celda, &fila, &papel);
+            formulario->insertRow(fila + 1, etiqueta, nueva);
+        } else if (auto *rejilla = qobject_cast<QGridLayout *>(lugar); rejilla && !debajo) {
+            int fila = 0, columna = 0, filas = 0, columnas = 0;
+            rejilla->getItemPosition(rejilla->indexOf(celda), &fila, &columna, &filas, &columnas);
+            rejilla->addWidget(etiqueta, fila, columna + 1);
+            rejilla->addWidget(nueva, fila, columna + 2);
+        } else if (auto *hilera = qobject_cast<QBoxLayout *>(lugar); hilera && !debajo) {
+            hilera->insertWidget(hilera->indexOf(celda) + 1, nueva);
+        } else {
+            puesta = false;
+        }
+        QVERIFY(puesta);
+        if (!etiqueta->parentWidget())
+            delete etiqueta;
+        nueva->show();
+        QApplication::processEvents();
+
+        QStringList fallos = faltasDelTab(clientes, QStringLiteral("clientes"));
+        porPaginas(clientes, [&](const QString &pagina) { fallos += faltasDelTab(clientes, pagina); });
+        for (const QString &f : fallos)
+            qInfo("%s", qPrintable(f));
+        if (!falta) {
+            QCOMPARE(fallos, QStringList());
+        } else {
+            QVERIFY(!fallos.isEmpty());
+            for (const QString &f : fallos)
+                QVERIFY2(f.contains(QLatin1String("(Clientes): ")) && f.contains(QLatin1String("'txtEmail'")), qPrintable(f));
+        }
+        prueba.terminar();
     }
 };
 

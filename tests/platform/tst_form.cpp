@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QTemporaryDir>
@@ -895,6 +896,70 @@ private slots:
         QTest::keyClick(v->Text1, Qt::Key_Return);
         QCOMPARE(v->Text2->hasFocus(), moves);
         QCOMPARE(v->Text1->text(), QStringLiteral("12"));
+    }
+
+    // Tab goes round the window's controls in reading order and from the last back to the first, Shift+Tab the
+    // other way, also where a control hands its focus to a part of its own (a tab control to its tab bar, an input
+    // to its box), which Qt's own chain of the window keeps where the control was made.
+    void tabGoesRoundTheWindow_data()
+    {
+        QTest::addColumn<bool>("pestanas");
+        QTest::newRow("a tab control") << true;
+        QTest::newRow("an input that hands its focus to its box") << false;
+    }
+
+    void tabGoesRoundTheWindow()
+    {
+        QFETCH(bool, pestanas);
+        class ConPartes : public Form {
+        public:
+            bool pestanas = false;
+            QList<QWidget *> esperados;  // the controls Tab stops at, in reading order
+        protected:
+            void createControls() override
+            {
+                auto *layout = new QVBoxLayout(body());
+                auto *primera = new QLineEdit(body());
+                layout->addWidget(primera);
+                QWidget *compuesto = nullptr;
+                QWidget *parte = nullptr;
+                if (pestanas) {
+                    auto *t = new QTabWidget(body());
+                    auto *pagina = new QWidget;
+                    parte = new QLineEdit(pagina);
+                    t->addTab(pagina, QStringLiteral("Datos"));
+                    compuesto = t;
+                    esperados = {primera, t->tabBar(), parte};
+                } else {
+                    compuesto = new QWidget(body());
+                    auto *caja = new QLineEdit(compuesto);
+                    (new QVBoxLayout(compuesto))->addWidget(caja);
+                    compuesto->setFocusPolicy(Qt::StrongFocus);
+                    compuesto->setFocusProxy(caja);
+                    esperados = {primera, caja};
+                }
+                layout->addWidget(compuesto);
+                auto *salir = new QPushButton(QStringLiteral("Salir"), body());
+                layout->addWidget(salir);
+                esperados << salir;
+            }
+        };
+        auto *v = new ConPartes;
+        v->pestanas = pestanas;
+        v->Show();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        QCOMPARE(v->tabChain(), v->esperados);
+        const QList<QWidget *> &esperados = v->esperados;
+        esperados.first()->setFocus();
+        for (int i = 1; i <= esperados.size(); ++i) {
+            QTest::keyClick(v->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(v->focusWidget(), esperados.at(i % esperados.size()));
+        }
+        for (int i = esperados.size() - 1; i >= 0; --i) {
+            QTest::keyClick(v->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(v->focusWidget(), esperados.at(i));
+        }
+        delete v;
     }
 
     void handlerCanChangeOrSwallowKeys()
