@@ -462,8 +462,12 @@ bool Database::compact(const Runner &run)
     try {
         openAgain();
     } catch (const DbError &e) {
-        if (!failure)
+        if (!failure) {
             failure = e;
+            // The compacted file has the name and the windows' connection is open on it: only the journal mode
+            // stayed behind.
+            failure->completed = named && !isClosed();
+        }
     }
     if (failure)
         throw *failure;
@@ -487,26 +491,38 @@ void Database::closeForReplacing()
 // The connection opened again on the file at the same path (after it was replaced), set as before.
 void Database::openAgain()
 {
-    sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(os::enginePath(m_path).constData(), &h,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-        sqlite3_close(h);
-        throw failure;
-    }
-    setUpConnection(h);
-    m_db = h;
-    if (!m_wal)
-        return;
-    // The workstation goes on in WAL mode. The file leaves the rollback journal in a transaction of its own: one that
-    // fails is undone, and tried once more.
+    // The workstation goes on in WAL mode. The file leaves the rollback journal in a transaction of its own, written
+    // through that journal. SQLite sets the connection's journal mode before the transaction commits, and keeps it
+    // when the commit fails: a connection whose change a failing disk undid says WAL while the file stays in the
+    // rollback journal, and saves through it. So the change holds only when the statement succeeded and the file's
+    // header says WAL; otherwise the connection closes (what the failed transaction left in the rollback journal is
+    // undone by the next connection) and a new one, which reads the journal mode from the file, tries once more. A
+    // third opening only reads the mode the file is in.
     std::optional<DbError> failure;
-    for (int attempt = 0; attempt < 2 && journalMode() != QLatin1String("wal"); ++attempt) {
-        if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-            failure = DbError::fromEngine(h);
+    for (int attempt = 0;; ++attempt) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(os::enginePath(m_path).constData(), &h,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            const DbError opening =
+                h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+            sqlite3_close(h);
+            throw opening;
+        }
+        setUpConnection(h);
+        m_db = h;
+        if (!m_wal || journalMode() == QLatin1String("wal") || attempt == 2)
+            break;
+        const int rc = sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        QByteArray head;
+        if (rc == SQLITE_OK && journalMode() == QLatin1String("wal") && dbinternal::hasDatabaseHeader(m_path, &head)
+            && dbinternal::headerInLog(head))
+            return;
+        failure = rc != SQLITE_OK ? DbError::fromEngine(h)
+                                  : DbError(SQLITE_IOERR, QStringLiteral("the file's header stays in the rollback journal"));
+        sqlite3_close_v2(std::exchange(m_db, nullptr));
     }
-    if (journalMode() == QLatin1String("wal"))
+    if (!m_wal || journalMode() == QLatin1String("wal"))
         return;
     // It stays in the rollback journal, and so does this workstation for the rest of its session.
     m_wal = false;
