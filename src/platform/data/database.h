@@ -307,13 +307,14 @@ public:
     // The same, all on this thread.
     void compact();
     // Makes a whole copy of the file at destination with SQLite's online backup, checks it and only then puts it in
-    // place (atomic rename); a failed copy leaves nothing at destination. The copy is made on connections of its
-    // own inside one read transaction (the file as one moment saw it, whatever other programs save meanwhile;
-    // copied a part at a time only to tell the progress) into "NAME.parcial" beside the destination, put in the
-    // rollback journal (one file), then read back from the disk in that final form by a new connection and
-    // checked: its header says the rollback journal and nothing lies beside it before or after the reading, its
-    // journal mode, quick_check (every page of every table and index in its place and used once) and its page
-    // count. Success is announced only for a copy that passed. The full integrity_check would also compare every
+    // place (os::durableReplace: the copy on the disk, the rename in one step, the folder's entries on the disk, so
+    // that a copy announced survives a power cut under its name); a failed copy leaves nothing new at destination. The
+    // copy is made on connections of its own inside one read transaction (the file as one moment saw it, whatever other
+    // programs save meanwhile; copied a part at a time only to tell the progress) into "NAME.parcial" beside the
+    // destination, put in the rollback journal (one file), then read back from the disk in that final form by a new
+    // connection and checked: its header says the rollback journal and nothing lies beside it before or after the
+    // reading, its journal mode, quick_check (every page of every table and index in its place and used once) and its
+    // page count. Success is announced only for a copy that passed. The full integrity_check would also compare every
     // index with its table, which a page-by-page copy cannot change (its cost: docs/benchmarks.md, taller_bench
     // copias). Throws DbError.
     void backupTo(const QString &destination);

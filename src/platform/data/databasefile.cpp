@@ -283,12 +283,21 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
         removeWork();
         throw *failure;
     }
-    // The finished copy takes the chosen name in one step (same folder, so the same file system); the rollback
-    // journal or write-ahead log of a file that had that name goes first, so that it is never applied to the copy.
+    // The finished copy takes the chosen name in one step (same folder, so the same file system), so that a power cut
+    // leaves it under that name once success is told (os::durableReplace); the rollback journal or write-ahead log of
+    // a file that had that name goes first, so that it is never applied to the copy.
     Database::removeJournalFiles(target.absoluteFilePath());
-    if (const QString error = os::replaceFile(work, target.absoluteFilePath()); !error.isEmpty()) {
+    bool named = false;
+    if (const QString error = os::durableReplace(work, target.absoluteFilePath(), &named); !error.isEmpty()) {
         removeWork();
-        throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
+        if (!named)
+            throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
+                                        .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
+                                    error);
+        // A name that may not survive a power cut is no backup: it goes, as every copy that failed.
+        QFile::remove(target.absoluteFilePath());
+        throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco el nombre de la copia (%1), y se ha "
+                                               "descartado. Compruebe el disco e inténtelo de nuevo.")
                                     .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
                                 error);
     }
@@ -375,11 +384,12 @@ public:
             return false;
         // The engine's files beside the file (none should be left) would be applied to the copy: they go first.
         Database::removeJournalFiles(m_path);
-        if (const QString error = os::replaceFile(m_work, m_path); !error.isEmpty())
+        if (const QString error = os::durableReplace(m_work, m_path, &m_named); !error.isEmpty()) {
+            if (m_named)
+                throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."), error);
             throw DbError::fromFile(QStringLiteral("No se ha podido poner la base de datos compactada en lugar de la anterior."),
                                     error);
-        m_named = true;
-        syncToDisk(QFileInfo(m_path).absolutePath());
+        }
         return true;
     }
 

@@ -279,6 +279,50 @@ private slots:
         QVERIFY(!os::syncToDisk(here.filePath(QStringLiteral("falta"))).isEmpty());
     }
 
+    // The durable replace: the new file written through to the disk, then given the name, then the folder's entries
+    // written through. Each step that fails says why and how far it got: before the rename both files are as they
+    // were; after it the name holds the new file, and the caller is told that its name may not survive a power cut.
+    void durableReplace_data()
+    {
+        QTest::addColumn<QString>("failing");  // the sync that fails: "file", "folder" or none
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("over an existing file") << QString() << QStringLiteral("taller.tvx") << true << true << true;
+        QTest::newRow("a new name") << QString() << QStringLiteral("copia.tvx") << false << true << true;
+        QTest::newRow("the new file's sync fails") << QStringLiteral("file") << QStringLiteral("taller.tvx") << true << false << false;
+        QTest::newRow("the folder's sync fails") << QStringLiteral("folder") << QStringLiteral("taller.tvx") << true << false << true;
+        QTest::newRow("the folder's sync fails, a new name") << QStringLiteral("folder") << QStringLiteral("copia.tvx") << false << false << true;
+        QTest::newRow("into a missing folder") << QString() << QStringLiteral("falta/taller.tvx") << false << false << false;
+    }
+    void durableReplace()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, target);
+        QFETCH(bool, existing);
+        QFETCH(bool, done);
+        QFETCH(bool, named);
+        QTemporaryDir here;
+        const QString work = here.filePath(QStringLiteral("taller.tvx.parcial"));
+        const QString to = here.filePath(target);
+        QVERIFY(writeFile(work, "nuevo"));
+        if (existing)
+            QVERIFY(writeFile(to, "viejo"));
+        if (failing == QLatin1String("file"))
+            os::failNextSync(work);
+        if (failing == QLatin1String("folder"))
+            os::failNextSync(here.path());
+        auto takeBack = qScopeGuard([] { os::failNextSync(QString()); });
+        bool wasNamed = !named;
+        const QString error = os::durableReplace(work, to, &wasNamed);
+        QCOMPARE(error.isEmpty(), done);
+        QCOMPARE(wasNamed, named);
+        QVERIFY(!os::syncFailurePending());
+        QCOMPARE(readFile(to), named ? QByteArray("nuevo") : existing ? QByteArray("viejo") : QByteArray("(missing)"));
+        QCOMPARE(readFile(work), named ? QByteArray("(missing)") : QByteArray("nuevo"));
+    }
+
     // A file whose permission bits let nobody write is read-only, whoever runs the program (the administrator too);
     // a file that cannot be looked at is not.
     void readOnlyFile_data()
