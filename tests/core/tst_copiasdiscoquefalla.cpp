@@ -178,8 +178,8 @@ private slots:
         const QString ruta = programa->databasePath();
         llenarParaCompactar();
         Database::closeAll();
-        const QString original = programa->folder() + QStringLiteral("/original.tvx");
-        QVERIFY(QFile::copy(ruta, original));
+        const QString inicial = programa->folder() + QStringLiteral("/inicial.tvx");
+        QVERIFY(QFile::copy(ruta, inicial));
         const QDir carpeta(programa->folder());
         Menu *m = loadedForm<Menu>();
         const QString hecho = QStringLiteral(" Base de datos compactada.");
@@ -189,7 +189,7 @@ private slots:
             Database::closeAll();
             for (const QString &f : carpeta.entryList({QStringLiteral("taller.tvx*")}, QDir::Files))
                 QFile::remove(carpeta.filePath(f));
-            if (!QFile::copy(original, ruta))
+            if (!QFile::copy(inicial, ruta))
                 return QStringList{QStringLiteral("(no fresh file)")};
             QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
             paginas = db()->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();

@@ -1,7 +1,7 @@
 // The data layer's calls to the operating system (system.h) as the connection uses them: the byte-range locks through
 // which workstations agree on the journal mode, held by another process, the check that a connection's path still names
-// its file, the replace that puts a backup or a compacted copy in place, and the tests of the volume and the
-// permissions that decide how a file is opened.
+// its file, the replace that puts a backup or a compacted copy in place (and the durable replace built on it), and the
+// tests of the volume and the permissions that decide how a file is opened.
 #include "system.h"
 #include "testmain.h"
 
@@ -86,6 +86,12 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// The new file ("nuevo") at `work`, and the file it is to replace ("viejo") at `to` when `existing`.
+bool prepareReplace(const QString &work, const QString &to, bool existing)
+{
+    return writeFile(work, "nuevo") && (!existing || writeFile(to, "viejo"));
 }
 
 }  // namespace
@@ -257,9 +263,7 @@ private slots:
         QTemporaryDir here;
         const QString work = here.filePath(QStringLiteral("taller.tvx-compactada"));
         const QString to = here.filePath(target);
-        QVERIFY(writeFile(work, "nuevo"));
-        if (existing)
-            QVERIFY(writeFile(to, "viejo"));
+        QVERIFY(prepareReplace(work, to, existing));
         QFile held(to);
         if (heldOpen)
             QVERIFY(held.open(QIODevice::ReadOnly));
@@ -306,9 +310,7 @@ private slots:
         QTemporaryDir here;
         const QString work = here.filePath(QStringLiteral("taller.tvx.parcial"));
         const QString to = here.filePath(target);
-        QVERIFY(writeFile(work, "nuevo"));
-        if (existing)
-            QVERIFY(writeFile(to, "viejo"));
+        QVERIFY(prepareReplace(work, to, existing));
         if (failing == QLatin1String("file"))
             os::failNextSync(work);
         if (failing == QLatin1String("folder"))
