@@ -3,11 +3,11 @@
 #include "application.h"
 #include "comprobardb.h"
 #include "datosempresa.h"
-#include "fspath.h"
 #include "icons.h"
 #include "menu.h"
 #include "modal.h"
 #include "settings.h"
+#include "system.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 Inicial2::Inicial2()
 {
@@ -151,9 +150,12 @@ void Inicial2::CmdNuevo_Click()
         // A write-ahead log or rollback journal the replaced file left beside it (a program killed while using it) must
         // never be applied to the new file.
         Database::removeJournalFiles(elegido);
-        std::error_code error;
-        std::filesystem::rename(fsPath(trabajo), fsPath(elegido), error);
-        copiado = !error;
+        // The copy takes the name only once it is on the disk, and the name is on the disk before the file is used: a
+        // power cut never leaves half a database under it. A name that may not survive one goes.
+        bool nombrada = false;
+        copiado = os::durableReplace(trabajo, elegido, &nombrada).isEmpty();
+        if (!copiado && nombrada)
+            QFile::remove(elegido);
     }
     if (!copiado) {
         QFile::remove(trabajo);

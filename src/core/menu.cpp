@@ -893,6 +893,14 @@ void Menu::mCompactar_Click()
         if (!Database::open(RutaBD)->compact(enSuHilo))
             return;
     } catch (const DbError &e) {
+        if (e.completed) {
+            // Compacted, and the file is whole, but this workstation goes on in the rollback journal (database.h).
+            modal::MsgBox(QStringLiteral(" Base de datos compactada, pero no ha podido volver a su modo de trabajo habitual; "
+                                         "lo recuperará la próxima vez que se abra el programa.\n\n")
+                              + e.text,
+                          modal::Exclamation);
+            return;
+        }
         // The message's own line break, then what went wrong (the layer's sentence and the engine's text).
         modal::MsgBox(QStringLiteral("Error al compactar la base de datos:\n") + e.text, modal::Exclamation,
                       QStringLiteral("Error al compactar la base de datos"));

@@ -11,12 +11,14 @@
 #include "menu.h"
 #include "scriptedmodal.h"
 #include "settings.h"
+#include "system.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -641,6 +643,47 @@ private slots:
         QVERIFY(!form<DatosEmpresa>()->txtNombre->isReadOnly());
         QCOMPARE(filas(QStringLiteral("select count(*) from sqlite_master where type = 'view'"), nueva), 5);
         script.verifyDone();
+    }
+
+    // A new database made from the template takes its name only once the copy is on the disk, and is used only once
+    // its name is on the disk too (a power cut never leaves half a database, or none, under a name the program has
+    // taken up): when the copy's sync before the rename fails, or the folder's after it, the user is told, nothing
+    // is left under the name nor beside it, and "ruta" and the file in use stay as they were.
+    void aNewDatabaseIsMadeOnlyOnceItsNameIsOnTheDisk_data()
+    {
+        QTest::addColumn<QString>("falla");  // the sync that fails: the copy's or the folder's
+        QTest::newRow("the copy's sync fails") << "copia";
+        QTest::newRow("the folder's sync fails") << "carpeta";
+    }
+
+    void aNewDatabaseIsMadeOnlyOnceItsNameIsOnTheDisk()
+    {
+        QFETCH(QString, falla);
+        ScriptedModal script;
+        arrancar();
+        const QByteArray rutaAntes = [] {
+            QFile f(settings::rutaFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const QString rutaBDAntes = RutaBD;
+        const QString nueva = programa->folder() + QStringLiteral("/nueva.tvx");
+        os::failNextSync(falla == QLatin1String("copia") ? nueva + QStringLiteral(".parcial") : programa->folder());
+        auto sanar = qScopeGuard([] { os::failNextSync(QString()); });
+        script.answerText(nueva);
+        script.expect([&](const modal::Prompt &p) {
+            return p.icon == modal::Critical
+                && p.text == QStringLiteral("No se ha podido crear la base de datos %1 a partir de la plantilla %2")
+                                 .arg(QDir::toNativeSeparators(nueva), QDir::toNativeSeparators(programa->templatePath()));
+        }, modal::Ok, QStringLiteral("the new database refused"));
+        form<Inicial2>()->CmdNuevo_Click();
+        script.verifyDone();
+        QVERIFY2(!os::syncFailurePending(), "the sync was made");
+        QVERIFY(!QFileInfo::exists(nueva));
+        QVERIFY(!QFileInfo::exists(nueva + QStringLiteral(".parcial")));
+        QFile f(settings::rutaFile());
+        QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), rutaAntes);
+        QCOMPARE(RutaBD, rutaBDAntes);
+        QVERIFY(!form<DatosEmpresa>()->isVisible());
     }
 
     // A new database whose name "ruta.cfx" cannot hold, or with "ruta.cfx" unwritable, is refused before

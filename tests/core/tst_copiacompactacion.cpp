@@ -5,6 +5,7 @@
 #include "menu.h"
 #include "programa.h"
 #include "scriptedmodal.h"
+#include "system.h"
 #include "testmain.h"
 #include "longwork.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 #include <algorithm>
@@ -356,6 +358,58 @@ private slots:
         Database::removeJournalFiles(ruta);
         QVERIFY(QFile::copy(programa->templatePath(), ruta));
         QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A backup is told made only once the copy and its name are on the disk (a power cut never takes away a copy
+    // announced): when the copy's sync before it takes the name fails, or the folder's after, the user is told the
+    // backup failed, no work file is left, and the name holds nothing new: a file that had it stays as it was when
+    // the copy never took its place, and the copy that took it goes.
+    void aBackupIsToldMadeOnlyOnceItsNameIsOnTheDisk_data()
+    {
+        QTest::addColumn<QString>("falla");  // the sync that fails: the copy's or the folder's
+        QTest::addColumn<bool>("habia");     // an earlier file had the chosen name
+        QTest::addColumn<QString>("frase");  // what the user is told went wrong
+        QTest::addColumn<bool>("queda");     // the earlier file is still there
+        const QString sinNombre = QStringLiteral("No se ha podido dar a la copia el nombre elegido");
+        const QString sinCarpeta = QStringLiteral("No se ha podido escribir en el disco el nombre de la copia");
+        QTest::newRow("the copy's sync fails") << "copia" << false << sinNombre << false;
+        QTest::newRow("the copy's sync fails, an earlier file") << "copia" << true << sinNombre << true;
+        QTest::newRow("the folder's sync fails") << "carpeta" << false << sinCarpeta << false;
+        QTest::newRow("the folder's sync fails, an earlier file") << "carpeta" << true << sinCarpeta << false;
+    }
+
+    void aBackupIsToldMadeOnlyOnceItsNameIsOnTheDisk()
+    {
+        QFETCH(QString, falla);
+        QFETCH(bool, habia);
+        QFETCH(QString, frase);
+        QFETCH(bool, queda);
+        const QString copia = programa->folder() + QStringLiteral("/copia.tvx");
+        if (habia) {
+            QFile f(copia);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("copia anterior");
+        }
+        os::failNextSync(falla == QLatin1String("copia") ? copia + QStringLiteral(".parcial") : programa->folder());
+        auto sanar = qScopeGuard([] { os::failNextSync(QString()); });
+        ScriptedModal script;
+        script.answerText(copia);
+        script.expect([&](const modal::Prompt &p) {
+            return p.icon == modal::Critical
+                && p.text.startsWith(QStringLiteral("No se ha podido realizar la copia de seguridad en %1.\n\n%2")
+                                         .arg(QDir::toNativeSeparators(copia), frase));
+        }, modal::Ok, QStringLiteral("the backup failed: ") + frase);
+        Menu *m = loadedForm<Menu>();
+        m->run([m] { m->mCopiaSeguridad_Click(); });
+        script.verifyDone();
+        QVERIFY2(!os::syncFailurePending(), "the sync was made");
+        const QStringList quedan = QDir(programa->folder()).entryList({QStringLiteral("copia*")}, QDir::Files);
+        QCOMPARE(quedan, queda ? QStringList{QStringLiteral("copia.tvx")} : QStringList());
+        if (queda) {
+            QFile f(copia);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("copia anterior"));
+        }
     }
 
     // The name typed for a backup: without any extension the copy is given ".tvx", which "Abrir" lists; an

@@ -51,11 +51,7 @@ private slots:
         Database::setJournalPolicy(diario ? Database::JournalPolicy::Rollback : Database::JournalPolicy::Automatic);
         DiscoQueFalla disco;
         const QString ruta = programa->databasePath();
-        // Some clients, a third of them deleted: there is something to compact.
-        db()->execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150) "
-                                     "insert into Clientes (Codigo, Nombre, Direccion) select printf('%05d', i), "
-                                     "'CLIENTE ' || i, replace(printf('%.40c', '-'), '-', 'CALLE ' || i || ' ') from n"));
-        db()->execute(QStringLiteral("delete from Clientes where Id_Cli % 3 = 0"));
+        llenarParaCompactar();
         const qint64 clientes = cuenta(QStringLiteral("select count(*) from Clientes"));
         Database::closeAll();
         const QString original = programa->folder() + QStringLiteral("/original.tvx");
@@ -170,6 +166,142 @@ private slots:
         qInfo("%d failures, %d of them told done (the engine did the step again)", llamadas, dichosBien);
     }
 
+    // The compaction's last steps, where the compacted file, under the file's name, goes back into the write-ahead
+    // log: each of its last ten writes and syncs fails in a run of its own, on a fresh file. What is told is true (a
+    // compaction told done or told half done has compacted the file, one told failed has left it as it was), the file is
+    // whole and in the journal mode this workstation works in, as a new connection reads it from the file (the
+    // rollback journal only when the message said so), no work file is left, and a later save goes through that
+    // journal mode.
+    void theLastStepsOfACompactionLeaveTheFileInItsJournalMode()
+    {
+        DiscoQueFalla disco;
+        const QString ruta = programa->databasePath();
+        llenarParaCompactar();
+        Database::closeAll();
+        const QString inicial = programa->folder() + QStringLiteral("/inicial.tvx");
+        QVERIFY(QFile::copy(ruta, inicial));
+        const QDir carpeta(programa->folder());
+        Menu *m = loadedForm<Menu>();
+        const QString hecho = QStringLiteral(" Base de datos compactada.");
+        qint64 paginas = 0;
+        // The compaction on a fresh copy of the file with the nth call of that kind failing (0: none): what it told.
+        const auto compactar = [&](DiscoQueFalla::Llamada tipo, int n, bool enAdelante = false) {
+            Database::closeAll();
+            for (const QString &f : carpeta.entryList({QStringLiteral("taller.tvx*")}, QDir::Files))
+                QFile::remove(carpeta.filePath(f));
+            if (!QFile::copy(inicial, ruta))
+                return QStringList{QStringLiteral("(no fresh file)")};
+            QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+            paginas = db()->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+            disco.vigilar(ruta);
+            disco.fallar(tipo, n, enAdelante);
+            ScriptedModal script;
+            for (int i = 0; i < 2; ++i)
+                script.answerWith([](const modal::Prompt &) { return modal::Answer{modal::Ok, QString()}; });
+            m->run([m] { m->mCompactar_Click(); });
+            disco.sanar();
+            const QStringList dicho = script.texts();
+            script.clear();
+            return dicho;
+        };
+        QCOMPARE(compactar(DiscoQueFalla::Escritura, 0), QStringList{hecho});
+        const QStringList llamadas = disco.llamadas();
+        QVERIFY(llamadas.size() >= 10);
+        // What a run told: the compaction done, done with the file left out of the write-ahead log, or failed.
+        const QString sinRegistro = QStringLiteral("done, out of the write-ahead log");
+        const auto resultado = [&](const QStringList &dicho) {
+            if (dicho == QStringList{hecho})
+                return QStringLiteral("done");
+            if (dicho.size() == 1 && dicho.first().startsWith(QStringLiteral(" Base de datos compactada, pero no ha podido volver a su modo de trabajo habitual")))
+                return sinRegistro;
+            if (dicho.size() == 2 && dicho.first().startsWith(QStringLiteral("Error al compactar la base de datos:\n"))
+                && dicho.last() == QStringLiteral(" *** Error al compactar la base de datos ***"))
+                return QStringLiteral("failed");
+            return QStringLiteral("told ") + dicho.join(QStringLiteral(" / "));
+        };
+        // What is wrong after a run that told `dicho`: the first fault found, empty when none.
+        const auto revisar = [&](const QStringList &dicho) -> QString {
+            if (!disco.hafallado())
+                return QStringLiteral("the call did not fail");
+            const QString dijo = resultado(dicho);
+            const bool fallo = dijo == QLatin1String("failed");
+            if (dijo.startsWith(QLatin1String("told")))
+                return dijo;
+            auto base = db();
+            // Compacted when told so, as it was when told it failed.
+            const qint64 ahora = base->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+            if (fallo ? ahora != paginas : ahora >= paginas)
+                return QStringLiteral("told %1, %2 pages of %3").arg(dijo).arg(ahora).arg(paginas);
+            if (const QString estado = base->scalar(QStringLiteral("PRAGMA quick_check")).toString(); estado != QLatin1String("ok"))
+                return QStringLiteral("quick_check: ") + estado;
+            // The journal mode: the workstation's, the connection's and the file's as a new connection reads it agree;
+            // the rollback journal only when the message said so.
+            const QString modo = base->usesWal() ? QStringLiteral("wal") : QStringLiteral("delete");
+            if (base->usesWal() == (dijo == sinRegistro))
+                return QStringLiteral("told %1, the workstation works in %2").arg(dijo, modo);
+            if (base->journalMode() != modo)
+                return QStringLiteral("the connection reads %1, the workstation works in %2").arg(base->journalMode(), modo);
+            const QString leido = Database::rowsOfFile(ruta, "PRAGMA journal_mode").value(0).value(0).toString();
+            if (leido != modo)
+                return QStringLiteral("told %1, the file read anew is in %2, the workstation works in %3").arg(dijo, leido, modo);
+            const QStringList sobran = carpeta.entryList({QStringLiteral("taller.tvx-journal"), QStringLiteral("taller.tvx-compactada*")}, QDir::Files);
+            if (!sobran.isEmpty())
+                return QStringLiteral("left ") + sobran.join(QStringLiteral(", "));
+            // A later save, through the workstation's journal mode alone.
+            disco.vigilar(ruta);
+            if (base->execute(QStringLiteral("update Clientes set Nombre = 'GUARDADO' where Id_Cli = 1")) != 1)
+                return QStringLiteral("a later save changed nothing");
+            const QString otroDiario = base->usesWal() ? QStringLiteral("-journal") : QStringLiteral("-wal");
+            const QStringList porOtro = disco.llamadas().filter(otroDiario);
+            disco.vigilar(QString());
+            if (!porOtro.isEmpty())
+                return QStringLiteral("a later save went through ") + otroDiario;
+            base.reset();
+            Database::closeAll();
+            if (db()->scalar(QStringLiteral("select Nombre from Clientes where Id_Cli = 1")).toString() != QLatin1String("GUARDADO"))
+                return QStringLiteral("a later save is not in the file");
+            return QString();
+        };
+        // Each call fails in a run of its own; then, in another, the disk goes bad at that call (it and every later
+        // call fail), so that the retry fails too.
+        int corridas = 0;
+        QMap<QString, int> dichos;
+        QStringList fallos;
+        for (qsizetype i = llamadas.size() - 10; i < llamadas.size(); ++i) {
+            // The call as the nth of its kind.
+            const QString clase = llamadas.at(i).section(QLatin1Char(' '), 0, 0);
+            const auto tipo = clase == QLatin1String("write") ? DiscoQueFalla::Escritura : DiscoQueFalla::Sincronizacion;
+            int n = 0;
+            for (qsizetype j = 0; j <= i; ++j)
+                n += llamadas.at(j).section(QLatin1Char(' '), 0, 0) == clase;
+            for (const bool enAdelante : {false, true}) {
+                const QStringList dicho = compactar(tipo, n, enAdelante);
+                ++corridas;
+                ++dichos[resultado(dicho)];
+                if (const QString fallo = revisar(dicho); !fallo.isEmpty())
+                    fallos.append(QStringLiteral("call %1 of %2 (%3)%4: %5")
+                                      .arg(i + 1)
+                                      .arg(llamadas.size())
+                                      .arg(llamadas.at(i), enAdelante ? QStringLiteral(" and every later one") : QString(), fallo));
+            }
+        }
+        qInfo("%d runs, one for each of the compaction's last ten writes and syncs failing alone and one for the disk "
+              "gone bad from it on; %d of them left a fault", corridas, int(fallos.size()));
+        for (auto it = dichos.cbegin(); it != dichos.cend(); ++it)
+            qInfo("told %s: %d", qPrintable(it.key()), it.value());
+        QCOMPARE(corridas, 20);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
+private:
+    // Some clients, a third of them deleted: there is something to compact.
+    void llenarParaCompactar()
+    {
+        db()->execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150) "
+                                     "insert into Clientes (Codigo, Nombre, Direccion) select printf('%05d', i), "
+                                     "'CLIENTE ' || i, replace(printf('%.40c', '-'), '-', 'CALLE ' || i || ' ') from n"));
+        db()->execute(QStringLiteral("delete from Clientes where Id_Cli % 3 = 0"));
+    }
 };
 
 TALLER_TEST_MAIN(TestCopiasDiscoQueFalla)

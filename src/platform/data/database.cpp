@@ -87,12 +87,6 @@ bool simulatedShare = false;
 // The locks are os::lockByte's (a descriptor of -1, no lock file, grants every lock); the two bytes are
 // dbinternal::ShareByte and dbinternal::LogByte (databaseinternal.h).
 
-// Bytes 18 and 19 of the file's header (its read and write versions) say 2 when it is in WAL mode.
-bool headerInLog(const QByteArray &head)
-{
-    return head.size() >= 20 && (quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2);
-}
-
 // The wait cursor the window layer installed (Database::setWaitCursor).
 Database::WaitCursor waitCursor;
 
@@ -116,7 +110,7 @@ constexpr int HandOverCheckMs = 250;
 bool waitOutOfLog(const QString &file, int mark, const QString &refused)
 {
     QByteArray head;
-    if (!dbinternal::hasDatabaseHeader(file, &head) || !headerInLog(head))
+    if (!dbinternal::hasDatabaseHeader(file, &head) || !dbinternal::headerInLog(head))
         return false;
     const bool gui = showsWaitCursor();
     if (gui)
@@ -130,12 +124,12 @@ bool waitOutOfLog(const QString &file, int mark, const QString &refused)
     for (;;) {
         if (os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::LogByte)) {
             // Read again under the byte: the workstations in WAL mode may have left it meanwhile.
-            if (dbinternal::hasDatabaseHeader(file, &head) && headerInLog(head))
+            if (dbinternal::hasDatabaseHeader(file, &head) && dbinternal::headerInLog(head))
                 return true;
             os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
             return false;
         }
-        if (!dbinternal::hasDatabaseHeader(file, &head) || !headerInLog(head))
+        if (!dbinternal::hasDatabaseHeader(file, &head) || !dbinternal::headerInLog(head))
             return false;
         if (clock.elapsed() >= HandOverWaitMs)
             throw DbError(refused);
@@ -238,6 +232,11 @@ int busyTimeoutMs = 5000;
 Database::JournalPolicy policy = Database::JournalPolicy::Automatic;
 
 }  // namespace
+
+bool dbinternal::headerInLog(const QByteArray &head)
+{
+    return head.size() >= 20 && (quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2);
+}
 
 // The first bytes of every database file of the engine.
 bool dbinternal::hasDatabaseHeader(const QString &path, QByteArray *head)

@@ -283,12 +283,21 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
         removeWork();
         throw *failure;
     }
-    // The finished copy takes the chosen name in one step (same folder, so the same file system); the rollback
-    // journal or write-ahead log of a file that had that name goes first, so that it is never applied to the copy.
+    // The finished copy takes the chosen name in one step (same folder, so the same file system), so that a power cut
+    // leaves it under that name once success is told (os::durableReplace); the rollback journal or write-ahead log of
+    // a file that had that name goes first, so that it is never applied to the copy.
     Database::removeJournalFiles(target.absoluteFilePath());
-    if (const QString error = os::replaceFile(work, target.absoluteFilePath()); !error.isEmpty()) {
+    bool named = false;
+    if (const QString error = os::durableReplace(work, target.absoluteFilePath(), &named); !error.isEmpty()) {
         removeWork();
-        throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
+        if (!named)
+            throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
+                                        .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
+                                    error);
+        // A name that may not survive a power cut is no backup: it goes, as every copy that failed.
+        QFile::remove(target.absoluteFilePath());
+        throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco el nombre de la copia (%1), y se ha "
+                                               "descartado. Compruebe el disco e inténtelo de nuevo.")
                                     .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
                                 error);
     }
@@ -375,11 +384,12 @@ public:
             return false;
         // The engine's files beside the file (none should be left) would be applied to the copy: they go first.
         Database::removeJournalFiles(m_path);
-        if (const QString error = os::replaceFile(m_work, m_path); !error.isEmpty())
+        if (const QString error = os::durableReplace(m_work, m_path, &m_named); !error.isEmpty()) {
+            if (m_named)
+                throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."), error);
             throw DbError::fromFile(QStringLiteral("No se ha podido poner la base de datos compactada en lugar de la anterior."),
                                     error);
-        m_named = true;
-        syncToDisk(QFileInfo(m_path).absolutePath());
+        }
         return true;
     }
 
@@ -462,8 +472,12 @@ bool Database::compact(const Runner &run)
     try {
         openAgain();
     } catch (const DbError &e) {
-        if (!failure)
+        if (!failure) {
             failure = e;
+            // The compacted file has the name and the windows' connection is open on it: only the journal mode
+            // stayed behind.
+            failure->completed = named && !isClosed();
+        }
     }
     if (failure)
         throw *failure;
@@ -487,26 +501,38 @@ void Database::closeForReplacing()
 // The connection opened again on the file at the same path (after it was replaced), set as before.
 void Database::openAgain()
 {
-    sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(os::enginePath(m_path).constData(), &h,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        const DbError failure = h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-        sqlite3_close(h);
-        throw failure;
-    }
-    setUpConnection(h);
-    m_db = h;
-    if (!m_wal)
-        return;
-    // The workstation goes on in WAL mode. The file leaves the rollback journal in a transaction of its own: one that
-    // fails is undone, and tried once more.
+    // The workstation goes on in WAL mode. The file leaves the rollback journal in a transaction of its own, written
+    // through that journal. SQLite sets the connection's journal mode before the transaction commits, and keeps it
+    // when the commit fails: a connection whose change a failing disk undid says WAL while the file stays in the
+    // rollback journal, and saves through it. So the change holds only when the statement succeeded and the file's
+    // header says WAL; otherwise the connection closes (what the failed transaction left in the rollback journal is
+    // undone by the next connection) and a new one, which reads the journal mode from the file, tries once more. A
+    // third opening only reads the mode the file is in.
     std::optional<DbError> failure;
-    for (int attempt = 0; attempt < 2 && journalMode() != QLatin1String("wal"); ++attempt) {
-        if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-            failure = DbError::fromEngine(h);
+    for (int attempt = 0;; ++attempt) {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(os::enginePath(m_path).constData(), &h,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            const DbError opening =
+                h ? DbError::fromEngine(h) : DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+            sqlite3_close(h);
+            throw opening;
+        }
+        setUpConnection(h);
+        m_db = h;
+        if (!m_wal || journalMode() == QLatin1String("wal") || attempt == 2)
+            break;
+        const int rc = sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        QByteArray head;
+        if (rc == SQLITE_OK && journalMode() == QLatin1String("wal") && dbinternal::hasDatabaseHeader(m_path, &head)
+            && dbinternal::headerInLog(head))
+            return;
+        failure = rc != SQLITE_OK ? DbError::fromEngine(h)
+                                  : DbError(SQLITE_IOERR, QStringLiteral("the file's header stays in the rollback journal"));
+        sqlite3_close_v2(std::exchange(m_db, nullptr));
     }
-    if (journalMode() == QLatin1String("wal"))
+    if (!m_wal || journalMode() == QLatin1String("wal"))
         return;
     // It stays in the rollback journal, and so does this workstation for the rest of its session.
     m_wal = false;

@@ -19,6 +19,10 @@ enum LockFileByte : qint64 { ShareByte = 0, LogByte = 1 };
 // Whether a file begins with the header of a SQLite database (its first 100 bytes, given in `head` when asked).
 bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr);
 
+// Whether a file's header (its first bytes, as hasDatabaseHeader gives them) says the write-ahead log: byte 18 or 19
+// (its read and write versions) is 2.
+bool headerInLog(const QByteArray &head);
+
 // The busy handler of every connection of the layer: while another program holds the file it waits, with the wait
 // cursor, up to the busy timeout (Database::setBusyTimeout); then the statement fails with SQLITE_BUSY.
 int busyWait(void *, int count);

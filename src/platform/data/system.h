@@ -1,12 +1,14 @@
 // What the data layer asks of the operating system, in one place: byte-range locks on the lock file beside a
 // database file, whether a path still names the file a connection has open, a durable replace of one file by
 // another, the bytes SQLite opens a file by, whether a folder is on a network volume, whether a file or folder can be
-// written, and a short sleep.
+// written, and a short sleep. The other layers that put a file in place (a new database made from the template) use
+// its durable replace too.
 // The rest of the data layer reaches the system only through Qt, the standard library (with fsPath) and SQLite.
 //
-// system_posix.cpp implements it for Linux and the other POSIX systems. A Windows build needs a
-// system_windows.cpp beside it; each call below says what that file has to do ("Windows:"), and these points,
-// which are no single call, complete the port's checklist:
+// system_posix.cpp implements it for Linux and the other POSIX systems; system.cpp holds what is the same on every
+// system (the durable replace, built on two calls of the system's file). A Windows build needs a system_windows.cpp
+// beside them; each call below says what that file has to do ("Windows:"), and these points, which are no single
+// call, complete the port's checklist:
 // - Paths. The system's wide (UTF-16) functions take the QString's own text (QString::toStdWString, or fsPath for
 //   std::filesystem); never QFile::encodeName, which is the ANSI code page there and names another file as soon as
 //   a name has a letter outside it. SQLite's win32 file layer takes UTF-8: the file names the layer gives
@@ -92,6 +94,18 @@ QString replaceFile(const QString &from, const QString &to);
 // Windows: FlushFileBuffers on a handle opened for writing. A folder cannot be flushed that way (open it with
 // FILE_FLAG_BACKUP_SEMANTICS and accept the failure): NTFS journals the rename itself, so a port skips folders.
 QString syncToDisk(const QString &path);
+
+// Gives `from` the name `to` so that, once it says so, a power cut leaves the new file under that name: `from`
+// written through to the disk, renamed over `to` in one step (replaceFile), then the folder's entries written
+// through (syncToDisk). Empty when done; otherwise the system's reason, and `named`, when given, says whether the
+// rename was done (`to` is then the new file, but its name may not survive a power cut) or not (both files are as
+// they were). The same on every system (system.cpp), built on the two calls above.
+QString durableReplace(const QString &from, const QString &to, bool *named = nullptr);
+
+// For tests: the next sync of `path` (a file, or a folder's entries) that durableReplace makes fails as a failing
+// disk fails it (the system's input/output error); an empty path takes it back. syncFailurePending: it has not come.
+void failNextSync(const QString &path);
+bool syncFailurePending();
 
 // --- the volume and the permissions -----------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // The data layer's calls to the operating system (system.h) as the connection uses them: the byte-range locks through
 // which workstations agree on the journal mode, held by another process, the check that a connection's path still names
-// its file, the replace that puts a backup or a compacted copy in place, and the tests of the volume and the
-// permissions that decide how a file is opened.
+// its file, the replace that puts a backup or a compacted copy in place (and the durable replace built on it), and the
+// tests of the volume and the permissions that decide how a file is opened.
 #include "system.h"
 #include "testmain.h"
 
@@ -86,6 +86,12 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// The new file ("nuevo") at `work`, and the file it is to replace ("viejo") at `to` when `existing`.
+bool prepareReplace(const QString &work, const QString &to, bool existing)
+{
+    return writeFile(work, "nuevo") && (!existing || writeFile(to, "viejo"));
 }
 
 }  // namespace
@@ -257,9 +263,7 @@ private slots:
         QTemporaryDir here;
         const QString work = here.filePath(QStringLiteral("taller.tvx-compactada"));
         const QString to = here.filePath(target);
-        QVERIFY(writeFile(work, "nuevo"));
-        if (existing)
-            QVERIFY(writeFile(to, "viejo"));
+        QVERIFY(prepareReplace(work, to, existing));
         QFile held(to);
         if (heldOpen)
             QVERIFY(held.open(QIODevice::ReadOnly));
@@ -277,6 +281,48 @@ private slots:
         if (heldOpen)
             QCOMPARE(held.readAll(), QByteArray("viejo"));
         QVERIFY(!os::syncToDisk(here.filePath(QStringLiteral("falta"))).isEmpty());
+    }
+
+    // The durable replace: the new file written through to the disk, then given the name, then the folder's entries
+    // written through. Each step that fails says why and how far it got: before the rename both files are as they
+    // were; after it the name holds the new file, and the caller is told that its name may not survive a power cut.
+    void durableReplace_data()
+    {
+        QTest::addColumn<QString>("failing");  // the sync that fails: "file", "folder" or none
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("over an existing file") << QString() << QStringLiteral("taller.tvx") << true << true << true;
+        QTest::newRow("a new name") << QString() << QStringLiteral("copia.tvx") << false << true << true;
+        QTest::newRow("the new file's sync fails") << QStringLiteral("file") << QStringLiteral("taller.tvx") << true << false << false;
+        QTest::newRow("the folder's sync fails") << QStringLiteral("folder") << QStringLiteral("taller.tvx") << true << false << true;
+        QTest::newRow("the folder's sync fails, a new name") << QStringLiteral("folder") << QStringLiteral("copia.tvx") << false << false << true;
+        QTest::newRow("into a missing folder") << QString() << QStringLiteral("falta/taller.tvx") << false << false << false;
+    }
+    void durableReplace()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, target);
+        QFETCH(bool, existing);
+        QFETCH(bool, done);
+        QFETCH(bool, named);
+        QTemporaryDir here;
+        const QString work = here.filePath(QStringLiteral("taller.tvx.parcial"));
+        const QString to = here.filePath(target);
+        QVERIFY(prepareReplace(work, to, existing));
+        if (failing == QLatin1String("file"))
+            os::failNextSync(work);
+        if (failing == QLatin1String("folder"))
+            os::failNextSync(here.path());
+        auto takeBack = qScopeGuard([] { os::failNextSync(QString()); });
+        bool wasNamed = !named;
+        const QString error = os::durableReplace(work, to, &wasNamed);
+        QCOMPARE(error.isEmpty(), done);
+        QCOMPARE(wasNamed, named);
+        QVERIFY(!os::syncFailurePending());
+        QCOMPARE(readFile(to), named ? QByteArray("nuevo") : existing ? QByteArray("viejo") : QByteArray("(missing)"));
+        QCOMPARE(readFile(work), named ? QByteArray("(missing)") : QByteArray("nuevo"));
     }
 
     // A file whose permission bits let nobody write is read-only, whoever runs the program (the administrator too);
