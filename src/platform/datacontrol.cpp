@@ -193,6 +193,15 @@ void DataControl::bind(QComboBox *box, const QString &field)
     });
 }
 
+QList<std::pair<QWidget *, QString>> DataControl::bindings() const
+{
+    QList<std::pair<QWidget *, QString>> bound;
+    for (const Binding &b : m_bindings)
+        if (b.widget)
+            bound.append({b.widget, b.field});
+    return bound;
+}
+
 void DataControl::writeBack(QWidget *widget, const QString &field, const QVariant &value)
 {
     Recordset *rs = m_recordset.get();

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 class QLineEdit;
@@ -52,6 +53,9 @@ public:
     void bind(QLabel *label, const QString &field);
     void bind(QCheckBox *box, const QString &field);
     void bind(QComboBox *box, const QString &field);
+    // The controls bound to its columns (labels too), each with its column, in the order they were bound; a
+    // control gone is left out.
+    QList<std::pair<QWidget *, QString>> bindings() const;
 
     // Shows the current row in every bound control (also called after any move of the record set).
     void showCurrent();

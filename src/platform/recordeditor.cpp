@@ -8,12 +8,38 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+namespace {
+
+// Every editor alive, in the order they were made.
+QList<RecordEditor *> &liveEditors()
+{
+    static QList<RecordEditor *> editors;
+    return editors;
+}
+
+// The controls of a list that are still there.
+template <class W>
+QList<W *> present(const QList<QPointer<W>> &controls)
+{
+    QList<W *> found;
+    for (const QPointer<W> &w : controls)
+        if (w)
+            found.append(w);
+    return found;
+}
+
+}  // namespace
+
 RecordEditor::RecordEditor() : RecordEditor(Options()) {}
 
-RecordEditor::RecordEditor(Options options) : m_options(options) {}
+RecordEditor::RecordEditor(Options options) : m_options(options)
+{
+    liveEditors().append(this);
+}
 
 RecordEditor::~RecordEditor()
 {
+    liveEditors().removeAll(this);
     UserAction::forget(this);
     if (m_owner)
         m_owner->m_owned.removeAll(this);
@@ -103,6 +129,36 @@ void RecordEditor::setOwner(RecordEditor *owner)
 }
 
 // ---- reading ----
+
+RecordEditor::Buttons RecordEditor::buttons() const
+{
+    return {m_newRecord, m_modify, m_save, m_cancel, m_deleteRecord, m_exit};
+}
+
+QList<QLineEdit *> RecordEditor::boxes() const
+{
+    return present(m_boxes);
+}
+
+QList<QWidget *> RecordEditor::editOnlyControls() const
+{
+    return present(m_editOnly);
+}
+
+QList<RecordEditor *> RecordEditor::of(const QWidget *window)
+{
+    QList<RecordEditor *> editors;
+    for (RecordEditor *editor : std::as_const(liveEditors())) {
+        for (QObject *o = editor->m_data; o; o = o->parent()) {
+            if (auto *w = qobject_cast<QWidget *>(o)) {
+                if (w->window() == window)
+                    editors.append(editor);
+                break;
+            }
+        }
+    }
+    return editors;
+}
 
 Recordset *RecordEditor::recordset() const
 {

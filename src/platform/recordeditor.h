@@ -114,6 +114,15 @@ public:
     // ---- reading ----
 
     State state() const { return m_state; }
+    const Options &options() const { return m_options; }
+    // The buttons given to attach() (those gone are null).
+    Buttons buttons() const;
+    // The boxes given to setBoxes() and the controls given to setEditOnly(), those gone left out.
+    QList<QLineEdit *> boxes() const;
+    QList<QWidget *> editOnlyControls() const;
+    // The editors of the window `window` (the window their data control lies in), in the order they were made:
+    // the checks of every record window find each window's editors so, without a list of their own.
+    static QList<RecordEditor *> of(const QWidget *window);
     // A new record or a change is being written.
     bool editing() const { return m_state == State::New || m_state == State::Editing; }
     DataControl *data() const { return m_data; }

@@ -1,15 +1,23 @@
 // The record windows' buttons in every state, window by window: each record bar is opened on an empty list or on
 // one record, led through "Nuevo", "Modificar", "Guardar", "Cancelar" and "Eliminar", and then shows which of its
 // controls are usable and whether its boxes take typing.
+//
+// And every box of every record window, as the walk of every window opens them: each box bound to a record is
+// locked while a record is shown and takes typing while its record is written, so that a box left out of its
+// editor's list cannot be typed into while a record is only shown.
 #include "almacen.h"
 #include "articulos.h"
+#include "capturas.h"
 #include "clientes.h"
 #include "database.h"
+#include "datacontrol.h"
 #include "datosempresa.h"
 #include "departamentos.h"
 #include "frmaseguradoras.h"
 #include "menu.h"
+#include "opcentrada.h"
 #include "operarios.h"
+#include "recordeditor.h"
 #include "programa.h"
 #include "proveedores.h"
 #include "scriptedmodal.h"
@@ -20,11 +28,19 @@
 #include "reports/registration.h"
 #include "testmain.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -226,6 +242,226 @@ const QMap<QString, Ventana> &ventanas()
           }}},
     };
     return todas;
+}
+
+// ---- every box of every record window ----
+
+// A control a user types into or chooses a value with.
+bool tomaValores(const QWidget *w)
+{
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->isCheckable();
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) || qobject_cast<const OpcEntrada *>(w)
+           || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
+}
+
+// Nothing can be typed or chosen in it: disabled, or a read-only box.
+bool bloqueado(const QWidget *w)
+{
+    if (!w->isEnabled())
+        return true;
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (auto *o = qobject_cast<const OpcEntrada *>(w))
+        return !o->MaskEd()->isEnabled() || o->MaskEd()->isReadOnly();
+    if (auto *t = qobject_cast<const QTextEdit *>(w))
+        return t->isReadOnly();
+    if (auto *t = qobject_cast<const QPlainTextEdit *>(w))
+        return t->isReadOnly();
+    return false;
+}
+
+// A tab page: the user brings it on show by its tab.
+bool esPestana(const QWidget *w)
+{
+    auto *pila = qobject_cast<const QStackedWidget *>(w->parentWidget());
+    return pila && qobject_cast<const QTabWidget *>(pila->parentWidget());
+}
+
+// On show, or on a tab page the user can bring forward: nothing between it and its window is hidden but a tab page
+// (a hidden box holds an id, a page of a stack that is not a tab is out of sight: the bound date box while its date
+// input lies over it).
+bool aLaVista(const QWidget *w, const QWidget *ventana)
+{
+    for (; w && w != ventana; w = w->parentWidget())
+        if (w->isHidden() && !esPestana(w))
+            return false;
+    return true;
+}
+
+// A control of a record: bound to one of the window's data controls, or a date input laid over such a box in a stack
+// of their own (it is what the user types the box's date into).
+struct DeRegistro {
+    QWidget *control;
+    DataControl *datos;
+    QString columna;
+};
+
+QList<DeRegistro> controlesDeRegistro(QWidget *ventana)
+{
+    QList<DeRegistro> todos;
+    for (DataControl *datos : ventana->findChildren<DataControl *>()) {
+        for (const auto &[control, columna] : datos->bindings()) {
+            if (tomaValores(control))
+                todos.append({control, datos, columna});
+            auto *pila = qobject_cast<QStackedWidget *>(control->parentWidget());
+            if (!pila || esPestana(control))
+                continue;
+            for (int i = 0; i < pila->count(); ++i)
+                if (pila->widget(i) != control && tomaValores(pila->widget(i)))
+                    todos.append({pila->widget(i), datos, columna});
+        }
+    }
+    return todos;
+}
+
+// What an editor opens for typing while its record is written: its boxes, its edit-only controls, and the date
+// inputs laid over the boxes of its record.
+QSet<QWidget *> abiertosPor(RecordEditor *editor, const QList<DeRegistro> &controles)
+{
+    QSet<QWidget *> suyos;
+    for (QLineEdit *e : editor->boxes())
+        suyos.insert(e);
+    for (QWidget *w : editor->editOnlyControls())
+        suyos.insert(w);
+    for (const DeRegistro &c : controles)
+        if (c.datos == editor->data() && qobject_cast<OpcEntrada *>(c.control))
+            suyos.insert(c.control);
+    return suyos;
+}
+
+// The boxes of every record window the walk opens (each window that holds a record editor, the first time it is on
+// show), led by its buttons through the states of each of its records. While no record is written, every control of
+// a record on show is locked (after "Guardar", an editor that keeps its boxes open says so: `saveLocks`); while one
+// is written, what its editor opens takes typing and the controls of the window's other records stay locked.
+struct CajasDeRegistros {
+    std::function<void(Form *)> antesDeComprobar;  // what a test changes in a window first
+    QSet<QString> vistas;
+    QStringList fallos;
+    QStringList informe;  // "window: N controls of a record; steps"
+
+    void ventana(QWidget *w);
+    void mostrado(Form *f, const QString &paso, RecordEditor *abierto = nullptr);
+    void escrito(Form *f, const QString &paso, RecordEditor *editor);
+};
+
+QString nombreDeControl(const Form *f, const DeRegistro &c)
+{
+    return QStringLiteral("%1.%2 (%3)").arg(f->objectName(), c.control->objectName(), c.columna);
+}
+
+// A button as the findings name it: its member's name, or its caption where it has none.
+QString nombreDeBoton(const QPushButton *boton)
+{
+    return boton->objectName().isEmpty() ? boton->text().remove(QLatin1Char('&')) : boton->objectName();
+}
+
+void asentarEditor()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+void CajasDeRegistros::mostrado(Form *f, const QString &paso, RecordEditor *abierto)
+{
+    const QList<DeRegistro> controles = controlesDeRegistro(f);
+    const QSet<QWidget *> dejados = abierto ? abiertosPor(abierto, controles) : QSet<QWidget *>();
+    for (const DeRegistro &c : controles)
+        if (aLaVista(c.control, f) && !dejados.contains(c.control) && !bloqueado(c.control))
+            fallos << QStringLiteral("%1 is open while a record is shown (%2)").arg(nombreDeControl(f, c), paso);
+}
+
+void CajasDeRegistros::escrito(Form *f, const QString &paso, RecordEditor *editor)
+{
+    const QList<DeRegistro> controles = controlesDeRegistro(f);
+    const QSet<QWidget *> suyos = abiertosPor(editor, controles);
+    for (const DeRegistro &c : controles) {
+        if (!aLaVista(c.control, f))
+            continue;
+        if (suyos.contains(c.control) && bloqueado(c.control))
+            fallos << QStringLiteral("%1 is locked while its record is written (%2)").arg(nombreDeControl(f, c), paso);
+        else if (c.datos != editor->data() && !bloqueado(c.control))
+            fallos << QStringLiteral("%1 is open while another record is written (%2)").arg(nombreDeControl(f, c), paso);
+    }
+}
+
+void CajasDeRegistros::ventana(QWidget *w)
+{
+    QPointer<Form> f = qobject_cast<Form *>(w->window());
+    if (!f || vistas.contains(f->objectName()) || RecordEditor::of(f).isEmpty())
+        return;
+    const QString nombre = f->objectName();
+    vistas.insert(nombre);
+    if (antesDeComprobar)
+        antesDeComprobar(f);
+    const QList<RecordEditor *> editores = RecordEditor::of(f);
+    const qsizetype cuantos = controlesDeRegistro(f).size();
+    const auto cerrada = [&f] { return !f || !f->isLoaded(); };
+    QStringList pasos;   // every button pressed, for the report
+    QStringList camino;  // the buttons pressed since the record was last shown as it is stored
+    // Presses a button of the record when it is there and usable.
+    const auto pulsa = [&](QPushButton *boton) {
+        if (cerrada() || !boton || !boton->isEnabled())
+            return false;
+        camino << nombreDeBoton(boton);
+        pasos << nombreDeBoton(boton);
+        boton->click();
+        asentarEditor();
+        return true;
+    };
+    const auto tras = [&camino] { return QStringLiteral("after ") + camino.join(QLatin1Char(' ')); };
+
+    bool escribiendo = false;
+    for (RecordEditor *e : editores)
+        escribiendo = escribiendo || e->editing();
+    if (!escribiendo)
+        mostrado(f, QStringLiteral("as opened"));
+    for (RecordEditor *e : editores) {
+        if (cerrada())
+            break;
+        const RecordEditor::Buttons b = e->buttons();
+        bool abierto = false;
+        // A record the window came on show writing is dropped first.
+        camino.clear();
+        if (e->editing() && pulsa(b.cancel))
+            mostrado(f, tras());
+        // "Nuevo" and "Modificar", each then "Cancelar".
+        for (QPushButton *abrir : {b.newRecord, b.modify}) {
+            camino.clear();
+            if (!pulsa(abrir) || !e->editing())
+                continue;
+            abierto = true;
+            escrito(f, tras(), e);
+            if (pulsa(b.cancel))
+                mostrado(f, tras());
+        }
+        // "Modificar" then "Guardar": the record stored as it was shown.
+        camino.clear();
+        if (pulsa(b.modify) && pulsa(b.save)) {
+            if (cerrada())
+                break;  // "Guardar" closes the window
+            if (e->editing()) {
+                fallos << QStringLiteral("%1: %2 did not end the edit of the record shown").arg(nombre, tras());
+                pulsa(b.cancel);
+            } else {
+                mostrado(f, tras(), e->options().saveLocks ? nullptr : e);
+                // The boxes "Guardar" left open are locked again by "Modificar" and "Cancelar".
+                camino.clear();
+                if (!e->options().saveLocks && pulsa(b.modify) && pulsa(b.cancel))
+                    mostrado(f, tras());
+            }
+        } else if (e->editing()) {
+            pulsa(b.cancel);
+        }
+        if (!abierto)
+            fallos << QStringLiteral("%1: the record of %2 could not be written")
+                          .arg(nombre, b.save ? nombreDeBoton(b.save) : QStringLiteral("an editor"));
+    }
+    informe << QStringLiteral("%1: %2 editors, %3 controls of a record; %4")
+                   .arg(nombre)
+                   .arg(editores.size())
+                   .arg(cuantos)
+                   .arg(pasos.join(QLatin1Char(' ')));
 }
 
 }  // namespace
@@ -454,7 +690,85 @@ private slots:
         script.clear();
         QCOMPARE(estado, usables);
     }
+
+    // The walk of every window, each record window checked the first time it is on show (CajasDeRegistros); a row
+    // may add a control of its own to a record window first, bound beside the first box of its first editor, and put
+    // it in that editor's list or leave it out: left out, it is the one control found at fault.
+    void everyBoxOfARecordIsLockedWhileTheRecordIsShown_data()
+    {
+        QTest::addColumn<QString>("ventana");  // the window given a control ("": none)
+        QTest::addColumn<bool>("casilla");     // a check box, else a box
+        QTest::addColumn<bool>("enLaLista");   // put in its editor's boxes or edit-only controls
+        QTest::newRow("every record window as it is") << QString() << false << false;
+        QTest::newRow("a box left out of the client's list") << QStringLiteral("Clientes") << false << false;
+        QTest::newRow("that box in the client's list") << QStringLiteral("Clientes") << false << true;
+        QTest::newRow("a check box left out of the article's list") << QStringLiteral("Articulos") << true << false;
+        QTest::newRow("that check box among the article's edit-only controls") << QStringLiteral("Articulos") << true << true;
+    }
+
+    void everyBoxOfARecordIsLockedWhileTheRecordIsShown()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(bool, casilla);
+        QFETCH(bool, enLaLista);
+        cleanup();  // the walk makes a workshop of its own
+        const QString anadido = casilla ? QStringLiteral("ChkFueraDeLista") : QStringLiteral("TxtFueraDeLista");
+        QString columna;
+        CajasDeRegistros cajas;
+        cajas.antesDeComprobar = [&](Form *f) {
+            if (f->objectName() != ventana)
+                return;
+            RecordEditor *editor = RecordEditor::of(f).value(0);
+            QLineEdit *primera = editor->boxes().value(0);
+            for (const auto &[control, campo] : editor->data()->bindings())
+                if (control == primera)
+                    columna = campo;
+            QWidget *nuevo = nullptr;
+            if (casilla) {
+                auto *c = new QCheckBox(primera->parentWidget());
+                editor->data()->bind(c, columna);
+                if (enLaLista)
+                    editor->setEditOnly(editor->editOnlyControls() << c);
+                nuevo = c;
+            } else {
+                auto *e = new QLineEdit(primera->parentWidget());
+                editor->data()->bind(e, columna);
+                if (enLaLista)
+                    editor->setBoxes(editor->boxes() << e);
+                nuevo = e;
+            }
+            nuevo->setObjectName(anadido);
+            nuevo->show();
+        };
+        alMostrar = [&cajas](QWidget *w, const QString &) { cajas.ventana(w); };
+        const int sinAbrir = recorrerVentanas();
+        alMostrar = nullptr;
+        QCOMPARE(sinAbrir, 0);
+        for (const QString &linea : std::as_const(cajas.informe))
+            qInfo("%s", qPrintable(linea));
+        for (const QString &fallo : std::as_const(cajas.fallos))
+            qWarning("%s", qPrintable(fallo));
+        // The record windows of the program: a client, a supplier, an insurer, an article, a staff member, a
+        // department, a warehouse, a family and the company at least.
+        QVERIFY(cajas.vistas.size() >= 9);
+        if (ventana.isEmpty() || enLaLista) {
+            QVERIFY2(cajas.fallos.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(cajas.fallos.size())));
+            return;
+        }
+        QVERIFY(!columna.isEmpty());
+        const QString suyo = QStringLiteral("%1.%2 (%3) ").arg(ventana, anadido, columna);
+        QVERIFY2(cajas.fallos.contains(suyo + QStringLiteral("is open while a record is shown (as opened)")),
+                 qPrintable(cajas.fallos.join(QLatin1Char('\n'))));
+        for (const QString &fallo : std::as_const(cajas.fallos))
+            QVERIFY2(fallo.startsWith(suyo), qPrintable(fallo));
+    }
 };
 
-TALLER_TEST_MAIN(TestEditores)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
+{
+    pantallaDe1024x768();
+    QApplication app(argc, argv);
+    TestEditores test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_editores.moc"
