@@ -81,7 +81,7 @@ public:
             ventana.show();
             guardar(&ventana, proxima);
             proxima.clear();
-        } else if (p.kind == modal::Prompt::Print && p.extra.contains(QStringLiteral("dibujo"))) {
+        } else if (p.kind == modal::Prompt::Print && p.extra.contains(QStringLiteral("dibujo")) && !salida.isEmpty()) {
             const QString pdf = salida + QStringLiteral("/etiquetas.pdf");
             {
                 QPdfWriter escritor(pdf);
@@ -156,8 +156,11 @@ int recorrerVentanas()
         p.drawPixmap(QPoint(120 + listados->width(), menu->MenuBar->height() + listados->actionGeometry(listados->actions().value(4)).top()),
                      facturas->grab());
         p.end();
-        ventana.save(salida + QStringLiteral("/menu.png"));
-        std::printf("menu.png\n");
+        // A walk run by a test has no folder: it pictures nothing.
+        if (!salida.isEmpty()) {
+            ventana.save(salida + QStringLiteral("/menu.png"));
+            std::printf("menu.png\n");
+        }
         facturas->hide();
         listados->hide();
     }
