@@ -1,6 +1,7 @@
 #include "datosempresa.h"
 
 #include "application.h"
+#include "controls.h"
 #include "keys.h"
 #include "menu.h"
 #include "modal.h"
@@ -78,16 +79,14 @@ void DatosEmpresa::createControls()
     form->addRow(QStringLiteral("IVA que aplica:"), TxtIVA);
     form->addRow(QStringLiteral("Registro Industrial:"), TxtRegistro);
 
-    CmdModificar = new QPushButton(QStringLiteral("Modificar"), body());
-    CmdGuardar = new QPushButton(QStringLiteral("Guardar"), body());
-    CmdCancelar = new QPushButton(QStringLiteral("Cancelar"), body());
-    CmdSalir = new QPushButton(QStringLiteral("Salir"), body());
+    CmdModificar = controls::button(body(), QStringLiteral("CmdModificar"), QStringLiteral("Modificar"));
+    CmdGuardar = controls::button(body(), QStringLiteral("CmdGuardar"), QStringLiteral("Guardar"));
+    CmdCancelar = controls::button(body(), QStringLiteral("CmdCancelar"), QStringLiteral("Cancelar"));
+    CmdSalir = controls::button(body(), QStringLiteral("CmdSalir"), QStringLiteral("Salir"));
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
-    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdSalir}) {
-        b->setAutoDefault(false);
+    for (QPushButton *b : {CmdModificar, CmdGuardar, CmdCancelar, CmdSalir})
         botones->addWidget(b);
-    }
 
     auto *grupo = new QGroupBox(body());
     grupo->setLayout(form);
