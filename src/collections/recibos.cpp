@@ -322,7 +322,7 @@ int Recibos::diaPago() const
 void Recibos::txtDiaPago_Change()
 {
     // Empty is 0, the day of the receipt date.
-    const typedbox::Reading leido = typedbox::read(typedbox::Kind::Whole, txtDiaPago->text());
+    const typedbox::Reading leido = typedbox::read(txtDiaPago);
     const bool ok = leido.valid;
     const Decimal valor = leido.number;
     int dia = 0;
