@@ -144,18 +144,21 @@ void Inicial2::CmdNuevo_Click()
     const QString trabajo = elegido + QStringLiteral(".parcial");
     QFile::remove(trabajo);
     bool copiado = QFile::copy(plantilla, trabajo);
+    QString carpetaSinEscribir;  // the disk's error writing the folder after the file took its name
     if (copiado) {
         QFile(trabajo).setPermissions(QFile(trabajo).permissions() | QFileDevice::WriteOwner);
         Database::close(elegido);
         // A write-ahead log or rollback journal the replaced file left beside it (a program killed while using it) must
         // never be applied to the new file.
         Database::removeJournalFiles(elegido);
-        // The copy takes the name only once it is on the disk, and the name is on the disk before the file is used: a
-        // power cut never leaves half a database under it. A name that may not survive one goes.
+        // The copy takes the name only once it is on the disk, and the name is written to the disk before the file is
+        // used: a power cut never leaves half a database under it. Once it has the name, the file is whole and stays;
+        // a disk that failed writing the folder afterwards is told.
         bool nombrada = false;
-        copiado = os::durableReplace(trabajo, elegido, &nombrada).isEmpty();
-        if (!copiado && nombrada)
-            QFile::remove(elegido);
+        const QString error = os::durableReplace(trabajo, elegido, &nombrada);
+        copiado = nombrada;
+        if (nombrada)
+            carpetaSinEscribir = error;
     }
     if (!copiado) {
         QFile::remove(trabajo);
@@ -173,6 +176,11 @@ void Inicial2::CmdNuevo_Click()
                       modal::Critical);
         return;
     }
+    if (!carpetaSinEscribir.isEmpty())
+        modal::MsgBox(QStringLiteral("La base de datos %1 se ha creado, pero el disco ha dado un error al escribir la "
+                                     "carpeta donde está. Compruebe el disco.\n\nDetalle técnico: %2")
+                          .arg(QDir::toNativeSeparators(elegido), carpetaSinEscribir),
+                      modal::Exclamation);
     RutaBD = elegido;
     // The new file is the one in use from now on: the status bar says so at once.
     setRutaBD(elegido);

@@ -842,6 +842,13 @@ void Menu::mCopiaSeguridad_Click()
         if (!longwork::run(QStringLiteral("Copiando la base de datos"), Database::open(RutaBD)->backup(destino)))
             return;
     } catch (const DbError &e) {
+        if (e.completed) {
+            // The copy is whole under the chosen name; the error says what went wrong after it.
+            modal::MsgBox(QStringLiteral("La copia de seguridad se ha hecho en %1 y está entera, pero %2")
+                              .arg(QDir::toNativeSeparators(destino), e.text),
+                          modal::Exclamation);
+            return;
+        }
         modal::MsgBox(QStringLiteral("No se ha podido realizar la copia de seguridad en %1.\n\n%2")
                           .arg(QDir::toNativeSeparators(destino), e.text),
                       modal::Critical);
@@ -894,11 +901,8 @@ void Menu::mCompactar_Click()
             return;
     } catch (const DbError &e) {
         if (e.completed) {
-            // Compacted, and the file is whole, but this workstation goes on in the rollback journal (database.h).
-            modal::MsgBox(QStringLiteral(" Base de datos compactada, pero no ha podido volver a su modo de trabajo habitual; "
-                                         "lo recuperará la próxima vez que se abra el programa.\n\n")
-                              + e.text,
-                          modal::Exclamation);
+            // Compacted, and the file is whole under its name; the error says what went wrong after it.
+            modal::MsgBox(QStringLiteral(" Base de datos compactada, pero ") + e.text, modal::Exclamation);
             return;
         }
         // The message's own line break, then what went wrong (the layer's sentence and the engine's text).

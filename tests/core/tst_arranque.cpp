@@ -645,20 +645,27 @@ private slots:
         script.verifyDone();
     }
 
-    // A new database made from the template takes its name only once the copy is on the disk, and is used only once
-    // its name is on the disk too (a power cut never leaves half a database, or none, under a name the program has
-    // taken up): when the copy's sync before the rename fails, or the folder's after it, the user is told, nothing
-    // is left under the name nor beside it, and "ruta" and the file in use stay as they were.
+    // A new database made from the template takes its name only once the copy is on the disk, and its name is
+    // written to the disk before it is used (a power cut never leaves half a database under a name the program has
+    // taken up): when the copy's sync before the rename fails, the user is told, nothing is left under the name nor
+    // beside it, and "ruta" and the file in use stay as they were. Once it has the name the file is whole and stays:
+    // when the folder's sync after the rename fails the user is told to look at the disk and the new database is
+    // used; a folder that cannot be opened for its sync makes it as any other.
     void aNewDatabaseIsMadeOnlyOnceItsNameIsOnTheDisk_data()
     {
-        QTest::addColumn<QString>("falla");  // the sync that fails: the copy's or the folder's
-        QTest::newRow("the copy's sync fails") << "copia";
-        QTest::newRow("the folder's sync fails") << "carpeta";
+        QTest::addColumn<QString>("falla");  // the sync that fails: the copy's, the folder's, or the folder cannot be opened
+        QTest::addColumn<bool>("hecha");     // the new database is made and used
+        QTest::addColumn<bool>("aviso");     // the user is told to look at the disk
+        QTest::newRow("the copy's sync fails") << "copia" << false << false;
+        QTest::newRow("the folder's sync fails") << "carpeta" << true << true;
+        QTest::newRow("a folder that cannot be read") << "sin abrir" << true << false;
     }
 
     void aNewDatabaseIsMadeOnlyOnceItsNameIsOnTheDisk()
     {
         QFETCH(QString, falla);
+        QFETCH(bool, hecha);
+        QFETCH(bool, aviso);
         ScriptedModal script;
         arrancar();
         const QByteArray rutaAntes = [] {
@@ -667,23 +674,48 @@ private slots:
         }();
         const QString rutaBDAntes = RutaBD;
         const QString nueva = programa->folder() + QStringLiteral("/nueva.tvx");
-        os::failNextSync(falla == QLatin1String("copia") ? nueva + QStringLiteral(".parcial") : programa->folder());
+        if (falla == QLatin1String("copia"))
+            os::failNextSync(nueva + QStringLiteral(".parcial"));
+        else
+            os::failNextSync(programa->folder(), falla == QLatin1String("carpeta") ? os::SyncFault::Fails : os::SyncFault::CannotOpen);
         auto sanar = qScopeGuard([] { os::failNextSync(QString()); });
         script.answerText(nueva);
-        script.expect([&](const modal::Prompt &p) {
-            return p.icon == modal::Critical
-                && p.text == QStringLiteral("No se ha podido crear la base de datos %1 a partir de la plantilla %2")
-                                 .arg(QDir::toNativeSeparators(nueva), QDir::toNativeSeparators(programa->templatePath()));
-        }, modal::Ok, QStringLiteral("the new database refused"));
+        if (!hecha) {
+            script.expect([&](const modal::Prompt &p) {
+                return p.icon == modal::Critical
+                    && p.text == QStringLiteral("No se ha podido crear la base de datos %1 a partir de la plantilla %2")
+                                     .arg(QDir::toNativeSeparators(nueva), QDir::toNativeSeparators(programa->templatePath()));
+            }, modal::Ok, QStringLiteral("the new database refused"));
+        }
+        if (aviso) {
+            const QString dicho = QStringLiteral("La base de datos %1 se ha creado, pero el disco ha dado un error al escribir "
+                                                 "la carpeta donde está. Compruebe el disco.\n\nDetalle técnico: ")
+                                      .arg(QDir::toNativeSeparators(nueva));
+            script.expect([&](const modal::Prompt &p) { return p.icon == modal::Exclamation && p.text.startsWith(dicho); },
+                          modal::Ok, QStringLiteral("told to look at the disk"));
+        }
+        if (hecha)
+            script.answer(modal::Ok, QStringLiteral("Por favor rellene los datos de la empresa"));
         form<Inicial2>()->CmdNuevo_Click();
         script.verifyDone();
         QVERIFY2(!os::syncFailurePending(), "the sync was made");
-        QVERIFY(!QFileInfo::exists(nueva));
         QVERIFY(!QFileInfo::exists(nueva + QStringLiteral(".parcial")));
+        QCOMPARE(QFileInfo::exists(nueva), hecha);
+        QCOMPARE(form<DatosEmpresa>()->isVisible(), hecha);
+        if (hecha) {
+            // The file under the name is the template's, whole, and it is the one in use.
+            QCOMPARE(settings::readRuta(), nueva);
+            QCOMPARE(RutaBD, nueva);
+            QCOMPARE(Database::open(nueva)->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            const char *tablas = "select count(*) from sqlite_master where type = 'table'";
+            QCOMPARE(filas(QString::fromLatin1(tablas), nueva),
+                     Database::rowsOfFile(programa->templatePath(), tablas).value(0).value(0).toInt());
+            QVERIFY(filas(QString::fromLatin1(tablas), nueva) > 10);
+            return;
+        }
         QFile f(settings::rutaFile());
         QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), rutaAntes);
         QCOMPARE(RutaBD, rutaBDAntes);
-        QVERIFY(!form<DatosEmpresa>()->isVisible());
     }
 
     // A new database whose name "ruta.cfx" cannot hold, or with "ruta.cfx" unwritable, is refused before

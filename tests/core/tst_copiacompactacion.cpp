@@ -361,54 +361,73 @@ private slots:
     }
 
     // A backup is told made only once the copy and its name are on the disk (a power cut never takes away a copy
-    // announced): when the copy's sync before it takes the name fails, or the folder's after, the user is told the
-    // backup failed, no work file is left, and the name holds nothing new: a file that had it stays as it was when
-    // the copy never took its place, and the copy that took it goes.
+    // announced), and a copy that has its name is never taken away: when the copy's sync before it takes the name
+    // fails, the user is told the backup failed, no work file is left, and a file that had the name stays as it was;
+    // when the folder's sync after the rename fails, the copy stays whole under the name (the earlier copy it replaced
+    // is gone) and the user is told to look at the disk, with no "con éxito"; a folder the user may write in but not
+    // read (a drop folder, which cannot be opened for its sync) takes the backup as any other.
     void aBackupIsToldMadeOnlyOnceItsNameIsOnTheDisk_data()
     {
-        QTest::addColumn<QString>("falla");  // the sync that fails: the copy's or the folder's
+        QTest::addColumn<QString>("falla");  // the sync that fails: the copy's, the folder's, or the folder cannot be opened
         QTest::addColumn<bool>("habia");     // an earlier file had the chosen name
-        QTest::addColumn<QString>("frase");  // what the user is told went wrong
-        QTest::addColumn<bool>("queda");     // the earlier file is still there
-        const QString sinNombre = QStringLiteral("No se ha podido dar a la copia el nombre elegido");
-        const QString sinCarpeta = QStringLiteral("No se ha podido escribir en el disco el nombre de la copia");
-        QTest::newRow("the copy's sync fails") << "copia" << false << sinNombre << false;
-        QTest::newRow("the copy's sync fails, an earlier file") << "copia" << true << sinNombre << true;
-        QTest::newRow("the folder's sync fails") << "carpeta" << false << sinCarpeta << false;
-        QTest::newRow("the folder's sync fails, an earlier file") << "carpeta" << true << sinCarpeta << false;
+        QTest::addColumn<int>("icono");
+        QTest::addColumn<QString>("frase");  // how what the user is told begins (%1: the copy's name)
+        QTest::addColumn<QString>("queda");  // what the name holds after: "anterior", "copia" or nothing
+        const QString sinNombre = QStringLiteral("No se ha podido realizar la copia de seguridad en %1.\n\n"
+                                                 "No se ha podido dar a la copia el nombre elegido");
+        const QString sinCarpeta = QStringLiteral("La copia de seguridad se ha hecho en %1 y está entera, pero el disco ha "
+                                                  "dado un error al escribir la carpeta donde está. Compruebe el disco.");
+        const QString hecha = QStringLiteral("Copia de seguridad realizada con éxito");
+        const int critico = modal::Critical, aviso = modal::Exclamation, info = modal::Information;
+        QTest::newRow("the copy's sync fails") << "copia" << false << critico << sinNombre << QString();
+        QTest::newRow("the copy's sync fails, an earlier file") << "copia" << true << critico << sinNombre << "anterior";
+        QTest::newRow("the folder's sync fails") << "carpeta" << false << aviso << sinCarpeta << "copia";
+        QTest::newRow("the folder's sync fails, an earlier file") << "carpeta" << true << aviso << sinCarpeta << "copia";
+        QTest::newRow("a folder that cannot be read") << "sin abrir" << false << info << hecha << "copia";
+        QTest::newRow("a folder that cannot be read, an earlier file") << "sin abrir" << true << info << hecha << "copia";
     }
 
     void aBackupIsToldMadeOnlyOnceItsNameIsOnTheDisk()
     {
         QFETCH(QString, falla);
         QFETCH(bool, habia);
+        QFETCH(int, icono);
         QFETCH(QString, frase);
-        QFETCH(bool, queda);
+        QFETCH(QString, queda);
+        llenar(50);
         const QString copia = programa->folder() + QStringLiteral("/copia.tvx");
         if (habia) {
             QFile f(copia);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("copia anterior");
         }
-        os::failNextSync(falla == QLatin1String("copia") ? copia + QStringLiteral(".parcial") : programa->folder());
+        if (falla == QLatin1String("copia"))
+            os::failNextSync(copia + QStringLiteral(".parcial"));
+        else
+            os::failNextSync(programa->folder(), falla == QLatin1String("carpeta") ? os::SyncFault::Fails : os::SyncFault::CannotOpen);
         auto sanar = qScopeGuard([] { os::failNextSync(QString()); });
+        const QString esperado = frase.contains(QLatin1String("%1")) ? frase.arg(QDir::toNativeSeparators(copia)) : frase;
         ScriptedModal script;
         script.answerText(copia);
-        script.expect([&](const modal::Prompt &p) {
-            return p.icon == modal::Critical
-                && p.text.startsWith(QStringLiteral("No se ha podido realizar la copia de seguridad en %1.\n\n%2")
-                                         .arg(QDir::toNativeSeparators(copia), frase));
-        }, modal::Ok, QStringLiteral("the backup failed: ") + frase);
+        script.expect([&](const modal::Prompt &p) { return p.icon == icono && p.text.startsWith(esperado); }, modal::Ok,
+                      QStringLiteral("told ") + esperado);
         Menu *m = loadedForm<Menu>();
         m->run([m] { m->mCopiaSeguridad_Click(); });
         script.verifyDone();
         QVERIFY2(!os::syncFailurePending(), "the sync was made");
         const QStringList quedan = QDir(programa->folder()).entryList({QStringLiteral("copia*")}, QDir::Files);
-        QCOMPARE(quedan, queda ? QStringList{QStringLiteral("copia.tvx")} : QStringList());
-        if (queda) {
+        QCOMPARE(quedan, queda.isEmpty() ? QStringList() : QStringList{QStringLiteral("copia.tvx")});
+        if (queda == QLatin1String("anterior")) {
             QFile f(copia);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), QByteArray("copia anterior"));
+        } else if (queda == QLatin1String("copia")) {
+            // The copy under the name is whole: every client of the file, every page in its place.
+            const qint64 clientes = db()->scalar(QStringLiteral("select count(*) from Clientes")).toLongLong();
+            QCOMPARE(Database::open(copia)->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            QCOMPARE(Database::open(copia)->scalar(QStringLiteral("select count(*) from Clientes")).toLongLong(), clientes);
+            QVERIFY(clientes > 30);
+            Database::close(copia);
         }
     }
 

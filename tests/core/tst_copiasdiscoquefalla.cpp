@@ -2,6 +2,7 @@
 // at a time: what is told is true, and nothing is left half done.
 #include "database.h"
 #include "discoquefalla.h"
+#include "system.h"
 #include "menu.h"
 #include "programa.h"
 #include "scriptedmodal.h"
@@ -205,7 +206,7 @@ private slots:
             return dicho;
         };
         QCOMPARE(compactar(DiscoQueFalla::Escritura, 0), QStringList{hecho});
-        const QStringList llamadas = disco.llamadas();
+        const QStringList llamadas = escriturasYSincronizaciones(disco);
         QVERIFY(llamadas.size() >= 10);
         // What a run told: the compaction done, done with the file left out of the write-ahead log, or failed.
         const QString sinRegistro = QStringLiteral("done, out of the write-ahead log");
@@ -252,7 +253,7 @@ private slots:
             if (base->execute(QStringLiteral("update Clientes set Nombre = 'GUARDADO' where Id_Cli = 1")) != 1)
                 return QStringLiteral("a later save changed nothing");
             const QString otroDiario = base->usesWal() ? QStringLiteral("-journal") : QStringLiteral("-wal");
-            const QStringList porOtro = disco.llamadas().filter(otroDiario);
+            const QStringList porOtro = escriturasYSincronizaciones(disco).filter(otroDiario);
             disco.vigilar(QString());
             if (!porOtro.isEmpty())
                 return QStringLiteral("a later save went through ") + otroDiario;
@@ -293,7 +294,116 @@ private slots:
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 
+    // Once the compacted copy has the file's name the compaction is done, whatever fails after it: the disk writing the
+    // folder's entries (told as done, with a word to look at the disk; a folder that cannot be opened for its sync has
+    // done all it can), the opening of the file again (told as done, with the program to be opened again: the
+    // workstation's connection stays closed, and nothing is saved anywhere meanwhile), or both. "Error al compactar"
+    // is never told for a file that was replaced. Each case in a run of its own on a fresh file; after it the file,
+    // read anew, is compacted, whole and in the write-ahead log, and a later save goes into it.
+    void aCompactionIsToldDoneWheneverTheFileWasReplaced_data()
+    {
+        QTest::addColumn<int>("carpeta");   // how the folder's sync after the rename fails (os::SyncFault), -1: it does not
+        QTest::addColumn<bool>("abrir");    // the file's opening again fails
+        QTest::addColumn<QString>("dicho");  // how the message begins
+        QTest::addColumn<QString>("ademas");  // what it says besides, when anything
+        const QString hecho = QStringLiteral(" Base de datos compactada.");
+        const QString disco = QStringLiteral(" Base de datos compactada, pero el disco ha dado un error al escribir la carpeta "
+                                             "donde está. Compruebe el disco.\n\nDetalle técnico: ");
+        const QString cerrada = QStringLiteral(" Base de datos compactada, pero no se ha podido volver a abrir. Cierre el "
+                                               "programa y vuelva a abrirlo.\n");
+        const QString tambienDisco = QStringLiteral("\nAdemás, el disco ha dado un error al escribir la carpeta donde está. "
+                                                    "Compruebe el disco.\n\nDetalle técnico: ");
+        QTest::newRow("the folder's sync fails") << int(os::SyncFault::Fails) << false << disco << QString();
+        QTest::newRow("the folder cannot be opened") << int(os::SyncFault::CannotOpen) << false << hecho << QString();
+        QTest::newRow("the folder is not synced by its file system") << int(os::SyncFault::NotSupported) << false << hecho << QString();
+        QTest::newRow("the file cannot be opened again") << -1 << true << cerrada << QString();
+        QTest::newRow("both") << int(os::SyncFault::Fails) << true << cerrada << tambienDisco;
+    }
+
+    void aCompactionIsToldDoneWheneverTheFileWasReplaced()
+    {
+        QFETCH(int, carpeta);
+        QFETCH(bool, abrir);
+        QFETCH(QString, dicho);
+        QFETCH(QString, ademas);
+        DiscoQueFalla disco;
+        const QString ruta = programa->databasePath();
+        llenarParaCompactar();
+        Database::closeAll();
+        const QString inicial = programa->folder() + QStringLiteral("/inicial.tvx");
+        QVERIFY(QFile::copy(ruta, inicial));
+        Menu *m = loadedForm<Menu>();
+        qint64 paginas = 0;
+        // The compaction on a fresh copy of the file, with what the row asks failing (none at first): what it told.
+        const auto compactar = [&](bool fallar) {
+            Database::closeAll();
+            const QDir carpetaDelFichero(programa->folder());
+            for (const QString &f : carpetaDelFichero.entryList({QStringLiteral("taller.tvx*")}, QDir::Files))
+                QFile::remove(carpetaDelFichero.filePath(f));
+            if (!QFile::copy(inicial, ruta))
+                return QStringList{QStringLiteral("(no fresh file)")};
+            QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+            paginas = db()->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+            disco.vigilar(ruta);
+            if (fallar && carpeta >= 0)
+                os::failNextSync(programa->folder(), os::SyncFault(carpeta));
+            // The file opened again: the last opening of the file itself a compaction makes.
+            if (fallar && abrir)
+                disco.fallar(DiscoQueFalla::Apertura, aperturaDeNuevo);
+            ScriptedModal script;
+            for (int i = 0; i < 2; ++i)
+                script.answerWith([](const modal::Prompt &) { return modal::Answer{modal::Ok, QString()}; });
+            m->run([m] { m->mCompactar_Click(); });
+            disco.sanar();
+            os::failNextSync(QString());
+            const QStringList texto = script.texts();
+            script.clear();
+            return texto;
+        };
+        QCOMPARE(compactar(false), QStringList{QStringLiteral(" Base de datos compactada.")});
+        aperturaDeNuevo = 0;
+        int aperturas = 0;
+        for (const QString &l : disco.llamadas()) {
+            if (l.startsWith(QLatin1String("open ")))
+                ++aperturas;
+            if (l == QLatin1String("open "))
+                aperturaDeNuevo = aperturas;
+        }
+        QVERIFY(aperturaDeNuevo > 1);
+
+        const QStringList texto = compactar(true);
+        QVERIFY2(!os::syncFailurePending(), "the folder's sync was made");
+        QVERIFY2(!abrir || disco.hafallado(), "the file's opening again failed");
+        QVERIFY2(texto.size() == 1 && texto.first().startsWith(dicho), qPrintable(texto.join(QStringLiteral(" / "))));
+        QVERIFY2(ademas.isEmpty() || texto.first().contains(ademas), qPrintable(texto.first()));
+        // The workstation's connection: open on the compacted file, or closed when it could not open again.
+        QCOMPARE(Database::open(ruta)->isClosed(), abrir);
+        Database::closeAll();
+        // The file read anew: compacted, whole, in the write-ahead log, and a later save goes into it.
+        auto base = db();
+        QVERIFY(base->scalar(QStringLiteral("PRAGMA page_count")).toLongLong() < paginas);
+        QCOMPARE(base->scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(base->journalMode(), QStringLiteral("wal"));
+        QCOMPARE(base->execute(QStringLiteral("update Clientes set Nombre = 'GUARDADO' where Id_Cli = 1")), 1);
+        base.reset();
+        Database::closeAll();
+        QCOMPARE(db()->scalar(QStringLiteral("select Nombre from Clientes where Id_Cli = 1")).toString(), QStringLiteral("GUARDADO"));
+        QVERIFY(QDir(programa->folder()).entryList({QStringLiteral("taller.tvx-compactada*"), QStringLiteral("taller.tvx-journal")},
+                                                   QDir::Files).isEmpty());
+    }
+
 private:
+    // The writes and syncs the disk has counted, in order (its openings left out).
+    static QStringList escriturasYSincronizaciones(const DiscoQueFalla &disco)
+    {
+        QStringList hechas = disco.llamadas();
+        hechas.removeIf([](const QString &l) { return l.startsWith(QLatin1String("open ")); });
+        return hechas;
+    }
+
+    // Which opening of the file itself is the compaction's opening again (counted in a run where nothing fails).
+    int aperturaDeNuevo = 0;
+
     // Some clients, a third of them deleted: there is something to compact.
     void llenarParaCompactar()
     {

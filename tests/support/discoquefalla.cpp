@@ -25,24 +25,24 @@ sqlite3_vfs propio;
 
 QMutex cerrojo;
 QByteArray prefijo;       // the files watched (empty: none)
-int cuentas[2] = {0, 0};
-int fallaEn[2] = {0, 0};  // the nth call that fails (0: none)
+int cuentas[3] = {0, 0, 0};
+int fallaEn[3] = {0, 0, 0};  // the nth call of each kind that fails (0: none)
 bool enAdelante = false;
 bool malo = false;        // the disk has gone bad: every call fails
 bool ocurrido = false;
 QStringList registro;
 
 // The call is counted when its file is watched; true when it must fail.
-bool falla(const Fichero *f, DiscoQueFalla::Llamada llamada)
+bool falla(const char *fichero, DiscoQueFalla::Llamada llamada)
 {
     QMutexLocker bloqueo(&cerrojo);
-    const QByteArray nombre(f->nombre);
+    const QByteArray nombre(fichero);
     if (prefijo.isEmpty() || !nombre.startsWith(prefijo))
         return false;
     const int n = ++cuentas[llamada];
-    registro.append(QString::fromLatin1(llamada == DiscoQueFalla::Escritura ? "write " : "sync ")
-                    + QFile::decodeName(nombre.mid(prefijo.size())));
-    if (malo)
+    static const char *const verbos[] = {"write ", "sync ", "open "};
+    registro.append(QString::fromLatin1(verbos[llamada]) + QFile::decodeName(nombre.mid(prefijo.size())));
+    if (malo && llamada != DiscoQueFalla::Apertura)
         return true;
     if (fallaEn[llamada] != n)
         return false;
@@ -50,6 +50,8 @@ bool falla(const Fichero *f, DiscoQueFalla::Llamada llamada)
     malo = enAdelante;
     return true;
 }
+
+bool falla(const Fichero *f, DiscoQueFalla::Llamada llamada) { return falla(f->nombre, llamada); }
 
 sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<Fichero *>(f)->real; }
 
@@ -100,6 +102,8 @@ int abrir(sqlite3_vfs *, sqlite3_filename nombre, sqlite3_file *f, int flags, in
     p->nombre[0] = '\0';
     if (nombre)
         qstrncpy(p->nombre, nombre, sizeof p->nombre);
+    if (falla(p->nombre, DiscoQueFalla::Apertura))
+        return SQLITE_CANTOPEN;
     const int rc = motor->xOpen(motor, nombre, p->real, flags, salida);
     if (p->real->pMethods)
         p->base.pMethods = &metodos;
@@ -132,7 +136,7 @@ void DiscoQueFalla::vigilar(const QString &nuevo)
 {
     QMutexLocker bloqueo(&cerrojo);
     prefijo = QFile::encodeName(nuevo);
-    cuentas[0] = cuentas[1] = 0;
+    cuentas[0] = cuentas[1] = cuentas[2] = 0;
     registro.clear();
     ocurrido = false;
 }
@@ -140,7 +144,7 @@ void DiscoQueFalla::vigilar(const QString &nuevo)
 void DiscoQueFalla::fallar(Llamada llamada, int n, bool adelante)
 {
     QMutexLocker bloqueo(&cerrojo);
-    fallaEn[0] = fallaEn[1] = 0;
+    fallaEn[0] = fallaEn[1] = fallaEn[2] = 0;
     fallaEn[llamada] = n;
     enAdelante = adelante;
     malo = false;
@@ -150,7 +154,7 @@ void DiscoQueFalla::fallar(Llamada llamada, int n, bool adelante)
 void DiscoQueFalla::sanar()
 {
     QMutexLocker bloqueo(&cerrojo);
-    fallaEn[0] = fallaEn[1] = 0;
+    fallaEn[0] = fallaEn[1] = fallaEn[2] = 0;
     enAdelante = false;
     malo = false;
 }

@@ -11,7 +11,9 @@
 
 class DiscoQueFalla {
 public:
-    enum Llamada { Escritura, Sincronizacion };
+    // A write, a sync, or the opening of a file (an opening that fails opens nothing: the engine's "unable to open
+    // database file"; the disk gone bad fails no opening).
+    enum Llamada { Escritura, Sincronizacion, Apertura };
 
     DiscoQueFalla();
     ~DiscoQueFalla();
@@ -22,15 +24,15 @@ public:
     // write-ahead log, its rollback journal and the compaction's copy beside it; a copy's path, the copy and its work
     // file), among those opened while the disk is installed. The counts start again at 0.
     void vigilar(const QString &prefijo);
-    // The nth call (from 1) of that kind to a watched file fails; with `enAdelante`, every later one of either kind
-    // too (the disk has gone bad) until sanar(). 0: nothing fails, the calls are only counted.
+    // The nth call (from 1) of that kind to a watched file fails; with `enAdelante`, every later write and sync too
+    // (the disk has gone bad) until sanar(). 0: nothing fails, the calls are only counted.
     void fallar(Llamada llamada, int n, bool enAdelante = false);
     void sanar();
     // The calls of that kind made to the watched files since vigilar().
     int cuenta(Llamada llamada) const;
     // Whether the failure asked for has come.
     bool hafallado() const;
-    // Each call counted, in order: "write NAME" or "sync NAME", NAME the file's name after the prefix (the
-    // database "", its write-ahead log "-wal", ...).
+    // Each call counted, in order: "write NAME", "sync NAME" or "open NAME", NAME the file's name after the prefix
+    // (the database "", its write-ahead log "-wal", ...).
     QStringList llamadas() const;
 };

@@ -147,7 +147,10 @@ public:
     QString engineText;   // what the engine (or the system) said; empty for the layer's own messages
     int code = 0;         // the engine's extended result code; 0 for the layer's own messages
     bool undone = false;  // the writes of the user action were undone: nothing of it is stored
-    bool completed = false;  // the operation itself was done; what failed came after it (see Database::compact)
+    // The operation itself was done (a backup's copy or a compacted file is whole under its name); what failed came
+    // after it, and `sentence` says it as what follows the operation's own "..., pero" (see Database::compact and
+    // Database::backupTo).
+    bool completed = false;
 private:
     void compose();
 };
@@ -292,31 +295,34 @@ public:
     // allows only to its one connection, and the copy takes the file's name (CompactedCopy); this connection opens
     // again on it (openAgain), back in WAL: a change of journal mode that the disk refused, which SQLite's connection
     // may still take for done, is found out from the file's header and tried again on a new connection. A file that
-    // stays in the rollback journal keeps this workstation in it for the rest of its session, and the failure is told
-    // as one that came after the compaction (DbError::completed). The rollback journal that connection leaves behind
-    // (the exclusive locking mode keeps it, zeroed) is removed whatever happened; a failure other than another
-    // program's hold is told, not taken for one. Meanwhile a workstation that comes waits for its byte of the lock file
-    // and is refused as "in use" when the wait runs out. Otherwise (another workstation, the rollback journal, or a
-    // program that is no workstation, which shows only when the file cannot leave WAL) the file is compacted in place
-    // with VACUUM: SQLite journals the rewrite, so that other programs that have the file open keep working and keep
-    // their saves. Either way a program killed at any moment leaves the file whole, compacted or not; a copy left
-    // half-written goes when a workstation next opens the file. Work files of the earlier compaction ("DBT_mmss.mdb")
-    // found beside the database or in the program folder are removed. Throws DbError.
+    // stays in the rollback journal keeps this workstation in it for the rest of its session. Once the copy has the
+    // file's name the compaction is done: what fails after it (the disk writing the folder's entries, the connection
+    // that cannot open again and stays closed, the journal mode) is told as what followed it (DbError::completed). The
+    // rollback journal that connection leaves behind (the exclusive locking mode keeps it, zeroed) is removed whatever
+    // happened; a failure other than another program's hold is told, not taken for one. Meanwhile a workstation that
+    // comes waits for its byte of the lock file and is refused as "in use" when the wait runs out. Otherwise (another
+    // workstation, the rollback journal, or a program that is no workstation, which shows only when the file cannot
+    // leave WAL) the file is compacted in place with VACUUM: SQLite journals the rewrite, so that other programs that
+    // have the file open keep working and keep their saves. Either way a program killed at any moment leaves the file
+    // whole, compacted or not; a copy left half-written goes when a workstation next opens the file. Work files of the
+    // earlier compaction ("DBT_mmss.mdb") found beside the database or in the program folder are removed. Throws
+    // DbError.
     using Runner = std::function<bool(const FileWork &work)>;
     bool compact(const Runner &run);
     // The same, all on this thread.
     void compact();
     // Makes a whole copy of the file at destination with SQLite's online backup, checks it and only then puts it in
     // place (os::durableReplace: the copy on the disk, the rename in one step, the folder's entries on the disk, so
-    // that a copy announced survives a power cut under its name); a failed copy leaves nothing new at destination. The
-    // copy is made on connections of its own inside one read transaction (the file as one moment saw it, whatever other
-    // programs save meanwhile; copied a part at a time only to tell the progress) into "NAME.parcial" beside the
-    // destination, put in the rollback journal (one file), then read back from the disk in that final form by a new
-    // connection and checked: its header says the rollback journal and nothing lies beside it before or after the
-    // reading, its journal mode, quick_check (every page of every table and index in its place and used once) and its
-    // page count. Success is announced only for a copy that passed. The full integrity_check would also compare every
-    // index with its table, which a page-by-page copy cannot change (its cost: docs/benchmarks.md, taller_bench
-    // copias). Throws DbError.
+    // that a copy announced survives a power cut under its name); a copy that failed before its rename leaves nothing
+    // new at destination, and one that has its name stays: a failure of the folder's sync after it is told as what
+    // followed a copy made (DbError::completed). The copy is made on connections of its own inside one read transaction
+    // (the file as one moment saw it, whatever other programs save meanwhile; copied a part at a time only to tell the
+    // progress) into "NAME.parcial" beside the destination, put in the rollback journal (one file), then read back from
+    // the disk in that final form by a new connection and checked: its header says the rollback journal and nothing
+    // lies beside it before or after the reading, its journal mode, quick_check (every page of every table and index in
+    // its place and used once) and its page count. Success is announced only for a copy that passed. The full
+    // integrity_check would also compare every index with its table, which a page-by-page copy cannot change (its cost:
+    // docs/benchmarks.md, taller_bench copias). Throws DbError.
     void backupTo(const QString &destination);
     // The same as work for another thread.
     FileWork backup(const QString &destination) const;

@@ -27,6 +27,14 @@ QString compactionWork(const QString &path)
     return path + QStringLiteral("-compactada");
 }
 
+// What a backup or a compaction that has put its file in place tells when the disk failed writing the folder's
+// entries after it (os::durableReplace): the file is whole under its name, which may not survive a power cut. Said as
+// what follows the job's own "..., pero".
+QString unsyncedFolder()
+{
+    return QStringLiteral("el disco ha dado un error al escribir la carpeta donde está. Compruebe el disco.");
+}
+
 // A rollback journal SQLite has finished with (its header zeroed: it is never applied) is removed. A connection in
 // the exclusive locking mode leaves one beside the file when it closes.
 void removeFinishedJournal(const QString &path)
@@ -294,12 +302,11 @@ void backupFile(const QString &sourcePath, const QString &destination, const Dat
             throw DbError::fromFile(QStringLiteral("No se ha podido dar a la copia el nombre elegido (%1).")
                                         .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
                                     error);
-        // A name that may not survive a power cut is no backup: it goes, as every copy that failed.
-        QFile::remove(target.absoluteFilePath());
-        throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco el nombre de la copia (%1), y se ha "
-                                               "descartado. Compruebe el disco e inténtelo de nuevo.")
-                                    .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
-                                error);
+        // The copy has its name, whole, and stays: the file it replaced is gone, and removing the copy would be one
+        // more change of the same folder. The user is told to look at the disk.
+        DbError e = DbError::fromFile(unsyncedFolder(), error);
+        e.completed = true;
+        throw e;
     }
 }
 
@@ -385,13 +392,20 @@ public:
         // The engine's files beside the file (none should be left) would be applied to the copy: they go first.
         Database::removeJournalFiles(m_path);
         if (const QString error = os::durableReplace(m_work, m_path, &m_named); !error.isEmpty()) {
-            if (m_named)
-                throw DbError::fromFile(QStringLiteral("No se ha podido escribir en el disco la base de datos compactada."), error);
-            throw DbError::fromFile(QStringLiteral("No se ha podido poner la base de datos compactada en lugar de la anterior."),
-                                    error);
+            if (!m_named)
+                throw DbError::fromFile(
+                    QStringLiteral("No se ha podido poner la base de datos compactada en lugar de la anterior."), error);
+            // The compacted file has the name: the compaction is done, and the disk's failure is told after it.
+            m_unsynced = error;
         }
         return true;
     }
+
+    // Whether the copy has taken the file's name.
+    bool named() const { return m_named; }
+    // The system's reason when the disk failed writing the folder's entries after the copy took the name; empty
+    // when it did not.
+    const QString &unsyncedName() const { return m_unsynced; }
 
 private:
     // A file (or a folder: its entries) written through to the disk.
@@ -406,6 +420,7 @@ private:
     sqlite3 *m_writer = nullptr;
     qint64 m_version = -1;
     bool m_named = false;
+    QString m_unsynced;
 };
 
 }  // namespace
@@ -456,10 +471,9 @@ bool Database::compact(const Runner &run)
     if (!run([&copy](const Progress &progress) { copy.write(progress); }))
         return false;
     closeForReplacing();
-    bool named = false;
     std::optional<DbError> failure;
     try {
-        named = copy.takeName();
+        copy.takeName();
     } catch (const DbError &e) {
         failure = e;
     }
@@ -469,21 +483,36 @@ bool Database::compact(const Runner &run)
     // of the lock file.
     removeFinishedJournal(m_path);
     // Whatever happened, the windows' connection opens again in the journal mode this workstation works in.
+    std::optional<DbError> reopening;
     try {
         openAgain();
     } catch (const DbError &e) {
-        if (!failure) {
-            failure = e;
-            // The compacted file has the name and the windows' connection is open on it: only the journal mode
-            // stayed behind.
-            failure->completed = named && !isClosed();
-        }
+        reopening = e;
+    }
+    if (copy.named()) {
+        // The compacted file has the name: the compaction is done, whatever came after it is told as what followed.
+        if (!reopening && copy.unsyncedName().isEmpty())
+            return true;
+        const auto told = [&reopening](const QString &sentence) {
+            return DbError::fromFile(sentence, reopening->engineText.isEmpty() ? reopening->sentence : reopening->engineText);
+        };
+        DbError after = !reopening ? DbError::fromFile(unsyncedFolder(), copy.unsyncedName())
+                        : isClosed() ? told(QStringLiteral("no se ha podido volver a abrir. Cierre el programa y vuelva a abrirlo."))
+                                     // Open on the compacted file: only the journal mode stayed behind.
+                                     : told(QStringLiteral("no ha podido volver a su modo de trabajo habitual; lo recuperará la "
+                                                           "próxima vez que se abra el programa."));
+        if (reopening && !copy.unsyncedName().isEmpty())
+            after.addNote(QStringLiteral("Además, el disco ha dado un error al escribir la carpeta donde está. Compruebe el disco."));
+        after.completed = true;
+        throw after;
     }
     if (failure)
         throw *failure;
+    if (reopening)
+        throw *reopening;
     // Another program had the file open (a program that is not a workstation of this one says so nowhere before):
     // in place, then.
-    return named || compactInPlace();
+    return compactInPlace();
 }
 
 // Every statement of this workstation on the file ends and its connections close (the lists keep their rows and

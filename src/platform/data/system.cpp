@@ -1,12 +1,10 @@
 // What the operating-system module does the same way on every system (see system.h): the durable replace, built on
-// the system's own replace and sync, and its seam for tests.
+// the system's own replace and syncs, and the seam through which tests make a sync fail.
 #include "system.h"
 
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <cerrno>
-#include <cstring>
 
 namespace os {
 
@@ -14,23 +12,11 @@ namespace {
 
 QMutex seamLock;
 QString failingSync;  // the path whose next sync fails (failNextSync), cleaned and absolute; empty: none
+SyncFault failingAs = SyncFault::Fails;
 
 QString seamPath(const QString &path)
 {
     return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-}
-
-// A sync of durableReplace, which the seam may fail.
-QString sync(const QString &path)
-{
-    {
-        QMutexLocker locked(&seamLock);
-        if (!failingSync.isEmpty() && failingSync == seamPath(path)) {
-            failingSync.clear();
-            return QString::fromLocal8Bit(std::strerror(EIO));
-        }
-    }
-    return syncToDisk(path);
 }
 
 }  // namespace
@@ -39,25 +25,35 @@ QString durableReplace(const QString &from, const QString &to, bool *named)
 {
     if (named)
         *named = false;
-    if (const QString error = sync(from); !error.isEmpty())
+    if (const QString error = syncToDisk(from); !error.isEmpty())
         return error;
     if (const QString error = replaceFile(from, to); !error.isEmpty())
         return error;
     if (named)
         *named = true;
-    return sync(QFileInfo(to).absolutePath());
+    return syncFolder(QFileInfo(to).absolutePath());
 }
 
-void failNextSync(const QString &path)
+void failNextSync(const QString &path, SyncFault fault)
 {
     QMutexLocker locked(&seamLock);
     failingSync = seamPath(path);
+    failingAs = fault;
 }
 
 bool syncFailurePending()
 {
     QMutexLocker locked(&seamLock);
     return !failingSync.isEmpty();
+}
+
+std::optional<SyncFault> takeSyncFault(const QString &path)
+{
+    QMutexLocker locked(&seamLock);
+    if (failingSync.isEmpty() || failingSync != seamPath(path))
+        return std::nullopt;
+    failingSync.clear();
+    return failingAs;
 }
 
 }  // namespace os

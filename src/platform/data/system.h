@@ -6,7 +6,7 @@
 // The rest of the data layer reaches the system only through Qt, the standard library (with fsPath) and SQLite.
 //
 // system_posix.cpp implements it for Linux and the other POSIX systems; system.cpp holds what is the same on every
-// system (the durable replace, built on two calls of the system's file). A Windows build needs a system_windows.cpp
+// system (the durable replace, built on three calls of the system's file, and the seam of its syncs). A Windows build needs a system_windows.cpp
 // beside them; each call below says what that file has to do ("Windows:"), and these points, which are no single
 // call, complete the port's checklist:
 // - Paths. The system's wide (UTF-16) functions take the QString's own text (QString::toStdWString, or fsPath for
@@ -26,6 +26,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 struct sqlite3;
 
@@ -89,23 +90,35 @@ QByteArray enginePath(const QString &path);
 // scanner or the indexer holds the file for a moment.
 QString replaceFile(const QString &from, const QString &to);
 
-// Writes a file, or a folder's entries (after a replace, so that the new name survives a power cut), through to
-// the disk. Empty when done; otherwise the system's reason.
-// Windows: FlushFileBuffers on a handle opened for writing. A folder cannot be flushed that way (open it with
-// FILE_FLAG_BACKUP_SEMANTICS and accept the failure): NTFS journals the rename itself, so a port skips folders.
+// Writes a file through to the disk. Empty when done; otherwise the system's reason.
+// Windows: FlushFileBuffers on a handle opened for writing.
 QString syncToDisk(const QString &path);
 
+// Writes a folder's entries through to the disk (after a replace, so that the new name survives a power cut). Empty
+// when done, and also when the folder cannot be opened for it (a folder this user may write in but not read, such as
+// a drop folder for copies) or its file system does not sync folders: nothing more can be done for the name there,
+// as the engine itself counts its own sync of a folder done in both cases. Otherwise the system's reason: the disk
+// failed writing the folder.
+// Windows: NTFS journals the rename itself, and a folder cannot be flushed like a file: a port returns empty.
+QString syncFolder(const QString &folder);
+
 // Gives `from` the name `to` so that, once it says so, a power cut leaves the new file under that name: `from`
-// written through to the disk, renamed over `to` in one step (replaceFile), then the folder's entries written
-// through (syncToDisk). Empty when done; otherwise the system's reason, and `named`, when given, says whether the
-// rename was done (`to` is then the new file, but its name may not survive a power cut) or not (both files are as
-// they were). The same on every system (system.cpp), built on the two calls above.
+// written through to the disk (syncToDisk), renamed over `to` in one step (replaceFile), then the folder's entries
+// written through (syncFolder). Empty when done; otherwise the system's reason, and `named`, when given, says whether
+// the rename was done (`to` is then the new file, whole, but the disk failed writing its name, which may not survive
+// a power cut; the file that had the name is gone) or not (both files are as they were). The same on every system
+// (system.cpp), built on the calls above.
 QString durableReplace(const QString &from, const QString &to, bool *named = nullptr);
 
-// For tests: the next sync of `path` (a file, or a folder's entries) that durableReplace makes fails as a failing
-// disk fails it (the system's input/output error); an empty path takes it back. syncFailurePending: it has not come.
-void failNextSync(const QString &path);
+// For tests: the next sync of `path` (a file, or a folder's entries) fails as the system fails it: with an
+// input/output error, as a failing disk does (Fails); at the opening of the path, as for a folder this user may not
+// read (CannotOpen); or with the answer of a file system that does not sync it (NotSupported). An empty path takes it
+// back. syncFailurePending: it has not come.
+enum class SyncFault { Fails, CannotOpen, NotSupported };
+void failNextSync(const QString &path, SyncFault fault = SyncFault::Fails);
 bool syncFailurePending();
+// For the system's own files: the failure failNextSync asked for `path`, taken (so that it comes once), or none.
+std::optional<SyncFault> takeSyncFault(const QString &path);
 
 // --- the volume and the permissions -----------------------------------------------------------------------------
 

@@ -92,14 +92,49 @@ QString replaceFile(const QString &from, const QString &to)
     return error ? QString::fromLocal8Bit(error.message().c_str()) : QString();
 }
 
+namespace {
+
+// Opens `path` and writes it through to the disk: 0 when done, otherwise the system's error number, and `opened`
+// says whether the path could be opened at all. The seam of the tests (failNextSync) fails the step it names.
+int syncPath(const QString &path, bool *opened)
+{
+    const std::optional<SyncFault> fault = takeSyncFault(path);
+    *opened = false;
+    if (fault == SyncFault::CannotOpen)
+        return EACCES;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    *opened = true;
+    int why = 0;
+    if (fault == SyncFault::Fails)
+        why = EIO;
+    else if (fault == SyncFault::NotSupported)
+        why = EINVAL;
+    else if (::fsync(fd) != 0)
+        why = errno;
+    ::close(fd);
+    return why;
+}
+
+}  // namespace
+
 QString syncToDisk(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    const int why = errno;
-    if (fd >= 0)
-        ::close(fd);
-    return ok ? QString() : QString::fromLocal8Bit(std::strerror(why));
+    bool opened = false;
+    const int why = syncPath(path, &opened);
+    return why == 0 ? QString() : QString::fromLocal8Bit(std::strerror(why));
+}
+
+QString syncFolder(const QString &folder)
+{
+    bool opened = false;
+    const int why = syncPath(folder, &opened);
+    // A folder that cannot be opened (a folder this user may write in but not read), or whose file system does not
+    // sync folders (EINVAL, ENOTSUP), has done all it can for the name.
+    if (why == 0 || !opened || why == EINVAL || why == ENOTSUP || why == EOPNOTSUPP)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(why));
 }
 
 bool networkVolume(const QString &folder, QString *why)

@@ -273,7 +273,7 @@ private slots:
             QVERIFY(!QFile::exists(work));
             QCOMPARE(readFile(to), QByteArray("nuevo"));
             QVERIFY(os::syncToDisk(to).isEmpty());
-            QVERIFY(os::syncToDisk(here.path()).isEmpty());
+            QVERIFY(os::syncFolder(here.path()).isEmpty());
         } else {
             QCOMPARE(readFile(work), QByteArray("nuevo"));
             QCOMPARE(readFile(to), existing ? QByteArray("viejo") : QByteArray("(missing)"));
@@ -285,24 +285,36 @@ private slots:
 
     // The durable replace: the new file written through to the disk, then given the name, then the folder's entries
     // written through. Each step that fails says why and how far it got: before the rename both files are as they
-    // were; after it the name holds the new file, and the caller is told that its name may not survive a power cut.
+    // were; after it the name holds the new file, and the caller is told that the disk failed writing the folder. A
+    // folder that cannot be opened for its sync (a folder this user may write in but not read) or whose file system
+    // does not sync folders has done all it can: the replace is done.
     void durableReplace_data()
     {
         QTest::addColumn<QString>("failing");  // the sync that fails: "file", "folder" or none
+        QTest::addColumn<int>("fault");        // os::SyncFault
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("existing");
         QTest::addColumn<bool>("done");
         QTest::addColumn<bool>("named");
-        QTest::newRow("over an existing file") << QString() << QStringLiteral("taller.tvx") << true << true << true;
-        QTest::newRow("a new name") << QString() << QStringLiteral("copia.tvx") << false << true << true;
-        QTest::newRow("the new file's sync fails") << QStringLiteral("file") << QStringLiteral("taller.tvx") << true << false << false;
-        QTest::newRow("the folder's sync fails") << QStringLiteral("folder") << QStringLiteral("taller.tvx") << true << false << true;
-        QTest::newRow("the folder's sync fails, a new name") << QStringLiteral("folder") << QStringLiteral("copia.tvx") << false << false << true;
-        QTest::newRow("into a missing folder") << QString() << QStringLiteral("falta/taller.tvx") << false << false << false;
+        const int fails = int(os::SyncFault::Fails);
+        const int cannotOpen = int(os::SyncFault::CannotOpen);
+        const int notSupported = int(os::SyncFault::NotSupported);
+        QTest::newRow("over an existing file") << QString() << fails << QStringLiteral("taller.tvx") << true << true << true;
+        QTest::newRow("a new name") << QString() << fails << QStringLiteral("copia.tvx") << false << true << true;
+        QTest::newRow("the new file's sync fails") << QStringLiteral("file") << fails << QStringLiteral("taller.tvx") << true << false << false;
+        QTest::newRow("the new file cannot be opened for its sync")
+            << QStringLiteral("file") << cannotOpen << QStringLiteral("taller.tvx") << true << false << false;
+        QTest::newRow("the folder's sync fails") << QStringLiteral("folder") << fails << QStringLiteral("taller.tvx") << true << false << true;
+        QTest::newRow("the folder's sync fails, a new name") << QStringLiteral("folder") << fails << QStringLiteral("copia.tvx") << false << false << true;
+        QTest::newRow("the folder cannot be opened") << QStringLiteral("folder") << cannotOpen << QStringLiteral("taller.tvx") << true << true << true;
+        QTest::newRow("the folder's file system does not sync folders")
+            << QStringLiteral("folder") << notSupported << QStringLiteral("copia.tvx") << false << true << true;
+        QTest::newRow("into a missing folder") << QString() << fails << QStringLiteral("falta/taller.tvx") << false << false << false;
     }
     void durableReplace()
     {
         QFETCH(QString, failing);
+        QFETCH(int, fault);
         QFETCH(QString, target);
         QFETCH(bool, existing);
         QFETCH(bool, done);
@@ -312,9 +324,9 @@ private slots:
         const QString to = here.filePath(target);
         QVERIFY(prepareReplace(work, to, existing));
         if (failing == QLatin1String("file"))
-            os::failNextSync(work);
+            os::failNextSync(work, os::SyncFault(fault));
         if (failing == QLatin1String("folder"))
-            os::failNextSync(here.path());
+            os::failNextSync(here.path(), os::SyncFault(fault));
         auto takeBack = qScopeGuard([] { os::failNextSync(QString()); });
         bool wasNamed = !named;
         const QString error = os::durableReplace(work, to, &wasNamed);
