@@ -9,6 +9,7 @@
 #include "testmain.h"
 
 #include <QTest>
+#include <functional>
 
 class TestCopiasDiscoQueFalla : public QObject, public ProgramaEnPrueba {
     Q_OBJECT
@@ -182,28 +183,11 @@ private slots:
         const QString inicial = programa->folder() + QStringLiteral("/inicial.tvx");
         QVERIFY(QFile::copy(ruta, inicial));
         const QDir carpeta(programa->folder());
-        Menu *m = loadedForm<Menu>();
         const QString hecho = QStringLiteral(" Base de datos compactada.");
         qint64 paginas = 0;
         // The compaction on a fresh copy of the file with the nth call of that kind failing (0: none): what it told.
         const auto compactar = [&](DiscoQueFalla::Llamada tipo, int n, bool enAdelante = false) {
-            Database::closeAll();
-            for (const QString &f : carpeta.entryList({QStringLiteral("taller.tvx*")}, QDir::Files))
-                QFile::remove(carpeta.filePath(f));
-            if (!QFile::copy(inicial, ruta))
-                return QStringList{QStringLiteral("(no fresh file)")};
-            QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
-            paginas = db()->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-            disco.vigilar(ruta);
-            disco.fallar(tipo, n, enAdelante);
-            ScriptedModal script;
-            for (int i = 0; i < 2; ++i)
-                script.answerWith([](const modal::Prompt &) { return modal::Answer{modal::Ok, QString()}; });
-            m->run([m] { m->mCompactar_Click(); });
-            disco.sanar();
-            const QStringList dicho = script.texts();
-            script.clear();
-            return dicho;
+            return compactarCopia(disco, inicial, paginas, [&] { disco.fallar(tipo, n, enAdelante); });
         };
         QCOMPARE(compactar(DiscoQueFalla::Escritura, 0), QStringList{hecho});
         const QStringList llamadas = escriturasYSincronizaciones(disco);
@@ -332,32 +316,17 @@ private slots:
         Database::closeAll();
         const QString inicial = programa->folder() + QStringLiteral("/inicial.tvx");
         QVERIFY(QFile::copy(ruta, inicial));
-        Menu *m = loadedForm<Menu>();
         qint64 paginas = 0;
         // The compaction on a fresh copy of the file, with what the row asks failing (none at first): what it told.
         const auto compactar = [&](bool fallar) {
-            Database::closeAll();
-            const QDir carpetaDelFichero(programa->folder());
-            for (const QString &f : carpetaDelFichero.entryList({QStringLiteral("taller.tvx*")}, QDir::Files))
-                QFile::remove(carpetaDelFichero.filePath(f));
-            if (!QFile::copy(inicial, ruta))
-                return QStringList{QStringLiteral("(no fresh file)")};
-            QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
-            paginas = db()->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-            disco.vigilar(ruta);
-            if (fallar && carpeta >= 0)
-                os::failNextSync(programa->folder(), os::SyncFault(carpeta));
-            // The file opened again: the last opening of the file itself a compaction makes.
-            if (fallar && abrir)
-                disco.fallar(DiscoQueFalla::Apertura, aperturaDeNuevo);
-            ScriptedModal script;
-            for (int i = 0; i < 2; ++i)
-                script.answerWith([](const modal::Prompt &) { return modal::Answer{modal::Ok, QString()}; });
-            m->run([m] { m->mCompactar_Click(); });
-            disco.sanar();
+            const QStringList texto = compactarCopia(disco, inicial, paginas, [&] {
+                if (fallar && carpeta >= 0)
+                    os::failNextSync(programa->folder(), os::SyncFault(carpeta));
+                // The file opened again: the last opening of the file itself a compaction makes.
+                if (fallar && abrir)
+                    disco.fallar(DiscoQueFalla::Apertura, aperturaDeNuevo);
+            });
             os::failNextSync(QString());
-            const QStringList texto = script.texts();
-            script.clear();
             return texto;
         };
         QCOMPARE(compactar(false), QStringList{QStringLiteral(" Base de datos compactada.")});
@@ -399,6 +368,32 @@ private:
         QStringList hechas = disco.llamadas();
         hechas.removeIf([](const QString &l) { return l.startsWith(QLatin1String("open ")); });
         return hechas;
+    }
+
+    // The compaction from the main window's menu on a fresh copy of `inicial` under the file's name, the disk watching
+    // the file, with what `preparar` makes fail: what it told. `paginas` is given the fresh file's page count.
+    QStringList compactarCopia(DiscoQueFalla &disco, const QString &inicial, qint64 &paginas, const std::function<void()> &preparar)
+    {
+        const QString ruta = programa->databasePath();
+        Database::closeAll();
+        const QDir carpeta(programa->folder());
+        for (const QString &f : carpeta.entryList({QStringLiteral("taller.tvx*")}, QDir::Files))
+            QFile::remove(carpeta.filePath(f));
+        if (!QFile::copy(inicial, ruta))
+            return QStringList{QStringLiteral("(no fresh file)")};
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+        paginas = db()->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        disco.vigilar(ruta);
+        preparar();
+        ScriptedModal script;
+        for (int i = 0; i < 2; ++i)
+            script.answerWith([](const modal::Prompt &) { return modal::Answer{modal::Ok, QString()}; });
+        Menu *m = loadedForm<Menu>();
+        m->run([m] { m->mCompactar_Click(); });
+        disco.sanar();
+        const QStringList dicho = script.texts();
+        script.clear();
+        return dicho;
     }
 
     // Which opening of the file itself is the compaction's opening again (counted in a run where nothing fails).
