@@ -89,13 +89,27 @@ void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &ar
              const QList<std::pair<int, QString>> &indexedTexts, int checked)
 {
     array.clear();
+    QStringList names;
     for (const auto &[index, text] : indexedTexts) {
         auto *o = new QRadioButton(text, parent);
         o->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
         array.add(index, o);
         layout->addWidget(o);
+        names.append(o->objectName());
     }
-    array[checked]->setChecked(true);
+    QRadioButton *shown = array[checked];
+    if (!shown) {
+        // An index that is none of the options is a mistake in the window's code (a search's Shape::checked left
+        // as it was when its options were numbered again): the program stops as the window loads, naming it,
+        // rather than at a null option.
+        const QWidget *window = parent->window();
+        QString windowName = QString::fromLatin1(window->metaObject()->className());
+        if (!window->objectName().isEmpty() && window->objectName() != windowName)
+            windowName += QStringLiteral(" '%1'").arg(window->objectName());
+        qFatal("%s: the option checked at opening, %s_%d, is none of its options (%s)", qPrintable(windowName),
+               qPrintable(name), checked, qPrintable(names.join(QStringLiteral(", "))));
+    }
+    shown->setChecked(true);
 }
 
 }  // namespace controls

@@ -36,7 +36,8 @@ FlexGrid *grid(QWidget *parent, const QString &name, const QString &accessibleNa
 // A label that names its box.
 QLabel *label(QWidget *parent, const QString &text, QWidget *box);
 // A group of options from their captions, one after another in the layout: option N is named name_N and held at
-// index N of the array (emptied first); the option at index checked starts checked.
+// index N of the array (emptied first); the option at index checked starts checked. A checked that is none of the
+// options stops the program (qFatal), naming the window, the option and the options there are.
 void options(QWidget *parent, QBoxLayout *layout, ControlArray<QRadioButton> &array, const QString &name,
              const QStringList &texts, int checked = 0);
 // The same where the group gives each option its index (an index may be left out): the option is named and held

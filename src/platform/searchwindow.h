@@ -73,7 +73,9 @@ protected:
     struct Shape {
         QString frame = QStringLiteral("Busqueda por:");   // the options' frame
         QList<Option> options = {};                        // none: a plain list
-        int checked = 0;                                   // the option checked when the window opens
+        // The option checked when the window opens: an option's index (BusquedaOperarios' options are 0, 2, 3 and 4,
+        // and it checks 2). One that is none of them stops the program as the window loads, naming it.
+        int checked = 0;
         QString boxName = QStringLiteral("txtBusqueda");   // the search box's object name
         bool boxInFrame = false;                           // the box stands in the options' frame, after them
         QString gridName = {};                             // the grid's accessible name

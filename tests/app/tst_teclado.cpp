@@ -601,7 +601,8 @@ private slots:
     // A box added to a window that declares its order, and left out of it, is found by the walk's check, named with
     // its window, wherever it stands among the boxes the order names; one that Tab reaches in screen order before
     // them (beside the client's code) is not a fault. The box is added to the client window as it is on show, as a
-    // new field would be: a label and the box in the layout beside or under a box of the window.
+    // new field would be: a label and the box in the layout beside or under a box of the window. Its name is one no
+    // member of a window can have (it holds blanks), so that the faults found name it and no real box.
     void aBoxLeftOutOfTheWindowsOrderIsFound_data()
     {
         QTest::addColumn<QString>("junto");  // the box the new one is added beside (in the same row) or under
@@ -628,16 +629,24 @@ private slots:
         Clientes *clientes = form<Clientes>();
         prueba.mostrarMenu()->openWindow(clientes);
         QVERIFY(clientes->isVisible());
+        const QString sonda = QStringLiteral("probe box of tst_teclado");
+        QVERIFY2(!clientes->findChild<QWidget *>(sonda),
+                 qPrintable(QStringLiteral("the client window has a control '%1' already").arg(sonda)));
         QStringList antes = faltasDelTab(clientes, QStringLiteral("clientes"));
         porPaginas(clientes, [&](const QString &pagina) { antes += faltasDelTab(clientes, pagina); });
-        QCOMPARE(antes, QStringList());
+        QVERIFY2(antes.isEmpty(),
+                 qPrintable(QStringLiteral("before the probe box is added, the walk finds %1 fault(s) in the client "
+                                           "window: %2")
+                                .arg(antes.size())
+                                .arg(antes.join(QStringLiteral("; ")))));
 
         // The new field: in a form layout a row under the box, in a grid or a row of boxes the place after it.
         auto *referencia = clientes->findChild<QLineEdit *>(junto);
-        QVERIFY(referencia);
+        QVERIFY2(referencia,
+                 qPrintable(QStringLiteral("the client window has no box '%1' to add the probe box by").arg(junto)));
         auto *nueva = new QLineEdit;
-        nueva->setObjectName(QStringLiteral("txtEmail"));
-        auto *etiqueta = new QLabel(QStringLiteral("Email:"));
+        nueva->setObjectName(sonda);
+        auto *etiqueta = new QLabel(QStringLiteral("Sonda:"));
         etiqueta->setBuddy(nueva);
         // The layout that holds the box, or the place it stands in (a date input's).
         const QList<QLayout *> layouts = clientes->findChildren<QLayout *>();
@@ -666,7 +675,7 @@ private slots:
         } else {
             puesta = false;
         }
-        QVERIFY(puesta);
+        QVERIFY2(puesta, qPrintable(QStringLiteral("no place for the probe box by '%1'").arg(junto)));
         if (!etiqueta->parentWidget())
             delete etiqueta;
         nueva->show();
@@ -677,11 +686,14 @@ private slots:
         for (const QString &f : fallos)
             qInfo("%s", qPrintable(f));
         if (!falta) {
-            QCOMPARE(fallos, QStringList());
+            QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QStringLiteral("; "))));
         } else {
-            QVERIFY(!fallos.isEmpty());
+            QVERIFY2(!fallos.isEmpty(), qPrintable(QStringLiteral("the walk finds nothing wrong with the probe box, left "
+                                                                  "out of the order, by '%1'")
+                                                       .arg(junto)));
             for (const QString &f : fallos)
-                QVERIFY2(f.contains(QLatin1String("(Clientes): ")) && f.contains(QLatin1String("'txtEmail'")), qPrintable(f));
+                QVERIFY2(f.contains(QLatin1String("(Clientes): ")) && f.contains(QStringLiteral("'%1'").arg(sonda)),
+                         qPrintable(f));
         }
         prueba.terminar();
     }

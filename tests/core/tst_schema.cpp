@@ -190,7 +190,7 @@ void TestSchema::tableLayout_data()
         "Id_Ase Codigo Nombre NIF Referencia CodigoContable Direccion Localidad Provincia CP Telefono Movil Fax Notas");
     row("Clientes", 23,
         "0=Id_Cli 1=Codigo 2=NIF 3=Nombre 6=Direccion 7=Localidad 8=Provincia 9=CP 10=Telefono 11=Movil 22=DiaDePago",
-        "Apellido1 Fax Descuento Forma_Pago NumeroCuenta Banco Sucursal");
+        "Apellido1 Fax CodigoContable Descuento Forma_Pago NumeroCuenta Banco Sucursal");
     row("Cobros", 5, "2=NFactura 3=Fecha 4=Cantidad");
     row("Comisiones", 9, "0=Id 2=NFactura 3=Id_Cli", "Fecha Suma Iva Retencion Resto");
     row("DatosEmpresa", 11, "", "Nombre Titular Nif Direccion CP Localidad Provincia Telefono Fax IVA Registro");

@@ -1,6 +1,7 @@
 // The shape of the search windows on a real database, through a search of its own over the clients: the per-key
 // query by option, what the grid shows without hits, the header sort and its direction across openings, the step
-// from the row entered to its record, what closing does to the opener, and a list that cannot be read.
+// from the row entered to its record, what closing does to the opener, a list that cannot be read, and a search
+// whose option checked at opening is none of its options, which stops the program naming the window.
 #include "platform/data/database.h"
 #include "platform/datacontrol.h"
 #include "platform/searchwindow.h"
@@ -8,11 +9,15 @@
 #include "scriptedmodal.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -46,6 +51,55 @@ protected:
 private:
     QString m_inicial;
 };
+
+// A search of its own class, loaded with no file (it reads no list): its options are numbered as given ("0 2"), and
+// `checked` is the one its shape checks.
+class BusquedaMarcada : public SearchWindow {
+    Q_OBJECT
+public:
+    BusquedaMarcada(const QList<int> &indices, int marcada)
+        : SearchWindow({.options = opciones(indices), .checked = marcada, .gridName = QStringLiteral("Colores")})
+    {
+        setObjectName(QStringLiteral("BusquedaMarcada"));
+    }
+
+    DataControl *AdodcLista = nullptr;
+
+protected:
+    void createControls() override
+    {
+        AdodcLista = new DataControl(body());
+        SearchWindow::createControls();
+    }
+    void Form_Load() override {}
+    DataControl *list() const override { return AdodcLista; }
+    QString initialQuery(QVariantList &) const override { return QString(); }
+
+private:
+    static QList<Option> opciones(const QList<int> &indices)
+    {
+        QList<Option> out;
+        for (int i : indices)
+            out.append({i, QStringLiteral("Opción %1").arg(i),
+                        QStringLiteral("select Id_Color from Colores where Nombre like ? escape '\\'")});
+        return out;
+    }
+};
+
+// The process started by theCheckedOptionIsOneOfTheOptions: "--marcada INDICES CHECKED" loads the window and
+// prints the name of the option checked.
+int cargarMarcada(const QString &indices, int marcada)
+{
+    QList<int> lista;
+    for (const QString &i : indices.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        lista.append(i.toInt());
+    BusquedaMarcada b(lista, marcada);
+    b.Load();
+    for (int i : b.Option1.indexes())
+        if (b.Option1[i]->isChecked())
+            std::printf("%s\n", qPrintable(b.Option1[i]->objectName()));
+    return 0;
+}
 
 // An opener that can be closed.
 class Abridor : public Form {
@@ -140,6 +194,51 @@ private slots:
         DataControl::setOpenDatabase({});
         Database::closeAll();
         programa.reset();
+    }
+
+    // The option checked at opening is one of the search's options, by its index: one that is none of them (a code
+    // and a name copied from the staff search, options 0 and 2, renumbered 0 and 1 with `.checked = 2` left as it
+    // was) stops the program as the window loads, and what it says names the window, the option and the options it
+    // has. The window loads in a process of its own, which the mistake ends.
+    void theCheckedOptionIsOneOfTheOptions_data()
+    {
+        QTest::addColumn<QString>("indices");
+        QTest::addColumn<int>("marcada");
+        QTest::addColumn<QString>("dice");  // empty: the window loads with that option checked
+        const QString ninguna =
+            QStringLiteral("BusquedaMarcada: the option checked at opening, Option1_%1, is none of its options (%2)");
+        QTest::newRow("0 and 2, checked 2") << "0 2" << 2 << "";
+        QTest::newRow("0 and 1, checked 1") << "0 1" << 1 << "";
+        QTest::newRow("0 and 1, checked 0") << "0 1" << 0 << "";
+        QTest::newRow("0 and 1, checked 2") << "0 1" << 2 << ninguna.arg(2).arg("Option1_0, Option1_1");
+        QTest::newRow("0 and 2, checked 1") << "0 2" << 1 << ninguna.arg(1).arg("Option1_0, Option1_2");
+        QTest::newRow("0 and 1, checked -1") << "0 1" << -1 << ninguna.arg(-1).arg("Option1_0, Option1_1");
+    }
+
+    void theCheckedOptionIsOneOfTheOptions()
+    {
+        QFETCH(QString, indices);
+        QFETCH(int, marcada);
+        QFETCH(QString, dice);
+        QProcess hijo;
+        hijo.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--marcada"), indices, QString::number(marcada)});
+        QVERIFY2(hijo.waitForFinished(60000), "the window's process did not end");
+        const QString salida = QString::fromUtf8(hijo.readAllStandardOutput()).trimmed();
+        const QString errores = QString::fromUtf8(hijo.readAllStandardError());
+        if (dice.isEmpty()) {
+            QVERIFY2(hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0, qPrintable(errores));
+            QCOMPARE(salida, QStringLiteral("Option1_%1").arg(marcada));
+        } else {
+            const QString fin = hijo.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                         : QStringLiteral("exited");
+            QVERIFY2(errores.contains(dice), qPrintable(QStringLiteral("the process %1 (code %2) saying: %3")
+                                                            .arg(fin)
+                                                            .arg(hijo.exitCode())
+                                                            .arg(errores)));
+            QCOMPARE(hijo.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(salida, QString());
+        }
     }
 
     // The option's statement with the typed text as a literal beginning (of a later word for "Apellido"); without
@@ -328,5 +427,14 @@ private slots:
     }
 };
 
-TALLER_TEST_MAIN(TestVentanaBusqueda)
+TALLER_TEST_MAIN_FUNCTION(argc, argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--marcada") == 0) {
+        QApplication app(argc, argv);
+        return cargarMarcada(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    }
+    QApplication app(argc, argv);
+    TestVentanaBusqueda test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ventanabusqueda.moc"
