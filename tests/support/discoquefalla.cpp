@@ -25,10 +25,11 @@ sqlite3_vfs propio;
 
 QMutex cerrojo;
 QByteArray prefijo;       // the files watched (empty: none)
-int cuentas[2] = {0, 0};
-int fallaEn[2] = {0, 0};  // the nth call that fails (0: none)
+int cuentas[3] = {0, 0, 0};
+int fallaEn[3] = {0, 0, 0};  // the nth call that fails (0: none)
 bool enAdelante = false;
-bool malo = false;        // the disk has gone bad: every call fails
+bool malo = false;           // the disk has gone bad: every write and sync fails
+bool ciego = false;          // and every read too
 bool ocurrido = false;
 QStringList registro;
 
@@ -40,14 +41,17 @@ bool falla(const Fichero *f, DiscoQueFalla::Llamada llamada)
     if (prefijo.isEmpty() || !nombre.startsWith(prefijo))
         return false;
     const int n = ++cuentas[llamada];
-    registro.append(QString::fromLatin1(llamada == DiscoQueFalla::Escritura ? "write " : "sync ")
-                    + QFile::decodeName(nombre.mid(prefijo.size())));
-    if (malo)
+    const bool lectura = llamada == DiscoQueFalla::Lectura;
+    if (!lectura)
+        registro.append(QString::fromLatin1(llamada == DiscoQueFalla::Escritura ? "write " : "sync ")
+                        + QFile::decodeName(nombre.mid(prefijo.size())));
+    if (malo && (!lectura || ciego))
         return true;
     if (fallaEn[llamada] != n)
         return false;
     ocurrido = true;
     malo = enAdelante;
+    ciego = enAdelante && lectura;
     return true;
 }
 
@@ -60,7 +64,12 @@ int cerrar(sqlite3_file *f)
     f->pMethods = nullptr;
     return rc;
 }
-int leer(sqlite3_file *f, void *d, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), d, n, o); }
+int leer(sqlite3_file *f, void *d, int n, sqlite3_int64 o)
+{
+    if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Lectura))
+        return SQLITE_IOERR_READ;
+    return real(f)->pMethods->xRead(real(f), d, n, o);
+}
 int escribir(sqlite3_file *f, const void *d, int n, sqlite3_int64 o)
 {
     if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Escritura))
@@ -132,7 +141,7 @@ void DiscoQueFalla::vigilar(const QString &nuevo)
 {
     QMutexLocker bloqueo(&cerrojo);
     prefijo = QFile::encodeName(nuevo);
-    cuentas[0] = cuentas[1] = 0;
+    cuentas[0] = cuentas[1] = cuentas[2] = 0;
     registro.clear();
     ocurrido = false;
 }
@@ -140,19 +149,19 @@ void DiscoQueFalla::vigilar(const QString &nuevo)
 void DiscoQueFalla::fallar(Llamada llamada, int n, bool adelante)
 {
     QMutexLocker bloqueo(&cerrojo);
-    fallaEn[0] = fallaEn[1] = 0;
+    fallaEn[0] = fallaEn[1] = fallaEn[2] = 0;
     fallaEn[llamada] = n;
     enAdelante = adelante;
-    malo = false;
+    malo = ciego = false;
     ocurrido = false;
 }
 
 void DiscoQueFalla::sanar()
 {
     QMutexLocker bloqueo(&cerrojo);
-    fallaEn[0] = fallaEn[1] = 0;
+    fallaEn[0] = fallaEn[1] = fallaEn[2] = 0;
     enAdelante = false;
-    malo = false;
+    malo = ciego = false;
 }
 
 int DiscoQueFalla::cuenta(Llamada llamada) const
