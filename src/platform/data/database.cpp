@@ -615,6 +615,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_PRIVATECACHE
                       | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(os::enginePath(info.absoluteFilePath()).constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        // The engine reads the file's header as it opens it: a disk that fails there is told as at the first read.
+        if (handle && (sqlite3_errcode(handle) & 0xff) == SQLITE_IOERR) {
+            const DbError failure = DbError::onFirstRead(handle, path);
+            sqlite3_close(handle);
+            throw failure;
+        }
         // The engine's text, then "Error opening database" in Qt's words for it (Spanish where Qt's translations
         // are installed).
         const QString why = QString::fromUtf8(sqlite3_errmsg(handle)) + QLatin1Char(' ')
@@ -626,15 +632,9 @@ std::shared_ptr<Database> Database::open(const QString &path)
     db->setUpConnection(handle);
     // A file that is not a database fails on its first read.
     if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const DbError failure = DbError::fromEngine(handle);
+        const DbError failure = DbError::onFirstRead(handle, path);
         db.reset();
-        if (failure.busy())
-            throw failure;
-        DbError e = DbError::fromFile(
-            QStringLiteral("El fichero %1 no es una base de datos válida (%2)").arg(QDir::toNativeSeparators(path), failure.engineText),
-            QString());
-        e.code = failure.code;
-        throw e;
+        throw failure;
     }
     if (logDesk) {
         // Byte 0 is this workstation's: nobody uses the rollback journal.
@@ -778,8 +778,9 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
         }
         const int code = sqlite3_extended_errcode(db);
         sqlite3_finalize(st);
-        if (!p.known && (code & 0xff) != SQLITE_READONLY && (code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED
-            && (code & 0xff) != SQLITE_CANTOPEN) {
+        // Only a file that is not a database or is damaged is called so; any other failure (a disk that fails
+        // reading it, another program's hold) is told when the file is opened.
+        if (!p.known && ((code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT)) {
             p.database = false;
             p.why = QStringLiteral("el fichero no es una base de datos válida (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
         }

@@ -134,6 +134,10 @@ public:
     static QString explain(int engineCode, const QString &engineMessage = QString());
     // A failure of the file system (a copy, a rename) told the same way: the sentence, then the system's text.
     static DbError fromFile(const QString &sentence, const QString &systemMessage);
+    // The failure of the first read of the file at `path` on the connection opening it, read at once: a file that is
+    // not a database or is damaged (SQLITE_NOTADB, SQLITE_CORRUPT) is not a valid database; a disk that failed
+    // reading it (SQLITE_IOERR) left it as it was; any other failure is told as the engine's.
+    static DbError onFirstRead(sqlite3 *db, const QString &path);
 
     // The file is in use by another program: trying again later may succeed.
     bool busy() const;
@@ -203,8 +207,9 @@ public:
     // that is refused stays byte for byte as it was): whether it is a database (its header bytes), and its tables
     // (read on a read-only connection, or from the file as it lies when its write-ahead log is gone): an empty file
     // or another program's database is refused with nothing made beside it. `known` is false
-    // when the engine must first mend the file (a save cut short left its rollback journal or write-ahead log) or
-    // another program holds it: the tables are then read after opening it.
+    // when the engine must first mend the file (a save cut short left its rollback journal or write-ahead log),
+    // another program holds it or the disk fails reading it: the tables are then read after opening it (which tells
+    // a failure). Only a file that is not a database or is damaged is refused here.
     struct Peek {
         bool database = false;
         bool known = false;
