@@ -1,15 +1,21 @@
-// The first read of a file as it is opened fails: it is told for what it is (a file that is not a database, a
-// damaged one, a disk that fails reading it), and the file is left as it was with nothing of it held.
+// The journal mode a workstation works in when it opens a file, on a disk that fails each write and each sync of the
+// change of journal mode, one at a time: the workstation works in the mode the file's header says, says that mode and
+// only that one on the lock file ("NAME-red"), and a workstation on a network share never works in the write-ahead
+// log (it is refused, holding nothing of the file). And the first read of a file that fails is told for what it is.
 #include "database.h"
 #include "discoquefalla.h"
+#include "otraconexion.h"
 #include "system.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <variant>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -19,6 +25,40 @@ namespace {
 
 // Rows of the files the tests open.
 constexpr int FilasModo = 200;
+
+// Where a workstation reaches the file from and which journal mode it asks for.
+enum class PuestoModo {
+    Red,            // through a network share: the rollback journal, or refused
+    OficinaDiario,  // on the machine, the rollback journal asked for (Database::JournalPolicy::Rollback)
+    Oficina,        // on the machine, alone: the write-ahead log
+};
+
+// The journal mode a file's header says: "wal" or "delete" (bytes 18 and 19 are 2 in the write-ahead log, 1 in the
+// rollback journal); what else it holds, otherwise. While a connection of this process has the file open the header
+// is read through that connection's descriptor of it: closing another would drop every lock the process holds on the
+// file, the connection's too.
+QString cabeceraModo(const QString &ruta, sqlite3 *abierta = nullptr)
+{
+    QByteArray cabecera(20, '\0');
+    sqlite3_file *fichero = nullptr;
+    if (abierta) {
+        if (sqlite3_file_control(abierta, "main", SQLITE_FCNTL_FILE_POINTER, &fichero) != SQLITE_OK || !fichero
+            || !fichero->pMethods || fichero->pMethods->xRead(fichero, cabecera.data(), int(cabecera.size()), 0) != SQLITE_OK)
+            return QStringLiteral("(no header)");
+    } else {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("(no file)");
+        cabecera = f.read(20);
+        if (cabecera.size() < 20)
+            return QStringLiteral("(no header)");
+    }
+    if (cabecera.at(18) == 2 && cabecera.at(19) == 2)
+        return QStringLiteral("wal");
+    if (cabecera.at(18) == 1 && cabecera.at(19) == 1)
+        return QStringLiteral("delete");
+    return QStringLiteral("(bytes %1 %2)").arg(int(cabecera.at(18))).arg(int(cabecera.at(19)));
+}
 
 // What another process finds held on one byte of a lock file (os::heldByOthers in a child of this one: the locks
 // belong to a process, so none of this one's descriptors would see them). The child only opens, asks and writes.
@@ -90,12 +130,92 @@ class TestModoJournal : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     QString ruta;
 
+    // The message that refuses a workstation on a share while the file stays in the write-ahead log.
+    QString enUso() const
+    {
+        return QStringLiteral("La base de datos %1 está abierta en el equipo donde se guarda, de un modo que no se puede usar "
+                              "a través de la red. Cierre Tarvex en ese equipo y vuelva a abrirla aquí; después podrá "
+                              "abrirla también en ese equipo.")
+            .arg(QDir::toNativeSeparators(ruta));
+    }
+
     // The message of a disk that fails reading the file as it is opened.
     QString discoNoLee() const
     {
         return QStringLiteral("No se ha podido leer la base de datos %1: el disco ha dado un error al leerla. El fichero no se "
                               "ha modificado. Compruebe el disco e inténtelo de nuevo.")
             .arg(QDir::toNativeSeparators(ruta));
+    }
+
+    // The file at `ruta` as `inicial` holds it, nothing else beside it.
+    bool ficheroNuevo(const QString &inicial)
+    {
+        Database::closeAll();
+        const QDir carpeta(dir->path());
+        for (const QString &f : carpeta.entryList({QStringLiteral("taller.tvx*")}, QDir::Files))
+            QFile::remove(carpeta.filePath(f));
+        for (const QString &sufijo : {QString(), QStringLiteral("-wal")}) {
+            if (QFile::exists(inicial + sufijo) && !QFile::copy(inicial + sufijo, ruta + sufijo))
+                return false;
+        }
+        return true;
+    }
+
+    // The file whole, with `filas` rows, read by a connection of the engine's own once this workstation has let it
+    // go; empty when so, the fault otherwise.
+    QString enteroModo(qlonglong filas)
+    {
+        Database::closeAll();
+        OtraConexion otra(ruta);
+        if (const QString estado = otra.texto(QStringLiteral("PRAGMA quick_check")); estado != QLatin1String("ok"))
+            return QStringLiteral("quick_check: ") + estado;
+        if (const qlonglong hay = otra.numero(QStringLiteral("select count(*) from Prueba")); hay != filas)
+            return QStringLiteral("%1 rows of %2").arg(hay).arg(filas);
+        return QString();
+    }
+
+    // What is wrong with a workstation that has the file open: the first fault found, empty when none. It works in
+    // the journal mode the file's header says, its connection too (also after a read), it says that mode alone on
+    // the lock file, and a save goes through that mode's journal alone and is kept.
+    QString revisarAbierto(const std::shared_ptr<Database> &db, DiscoQueFalla &disco, bool compartido)
+    {
+        const QString modo = db->usesWal() ? QStringLiteral("wal") : QStringLiteral("delete");
+        if (compartido && db->usesWal())
+            return QStringLiteral("a desk on a share works in the write-ahead log");
+        if (const QString cabecera = cabeceraModo(ruta, db->handle()); cabecera != modo)
+            return QStringLiteral("the desk works in %1, the file's header says %2").arg(modo, cabecera);
+        if (db->journalMode() != modo)
+            return QStringLiteral("the desk works in %1, its connection in %2").arg(modo, db->journalMode());
+        if (db->scalar(QStringLiteral("select count(*) from Prueba")).toLongLong() != FilasModo)
+            return QStringLiteral("the rows are not all there");
+        if (db->journalMode() != modo)
+            return QStringLiteral("the desk works in %1, its connection after a read in %2").arg(modo, db->journalMode());
+        if (!db->usesWal() && QFile::exists(ruta + QStringLiteral("-wal")))
+            return QStringLiteral("the desk works in the rollback journal beside a write-ahead log");
+        const QString dicho = db->usesWal() ? QStringLiteral("byte 0 free, byte 1 shared") : QStringLiteral("byte 0 shared, byte 1 free");
+        if (const QString bloqueos = bloqueosModo(ruta); bloqueos != dicho)
+            return QStringLiteral("the desk works in %1, the lock file says %2").arg(modo, bloqueos);
+        disco.vigilar(ruta);
+        db->execute(QStringLiteral("insert into Prueba (texto) values ('guardado')"));
+        const QString otroDiario = db->usesWal() ? QStringLiteral("-journal") : QStringLiteral("-wal");
+        const QStringList porOtro = disco.llamadas().filter(otroDiario);
+        disco.vigilar(QString());
+        if (!porOtro.isEmpty())
+            return QStringLiteral("the desk works in %1, a save went through %2").arg(modo, otroDiario);
+        return enteroModo(FilasModo + 1);
+    }
+
+    // What is wrong with a workstation that was refused: the message is one of those allowed, and it holds nothing
+    // of the file (no open file, the lock file free) and left it whole.
+    QString revisarRechazado(const DbError &e, const QStringList &admitidos)
+    {
+        if (!admitidos.contains(e.sentence))
+            return QStringLiteral("refused with ") + e.text;
+        if (!Database::openDatabases().isEmpty())
+            return QStringLiteral("refused, the file still open");
+        if (const QString bloqueos = bloqueosModo(ruta); bloqueos != QLatin1String("byte 0 free, byte 1 free"))
+            return QStringLiteral("refused, the lock file says ") + bloqueos;
+        return enteroModo(FilasModo);
     }
 
 private slots:
@@ -113,6 +233,168 @@ private slots:
         Database::setJournalPolicy(Database::JournalPolicy::Automatic);
         Database::setBusyTimeout(5000);
         dir.reset();
+    }
+
+    // A workstation opens a file that is in the other journal mode than the one it asks for (left in the write-ahead
+    // log by a program killed in it, or in the rollback journal), and the disk fails at each write and each sync of
+    // that opening, one at a time, in a run of its own on a fresh copy of the file; then again with the disk gone bad
+    // from that call on, so that the change tried again on a new connection fails too. After each run the workstation
+    // works in the mode the file's header says and says it alone on the lock file (a later save goes through that
+    // mode's journal alone), or it is refused (a workstation on a share that still finds the file in the write-ahead
+    // log, as any refused one; or the disk gone bad at the first read of that new connection) holding nothing of the
+    // file; a workstation on a share never works in the write-ahead log; the file is always whole.
+    void theDeskWorksInTheJournalModeTheFileIsIn_data()
+    {
+        QTest::addColumn<int>("puesto");  // PuestoModo
+        QTest::addColumn<bool>("enRegistro");
+        QTest::newRow("a desk on a share, the file left in the log") << int(PuestoModo::Red) << true;
+        QTest::newRow("an office desk in the rollback journal, the file left in the log") << int(PuestoModo::OficinaDiario) << true;
+        QTest::newRow("an office desk alone, the file in the rollback journal") << int(PuestoModo::Oficina) << false;
+    }
+
+    void theDeskWorksInTheJournalModeTheFileIsIn()
+    {
+        QFETCH(int, puesto);
+        QFETCH(bool, enRegistro);
+        const auto como = PuestoModo(puesto);
+        const bool compartido = como == PuestoModo::Red;
+        const QString inicial = dir->filePath(QStringLiteral("inicial.tvx"));
+        QVERIFY(hacerFicheroModo(inicial, enRegistro));
+        QCOMPARE(cabeceraModo(inicial), enRegistro ? QStringLiteral("wal") : QStringLiteral("delete"));
+        Database::setSimulatedNetworkShare(compartido);
+        Database::setJournalPolicy(como == PuestoModo::OficinaDiario ? Database::JournalPolicy::Rollback
+                                                                     : Database::JournalPolicy::Automatic);
+        DiscoQueFalla disco;
+        // The opening on a fresh copy of the file with the nth call of that kind failing (0: none): the workstation,
+        // or the error that refused it.
+        const auto abrir = [&](DiscoQueFalla::Llamada tipo, int n, bool enAdelante) -> std::variant<std::shared_ptr<Database>, DbError> {
+            if (!ficheroNuevo(inicial))
+                return DbError(QStringLiteral("(no fresh file)"));
+            disco.vigilar(ruta);
+            disco.fallar(tipo, n, enAdelante);
+            auto sano = qScopeGuard([&disco] { disco.sanar(); });
+            try {
+                return Database::open(ruta);
+            } catch (const DbError &e) {
+                return e;
+            }
+        };
+        auto sinFallo = abrir(DiscoQueFalla::Escritura, 0, false);
+        QVERIFY(std::holds_alternative<std::shared_ptr<Database>>(sinFallo));
+        const QStringList llamadas = disco.llamadas();
+        QCOMPARE(std::get<std::shared_ptr<Database>>(sinFallo)->usesWal(), como == PuestoModo::Oficina);
+        QVERIFY2(revisarAbierto(std::get<std::shared_ptr<Database>>(sinFallo), disco, compartido).isEmpty(), "nothing fails");
+        sinFallo = DbError(QString());
+        qInfo("the opening makes %d writes and syncs: %s", int(llamadas.size()), qPrintable(llamadas.join(QStringLiteral(", "))));
+        QVERIFY(llamadas.size() >= 4);
+        int corridas = 0;
+        QMap<QString, int> resultados;
+        QStringList fallos;
+        for (qsizetype i = 0; i < llamadas.size(); ++i) {
+            const QString clase = llamadas.at(i).section(QLatin1Char(' '), 0, 0);
+            const auto tipo = clase == QLatin1String("write") ? DiscoQueFalla::Escritura : DiscoQueFalla::Sincronizacion;
+            int n = 0;
+            for (qsizetype j = 0; j <= i; ++j)
+                n += llamadas.at(j).section(QLatin1Char(' '), 0, 0) == clase;
+            for (const bool enAdelante : {false, true}) {
+                auto abierto = abrir(tipo, n, enAdelante);
+                const bool fallo = disco.hafallado();
+                ++corridas;
+                QString falta;
+                if (!fallo) {
+                    falta = QStringLiteral("the call did not fail");
+                } else if (auto *db = std::get_if<std::shared_ptr<Database>>(&abierto)) {
+                    ++resultados[(*db)->usesWal() ? QStringLiteral("works in the log") : QStringLiteral("works in the rollback journal")];
+                    falta = revisarAbierto(*db, disco, compartido);
+                } else {
+                    const DbError &e = std::get<DbError>(abierto);
+                    ++resultados[e.sentence == enUso()       ? QStringLiteral("refused: in use through the network")
+                                 : e.sentence == discoNoLee() ? QStringLiteral("refused: the disk failed reading the file")
+                                                              : QStringLiteral("refused: ") + e.sentence];
+                    QStringList admitidos;
+                    if (compartido)
+                        admitidos << enUso();
+                    if (enAdelante)
+                        admitidos << discoNoLee();
+                    falta = revisarRechazado(e, admitidos);
+                }
+                abierto = DbError(QString());
+                Database::closeAll();
+                if (!falta.isEmpty())
+                    fallos.append(QStringLiteral("call %1 of %2 (%3)%4: %5")
+                                      .arg(i + 1)
+                                      .arg(llamadas.size())
+                                      .arg(llamadas.at(i), enAdelante ? QStringLiteral(" and every later one") : QString(), falta));
+            }
+        }
+        qInfo("%d runs, one for each write and sync of the opening failing alone and one for the disk gone bad from it "
+              "on; %d of them left a fault", corridas, int(fallos.size()));
+        for (auto it = resultados.cbegin(); it != resultados.cend(); ++it)
+            qInfo("%s: %d", qPrintable(it.key()), it.value());
+        QCOMPARE(corridas, 2 * int(llamadas.size()));
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
+    // A workstation in the write-ahead log leaves it for one that waits (Database::leaveLog) on a disk that fails
+    // each write and each sync of the change, one at a time, in a run of its own: it says it has left only when the
+    // file's header says so, and then works in the rollback journal and says so on the lock file; otherwise it works
+    // on in the log, says that, and leaves it once the disk is well.
+    void aDeskLeavesTheLogOnlyWhenTheFileHasLeftIt()
+    {
+        const QString inicial = dir->filePath(QStringLiteral("inicial.tvx"));
+        QVERIFY(hacerFicheroModo(inicial, false));
+        DiscoQueFalla disco;
+        // The workstation on a fresh copy of the file, in the log, leaving it with the nth call of that kind failing.
+        const auto dejar = [&](DiscoQueFalla::Llamada tipo, int n, bool *dejado) -> std::shared_ptr<Database> {
+            if (!ficheroNuevo(inicial))
+                return nullptr;
+            auto db = Database::open(ruta);
+            if (!db->usesWal())
+                return nullptr;
+            disco.vigilar(ruta);
+            disco.fallar(tipo, n);
+            *dejado = db->leaveLog();
+            disco.sanar();
+            return db;
+        };
+        bool dejado = false;
+        auto db = dejar(DiscoQueFalla::Escritura, 0, &dejado);
+        QVERIFY(db && dejado);
+        const QStringList llamadas = disco.llamadas();
+        QVERIFY2(revisarAbierto(db, disco, false).isEmpty(), "nothing fails");
+        db.reset();
+        QVERIFY(llamadas.size() >= 4);
+        int corridas = 0;
+        QStringList fallos;
+        for (qsizetype i = 0; i < llamadas.size(); ++i) {
+            const QString clase = llamadas.at(i).section(QLatin1Char(' '), 0, 0);
+            const auto tipo = clase == QLatin1String("write") ? DiscoQueFalla::Escritura : DiscoQueFalla::Sincronizacion;
+            int n = 0;
+            for (qsizetype j = 0; j <= i; ++j)
+                n += llamadas.at(j).section(QLatin1Char(' '), 0, 0) == clase;
+            db = dejar(tipo, n, &dejado);
+            ++corridas;
+            QString falta;
+            if (!db)
+                falta = QStringLiteral("no desk in the log");
+            else if (!disco.hafallado())
+                falta = QStringLiteral("the call did not fail");
+            else if (dejado == db->usesWal())
+                falta = QStringLiteral("left the log: %1, works in the log: %2").arg(dejado).arg(db->usesWal());
+            else if (const QString cabecera = cabeceraModo(ruta, db->handle()); cabecera != (dejado ? QLatin1String("delete") : QLatin1String("wal")))
+                falta = QStringLiteral("left the log: %1, the file's header says %2").arg(dejado).arg(cabecera);
+            else if (!dejado && !db->leaveLog())
+                falta = QStringLiteral("the log is not left once the disk is well");
+            else
+                falta = revisarAbierto(db, disco, false);
+            db.reset();
+            Database::closeAll();
+            if (!falta.isEmpty())
+                fallos.append(QStringLiteral("call %1 of %2 (%3): %4").arg(i + 1).arg(llamadas.size()).arg(llamadas.at(i), falta));
+        }
+        qInfo("%d runs, one for each write and sync of leaving the log failing; %d of them left a fault", corridas,
+              int(fallos.size()));
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 
     // The first read of a file as it is opened fails: only a file that is not a database or is damaged is called
