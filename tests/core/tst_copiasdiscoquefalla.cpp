@@ -190,7 +190,7 @@ private slots:
             return compactarCopia(disco, inicial, paginas, [&] { disco.fallar(tipo, n, enAdelante); });
         };
         QCOMPARE(compactar(DiscoQueFalla::Escritura, 0), QStringList{hecho});
-        const QStringList llamadas = escriturasYSincronizaciones(disco);
+        const QStringList llamadas = disco.llamadas();
         QVERIFY(llamadas.size() >= 10);
         // What a run told: the compaction done, done with the file left out of the write-ahead log, or failed.
         const QString sinRegistro = QStringLiteral("done, out of the write-ahead log");
@@ -237,7 +237,7 @@ private slots:
             if (base->execute(QStringLiteral("update Clientes set Nombre = 'GUARDADO' where Id_Cli = 1")) != 1)
                 return QStringLiteral("a later save changed nothing");
             const QString otroDiario = base->usesWal() ? QStringLiteral("-journal") : QStringLiteral("-wal");
-            const QStringList porOtro = escriturasYSincronizaciones(disco).filter(otroDiario);
+            const QStringList porOtro = disco.llamadas().filter(otroDiario);
             disco.vigilar(QString());
             if (!porOtro.isEmpty())
                 return QStringLiteral("a later save went through ") + otroDiario;
@@ -330,14 +330,7 @@ private slots:
             return texto;
         };
         QCOMPARE(compactar(false), QStringList{QStringLiteral(" Base de datos compactada.")});
-        aperturaDeNuevo = 0;
-        int aperturas = 0;
-        for (const QString &l : disco.llamadas()) {
-            if (l.startsWith(QLatin1String("open ")))
-                ++aperturas;
-            if (l == QLatin1String("open "))
-                aperturaDeNuevo = aperturas;
-        }
+        aperturaDeNuevo = int(disco.aperturas().lastIndexOf(QString())) + 1;
         QVERIFY(aperturaDeNuevo > 1);
 
         const QStringList texto = compactar(true);
@@ -362,14 +355,6 @@ private slots:
     }
 
 private:
-    // The writes and syncs the disk has counted, in order (its openings left out).
-    static QStringList escriturasYSincronizaciones(const DiscoQueFalla &disco)
-    {
-        QStringList hechas = disco.llamadas();
-        hechas.removeIf([](const QString &l) { return l.startsWith(QLatin1String("open ")); });
-        return hechas;
-    }
-
     // The compaction from the main window's menu on a fresh copy of `inicial` under the file's name, the disk watching
     // the file, with what `preparar` makes fail: what it told. `paginas` is given the fresh file's page count.
     QStringList compactarCopia(DiscoQueFalla &disco, const QString &inicial, qint64 &paginas, const std::function<void()> &preparar)

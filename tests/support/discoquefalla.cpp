@@ -25,12 +25,14 @@ sqlite3_vfs propio;
 
 QMutex cerrojo;
 QByteArray prefijo;       // the files watched (empty: none)
-int cuentas[3] = {0, 0, 0};
-int fallaEn[3] = {0, 0, 0};  // the nth call of each kind that fails (0: none)
+int cuentas[4] = {0, 0, 0, 0};
+int fallaEn[4] = {0, 0, 0, 0};  // the nth call of each kind that fails (0: none)
 bool enAdelante = false;
-bool malo = false;        // the disk has gone bad: every call fails
+bool malo = false;           // the disk has gone bad: every write and sync fails
+bool ciego = false;          // and every read too
 bool ocurrido = false;
 QStringList registro;
+QStringList abiertos;
 
 // The call is counted when its file is watched; true when it must fail.
 bool falla(const char *fichero, DiscoQueFalla::Llamada llamada)
@@ -40,14 +42,19 @@ bool falla(const char *fichero, DiscoQueFalla::Llamada llamada)
     if (prefijo.isEmpty() || !nombre.startsWith(prefijo))
         return false;
     const int n = ++cuentas[llamada];
-    static const char *const verbos[] = {"write ", "sync ", "open "};
-    registro.append(QString::fromLatin1(verbos[llamada]) + QFile::decodeName(nombre.mid(prefijo.size())));
-    if (malo && llamada != DiscoQueFalla::Apertura)
+    const bool lectura = llamada == DiscoQueFalla::Lectura;
+    const QString cual = QFile::decodeName(nombre.mid(prefijo.size()));
+    if (llamada == DiscoQueFalla::Apertura)
+        abiertos.append(cual);
+    else if (!lectura)
+        registro.append(QString::fromLatin1(llamada == DiscoQueFalla::Escritura ? "write " : "sync ") + cual);
+    if (malo && llamada != DiscoQueFalla::Apertura && (!lectura || ciego))
         return true;
     if (fallaEn[llamada] != n)
         return false;
     ocurrido = true;
     malo = enAdelante;
+    ciego = enAdelante && lectura;
     return true;
 }
 
@@ -62,7 +69,12 @@ int cerrar(sqlite3_file *f)
     f->pMethods = nullptr;
     return rc;
 }
-int leer(sqlite3_file *f, void *d, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), d, n, o); }
+int leer(sqlite3_file *f, void *d, int n, sqlite3_int64 o)
+{
+    if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Lectura))
+        return SQLITE_IOERR_READ;
+    return real(f)->pMethods->xRead(real(f), d, n, o);
+}
 int escribir(sqlite3_file *f, const void *d, int n, sqlite3_int64 o)
 {
     if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Escritura))
@@ -136,27 +148,28 @@ void DiscoQueFalla::vigilar(const QString &nuevo)
 {
     QMutexLocker bloqueo(&cerrojo);
     prefijo = QFile::encodeName(nuevo);
-    cuentas[0] = cuentas[1] = cuentas[2] = 0;
+    cuentas[0] = cuentas[1] = cuentas[2] = cuentas[3] = 0;
     registro.clear();
+    abiertos.clear();
     ocurrido = false;
 }
 
 void DiscoQueFalla::fallar(Llamada llamada, int n, bool adelante)
 {
     QMutexLocker bloqueo(&cerrojo);
-    fallaEn[0] = fallaEn[1] = fallaEn[2] = 0;
+    fallaEn[0] = fallaEn[1] = fallaEn[2] = fallaEn[3] = 0;
     fallaEn[llamada] = n;
     enAdelante = adelante;
-    malo = false;
+    malo = ciego = false;
     ocurrido = false;
 }
 
 void DiscoQueFalla::sanar()
 {
     QMutexLocker bloqueo(&cerrojo);
-    fallaEn[0] = fallaEn[1] = fallaEn[2] = 0;
+    fallaEn[0] = fallaEn[1] = fallaEn[2] = fallaEn[3] = 0;
     enAdelante = false;
-    malo = false;
+    malo = ciego = false;
 }
 
 int DiscoQueFalla::cuenta(Llamada llamada) const
@@ -175,4 +188,10 @@ QStringList DiscoQueFalla::llamadas() const
 {
     QMutexLocker bloqueo(&cerrojo);
     return registro;
+}
+
+QStringList DiscoQueFalla::aperturas() const
+{
+    QMutexLocker bloqueo(&cerrojo);
+    return abiertos;
 }

@@ -1,9 +1,10 @@
-// A disk that fails when a test says: the engine's own way to the files, wrapped, so that the nth write or sync of
-// the files a test watches fails as the system fails them on a disk or a share that gives way (EIO: the engine's
-// SQLITE_IOERR_WRITE and SQLITE_IOERR_FSYNC). A failed write writes nothing; a failed sync leaves what was written
-// where the system keeps it, as a real one does (a later reading sees it). It is the engine's default while it
-// lives, for every connection opened meanwhile, on any thread. Every write and sync of the watched files is counted,
-// so that a test can first count the calls an operation makes and then fail each of them in turn.
+// A disk that fails when a test says: the engine's own way to the files, wrapped, so that the nth write, sync or read
+// of the files a test watches fails as the system fails them on a disk or a share that gives way (EIO: the engine's
+// SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC and SQLITE_IOERR_READ). A failed write writes nothing; a failed sync leaves
+// what was written where the system keeps it, as a real one does (a later reading sees it); a failed read reads
+// nothing. It is the engine's default while it lives, for every connection opened meanwhile, on any thread. Every
+// write, sync and read of the watched files is counted, so that a test can first count the calls an operation makes
+// and then fail each of them in turn.
 #pragma once
 
 #include <QString>
@@ -11,9 +12,9 @@
 
 class DiscoQueFalla {
 public:
-    // A write, a sync, or the opening of a file (an opening that fails opens nothing: the engine's "unable to open
-    // database file"; the disk gone bad fails no opening).
-    enum Llamada { Escritura, Sincronizacion, Apertura };
+    // A write, a sync, a read, or the opening of a file (an opening that fails opens nothing: the engine's "unable to
+    // open database file"; the disk gone bad fails no opening).
+    enum Llamada { Escritura, Sincronizacion, Lectura, Apertura };
 
     DiscoQueFalla();
     ~DiscoQueFalla();
@@ -25,14 +26,18 @@ public:
     // file), among those opened while the disk is installed. The counts start again at 0.
     void vigilar(const QString &prefijo);
     // The nth call (from 1) of that kind to a watched file fails; with `enAdelante`, every later write and sync too
-    // (the disk has gone bad) until sanar(). 0: nothing fails, the calls are only counted.
+    // (the disk has gone bad) until sanar(), and every later read when the call was a read (a disk that takes no
+    // more writes is still read, what was written lying where the system keeps it). 0: nothing fails, the calls are
+    // only counted.
     void fallar(Llamada llamada, int n, bool enAdelante = false);
     void sanar();
     // The calls of that kind made to the watched files since vigilar().
     int cuenta(Llamada llamada) const;
     // Whether the failure asked for has come.
     bool hafallado() const;
-    // Each call counted, in order: "write NAME", "sync NAME" or "open NAME", NAME the file's name after the prefix
-    // (the database "", its write-ahead log "-wal", ...).
+    // Each write and sync counted, in order: "write NAME" or "sync NAME", NAME the file's name after the prefix (the
+    // database "", its write-ahead log "-wal", ...). Reads, many more, are counted but not listed.
     QStringList llamadas() const;
+    // Each opening counted, in order: NAME as above.
+    QStringList aperturas() const;
 };

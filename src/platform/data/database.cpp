@@ -104,9 +104,10 @@ constexpr int HandOverWaitMs = 8000;
 constexpr int HandOverCheckMs = 250;
 
 // A workstation that is to use the rollback journal (its shared lock on byte 0 taken) and finds the file in WAL
-// mode waits, with the wait cursor, until the workstations in WAL mode have left it. True when nobody works in WAL
-// mode (a program was killed in it): this workstation then holds byte 1 for itself and takes the file out. Throws
-// `refused` when the file is still in WAL mode after the wait.
+// mode waits, with the wait cursor, until the workstations in WAL mode have left it. When nobody works in WAL mode (a
+// program was killed in it) this workstation holds byte 1 for itself and takes the file out (true); open() lets the
+// byte go once it knows which journal mode it works in. Throws `refused` when the file is still in WAL mode after
+// the wait.
 bool waitOutOfLog(const QString &file, int mark, const QString &refused)
 {
     QByteArray head;
@@ -281,6 +282,29 @@ QString dbinternal::journalModeOf(sqlite3 *h)
     if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
         return QString();
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
+}
+
+std::optional<bool> dbinternal::fileInLog(sqlite3 *h)
+{
+    // A read held off by another program leaves the header to be believed: whoever holds the file undid any
+    // transaction cut short before it read the file.
+    const int rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+        return std::nullopt;
+    // Read through the connection's own descriptor of the file: another descriptor, closed, would drop every lock
+    // this process holds on the file (the system's byte-range locks belong to the process), the connection's among
+    // them; a connection in WAL mode would lose the lock that keeps another program from taking the write-ahead log
+    // away as it closes the file.
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return std::nullopt;
+    char head[20];
+    const int read = file->pMethods->xRead(file, head, int(sizeof head), 0);
+    if (read == SQLITE_IOERR_SHORT_READ)
+        return false;  // an empty file: no header yet
+    if (read != SQLITE_OK)
+        return std::nullopt;
+    return headerInLog(QByteArray(head, int(sizeof head)));
 }
 
 // The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
@@ -596,7 +620,6 @@ std::shared_ptr<Database> Database::open(const QString &path)
     // file, and when it finds the file in WAL mode it waits for the workstations in it to leave it (or takes it out
     // itself when nobody is in it).
     bool logDesk = false;
-    bool takingOut = false;
     if (mark >= 0) {
         logDesk = !share && policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath())
                   && os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::ShareByte);
@@ -606,61 +629,59 @@ std::shared_ptr<Database> Database::open(const QString &path)
             // a file in use, rather than read a file that is about to be replaced.
             if (!os::lockByte(mark, os::ByteLock::Shared, dbinternal::ShareByte, busyTimeoutMs))
                 throw DbError(SQLITE_BUSY, QStringLiteral("the file is being replaced by its compacted copy"));
-            takingOut = waitOutOfLog(info.absoluteFilePath(), mark, inUse);
+            waitOutOfLog(info.absoluteFilePath(), mark, inUse);
         }
     }
     // The connection: its own page cache, used by one thread at a time (the layer's other threads have
-    // connections of their own); a file whose permissions allow no writing, read-only.
-    sqlite3 *handle = nullptr;
+    // connections of their own); a file whose permissions allow no writing, read-only. Opened again, and read
+    // again, when a change of journal mode fails (switchJournalMode).
+    std::shared_ptr<Database> db(new Database(info.absoluteFilePath(), nullptr));
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_PRIVATECACHE
                       | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(os::enginePath(info.absoluteFilePath()).constData(), &handle, flags, nullptr) != SQLITE_OK) {
-        // The engine's text, then "Error opening database" in Qt's words for it (Spanish where Qt's translations
-        // are installed).
-        const QString why = QString::fromUtf8(sqlite3_errmsg(handle)) + QLatin1Char(' ')
-                            + QCoreApplication::translate("QSQLiteDriver", "Error opening database");
-        sqlite3_close(handle);
-        throw DbError(QStringLiteral("No se puede abrir la base de datos %1: %2").arg(QDir::toNativeSeparators(path), why));
-    }
-    std::shared_ptr<Database> db(new Database(info.absoluteFilePath(), handle));
-    db->setUpConnection(handle);
-    // A file that is not a database fails on its first read.
-    if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const DbError failure = DbError::fromEngine(handle);
-        db.reset();
-        if (failure.busy())
-            throw failure;
-        DbError e = DbError::fromFile(
-            QStringLiteral("El fichero %1 no es una base de datos válida (%2)").arg(QDir::toNativeSeparators(path), failure.engineText),
-            QString());
-        e.code = failure.code;
-        throw e;
-    }
-    if (logDesk) {
-        // Byte 0 is this workstation's: nobody uses the rollback journal.
-        if (db->journalMode() != QLatin1String("wal"))
-            sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    } else if (!readOnly && db->journalMode() == QLatin1String("wal")) {
-        // Out of WAL mode: byte 1 is this workstation's meanwhile (nobody was in WAL mode), or the workstations in
-        // it have just left it. A workstation on a share never works in WAL mode; it is refused when the file stays
-        // there (a workstation with an earlier version of the program has it open in WAL mode).
-        sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-        if (share && db->journalMode() == QLatin1String("wal")) {
-            db.reset();
-            throw DbError(inUse);
+    const auto connect = [&db, &info, &path, flags] {
+        sqlite3 *handle = nullptr;
+        if (sqlite3_open_v2(os::enginePath(info.absoluteFilePath()).constData(), &handle, flags, nullptr) != SQLITE_OK) {
+            // The engine reads the file's header as it opens it: a disk that fails there is told as at the first read.
+            if (handle && (sqlite3_errcode(handle) & 0xff) == SQLITE_IOERR) {
+                const DbError failure = DbError::onFirstRead(handle, path);
+                sqlite3_close(handle);
+                throw failure;
+            }
+            // The engine's text, then "Error opening database" in Qt's words for it (Spanish where Qt's translations
+            // are installed).
+            const QString why = QString::fromUtf8(sqlite3_errmsg(handle)) + QLatin1Char(' ')
+                                + QCoreApplication::translate("QSQLiteDriver", "Error opening database");
+            sqlite3_close(handle);
+            throw DbError(QStringLiteral("No se puede abrir la base de datos %1: %2").arg(QDir::toNativeSeparators(path), why));
         }
+        db->m_db = handle;
+        db->setUpConnection(handle);
+        // A file that is not a database fails on its first read.
+        if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError::onFirstRead(handle, path);
+    };
+    connect();
+    // The journal mode this workstation works in, as the file's header says (see switchJournalMode): a workstation
+    // that holds byte 0 for itself puts the file in WAL mode; any other takes it out: byte 1 is this workstation's
+    // meanwhile (nobody was in WAL mode), or the workstations in it have just left it. A change that fails leaves the
+    // workstation in the mode the file stays in. A workstation on a share never works in WAL mode; it is refused when
+    // the file stays there (a workstation with an earlier version of the program has it open in WAL mode).
+    if (readOnly)
+        db->m_wal = dbinternal::fileInLog(db->m_db).value_or(false);
+    else
+        db->m_wal = db->switchJournalMode(logDesk, connect) ? logDesk : !logDesk;
+    if (share && db->m_wal) {
+        db.reset();
+        throw DbError(inUse);
     }
-    db->m_wal = db->journalMode() == QLatin1String("wal");
     // The workstation says on the lock file, for as long as it has the file open, which journal mode it works in (a
-    // workstation that held a byte for itself turns its lock into that shared one at once).
+    // workstation that held a byte for itself turns its lock into that shared one at once), and only that one.
     if (db->m_wal) {
         os::lockByte(mark, os::ByteLock::Shared, dbinternal::LogByte);
-        if (logDesk)
-            os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::ShareByte);
+        os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::ShareByte);
     } else {
         os::lockByte(mark, os::ByteLock::Shared, dbinternal::ShareByte);
-        if (takingOut)
-            os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
+        os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
     }
     db->m_mark = std::exchange(mark, -1);
     if (db->m_wal && db->m_mark >= 0)
@@ -715,9 +736,14 @@ bool Database::leaveLog()
             return false;
     }
     // SQLite checkpoints what the write-ahead log holds into the file and removes the WAL (a kill meanwhile leaves
-    // the file in WAL mode, whole, for the next workstation to take out).
-    sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-    if (journalMode() == QLatin1String("wal"))
+    // the file in WAL mode, whole, for the next workstation to take out). The file is out only when the statement
+    // succeeded and its header says so (see switchJournalMode); a change the disk refused is tried again at the next
+    // idle moment. The file is read first: after such a change the connection names the rollback journal until it
+    // reads the file again, and is then back in WAL mode.
+    const auto out = [this] {
+        return dbinternal::fileInLog(m_db) == false && journalMode() == QLatin1String("delete");
+    };
+    if (!out() && (sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK || !out()))
         return false;
     m_wal = false;
     announceRollbackJournal();
@@ -730,6 +756,36 @@ void Database::announceRollbackJournal()
 {
     os::lockByte(m_mark, os::ByteLock::Shared, dbinternal::ShareByte);
     os::lockByte(m_mark, os::ByteLock::Unlocked, dbinternal::LogByte);
+}
+
+// The file leaves one journal mode for the other in a transaction of its own, written through the rollback journal.
+// SQLite sets the connection's journal mode before that transaction commits, and keeps it when the commit fails: a
+// connection whose change a failing disk undid names the mode asked for while the file stays in the other (and, taken
+// out of WAL, goes back into it at its next read; taken into it, saves through a WAL the file's header does not name).
+// So the change holds only when the statement succeeded and the file's header, and the connection, say the mode asked
+// for; otherwise the connection closes (what the failed transaction left in the rollback journal is undone by the next
+// connection) and a new one, which reads the journal mode from the file, tries once more. A third opening only reads the
+// mode the file is in. A file whose mode cannot be read (its header may hold what is still to be undone) is taken to
+// stay where it was.
+bool Database::switchJournalMode(bool toLog, const std::function<void()> &connect, std::optional<DbError> *failure)
+{
+    const QLatin1String asked = toLog ? QLatin1String("wal") : QLatin1String("delete");
+    const auto there = [&] { return dbinternal::fileInLog(m_db) == toLog && journalMode() == asked; };
+    for (int attempt = 0;; ++attempt) {
+        const bool done = there();
+        if (done || attempt == 2)
+            return done;
+        const int rc = sqlite3_exec(m_db, toLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", nullptr,
+                                    nullptr, nullptr);
+        if (rc == SQLITE_OK && there())
+            return true;
+        if (failure)
+            *failure = rc != SQLITE_OK ? DbError::fromEngine(m_db)
+                                       : DbError(SQLITE_IOERR, toLog ? QStringLiteral("the file's header stays in the rollback journal")
+                                                                     : QStringLiteral("the file's header stays in the write-ahead log"));
+        sqlite3_close_v2(std::exchange(m_db, nullptr));
+        connect();
+    }
 }
 
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
@@ -778,8 +834,9 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
         }
         const int code = sqlite3_extended_errcode(db);
         sqlite3_finalize(st);
-        if (!p.known && (code & 0xff) != SQLITE_READONLY && (code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED
-            && (code & 0xff) != SQLITE_CANTOPEN) {
+        // Only a file that is not a database or is damaged is called so; any other failure (a disk that fails
+        // reading it, another program's hold) is told when the file is opened.
+        if (!p.known && ((code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT)) {
             p.database = false;
             p.why = QStringLiteral("el fichero no es una base de datos válida (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
         }

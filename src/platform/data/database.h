@@ -47,7 +47,10 @@
 //   workstation in it is inside a long action, or two programs on one machine keep each other in WAL) is refused
 //   with a message that says which program to close. A kill at any moment leaves the file whole: SQLite's own
 //   write-ahead log and rollback journal see to it, and the data layer removes neither of a file in use
-//   (removeJournalFiles clears a name for another file). Each workstation reads back the journal mode it got. A file
+//   (removeJournalFiles clears a name for another file). Each workstation believes the journal mode it got only from
+//   the file's header (SQLite's connection keeps the mode asked for when the disk refuses the change): a change that
+//   fails is tried once more on a new connection, and then the workstation works in, and says on the lock file, the
+//   mode the file stays in (a workstation on a share that still finds it in WAL is refused). A file
 //   whose permissions allow no writing is opened read-only and its journal mode is left as it is. synchronous = FULL: a
 //   save acknowledged is on the disk.
 // - Lists. In WAL a list still reading keeps only its own snapshot; at the start of the next user action the lists
@@ -115,6 +118,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -134,6 +138,10 @@ public:
     static QString explain(int engineCode, const QString &engineMessage = QString());
     // A failure of the file system (a copy, a rename) told the same way: the sentence, then the system's text.
     static DbError fromFile(const QString &sentence, const QString &systemMessage);
+    // The failure of the first read of the file at `path` on the connection opening it, read at once: a file that is
+    // not a database or is damaged (SQLITE_NOTADB, SQLITE_CORRUPT) is not a valid database; a disk that failed
+    // reading it (SQLITE_IOERR) left it as it was; any other failure is told as the engine's.
+    static DbError onFirstRead(sqlite3 *db, const QString &path);
 
     // The file is in use by another program: trying again later may succeed.
     bool busy() const;
@@ -206,8 +214,9 @@ public:
     // that is refused stays byte for byte as it was): whether it is a database (its header bytes), and its tables
     // (read on a read-only connection, or from the file as it lies when its write-ahead log is gone): an empty file
     // or another program's database is refused with nothing made beside it. `known` is false
-    // when the engine must first mend the file (a save cut short left its rollback journal or write-ahead log) or
-    // another program holds it: the tables are then read after opening it.
+    // when the engine must first mend the file (a save cut short left its rollback journal or write-ahead log),
+    // another program holds it or the disk fails reading it: the tables are then read after opening it (which tells
+    // a failure). Only a file that is not a database or is damaged is refused here.
     struct Peek {
         bool database = false;
         bool known = false;
@@ -232,8 +241,8 @@ public:
     // Takes the file out of the write-ahead log for the rest of this connection's life, at a moment when no
     // action is open: the lists read what they still have to read and the connections that read beside this one
     // close first (countworker::hold, readerpool::close, countworker::resume). False when the file stays in WAL
-    // (another program on this machine has it open in WAL, or a statement is halfway); tried again at the next idle
-    // moment.
+    // (another program on this machine has it open in WAL, a statement is halfway, or the disk refused the change:
+    // the file's header says so); tried again at the next idle moment.
     bool leaveLog();
     // The journal mode of this connection ("wal", "delete", ...).
     QString journalMode() const;
@@ -378,6 +387,11 @@ private:
     void endReading();
     void closeForReplacing();
     void openAgain();
+    // Puts the file into the write-ahead log (toLog) or takes it out of it through this connection, and believes it
+    // only from the file's header; on a failure the connection closes and `connect` opens a new one on the file, set
+    // up as before, which tries once more. True once the file and the connection are in the mode asked for; false
+    // when the file stays, as far as can be told, where it was (`failure`, when given, says why).
+    bool switchJournalMode(bool toLog, const std::function<void()> &connect, std::optional<DbError> *failure = nullptr);
     int commitStep(const char *sql);
     DbError commitFailure();
     // The action's number (see the top of this file) written to the header's user version in its transaction: the

@@ -530,15 +530,7 @@ void Database::closeForReplacing()
 // The connection opened again on the file at the same path (after it was replaced), set as before.
 void Database::openAgain()
 {
-    // The workstation goes on in WAL mode. The file leaves the rollback journal in a transaction of its own, written
-    // through that journal. SQLite sets the connection's journal mode before the transaction commits, and keeps it
-    // when the commit fails: a connection whose change a failing disk undid says WAL while the file stays in the
-    // rollback journal, and saves through it. So the change holds only when the statement succeeded and the file's
-    // header says WAL; otherwise the connection closes (what the failed transaction left in the rollback journal is
-    // undone by the next connection) and a new one, which reads the journal mode from the file, tries once more. A
-    // third opening only reads the mode the file is in.
-    std::optional<DbError> failure;
-    for (int attempt = 0;; ++attempt) {
+    const auto connect = [this] {
         sqlite3 *h = nullptr;
         if (sqlite3_open_v2(os::enginePath(m_path).constData(), &h,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr)
@@ -550,18 +542,12 @@ void Database::openAgain()
         }
         setUpConnection(h);
         m_db = h;
-        if (!m_wal || journalMode() == QLatin1String("wal") || attempt == 2)
-            break;
-        const int rc = sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        QByteArray head;
-        if (rc == SQLITE_OK && journalMode() == QLatin1String("wal") && dbinternal::hasDatabaseHeader(m_path, &head)
-            && dbinternal::headerInLog(head))
-            return;
-        failure = rc != SQLITE_OK ? DbError::fromEngine(h)
-                                  : DbError(SQLITE_IOERR, QStringLiteral("the file's header stays in the rollback journal"));
-        sqlite3_close_v2(std::exchange(m_db, nullptr));
-    }
-    if (!m_wal || journalMode() == QLatin1String("wal"))
+    };
+    connect();
+    // The workstation goes on in WAL mode: the file leaves the rollback journal, believed only from its header
+    // (switchJournalMode).
+    std::optional<DbError> failure;
+    if (!m_wal || switchJournalMode(true, connect, &failure))
         return;
     // It stays in the rollback journal, and so does this workstation for the rest of its session.
     m_wal = false;

@@ -7,6 +7,7 @@
 #include <QString>
 #include "preparedstatement.h"
 
+#include <optional>
 #include <sqlite3.h>
 
 namespace dbinternal {
@@ -27,8 +28,17 @@ bool headerInLog(const QByteArray &head);
 // cursor, up to the busy timeout (Database::setBusyTimeout); then the statement fails with SQLITE_BUSY.
 int busyWait(void *, int count);
 
-// The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read.
+// The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read. What the connection believes:
+// after a change of journal mode whose commit failed it names the mode asked for while the file stays in the other,
+// so whether the file is in the write-ahead log is asked of fileInLog.
 QString journalModeOf(sqlite3 *h);
+
+// Whether the file the connection `h` has open is in the write-ahead log, as its header on the disk says (read through
+// the connection's own descriptor of the file: see the definition). The connection reads the file first, so that what a
+// transaction cut short left in the rollback journal (a change of journal mode whose commit failed) is undone, its
+// header with it. Nothing when that read fails other than for another program's hold (the header may then hold what is
+// still to be undone), or the header cannot be read.
+std::optional<bool> fileInLog(sqlite3 *h);
 
 // The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
 qint64 pragmaNumber(sqlite3 *h, const char *sql);

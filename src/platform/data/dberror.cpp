@@ -3,6 +3,7 @@
 // of messages that needs nothing of the connection.
 #include "database.h"
 
+#include <QDir>
 #include <sqlite3.h>
 
 // --- errors ----------------------------------------------------------------------------------------------
@@ -28,6 +29,31 @@ DbError DbError::fromFile(const QString &sentence, const QString &systemMessage)
     e.engineText = systemMessage;
     e.compose();
     return e;
+}
+
+DbError DbError::onFirstRead(sqlite3 *db, const QString &path)
+{
+    DbError failure = fromEngine(db);
+    const QString file = QDir::toNativeSeparators(path);
+    switch (failure.code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: {
+        DbError e = fromFile(QStringLiteral("El fichero %1 no es una base de datos válida (%2)").arg(file, failure.engineText),
+                             QString());
+        e.code = failure.code;
+        return e;
+    }
+    case SQLITE_IOERR:
+        // The first read writes only to undo a transaction cut short (its rollback journal stays for the next
+        // reading when that fails): the file holds what it held.
+        failure.sentence = QStringLiteral("No se ha podido leer la base de datos %1: el disco ha dado un error al leerla. "
+                                          "El fichero no se ha modificado. Compruebe el disco e inténtelo de nuevo.")
+                               .arg(file);
+        failure.compose();
+        return failure;
+    default:
+        return failure;
+    }
 }
 
 QString DbError::explain(int engineCode, const QString &engineMessage)
