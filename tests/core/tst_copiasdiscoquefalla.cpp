@@ -178,10 +178,8 @@ private slots:
     {
         DiscoQueFalla disco;
         const QString ruta = programa->databasePath();
-        llenarParaCompactar();
-        Database::closeAll();
-        const QString inicial = programa->folder() + QStringLiteral("/inicial.tvx");
-        QVERIFY(QFile::copy(ruta, inicial));
+        const QString inicial = copiaInicial();
+        QVERIFY(!inicial.isEmpty());
         const QDir carpeta(programa->folder());
         const QString hecho = QStringLiteral(" Base de datos compactada.");
         qint64 paginas = 0;
@@ -253,21 +251,13 @@ private slots:
         QMap<QString, int> dichos;
         QStringList fallos;
         for (qsizetype i = llamadas.size() - 10; i < llamadas.size(); ++i) {
-            // The call as the nth of its kind.
-            const QString clase = llamadas.at(i).section(QLatin1Char(' '), 0, 0);
-            const auto tipo = clase == QLatin1String("write") ? DiscoQueFalla::Escritura : DiscoQueFalla::Sincronizacion;
-            int n = 0;
-            for (qsizetype j = 0; j <= i; ++j)
-                n += llamadas.at(j).section(QLatin1Char(' '), 0, 0) == clase;
+            const auto [tipo, n] = DiscoQueFalla::enesima(llamadas, i);
             for (const bool enAdelante : {false, true}) {
                 const QStringList dicho = compactar(tipo, n, enAdelante);
                 ++corridas;
                 ++dichos[resultado(dicho)];
                 if (const QString fallo = revisar(dicho); !fallo.isEmpty())
-                    fallos.append(QStringLiteral("call %1 of %2 (%3)%4: %5")
-                                      .arg(i + 1)
-                                      .arg(llamadas.size())
-                                      .arg(llamadas.at(i), enAdelante ? QStringLiteral(" and every later one") : QString(), fallo));
+                    fallos.append(DiscoQueFalla::fallo(llamadas, i, enAdelante, fallo));
             }
         }
         qInfo("%d runs, one for each of the compaction's last ten writes and syncs failing alone and one for the disk "
@@ -312,10 +302,8 @@ private slots:
         QFETCH(QString, ademas);
         DiscoQueFalla disco;
         const QString ruta = programa->databasePath();
-        llenarParaCompactar();
-        Database::closeAll();
-        const QString inicial = programa->folder() + QStringLiteral("/inicial.tvx");
-        QVERIFY(QFile::copy(ruta, inicial));
+        const QString inicial = copiaInicial();
+        QVERIFY(!inicial.isEmpty());
         qint64 paginas = 0;
         // The compaction on a fresh copy of the file, with what the row asks failing (none at first): what it told.
         const auto compactar = [&](bool fallar) {
@@ -383,6 +371,16 @@ private:
 
     // Which opening of the file itself is the compaction's opening again (counted in a run where nothing fails).
     int aperturaDeNuevo = 0;
+
+    // The file with something to compact, closed and copied beside it as each run's starting point: the copy's path,
+    // empty when it could not be made.
+    QString copiaInicial()
+    {
+        llenarParaCompactar();
+        Database::closeAll();
+        const QString inicial = programa->folder() + QStringLiteral("/inicial.tvx");
+        return QFile::copy(programa->databasePath(), inicial) ? inicial : QString();
+    }
 
     // Some clients, a third of them deleted: there is something to compact.
     void llenarParaCompactar()

@@ -291,11 +291,7 @@ private slots:
         QMap<QString, int> resultados;
         QStringList fallos;
         for (qsizetype i = 0; i < llamadas.size(); ++i) {
-            const QString clase = llamadas.at(i).section(QLatin1Char(' '), 0, 0);
-            const auto tipo = clase == QLatin1String("write") ? DiscoQueFalla::Escritura : DiscoQueFalla::Sincronizacion;
-            int n = 0;
-            for (qsizetype j = 0; j <= i; ++j)
-                n += llamadas.at(j).section(QLatin1Char(' '), 0, 0) == clase;
+            const auto [tipo, n] = DiscoQueFalla::enesima(llamadas, i);
             for (const bool enAdelante : {false, true}) {
                 auto abierto = abrir(tipo, n, enAdelante);
                 const bool fallo = disco.hafallado();
@@ -321,10 +317,7 @@ private slots:
                 abierto = DbError(QString());
                 Database::closeAll();
                 if (!falta.isEmpty())
-                    fallos.append(QStringLiteral("call %1 of %2 (%3)%4: %5")
-                                      .arg(i + 1)
-                                      .arg(llamadas.size())
-                                      .arg(llamadas.at(i), enAdelante ? QStringLiteral(" and every later one") : QString(), falta));
+                    fallos.append(DiscoQueFalla::fallo(llamadas, i, enAdelante, falta));
             }
         }
         qInfo("%d runs, one for each write and sync of the opening failing alone and one for the disk gone bad from it "
@@ -367,11 +360,7 @@ private slots:
         int corridas = 0;
         QStringList fallos;
         for (qsizetype i = 0; i < llamadas.size(); ++i) {
-            const QString clase = llamadas.at(i).section(QLatin1Char(' '), 0, 0);
-            const auto tipo = clase == QLatin1String("write") ? DiscoQueFalla::Escritura : DiscoQueFalla::Sincronizacion;
-            int n = 0;
-            for (qsizetype j = 0; j <= i; ++j)
-                n += llamadas.at(j).section(QLatin1Char(' '), 0, 0) == clase;
+            const auto [tipo, n] = DiscoQueFalla::enesima(llamadas, i);
             db = dejar(tipo, n, &dejado);
             ++corridas;
             QString falta;
@@ -390,7 +379,7 @@ private slots:
             db.reset();
             Database::closeAll();
             if (!falta.isEmpty())
-                fallos.append(QStringLiteral("call %1 of %2 (%3): %4").arg(i + 1).arg(llamadas.size()).arg(llamadas.at(i), falta));
+                fallos.append(DiscoQueFalla::fallo(llamadas, i, false, falta));
         }
         qInfo("%d runs, one for each write and sync of leaving the log failing; %d of them left a fault", corridas,
               int(fallos.size()));

@@ -195,3 +195,20 @@ QStringList DiscoQueFalla::aperturas() const
     QMutexLocker bloqueo(&cerrojo);
     return abiertos;
 }
+
+std::pair<DiscoQueFalla::Llamada, int> DiscoQueFalla::enesima(const QStringList &llamadas, qsizetype i)
+{
+    const auto clase = [&llamadas](qsizetype j) { return llamadas.at(j).section(QLatin1Char(' '), 0, 0); };
+    int n = 0;
+    for (qsizetype j = 0; j <= i; ++j)
+        n += clase(j) == clase(i);
+    return {clase(i) == QLatin1String("write") ? Escritura : Sincronizacion, n};
+}
+
+QString DiscoQueFalla::fallo(const QStringList &llamadas, qsizetype i, bool enAdelante, const QString &falta)
+{
+    return QStringLiteral("call %1 of %2 (%3)%4: %5")
+        .arg(i + 1)
+        .arg(llamadas.size())
+        .arg(llamadas.at(i), enAdelante ? QStringLiteral(" and every later one") : QString(), falta);
+}

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class DiscoQueFalla {
 public:
     // A write, a sync, a read, or the opening of a file (an opening that fails opens nothing: the engine's "unable to
@@ -40,4 +42,10 @@ public:
     QStringList llamadas() const;
     // Each opening counted, in order: NAME as above.
     QStringList aperturas() const;
+
+    // The call at `i` of a list as llamadas() gives it, as fallar() takes it: its kind and which of its kind it is
+    // (from 1).
+    static std::pair<Llamada, int> enesima(const QStringList &llamadas, qsizetype i);
+    // A fault found after that call failed (and, `enAdelante`, every later one), as a test reports it.
+    static QString fallo(const QStringList &llamadas, qsizetype i, bool enAdelante, const QString &falta);
 };
