@@ -16,6 +16,8 @@
 //               the large file and its second shape, beside another build's; not part of the run of all
 //   grande [FILE]  every document list, batch invoicing, start-up and memory on the generator's large file
 //               (kept at FILE when given); not part of the run of all
+//   apertura FILE [FILE...] [--vueltas N]  the opening of each file as each kind of workstation meets it, when
+//               nothing fails; not part of the run of all
 //   copias [FILE] [ROUNDS]  the backup and the compaction of the large file (FILE when given), warm and cold, as
 //               the program does them, as the starting build did and the engine's own work alone; not part of
 //               the run of all
@@ -43,6 +45,7 @@ int runGrandeChild(const char *which);
 int runCopiasBench(const QString &fichero, int vueltas);
 int runAccionesBench(const QStringList &args);
 int runAccionesChild(const char *which);
+int runAperturaBench(const QStringList &args);
 
 int main(int argc, char **argv)
 {
@@ -58,6 +61,8 @@ int main(int argc, char **argv)
         return runAccionesBench(QCoreApplication::arguments().mid(2));
     if (std::strcmp(which, "grande") == 0)
         return runGrandeBench(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    if (std::strcmp(which, "apertura") == 0)
+        return runAperturaBench(QCoreApplication::arguments().mid(2));
     if (std::strcmp(which, "copias") == 0)
         return runCopiasBench(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(), argc > 3 ? std::atoi(argv[3]) : 3);
     int rc = 0;

@@ -9,12 +9,14 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <optional>
 #include <variant>
 
 #include <fcntl.h>
@@ -123,6 +125,33 @@ bool hacerFicheroModo(const QString &ruta, bool enRegistro)
     return hecho;
 }
 
+// The file at `ruta` (in the rollback journal) as a program killed halfway through a save leaves it: part of the
+// save written into it, and the rollback journal that undoes it beside it (copied while that program's connection,
+// with a cache of a few pages that the save overflows, holds its transaction open).
+bool cortarGuardado(const QString &ruta)
+{
+    const QString trabajo = ruta + QStringLiteral(".cortando");
+    if (!QFile::copy(ruta, trabajo))
+        return false;
+    sqlite3 *h = nullptr;
+    bool hecho = sqlite3_open_v2(QFile::encodeName(trabajo).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                 && sqlite3_exec(h, "PRAGMA cache_size = 2; BEGIN; INSERT INTO Prueba (texto) SELECT texto FROM Prueba;"
+                                    "UPDATE Prueba SET texto = 'y' WHERE id <= 20",
+                                 nullptr, nullptr, nullptr)
+                        == SQLITE_OK;
+    const auto contenido = [](const QString &f) {
+        QFile fichero(f);
+        return fichero.open(QIODevice::ReadOnly) ? fichero.readAll() : QByteArray();
+    };
+    // The save reached the file: the copy differs from the file before it.
+    hecho = hecho && contenido(trabajo) != contenido(ruta) && QFile::remove(ruta) && QFile::copy(trabajo, ruta)
+            && QFile::copy(trabajo + QStringLiteral("-journal"), ruta + QStringLiteral("-journal"));
+    sqlite3_close_v2(h);
+    Database::removeJournalFiles(trabajo);
+    QFile::remove(trabajo);
+    return hecho;
+}
+
 }  // namespace
 
 class TestModoJournal : public QObject {
@@ -145,6 +174,32 @@ class TestModoJournal : public QObject {
         return QStringLiteral("No se ha podido leer la base de datos %1: el disco ha dado un error al leerla. El fichero no se "
                               "ha modificado. Compruebe el disco e inténtelo de nuevo.")
             .arg(QDir::toNativeSeparators(ruta));
+    }
+
+    // The message of a disk that fails a write or a sync as the file is opened.
+    QString discoNoEscribe() const
+    {
+        return QStringLiteral("No se ha podido abrir la base de datos %1: el disco ha dado un error al escribir en ella. El "
+                              "fichero no se ha modificado. Compruebe el disco e inténtelo de nuevo.")
+            .arg(QDir::toNativeSeparators(ruta));
+    }
+
+    // The message of a full disk as the file is opened.
+    QString discoLleno() const
+    {
+        return QStringLiteral("No se ha podido abrir la base de datos %1. El fichero no se ha modificado. No queda espacio en "
+                              "el disco de la base de datos. Libere espacio e inténtelo de nuevo.")
+            .arg(QDir::toNativeSeparators(ruta));
+    }
+
+    // A refusal's message as the tests count it.
+    QString clase(const DbError &e) const
+    {
+        return e.sentence == enUso()            ? QStringLiteral("refused: in use through the network")
+               : e.sentence == discoNoLee()     ? QStringLiteral("refused: the disk failed reading the file")
+               : e.sentence == discoNoEscribe() ? QStringLiteral("refused: the disk failed writing the file")
+               : e.sentence == discoLleno()     ? QStringLiteral("refused: the disk is full")
+                                                : QStringLiteral("refused: ") + e.sentence;
     }
 
     // The file at `ruta` as `inicial` holds it, nothing else beside it.
@@ -238,24 +293,32 @@ private slots:
     // A workstation opens a file that is in the other journal mode than the one it asks for (left in the write-ahead
     // log by a program killed in it, or in the rollback journal), and the disk fails at each write and each sync of
     // that opening, one at a time, in a run of its own on a fresh copy of the file; then again with the disk gone bad
-    // from that call on, so that the change tried again on a new connection fails too. After each run the workstation
-    // works in the mode the file's header says and says it alone on the lock file (a later save goes through that
-    // mode's journal alone), or it is refused (a workstation on a share that still finds the file in the write-ahead
-    // log, as any refused one; or the disk gone bad at the first read of that new connection) holding nothing of the
-    // file; a workstation on a share never works in the write-ahead log; the file is always whole.
+    // from that call on, so that the change tried again on a new connection fails too. The disk fails as one that
+    // gives way (an I/O error) or as a full one. After each run the workstation works in the mode the file's header
+    // says and says it alone on the lock file (a later save goes through that mode's journal alone), or it is refused
+    // holding nothing of the file, told what failed: the disk that failed writing, or that is full (a workstation on
+    // a share that still finds the file in the write-ahead log because the disk refused the change; any workstation
+    // whose new connection cannot undo what the failed change left); a workstation on a share never works in the
+    // write-ahead log; the file is always whole.
     void theDeskWorksInTheJournalModeTheFileIsIn_data()
     {
         QTest::addColumn<int>("puesto");  // PuestoModo
         QTest::addColumn<bool>("enRegistro");
-        QTest::newRow("a desk on a share, the file left in the log") << int(PuestoModo::Red) << true;
-        QTest::newRow("an office desk in the rollback journal, the file left in the log") << int(PuestoModo::OficinaDiario) << true;
-        QTest::newRow("an office desk alone, the file in the rollback journal") << int(PuestoModo::Oficina) << false;
+        QTest::addColumn<bool>("lleno");
+        for (const bool lleno : {false, true}) {
+            const char *disco = lleno ? ", the disk full" : "";
+            QTest::addRow("a desk on a share, the file left in the log%s", disco) << int(PuestoModo::Red) << true << lleno;
+            QTest::addRow("an office desk in the rollback journal, the file left in the log%s", disco)
+                << int(PuestoModo::OficinaDiario) << true << lleno;
+            QTest::addRow("an office desk alone, the file in the rollback journal%s", disco) << int(PuestoModo::Oficina) << false << lleno;
+        }
     }
 
     void theDeskWorksInTheJournalModeTheFileIsIn()
     {
         QFETCH(int, puesto);
         QFETCH(bool, enRegistro);
+        QFETCH(bool, lleno);
         const auto como = PuestoModo(puesto);
         const bool compartido = como == PuestoModo::Red;
         const QString inicial = dir->filePath(QStringLiteral("inicial.tvx"));
@@ -271,7 +334,7 @@ private slots:
             if (!ficheroNuevo(inicial))
                 return DbError(QStringLiteral("(no fresh file)"));
             disco.vigilar(ruta);
-            disco.fallar(tipo, n, enAdelante);
+            disco.fallar(tipo, n, enAdelante, lleno);
             auto sano = qScopeGuard([&disco] { disco.sanar(); });
             try {
                 return Database::open(ruta);
@@ -304,14 +367,10 @@ private slots:
                     falta = revisarAbierto(*db, disco, compartido);
                 } else {
                     const DbError &e = std::get<DbError>(abierto);
-                    ++resultados[e.sentence == enUso()       ? QStringLiteral("refused: in use through the network")
-                                 : e.sentence == discoNoLee() ? QStringLiteral("refused: the disk failed reading the file")
-                                                              : QStringLiteral("refused: ") + e.sentence];
+                    ++resultados[clase(e)];
                     QStringList admitidos;
-                    if (compartido)
-                        admitidos << enUso();
-                    if (enAdelante)
-                        admitidos << discoNoLee();
+                    if (compartido || enAdelante)
+                        admitidos << (lleno ? discoLleno() : discoNoEscribe());
                     falta = revisarRechazado(e, admitidos);
                 }
                 abierto = DbError(QString());
@@ -387,29 +446,50 @@ private slots:
     }
 
     // The first read of a file as it is opened fails: only a file that is not a database or is damaged is called
-    // so; a disk that fails reading it is told as such, with the engine's text for support. Either way the file is
-    // left byte for byte as it was, and nothing of it is held. The look before opening (Database::peek) refuses a
-    // file that is not a database or is damaged itself, and leaves a disk that fails to the opening, which tells it.
+    // so; a disk that fails is told for what it failed at, with the engine's text for support: reading the file,
+    // writing it as it undoes a save cut short, or full as it makes the write-ahead log's index of a file closed in
+    // the log (the system's ENOSPC beneath the engine's I/O error). Either way the file is left byte for byte as it
+    // was, with what lay beside it (an empty write-ahead log and its index may be made beside it), and nothing of it
+    // is held. The look before opening (Database::peek) refuses a file that is not a database or is damaged itself,
+    // and leaves a disk that fails to the opening, which tells it.
     void aFirstReadThatFailsIsToldForWhatItIs_data()
     {
         QTest::addColumn<QString>("fichero");  // what is done to a good file
-        QTest::addColumn<int>("lectura");      // the first of the file's reads that fails, every later one too (0: none)
+        QTest::addColumn<QString>("disco");    // how the disk fails: "reads from N" (the Nth read and every later one),
+                                               // "writes" (every write and sync), "full"
         QTest::addColumn<int>("codigo");       // the engine's primary result code
+        QTest::addColumn<QString>("mensaje");  // "not valid", "read", "write", "full"
         QTest::addColumn<bool>("esBase");      // what the look says
-        QTest::newRow("not a database") << "page size" << 0 << SQLITE_NOTADB << false;
-        QTest::newRow("damaged") << "first page" << 0 << SQLITE_CORRUPT << false;
-        QTest::newRow("a disk that fails reading its header") << "" << 1 << SQLITE_IOERR << true;
-        QTest::newRow("a disk that fails reading its tables") << "" << 2 << SQLITE_IOERR << true;
+        QTest::addColumn<bool>("conocida");    // and whether it reads the tables
+        QTest::newRow("not a database") << "page size" << "" << SQLITE_NOTADB << "not valid" << false << false;
+        QTest::newRow("damaged") << "first page" << "" << SQLITE_CORRUPT << "not valid" << false << false;
+        QTest::newRow("a disk that fails reading its header") << "" << "reads from 1" << SQLITE_IOERR << "read" << true << false;
+        QTest::newRow("a disk that fails reading its tables") << "" << "reads from 2" << SQLITE_IOERR << "read" << true << false;
+        QTest::newRow("a disk that fails writing as a save cut short is undone")
+            << "cut short" << "writes" << SQLITE_IOERR << "write" << true << false;
+        // The look comes after the opening, which left an empty write-ahead log beside the file: it is read with the
+        // log, whose index the full disk cannot make either.
+        QTest::newRow("a full disk that cannot make the log's index") << "closed in the log" << "full" << SQLITE_IOERR << "full"
+                                                                       << true << false;
     }
 
     void aFirstReadThatFailsIsToldForWhatItIs()
     {
         QFETCH(QString, fichero);
-        QFETCH(int, lectura);
+        QFETCH(QString, disco);
         QFETCH(int, codigo);
+        QFETCH(QString, mensaje);
         QFETCH(bool, esBase);
-        QVERIFY(hacerFicheroModo(ruta, false));
-        {
+        QFETCH(bool, conocida);
+        QVERIFY(hacerFicheroModo(ruta, fichero == QLatin1String("closed in the log")));
+        if (fichero == QLatin1String("closed in the log")) {
+            // Closed cleanly: its header says the log, and no write-ahead log lies beside it.
+            QVERIFY(enteroModo(FilasModo).isEmpty());
+            QVERIFY(!QFile::exists(ruta + QStringLiteral("-wal")));
+            QCOMPARE(cabeceraModo(ruta), QStringLiteral("wal"));
+        } else if (fichero == QLatin1String("cut short")) {
+            QVERIFY(cortarGuardado(ruta));
+        } else if (!fichero.isEmpty()) {
             QFile f(ruta);
             QVERIFY(f.open(QIODevice::ReadWrite));
             // The page size (bytes 16 and 17) that no database has; the first page's kind (byte 100) that none is.
@@ -418,49 +498,151 @@ private slots:
             else if (fichero == QLatin1String("first page"))
                 QVERIFY(f.seek(100) && f.write(QByteArray("\x07", 1)) == 1);
         }
-        const QByteArray antes = [this] {
-            QFile f(ruta);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }();
-        DiscoQueFalla disco;
-        const bool discoMalo = lectura > 0;
-        const auto fallar = [&] {
-            disco.vigilar(ruta);
-            disco.fallar(DiscoQueFalla::Lectura, lectura, true);
+        const auto contenido = [](const QString &f) {
+            QFile fichero(f);
+            return fichero.open(QIODevice::ReadOnly) ? fichero.readAll() : QByteArray();
         };
+        const QByteArray antes = contenido(ruta);
+        const QByteArray diarioAntes = contenido(ruta + QStringLiteral("-journal"));
+        DiscoQueFalla averiado;
+        const auto fallar = [&] {
+            averiado.vigilar(ruta);
+            if (disco.startsWith(QLatin1String("reads from ")))
+                averiado.fallar(DiscoQueFalla::Lectura, disco.section(QLatin1Char(' '), 2).toInt(), true);
+            else if (disco == QLatin1String("writes"))
+                averiado.fallar(DiscoQueFalla::Escritura, 1, true);
+            else if (disco == QLatin1String("full"))
+                averiado.llenar();
+        };
+        const QMap<QString, QString> mensajes = {{QStringLiteral("read"), discoNoLee()},
+                                                 {QStringLiteral("write"), discoNoEscribe()},
+                                                 {QStringLiteral("full"), discoLleno()}};
         fallar();
         try {
             Database::open(ruta);
             QFAIL("the file was opened");
         } catch (const DbError &e) {
             QVERIFY2((e.code & 0xff) == codigo, qPrintable(e.text));
-            if (discoMalo) {
-                QCOMPARE(e.sentence, discoNoLee());
-                QCOMPARE(e.text, discoNoLee() + QStringLiteral("\n\nDetalle técnico: ") + e.engineText);
+            if (mensajes.contains(mensaje)) {
+                QCOMPARE(e.sentence, mensajes.value(mensaje));
+                QCOMPARE(e.text, mensajes.value(mensaje) + QStringLiteral("\n\nDetalle técnico: ") + e.engineText);
                 QVERIFY(!e.engineText.isEmpty());
             } else {
                 QVERIFY2(e.text.startsWith(QStringLiteral("El fichero %1 no es una base de datos válida (").arg(QDir::toNativeSeparators(ruta))),
                          qPrintable(e.text));
             }
         }
+        QVERIFY(averiado.hafallado() == !disco.isEmpty());
         fallar();
         const Database::Peek vista = Database::peek(ruta);
         QCOMPARE(vista.database, esBase);
+        QCOMPARE(vista.known, conocida);
         if (esBase)
-            QVERIFY2(!vista.known && vista.why.isEmpty(), qPrintable(vista.why));
+            QVERIFY2(vista.why.isEmpty(), qPrintable(vista.why));
         else
             QVERIFY2(vista.why.startsWith(QStringLiteral("el fichero no es una base de datos válida (")), qPrintable(vista.why));
-        QVERIFY(disco.hafallado() == discoMalo);
-        disco.sanar();
+        averiado.sanar();
         QVERIFY(Database::openDatabases().isEmpty());
         QCOMPARE(bloqueosModo(ruta), QStringLiteral("byte 0 free, byte 1 free"));
-        QFile f(ruta);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY2(f.readAll() == antes, "the file was changed");
-        QVERIFY(!QFile::exists(ruta + QStringLiteral("-wal")) && !QFile::exists(ruta + QStringLiteral("-journal")));
-        // The disk well again, the file opens.
-        if (discoMalo)
+        // Undoing a save cut short first cuts the file back to its size before the save (the disk fails the writes
+        // after it): what is left is as it was, and the rollback journal still undoes the rest.
+        QVERIFY2(contenido(ruta) == antes || (fichero == QLatin1String("cut short") && antes.startsWith(contenido(ruta))),
+                 "the file was changed");
+        QVERIFY2(contenido(ruta + QStringLiteral("-journal")) == diarioAntes, "the rollback journal beside it was changed");
+        QVERIFY2(contenido(ruta + QStringLiteral("-wal")).isEmpty(), "a write-ahead log with something in it lies beside it");
+        // The disk well again, the file opens, with what it held (a save cut short undone).
+        if (esBase)
             QCOMPARE(Database::open(ruta)->scalar(QStringLiteral("select count(*) from Prueba")).toLongLong(), qlonglong(FilasModo));
+    }
+
+    // A change of journal mode refused because another program holds the file is not tried again: the workstation
+    // waits for it once (about one busy timeout) and then works in the mode the file stays in, or, on a share facing
+    // a file that stays in the write-ahead log, is refused as a file in use, holding nothing of it.
+    void aBusyFileIsWaitedOnOnce_data()
+    {
+        QTest::addColumn<bool>("compartido");
+        QTest::addColumn<bool>("enRegistro");
+        QTest::newRow("an office desk putting the file in the log") << false << false;
+        QTest::newRow("a desk on a share taking the file out of the log") << true << true;
+    }
+
+    void aBusyFileIsWaitedOnOnce()
+    {
+        QFETCH(bool, compartido);
+        QFETCH(bool, enRegistro);
+        constexpr int espera = 1000;
+        Database::setBusyTimeout(espera);
+        Database::setSimulatedNetworkShare(compartido);
+        QVERIFY(hacerFicheroModo(ruta, enRegistro));
+        DiscoQueFalla disco;  // only watches
+        std::optional<DbError> rechazo;
+        qint64 tardado = 0;
+        {
+            // Another program reads the file meanwhile.
+            OtraConexion otra(ruta, 0);
+            sqlite3_stmt *lectura = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(otra.db, "SELECT texto FROM Prueba", -1, &lectura, nullptr), SQLITE_OK);
+            auto fin = qScopeGuard([lectura] { sqlite3_finalize(lectura); });
+            QCOMPARE(sqlite3_step(lectura), SQLITE_ROW);
+            QElapsedTimer reloj;
+            reloj.start();
+            try {
+                Database::open(ruta);
+            } catch (const DbError &e) {
+                rechazo = e;
+            }
+            tardado = reloj.elapsed();
+        }
+        qInfo("the opening took %lld ms with a busy timeout of %d ms", tardado, espera);
+        QVERIFY2(tardado < espera * 3 / 2, qPrintable(QStringLiteral("%1 ms").arg(tardado)));
+        if (compartido) {
+            QVERIFY2(rechazo, "a desk on a share opened a file in the log");
+            QVERIFY2(revisarRechazado(*rechazo, {enUso()}).isEmpty(), qPrintable(revisarRechazado(*rechazo, {enUso()})));
+        } else {
+            QVERIFY2(!rechazo, qPrintable(rechazo ? rechazo->text : QString()));
+            const auto db = Database::open(ruta);
+            QVERIFY(!db->usesWal());
+            const QString falta = revisarAbierto(db, disco, false);
+            QVERIFY2(falta.isEmpty(), qPrintable(falta));
+        }
+    }
+
+    // A file whose header cannot be read after the tries of the change of journal mode is on a disk that fails: the
+    // workstation is refused with the message of a disk that fails reading, holding nothing of the file, never left
+    // to work in a mode guessed for it.
+    void aHeaderThatCannotBeReadRefusesTheOpening_data()
+    {
+        QTest::addColumn<int>("puesto");  // PuestoModo
+        QTest::addColumn<bool>("enRegistro");
+        QTest::newRow("a desk on a share, the file left in the log") << int(PuestoModo::Red) << true;
+        QTest::newRow("an office desk in the rollback journal, the file left in the log") << int(PuestoModo::OficinaDiario) << true;
+        QTest::newRow("an office desk alone, the file in the rollback journal") << int(PuestoModo::Oficina) << false;
+    }
+
+    void aHeaderThatCannotBeReadRefusesTheOpening()
+    {
+        QFETCH(int, puesto);
+        QFETCH(bool, enRegistro);
+        const auto como = PuestoModo(puesto);
+        Database::setSimulatedNetworkShare(como == PuestoModo::Red);
+        Database::setJournalPolicy(como == PuestoModo::OficinaDiario ? Database::JournalPolicy::Rollback
+                                                                     : Database::JournalPolicy::Automatic);
+        QVERIFY(hacerFicheroModo(ruta, enRegistro));
+        DiscoQueFalla disco;
+        disco.vigilar(ruta);
+        disco.fallarCabecera();
+        std::optional<DbError> rechazo;
+        try {
+            Database::open(ruta);
+        } catch (const DbError &e) {
+            rechazo = e;
+        }
+        QVERIFY(disco.hafallado());
+        disco.sanar();
+        QVERIFY2(rechazo, "the file was opened");
+        QCOMPARE(rechazo->text, discoNoLee() + QStringLiteral("\n\nDetalle técnico: ") + rechazo->engineText);
+        const QString falta = revisarRechazado(*rechazo, {discoNoLee()});
+        QVERIFY2(falta.isEmpty(), qPrintable(falta));
     }
 };
 

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstddef>
 
 namespace {
@@ -30,6 +32,9 @@ int fallaEn[4] = {0, 0, 0, 0};  // the nth call of each kind that fails (0: none
 bool enAdelante = false;
 bool malo = false;           // the disk has gone bad: every write and sync fails
 bool ciego = false;          // and every read too
+bool sinSitio = false;       // the failures are for want of room (fallar's `lleno`)
+bool lleno = false;          // the disk is full: every write, sync and growth of a log's index fails
+bool sinCabecera = false;    // every read of a header alone fails
 bool ocurrido = false;
 QStringList registro;
 QStringList abiertos;
@@ -48,17 +53,50 @@ bool falla(const char *fichero, DiscoQueFalla::Llamada llamada)
         abiertos.append(cual);
     else if (!lectura)
         registro.append(QString::fromLatin1(llamada == DiscoQueFalla::Escritura ? "write " : "sync ") + cual);
-    if (malo && llamada != DiscoQueFalla::Apertura && (!lectura || ciego))
+    if ((malo || lleno) && llamada != DiscoQueFalla::Apertura && (!lectura || ciego)) {
+        ocurrido = true;
         return true;
+    }
     if (fallaEn[llamada] != n)
         return false;
     ocurrido = true;
-    malo = enAdelante;
+    malo = enAdelante && !sinSitio;
+    lleno = enAdelante && sinSitio;
     ciego = enAdelante && lectura;
     return true;
 }
 
 bool falla(const Fichero *f, DiscoQueFalla::Llamada llamada) { return falla(f->nombre, llamada); }
+
+// Whether the failure now is for want of room: the system's error beneath it is ENOSPC.
+bool porSitio()
+{
+    QMutexLocker bloqueo(&cerrojo);
+    return sinSitio || lleno;
+}
+
+// A read of the watched database's header alone (not its journals'), which fails while fallarCabecera() holds.
+bool fallaCabecera(const Fichero *f, int n, sqlite3_int64 o)
+{
+    QMutexLocker bloqueo(&cerrojo);
+    if (!sinCabecera || o != 0 || n >= 100 || prefijo.isEmpty() || QByteArray(f->nombre) != prefijo)
+        return false;
+    ocurrido = true;
+    return true;
+}
+
+// The log's index of a watched file on a full disk has to grow: it fails as the engine's own index does when the
+// system finds no room for its last byte.
+bool fallaIndice(const Fichero *f, int pagina, int tamano)
+{
+    QMutexLocker bloqueo(&cerrojo);
+    if (!lleno || prefijo.isEmpty() || !QByteArray(f->nombre).startsWith(prefijo))
+        return false;
+    if (QFileInfo(QFile::decodeName(f->nombre) + QStringLiteral("-shm")).size() >= qint64(pagina + 1) * tamano)
+        return false;
+    ocurrido = true;
+    return true;
+}
 
 sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<Fichero *>(f)->real; }
 
@@ -69,23 +107,31 @@ int cerrar(sqlite3_file *f)
     f->pMethods = nullptr;
     return rc;
 }
+// The system's error beneath a failure, where the engine's layer reads it (sqlite3_system_errno).
+int conError(int rc, int error)
+{
+    errno = error;
+    return rc;
+}
+
 int leer(sqlite3_file *f, void *d, int n, sqlite3_int64 o)
 {
-    if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Lectura))
-        return SQLITE_IOERR_READ;
+    const auto *p = reinterpret_cast<Fichero *>(f);
+    if (fallaCabecera(p, n, o) || falla(p, DiscoQueFalla::Lectura))
+        return conError(SQLITE_IOERR_READ, EIO);
     return real(f)->pMethods->xRead(real(f), d, n, o);
 }
 int escribir(sqlite3_file *f, const void *d, int n, sqlite3_int64 o)
 {
     if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Escritura))
-        return SQLITE_IOERR_WRITE;
+        return porSitio() ? conError(SQLITE_FULL, ENOSPC) : conError(SQLITE_IOERR_WRITE, EIO);
     return real(f)->pMethods->xWrite(real(f), d, n, o);
 }
 int truncar(sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
 int sincronizar(sqlite3_file *f, int flags)
 {
     if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Sincronizacion))
-        return SQLITE_IOERR_FSYNC;
+        return conError(SQLITE_IOERR_FSYNC, porSitio() ? ENOSPC : EIO);
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int tamano(sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); }
@@ -95,7 +141,12 @@ int reservado(sqlite3_file *f, int *r) { return real(f)->pMethods->xCheckReserve
 int control(sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
 int sector(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int capacidades(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-int shmMap(sqlite3_file *f, int i, int n, int w, void volatile **p) { return real(f)->pMethods->xShmMap(real(f), i, n, w, p); }
+int shmMap(sqlite3_file *f, int i, int n, int w, void volatile **p)
+{
+    if (w && fallaIndice(reinterpret_cast<Fichero *>(f), i, n))
+        return conError(SQLITE_IOERR_SHMSIZE, ENOSPC);
+    return real(f)->pMethods->xShmMap(real(f), i, n, w, p);
+}
 int shmLock(sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); }
 void shmBarrier(sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); }
 int shmUnmap(sqlite3_file *f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); }
@@ -154,14 +205,29 @@ void DiscoQueFalla::vigilar(const QString &nuevo)
     ocurrido = false;
 }
 
-void DiscoQueFalla::fallar(Llamada llamada, int n, bool adelante)
+void DiscoQueFalla::fallar(Llamada llamada, int n, bool adelante, bool porFaltaDeSitio)
 {
     QMutexLocker bloqueo(&cerrojo);
     fallaEn[0] = fallaEn[1] = fallaEn[2] = fallaEn[3] = 0;
     fallaEn[llamada] = n;
     enAdelante = adelante;
-    malo = ciego = false;
+    sinSitio = porFaltaDeSitio;
+    malo = ciego = lleno = sinCabecera = false;
     ocurrido = false;
+}
+
+void DiscoQueFalla::llenar()
+{
+    fallar(Escritura, 0);
+    QMutexLocker bloqueo(&cerrojo);
+    lleno = true;
+}
+
+void DiscoQueFalla::fallarCabecera()
+{
+    fallar(Escritura, 0);
+    QMutexLocker bloqueo(&cerrojo);
+    sinCabecera = true;
 }
 
 void DiscoQueFalla::sanar()
@@ -169,7 +235,7 @@ void DiscoQueFalla::sanar()
     QMutexLocker bloqueo(&cerrojo);
     fallaEn[0] = fallaEn[1] = fallaEn[2] = fallaEn[3] = 0;
     enAdelante = false;
-    malo = ciego = false;
+    malo = ciego = sinSitio = lleno = sinCabecera = false;
 }
 
 int DiscoQueFalla::cuenta(Llamada llamada) const

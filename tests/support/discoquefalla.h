@@ -1,8 +1,10 @@
 // A disk that fails when a test says: the engine's own way to the files, wrapped, so that the nth write, sync or read
 // of the files a test watches fails as the system fails them on a disk or a share that gives way (EIO: the engine's
-// SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC and SQLITE_IOERR_READ). A failed write writes nothing; a failed sync leaves
-// what was written where the system keeps it, as a real one does (a later reading sees it); a failed read reads
-// nothing. It is the engine's default while it lives, for every connection opened meanwhile, on any thread. Every
+// SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC and SQLITE_IOERR_READ), or on a full disk (ENOSPC: the engine's SQLITE_FULL
+// for a write, SQLITE_IOERR_FSYNC for a sync, and SQLITE_IOERR_SHMSIZE for the write-ahead log's index that cannot
+// grow, the system's error beneath each as the engine's sqlite3_system_errno gives it). A failed write writes nothing;
+// a failed sync leaves what was written where the system keeps it, as a real one does (a later reading sees it); a
+// failed read reads nothing. It is the engine's default while it lives, for every connection opened meanwhile, on any thread. Every
 // write, sync and read of the watched files is counted, so that a test can first count the calls an operation makes
 // and then fail each of them in turn.
 #pragma once
@@ -31,7 +33,16 @@ public:
     // (the disk has gone bad) until sanar(), and every later read when the call was a read (a disk that takes no
     // more writes is still read, what was written lying where the system keeps it). 0: nothing fails, the calls are
     // only counted.
-    void fallar(Llamada llamada, int n, bool enAdelante = false);
+    // With `lleno` the call fails for want of room, and so does every later write, sync and growth of a log's index
+    // when `enAdelante` (the disk is full).
+    void fallar(Llamada llamada, int n, bool enAdelante = false, bool lleno = false);
+    // The disk is full from now on: every write, sync and growth of a log's index of a watched file fails for want of
+    // room until sanar() (reads go on).
+    void llenar();
+    // Every read of the header alone of the file whose name is the prefix watched (the database, not its journals)
+    // fails: a read of less than its first 100 bytes, the program's own look at its journal mode (the engine reads
+    // the first 100 bytes, or whole pages), until sanar().
+    void fallarCabecera();
     void sanar();
     // The calls of that kind made to the watched files since vigilar().
     int cuenta(Llamada llamada) const;

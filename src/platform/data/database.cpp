@@ -284,26 +284,39 @@ QString dbinternal::journalModeOf(sqlite3 *h)
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
 }
 
-std::optional<bool> dbinternal::fileInLog(sqlite3 *h)
+std::optional<bool> dbinternal::fileInLog(sqlite3 *h, std::optional<DbError> *failure)
 {
     // A read held off by another program leaves the header to be believed: whoever holds the file undid any
     // transaction cut short before it read the file.
     const int rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
+        if (failure)
+            *failure = DbError::fromEngine(h);
         return std::nullopt;
+    }
     // Read through the connection's own descriptor of the file: another descriptor, closed, would drop every lock
     // this process holds on the file (the system's byte-range locks belong to the process), the connection's among
     // them; a connection in WAL mode would lose the lock that keeps another program from taking the write-ahead log
     // away as it closes the file.
     sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods) {
+        if (failure)
+            *failure = DbError(SQLITE_IOERR, QStringLiteral("the file's header cannot be reached"));
         return std::nullopt;
+    }
     char head[20];
     const int read = file->pMethods->xRead(file, head, int(sizeof head), 0);
     if (read == SQLITE_IOERR_SHORT_READ)
         return false;  // an empty file: no header yet
-    if (read != SQLITE_OK)
+    if (read != SQLITE_OK) {
+        if (failure) {
+            *failure = DbError(read, QStringLiteral("disk I/O error reading the file's header"));
+            sqlite3_vfs *vfs = nullptr;
+            if (sqlite3_file_control(h, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) == SQLITE_OK && vfs && vfs->xGetLastError)
+                (*failure)->systemError = vfs->xGetLastError(vfs, 0, nullptr);
+        }
         return std::nullopt;
+    }
     return headerInLog(QByteArray(head, int(sizeof head)));
 }
 
@@ -642,8 +655,8 @@ std::shared_ptr<Database> Database::open(const QString &path)
         sqlite3 *handle = nullptr;
         if (sqlite3_open_v2(os::enginePath(info.absoluteFilePath()).constData(), &handle, flags, nullptr) != SQLITE_OK) {
             // The engine reads the file's header as it opens it: a disk that fails there is told as at the first read.
-            if (handle && (sqlite3_errcode(handle) & 0xff) == SQLITE_IOERR) {
-                const DbError failure = DbError::onFirstRead(handle, path);
+            if (handle && ((sqlite3_errcode(handle) & 0xff) == SQLITE_IOERR || (sqlite3_errcode(handle) & 0xff) == SQLITE_FULL)) {
+                const DbError failure = DbError::onOpening(DbError::fromEngine(handle), path);
                 sqlite3_close(handle);
                 throw failure;
             }
@@ -658,21 +671,27 @@ std::shared_ptr<Database> Database::open(const QString &path)
         db->setUpConnection(handle);
         // A file that is not a database fails on its first read.
         if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DbError::onFirstRead(handle, path);
+            throw DbError::onOpening(DbError::fromEngine(handle), path);
     };
     connect();
     // The journal mode this workstation works in, as the file's header says (see switchJournalMode): a workstation
     // that holds byte 0 for itself puts the file in WAL mode; any other takes it out: byte 1 is this workstation's
     // meanwhile (nobody was in WAL mode), or the workstations in it have just left it. A change that fails leaves the
-    // workstation in the mode the file stays in. A workstation on a share never works in WAL mode; it is refused when
-    // the file stays there (a workstation with an earlier version of the program has it open in WAL mode).
-    if (readOnly)
-        db->m_wal = dbinternal::fileInLog(db->m_db).value_or(false);
-    else
-        db->m_wal = db->switchJournalMode(logDesk, connect) ? logDesk : !logDesk;
+    // workstation in the mode the file stays in; a file whose header cannot be read after the tries is on a disk that
+    // fails, and is refused as one. A workstation on a share never works in WAL mode; it is refused when the file
+    // stays there: for the disk that refused the change, or as a file in use (another program, or a workstation with
+    // an earlier version of the program, has it open in WAL mode).
+    std::optional<DbError> failure;
+    const std::optional<bool> inLog =
+        readOnly ? dbinternal::fileInLog(db->m_db, &failure) : db->switchJournalMode(logDesk, connect, &failure);
+    if (!inLog) {
+        db.reset();
+        throw DbError::onOpening(failure.value_or(DbError(SQLITE_IOERR_READ, QStringLiteral("the file's header cannot be read"))), path);
+    }
+    db->m_wal = *inLog;
     if (share && db->m_wal) {
         db.reset();
-        throw DbError(inUse);
+        throw failure && !failure->busy() ? DbError::onOpening(*failure, path) : DbError(inUse);
     }
     // The workstation says on the lock file, for as long as it has the file open, which journal mode it works in (a
     // workstation that held a byte for itself turns its lock into that shared one at once), and only that one.
@@ -765,24 +784,38 @@ void Database::announceRollbackJournal()
 // So the change holds only when the statement succeeded and the file's header, and the connection, say the mode asked
 // for; otherwise the connection closes (what the failed transaction left in the rollback journal is undone by the next
 // connection) and a new one, which reads the journal mode from the file, tries once more. A third opening only reads the
-// mode the file is in. A file whose mode cannot be read (its header may hold what is still to be undone) is taken to
-// stay where it was.
-bool Database::switchJournalMode(bool toLog, const std::function<void()> &connect, std::optional<DbError> *failure)
+// mode the file is in. A change refused because another program holds the file (SQLITE_BUSY, SQLITE_LOCKED: the
+// refusal came after the busy timeout, and left the connection in the mode it had) is not tried again: the file stays
+// in its mode, and the wait is paid once.
+std::optional<bool> Database::switchJournalMode(bool toLog, const std::function<void()> &connect, std::optional<DbError> *failure)
 {
     const QLatin1String asked = toLog ? QLatin1String("wal") : QLatin1String("delete");
-    const auto there = [&] { return dbinternal::fileInLog(m_db) == toLog && journalMode() == asked; };
+    std::optional<DbError> why;
+    auto tell = qScopeGuard([&] {
+        if (failure)
+            *failure = why;
+    });
     for (int attempt = 0;; ++attempt) {
-        const bool done = there();
-        if (done || attempt == 2)
-            return done;
+        const std::optional<bool> inLog = dbinternal::fileInLog(m_db, &why);
+        if (inLog == toLog && journalMode() == asked) {
+            why.reset();
+            return toLog;
+        }
+        if (attempt == 2)
+            return inLog;
         const int rc = sqlite3_exec(m_db, toLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", nullptr,
                                     nullptr, nullptr);
-        if (rc == SQLITE_OK && there())
-            return true;
-        if (failure)
-            *failure = rc != SQLITE_OK ? DbError::fromEngine(m_db)
-                                       : DbError(SQLITE_IOERR, toLog ? QStringLiteral("the file's header stays in the rollback journal")
-                                                                     : QStringLiteral("the file's header stays in the write-ahead log"));
+        if (rc != SQLITE_OK)
+            why = DbError::fromEngine(m_db);
+        if (rc == SQLITE_OK && dbinternal::fileInLog(m_db, &why) == toLog && journalMode() == asked) {
+            why.reset();
+            return toLog;
+        }
+        if (rc == SQLITE_OK && !why)
+            why = DbError(SQLITE_IOERR_WRITE, toLog ? QStringLiteral("the file's header stays in the rollback journal")
+                                                    : QStringLiteral("the file's header stays in the write-ahead log"));
+        if (why && why->busy())
+            return dbinternal::fileInLog(m_db);
         sqlite3_close_v2(std::exchange(m_db, nullptr));
         connect();
     }

@@ -132,19 +132,27 @@ public:
     explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), text(message), sentence(message) {}
     // The engine's failure with its extended result code and its own text.
     DbError(int engineCode, const QString &engineMessage);
-    // The last failure of a connection, read at once (before anything else runs on it).
+    // The last failure of a connection, read at once (before anything else runs on it), with the system's error
+    // beneath it: an I/O error for want of room on the disk is told as a full disk.
     static DbError fromEngine(sqlite3 *db);
     // The Spanish sentence for an engine result code (primary or extended).
     static QString explain(int engineCode, const QString &engineMessage = QString());
     // A failure of the file system (a copy, a rename) told the same way: the sentence, then the system's text.
     static DbError fromFile(const QString &sentence, const QString &systemMessage);
-    // The failure of the first read of the file at `path` on the connection opening it, read at once: a file that is
-    // not a database or is damaged (SQLITE_NOTADB, SQLITE_CORRUPT) is not a valid database; a disk that failed
-    // reading it (SQLITE_IOERR) left it as it was; any other failure is told as the engine's.
-    static DbError onFirstRead(sqlite3 *db, const QString &path);
+    // A failure of the engine that refused the opening of the file at `path` (its first read, or the change of
+    // journal mode that a workstation needs), told for what it is: a file that is not a database or is damaged
+    // (SQLITE_NOTADB, SQLITE_CORRUPT) is not a valid database; a full disk (diskFull) is told as full, a disk that
+    // failed a write or a sync (undoing a save cut short, making the write-ahead log's index, changing the journal
+    // mode) as one that failed writing, one that failed a read as one that failed reading, any other I/O error as a
+    // disk that failed; each of those with the engine's text and that the file was not changed (what the engine
+    // wrote is undone by its next reading). Any other failure is told as the engine's.
+    static DbError onOpening(const DbError &failure, const QString &path);
 
     // The file is in use by another program: trying again later may succeed.
     bool busy() const;
+    // The disk is full (SQLITE_FULL, or an I/O error whose system error says so: the write-ahead log's index that
+    // cannot grow, a sync refused for want of room).
+    bool diskFull() const;
     // The engine refused to write (read-only file, disk full, disk failure, a rule of the database).
     bool refusedWrite() const;
     // Adds a sentence after the explanation, before the engine's text.
@@ -154,6 +162,7 @@ public:
     QString sentence;     // the Spanish explanation alone (for the layer's own messages, the whole text)
     QString engineText;   // what the engine (or the system) said; empty for the layer's own messages
     int code = 0;         // the engine's extended result code; 0 for the layer's own messages
+    int systemError = 0;  // the system's error number beneath an I/O error (sqlite3_system_errno); 0 when none
     bool undone = false;  // the writes of the user action were undone: nothing of it is stored
     // The operation itself was done (a backup's copy or a compacted file is whole under its name); what failed came
     // after it, and `sentence` says it as what follows the operation's own "..., pero" (see Database::compact and
@@ -388,10 +397,12 @@ private:
     void closeForReplacing();
     void openAgain();
     // Puts the file into the write-ahead log (toLog) or takes it out of it through this connection, and believes it
-    // only from the file's header; on a failure the connection closes and `connect` opens a new one on the file, set
-    // up as before, which tries once more. True once the file and the connection are in the mode asked for; false
-    // when the file stays, as far as can be told, where it was (`failure`, when given, says why).
-    bool switchJournalMode(bool toLog, const std::function<void()> &connect, std::optional<DbError> *failure = nullptr);
+    // only from the file's header; on a failure of the disk the connection closes and `connect` opens a new one on
+    // the file, set up as before, which tries once more; a refusal for another program's hold is not tried again.
+    // The mode the file is in once done, as its header says (true: the write-ahead log), with the connection in it;
+    // nothing when the header cannot be read. `failure`, when given, says why the file is not in the mode asked for.
+    std::optional<bool> switchJournalMode(bool toLog, const std::function<void()> &connect,
+                                          std::optional<DbError> *failure = nullptr);
     int commitStep(const char *sql);
     DbError commitFailure();
     // The action's number (see the top of this file) written to the header's user version in its transaction: the

@@ -547,7 +547,7 @@ void Database::openAgain()
     // The workstation goes on in WAL mode: the file leaves the rollback journal, believed only from its header
     // (switchJournalMode).
     std::optional<DbError> failure;
-    if (!m_wal || switchJournalMode(true, connect, &failure))
+    if (!m_wal || switchJournalMode(true, connect, &failure) == true)
         return;
     // It stays in the rollback journal, and so does this workstation for the rest of its session.
     m_wal = false;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include "database.h"
 #include "preparedstatement.h"
 
 #include <optional>
@@ -37,8 +38,8 @@ QString journalModeOf(sqlite3 *h);
 // the connection's own descriptor of the file: see the definition). The connection reads the file first, so that what a
 // transaction cut short left in the rollback journal (a change of journal mode whose commit failed) is undone, its
 // header with it. Nothing when that read fails other than for another program's hold (the header may then hold what is
-// still to be undone), or the header cannot be read.
-std::optional<bool> fileInLog(sqlite3 *h);
+// still to be undone), or the header cannot be read; `failure`, when given, is then told why.
+std::optional<bool> fileInLog(sqlite3 *h, std::optional<DbError> *failure = nullptr);
 
 // The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
 qint64 pragmaNumber(sqlite3 *h, const char *sql);

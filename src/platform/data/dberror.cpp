@@ -2,6 +2,7 @@
 // result code of SQLite, and the engine's own text kept for support. Apart from database.cpp because it is a table
 // of messages that needs nothing of the connection.
 #include "database.h"
+#include "system.h"
 
 #include <QDir>
 #include <sqlite3.h>
@@ -19,7 +20,13 @@ DbError DbError::fromEngine(sqlite3 *db)
 {
     if (!db)
         return DbError(SQLITE_MISUSE, QStringLiteral("no connection"));
-    return DbError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    DbError e(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    e.systemError = sqlite3_system_errno(db);
+    if ((e.code & 0xff) == SQLITE_IOERR && e.diskFull()) {
+        e.sentence = explain(SQLITE_FULL);
+        e.compose();
+    }
+    return e;
 }
 
 DbError DbError::fromFile(const QString &sentence, const QString &systemMessage)
@@ -31,10 +38,41 @@ DbError DbError::fromFile(const QString &sentence, const QString &systemMessage)
     return e;
 }
 
-DbError DbError::onFirstRead(sqlite3 *db, const QString &path)
+namespace {
+
+// What an I/O error of the engine failed at: a write (or a sync of what was written), a read, or something else
+// (a lock, a look at the file).
+enum class IoStep { Write, Read, Other };
+
+IoStep ioStep(int code)
 {
-    DbError failure = fromEngine(db);
+    switch (code) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+    case SQLITE_IOERR_SHMSIZE:  // the write-ahead log's index, grown by writing its last byte
+        return IoStep::Write;
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ:
+        return IoStep::Read;
+    default:
+        return IoStep::Other;
+    }
+}
+
+}  // namespace
+
+DbError DbError::onOpening(const DbError &failure, const QString &path)
+{
     const QString file = QDir::toNativeSeparators(path);
+    const auto told = [&failure](const QString &sentence) {
+        DbError e = failure;
+        e.sentence = sentence;
+        e.compose();
+        return e;
+    };
     switch (failure.code & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT: {
@@ -43,13 +81,27 @@ DbError DbError::onFirstRead(sqlite3 *db, const QString &path)
         e.code = failure.code;
         return e;
     }
+    case SQLITE_FULL:
     case SQLITE_IOERR:
-        // The first read writes only to undo a transaction cut short (its rollback journal stays for the next
-        // reading when that fails): the file holds what it held.
-        failure.sentence = QStringLiteral("No se ha podido leer la base de datos %1: el disco ha dado un error al leerla. "
-                                          "El fichero no se ha modificado. Compruebe el disco e inténtelo de nuevo.")
-                               .arg(file);
-        failure.compose();
+        // What the engine wrote while opening the file (undoing a save cut short, changing the journal mode) is undone
+        // by its next reading, which a failed write leaves in the rollback journal: the file holds what it held.
+        if (failure.diskFull())
+            return told(QStringLiteral("No se ha podido abrir la base de datos %1. El fichero no se ha modificado. ").arg(file)
+                        + explain(SQLITE_FULL));
+        switch (ioStep(failure.code)) {
+        case IoStep::Write:
+            return told(QStringLiteral("No se ha podido abrir la base de datos %1: el disco ha dado un error al escribir en "
+                                       "ella. El fichero no se ha modificado. Compruebe el disco e inténtelo de nuevo.")
+                            .arg(file));
+        case IoStep::Read:
+            return told(QStringLiteral("No se ha podido leer la base de datos %1: el disco ha dado un error al leerla. "
+                                       "El fichero no se ha modificado. Compruebe el disco e inténtelo de nuevo.")
+                            .arg(file));
+        case IoStep::Other:
+            return told(QStringLiteral("No se ha podido abrir la base de datos %1: el disco ha dado un error. "
+                                       "El fichero no se ha modificado. Compruebe el disco e inténtelo de nuevo.")
+                            .arg(file));
+        }
         return failure;
     default:
         return failure;
@@ -132,6 +184,11 @@ QString DbError::explain(int engineCode, const QString &engineMessage)
 bool DbError::busy() const
 {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+bool DbError::diskFull() const
+{
+    return (code & 0xff) == SQLITE_FULL || ((code & 0xff) == SQLITE_IOERR && os::diskFull(systemError));
 }
 
 bool DbError::refusedWrite() const

@@ -145,6 +145,13 @@ bool readOnlyFile(const QString &path);
 // CREATE_NEW and FILE_FLAG_DELETE_ON_CLOSE), which also covers "Program Files" for a user without elevation.
 bool writableFolder(const QString &folder);
 
+// --- the system's errors ---------------------------------------------------------------------------------------
+
+// Whether the system's error number beneath a failed call (the engine's sqlite3_system_errno) says that the disk is
+// full or this user's quota on it is used up (ENOSPC, EDQUOT): room has to be made before the call can succeed.
+// Windows: ERROR_DISK_FULL and ERROR_HANDLE_DISK_FULL (GetLastError, which the engine's win32 layer gives).
+bool diskFull(int systemError);
+
 // --- waiting ---------------------------------------------------------------------------------------------------
 
 // Sleeps this thread for a few milliseconds (no events are handled meanwhile).

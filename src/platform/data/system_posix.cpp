@@ -201,6 +201,11 @@ void sleepMs(int milliseconds)
     ::usleep(useconds_t(milliseconds) * 1000);
 }
 
+bool diskFull(int systemError)
+{
+    return systemError == ENOSPC || systemError == EDQUOT;
+}
+
 }  // namespace os
 
 #endif
