@@ -13,11 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
@@ -58,35 +56,6 @@ QString keyFor(const QString &path)
     return key;
 }
 
-bool simulatedShare = false;
-
-// The journal mode belongs to the file. The write-ahead log (WAL) needs memory shared between the programs that use
-// it, which a network cannot give, so no workstation that reaches the file through a network share may ever work in
-// WAL mode. A lone workstation on the machine that holds the file works in WAL mode (its lists read beside its
-// saves); when a workstation that must use the rollback journal comes, the workstations in WAL mode leave it for the
-// rest of their session (a connection in WAL mode holds the file in it as long as it is open, so only the
-// workstations in it can take it out). The workstations agree through the lock file beside the database
-// ("NAME-red", "the lock file" below) and the system's byte-range locks on it, which network file systems pass
-// between machines:
-// - byte 0: every workstation that uses the rollback journal holds a shared lock on it while it has the file open
-//   (a workstation on a share always does). A workstation on the machine puts the file in WAL mode, or joins the
-//   workstations in it, only while it can lock that byte for itself; otherwise it uses the rollback journal.
-// - byte 1: every workstation in WAL mode holds a shared lock on it while it has the file open.
-// - both bytes: a workstation that compacts the file into a new one holds them for itself while it does (it could
-//   take them: no other workstation had the file); a workstation that comes meanwhile cannot take its byte and is
-//   refused.
-// A workstation that is to use the rollback journal takes its lock on byte 0 before SQLite reads the file: that is
-// its announcement. Finding the file in WAL mode, it waits (with the wait cursor, a few seconds) while each
-// workstation in WAL mode, at its next idle moment (a timer of its event loop, and before each user action), sees
-// the announcement and leaves WAL mode; a workstation that finds nobody in WAL mode (byte 1 free: a program was
-// killed in it) holds byte 1 for itself and takes the file out. A workstation still facing WAL mode after the wait
-// is refused.
-// Each process keeps one descriptor of the lock file per database (closing another would drop its locks). A folder
-// that takes no new files has no lock file: its workstations keep the journal mode they find, and a workstation on
-// a share takes the file out of WAL mode or is refused.
-// The locks are os::lockByte's (a descriptor of -1, no lock file, grants every lock); the two bytes are
-// dbinternal::ShareByte and dbinternal::LogByte (databaseinternal.h).
-
 // The wait cursor the window layer installed (Database::setWaitCursor).
 Database::WaitCursor waitCursor;
 
@@ -95,53 +64,6 @@ bool showsWaitCursor()
 {
     return waitCursor.show && waitCursor.restore && QCoreApplication::instance()
            && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-// How long a workstation that is to use the rollback journal waits for the workstations in WAL mode to leave it.
-constexpr int HandOverWaitMs = 8000;
-// How often a workstation in WAL mode looks at the lock file for a workstation waiting for it (besides before each
-// user action).
-constexpr int HandOverCheckMs = 250;
-
-// A workstation that is to use the rollback journal (its shared lock on byte 0 taken) and finds the file in WAL
-// mode waits, with the wait cursor, until the workstations in WAL mode have left it. When nobody works in WAL mode (a
-// program was killed in it) this workstation holds byte 1 for itself and takes the file out (true); open() lets the
-// byte go once it knows which journal mode it works in. Throws `refused` when the file is still in WAL mode after
-// the wait.
-bool waitOutOfLog(const QString &file, int mark, const QString &refused)
-{
-    QByteArray head;
-    if (!dbinternal::hasDatabaseHeader(file, &head) || !dbinternal::headerInLog(head))
-        return false;
-    const bool gui = showsWaitCursor();
-    if (gui)
-        waitCursor.show();
-    auto restore = qScopeGuard([gui] {
-        if (gui)
-            waitCursor.restore();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::LogByte)) {
-            // Read again under the byte: the workstations in WAL mode may have left it meanwhile.
-            if (dbinternal::hasDatabaseHeader(file, &head) && dbinternal::headerInLog(head))
-                return true;
-            os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
-            return false;
-        }
-        if (!dbinternal::hasDatabaseHeader(file, &head) || !dbinternal::headerInLog(head))
-            return false;
-        if (clock.elapsed() >= HandOverWaitMs)
-            throw DbError(refused);
-        os::sleepMs(20);
-    }
-}
-
-// The lock file of the database at `path` (see above).
-int openMark(const QString &path)
-{
-    return os::openLockFile(path + QStringLiteral("-red"));
 }
 
 int userActionDepth = 0;
@@ -207,37 +129,9 @@ void keepMemory(const QList<MemoryUndo> &undos)
     }
 }
 
-// The timer of the event loop on which a workstation in WAL mode looks for a workstation waiting for it to leave
-// WAL mode.
-QPointer<QTimer> &handOverTimer()
-{
-    static QPointer<QTimer> timer;
-    return timer;
-}
-
-void watchForWaitingDesks()
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return;
-    QPointer<QTimer> &timer = handOverTimer();
-    if (!timer) {
-        timer = new QTimer(app);
-        timer->setInterval(HandOverCheckMs);
-        QObject::connect(timer, &QTimer::timeout, [] { Database::answerWaitingDesks(); });
-    }
-    if (!timer->isActive())
-        timer->start();
-}
 int busyTimeoutMs = 5000;
-Database::JournalPolicy policy = Database::JournalPolicy::Automatic;
 
 }  // namespace
-
-bool dbinternal::headerInLog(const QByteArray &head)
-{
-    return head.size() >= 20 && (quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2);
-}
 
 // The first bytes of every database file of the engine.
 bool dbinternal::hasDatabaseHeader(const QString &path, QByteArray *head)
@@ -275,51 +169,6 @@ int dbinternal::busyWait(void *, int count)
     return 1;
 }
 
-// The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read.
-QString dbinternal::journalModeOf(sqlite3 *h)
-{
-    PreparedStatement st;
-    if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
-        return QString();
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))).toLower();
-}
-
-std::optional<bool> dbinternal::fileInLog(sqlite3 *h, std::optional<DbError> *failure)
-{
-    // A read held off by another program leaves the header to be believed: whoever holds the file undid any
-    // transaction cut short before it read the file.
-    const int rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
-        if (failure)
-            *failure = DbError::fromEngine(h);
-        return std::nullopt;
-    }
-    // Read through the connection's own descriptor of the file: another descriptor, closed, would drop every lock
-    // this process holds on the file (the system's byte-range locks belong to the process), the connection's among
-    // them; a connection in WAL mode would lose the lock that keeps another program from taking the write-ahead log
-    // away as it closes the file.
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods) {
-        if (failure)
-            *failure = DbError(SQLITE_IOERR, QStringLiteral("the file's header cannot be reached"));
-        return std::nullopt;
-    }
-    char head[20];
-    const int read = file->pMethods->xRead(file, head, int(sizeof head), 0);
-    if (read == SQLITE_IOERR_SHORT_READ)
-        return false;  // an empty file: no header yet
-    if (read != SQLITE_OK) {
-        if (failure) {
-            *failure = DbError(read, QStringLiteral("disk I/O error reading the file's header"));
-            sqlite3_vfs *vfs = nullptr;
-            if (sqlite3_file_control(h, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) == SQLITE_OK && vfs && vfs->xGetLastError)
-                (*failure)->systemError = vfs->xGetLastError(vfs, 0, nullptr);
-        }
-        return std::nullopt;
-    }
-    return headerInLog(QByteArray(head, int(sizeof head)));
-}
-
 // The first column of a pragma's (or a query's) first row as a number; -1 when it cannot be read.
 qint64 dbinternal::pragmaNumber(sqlite3 *h, const char *sql)
 {
@@ -329,18 +178,32 @@ qint64 dbinternal::pragmaNumber(sqlite3 *h, const char *sql)
     return sqlite3_column_int64(st.stmt, 0);
 }
 
-namespace {
-
-
-// Reads what the lists still have to read where no error can be passed on (an action undone, a connection
-// closing): a list whose rest cannot be read keeps the rows it has.
-void drainQuietly(Database &db)
+void dbinternal::drainQuietly(Database &db)
 {
     try {
         db.drainCursors();
     } catch (const DbError &) {
     }
 }
+
+int dbinternal::busyTimeout()
+{
+    return busyTimeoutMs;
+}
+
+dbinternal::WaitCursorShown::WaitCursorShown() : m_shown(showsWaitCursor())
+{
+    if (m_shown)
+        waitCursor.show();
+}
+
+dbinternal::WaitCursorShown::~WaitCursorShown()
+{
+    if (m_shown)
+        waitCursor.restore();
+}
+
+namespace {
 
 }  // namespace
 
@@ -571,7 +434,7 @@ sqlite3 *Database::handle() const
 // and what the layer remembers of its readings go.
 void Database::endReading()
 {
-    drainQuietly(*this);
+    dbinternal::drainQuietly(*this);
     for (sqlite3_stmt *stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
     m_statements.clear();
@@ -616,44 +479,22 @@ std::shared_ptr<Database> Database::open(const QString &path)
                                 QStringLiteral("file is not a database"));
 
     configureEngine();
+    const QString file = info.absoluteFilePath();
     // A file whose permissions allow no writing is opened read-only: nothing can change it behind them.
-    const bool readOnly = os::readOnlyFile(info.absoluteFilePath());
-    // A workstation on a share takes its lock on the lock file before SQLite reads the file, and never reads a file
-    // that a workstation on the machine works on in WAL mode (see the lock file above).
-    const bool share = !readOnly && onNetworkShare(info.absoluteFilePath());
-    int mark = readOnly ? -1 : openMark(info.absoluteFilePath());
-    auto dropMark = qScopeGuard([&mark] { os::closeLockFile(mark); });
-    const QString inUse = QStringLiteral("La base de datos %1 está abierta en el equipo donde se guarda, de un modo que no "
-                                         "se puede usar a través de la red. Cierre Tarvex en ese equipo y vuelva a abrirla "
-                                         "aquí; después podrá abrirla también en ese equipo.")
-                              .arg(QDir::toNativeSeparators(path));
-    // Which journal mode this workstation works in (see the lock file above). A workstation on the machine that can
-    // lock byte 0 for itself (no workstation uses the rollback journal) puts the file in WAL mode, and holds that
-    // byte meanwhile. Every other workstation uses the rollback journal: it says so on byte 0 before SQLite reads the
-    // file, and when it finds the file in WAL mode it waits for the workstations in it to leave it (or takes it out
-    // itself when nobody is in it).
-    bool logDesk = false;
-    if (mark >= 0) {
-        logDesk = !share && policy == JournalPolicy::Automatic && walSafe(info.absoluteFilePath())
-                  && os::lockByte(mark, os::ByteLock::Exclusive, dbinternal::ShareByte);
-        if (!logDesk) {
-            // Byte 0 is held for a moment by a workstation putting the file in WAL mode, and for the whole of it by
-            // a compaction that gives the file a new copy: a workstation that cannot say it is there is refused, as
-            // a file in use, rather than read a file that is about to be replaced.
-            if (!os::lockByte(mark, os::ByteLock::Shared, dbinternal::ShareByte, busyTimeoutMs))
-                throw DbError(SQLITE_BUSY, QStringLiteral("the file is being replaced by its compacted copy"));
-            waitOutOfLog(info.absoluteFilePath(), mark, inUse);
-        }
-    }
+    const bool readOnly = os::readOnlyFile(file);
+    // Before SQLite reads the file, this workstation says on the lock file which journal mode it asks for, and waits,
+    // when it is to use the rollback journal, for the file to leave WAL mode (journalmode.cpp).
+    ModeHold hold = holdLockFile(file, path, readOnly);
+    auto dropHold = qScopeGuard([&hold] { os::closeLockFile(hold.mark); });
     // The connection: its own page cache, used by one thread at a time (the layer's other threads have
     // connections of their own); a file whose permissions allow no writing, read-only. Opened again, and read
     // again, when a change of journal mode fails (switchJournalMode).
-    std::shared_ptr<Database> db(new Database(info.absoluteFilePath(), nullptr));
+    std::shared_ptr<Database> db(new Database(file, nullptr));
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_PRIVATECACHE
                       | SQLITE_OPEN_NOMUTEX;
-    const auto connect = [&db, &info, &path, flags] {
+    const auto connect = [&db, &file, &path, flags] {
         sqlite3 *handle = nullptr;
-        if (sqlite3_open_v2(os::enginePath(info.absoluteFilePath()).constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(os::enginePath(file).constData(), &handle, flags, nullptr) != SQLITE_OK) {
             // The engine reads the file's header as it opens it: a disk that fails there is told as at the first read.
             if (handle && ((sqlite3_errcode(handle) & 0xff) == SQLITE_IOERR || (sqlite3_errcode(handle) & 0xff) == SQLITE_FULL)) {
                 const DbError failure = DbError::onOpening(DbError::fromEngine(handle), path);
@@ -674,37 +515,9 @@ std::shared_ptr<Database> Database::open(const QString &path)
             throw DbError::onOpening(DbError::fromEngine(handle), path);
     };
     connect();
-    // The journal mode this workstation works in, as the file's header says (see switchJournalMode): a workstation
-    // that holds byte 0 for itself puts the file in WAL mode; any other takes it out: byte 1 is this workstation's
-    // meanwhile (nobody was in WAL mode), or the workstations in it have just left it. A change that fails leaves the
-    // workstation in the mode the file stays in; a file whose header cannot be read after the tries is on a disk that
-    // fails, and is refused as one. A workstation on a share never works in WAL mode; it is refused when the file
-    // stays there: for the disk that refused the change, or as a file in use (another program, or a workstation with
-    // an earlier version of the program, has it open in WAL mode).
-    std::optional<DbError> failure;
-    const std::optional<bool> inLog =
-        readOnly ? dbinternal::fileInLog(db->m_db, &failure) : db->switchJournalMode(logDesk, connect, &failure);
-    if (!inLog) {
-        db.reset();
-        throw DbError::onOpening(failure.value_or(DbError(SQLITE_IOERR_READ, QStringLiteral("the file's header cannot be read"))), path);
-    }
-    db->m_wal = *inLog;
-    if (share && db->m_wal) {
-        db.reset();
-        throw failure && !failure->busy() ? DbError::onOpening(*failure, path) : DbError(inUse);
-    }
-    // The workstation says on the lock file, for as long as it has the file open, which journal mode it works in (a
-    // workstation that held a byte for itself turns its lock into that shared one at once), and only that one.
-    if (db->m_wal) {
-        os::lockByte(mark, os::ByteLock::Shared, dbinternal::LogByte);
-        os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::ShareByte);
-    } else {
-        os::lockByte(mark, os::ByteLock::Shared, dbinternal::ShareByte);
-        os::lockByte(mark, os::ByteLock::Unlocked, dbinternal::LogByte);
-    }
-    db->m_mark = std::exchange(mark, -1);
-    if (db->m_wal && db->m_mark >= 0)
-        watchForWaitingDesks();
+    // The journal mode this workstation works in, as the file's header says, said on the lock file; or it is refused
+    // (journalmode.cpp).
+    db->settleJournalMode(hold, connect);
     // A compaction killed while it wrote the new file left it: this workstation holds its byte of the lock file, so
     // no compaction is writing one now.
     if (db->m_mark >= 0)
@@ -721,112 +534,8 @@ void Database::removeJournalFiles(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-void Database::answerWaitingDesks()
-{
-    bool inLog = false;
-    for (const auto &db : openFiles()) {
-        if (db->isClosed() || !db->m_wal)
-            continue;
-        if (os::heldByOthers(db->m_mark, dbinternal::ShareByte) == os::ByteLock::Shared)
-            db->leaveLog();
-        inLog = inLog || db->m_wal;
-    }
-    if (!inLog && handOverTimer())
-        handOverTimer()->stop();
-}
-
-bool Database::leaveLog()
-{
-    if (!m_db || !m_wal)
-        return true;
-    // Never in the middle of an action: only while the file is held outside any transaction.
-    if (m_actionDepth > 0 || (userActionDepth > 0 && pauses == 0) || !sqlite3_get_autocommit(m_db))
-        return false;
-    // No connection of this workstation but this one may have the file open, and no statement on it may be halfway:
-    // the lists read what they still have to read (a list held on the file as it was, from there; a list read with
-    // the rollback journal is read whole before each save anyway), the count worker closes its connection
-    // once its count ends and keeps the next ones waiting, the readers beside the connection close.
-    drainQuietly(*this);
-    countworker::hold(m_db);
-    auto resume = qScopeGuard([this] { countworker::resume(m_db); });
-    readerpool::close(m_db);
-    for (sqlite3_stmt *st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st)) {
-        if (sqlite3_stmt_busy(st))
-            return false;
-    }
-    // SQLite checkpoints what the write-ahead log holds into the file and removes the WAL (a kill meanwhile leaves
-    // the file in WAL mode, whole, for the next workstation to take out). The file is out only when the statement
-    // succeeded and its header says so (see switchJournalMode); a change the disk refused is tried again at the next
-    // idle moment. The file is read first: after such a change the connection names the rollback journal until it
-    // reads the file again, and is then back in WAL mode.
-    const auto out = [this] {
-        return dbinternal::fileInLog(m_db) == false && journalMode() == QLatin1String("delete");
-    };
-    if (!out() && (sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK || !out()))
-        return false;
-    m_wal = false;
-    announceRollbackJournal();
-    return true;
-}
-
-// From now on this workstation uses the rollback journal and says so: no workstation puts the file back in WAL mode
-// while it has it open.
-void Database::announceRollbackJournal()
-{
-    os::lockByte(m_mark, os::ByteLock::Shared, dbinternal::ShareByte);
-    os::lockByte(m_mark, os::ByteLock::Unlocked, dbinternal::LogByte);
-}
-
-// The file leaves one journal mode for the other in a transaction of its own, written through the rollback journal.
-// SQLite sets the connection's journal mode before that transaction commits, and keeps it when the commit fails: a
-// connection whose change a failing disk undid names the mode asked for while the file stays in the other (and, taken
-// out of WAL, goes back into it at its next read; taken into it, saves through a WAL the file's header does not name).
-// So the change holds only when the statement succeeded and the file's header, and the connection, say the mode asked
-// for; otherwise the connection closes (what the failed transaction left in the rollback journal is undone by the next
-// connection) and a new one, which reads the journal mode from the file, tries once more. A third opening only reads the
-// mode the file is in. A change refused because another program holds the file (SQLITE_BUSY, SQLITE_LOCKED: the
-// refusal came after the busy timeout, and left the connection in the mode it had) is not tried again: the file stays
-// in its mode, and the wait is paid once.
-std::optional<bool> Database::switchJournalMode(bool toLog, const std::function<void()> &connect, std::optional<DbError> *failure)
-{
-    const QLatin1String asked = toLog ? QLatin1String("wal") : QLatin1String("delete");
-    std::optional<DbError> why;
-    auto tell = qScopeGuard([&] {
-        if (failure)
-            *failure = why;
-    });
-    for (int attempt = 0;; ++attempt) {
-        const std::optional<bool> inLog = dbinternal::fileInLog(m_db, &why);
-        if (inLog == toLog && journalMode() == asked) {
-            why.reset();
-            return toLog;
-        }
-        if (attempt == 2)
-            return inLog;
-        const int rc = sqlite3_exec(m_db, toLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", nullptr,
-                                    nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            why = DbError::fromEngine(m_db);
-        if (rc == SQLITE_OK && dbinternal::fileInLog(m_db, &why) == toLog && journalMode() == asked) {
-            why.reset();
-            return toLog;
-        }
-        if (rc == SQLITE_OK && !why)
-            why = DbError(SQLITE_IOERR_WRITE, toLog ? QStringLiteral("the file's header stays in the rollback journal")
-                                                    : QStringLiteral("the file's header stays in the write-ahead log"));
-        if (why && why->busy())
-            return dbinternal::fileInLog(m_db);
-        sqlite3_close_v2(std::exchange(m_db, nullptr));
-        connect();
-    }
-}
-
 void Database::setBusyTimeout(int milliseconds) { busyTimeoutMs = qMax(0, milliseconds); }
 void Database::setWaitCursor(WaitCursor cursor) { waitCursor = cursor; }
-void Database::setJournalPolicy(JournalPolicy p) { policy = p; }
-
-void Database::setSimulatedNetworkShare(bool share) { simulatedShare = share; }
-
 void Database::configureEngine()
 {
     // The engine keeps no figures of its memory use: they cost a lock shared by every connection on each
@@ -896,29 +605,6 @@ QList<QVariantList> Database::rowsOfFile(const QString &path, const char *sql)
     }
     sqlite3_close_v2(db);
     return result;
-}
-
-bool Database::onNetworkShare(const QString &path, QString *why)
-{
-    if (simulatedShare) {
-        if (why)
-            *why = QStringLiteral("sistema de ficheros de red (simulado)");
-        return true;
-    }
-    return os::networkVolume(QFileInfo(path).absolutePath(), why);
-}
-
-bool Database::walSafe(const QString &path, QString *why)
-{
-    if (onNetworkShare(path, why))
-        return false;
-    // The shared-memory index "-shm" and the write-ahead log "-wal" are made beside the file.
-    if (!os::writableFolder(QFileInfo(path).absolutePath())) {
-        if (why)
-            *why = QStringLiteral("la carpeta no admite ficheros nuevos");
-        return false;
-    }
-    return true;
 }
 
 QString Database::journalMode() const
@@ -1164,7 +850,7 @@ Database::Action::Action(std::shared_ptr<Database> db) : m_db(std::move(db))
 Database::Action::~Action()
 {
     if (!m_done && m_db->m_db) {
-        drainQuietly(*m_db);
+        dbinternal::drainQuietly(*m_db);
         const bool wholeUserAction = m_db->m_inUserAction;
         m_db->undoTransaction(m_name.toUtf8());
         --m_db->m_actionDepth;
@@ -1184,7 +870,7 @@ void Database::Action::commit()
     if (m_db->commitStep(("RELEASE " + m_name.toUtf8()).constData()) != SQLITE_OK) {
         // Read the failure before anything else touches the connection, then leave no transaction open.
         DbError failure = m_db->commitFailure();
-        drainQuietly(*m_db);
+        dbinternal::drainQuietly(*m_db);
         m_db->undoTransaction(m_name.toUtf8());
         --m_db->m_actionDepth;
         m_done = true;
@@ -1233,7 +919,7 @@ void Database::endUserAction(bool keep)
         // With the rollback journal a list that is still reading would hold the file for the other workstations
         // until it is read to the end: lists read everything before control goes back to the user.
         if (!m_wal)
-            drainQuietly(*this);
+            dbinternal::drainQuietly(*this);
         // An action that took the write lock began with BEGIN IMMEDIATE: its savepoint sits inside that
         // transaction, which commits after it.
         const qint64 mark = wrote ? writeMark() : 0;
@@ -1249,7 +935,7 @@ void Database::endUserAction(bool keep)
         // pending on its row): the same save can be made again. Its reason is read before the rollback, which
         // would replace it.
         DbError failure = commitFailure();
-        drainQuietly(*this);
+        dbinternal::drainQuietly(*this);
         undoTransaction("useraction");
         m_actionDepth = 0;
         if (!sqlite3_get_autocommit(m_db))
@@ -1263,7 +949,7 @@ void Database::endUserAction(bool keep)
         failure.undone = true;
         throw failure;
     }
-    drainQuietly(*this);
+    dbinternal::drainQuietly(*this);
     undoTransaction("useraction");
     m_actionDepth = 0;
     if (!sqlite3_get_autocommit(m_db))

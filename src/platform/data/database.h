@@ -414,6 +414,22 @@ private:
     void refuseIfMoved() const;
     // This workstation says on the lock file that it works in the rollback journal from now on.
     void announceRollbackJournal();
+    // The opening's choice of journal mode (journalmode.cpp). Before the connection reads the file: this workstation's
+    // descriptor of the lock file and the lock it holds there (none for a read-only file), and the mode it asks for,
+    // having waited, when it is to use the rollback journal, for the file to leave WAL mode. `path` is the file as the
+    // user named it, for the messages. Throws DbError when it is refused.
+    struct ModeHold {
+        int mark = -1;
+        bool toLog = false;     // it puts the file in WAL mode (it holds byte 0 for itself meanwhile)
+        bool share = false;     // it reaches the file through a network share
+        bool readOnly = false;  // the file is opened read-only
+        QString path;
+    };
+    static ModeHold holdLockFile(const QString &file, const QString &path, bool readOnly);
+    // Once connected: the mode this workstation works in, as the file's header says after the change asked for, said
+    // on the lock file, whose descriptor the connection keeps (hold.mark is then -1). Throws DbError when it is
+    // refused: the file's header cannot be read, or a workstation on a share finds the file staying in WAL mode.
+    void settleJournalMode(ModeHold &hold, const std::function<void()> &connect);
     void shutdown();
     QString m_path;
     sqlite3 *m_db = nullptr;

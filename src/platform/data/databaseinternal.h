@@ -1,6 +1,7 @@
-// What the files of the connection (database.cpp, databasefile.cpp) share: internal to them, not installed for the
-// rest of the data layer nor for other layers, which go through database.h. Each function is defined once, in
-// database.cpp unless said otherwise; the state they read (the busy timeout, the wait cursor) stays in database.cpp.
+// What the files of the connection (database.cpp, journalmode.cpp, databasefile.cpp) share: internal to them, not
+// installed for the rest of the data layer nor for other layers, which go through database.h. Each function is defined
+// once, in database.cpp unless said otherwise; the state they read (the busy timeout, the wait cursor) stays in
+// database.cpp.
 #pragma once
 
 #include <QByteArray>
@@ -14,7 +15,7 @@
 namespace dbinternal {
 
 // The two bytes of the lock file beside a database file ("NAME-red") that the workstations lock to agree on the
-// journal mode (the protocol is described at the top of database.cpp): byte 0 is held shared by every
+// journal mode (the protocol is described at the top of journalmode.cpp): byte 0 is held shared by every
 // workstation in the rollback journal, byte 1 by every workstation in the write-ahead log.
 enum LockFileByte : qint64 { ShareByte = 0, LogByte = 1 };
 
@@ -22,14 +23,32 @@ enum LockFileByte : qint64 { ShareByte = 0, LogByte = 1 };
 bool hasDatabaseHeader(const QString &path, QByteArray *head = nullptr);
 
 // Whether a file's header (its first bytes, as hasDatabaseHeader gives them) says the write-ahead log: byte 18 or 19
-// (its read and write versions) is 2.
+// (its read and write versions) is 2 (journalmode.cpp).
 bool headerInLog(const QByteArray &head);
 
 // The busy handler of every connection of the layer: while another program holds the file it waits, with the wait
 // cursor, up to the busy timeout (Database::setBusyTimeout); then the statement fails with SQLITE_BUSY.
 int busyWait(void *, int count);
+// The busy timeout, in milliseconds.
+int busyTimeout();
 
-// The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read. What the connection believes:
+// The wait cursor shown while it lives, when the window layer installed one and this is the main thread.
+class WaitCursorShown {
+public:
+    WaitCursorShown();
+    ~WaitCursorShown();
+    WaitCursorShown(const WaitCursorShown &) = delete;
+    WaitCursorShown &operator=(const WaitCursorShown &) = delete;
+private:
+    bool m_shown;
+};
+
+// Reads what the lists of a connection still have to read where no error can be passed on (an action undone, a
+// connection closing, a file leaving WAL mode): a list whose rest cannot be read keeps the rows it has.
+void drainQuietly(Database &db);
+
+// The journal mode of a connection ("wal", "delete", ...), empty when it cannot be read (journalmode.cpp, as the next
+// one). What the connection believes:
 // after a change of journal mode whose commit failed it names the mode asked for while the file stays in the other,
 // so whether the file is in the write-ahead log is asked of fileInLog.
 QString journalModeOf(sqlite3 *h);
