@@ -19,6 +19,7 @@
 #include <optional>
 #include <variant>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -643,6 +644,53 @@ private slots:
         QCOMPARE(rechazo->text, discoNoLee() + QStringLiteral("\n\nDetalle técnico: ") + rechazo->engineText);
         const QString falta = revisarRechazado(*rechazo, {discoNoLee()});
         QVERIFY2(falta.isEmpty(), qPrintable(falta));
+    }
+
+    // What an opening that failed is told, by the engine's result code and the system's error beneath it: a full
+    // disk (the engine's SQLITE_FULL, or an I/O error for want of room: ENOSPC, EDQUOT) as full, a failed write or
+    // sync (the write-ahead log's index that cannot grow among them) as a failed write, a failed read as one, any
+    // other I/O error as a disk that failed; each keeps the engine's code and text. A file that is not a database is
+    // called so, and any other failure (another program's hold) keeps the engine's own sentence.
+    void aFailedOpeningIsToldByWhatFailed_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<int>("sistema");  // errno beneath
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("the engine's full disk") << SQLITE_FULL << 0 << "full";
+        QTest::newRow("the log's index that cannot grow for want of room") << SQLITE_IOERR_SHMSIZE << ENOSPC << "full";
+        QTest::newRow("a sync refused for the user's quota") << SQLITE_IOERR_FSYNC << EDQUOT << "full";
+        QTest::newRow("a write that fails") << SQLITE_IOERR_WRITE << EIO << "write";
+        QTest::newRow("a sync that fails") << SQLITE_IOERR_FSYNC << EIO << "write";
+        QTest::newRow("the log's index that cannot grow") << SQLITE_IOERR_SHMSIZE << EIO << "write";
+        QTest::newRow("a read that fails") << SQLITE_IOERR_READ << EIO << "read";
+        QTest::newRow("a read cut short") << SQLITE_IOERR_SHORT_READ << 0 << "read";
+        QTest::newRow("a lock that fails") << SQLITE_IOERR_LOCK << EIO << "other";
+        QTest::newRow("not a database") << SQLITE_NOTADB << 0 << "not valid";
+        QTest::newRow("another program's hold") << SQLITE_BUSY << 0 << "as the engine's";
+    }
+
+    void aFailedOpeningIsToldByWhatFailed()
+    {
+        QFETCH(int, codigo);
+        QFETCH(int, sistema);
+        QFETCH(QString, mensaje);
+        DbError motor(codigo, QStringLiteral("what the engine said"));
+        motor.systemError = sistema;
+        const DbError e = DbError::onOpening(motor, ruta);
+        const QString fichero = QDir::toNativeSeparators(ruta);
+        const QMap<QString, QString> esperados = {
+            {QStringLiteral("full"), discoLleno()},
+            {QStringLiteral("write"), discoNoEscribe()},
+            {QStringLiteral("read"), discoNoLee()},
+            {QStringLiteral("other"), QStringLiteral("No se ha podido abrir la base de datos %1: el disco ha dado un error. El "
+                                                     "fichero no se ha modificado. Compruebe el disco e inténtelo de nuevo.")
+                                          .arg(fichero)},
+            {QStringLiteral("not valid"), QStringLiteral("El fichero %1 no es una base de datos válida (what the engine said)").arg(fichero)},
+            {QStringLiteral("as the engine's"), DbError::explain(codigo)}};
+        QCOMPARE(e.sentence, esperados.value(mensaje));
+        QCOMPARE(e.code, codigo);
+        if (mensaje != QLatin1String("not valid"))
+            QCOMPARE(e.text, e.sentence + QStringLiteral("\n\nDetalle técnico: what the engine said"));
     }
 };
 

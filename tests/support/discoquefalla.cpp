@@ -114,23 +114,34 @@ int conError(int rc, int error)
     return rc;
 }
 
+// Whether the call fails, asked with the system's error left as it was: the engine reads it after a failure, and the
+// calls it makes meanwhile (a rollback's reads, counted here) must not change it, as the system's own do not.
+template <class Pregunta>
+bool fallaSinTocarErrno(Pregunta pregunta)
+{
+    const int antes = errno;
+    const bool falla = pregunta();
+    errno = antes;
+    return falla;
+}
+
 int leer(sqlite3_file *f, void *d, int n, sqlite3_int64 o)
 {
     const auto *p = reinterpret_cast<Fichero *>(f);
-    if (fallaCabecera(p, n, o) || falla(p, DiscoQueFalla::Lectura))
+    if (fallaSinTocarErrno([&] { return fallaCabecera(p, n, o) || falla(p, DiscoQueFalla::Lectura); }))
         return conError(SQLITE_IOERR_READ, EIO);
     return real(f)->pMethods->xRead(real(f), d, n, o);
 }
 int escribir(sqlite3_file *f, const void *d, int n, sqlite3_int64 o)
 {
-    if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Escritura))
+    if (fallaSinTocarErrno([&] { return falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Escritura); }))
         return porSitio() ? conError(SQLITE_FULL, ENOSPC) : conError(SQLITE_IOERR_WRITE, EIO);
     return real(f)->pMethods->xWrite(real(f), d, n, o);
 }
 int truncar(sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
 int sincronizar(sqlite3_file *f, int flags)
 {
-    if (falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Sincronizacion))
+    if (fallaSinTocarErrno([&] { return falla(reinterpret_cast<Fichero *>(f), DiscoQueFalla::Sincronizacion); }))
         return conError(SQLITE_IOERR_FSYNC, porSitio() ? ENOSPC : EIO);
     return real(f)->pMethods->xSync(real(f), flags);
 }
@@ -143,7 +154,7 @@ int sector(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int capacidades(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 int shmMap(sqlite3_file *f, int i, int n, int w, void volatile **p)
 {
-    if (w && fallaIndice(reinterpret_cast<Fichero *>(f), i, n))
+    if (w && fallaSinTocarErrno([&] { return fallaIndice(reinterpret_cast<Fichero *>(f), i, n); }))
         return conError(SQLITE_IOERR_SHMSIZE, ENOSPC);
     return real(f)->pMethods->xShmMap(real(f), i, n, w, p);
 }
@@ -165,7 +176,7 @@ int abrir(sqlite3_vfs *, sqlite3_filename nombre, sqlite3_file *f, int flags, in
     p->nombre[0] = '\0';
     if (nombre)
         qstrncpy(p->nombre, nombre, sizeof p->nombre);
-    if (falla(p->nombre, DiscoQueFalla::Apertura))
+    if (fallaSinTocarErrno([p] { return falla(p->nombre, DiscoQueFalla::Apertura); }))
         return SQLITE_CANTOPEN;
     const int rc = motor->xOpen(motor, nombre, p->real, flags, salida);
     if (p->real->pMethods)

@@ -133,7 +133,7 @@ public:
     // The engine's failure with its extended result code and its own text.
     DbError(int engineCode, const QString &engineMessage);
     // The last failure of a connection, read at once (before anything else runs on it), with the system's error
-    // beneath it: an I/O error for want of room on the disk is told as a full disk.
+    // beneath it as the engine last read it (after a failed commit, what its rollback met: see diskFull).
     static DbError fromEngine(sqlite3 *db);
     // The Spanish sentence for an engine result code (primary or extended).
     static QString explain(int engineCode, const QString &engineMessage = QString());
@@ -151,7 +151,9 @@ public:
     // The file is in use by another program: trying again later may succeed.
     bool busy() const;
     // The disk is full (SQLITE_FULL, or an I/O error whose system error says so: the write-ahead log's index that
-    // cannot grow, a sync refused for want of room).
+    // cannot grow, a sync refused for want of room). The system's error is the engine's last one: it is what the
+    // failure met at an opening, where nothing runs between them, but after a failed commit it is what the engine's
+    // rollback met, so that only SQLITE_FULL (a write refused for want of room) tells a full disk there.
     bool diskFull() const;
     // The engine refused to write (read-only file, disk full, disk failure, a rule of the database).
     bool refusedWrite() const;

@@ -22,10 +22,6 @@ DbError DbError::fromEngine(sqlite3 *db)
         return DbError(SQLITE_MISUSE, QStringLiteral("no connection"));
     DbError e(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
     e.systemError = sqlite3_system_errno(db);
-    if ((e.code & 0xff) == SQLITE_IOERR && e.diskFull()) {
-        e.sentence = explain(SQLITE_FULL);
-        e.compose();
-    }
     return e;
 }
 
