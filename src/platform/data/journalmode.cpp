@@ -317,26 +317,32 @@ std::optional<bool> Database::switchJournalMode(bool toLog, const std::function<
             *failure = why;
     });
     for (int attempt = 0;; ++attempt) {
-        const std::optional<bool> inLog = dbinternal::fileInLog(m_db, &why);
+        std::optional<DbError> unread;
+        const std::optional<bool> inLog = dbinternal::fileInLog(m_db, &unread);
         if (inLog == toLog && journalMode() == asked) {
             why.reset();
             return toLog;
         }
-        if (attempt == 2)
+        if (attempt == 2) {
+            if (!inLog)
+                why = unread;
             return inLog;
-        const int rc = sqlite3_exec(m_db, toLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", nullptr,
-                                    nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            why = DbError::fromEngine(m_db);
-        if (rc == SQLITE_OK && dbinternal::fileInLog(m_db, &why) == toLog && journalMode() == asked) {
-            why.reset();
-            return toLog;
         }
-        if (rc == SQLITE_OK && !why)
-            why = DbError(SQLITE_IOERR_WRITE, toLog ? QStringLiteral("the file's header stays in the rollback journal")
-                                                    : QStringLiteral("the file's header stays in the write-ahead log"));
-        if (why && why->busy())
-            return dbinternal::fileInLog(m_db);
+        if (sqlite3_exec(m_db, toLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr)
+            == SQLITE_OK) {
+            const std::optional<bool> now = dbinternal::fileInLog(m_db, &unread);
+            if (now == toLog && journalMode() == asked) {
+                why.reset();
+                return toLog;
+            }
+            why = now ? DbError(SQLITE_IOERR_WRITE, toLog ? QStringLiteral("the file's header stays in the rollback journal")
+                                                          : QStringLiteral("the file's header stays in the write-ahead log"))
+                      : unread;
+        } else {
+            why = DbError::fromEngine(m_db);
+            if (why->busy())
+                return dbinternal::fileInLog(m_db);
+        }
         sqlite3_close_v2(std::exchange(m_db, nullptr));
         connect();
     }
