@@ -203,10 +203,6 @@ dbinternal::WaitCursorShown::~WaitCursorShown()
         waitCursor.restore();
 }
 
-namespace {
-
-}  // namespace
-
 // A statement of the connection's cache, taken out while it runs and given back reset: the texts a handler runs
 // for every document of a batch are prepared once.
 struct CachedStatement {
