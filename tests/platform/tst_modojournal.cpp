@@ -126,6 +126,13 @@ bool hacerFicheroModo(const QString &ruta, bool enRegistro)
     return hecho;
 }
 
+// Every byte of a file; empty when it cannot be read (or is not there).
+QByteArray contenido(const QString &ruta)
+{
+    QFile fichero(ruta);
+    return fichero.open(QIODevice::ReadOnly) ? fichero.readAll() : QByteArray();
+}
+
 // The file at `ruta` (in the rollback journal) as a program killed halfway through a save leaves it: part of the
 // save written into it, and the rollback journal that undoes it beside it (copied while that program's connection,
 // with a cache of a few pages that the save overflows, holds its transaction open).
@@ -140,10 +147,6 @@ bool cortarGuardado(const QString &ruta)
                                     "UPDATE Prueba SET texto = 'y' WHERE id <= 20",
                                  nullptr, nullptr, nullptr)
                         == SQLITE_OK;
-    const auto contenido = [](const QString &f) {
-        QFile fichero(f);
-        return fichero.open(QIODevice::ReadOnly) ? fichero.readAll() : QByteArray();
-    };
     // The save reached the file: the copy differs from the file before it.
     hecho = hecho && contenido(trabajo) != contenido(ruta) && QFile::remove(ruta) && QFile::copy(trabajo, ruta)
             && QFile::copy(trabajo + QStringLiteral("-journal"), ruta + QStringLiteral("-journal"));
@@ -499,10 +502,6 @@ private slots:
             else if (fichero == QLatin1String("first page"))
                 QVERIFY(f.seek(100) && f.write(QByteArray("\x07", 1)) == 1);
         }
-        const auto contenido = [](const QString &f) {
-            QFile fichero(f);
-            return fichero.open(QIODevice::ReadOnly) ? fichero.readAll() : QByteArray();
-        };
         const QByteArray antes = contenido(ruta);
         const QByteArray diarioAntes = contenido(ruta + QStringLiteral("-journal"));
         DiscoQueFalla averiado;

@@ -556,7 +556,7 @@ Database::Peek Database::peek(const QString &path, const std::function<void(cons
     p.database = true;
     // A file in WAL mode with no write-ahead log beside it is read as it lies on the disk: SQLite would otherwise
     // make the WAL's files to read it. Otherwise it reads the file (and its WAL) without writing.
-    const bool logHeader = quint8(head.at(18)) == 2 || quint8(head.at(19)) == 2;
+    const bool logHeader = dbinternal::headerInLog(head);
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QByteArray uri = QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded).toUtf8();
     uri += logHeader && !QFile::exists(absolute + QStringLiteral("-wal")) ? "?immutable=1" : "?mode=ro";
